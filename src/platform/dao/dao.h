@@ -1,0 +1,265 @@
+#pragma once
+// Database engine layer over SQLite: one exclusively opened file, table and
+// index definitions in the desktop engine's type codes, snapshot and
+// updatable recordsets, stored queries as views, transactions, and the SQL
+// functions the program's queries rely on (registered on every connection).
+//
+// Errors are thrown as dao::Error with the engine's message; nothing here
+// swallows a failure. Callers decide what a failure means.
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <QtCore/QVariantList>
+#include <QtCore/QVariantMap>
+
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace dao {
+
+// The engine's field type codes.
+enum class FieldType : int {
+    Boolean = 1,   // stored -1 / 0, declared BOOLEAN
+    Byte = 2,      // TINYINT
+    Integer = 3,   // SMALLINT
+    Long = 4,      // INTEGER (or INTEGER PRIMARY KEY AUTOINCREMENT)
+    Single = 6,    // FLOAT
+    Double = 7,    // DOUBLE
+    DateTime = 8,  // DATETIME, ISO text
+    Text = 10,     // VARCHAR(n)
+    Memo = 12,     // TEXT
+};
+
+// The engine's field attribute flags.
+enum FieldAttribute : int {
+    FixedField = 1,
+    VariableField = 2,
+    AutoIncrField = 16,
+};
+
+// Width the engine reports for a type: the length for Text, 0 for Memo.
+int fieldWidth(FieldType type, int textLength);
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Long;
+    int size = 0;        // the length of a Text field; the type's width otherwise
+    int attributes = 0;  // sum of FieldAttribute; 17 for the auto-increment key
+    bool isAutoIncrement() const { return attributes & AutoIncrField; }
+};
+
+struct IndexDef {
+    QString name;    // the table's own index name ("PrimaryKey")
+    QString fields;  // "+id" or "+a;-b"
+    bool primary = false;
+    bool unique = false;
+};
+
+struct TableDef {
+    QString name;
+    std::vector<FieldDef> fields;
+    std::vector<IndexDef> indexes;
+};
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString &message, int code = 0);
+    QString message() const;
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+// Parameters bound to '?' (in order) or to ':name' / '@name' / '$name'.
+// Accepted values: null QVariant, bool (as -1/0), integers, double, QString,
+// QDate / QTime / QDateTime (as ISO text), QByteArray.
+class Params {
+public:
+    Params() = default;
+    Params(std::initializer_list<QVariant> positional) : m_positional(positional) {}
+    Params(const QVariantList &positional) : m_positional(positional) {}  // NOLINT
+    Params(const QVariantMap &named) : m_named(named) {}                  // NOLINT
+    const QVariantList &positional() const { return m_positional; }
+    const QVariantMap &named() const { return m_named; }
+    bool isEmpty() const { return m_positional.isEmpty() && m_named.isEmpty(); }
+
+private:
+    QVariantList m_positional;
+    QVariantMap m_named;
+};
+
+class Database;
+
+// A recordset. A snapshot holds all rows of its query in memory and is
+// read-only; an updatable recordset (on a table, or on a query over one table
+// that selects its key) also adds, edits and deletes rows.
+//
+// Values are read back in the field's kind: Boolean as bool, Byte/Integer/Long
+// as qlonglong, Single/Double as double, DateTime as QDate, QTime or
+// QDateTime by the stored form, Text/Memo as QString; null as a null QVariant
+// (never the empty text). Columns of a computed expression keep SQLite's own
+// value kind.
+class Recordset {
+public:
+    Recordset();
+    ~Recordset();
+    Recordset(Recordset &&) noexcept;
+    Recordset &operator=(Recordset &&) noexcept;
+    Recordset(const Recordset &) = delete;
+    Recordset &operator=(const Recordset &) = delete;
+
+    bool isOpen() const;
+    void close();
+    bool isUpdatable() const;
+
+    // Navigation. A new recordset stands on its first row (or at end when empty).
+    bool eof() const;
+    bool bof() const;
+    void moveFirst();
+    void moveNext();
+    void movePrevious();
+    void moveLast();
+    int recordCount() const;
+    int absolutePosition() const;  // 0-based, -1 at bof/eof
+    void setAbsolutePosition(int row);
+
+    // Fields. Names are matched without regard to case; a query's
+    // alias-qualified name ("t.name") is found by its full name or its last part.
+    int fieldCount() const;
+    QString fieldName(int column) const;
+    int fieldIndex(const QString &name) const;  // -1 when missing
+    bool hasField(const QString &name) const;
+    QVariant value(int column) const;
+    QVariant value(const QString &name) const;  // throws Error for a missing field
+    QVariant operator[](const QString &name) const { return value(name); }
+
+    // Editing (updatable recordsets only).
+    void addNew();   // new row; an auto-increment key is reserved and readable at once
+    void edit();     // edit the current row
+    void setValue(const QString &name, const QVariant &value);  // converts as the engine does
+    void setValue(int column, const QVariant &value);
+    void update();   // writes the pending add/edit; after addNew the new row becomes current
+    void cancelUpdate();
+    void deleteCurrent();
+    bool editing() const;
+
+    class Impl;
+
+private:
+    friend class Database;
+    explicit Recordset(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d;
+};
+
+enum class OpenOutcome {
+    Opened,
+    Missing,        // no such file
+    Locked,         // another program or connection holds it exclusively
+    NotADatabase,   // the file is not a database (or is damaged)
+};
+
+class Database {
+public:
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens an existing file exclusively. On failure returns null and sets
+    // outcome (and message, the engine's text).
+    static std::unique_ptr<Database> open(const QString &path, OpenOutcome *outcome = nullptr,
+                                          QString *message = nullptr);
+    // Creates a new file and opens it exclusively; throws Error when the
+    // file exists already or cannot be made.
+    static std::unique_ptr<Database> create(const QString &path);
+    // A private in-memory database (tests, scratch work).
+    static std::unique_ptr<Database> openMemory();
+
+    QString path() const;
+    sqlite3 *handle() const;
+
+    // Statements.
+    void execute(const QString &sql, const Params &params = {});
+    int changes() const;  // rows changed by the last execute
+    qlonglong lastInsertId() const;
+    // The first column of the first row; a null QVariant when there is no row.
+    QVariant scalar(const QString &sql, const Params &params = {});
+    Recordset snapshot(const QString &sql, const Params &params = {});
+    // Updatable: a table name, or a SELECT over one table (its key is added
+    // to what the recordset reads when the query does not select it).
+    Recordset openTable(const QString &table);
+    Recordset openDynaset(const QString &sql, const Params &params = {});
+
+    // Definitions.
+    QStringList tableNames() const;       // user tables, letter case as stored
+    bool hasTable(const QString &name) const;  // case-insensitive
+    QString tableNameAsStored(const QString &name) const;  // empty when missing
+    TableDef tableDef(const QString &table) const;  // fields and indexes as created
+    std::optional<FieldDef> fieldDef(const QString &table, const QString &field) const;
+    std::optional<IndexDef> indexDef(const QString &table, const QString &index) const;
+    void createTable(const TableDef &def);
+    void dropTable(const QString &table);
+    void renameTable(const QString &from, const QString &to);
+    void addField(const QString &table, const FieldDef &field);
+    void renameField(const QString &table, const QString &from, const QString &to);
+    void dropField(const QString &table, const QString &field);
+    void createIndex(const QString &table, const IndexDef &index);
+    void dropIndex(const QString &table, const QString &index);
+
+    // Stored queries (views).
+    QStringList queryNames() const;
+    bool hasQuery(const QString &name) const;
+    void createQuery(const QString &name, const QString &sql);   // fails when it exists
+    void replaceQuery(const QString &name, const QString &sql);  // create or replace
+    void deleteQuery(const QString &name);                        // missing is no error
+    int deleteQueriesByPrefix(const QString &prefix);             // case-insensitive prefix
+
+    // Transactions: nested calls become savepoints.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const;
+
+    class Impl;
+
+private:
+    explicit Database(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d;
+};
+
+// Rolls back unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+// Value conversion as the engine does when a value is assigned to a field
+// of the given type. Returns false (and leaves out untouched) when the value
+// does not convert: "abc" into a number, "31.02.2020" into a date.
+bool convertForField(FieldType type, int size, const QVariant &in, QVariant *out);
+
+// Registers the program's SQL functions and collations on a raw connection
+// (done for every Database; exposed for benchmarks and tools).
+void registerFunctions(sqlite3 *db);
+
+// Case-folding and Russian ordering used by the NOCASE collation and LIKE.
+int compareText(const QString &a, const QString &b);  // <0, 0, >0
+// The engine's pattern language: * ? # [a-z] [!a-z], letter case ignored.
+bool jetLike(const QString &text, const QString &pattern);
+
+}  // namespace dao

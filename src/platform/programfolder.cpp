@@ -1,0 +1,63 @@
+#include "platform/programfolder.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+
+namespace programfolder {
+namespace {
+
+QString g_override;
+bool g_opening = qEnvironmentVariableIsEmpty("VELMORA_TEST");
+std::function<bool(const QString &)> g_opener;
+
+QString resolve()
+{
+    if (!g_override.isEmpty())
+        return g_override;
+    const QString env = qEnvironmentVariable("VELMORA_HOME");
+    if (!env.isEmpty())
+        return env;
+    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    if (!exeDir.isEmpty() && QFileInfo(exeDir).isWritable())
+        return exeDir;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+}  // namespace
+
+QString path()
+{
+    const QString folder = QDir::cleanPath(resolve());
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void setPath(const QString &folder) { g_override = folder; }
+
+QString subfolder(const QString &name)
+{
+    const QString folder = path() + QLatin1Char('/') + name;
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString file(const QString &name) { return path() + QLatin1Char('/') + name; }
+
+bool openWithDesktop(const QString &filePath)
+{
+    if (g_opener)
+        return g_opener(filePath);
+    if (!g_opening)
+        return true;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
+}
+
+void setDesktopOpening(bool enabled) { g_opening = enabled; }
+bool desktopOpening() { return g_opening; }
+void setDesktopOpener(std::function<bool(const QString &)> opener) { g_opener = std::move(opener); }
+
+}  // namespace programfolder

@@ -1,0 +1,30 @@
+#pragma once
+// The program folder and its named subfolders, and the switch through which
+// produced files are opened with the desktop's program.
+//
+// The program folder is $VELMORA_HOME; without it the executable's folder
+// when it is writable, else the user's data folder.
+
+#include <QtCore/QString>
+
+#include <functional>
+
+namespace programfolder {
+
+QString path();                       // the program folder, created when missing
+void setPath(const QString &folder);  // tests and tools; empty: back to the rule above
+// A named subfolder ("Шаблоны", "Документы", "Архив" ...), created on demand.
+QString subfolder(const QString &name);
+// The full path of a file directly in the program folder.
+QString file(const QString &name);
+
+// Opens a produced file with the desktop's program. Off while the
+// environment has VELMORA_TEST set, or after setDesktopOpening(false).
+// Returns true when the file was handed on (or opening is off).
+bool openWithDesktop(const QString &filePath);
+void setDesktopOpening(bool enabled);
+bool desktopOpening();
+// Records instead of opening (tests read back what would have opened).
+void setDesktopOpener(std::function<bool(const QString &)> opener);
+
+}  // namespace programfolder

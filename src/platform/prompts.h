@@ -1,0 +1,64 @@
+#pragma once
+// One service for every message box, question and input box of the program.
+// The program installs the Qt implementation; tests install a scripted double
+// (tests/support/scriptedprompts.h) that answers from a queue and records
+// what was asked.
+
+#include <QtCore/QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace prompts {
+
+enum class Icon { None, Information, Warning, Critical, Question };
+
+enum class Answer { Ok, Cancel, Yes, No };
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+
+struct Prompt {
+    QString text;
+    QString title;               // empty: the application title "Вельмора"
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::Ok;
+    Answer defaultAnswer = Answer::Ok;  // for questions: the default button
+};
+
+struct InputResult {
+    bool accepted = false;
+    QString text;
+};
+
+class Service {
+public:
+    virtual ~Service() = default;
+    virtual Answer ask(const Prompt &prompt) = 0;
+    virtual InputResult input(const QString &text, const QString &title, const QString &defaultText) = 0;
+};
+
+// The installed service (a Qt message-box service unless replaced).
+Service &service();
+// Installs a service; returns the previous one. Null restores the default.
+std::unique_ptr<Service> install(std::unique_ptr<Service> service);
+
+// The Qt service shows its boxes over this window (the main window).
+void setParentWindow(QWidget *parent);
+
+QString applicationTitle();  // "Вельмора"
+
+// Shorthands.
+void message(const QString &text, Icon icon = Icon::Information, const QString &title = {});
+void information(const QString &text, const QString &title = {});
+void warning(const QString &text, const QString &title = {});
+void critical(const QString &text, const QString &title = {});
+// Yes/No; true for Yes.
+bool yesNo(const QString &text, Icon icon = Icon::Question, bool defaultYes = true, const QString &title = {});
+// Yes/No/Cancel.
+Answer yesNoCancel(const QString &text, Icon icon = Icon::Question, Answer defaultAnswer = Answer::Yes,
+                   const QString &title = {});
+bool okCancel(const QString &text, Icon icon = Icon::Question, const QString &title = {});
+InputResult inputBox(const QString &text, const QString &title = {}, const QString &defaultText = {});
+
+}  // namespace prompts

@@ -1,0 +1,94 @@
+// Settings store, prompt service and program folder.
+#include "platform/programfolder.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "support/scriptedprompts.h"
+#include "support/testenv.h"
+
+#include <QtCore/QDir>
+#include <QtTest/QTest>
+
+class PlatformServicesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void settingsSectionIgnoresCase();
+    void settingsTypedReads_data();
+    void settingsTypedReads();
+    void promptsAreScriptedAndRecorded();
+    void subfoldersAreCreatedOnDemand();
+    void desktopOpeningGoesThroughTheSwitch();
+};
+
+void PlatformServicesTest::settingsSectionIgnoresCase()
+{
+    TestEnvironment env;
+    settings::setValue(QStringLiteral("user"), QStringLiteral("DB"), QStringLiteral("x.db"));
+    QCOMPARE(settings::text(QStringLiteral("User"), QStringLiteral("DB")), QStringLiteral("x.db"));
+    QVERIFY(settings::contains(QStringLiteral("USER"), QStringLiteral("DB")));
+    settings::remove(QStringLiteral("User"), QStringLiteral("DB"));
+    QVERIFY(!settings::contains(QStringLiteral("user"), QStringLiteral("DB")));
+}
+
+void PlatformServicesTest::settingsTypedReads_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("asInt");
+    QTest::addColumn<bool>("asFlag");
+    QTest::newRow("number") << QVariant(QStringLiteral("4")) << 4 << true;
+    QTest::newRow("zero") << QVariant(QStringLiteral("0")) << 0 << false;
+    QTest::newRow("garbage gives defaults") << QVariant(QStringLiteral("abc")) << 3 << false;
+    QTest::newRow("true text") << QVariant(QStringLiteral("true")) << 3 << true;
+    QTest::newRow("minus one") << QVariant(QStringLiteral("-1")) << -1 << true;
+}
+
+void PlatformServicesTest::settingsTypedReads()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, asInt);
+    QFETCH(bool, asFlag);
+    TestEnvironment env;
+    settings::setValue(QStringLiteral("Settings"), QStringLiteral("k"), stored);
+    QCOMPARE(settings::integer(QStringLiteral("Settings"), QStringLiteral("k"), 3), asInt);
+    QCOMPARE(settings::flag(QStringLiteral("Settings"), QStringLiteral("k"), false), asFlag);
+    QCOMPARE(settings::integer(QStringLiteral("Settings"), QStringLiteral("missing"), 7), 7);
+}
+
+void PlatformServicesTest::promptsAreScriptedAndRecorded()
+{
+    PromptScript script;
+    script->expect(prompts::Answer::No);
+    script->expect(prompts::Answer::Cancel);
+    script->expectInput(QStringLiteral("12"));
+    QVERIFY(!prompts::yesNo(QStringLiteral("Удалить?")));
+    QCOMPARE(prompts::yesNoCancel(QStringLiteral("Сохранить?")), prompts::Answer::Cancel);
+    prompts::critical(QStringLiteral("Ошибка"));
+    const prompts::InputResult r = prompts::inputBox(QStringLiteral("Сколько?"));
+    QVERIFY(r.accepted);
+    QCOMPARE(r.text, QStringLiteral("12"));
+    QCOMPARE(script->texts(), (QStringList{"Удалить?", "Сохранить?", "Ошибка", "Сколько?"}));
+    QCOMPARE(script->records().at(2).prompt.icon, prompts::Icon::Critical);
+    QVERIFY(script->allAnswered());
+}
+
+void PlatformServicesTest::subfoldersAreCreatedOnDemand()
+{
+    TestEnvironment env;
+    QCOMPARE(programfolder::path(), QDir::cleanPath(env.folder()));
+    const QString docs = programfolder::subfolder(QStringLiteral("Документы"));
+    QVERIFY(QDir(docs).exists());
+    QCOMPARE(QDir(docs).dirName(), QStringLiteral("Документы"));
+}
+
+void PlatformServicesTest::desktopOpeningGoesThroughTheSwitch()
+{
+    TestEnvironment env;
+    QStringList opened;
+    programfolder::setDesktopOpener([&](const QString &f) { opened << f; return true; });
+    QVERIFY(programfolder::openWithDesktop(QStringLiteral("/tmp/a.xlsx")));
+    programfolder::setDesktopOpener({});
+    QCOMPARE(opened, QStringList{QStringLiteral("/tmp/a.xlsx")});
+    QVERIFY(!programfolder::desktopOpening());
+}
+
+QTEST_GUILESS_MAIN(PlatformServicesTest)
+#include "tst_platform_services.moc"

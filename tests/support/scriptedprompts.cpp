@@ -1,0 +1,56 @@
+#include "scriptedprompts.h"
+
+#include <QtTest/QTest>
+
+prompts::Answer ScriptedPrompts::ask(const prompts::Prompt &prompt)
+{
+    m_records.append({prompt, false});
+    if (prompt.buttons == prompts::Buttons::Ok && m_autoAck && m_answers.empty())
+        return prompts::Answer::Ok;
+    if (m_answers.empty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected prompt: ") + prompt.text), __FILE__, __LINE__);
+        return prompts::Answer::Cancel;
+    }
+    const prompts::Answer a = m_answers.front();
+    m_answers.pop_front();
+    return a;
+}
+
+prompts::InputResult ScriptedPrompts::input(const QString &text, const QString &title, const QString &)
+{
+    prompts::Prompt p;
+    p.text = text;
+    p.title = title;
+    m_records.append({p, true});
+    if (m_inputs.empty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected input box: ") + text), __FILE__, __LINE__);
+        return {};
+    }
+    const prompts::InputResult r = m_inputs.front();
+    m_inputs.pop_front();
+    return r;
+}
+
+QStringList ScriptedPrompts::texts() const
+{
+    QStringList out;
+    for (const Record &r : m_records)
+        out << r.prompt.text;
+    return out;
+}
+
+void ScriptedPrompts::clear()
+{
+    m_answers.clear();
+    m_inputs.clear();
+    m_records.clear();
+}
+
+PromptScript::PromptScript()
+{
+    auto script = std::make_unique<ScriptedPrompts>();
+    m_script = script.get();
+    m_previous = prompts::install(std::move(script));
+}
+
+PromptScript::~PromptScript() { prompts::install(std::move(m_previous)); }

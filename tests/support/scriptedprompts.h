@@ -1,0 +1,54 @@
+#pragma once
+// A prompt service for tests: answers from a queue and records every prompt.
+// An unexpected prompt (the queue is empty) fails the running test.
+
+#include "platform/prompts.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <deque>
+#include <memory>
+
+class ScriptedPrompts final : public prompts::Service {
+public:
+    struct Record {
+        prompts::Prompt prompt;
+        bool isInput = false;
+    };
+
+    // Answers in order; an input box takes the next entry of inputs().
+    void expect(prompts::Answer answer) { m_answers.push_back(answer); }
+    void expectInput(const QString &text, bool accepted = true) { m_inputs.push_back({accepted, text}); }
+    // Plain messages (OK only) are answered Ok without being queued.
+    void setAutoAcknowledge(bool on) { m_autoAck = on; }
+
+    prompts::Answer ask(const prompts::Prompt &prompt) override;
+    prompts::InputResult input(const QString &text, const QString &title, const QString &defaultText) override;
+
+    const QList<Record> &records() const { return m_records; }
+    QStringList texts() const;
+    QString lastText() const { return m_records.isEmpty() ? QString() : m_records.last().prompt.text; }
+    bool allAnswered() const { return m_answers.empty() && m_inputs.empty(); }
+    void clear();
+
+private:
+    std::deque<prompts::Answer> m_answers;
+    std::deque<prompts::InputResult> m_inputs;
+    QList<Record> m_records;
+    bool m_autoAck = true;
+};
+
+// Installs a ScriptedPrompts for the lifetime of the guard and puts the
+// previous service back afterwards.
+class PromptScript {
+public:
+    PromptScript();
+    ~PromptScript();
+    ScriptedPrompts *operator->() { return m_script; }
+    ScriptedPrompts &get() { return *m_script; }
+
+private:
+    ScriptedPrompts *m_script;
+    std::unique_ptr<prompts::Service> m_previous;
+};
