@@ -1,0 +1,86 @@
+#pragma once
+// Program-wide state and the editing context through which windows hand
+// work to each other. One instance for the whole run: core::state().
+//
+// Flags are bools here (the database stores -1/0; in memory a bool is the
+// honest type). Keys are 32-bit, counts never 16-bit.
+
+#include <QtCore/QDate>
+#include <QtCore/QString>
+
+#include <memory>
+
+namespace dao { class Database; }
+
+namespace core {
+
+struct AppState {
+    // Database and start-up values.
+    std::unique_ptr<dao::Database> CurrentDatabase;  // the one open database
+    QString DatabasePath;
+    bool DatabaseOpen = false;
+    bool SharedDatabaseMode = false;  // never on: the file is always opened exclusively
+    bool CommandLineM = false;
+    int RoundingDigits = 3;
+    QString HelperPagePath;
+    QString MainWindowCaption;
+    QString DishVolumeTitle = QStringLiteral("Суммарный объем блюд");
+    bool ComboAutoComplete = true;
+    bool MainWindowReady = false;
+    bool FillingSampleData = false;
+
+    // Editing context.
+    int CurrentTable = 0;
+    int CurrentRowId = 0;
+    bool CopyFlag = false;
+    int ParentRowId = 0;
+    int CurrentDocumentId = 0;
+    bool DialogResult = false;
+    int PickedId = -1;
+
+    // Kind-specific context.
+    int CurrentCardId = 0;
+    int CurrentCardCategoryId = 0;
+    int CurrentProductId = 0;
+    int CurrentProductGroupId = 0;
+    int OutputEditorCategoryId = 0;      // OutputEditorContext, first value
+    int OutputEditorConsumerTypeId = 0;  // OutputEditorContext, second value
+    int CurrentPlanMenuId = 0;
+
+    // Menu-requirement context.
+    int CurrentDayMenuId = 0;
+    int RequirementWorkId = 0;
+    bool RequirementRecalculated = false;
+    int RequirementWindowMode = 0;
+    bool ExpensePosted = false;
+    bool BatchPosting = false;
+
+    // Window-opening switches.
+    bool ReactivateOnShow = false;
+    int ReopenProductId = 0;
+    int ReopenGroupId = 0;
+    bool OpenAsPicker = false;
+
+    // Product-substitution context.
+    QDate SubstDayDate;
+    int SubstProductId = 0;
+    int SubstMealId = 0;
+    int SubstCardId = 0;
+    int SubstConsumerTypeId = 0;
+    int SubstPortions = 0;
+    QString SubstStockText;
+    QString SubstNeedText;
+
+    // Report-parameter dialog exchange.
+    int InputListKey = 0;
+    int InputListKey2 = -1;
+
+    // The open database, or null.
+    dao::Database *db() const { return CurrentDatabase.get(); }
+};
+
+AppState &state();
+// Tests: back to the start values (closes the database).
+void resetState();
+
+}  // namespace core

@@ -1,0 +1,37 @@
+#pragma once
+// Small helpers through which the program reads the open database.
+// None shows a message: each answers with a fixed value when something fails.
+
+#include "platform/dao/dao.h"
+
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+namespace core {
+
+// The value of `field` in the first row of `sql` run on the current database.
+// Answers the empty text (QString()) when there is no row, the query or field
+// is invalid, or no database is open; a null QVariant when the field is null.
+QVariant LookupValue(const QString &sql, const QString &field, const dao::Params &params = {});
+// The same on a given database.
+QVariant LookupValue(dao::Database &db, const QString &sql, const QString &field, const dao::Params &params = {});
+
+// Number of rows of `sql`; 0 when none or on failure.
+int CountRecords(const QString &sql, const dao::Params &params = {});
+int CountRecords(dao::Database &db, const QString &sql, const dao::Params &params = {});
+
+// Closes a recordset and leaves it empty; failures are ignored.
+void CloseRecordset(dao::Recordset &rs);
+// Closes the current database; failures are ignored.
+void CloseDatabase();
+
+// Doubles the double quotes of a text for a double-quoted literal. With
+// cut on, the text itself is first cut before " №..." (see the numbering of
+// documents, whose names end in a number sign).
+QString SqlText(QString &text, bool cut = false);
+
+// Stores a long "union all" query as views "zapr1", "zapr2", ... of at most
+// about 7300 characters each; counter holds the last number used.
+void StoreLongQuery(dao::Database &db, const QString &sql, int &counter);
+
+}  // namespace core
