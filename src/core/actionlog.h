@@ -4,10 +4,16 @@
 // Lines: the date, the time in parentheses, a colon and the text. UTF-8.
 
 #include <QtCore/QString>
+#include <QtCore/QtGlobal>
 
 namespace core {
 
 void LogAction(const QString &text);
-void LogLegalAct(const QString &text);
+// With restart on, the legal-act log is started anew with this record.
+void LogLegalAct(const QString &text, bool restart = false);
+
+// Size above which "logger" is moved to "logger_backup", in bytes
+// (15 MB, compared in MB rounded to two decimals).
+bool logNeedsRotation(qint64 sizeInBytes);
 
 }  // namespace core

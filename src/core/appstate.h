@@ -75,6 +75,16 @@ struct AppState {
     int InputListKey = 0;
     int InputListKey2 = -1;
 
+    // Values that hand the context of a lookup list to its query.
+    int EditorCategoryId = 0;      // dish category chosen in the row editor
+    int EditorTypeMenuId = 0;      // menu type whose consumer types or dishes the editor lists
+    int EditorCardId = 0;          // technological card whose lines the editor lists
+    int CopyMenuGrouping = 0;      // grouping (type_menu.status) of the menu type being copied
+    int CopySourceTypeMenuId = 0;  // the menu type being copied
+    int CopyCategoryId = 0;        // the card chosen as the source of a copy
+    int SearchTable = 0;           // the window kind in which the search was started
+    bool WarehouseListWithAll = false;  // list 26 begins with "Все склады"
+
     // The open database, or null.
     dao::Database *db() const { return CurrentDatabase.get(); }
 };

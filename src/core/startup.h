@@ -1,0 +1,54 @@
+#pragma once
+// Start-up: reads the settings, fills the program-wide state and the table
+// catalogue, asks for the start password where one is set, shows the
+// splash window, makes the database ready and opens it exclusively as
+// state().CurrentDatabase, runs the check and repair, and shows the main
+// window. The windows and the database structure come from other modules,
+// so they are handed in as hooks (src/app/main.cpp supplies them).
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+
+namespace core {
+
+struct StartupHooks {
+    // The start-password dialog; true when the password was confirmed.
+    std::function<bool()> showLogin;
+    // Looks for the standard recipe collection (may show its own messages).
+    std::function<void()> findStandardCollection;
+    // Shows the splash window (modeless; it closes itself).
+    std::function<void()> showSplash;
+    // Verifies and upgrades an existing file on a connection of its own,
+    // showing its own messages; true when the file can be used.
+    std::function<bool(const QString &path)> openAndVerify;
+    // Creates and fills a new database file at the path; true on success.
+    std::function<bool(const QString &path)> createAndFill;
+    // The start-up check and repair of the data.
+    std::function<void()> checkAndRepair;
+    // Shows the main window.
+    std::function<void()> showMainWindow;
+};
+
+enum class StartupResult {
+    MainWindowShown,
+    PasswordCancelled,  // the program ends at once
+    DatabaseFailed,     // the database could not be made ready; no main window
+};
+
+// True when the arguments hold the two characters "/m" anywhere
+// (case-sensitive: "/M" does not count).
+bool hasSwitchM(const QStringList &arguments);
+
+// The default database path: "vlmr.db" in the program folder.
+QString defaultDatabasePath();
+
+// Steps 1 to 9: rounding digits, the "/m" switch, titles, paths and the
+// catalogue into state(). No window, no database.
+void readStartupSettings(const QStringList &arguments);
+
+// The whole start-up. `arguments` are the program's command-line arguments.
+StartupResult Main(const QStringList &arguments, const StartupHooks &hooks);
+
+}  // namespace core
