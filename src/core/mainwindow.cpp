@@ -1,0 +1,243 @@
+#include "core/mainwindow.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
+#include <QtCore/QHash>
+#include <QtCore/QMetaObject>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QWidget>
+
+namespace core {
+namespace {
+
+struct Store {
+    MainWindowHost *host = nullptr;
+    QString status;
+    bool progressVisible = false;
+    int minimum = 0;
+    int maximum = 100;
+    int value = 0;
+    QHash<QString, bool> enabled;  // without a host
+    QHash<QString, bool> visible;
+    QHash<QString, Command> commands;
+};
+
+Store &store()
+{
+    static Store s;
+    return s;
+}
+
+void pushProgress()
+{
+    Store &s = store();
+    if (s.host)
+        s.host->progressChanged(s.progressVisible, s.minimum, s.maximum, s.value);
+}
+
+// The slot name of a program operation: moc cannot read Cyrillic names.
+QByteArray slotName(const QString &command)
+{
+    if (command == QStringLiteral("поиск"))
+        return QByteArrayLiteral("poisk");
+    return command.toLatin1();
+}
+
+}  // namespace
+
+void setStatusText(const QString &text)
+{
+    Store &s = store();
+    s.status = text;
+    if (s.host)
+        s.host->statusTextChanged(text);
+}
+
+QString statusText()
+{
+    return store().status;
+}
+
+void showProgress(int minimum, int maximum)
+{
+    Store &s = store();
+    s.progressVisible = true;
+    s.minimum = minimum;
+    s.maximum = std::max(minimum, maximum);
+    s.value = minimum;
+    pushProgress();
+}
+
+void setProgressValue(int value)
+{
+    Store &s = store();
+    s.value = std::clamp(value, s.minimum, s.maximum);
+    pushProgress();
+}
+
+void hideProgress()
+{
+    store().progressVisible = false;
+    pushProgress();
+}
+
+bool progressVisible() { return store().progressVisible; }
+int progressValue() { return store().value; }
+int progressMinimum() { return store().minimum; }
+int progressMaximum() { return store().maximum; }
+
+void keepAlive()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void setCommandEnabled(const QString &name, bool enabled)
+{
+    Store &s = store();
+    if (s.host)
+        s.host->applyCommandEnabled(name, enabled);
+    else
+        s.enabled.insert(name, enabled);
+}
+
+void setCommandVisible(const QString &name, bool visible)
+{
+    Store &s = store();
+    if (s.host)
+        s.host->applyCommandVisible(name, visible);
+    else
+        s.visible.insert(name, visible);
+}
+
+bool commandEnabled(const QString &name)
+{
+    Store &s = store();
+    if (s.host) {
+        bool known = false;
+        const bool on = s.host->readCommandEnabled(name, &known);
+        return known ? on : true;
+    }
+    return s.enabled.value(name, true);
+}
+
+bool commandVisible(const QString &name)
+{
+    Store &s = store();
+    if (s.host) {
+        bool known = false;
+        const bool on = s.host->readCommandVisible(name, &known);
+        return known ? on : true;
+    }
+    return s.visible.value(name, true);
+}
+
+void popupCommandMenu(const QString &name, const QPoint &globalPos)
+{
+    if (MainWindowHost *h = store().host)
+        h->popupMenu(name, globalPos);
+}
+
+QWidget *mainWindow()
+{
+    MainWindowHost *h = store().host;
+    return h ? h->hostWidget() : nullptr;
+}
+
+void showMainWindow()
+{
+    if (QWidget *w = mainWindow()) {
+        if (w->isMinimized())
+            w->showNormal();
+        else
+            w->show();
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+void openUserManual()
+{
+    if (MainWindowHost *h = store().host)
+        h->openManual();
+    else
+        runCommand(QStringLiteral("mnuHelpManual"));
+}
+
+QWidget *activeChildWindow()
+{
+    MainWindowHost *h = store().host;
+    return h ? h->activeChild() : nullptr;
+}
+
+bool invokeChildCommand(QWidget *window, const QString &command, const QString &argument)
+{
+    if (!window)
+        return false;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window))
+        window = sub->widget();
+    if (!window)
+        return false;
+    const QByteArray name = slotName(command);
+    const QMetaObject *meta = window->metaObject();
+    if (command == QStringLiteral("Toolbar1_ButtonClick")) {
+        if (meta->indexOfMethod(QMetaObject::normalizedSignature(name + "(QString)")) < 0)
+            return false;
+        return QMetaObject::invokeMethod(window, name.constData(), Qt::DirectConnection, Q_ARG(QString, argument));
+    }
+    if (meta->indexOfMethod(QMetaObject::normalizedSignature(name + "()")) < 0)
+        return false;
+    return QMetaObject::invokeMethod(window, name.constData(), Qt::DirectConnection);
+}
+
+void registerCommand(const QString &name, Command command)
+{
+    if (command)
+        store().commands.insert(name, std::move(command));
+    else
+        store().commands.remove(name);
+}
+
+bool hasCommand(const QString &name)
+{
+    return store().commands.contains(name);
+}
+
+QVariant runCommand(const QString &name, const QVariantList &arguments, bool *found)
+{
+    const auto it = store().commands.constFind(name);
+    if (found)
+        *found = it != store().commands.cend();
+    if (it == store().commands.cend())
+        return {};
+    const Command command = it.value();  // the command may re-register itself
+    return command(arguments);
+}
+
+void unregisterCommands()
+{
+    store().commands.clear();
+}
+
+void setMainWindowHost(MainWindowHost *host)
+{
+    Store &s = store();
+    s.host = host;
+    if (!host)
+        return;
+    for (auto it = s.enabled.cbegin(); it != s.enabled.cend(); ++it)
+        host->applyCommandEnabled(it.key(), it.value());
+    for (auto it = s.visible.cbegin(); it != s.visible.cend(); ++it)
+        host->applyCommandVisible(it.key(), it.value());
+    s.enabled.clear();
+    s.visible.clear();
+    host->statusTextChanged(s.status);
+    pushProgress();
+}
+
+MainWindowHost *mainWindowHost()
+{
+    return store().host;
+}
+
+}  // namespace core

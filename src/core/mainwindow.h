@@ -1,0 +1,100 @@
+#pragma once
+// What every window may ask of the main window without knowing it: the
+// status text (first panel of the status bar), the progress bar, the menu
+// and toolbar commands by their names (mnu..., key...), the user manual,
+// bringing the main window forward, and commands that modules of their own
+// provide by name (the main window's menus run them).
+//
+// The main window installs itself as the host. Without a host (tests of a
+// single module) the calls are kept here: the status text, the progress and
+// the command states can be read back.
+//
+// Child-window command protocol: a window's public operations that the main
+// window calls by name are Qt slots:
+//   Toolbar1_ButtonClick(QString key)   the toolbar command of a button key
+//   ref()                               reload
+//   bPrint_Click()                      print
+//   Form_Activate()                     reactivate and reload
+//   poisk()                             the program's `поиск` (find)
+// A window without the slot ignores the call (invokeChildCommand).
+
+#include <QtCore/QPoint>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtCore/QVariantList>
+
+#include <functional>
+
+class QWidget;
+
+namespace core {
+
+// --- Status bar and progress bar -------------------------------------------
+void setStatusText(const QString &text);
+QString statusText();
+
+// Shows the progress bar with a range; setProgressValue moves it; hideProgress
+// hides it again. Long work calls keepAlive() now and then so the windows stay
+// responsive (user input is held back while it runs).
+void showProgress(int minimum, int maximum);
+void setProgressValue(int value);
+void hideProgress();
+bool progressVisible();
+int progressValue();
+int progressMinimum();
+int progressMaximum();
+void keepAlive();
+
+// --- Menu and toolbar commands by name ---------------------------------------
+// Names are the program's own (mnuPoisk, mnuDeySpr, keyAct, mnuPastePM ...).
+// Unknown names are ignored.
+void setCommandEnabled(const QString &name, bool enabled);
+void setCommandVisible(const QString &name, bool visible);
+bool commandEnabled(const QString &name);   // true when unknown
+bool commandVisible(const QString &name);   // true when unknown
+// Pops a menu up at a global position (a context menu: "mnuDeySpr", "keyAct").
+void popupCommandMenu(const QString &name, const QPoint &globalPos);
+
+// --- The main window --------------------------------------------------------
+QWidget *mainWindow();
+void showMainWindow();   // shows and activates it
+void openUserManual();   // mnuHelpManual_Click
+// The active child window of the main window (its widget), or null.
+QWidget *activeChildWindow();
+
+// Calls a child-window command by the program's name ("Toolbar1_ButtonClick",
+// "ref", "bPrint_Click", "Form_Activate", "поиск"). Toolbar1_ButtonClick takes
+// the button key as its one argument. Answers whether the window ran it.
+bool invokeChildCommand(QWidget *window, const QString &command, const QString &argument = {});
+
+// --- Commands provided by modules --------------------------------------------
+// A module registers the operations the main window's menus run (e.g.
+// "frmAvtPrich", "AnalysePlanMenuNorms", "TransitionToCurrentLegalAct",
+// "frmSD1" for the row editor on the editing context). Arguments and result
+// are the command's own.
+using Command = std::function<QVariant(const QVariantList &arguments)>;
+void registerCommand(const QString &name, Command command);
+bool hasCommand(const QString &name);
+// Runs a registered command; found (when given) tells whether one was there.
+QVariant runCommand(const QString &name, const QVariantList &arguments = {}, bool *found = nullptr);
+void unregisterCommands();  // tests
+
+// --- The host (the main window) -----------------------------------------------
+class MainWindowHost {
+public:
+    virtual ~MainWindowHost() = default;
+    virtual QWidget *hostWidget() = 0;
+    virtual void statusTextChanged(const QString &text) = 0;
+    virtual void progressChanged(bool visible, int minimum, int maximum, int value) = 0;
+    virtual void applyCommandEnabled(const QString &name, bool enabled) = 0;
+    virtual void applyCommandVisible(const QString &name, bool visible) = 0;
+    virtual bool readCommandEnabled(const QString &name, bool *known) = 0;
+    virtual bool readCommandVisible(const QString &name, bool *known) = 0;
+    virtual void popupMenu(const QString &name, const QPoint &globalPos) = 0;
+    virtual void openManual() = 0;
+    virtual QWidget *activeChild() = 0;
+};
+void setMainWindowHost(MainWindowHost *host);  // null: none
+MainWindowHost *mainWindowHost();
+
+}  // namespace core
