@@ -1,0 +1,212 @@
+#include "costing/cardexpansion.h"
+
+#include "platform/dao/dao.h"
+
+#include <QtCore/QRegularExpression>
+
+#include <stdexcept>
+
+namespace costing {
+
+namespace {
+
+qint64 outputKey(int card, int type) { return (qint64(card) << 32) | quint32(type); }
+
+const QString kLineColumns = QStringLiteral(
+    "SELECT id, id_card_recipes, id_product, brutto, netto, isComment, isVariant, isCard FROM recipes");
+
+RecipeLine readLine(const dao::Recordset &rs)
+{
+    RecipeLine l;
+    l.id = rs.value(0).toInt();
+    l.cardId = rs.value(1).toInt();
+    l.itemId = rs.value(2).toInt();
+    l.brutto = rs.value(3).toDouble();
+    l.netto = rs.value(4).toDouble();
+    l.isComment = rs.value(5).toBool();
+    l.isVariant = rs.value(6).toBool();
+    l.isCard = rs.value(7).toBool();
+    return l;
+}
+
+}  // namespace
+
+CardExpander::CardExpander(dao::Database &db) : m_db(db) {}
+
+void CardExpander::preloadAll()
+{
+    m_lines.clear();
+    dao::Recordset rs = m_db.snapshot(kLineColumns + QStringLiteral(" ORDER BY id_card_recipes, id"));
+    for (; !rs.eof(); rs.moveNext()) {
+        RecipeLine l = readLine(rs);
+        m_lines[l.cardId].push_back(l);
+    }
+    m_outputs.clear();
+    dao::Recordset out = m_db.snapshot(
+        QStringLiteral("SELECT id_card_recipe, id_type_eating, output1 FROM output ORDER BY id"));
+    for (; !out.eof(); out.moveNext()) {
+        const qint64 key = outputKey(out.value(0).toInt(), out.value(1).toInt());
+        if (!m_outputs.contains(key))
+            m_outputs.insert(key, out.value(2).toDouble());
+    }
+    m_allLoaded = true;
+}
+
+const std::vector<RecipeLine> &CardExpander::linesOf(int cardId)
+{
+    auto it = m_lines.find(cardId);
+    if (it != m_lines.end())
+        return it->second;
+    std::vector<RecipeLine> lines;
+    if (!m_allLoaded) {
+        dao::Recordset rs = m_db.snapshot(kLineColumns + QStringLiteral(" WHERE id_card_recipes = ? ORDER BY id"),
+                                          {cardId});
+        for (; !rs.eof(); rs.moveNext())
+            lines.push_back(readLine(rs));
+    }
+    return m_lines.emplace(cardId, std::move(lines)).first->second;
+}
+
+std::optional<double> CardExpander::output1(int cardId, int typeId)
+{
+    if (!m_allLoaded && !m_outputsLoaded.contains(cardId)) {
+        m_outputsLoaded.insert(cardId);
+        dao::Recordset rs = m_db.snapshot(
+            QStringLiteral("SELECT id_type_eating, output1 FROM output WHERE id_card_recipe = ? ORDER BY id"),
+            {cardId});
+        for (; !rs.eof(); rs.moveNext()) {
+            const qint64 key = outputKey(cardId, rs.value(0).toInt());
+            if (!m_outputs.contains(key))
+                m_outputs.insert(key, rs.value(1).toDouble());
+        }
+    }
+    auto it = m_outputs.constFind(outputKey(cardId, typeId));
+    if (it == m_outputs.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void CardExpander::walk(int cardId, double grams, const std::function<void(const Step &)> &visit)
+{
+    QVector<int> path;
+    path.reserve(8);
+    walkCard(cardId, grams, path, visit);
+}
+
+void CardExpander::walkCard(int cardId, double grams, QVector<int> &path,
+                            const std::function<void(const Step &)> &visit)
+{
+    path.push_back(cardId);
+    const std::vector<RecipeLine> &lines = linesOf(cardId);
+    for (const RecipeLine &line : lines) {
+        if (line.isComment || line.isVariant)
+            continue;
+        const double net = line.netto * grams / 100.0;
+        if (line.isCard) {
+            if (path.contains(line.itemId)) {
+                reportCycle(path, line.itemId);
+                continue;
+            }
+            walkCard(line.itemId, net, path, visit);
+            continue;
+        }
+        const Step step{line, line.brutto * grams / 100.0, net, path};
+        visit(step);
+    }
+    path.pop_back();
+}
+
+void CardExpander::reportCycle(const QVector<int> &path, int repeated)
+{
+    CardCycle c;
+    c.path = path.mid(path.indexOf(repeated));
+    c.path.push_back(repeated);
+    QString key;
+    for (int id : c.path)
+        key += QString::number(id) + QLatin1Char('>');
+    if (m_cycleKeys.contains(key))
+        return;
+    m_cycleKeys.insert(key);
+    m_cycles.push_back(std::move(c));
+}
+
+void CardExpander::clearCycles()
+{
+    m_cycles.clear();
+    m_cycleKeys.clear();
+}
+
+std::vector<ExpandedLine> CardExpander::expand(int cardId, double grams, int typeId)
+{
+    std::vector<ExpandedLine> out;
+    walk(cardId, grams, [&](const Step &s) {
+        ExpandedLine e;
+        e.productId = s.line.itemId;
+        e.gross = s.gross;
+        e.net = s.net;
+        e.dishId = cardId;
+        e.cardId = s.line.cardId;
+        e.recipeLineId = s.line.id;
+        e.depth = int(s.path.size()) - 1;
+        e.typeId = typeId;
+        out.push_back(e);
+    });
+    return out;
+}
+
+std::vector<ExpandedLine> CardExpander::expandForType(int cardId, int typeId)
+{
+    const std::optional<double> out = output1(cardId, typeId);
+    if (!out)
+        return {};
+    return expand(cardId, *out, typeId);
+}
+
+bool isPlainIdentifier(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,63}$"));
+    return re.match(name).hasMatch();
+}
+
+void writeTempTable(dao::Database &db, const QString &tempTable, const QStringList &columns,
+                    const std::vector<QVariantList> &rows)
+{
+    if (!isPlainIdentifier(tempTable))
+        throw std::invalid_argument("not a plain table name: " + tempTable.toStdString());
+    const QString name = QLatin1Char('"') + tempTable + QLatin1Char('"');
+    dao::Transaction tx(db);
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.") + name);
+    db.execute(QStringLiteral("CREATE TEMP TABLE ") + name + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+               + QLatin1Char(')'));
+    const int width = int(columns.size());
+    const int chunk = std::max(1, 500 / std::max(1, width));
+    const QString one = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    for (size_t start = 0; start < rows.size(); start += size_t(chunk)) {
+        const size_t end = std::min(rows.size(), start + size_t(chunk));
+        QStringList tuples;
+        QVariantList params;
+        params.reserve(int(end - start) * width);
+        for (size_t i = start; i < end; ++i) {
+            tuples << one;
+            params += rows[i];
+        }
+        db.execute(QStringLiteral("INSERT INTO temp.") + name + QStringLiteral(" VALUES ") + tuples.join(QLatin1Char(',')),
+                   dao::Params(params));
+    }
+    tx.commit();
+}
+
+void materializeExpansion(dao::Database &db, const QString &tempTable, const std::vector<ExpandedLine> &lines)
+{
+    std::vector<QVariantList> rows;
+    rows.reserve(lines.size());
+    for (const ExpandedLine &l : lines)
+        rows.push_back({l.productId, l.gross, l.net, l.dishId, l.cardId, l.recipeLineId, l.depth, l.typeId});
+    writeTempTable(db, tempTable,
+                   {QStringLiteral("id_product INTEGER"), QStringLiteral("brutto DOUBLE"), QStringLiteral("netto DOUBLE"),
+                    QStringLiteral("id_dish INTEGER"), QStringLiteral("id_card INTEGER"), QStringLiteral("id_recipe INTEGER"),
+                    QStringLiteral("depth INTEGER"), QStringLiteral("id_type_eating INTEGER")},
+                   rows);
+}
+
+}  // namespace costing

@@ -1,0 +1,80 @@
+#include "costing/costingoptions.h"
+
+#include "platform/dao/dao.h"
+
+namespace costing {
+
+namespace {
+TodayProvider &provider()
+{
+    static TodayProvider p;
+    return p;
+}
+}  // namespace
+
+double toNumber(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return 0.0;
+    if (value.typeId() == QMetaType::QString) {
+        QString text = value.toString().trimmed();
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+        bool ok = false;
+        const double d = text.toDouble(&ok);
+        return ok ? d : 0.0;
+    }
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+double roundTo(double value, int digits) { return dao::roundHalfEven(value, digits); }
+
+CostingOptions readCostingOptions(dao::Database &db, int roundingDigits)
+{
+    CostingOptions o;
+    o.roundingDigits = roundingDigits;
+    if (!db.hasTable(QStringLiteral("INF")))
+        return o;
+    dao::Recordset rs = db.snapshot(QStringLiteral("SELECT * FROM INF ORDER BY IDLU LIMIT 1"));
+    if (rs.eof())
+        return o;
+    if (rs.hasField(QStringLiteral("Sezonnost")))
+        o.seasonal = rs.value(QStringLiteral("Sezonnost")).toBool();
+    if (rs.hasField(QStringLiteral("NACEN")))
+        o.markupOn = rs.value(QStringLiteral("NACEN")).toBool();
+    if (rs.hasField(QStringLiteral("NACEN_PR")))
+        o.generalMarkup = toNumber(rs.value(QStringLiteral("NACEN_PR")));
+    return o;
+}
+
+double markupPercent(const CostingOptions &options, const QVariant &cardMarkup)
+{
+    if (!options.markupOn)
+        return 0.0;
+    const double own = toNumber(cardMarkup);
+    return own != 0.0 ? own : options.generalMarkup;
+}
+
+double markupPercent(dao::Database &db, const CostingOptions &options, int cardId)
+{
+    if (!options.markupOn)
+        return 0.0;
+    const QVariant own = db.scalar(QStringLiteral("SELECT nacenka FROM card_recipes WHERE id = ?"), {cardId});
+    return markupPercent(options, own);
+}
+
+double applyMarkup(double sum, double percent, int roundingDigits)
+{
+    return roundTo(sum + sum * percent / 100.0, roundingDigits);
+}
+
+QDate today()
+{
+    const TodayProvider &p = provider();
+    return p ? p() : QDate::currentDate();
+}
+
+void setTodayProvider(TodayProvider p) { provider() = std::move(p); }
+
+}  // namespace costing

@@ -1,0 +1,132 @@
+#include "costing/seasonal.h"
+
+#include "costing/costingoptions.h"
+#include "platform/dao/dao.h"
+
+#include <algorithm>
+
+namespace costing {
+
+namespace {
+
+int normalMonth(int m) { return m == 12 ? 0 : m; }
+
+const QString kWindowSql = QStringLiteral("SELECT id_PRODUCT, MES_N, MES_O, PROZ FROM SEZON");
+
+SeasonWindow readWindow(const dao::Recordset &rs)
+{
+    SeasonWindow w;
+    w.firstMonth = normalMonth(rs.value(1).toInt());
+    w.lastMonth = normalMonth(rs.value(2).toInt());
+    w.percent = toNumber(rs.value(3));
+    return w;
+}
+
+void sortByPercent(QVector<SeasonWindow> &v)
+{
+    std::stable_sort(v.begin(), v.end(),
+                     [](const SeasonWindow &a, const SeasonWindow &b) { return a.percent < b.percent; });
+}
+
+}  // namespace
+
+bool SeasonWindow::contains(const QDate &date) const
+{
+    if (!date.isValid() || firstMonth < 0 || firstMonth > 11 || lastMonth < 0 || lastMonth > 11)
+        return false;
+    const int m = date.month() - 1;
+    if (firstMonth <= lastMonth)
+        return m >= firstMonth && m <= lastMonth;
+    return m >= firstMonth || m <= lastMonth;  // over the year end
+}
+
+double seasonalBrutto(const QVector<SeasonWindow> &windows, const QDate &date, double q)
+{
+    if (windows.isEmpty())
+        return q;
+    const double base = windows.first().percent;
+    double current = 0.0;
+    for (const SeasonWindow &w : windows) {
+        if (w.contains(date)) {
+            current = w.percent;
+            break;
+        }
+    }
+    if (current >= 100.0)
+        return q;
+    return roundTo((100.0 - base) * q / (100.0 - current), 2);
+}
+
+SeasonalLosses::SeasonalLosses(dao::Database &db) : m_db(db) {}
+
+void SeasonalLosses::preloadAll()
+{
+    m_windows.clear();
+    if (m_db.hasTable(QStringLiteral("SEZON"))) {
+        dao::Recordset rs = m_db.snapshot(kWindowSql + QStringLiteral(" ORDER BY id_PRODUCT, PROZ, idSEZ"));
+        for (; !rs.eof(); rs.moveNext())
+            m_windows[rs.value(0).toInt()].push_back(readWindow(rs));
+        for (auto &v : m_windows)
+            sortByPercent(v);
+    }
+    m_allLoaded = true;
+}
+
+const QVector<SeasonWindow> &SeasonalLosses::windowsOf(int productId)
+{
+    auto it = m_windows.constFind(productId);
+    if (it != m_windows.constEnd())
+        return *it;
+    QVector<SeasonWindow> v;
+    if (!m_allLoaded) {
+        dao::Recordset rs = m_db.snapshot(kWindowSql + QStringLiteral(" WHERE id_PRODUCT = ? ORDER BY PROZ, idSEZ"),
+                                          {productId});
+        for (; !rs.eof(); rs.moveNext())
+            v.push_back(readWindow(rs));
+        sortByPercent(v);
+    }
+    return *m_windows.insert(productId, v);
+}
+
+double SeasonalBrutto(dao::Database &db, const QDate &date, int productId, double q)
+{
+    SeasonalLosses losses(db);
+    return losses.brutto(date, productId, q);
+}
+
+int SeedMissingSeasonalLosses(dao::Database &db)
+{
+    struct Win { int dayN, mesN, dayO, mesO, proz; };
+    static const Win potato[] = {{1, 8, 31, 9, 25}, {1, 10, 31, 11, 30}, {1, 0, 29, 1, 35}, {1, 2, 31, 7, 40}};
+    static const Win roots[] = {{1, 8, 31, 11, 20}, {1, 0, 31, 7, 25}};
+
+    dao::Recordset rs = db.snapshot(QStringLiteral(
+        "SELECT p.id, p.pname FROM products AS p "
+        "WHERE NOT EXISTS (SELECT 1 FROM SEZON AS s WHERE s.id_PRODUCT = p.id) ORDER BY p.id"));
+    int added = 0;
+    dao::Transaction tx(db);
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString name = rs.value(1).toString().toLower();
+        const Win *begin = nullptr;
+        const Win *end = nullptr;
+        if (name.contains(QStringLiteral("картофель"))) {
+            begin = std::begin(potato);
+            end = std::end(potato);
+        } else if (name.contains(QStringLiteral("морковь")) || name.contains(QStringLiteral("свекла"))) {
+            begin = std::begin(roots);
+            end = std::end(roots);
+        } else {
+            continue;
+        }
+        for (const Win *w = begin; w != end; ++w) {
+            db.execute(QStringLiteral("INSERT INTO SEZON (id_PRODUCT, DAY_N, MES_N, DAY_O, MES_O, PROZ) "
+                                      "VALUES (?, ?, ?, ?, ?, ?)"),
+                       {rs.value(0).toInt(), w->dayN, w->mesN, w->dayO, w->mesO, w->proz});
+            ++added;
+        }
+    }
+    tx.commit();
+    return added;
+}
+
+}  // namespace costing
