@@ -13,6 +13,8 @@
 // Each window the opener makes carries the kind in the property "velmoraKind"
 // (on the QMdiSubWindow and on the widget) and, for the card editor, the card
 // in "velmoraCardId"; open windows are found again by these, not by caption.
+// After a new list window the main window's "mnuPoisk" and "mnuPoiskd" are
+// enabled; Form_Activate runs through core::invokeChildCommand (mainwindow.h).
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -55,10 +57,6 @@ bool hasWindowFactory(int kind);
 void setMdiArea(QMdiArea *area);
 QMdiArea *mdiArea();
 
-// Called after a new list window was created (the main window enables its
-// "Найти..." and "Найти далее..." items).
-void setListWindowCreatedHook(std::function<void()> hook);
-
 // How a kind opens (modal for 33, 54, 56 and, as pickers, 19 and 24).
 ShowMode showModeFor(int kind, bool keepHidden);
 // Kinds whose window is always made anew (the analysis windows 51, 60, 61, 70).
@@ -83,11 +81,5 @@ bool RequireReferences(int kind);
 // windows and MDI child windows). For kind 54 only those of cardId when
 // cardId >= 0.
 QList<QWidget *> openWindowsOfKind(int kind, int cardId = -1);
-
-// Calls a public operation of a child window by name (a Qt slot with no
-// arguments, e.g. "Form_Activate"). A window without it ignores the call;
-// answers whether the operation ran. For a QMdiSubWindow the call goes to
-// its widget.
-bool invokeWindowOperation(QWidget *window, const char *operation);
 
 }  // namespace core

@@ -1,0 +1,110 @@
+#include "core/combocomplete.h"
+
+#include "core/appstate.h"
+
+#include <QtGui/QFocusEvent>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+
+namespace core {
+
+void CompleteComboText(QComboBox *combo)
+{
+    if (!combo || !state().ComboAutoComplete || !combo->lineEdit())
+        return;
+    const QString text = combo->currentText();
+    if (text.isEmpty())
+        return;
+    const qsizetype n = text.size();
+    const QString wanted = text.toUpper();
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString item = combo->itemText(i);
+        if (item.left(n).toUpper() != wanted)
+            continue;
+        combo->setCurrentIndex(i);
+        combo->setEditText(item);
+        combo->lineEdit()->setSelection(int(n), int(item.size() - n));
+        return;
+    }
+}
+
+void BackspaceComboText(QComboBox *combo)
+{
+    if (!combo || !state().ComboAutoComplete)
+        return;
+    QLineEdit *edit = combo->lineEdit();
+    if (!edit)
+        return;
+    const QString selected = edit->selectedText();
+    if (selected == edit->text())
+        return;
+    const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    if (start <= 0)
+        return;
+    edit->setSelection(start - 1, int(selected.size()) + 1);
+}
+
+void MatchComboText(QComboBox *combo, int keyCode)
+{
+    if (!combo || !state().ComboAutoComplete)
+        return;
+    const QString text = combo->currentText();
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i) == text) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+    if (keyCode != 8) {
+        combo->setCurrentIndex(-1);
+        combo->setEditText(QString());
+    }
+}
+
+namespace {
+
+class ComboAutoCompleter : public QObject {
+public:
+    explicit ComboAutoCompleter(QComboBox *combo) : QObject(combo), m_combo(combo)
+    {
+        combo->setCompleter(nullptr);  // the box's own completion would fight ours
+        if (QLineEdit *edit = combo->lineEdit()) {
+            edit->installEventFilter(this);
+            QObject::connect(edit, &QLineEdit::textEdited, this, [this] { CompleteComboText(m_combo); });
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            const auto mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+            if (key->key() == Qt::Key_Backspace && mods == Qt::NoModifier)
+                BackspaceComboText(m_combo);
+        } else if (event->type() == QEvent::FocusOut) {
+            auto *focus = static_cast<QFocusEvent *>(event);
+            if (focus->reason() != Qt::PopupFocusReason)
+                MatchComboText(m_combo, 0);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QComboBox *m_combo;
+};
+
+}  // namespace
+
+void installComboAutoComplete(QComboBox *combo)
+{
+    if (!combo)
+        return;
+    if (!combo->isEditable())
+        combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    new ComboAutoCompleter(combo);
+}
+
+}  // namespace core

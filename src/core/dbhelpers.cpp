@@ -1,0 +1,113 @@
+#include "core/dbhelpers.h"
+
+#include "core/appstate.h"
+
+namespace core {
+
+QVariant LookupValue(dao::Database &db, const QString &sql, const QString &field, const dao::Params &params)
+{
+    try {
+        dao::Recordset rs = db.snapshot(sql, params);
+        if (rs.eof())
+            return QVariant(QStringLiteral(""));
+        const int column = rs.fieldIndex(field);
+        if (column < 0)
+            return QVariant(QStringLiteral(""));
+        return rs.value(column);  // a null field stays null
+    } catch (...) {
+        return QVariant(QStringLiteral(""));
+    }
+}
+
+QVariant LookupValue(const QString &sql, const QString &field, const dao::Params &params)
+{
+    dao::Database *db = state().db();
+    if (!db)
+        return QVariant(QStringLiteral(""));
+    return LookupValue(*db, sql, field, params);
+}
+
+int CountRecords(dao::Database &db, const QString &sql, const dao::Params &params)
+{
+    try {
+        dao::Recordset rs = db.snapshot(sql, params);
+        if (rs.eof())
+            return 0;
+        rs.moveLast();
+        return rs.recordCount();
+    } catch (...) {
+        return 0;
+    }
+}
+
+int CountRecords(const QString &sql, const dao::Params &params)
+{
+    dao::Database *db = state().db();
+    if (!db)
+        return 0;
+    return CountRecords(*db, sql, params);
+}
+
+void CloseRecordset(dao::Recordset &rs)
+{
+    try {
+        if (rs.isOpen())
+            rs.close();
+    } catch (...) {
+    }
+    rs = dao::Recordset();
+}
+
+void CloseDatabase()
+{
+    try {
+        state().CurrentDatabase.reset();
+    } catch (...) {
+    }
+}
+
+QString SqlText(QString &text, bool cut)
+{
+    if (cut) {
+        const qsizetype sign = text.indexOf(QChar(0x2116));  // "№"
+        if (sign >= 1)
+            text.truncate(sign - 1);  // drops the sign, the character before it and the rest
+    }
+    QString escaped = text;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return escaped;
+}
+
+void StoreLongQuery(dao::Database &db, const QString &sql, int &counter)
+{
+    constexpr qsizetype limit = 7300;
+    static const QString joint = QStringLiteral(" union all ");
+    QString remainder = sql;
+    auto store = [&](const QString &text) {
+        ++counter;
+        try {
+            db.createQuery(QStringLiteral("zapr") + QString::number(counter), text);
+        } catch (...) {
+            // a query that cannot be stored is skipped; its number stays used
+        }
+    };
+    while (!remainder.isEmpty()) {
+        if (remainder.size() <= limit) {
+            store(remainder);
+            return;
+        }
+        const QStringList parts = remainder.split(QStringLiteral("union all"), Qt::KeepEmptyParts, Qt::CaseSensitive);
+        QString head;
+        QString tail;
+        for (const QString &part : parts) {
+            if (head.size() <= limit)
+                head += (head.isEmpty() ? QStringLiteral(" ") : joint) + part;
+            else
+                tail += joint + part;
+        }
+        store(head);
+        remainder = tail.mid(joint.size());
+    }
+}
+
+}  // namespace core

@@ -1,0 +1,343 @@
+#include "core/listview.h"
+
+#include "platform/dao/dao.h"
+
+#include <QtGui/QFont>
+#include <QtWidgets/QTreeView>
+
+#include <numeric>
+
+namespace core {
+
+ListViewModel::ListViewModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void ListViewModel::setColumns(const QStringList &captions, const QList<int> &alignments)
+{
+    beginResetModel();
+    m_captions.clear();
+    m_alignments.clear();
+    // A caption without its alignment adds no column.
+    const qsizetype n = std::min(captions.size(), alignments.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        m_captions << captions.at(i);
+        m_alignments << alignments.at(i);
+    }
+    m_rows.clear();
+    endResetModel();
+}
+
+QString ListViewModel::columnCaption(int column) const
+{
+    return column >= 0 && column < m_captions.size() ? m_captions.at(column) : QString();
+}
+
+int ListViewModel::columnAlignment(int column) const
+{
+    return column >= 0 && column < m_alignments.size() ? m_alignments.at(column) : 0;
+}
+
+void ListViewModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+int ListViewModel::addRow(const QStringList &texts, qlonglong id, const QVariant &tag)
+{
+    const int row = int(m_rows.size());
+    beginInsertRows(QModelIndex(), row, row);
+    m_rows.append(Row{texts, id, tag, false, QColor()});
+    endInsertRows();
+    return row;
+}
+
+void ListViewModel::setRows(QList<QStringList> texts, QList<qlonglong> ids)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_rows.reserve(texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        m_rows.append(Row{std::move(texts[i]), i < ids.size() ? ids.at(i) : 0, {}, false, QColor()});
+    endResetModel();
+}
+
+QString ListViewModel::text(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    const QStringList &t = m_rows.at(row).texts;
+    return column >= 0 && column < t.size() ? t.at(column) : QString();
+}
+
+void ListViewModel::setText(int row, int column, const QString &text)
+{
+    if (row < 0 || row >= m_rows.size() || column < 0)
+        return;
+    QStringList &t = m_rows[row].texts;
+    while (t.size() <= column)
+        t << QString();
+    t[column] = text;
+    const QModelIndex i = index(row, column);
+    emit dataChanged(i, i, {Qt::DisplayRole});
+}
+
+qlonglong ListViewModel::rowId(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).id : 0;
+}
+
+QVariant ListViewModel::rowTag(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).tag : QVariant();
+}
+
+int ListViewModel::rowOfId(qlonglong id) const
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        if (m_rows.at(i).id == id)
+            return int(i);
+    return -1;
+}
+
+void ListViewModel::setRowBold(int row, bool bold)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    m_rows[row].bold = bold;
+    emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)), {Qt::FontRole});
+}
+
+bool ListViewModel::rowBold(int row) const
+{
+    return row >= 0 && row < m_rows.size() && m_rows.at(row).bold;
+}
+
+void ListViewModel::setRowColor(int row, const QColor &color)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    m_rows[row].color = color;
+    emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)), {Qt::ForegroundRole});
+}
+
+QColor ListViewModel::rowColor(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).color : QColor();
+}
+
+int ListViewModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ListViewModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_captions.size());
+}
+
+namespace {
+
+Qt::Alignment alignmentOf(int code)
+{
+    switch (code) {
+    case 1: return Qt::AlignRight | Qt::AlignVCenter;
+    case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+}  // namespace
+
+QVariant ListViewModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const Row &r = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return index.column() < r.texts.size() ? r.texts.at(index.column()) : QString();
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(alignmentOf(columnAlignment(index.column())));
+    case Qt::FontRole:
+        if (r.bold) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    case Qt::ForegroundRole:
+        return r.color.isValid() ? QVariant(r.color) : QVariant();
+    case IdRole:
+        return r.id;
+    case TagRole:
+        return r.tag;
+    default:
+        return {};
+    }
+}
+
+bool ListViewModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return false;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        setText(index.row(), index.column(), value.toString());
+        return true;
+    case IdRole:
+        m_rows[index.row()].id = value.toLongLong();
+        return true;
+    case TagRole:
+        m_rows[index.row()].tag = value;
+        return true;
+    default:
+        return false;
+    }
+}
+
+QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::DisplayRole)
+        return columnCaption(section);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(alignmentOf(columnAlignment(section)));
+    return {};
+}
+
+ListSortKey listSortKey(const QString &cellText, SortKind kind)
+{
+    ListSortKey key;
+    key.text = cellText;
+    switch (kind) {
+    case SortKind::Text:
+        key.group = 1;
+        break;
+    case SortKind::Number: {
+        // The leading number, a comma read as the decimal point, blanks
+        // ignored; an empty or unreadable cell counts as 0.
+        QString s = cellText;
+        s.remove(QLatin1Char(' ')).remove(QChar(0x00A0)).replace(QLatin1Char(','), QLatin1Char('.'));
+        qsizetype i = 0;
+        if (i < s.size() && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+')))
+            ++i;
+        bool point = false;
+        while (i < s.size() && (s.at(i).isDigit() || (s.at(i) == QLatin1Char('.') && !point))) {
+            point = point || s.at(i) == QLatin1Char('.');
+            ++i;
+        }
+        key.group = 1;
+        key.number = s.left(i).toDouble();
+        break;
+    }
+    case SortKind::Date: {
+        const QString t = cellText.trimmed();
+        if (t.startsWith(QStringLiteral("Нед"))) {
+            key.group = 2;  // week rows after the dates
+            break;
+        }
+        QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+        if (!d.isValid())
+            d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+        if (!d.isValid())
+            d = QDate::fromString(t.left(10), Qt::ISODate);
+        if (d.isValid()) {
+            key.group = 1;
+            key.number = double(d.toJulianDay());
+        }
+        break;
+    }
+    case SortKind::Weekday: {
+        static const QStringList days = {QStringLiteral("Пн"), QStringLiteral("Вт"), QStringLiteral("Ср"),
+                                         QStringLiteral("Чт"), QStringLiteral("Пт"), QStringLiteral("Сб"),
+                                         QStringLiteral("Вс")};
+        const qsizetype i = days.indexOf(cellText);
+        if (i >= 0) {
+            key.group = 1;
+            key.number = double(i);
+        }
+        break;
+    }
+    }
+    return key;
+}
+
+int compareListSortKeys(const ListSortKey &a, const ListSortKey &b)
+{
+    if (a.group != b.group)
+        return a.group < b.group ? -1 : 1;
+    if (a.number != b.number)
+        return a.number < b.number ? -1 : 1;
+    return dao::compareText(a.text, b.text);
+}
+
+void ListViewModel::sortRows(int column, bool descending, SortKind kind, int totalsColumn)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    const qsizetype n = m_rows.size();
+    QList<int> order;
+    QList<int> totals;
+    QList<ListSortKey> keys(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const Row &r = m_rows.at(i);
+        const bool isTotals = totalsColumn >= 0 && totalsColumn < r.texts.size()
+                              && r.texts.at(totalsColumn).toUpper() == QStringLiteral("ИТОГО:");
+        if (isTotals) {
+            totals << int(i);
+            continue;
+        }
+        order << int(i);
+        keys[i] = listSortKey(column < r.texts.size() ? r.texts.at(column) : QString(), kind);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = compareListSortKeys(keys.at(a), keys.at(b));
+        return descending ? c > 0 : c < 0;
+    });
+    order << totals;  // the totals row stays last in either order
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QList<int> newPosition(n);
+    for (qsizetype i = 0; i < n; ++i)
+        newPosition[order.at(i)] = int(i);
+    QList<Row> sorted;
+    sorted.reserve(n);
+    for (int i : order)
+        sorted.append(m_rows.at(i));
+    m_rows = std::move(sorted);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex &i : from)
+        to << index(newPosition.at(i.row()), i.column());
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+ListViewModel *FillListViewColumns(QTreeView *view, const QStringList &captions, const QList<int> &alignments)
+{
+    if (!view)
+        return nullptr;
+    view->hide();
+    auto *model = qobject_cast<ListViewModel *>(view->model());
+    if (!model) {
+        model = new ListViewModel(view);
+        view->setModel(model);
+    }
+    model->setColumns(captions, alignments);
+    return model;
+}
+
+void SortListViewByColumn(QTreeView *view, int column, bool descending, SortKind kind, int totalsColumn)
+{
+    if (!view)
+        return;
+    if (auto *model = qobject_cast<ListViewModel *>(view->model()))
+        model->sortRows(column, descending, kind, totalsColumn);
+}
+
+}  // namespace core

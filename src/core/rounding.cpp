@@ -1,0 +1,76 @@
+#include "core/rounding.h"
+
+#include "platform/dao/dao.h"
+#include "platform/settings.h"
+
+#include <cmath>
+
+namespace core {
+
+double roundDecimal(double value, int digits)
+{
+    return dao::roundHalfEven(value, digits);
+}
+
+int parseRoundingDigits(const QString &text)
+{
+    QString number;
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        number += text.at(i++);
+    bool point = false;
+    bool digit = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            number += c;
+            digit = true;
+        } else if (c == QLatin1Char('.') && !point) {
+            number += c;
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digit)
+        return 0;
+    bool ok = false;
+    const double v = number.toDouble(&ok);
+    if (!ok)
+        return 0;
+    return int(roundDecimal(v, 0));
+}
+
+int readRoundingSetting()
+{
+    if (!settings::contains(QStringLiteral("Settings"), QStringLiteral("tochOkrugl")))
+        return 3;
+    return parseRoundingDigits(settings::text(QStringLiteral("Settings"), QStringLiteral("tochOkrugl")));
+}
+
+double RoundAmount(double value, int digits, int wholePrecision)
+{
+    if (digits < 0)
+        return 0.0;
+    if (digits == 0) {
+        const double whole = std::trunc(value);
+        if (wholePrecision < 0)
+            return 0.0;
+        return roundDecimal(value, wholePrecision) == whole ? whole : whole + 1.0;
+    }
+    for (int d = digits; d <= digits + 2; ++d) {
+        const double r = roundDecimal(value, d);
+        if (r != 0.0)
+            return r;
+    }
+    return roundDecimal(value, digits + 3);
+}
+
+double RoundAmount(double value, int digits)
+{
+    return RoundAmount(value, digits, readRoundingSetting());
+}
+
+}  // namespace core

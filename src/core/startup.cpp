@@ -1,0 +1,140 @@
+#include "core/startup.h"
+
+#include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/rounding.h"
+#include "platform/dao/dao.h"
+#include "platform/programfolder.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+namespace core {
+
+namespace {
+
+// A failing step from the start password on is reported and start-up goes
+// on with the next step.
+template<typename F>
+void guardedStep(F &&step)
+{
+    try {
+        step();
+    } catch (const dao::Error &e) {
+        prompts::critical(QStringLiteral("Произошла непредвиденная ошибка. ") + QString::number(e.code())
+                          + QLatin1Char(' ') + e.message());
+    } catch (const std::exception &e) {
+        prompts::critical(QStringLiteral("Произошла непредвиденная ошибка. 0 ") + QString::fromUtf8(e.what()));
+    }
+}
+
+bool guardedCheck(const std::function<bool(const QString &)> &hook, const QString &path)
+{
+    bool ok = false;
+    guardedStep([&] { ok = hook && hook(path); });
+    return ok;
+}
+
+}  // namespace
+
+bool hasSwitchM(const QStringList &arguments)
+{
+    for (const QString &a : arguments)
+        if (a.contains(QLatin1String("/m"), Qt::CaseSensitive))
+            return true;
+    return false;
+}
+
+QString defaultDatabasePath()
+{
+    return programfolder::file(QStringLiteral("vlmr.db"));
+}
+
+void readStartupSettings(const QStringList &arguments)
+{
+    AppState &s = state();
+    try {
+        s.RoundingDigits = readRoundingSetting();
+        s.DishVolumeTitle = QStringLiteral("Суммарный объем блюд");
+        s.CommandLineM = hasSwitchM(arguments);
+        s.SharedDatabaseMode = false;
+        s.ComboAutoComplete = true;
+        s.HelperPagePath = QDir(programfolder::path()).filePath(QStringLiteral("Помощник/index.htm"));
+        s.DatabasePath = settings::text(QStringLiteral("User"), QStringLiteral("DB"), defaultDatabasePath());
+        if (s.DatabasePath.trimmed().isEmpty())
+            s.DatabasePath = defaultDatabasePath();
+        fillCatalogue();
+    } catch (...) {
+        // the remaining settings keep their start values
+    }
+}
+
+StartupResult Main(const QStringList &arguments, const StartupHooks &hooks)
+{
+    AppState &s = state();
+    readStartupSettings(arguments);
+    if (hooks.findStandardCollection) {
+        try {
+            hooks.findStandardCollection();
+        } catch (...) {
+        }
+    }
+
+    // The start password: a cancelled or closed dialog ends the program at
+    // once, before anything touches the database.
+    if (!settings::text(QStringLiteral("User"), QStringLiteral("Passw")).isEmpty()) {
+        bool confirmed = false;
+        try {
+            confirmed = hooks.showLogin && hooks.showLogin();
+        } catch (...) {
+            confirmed = false;
+        }
+        if (!confirmed)
+            return StartupResult::PasswordCancelled;
+    }
+
+    s.MainWindowCaption = prompts::applicationTitle();
+    if (hooks.showSplash)
+        guardedStep([&] { hooks.showSplash(); });
+
+    // The database: a missing file is created and filled first (a first
+    // start of a new installation); an existing file that fails the
+    // verification ends start-up after the verification's own messages.
+    const QString path = s.DatabasePath;
+    if (!QFileInfo::exists(path) && hooks.createAndFill) {
+        if (!guardedCheck(hooks.createAndFill, path))
+            return StartupResult::DatabaseFailed;
+    }
+    if (!guardedCheck(hooks.openAndVerify, path))
+        return StartupResult::DatabaseFailed;
+
+    dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
+    QString engineMessage;
+    std::unique_ptr<dao::Database> db;
+    try {
+        db = dao::Database::open(path, &outcome, &engineMessage);
+    } catch (const std::exception &e) {
+        engineMessage = QString::fromUtf8(e.what());
+    }
+    if (!db) {
+        QString text = QStringLiteral("Не удалось открыть файл базы данных ") + QDir::toNativeSeparators(path);
+        if (outcome == dao::OpenOutcome::Locked)
+            text += QStringLiteral(": файл занят другой программой");
+        else if (!engineMessage.isEmpty())
+            text += QStringLiteral(": ") + engineMessage;
+        prompts::critical(text + QStringLiteral(". Продолжение работы с базой данных невозможно!"));
+        return StartupResult::DatabaseFailed;
+    }
+    s.CurrentDatabase = std::move(db);
+    s.DatabaseOpen = true;
+
+    if (hooks.checkAndRepair)
+        guardedStep([&] { hooks.checkAndRepair(); });
+    if (hooks.showMainWindow)
+        guardedStep([&] { hooks.showMainWindow(); });
+    return StartupResult::MainWindowShown;
+}
+
+}  // namespace core

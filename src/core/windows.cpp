@@ -1,0 +1,332 @@
+#include "core/windows.h"
+
+#include "core/actionlog.h"
+#include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/dbhelpers.h"
+#include "core/mainwindow.h"
+#include "platform/prompts.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QVBoxLayout>
+
+namespace core {
+
+namespace {
+
+struct Registry {
+    QHash<int, WindowFactory> factories;
+    QPointer<QMdiArea> area;
+};
+
+Registry &registry()
+{
+    static Registry r;
+    return r;
+}
+
+int kindOf(const QWidget *w)
+{
+    const QVariant v = w->property(KindProperty);
+    return v.isValid() ? v.toInt() : -1000;
+}
+
+int cardOf(const QWidget *w)
+{
+    const QVariant v = w->property(CardIdProperty);
+    return v.isValid() ? v.toInt() : -1;
+}
+
+QString captionFor(int kind)
+{
+    QString caption = WindowCaptions(kind);
+    if (caption.isEmpty())
+        caption = SingularTitles(kind);
+    if (caption.isEmpty())
+        caption = QStringLiteral("Окно %1").arg(kind);
+    return caption;
+}
+
+// The stand-in for a kind whose window is not built yet: a plain child
+// window with the kind's caption.
+QWidget *makePlaceholder(int kind, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    w->setWindowTitle(captionFor(kind));
+    auto *layout = new QVBoxLayout(w);
+    auto *label = new QLabel(captionFor(kind), w);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    w->resize(480, 320);
+    return w;
+}
+
+void markWindow(QWidget *w, int kind, int cardId)
+{
+    w->setProperty(KindProperty, kind);
+    if (kind == kind::CardEditor)
+        w->setProperty(CardIdProperty, cardId);
+}
+
+void bringForward(QWidget *w)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(w);
+    if (sub) {
+        if (sub->widget() && sub->widget()->isHidden())
+            sub->widget()->show();
+        sub->show();
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+        if (sub->widget())
+            sub->widget()->setFocus();
+    } else {
+        w->show();
+        w->raise();
+        w->activateWindow();
+        w->setFocus();
+    }
+    if (state().ReactivateOnShow) {
+        w->update();
+        invokeChildCommand(w, QStringLiteral("Form_Activate"));
+    }
+}
+
+void runModal(QWidget *w)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(w)) {
+        QPointer<QDialog> guard(dialog);
+        dialog->exec();
+        if (guard && !guard->testAttribute(Qt::WA_DeleteOnClose))
+            delete guard.data();
+        return;
+    }
+    QPointer<QWidget> guard(w);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+    w->show();
+    if (guard)
+        loop.exec();
+}
+
+void placeModeless(QWidget *w, int kind, int cardId, bool show)
+{
+    QMdiArea *area = registry().area;
+    if (area && !qobject_cast<QDialog *>(w)) {
+        QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(w);
+        if (!sub) {
+            sub = area->addSubWindow(w);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+        } else if (sub->mdiArea() != area) {
+            area->addSubWindow(sub);
+        }
+        markWindow(sub, kind, cardId);
+        if (show) {
+            sub->show();
+            area->setActiveSubWindow(sub);
+        }
+        return;
+    }
+    if (area && !w->parentWidget())
+        w->setParent(area->window(), w->windowFlags() | Qt::Dialog);
+    if (show)
+        w->show();
+}
+
+}  // namespace
+
+void registerWindowFactory(int kind, WindowFactory factory)
+{
+    if (factory)
+        registry().factories.insert(kind, std::move(factory));
+    else
+        registry().factories.remove(kind);
+}
+
+void unregisterWindowFactories()
+{
+    registry().factories.clear();
+}
+
+bool hasWindowFactory(int kind)
+{
+    return registry().factories.contains(kind);
+}
+
+void setMdiArea(QMdiArea *area)
+{
+    registry().area = area;
+}
+
+QMdiArea *mdiArea()
+{
+    return registry().area;
+}
+
+ShowMode showModeFor(int kind, bool keepHidden)
+{
+    switch (kind) {
+    case kind::ProductCalculation:
+    case kind::CardEditor:
+    case kind::ProductEditor:
+        return ShowMode::Modal;
+    case kind::StockLots:
+    case kind::Receipts:
+        return state().OpenAsPicker ? ShowMode::Modal : ShowMode::Modeless;
+    case kind::RequirementWindow:
+        return keepHidden ? ShowMode::Hidden : ShowMode::Modeless;
+    default:
+        return ShowMode::Modeless;
+    }
+}
+
+bool alwaysNewWindow(int kind)
+{
+    return kind == kind::OutputsByCategory || kind == kind::Analysis60 || kind == kind::Analysis61
+        || kind == kind::Analysis70;
+}
+
+bool isListWindowKind(int kind)
+{
+    switch (kind) {
+    case kind::PlanMenu:
+    case kind::ProductCalculation:
+    case kind::RequirementWindow:
+    case kind::OutputsByCategory:
+    case kind::CardEditor:
+    case kind::ProductEditor:
+    case kind::Analysis60:
+    case kind::Analysis61:
+    case kind::Analysis70:
+        return false;
+    default:
+        return true;
+    }
+}
+
+QList<QWidget *> openWindowsOfKind(int kind, int cardId)
+{
+    QList<QWidget *> found;
+    auto accept = [&](QWidget *w) {
+        if (kindOf(w) != kind)
+            return false;
+        if (kind == kind::CardEditor && cardId >= 0 && cardOf(w) != cardId)
+            return false;
+        return true;
+    };
+    if (QMdiArea *area = registry().area) {
+        for (QMdiSubWindow *sub : area->subWindowList(QMdiArea::CreationOrder))
+            if (accept(sub) || (sub->widget() && accept(sub->widget())))
+                found << sub;
+    }
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (!qobject_cast<QMdiSubWindow *>(w) && accept(w) && !found.contains(w))
+            found << w;
+    return found;
+}
+
+void OpenTableWindow(bool keepHidden)
+{
+    AppState &s = state();
+    const int k = s.CurrentTable;
+    LogAction(QStringLiteral("Открытие окна ") + WindowCaptions(k) + QStringLiteral(" (") + QString::number(k)
+              + QLatin1Char(')'));
+
+    bool brought = false;
+    // A new card (key 0) always gets an editor of its own.
+    const bool newCard = k == kind::CardEditor && s.CurrentCardId == 0;
+    if (!alwaysNewWindow(k) && !newCard) {
+        const QList<QWidget *> open = openWindowsOfKind(k, k == kind::CardEditor ? s.CurrentCardId : -1);
+        for (QWidget *w : open) {
+            bringForward(w);
+            brought = true;
+        }
+    }
+
+    if (!brought) {
+        const ShowMode mode = showModeFor(k, keepHidden);
+        WindowFactory factory = registry().factories.value(k);
+        const bool listWindow = isListWindowKind(k);
+        if (!factory && listWindow)
+            factory = registry().factories.value(DefaultWindowKind);
+        QMdiArea *area = registry().area;
+        WindowRequest request{k, mode, area ? area->window() : nullptr};
+        QWidget *w = nullptr;
+        bool placeholder = false;
+        if (factory) {
+            w = factory(request);
+        } else {
+            w = makePlaceholder(k, nullptr);
+            placeholder = true;
+        }
+        if (w) {
+            const int cardId = s.CurrentCardId;
+            markWindow(w, k, cardId);
+            if (mode == ShowMode::Modal && !placeholder) {
+                runModal(w);
+            } else {
+                placeModeless(w, k, cardId, mode != ShowMode::Hidden);
+            }
+            if (listWindow) {
+                setCommandEnabled(QStringLiteral("mnuPoisk"), true);
+                setCommandEnabled(QStringLiteral("mnuPoiskd"), true);
+            }
+        }
+    }
+
+    if (k == kind::Requirements && s.ExpensePosted)
+        s.ExpensePosted = false;
+}
+
+void RefreshDishesWindow()
+{
+    const QList<QWidget *> open = openWindowsOfKind(kind::Dishes);
+    if (open.isEmpty())
+        return;
+    QWidget *w = open.first();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
+        sub->show();
+        if (sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+    } else {
+        w->show();
+        w->activateWindow();
+    }
+    w->setFocus();
+    invokeChildCommand(w, QStringLiteral("Form_Activate"));
+}
+
+bool RequireReferences(int kind)
+{
+    static const QHash<int, QList<int>> prerequisites = {
+        {2, {0, 1, 43}}, {32, {0, 1, 43}}, {4, {12}},       {12, {30, 10}}, {5, {3}},
+        {3, {35}},       {14, {12, 13}},   {15, {12}},      {52, {3}},      {8, {3, 12}},
+        {38, {3}},       {55, {3, 7}},     {6, {35, 31, 7, 32}}, {31, {7}}, {19, {37, 12}},
+    };
+    const auto it = prerequisites.constFind(kind);
+    if (it == prerequisites.constEnd())
+        return true;
+    for (int p : *it) {
+        // Table names come from the catalogue, never from outside.
+        if (CountRecords(QStringLiteral("select * from \"%1\"").arg(TableNames(p))) > 0)
+            continue;
+        const QString question = QStringLiteral("Сначала необходимо заполнить данные в справочнике \"")
+                                 + WindowCaptions(p) + QStringLiteral("\". Открыть справочник?");
+        if (prompts::yesNo(question, prompts::Icon::Question)) {
+            state().CurrentTable = p;
+            OpenTableWindow(false);
+        }
+        return false;
+    }
+    return true;
+}
+
+}  // namespace core
