@@ -1,0 +1,35 @@
+#pragma once
+// Helpers shared by the files of the database-structure module.
+
+#include "db/schema.h"
+#include "platform/dao/dao.h"
+
+#include <QtCore/QString>
+
+namespace db::detail {
+
+// An identifier quoted for SQL ("5week", "№docum").
+QString q(const QString &name);
+// The condition that picks a table's first row (in the table's own order).
+QString firstRowCondition(const QString &table);
+// Whether the table holds the field (letter case ignored); false on failure.
+bool hasField(dao::Database &db, const QString &table, const QString &field);
+// The leading number of a text (an optional sign, digits, a point and
+// digits); 0 when the text does not begin with one.
+double leadingNumber(const QString &text);
+// Runs a statement and passes over a failure.
+void executeQuietly(dao::Database &db, const QString &sql, const dao::Params &params = {});
+
+// The initial rows of an extended table that the open run has just created.
+// Failing statements are passed over.
+void writeInitialRows(dao::Database &db, const TableDefinition &def);
+
+// The phases of the open run after the extended tables. Each answers false
+// after it has shown its failure message.
+bool applyUpgradeSteps(dao::Database &db);
+void repairDailyNeedShares(dao::Database &db);
+bool applyTypePasses(dao::Database &db);
+void indexPass(dao::Database &db);
+void stampProgramVersion(dao::Database &db);
+
+}  // namespace db::detail

@@ -1,0 +1,387 @@
+#include "db/newdatabase.h"
+
+#include "core/actionlog.h"
+#include "core/appstate.h"
+#include "core/dbhelpers.h"
+#include "core/mainwindow.h"
+#include "core/startup.h"
+#include "db/internal.h"
+#include "db/opendatabase.h"
+#include "db/repair.h"
+#include "platform/dao/dao.h"
+#include "platform/programfolder.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+namespace db {
+
+namespace {
+
+using detail::q;
+
+NewDatabaseServices &installedServices()
+{
+    static NewDatabaseServices services;
+    return services;
+}
+
+const QString kFillingLabel =
+    QStringLiteral("Пожалуйста, подождите! Идет заполнение базы данных. Это может занять несколько минут...");
+
+void removeDatabaseFile(const QString &path)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+void reportCreationFailure(int code, const QString &description)
+{
+    prompts::warning(QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ") + QString::number(code)
+                     + QLatin1Char(' ') + description + QLatin1Char('.'));
+}
+
+void writeDefaultRows(dao::Database &db, const NewDatabaseChoices &choices)
+{
+    const QStringList infFields = {
+        QStringLiteral("Naim"),     QStringLiteral("FamDir"),   QStringLiteral("ImDir"),
+        QStringLiteral("OtchDir"),  QStringLiteral("REF"),      QStringLiteral("appMajor"),
+        QStringLiteral("appMinor"), QStringLiteral("appRevision"), QStringLiteral("AREF"),
+        QStringLiteral("ASEC"),     QStringLiteral("norms"),    QStringLiteral("eatings"),
+        QStringLiteral("5week"),    QStringLiteral("NewSanpin")};
+    const QStringList infValues = {
+        QStringLiteral("МБОУ «Средняя общеобразовательная школа №1», г. Энск"),
+        QStringLiteral("Иванова"), QStringLiteral("Мария"), QStringLiteral("Петровна"),
+        QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("20"),
+        QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"),
+        QString::number(choices.RegimeChoice2), QString::number(choices.SanpinEdition)};
+    LoadDelimitedRows(db, QStringLiteral("INF"), infFields, QList<int>(infFields.size(), 0),
+                      infValues.join(QLatin1Char('\'')), false);
+    LoadDelimitedRows(db, QStringLiteral("USERS"), {QStringLiteral("NAIM"), QStringLiteral("ROLE")}, {0, 0},
+                      QStringLiteral("Оператор'1'Пользователь'2"), false);
+}
+
+}  // namespace
+
+void installNewDatabaseServices(const NewDatabaseServices &services)
+{
+    installedServices() = services;
+}
+
+const NewDatabaseServices &newDatabaseServices()
+{
+    return installedServices();
+}
+
+QString databasePathFromSettings()
+{
+    const QString fallback = programfolder::file(QStringLiteral("vlmr.db"));
+    const QString path = settings::text(QStringLiteral("User"), QStringLiteral("DB"), fallback);
+    return path.trimmed().isEmpty() ? fallback : path;
+}
+
+void LoadDelimitedRows(dao::Database &db, const QString &table, const QStringList &fields, const QList<int> &kinds,
+                       const QString &values, bool commaToPoint)
+{
+    if (fields.isEmpty())
+        return;
+    QString text = values;
+    if (commaToPoint)
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    const QStringList parts = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\''));
+    const int n = int(fields.size());
+    const int rows = int(parts.size()) / n;
+
+    std::vector<dao::FieldDef> defs;
+    for (const QString &f : fields) {
+        std::optional<dao::FieldDef> def = db.fieldDef(table, f);
+        if (!def)
+            throw dao::Error(QStringLiteral("В таблице %1 нет поля %2").arg(table, f));
+        defs.push_back(*def);
+    }
+    const bool isInf = table.compare(QLatin1String("INF"), Qt::CaseInsensitive) == 0;
+
+    for (int r = 0; r < rows; ++r) {
+        QStringList names;
+        QVariantList bound;
+        for (int i = 0; i < n; ++i) {
+            const QString value = parts.at(r * n + i);
+            if (value.isEmpty())
+                continue;
+            QVariant in;
+            if (kinds.value(i) == 0) {
+                if (value.size() == 10 && value.count(QLatin1Char('/')) == 2)
+                    in = QDate::fromString(value, QStringLiteral("dd/MM/yyyy"));
+                else
+                    in = value;
+            } else {
+                in = detail::leadingNumber(value);
+            }
+            QVariant out;
+            if (!dao::convertForField(defs[size_t(i)].type, defs[size_t(i)].size, in, &out))
+                throw dao::Error(QStringLiteral("Значение \"%1\" не подходит для поля %2 таблицы %3")
+                                     .arg(value, fields.at(i), table));
+            names.append(q(fields.at(i)));
+            bound.append(out);
+        }
+        const bool editFirst =
+            isInf && db.scalar(QStringLiteral("select count(*) from %1").arg(q(table))).toLongLong() > 0;
+        if (editFirst) {
+            if (names.isEmpty())
+                continue;
+            QStringList sets;
+            for (const QString &name : names)
+                sets.append(name + QStringLiteral(" = ?"));
+            db.execute(QStringLiteral("update %1 set %2 where %3")
+                           .arg(q(table), sets.join(QStringLiteral(", ")), detail::firstRowCondition(table)),
+                       bound);
+        } else if (names.isEmpty()) {
+            db.execute(QStringLiteral("insert into %1 default values").arg(q(table)));
+        } else {
+            db.execute(QStringLiteral("insert into %1 (%2) values (%3)")
+                           .arg(q(table), names.join(QStringLiteral(", ")),
+                                QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                       bound);
+        }
+    }
+}
+
+void ChooseRecipeCollection(dao::Database &db, bool quiet, bool secondSwitch, NewDatabaseChoices &choices,
+                            const NewDatabaseServices &services)
+{
+    choices.NoCollectionChosen = false;
+    const QString firstRow = detail::firstRowCondition(QStringLiteral("INF"));
+    if (services.listCollections) {
+        QStringList list;
+        QString answer;
+        try {
+            answer = services.listCollections(false, secondSwitch, &list);
+        } catch (const std::exception &) {
+            answer.clear();
+        }
+        choices.CollectionList = list;
+        const QStringList names = answer.isEmpty() ? QStringList() : answer.split(QStringLiteral("***/"));
+        if (names.isEmpty()) {
+            prompts::critical(QStringLiteral("Нет возможности выбрать сборник."));
+            choices.NoCollectionChosen = true;
+        } else {
+            int preselected = 0;
+            try {
+                const QVariant v = db.scalar(QStringLiteral("select vidsbornik from INF where %1").arg(firstRow));
+                if (!v.isNull() && (v.toInt() == 0 || v.toInt() == 1))
+                    preselected = v.toInt();
+            } catch (const std::exception &) {
+            }
+            int chosen = -1;
+            if (services.chooseCollection) {
+                try {
+                    chosen = services.chooseCollection(names, list, preselected);
+                } catch (const std::exception &) {
+                    chosen = -1;
+                }
+            }
+            if (chosen >= 0 && chosen < names.size()) {
+                detail::executeQuietly(db,
+                                       QStringLiteral("update INF set vidsbornik = ?, nazvSbornik = ? where %1")
+                                           .arg(firstRow),
+                                       {chosen, names.at(chosen)});
+                choices.CollectionName = names.at(chosen);
+                return;
+            }
+            if (!quiet) {
+                prompts::warning(QStringLiteral("Не выбран сборник рецептур. Справочник \"Блюда\" не будет заполнен."));
+                choices.NoCollectionChosen = true;
+            }
+        }
+    } else {
+        // No package to choose from: the new database starts with dishes of its own.
+        choices.NoCollectionChosen = true;
+    }
+    detail::executeQuietly(db, QStringLiteral("update INF set nazvSbornik = ? where %1").arg(firstRow),
+                           {QStringLiteral("Свой вариант")});
+}
+
+QString legalActName(int sanpinEdition)
+{
+    switch (sanpinEdition) {
+    case 0:
+        return QStringLiteral("СанПиН 2.4.5.2409-08");
+    case 1:
+        return QStringLiteral("СанПиН 2.4.4.3155-13");
+    case 3:
+        return QStringLiteral("СанПиН 2.3/2.4.3590-20");
+    default:
+        return QStringLiteral("СанПиН 2.3/2.4.3590-20 (ред. 23г)");
+    }
+}
+
+bool CreateAndFillDatabase(const QString &path, const QDate &today, const QTime &now)
+{
+    return CreateAndFillDatabase(path, today, now, newDatabaseServices());
+}
+
+bool CreateAndFillDatabase(const QString &path, const QDate &today, const QTime &now,
+                           const NewDatabaseServices &services)
+{
+    core::AppState &s = core::state();
+    core::CloseDatabase();
+    s.DatabaseOpen = false;
+
+    // The target must be free: the create run reports it in its own words.
+    if (path.trimmed().isEmpty() || QFileInfo::exists(path)) {
+        OpenAndVerifyDatabase(path, true);
+        reportCreationFailure(0, QString());
+        return false;
+    }
+
+    // Everything is built under a temporary name and moved into place at
+    // the end, so a failure leaves no half-built file behind.
+    const QString building = detail::temporarySibling(path);
+    bool progressShown = false;
+    auto abandon = [&]() {
+        if (progressShown && services.hideProgress)
+            services.hideProgress();
+        core::CloseDatabase();
+        s.DatabaseOpen = false;
+        removeDatabaseFile(building);
+        return false;
+    };
+
+    if (!OpenAndVerifyDatabase(building, true) || !OpenAndVerifyDatabase(building, false)) {
+        reportCreationFailure(0, QString());
+        return abandon();
+    }
+
+    try {
+        dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
+        QString message;
+        s.CurrentDatabase = dao::Database::open(building, &outcome, &message);
+        if (!s.CurrentDatabase)
+            throw dao::Error(message);
+        dao::Database &db = *s.CurrentDatabase;
+
+        NewDatabaseChoices choices;
+        ChooseRecipeCollection(db, false, false, choices, services);
+        choices.RegimeChoice = 1;
+        choices.RegimeChoice2 = 1;
+        choices.RegimeChoices = true;
+        if (services.askRegime && !services.askRegime(choices))
+            return abandon();
+
+        int counter = 1;
+        if (services.showProgress) {
+            services.showProgress(kFillingLabel);
+            progressShown = true;
+        }
+        auto advance = [&]() {
+            if (services.setProgress)
+                services.setProgress(counter);
+        };
+        advance();
+
+        writeDefaultRows(db, choices);
+        ++counter;
+        advance();
+
+        if (services.importReferencePackage) {
+            const QString package =
+                services.listCollections ? services.listCollections(true, false, nullptr) : QString();
+            services.importReferencePackage(db, package, legalActName(choices.SanpinEdition), choices, counter);
+        }
+        db.execute(QStringLiteral("update type_menu set allDays = -1"));
+
+        if (!WriteSampleDocuments(db, today, now, services))
+            return abandon();
+        CheckAndRepairDatabase(true, true);
+        ++counter;
+        advance();
+    } catch (const dao::Error &e) {
+        reportCreationFailure(e.code(), e.message());
+        return abandon();
+    } catch (const std::exception &e) {
+        reportCreationFailure(0, QString::fromUtf8(e.what()));
+        return abandon();
+    }
+
+    if (progressShown && services.hideProgress)
+        services.hideProgress();
+    core::CloseDatabase();
+    if (!QFile::rename(building, path)) {
+        reportCreationFailure(0, QStringLiteral("Не удалось записать файл ") + path);
+        removeDatabaseFile(building);
+        return false;
+    }
+    dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
+    QString message;
+    s.CurrentDatabase = dao::Database::open(path, &outcome, &message);
+    if (!s.CurrentDatabase) {
+        reportCreationFailure(0, message);
+        return false;
+    }
+    s.DatabaseOpen = true;
+    return true;
+}
+
+void installStartupHooks(core::StartupHooks &hooks)
+{
+    hooks.openAndVerify = [](const QString &path) { return OpenAndVerifyDatabase(path, false); };
+    hooks.createAndFill = [](const QString &path) {
+        const bool ok = CreateAndFillDatabase(path, QDate::currentDate(), QTime::currentTime());
+        // Start-up verifies and opens the file itself.
+        core::CloseDatabase();
+        core::state().DatabaseOpen = false;
+        return ok;
+    };
+    hooks.checkAndRepair = [] { CheckAndRepairDatabase(true, true); };
+}
+
+bool MoveToNewDatabase(const QString &newPath, const QDate &today, const QTime &now)
+{
+    core::AppState &s = core::state();
+    bool ok = false;
+    const bool samePath = QFileInfo(newPath).absoluteFilePath() == QFileInfo(s.DatabasePath).absoluteFilePath();
+    if (!newPath.trimmed().isEmpty() && !samePath) {
+        if (QFileInfo::exists(newPath)) {
+            if (OpenAndVerifyDatabase(newPath, false)) {
+                std::unique_ptr<dao::Database> db = dao::Database::open(newPath);
+                if (db) {
+                    core::CloseDatabase();
+                    s.CurrentDatabase = std::move(db);
+                    ok = true;
+                }
+            }
+        } else {
+            ok = CreateAndFillDatabase(newPath, today, now);
+        }
+    }
+    if (!ok) {
+        MoveToNewDatabaseFailed();
+        return false;
+    }
+    s.DatabasePath = newPath;
+    s.DatabaseOpen = true;
+    settings::setValue(QStringLiteral("User"), QStringLiteral("DB"), newPath);
+    core::LogAction(QStringLiteral("Выполнен переход на новую бд ") + newPath);
+    return true;
+}
+
+void MoveToNewDatabaseFailed()
+{
+    core::AppState &s = core::state();
+    if (!s.CurrentDatabase || QFileInfo(s.CurrentDatabase->path()).absoluteFilePath()
+                                  != QFileInfo(s.DatabasePath).absoluteFilePath()) {
+        core::CloseDatabase();
+        try {
+            s.CurrentDatabase = dao::Database::open(s.DatabasePath);
+        } catch (const std::exception &) {
+            s.CurrentDatabase.reset();
+        }
+    }
+    s.DatabaseOpen = s.CurrentDatabase != nullptr;
+    core::setStatusText(QStringLiteral("Переход на новую базу данных не был произведен."));
+    core::LogAction(QStringLiteral("Переход на новую бд не выполнен, ошибки"));
+}
+
+}  // namespace db

@@ -1,0 +1,295 @@
+#include "db/opendatabase.h"
+
+#include "core/appstate.h"
+#include "db/internal.h"
+#include "db/schema.h"
+#include "platform/dao/dao.h"
+#include "platform/prompts.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QUuid>
+
+namespace db {
+
+namespace detail {
+
+QString q(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString firstRowCondition(const QString &table)
+{
+    return QStringLiteral("rowid = (select min(rowid) from %1)").arg(q(table));
+}
+
+bool hasField(dao::Database &db, const QString &table, const QString &field)
+{
+    try {
+        return db.fieldDef(table, field).has_value();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void executeQuietly(dao::Database &db, const QString &sql, const dao::Params &params)
+{
+    try {
+        db.execute(sql, params);
+    } catch (const std::exception &) {
+    }
+}
+
+// The leading number of a text, a point as the decimal separator; 0 when
+// the text does not begin with one.
+double leadingNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    int end = 0;
+    if (end < t.size() && (t.at(end) == QLatin1Char('-') || t.at(end) == QLatin1Char('+')))
+        ++end;
+    bool digits = false;
+    bool point = false;
+    while (end < t.size()) {
+        const QChar c = t.at(end);
+        if (c.unicode() >= '0' && c.unicode() <= '9') {
+            digits = true;
+            ++end;
+        } else if (c == QLatin1Char('.') && !point) {
+            point = true;
+            ++end;
+        } else {
+            break;
+        }
+    }
+    return digits ? t.left(end).toDouble() : 0.0;
+}
+
+QString temporarySibling(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = QStringLiteral(".%1.%2.tmp")
+                             .arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12));
+    return info.absoluteDir().filePath(name);
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::q;
+
+// A failure found by the strict check; its text is the message shown.
+struct StructureError {
+    QString text;
+};
+
+const QString kCannotContinueFile = QStringLiteral(". Продолжение работы с этим файлом невозможно.");
+const QString kCannotContinue = QStringLiteral(" не соответствует формату. Продолжение работы невозможно.");
+
+QString exclusiveAccessMessage(const QString &path)
+{
+    const auto &s = core::state();
+    const QString tail = QStringLiteral(" Закройте все программы, использующие эту базу данных, после чего запустите программу \"")
+                         + prompts::applicationTitle() + QStringLiteral("\" заново.");
+    if (!s.CommandLineM && s.SharedDatabaseMode)
+        return QStringLiteral("База данных ") + path + QStringLiteral(" открыта в режиме монопольного доступа.") + tail;
+    return QStringLiteral("Для открытия базы данных: ") + path + QStringLiteral(" требуется монопольный доступ.") + tail;
+}
+
+// Reads a value as the leading decimal number of "0" followed by its text,
+// so that null and empty count as 0.
+double versionPart(const QVariant &value)
+{
+    return detail::leadingNumber(QLatin1Char('0') + (value.isNull() ? QString() : value.toString().trimmed()));
+}
+
+void verifyBaseTable(dao::Database &db, const TableDefinition &def)
+{
+    if (!db.tableNames().contains(def.TableName))  // exact, letter case included
+        throw StructureError{QStringLiteral("Обнаружены ошибки в структуре файла базы данных! Отсутствует таблица: ")
+                             + def.TableName + kCannotContinueFile};
+    for (const FieldDefinition &expected : def.Fields) {
+        const std::optional<dao::FieldDef> actual = db.fieldDef(def.TableName, expected.name);
+        if (!actual)
+            throw StructureError{QStringLiteral("Обнаружены ошибки в структуре файла базы данных! В таблице: ")
+                                 + def.TableName + QStringLiteral(" отсутствует поле: ") + expected.name
+                                 + kCannotContinueFile};
+        const QString where = expected.name + QStringLiteral(" таблицы ") + def.TableName;
+        if (actual->type != expected.type)
+            throw StructureError{QStringLiteral("Тип данных поля ") + where + kCannotContinue};
+        if (actual->size != expected.size)
+            throw StructureError{QStringLiteral("Размер поля ") + where + kCannotContinue};
+        if (actual->attributes != expected.attributes)
+            throw StructureError{QStringLiteral("Параметры поля ") + where
+                                 + QStringLiteral(" не соответствуют формату. Продолжение работы невозможно.")};
+    }
+    for (int j = 0; j < def.IndexNames.size(); ++j) {
+        const QString &name = def.IndexNames.at(j);
+        if (name == QLatin1String(" "))
+            continue;
+        const std::optional<dao::IndexDef> index = db.indexDef(def.TableName, name);
+        if (!index)
+            throw StructureError{QStringLiteral("Обнаружены ошибки в структуре файла базы данных! В таблице: ")
+                                 + def.TableName + QStringLiteral(" отсутствует индекс: ") + name + kCannotContinueFile};
+        if (index->fields != def.IndexFields.value(j))
+            throw StructureError{QStringLiteral("Параметры индекса ") + name + QStringLiteral(" таблицы ")
+                                 + def.TableName + kCannotContinue};
+    }
+}
+
+bool hasTableInCapitals(dao::Database &db, const QString &capitalName)
+{
+    const QStringList names = db.tableNames();
+    for (const QString &n : names)
+        if (n.toUpper() == capitalName)
+            return true;
+    return false;
+}
+
+// Creates the extended tables that the file lacks, each with its initial rows
+// in one transaction.
+bool createMissingExtendedTables(dao::Database &db)
+{
+    for (int entry = 1; entry <= ExtendedEntriesCreated; ++entry) {
+        const TableDefinition def = SchemaCatalogue(entry);
+        if (hasTableInCapitals(db, def.TableName))
+            continue;
+        try {
+            dao::Transaction tx(db);
+            db.createTable(def.toDaoTable());
+            detail::writeInitialRows(db, def);
+            tx.commit();
+        } catch (const std::exception &) {
+            prompts::critical(QStringLiteral("Не удалось создать таблицу ") + def.TableName
+                              + QStringLiteral(". Продолжение работы с базой данных невозможно!"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool createRun(const QString &path)
+{
+    auto fail = [](int code, const QString &description) {
+        prompts::critical(QStringLiteral("Произошла непредвиденная ошибка при создании файла базы данных: ")
+                          + QString::number(code) + QLatin1Char(' ') + description);
+        return false;
+    };
+    if (path.trimmed().isEmpty())
+        return fail(0, QStringLiteral("Не указано имя файла."));
+    if (QFileInfo::exists(path))
+        return fail(0, QStringLiteral("Файл ") + path + QStringLiteral(" уже существует."));
+    const QString building = detail::temporarySibling(path);
+    try {
+        {
+            std::unique_ptr<dao::Database> db = dao::Database::create(building);
+            detail::buildBaseTables(*db);
+        }
+        if (!QFile::rename(building, path))
+            throw dao::Error(QStringLiteral("Не удалось записать файл ") + path);
+    } catch (const dao::Error &e) {
+        QFile::remove(building);
+        return fail(e.code(), e.message());
+    } catch (const std::exception &e) {
+        QFile::remove(building);
+        return fail(0, QString::fromUtf8(e.what()));
+    }
+    return true;
+}
+
+bool openRun(const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        prompts::critical(QStringLiteral("Файл базы данных ") + path + QStringLiteral(" не найден!"));
+        return false;
+    }
+    dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
+    std::unique_ptr<dao::Database> db;
+    try {
+        db = dao::Database::open(path, &outcome);
+    } catch (const std::exception &) {
+        db.reset();
+    }
+    if (!db) {
+        // Locked by another program, or not a database at all: either way the
+        // engine refuses the file.
+        prompts::warning(exclusiveAccessMessage(path));
+        return false;
+    }
+    return detail::verifyAndUpgrade(*db);
+}
+
+}  // namespace
+
+namespace detail {
+
+void buildBaseTables(dao::Database &db)
+{
+    dao::Transaction tx(db);
+    for (int entry = 1; entry <= BaseEntryCount; ++entry)
+        db.createTable(BaseSchemaCatalogue(entry).toDaoTable());
+    db.execute(QStringLiteral("insert into INF default values"));
+    tx.commit();
+}
+
+bool verifyAndUpgrade(dao::Database &db)
+{
+    // Version check: a newer file is used but never stamped down.
+    const bool fileIsNewer = stampedVersion(db) > programVersionNumber();
+    if (fileIsNewer)
+        prompts::information(QStringLiteral("Версия базы данных новее, чем версия программы. "
+                                            "Для работы с этой базой рекомендуется обновить программу."));
+    try {
+        for (int entry = 1; entry <= BaseEntryCount; ++entry)
+            verifyBaseTable(db, BaseSchemaCatalogue(entry));
+    } catch (const StructureError &e) {
+        prompts::critical(e.text);
+        return false;
+    } catch (const std::exception &) {
+        prompts::critical(QStringLiteral("Возникли непредвиденные ошибки при проверке файла базы данных на "
+                                         "соответствие формату. Продолжение работы с этим файлом невозможно."));
+        return false;
+    }
+    if (!createMissingExtendedTables(db))
+        return false;
+    if (!applyUpgradeSteps(db))
+        return false;
+    repairDailyNeedShares(db);
+    if (!applyTypePasses(db))
+        return false;
+    indexPass(db);
+    core::state().FillingSampleData = false;
+    if (!fileIsNewer)
+        stampProgramVersion(db);
+    return true;
+}
+
+}  // namespace detail
+
+qint64 stampedVersion(dao::Database &db)
+{
+    try {
+        dao::Recordset rs = db.snapshot(QStringLiteral("select * from INF"));
+        if (rs.eof())
+            return 0;
+        const double a = versionPart(rs.value(QStringLiteral("appMajor")));
+        const double b = versionPart(rs.value(QStringLiteral("appMinor")));
+        const double c = versionPart(rs.value(QStringLiteral("appRevision")));
+        return qint64(a * 1000000.0 + b * 1000.0 + c);
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+bool OpenAndVerifyDatabase(const QString &path, bool create)
+{
+    core::state().FillingSampleData = false;
+    return create ? createRun(path) : openRun(path);
+}
+
+}  // namespace db

@@ -1,0 +1,37 @@
+#pragma once
+// Making a database file fit for the program: the create run (a new file
+// with the base tables and one empty INF row) and the open run (version
+// check, strict check of the base tables, missing extended tables with their
+// initial rows, the upgrade steps, the type passes, the index pass and the
+// version stamp). Each run works on a connection of its own and closes it.
+
+#include <QtCore/QString>
+
+namespace dao { class Database; }
+
+namespace db {
+
+// Any failure is reported in the run's own message box; the result is true
+// only when the run went through to its end. A create run builds the file
+// under a temporary name beside the path and moves it into place at the end,
+// so a failed run leaves no partial file behind. Every upgrade step runs in a
+// transaction: after a failure the file is as it was before that step, and
+// the next opening takes it up again.
+bool OpenAndVerifyDatabase(const QString &path, bool create);
+
+// The parts of the runs, for callers that hold the file themselves.
+namespace detail {
+// Builds the base tables and the INF row in an empty database; throws on failure.
+void buildBaseTables(dao::Database &db);
+// The open run on an opened database (from the version check on); shows
+// its messages and answers the result.
+bool verifyAndUpgrade(dao::Database &db);
+// A temporary file name beside `path` that does not exist yet.
+QString temporarySibling(const QString &path);
+}  // namespace detail
+
+// The file's version number as stamped in INF (major*1e6 + minor*1e3 +
+// revision); 0 when there is no stamp or no INF row. Null fields count as 0.
+qint64 stampedVersion(dao::Database &db);
+
+}  // namespace db
