@@ -1,11 +1,71 @@
+// Вельмора: start-up. Installs the windows and database routines into the
+// start-up sequence and runs the program until the main window closes.
+
+#include "core/appstate.h"
+#include "core/startup.h"
+#include "costing/seasonal.h"
+#include "db/newdatabase.h"
+#include "db/opendatabase.h"
+#include "db/repair.h"
+#include "lists/listwindows.h"
+#include "platform/prompts.h"
+#include "shell/dbcommands.h"
+#include "shell/frmlogin.h"
+#include "shell/frmmain.h"
+#include "shell/frmsplash.h"
+
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QMainWindow>
+
+#include <memory>
+
+namespace {
+
+shell::DatabaseHooks databaseHooks()
+{
+    shell::DatabaseHooks h;
+    h.openAndVerify = [](const QString &path) { return db::OpenAndVerifyDatabase(path, false); };
+    h.createAndFill = [](const QString &path) {
+        return db::CreateAndFillDatabase(path, QDate::currentDate(), QTime::currentTime());
+    };
+    h.checkAndRepair = [](bool quiet, bool skipRecipes) { db::CheckAndRepairDatabase(quiet, skipRecipes); };
+    h.cleanNameLineBreaks = [] { db::CleanNameLineBreaks(); };
+    h.seedSeasonalLosses = [] {
+        if (dao::Database *d = core::state().db())
+            costing::SeedMissingSeasonalLosses(*d);
+    };
+    h.moveToNewDatabase = [](const QString &path) {
+        return db::MoveToNewDatabase(path, QDate::currentDate(), QTime::currentTime());
+    };
+    return h;
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Вельмора"));
-    window.show();
-    return app.exec();
+    QApplication::setApplicationDisplayName(prompts::applicationTitle());
+    QApplication::setApplicationVersion(QStringLiteral("13.0.4"));
+
+    shell::setDatabaseHooks(databaseHooks());
+    lists::registerListWindows();
+
+    std::unique_ptr<shell::FrmMain> mainWindow;
+    core::StartupHooks hooks;
+    db::installStartupHooks(hooks);
+    hooks.showLogin = [] { return shell::FrmLogin::run(); };
+    hooks.showSplash = [] { shell::FrmSplash::showSplash(); };
+    hooks.showMainWindow = [&mainWindow] {
+        mainWindow = std::make_unique<shell::FrmMain>();
+        mainWindow->show();
+    };
+
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+    if (core::Main(arguments, hooks) != core::StartupResult::MainWindowShown)
+        return 0;
+    const int rc = QApplication::exec();
+    mainWindow.reset();
+    return rc;
 }

@@ -1,0 +1,388 @@
+#include "shell/dbcommands.h"
+
+#include "core/actionlog.h"
+#include "core/appstate.h"
+#include "core/dbhelpers.h"
+#include "core/mainwindow.h"
+#include "platform/dao/dao.h"
+#include "platform/programfolder.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+namespace shell {
+namespace {
+
+DatabaseHooks &hooks()
+{
+    static DatabaseHooks h;
+    return h;
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+void rememberDatabase(const QString &path)
+{
+    settings::setValue(QStringLiteral("User"), QStringLiteral("DB"), path);
+    settings::sync();
+}
+
+QString g_collectionName;
+
+}  // namespace
+
+void setDatabaseHooks(const DatabaseHooks &h)
+{
+    hooks() = h;
+}
+
+const DatabaseHooks &databaseHooks()
+{
+    return hooks();
+}
+
+bool openCurrentDatabase(const QString &path, bool verify)
+{
+    closeCurrentDatabase();
+    if (verify && hooks().openAndVerify && !hooks().openAndVerify(path))
+        return false;
+    dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
+    QString message;
+    auto db = dao::Database::open(path, &outcome, &message);
+    if (!db) {
+        QString why;
+        switch (outcome) {
+        case dao::OpenOutcome::Missing: why = QStringLiteral("Файл не найден."); break;
+        case dao::OpenOutcome::Locked: why = QStringLiteral("Файл занят другой программой."); break;
+        default: why = message; break;
+        }
+        prompts::critical(QStringLiteral("Не удалось открыть базу данных \"") + native(path) + QStringLiteral("\". ")
+                          + why);
+        return false;
+    }
+    core::state().CurrentDatabase = std::move(db);
+    core::state().DatabasePath = path;
+    core::state().DatabaseOpen = true;
+    return true;
+}
+
+void closeCurrentDatabase()
+{
+    core::CloseDatabase();
+    core::state().DatabaseOpen = false;
+}
+
+bool copyDatabaseTo(dao::Database &db, const QString &target, QString *error)
+{
+    if (QFileInfo::exists(target)) {
+        if (error)
+            *error = QStringLiteral("Файл уже существует.");
+        return false;
+    }
+    try {
+        db.execute(QStringLiteral("VACUUM INTO ?"), {target});
+        return true;
+    } catch (const dao::Error &e) {
+        QFile::remove(target);
+        if (error)
+            *error = e.message();
+        return false;
+    }
+}
+
+QString archiveFileName(const QString &folder, const QString &databasePath, const QDate &date)
+{
+    const QFileInfo info(databasePath);
+    QString base = info.completeBaseName();
+    if (base.isEmpty())
+        base = QStringLiteral("vlmr");
+    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("db") : info.suffix();
+    const QString stem = base + QLatin1Char('_') + date.toString(QStringLiteral("dd.MM.yyyy"));
+    const QDir dir(folder);
+    QString candidate = dir.filePath(stem + QLatin1Char('.') + suffix);
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = dir.filePath(stem + QStringLiteral(" (") + QString::number(n) + QStringLiteral(").") + suffix);
+    return candidate;
+}
+
+QString archiveCurrentDatabase(const QString &folder, const QDate &date)
+{
+    dao::Database *db = core::state().db();
+    if (!db) {
+        prompts::warning(QStringLiteral("База данных не открыта."));
+        return {};
+    }
+    const QString dir = folder.isEmpty() ? programfolder::subfolder(QStringLiteral("Архив")) : folder;
+    const QString target = archiveFileName(dir, core::state().DatabasePath, date);
+    core::setStatusText(QStringLiteral("Идет архивирование базы данных..."));
+    QString error;
+    if (!copyDatabaseTo(*db, target, &error)) {
+        core::setStatusText(QStringLiteral("Архивирование базы данных не выполнено."));
+        prompts::critical(QStringLiteral("Не удалось сохранить копию базы данных. ") + error);
+        return {};
+    }
+    core::LogAction(QStringLiteral("Архивирование базы данных: ") + native(target));
+    core::setStatusText(QStringLiteral("Копия базы данных сохранена: ") + native(target));
+    return target;
+}
+
+bool saveCurrentDatabaseCopy(const QString &target)
+{
+    dao::Database *db = core::state().db();
+    if (!db) {
+        prompts::warning(QStringLiteral("База данных не открыта."));
+        return false;
+    }
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(core::state().DatabasePath).absoluteFilePath()) {
+        prompts::warning(QStringLiteral("Копию нельзя сохранить в файл открытой базы данных."));
+        return false;
+    }
+    if (QFileInfo::exists(target) && !QFile::remove(target)) {
+        prompts::critical(QStringLiteral("Не удалось заменить файл \"") + native(target) + QStringLiteral("\"."));
+        return false;
+    }
+    QString error;
+    if (!copyDatabaseTo(*db, target, &error)) {
+        core::setStatusText(QStringLiteral("Копия базы данных не сохранена."));
+        prompts::critical(QStringLiteral("Не удалось сохранить копию базы данных. ") + error);
+        return false;
+    }
+    core::LogAction(QStringLiteral("Сохранение копии базы данных: ") + native(target));
+    core::setStatusText(QStringLiteral("Копия базы данных сохранена: ") + native(target));
+    return true;
+}
+
+bool compactCurrentDatabase()
+{
+    dao::Database *db = core::state().db();
+    if (!db) {
+        prompts::warning(QStringLiteral("База данных не открыта."));
+        return false;
+    }
+    core::setStatusText(QStringLiteral("Идет сжатие базы данных..."));
+    core::keepAlive();
+    try {
+        db->execute(QStringLiteral("VACUUM"));
+    } catch (const dao::Error &e) {
+        core::setStatusText(QStringLiteral("Сжатие базы данных не выполнено."));
+        prompts::critical(QStringLiteral("Не удалось сжать базу данных. ") + e.message());
+        return false;
+    }
+    core::LogAction(QStringLiteral("Сжатие базы данных"));
+    core::setStatusText(QStringLiteral("Сжатие базы данных выполнено."));
+    return true;
+}
+
+QStringList integrityProblems(dao::Database &db)
+{
+    QStringList problems;
+    try {
+        dao::Recordset rs = db.snapshot(QStringLiteral("PRAGMA integrity_check"));
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString line = rs.value(0).toString();
+            if (line.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0)
+                problems << line;
+        }
+    } catch (const dao::Error &e) {
+        problems << e.message();
+    }
+    return problems;
+}
+
+bool checkCurrentDatabase()
+{
+    dao::Database *db = core::state().db();
+    if (!db) {
+        prompts::warning(QStringLiteral("База данных не открыта."));
+        return false;
+    }
+    core::setStatusText(QStringLiteral("Выполняется проверка базы данных..."));
+    core::keepAlive();
+    const QStringList problems = integrityProblems(*db);
+    if (!problems.isEmpty()) {
+        core::setStatusText(QStringLiteral("Проверка базы данных: файл поврежден."));
+        prompts::critical(QStringLiteral("Файл базы данных поврежден:\n") + problems.mid(0, 10).join(QLatin1Char('\n'))
+                          + QStringLiteral("\nВосстановите базу данных из архивной копии."));
+        core::LogAction(QStringLiteral("Проверка базы данных: файл поврежден"));
+        return false;
+    }
+    if (hooks().checkAndRepair)
+        hooks().checkAndRepair(false, false);
+    core::hideProgress();
+    core::LogAction(QStringLiteral("Проверка базы данных выполнена"));
+    core::setStatusText(QStringLiteral("Проверка базы данных завершена."));
+    return true;
+}
+
+bool restoreCurrentDatabase(const QString &source, QString *backupPath)
+{
+    const QString current = core::state().DatabasePath;
+    if (!QFileInfo::exists(source)) {
+        prompts::warning(QStringLiteral("Файл \"") + native(source) + QStringLiteral("\" не найден."));
+        return false;
+    }
+    if (QFileInfo(source).absoluteFilePath() == QFileInfo(current).absoluteFilePath()) {
+        prompts::warning(QStringLiteral("Выбран файл открытой базы данных."));
+        return false;
+    }
+    {   // The copy must be a sound database file.
+        dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
+        auto copy = dao::Database::open(source, &outcome);
+        if (!copy || !integrityProblems(*copy).isEmpty() || !copy->hasTable(QStringLiteral("INF"))) {
+            prompts::critical(QStringLiteral("Файл \"") + native(source)
+                              + QStringLiteral("\" не является исправной базой данных программы."));
+            return false;
+        }
+    }
+    core::setStatusText(QStringLiteral("Идет восстановление базы данных..."));
+    closeCurrentDatabase();
+    const QString backup = archiveFileName(programfolder::subfolder(QStringLiteral("Архив")), current, QDate::currentDate());
+    const bool hadFile = QFileInfo::exists(current);
+    if (hadFile && !QFile::copy(current, backup)) {
+        openCurrentDatabase(current, false);
+        core::setStatusText(QStringLiteral("Восстановление базы данных не выполнено."));
+        prompts::critical(QStringLiteral("Не удалось сохранить копию текущей базы данных. Восстановление отменено."));
+        return false;
+    }
+    const QString temporary = current + QStringLiteral(".restore");
+    QFile::remove(temporary);
+    bool placed = QFile::copy(source, temporary);
+    if (placed) {
+        QFile::remove(current);
+        placed = QFile::rename(temporary, current);
+    }
+    if (placed && openCurrentDatabase(current, true)) {
+        if (backupPath)
+            *backupPath = hadFile ? backup : QString();
+        core::LogAction(QStringLiteral("Восстановление базы данных из копии: ") + native(source));
+        core::setStatusText(QStringLiteral("База данных восстановлена."));
+        return true;
+    }
+    // Put the previous file back and go on with it.
+    QFile::remove(temporary);
+    closeCurrentDatabase();
+    if (hadFile) {
+        QFile::remove(current);
+        QFile::copy(backup, current);
+    }
+    openCurrentDatabase(current, false);
+    core::setStatusText(QStringLiteral("Восстановление базы данных не выполнено."));
+    prompts::critical(QStringLiteral("Не удалось восстановить базу данных из копии. Открыта прежняя база данных."));
+    return false;
+}
+
+bool switchToDatabase(const QString &path)
+{
+    const QString previous = core::state().DatabasePath;
+    if (hooks().openAndVerify && !hooks().openAndVerify(path))
+        return false;
+    if (!openCurrentDatabase(path, false)) {
+        if (!previous.isEmpty())
+            openCurrentDatabase(previous, false);
+        return false;
+    }
+    rememberDatabase(path);
+    core::LogAction(QStringLiteral("Открыта база данных ") + native(path));
+    return true;
+}
+
+bool createNewDatabase(const QString &path)
+{
+    if (QFileInfo::exists(path)) {
+        prompts::warning(QStringLiteral("Файл \"") + native(path) + QStringLiteral("\" уже существует."));
+        return false;
+    }
+    if (!hooks().createAndFill) {
+        core::setStatusText(QStringLiteral("Создание базы данных пока недоступно."));
+        return false;
+    }
+    const QString previous = core::state().DatabasePath;
+    closeCurrentDatabase();
+    const bool ok = hooks().createAndFill(path);
+    if (ok && core::state().db()) {
+        core::state().DatabasePath = path;
+        core::state().DatabaseOpen = true;
+        rememberDatabase(path);
+        core::LogAction(QStringLiteral("Создана база данных ") + native(path));
+        return true;
+    }
+    closeCurrentDatabase();
+    if (!previous.isEmpty())
+        openCurrentDatabase(previous, false);
+    return false;
+}
+
+bool moveToNewDatabase(const QString &path)
+{
+    if (!hooks().moveToNewDatabase) {
+        core::setStatusText(QStringLiteral("Переход на новую базу данных пока недоступен."));
+        return false;
+    }
+    const QString previous = core::state().DatabasePath;
+    bool ok = false;
+    try {
+        ok = hooks().moveToNewDatabase(path);
+    } catch (const std::exception &) {
+        ok = false;
+    }
+    if (ok && core::state().db()) {
+        core::state().DatabaseOpen = true;
+        rememberDatabase(core::state().DatabasePath);
+        return true;
+    }
+    if (!core::state().db() || core::state().DatabasePath != previous) {
+        closeCurrentDatabase();
+        core::state().DatabasePath = previous;
+        openCurrentDatabase(previous, false);
+        core::setStatusText(QStringLiteral("Переход на новую базу данных не был произведен."));
+        core::LogAction(QStringLiteral("Переход на новую бд не выполнен, ошибки"));
+    }
+    return false;
+}
+
+void emptyWorkingTables(dao::Database &db)
+{
+    try {
+        dao::Transaction t(db);
+        for (const char *table : {"menutr1", "menutm1", "menutr_point1"})
+            if (db.hasTable(QString::fromLatin1(table)))
+                db.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        t.commit();
+    } catch (const dao::Error &) {
+        // Leaves the copies for the next start's check, which empties them too.
+    }
+}
+
+QString defaultCollectionName()
+{
+    return QStringLiteral("160 блюд, мет. указания, Москва");
+}
+
+QString SetDefaultCollectionName()
+{
+    dao::Database *db = core::state().db();
+    if (!core::state().DatabaseOpen || !db) {
+        g_collectionName.clear();
+        return g_collectionName;
+    }
+    const QVariant stored = core::LookupValue(*db, QStringLiteral("select nazvSbornik from INF"),
+                                              QStringLiteral("nazvSbornik"));
+    if (!stored.toString().trimmed().isEmpty()) {
+        g_collectionName = stored.toString();
+        return g_collectionName;
+    }
+    g_collectionName = defaultCollectionName();
+    try {
+        db->execute(QStringLiteral("UPDATE INF SET nazvSbornik = ?"), {g_collectionName});
+    } catch (const dao::Error &) {
+        // The name stays in force for this run.
+    }
+    return g_collectionName;
+}
+
+}  // namespace shell

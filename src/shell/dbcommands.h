@@ -1,0 +1,92 @@
+#pragma once
+// The database file commands of the main window, as plain functions over
+// paths and the program-wide state: open, create, copy and archive,
+// restore, compact, check, and the move to a new database. The windows ask
+// for paths; these functions do the work and report through the prompt
+// service and the status text.
+//
+// The routines of the database structure (verification, creation, the
+// check and repair, the move) are handed in as hooks, which the program
+// sets at start-up (src/app/main.cpp) and tests set as they need.
+
+#include <QtCore/QDate>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+
+namespace dao { class Database; }
+
+namespace shell {
+
+struct DatabaseHooks {
+    // Verifies and upgrades a file on a connection of its own; reports itself.
+    std::function<bool(const QString &path)> openAndVerify;
+    // Creates and fills a new file and leaves it open as CurrentDatabase.
+    std::function<bool(const QString &path)> createAndFill;
+    // The data check and repair on the current database.
+    std::function<void(bool quiet, bool skipRecipes)> checkAndRepair;
+    // Replaces line breaks in names.
+    std::function<void()> cleanNameLineBreaks;
+    // Adds the missing seasonal losses.
+    std::function<void()> seedSeasonalLosses;
+    // Moves the work to another database file (created when missing); true
+    // on success (CurrentDatabase and DatabasePath then name the new file).
+    std::function<bool(const QString &path)> moveToNewDatabase;
+};
+void setDatabaseHooks(const DatabaseHooks &hooks);
+const DatabaseHooks &databaseHooks();
+
+// Opens `path` exclusively as the current database (after verification when
+// `verify` is on); sets DatabasePath and DatabaseOpen. False leaves no
+// database open and has shown why.
+bool openCurrentDatabase(const QString &path, bool verify = true);
+// Closes the current database (DatabaseOpen off).
+void closeCurrentDatabase();
+
+// A copy of an open database in one consistent file (VACUUM INTO). The
+// target must not exist. False with the engine's text in error.
+bool copyDatabaseTo(dao::Database &db, const QString &target, QString *error = nullptr);
+// A free file name for an archive copy of `databasePath` made on `date` in
+// `folder`: "<name>_dd.MM.yyyy.db", then "<name>_dd.MM.yyyy (2).db" ...
+QString archiveFileName(const QString &folder, const QString &databasePath, const QDate &date);
+// Copies the current database into the folder (the "Архив" subfolder when
+// empty); answers the file made, empty on failure (a message was shown).
+QString archiveCurrentDatabase(const QString &folder = {}, const QDate &date = QDate::currentDate());
+// Copies the current database to a chosen file; true on success.
+bool saveCurrentDatabaseCopy(const QString &target);
+
+// Rebuilds the current database file (VACUUM); true on success.
+bool compactCurrentDatabase();
+// PRAGMA integrity_check: the problems found, empty when the file is sound.
+QStringList integrityProblems(dao::Database &db);
+// The check command: integrity check and the check and repair, with status
+// texts; true when no problem was found.
+bool checkCurrentDatabase();
+
+// Replaces the current database with the copy `source`: verifies the copy,
+// keeps the current file in the "Архив" subfolder, puts the copy in its
+// place and opens it. On any failure the previous file is open again.
+// backupPath (when given) receives the kept file.
+bool restoreCurrentDatabase(const QString &source, QString *backupPath = nullptr);
+
+// Opens another existing database file and remembers it ("User"/"DB").
+bool switchToDatabase(const QString &path);
+// Creates and fills a new database file and remembers it ("User"/"DB"). On
+// failure the previous database is open again.
+bool createNewDatabase(const QString &path);
+// The move to a new database. When it fails and left no database open, the
+// failure path runs here: the previous file open again, "Переход на новую
+// базу данных не был произведен." in the status bar and "Переход на новую бд
+// не выполнен, ошибки" in the action log.
+bool moveToNewDatabase(const QString &path);
+
+// Empties the menu-requirement working tables (menutr1, menutm1, menutr_point1).
+void emptyWorkingTables(dao::Database &db);
+
+// INF.nazvSbornik: written as the default collection only when it is empty.
+// Answers the collection name now in force (empty without a database).
+QString SetDefaultCollectionName();
+QString defaultCollectionName();  // "160 блюд, мет. указания, Москва"
+
+}  // namespace shell

@@ -1,0 +1,53 @@
+#include "shell/foodsafety.h"
+
+#include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/mainwindow.h"
+#include "core/windows.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace shell {
+namespace {
+
+void openKind(QDialog *dialog, int kind)
+{
+    dialog->accept();
+    core::state().CurrentTable = kind;
+    core::OpenTableWindow(false);
+}
+
+}  // namespace
+
+FoodSafetyDialog::FoodSafetyDialog(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmHACCP"));
+    setWindowTitle(QStringLiteral("Документы ХАССП"));
+    auto *layout = new QVBoxLayout(this);
+    auto *note = new QLabel(QStringLiteral("Помещения пищеблока и их технологическое оборудование:"), this);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    auto button = [this, layout](const QString &caption, const char *name) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        layout->addWidget(b);
+        return b;
+    };
+    connect(button(core::WindowCaptions(64), "cmdRooms"), &QPushButton::clicked, this, &FoodSafetyDialog::openRooms);
+    connect(button(core::WindowCaptions(66), "cmdEquipment"), &QPushButton::clicked, this,
+            &FoodSafetyDialog::openEquipment);
+    connect(button(core::WindowCaptions(65), "cmdRoomEquipment"), &QPushButton::clicked, this,
+            &FoodSafetyDialog::openRoomEquipment);
+    auto *close = button(QStringLiteral("Закрыть"), "cmdClose");
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    auto *help = button(QStringLiteral("Помощь"), "cmdHelp");
+    connect(help, &QPushButton::clicked, this, [] { core::openUserManual(); });
+}
+
+void FoodSafetyDialog::openRooms() { openKind(this, 64); }
+void FoodSafetyDialog::openEquipment() { openKind(this, 66); }
+void FoodSafetyDialog::openRoomEquipment() { openKind(this, 65); }
+
+}  // namespace shell

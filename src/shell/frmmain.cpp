@@ -1,0 +1,829 @@
+#include "shell/frmmain.h"
+
+#include "core/actionlog.h"
+#include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/dbhelpers.h"
+#include "core/windows.h"
+#include "platform/dao/dao.h"
+#include "platform/programfolder.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "shell/about.h"
+#include "shell/dbcommands.h"
+#include "shell/foodsafety.h"
+#include "shell/frmparameters.h"
+#include "shell/frmsupport.h"
+#include "shell/helperwindow.h"
+#include "shell/password.h"
+
+#include <QtGui/QAction>
+#include <QtGui/QCloseEvent>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QToolBar>
+
+namespace shell {
+namespace {
+
+const QString Settings = QStringLiteral("Settings");
+
+FrmMain::FileChooser &fileChooser()
+{
+    static FrmMain::FileChooser chooser;
+    return chooser;
+}
+
+const QString DatabaseFilter = QStringLiteral("База данных (*.db);;Все файлы (*)");
+
+bool infFlag(const char *field, bool fallback)
+{
+    dao::Database *db = core::state().db();
+    if (!core::state().DatabaseOpen || !db)
+        return fallback;
+    const QVariant v = core::LookupValue(*db, QStringLiteral("select * from INF"), QString::fromLatin1(field));
+    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+        return fallback;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    return ok ? n != 0 : fallback;
+}
+
+// The reference books by group: (menu item name, window kind).
+struct KindItem {
+    const char *name;
+    int kind;
+};
+
+const KindItem DishBooks[] = {{"mnuTypeMeal", 0},   {"mnuTypeCulinary", 1}, {"mnuCardRecipes", 2},
+                              {"mnuTechCards", 32}, {"mnuRecipes", 4},      {"mnuOutput", 5},
+                              {"mnuSobBlud", 55},   {"mnuReceptur", 43},    {"mnuSezon", 57}};
+const KindItem ProductBooks[] = {{"mnuProducts", 12}, {"mnuProductGroup", 10}, {"mnuEdIzmer", 30},
+                                 {"mnuVitamin", 13},  {"mnuVitaminQuantity", 14}, {"mnuReplace", 15}};
+const KindItem FeedingBooks[] = {{"mnuTypeEating", 3}, {"mnuEating", 7},       {"mnuQuantityEating", 9},
+                                 {"mnuTypeMenu", 35},  {"mnuDays", 31},        {"mnuNorms", 8},
+                                 {"mnuFNorms", 38},    {"mnuRaspsCall", 59},   {"mnuPlStoim", 52}};
+const KindItem OtherBooks[] = {{"mnuSupplier", 29}, {"mnuValuta", 42}, {"mnuRoom", 64},     {"mnuOborud", 66},
+                               {"mnuUsers", 36},    {"mnuVidZhir", 62}, {"mnuTipZhar", 63}};
+const KindItem WarehouseOperations[] = {{"mnuPrihod", 24},  {"mnuRashod", 22},     {"mnuSpisanie", 25},
+                                        {"mnuZakaz", 28},   {"mnuVozvrat", 18},    {"mnuVozvratPost", 27},
+                                        {"mnuRashDoc", 26}};
+const KindItem DocumentLines[] = {{"mnuDayMenuPoint", 17}, {"mnuOrderPoint", 20}, {"mnuSpisaniePoint", 21},
+                                  {"mnuReturnPoint", 23},  {"mnuNormsPoint", 67}};
+const KindItem Journals[] = {{"mnuDayMenu", 11}, {"mnuMenuTr", 44}, {"mnuVitaminReport", 16}, {"mnuUchZhir", 68}};
+
+}  // namespace
+
+void FrmMain::setFileChooser(FileChooser chooser)
+{
+    fileChooser() = std::move(chooser);
+}
+
+FrmMain::FrmMain(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this))
+{
+    core::state().MainWindowReady = true;
+    setObjectName(QStringLiteral("frmMain"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_mdi->setObjectName(QStringLiteral("MDIArea"));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdi);
+    buildMenus();
+    buildToolbars();
+    buildStatusBar();
+    core::setMdiArea(m_mdi);
+    core::setMainWindowHost(this);
+    prompts::setParentWindow(this);
+
+    const QString caption = core::state().MainWindowCaption;
+    setWindowTitle(caption.isEmpty() ? prompts::applicationTitle() : caption);
+    restorePlacement();
+    SetDatabaseMenus(core::state().DatabaseOpen && core::state().db());
+    for (const char *folder : {"Архив", "Документы", "Импорт", "Экспорт"})
+        programfolder::subfolder(QString::fromUtf8(folder));
+    hideUnusedCommands();
+    runDatabaseSteps();
+    SetDefaultCollectionName();
+    core::LogAction(QStringLiteral("Открыто главное окно"));
+    core::setStatusText(QStringLiteral("Готово"));
+}
+
+FrmMain::~FrmMain()
+{
+    if (core::mainWindowHost() == this)
+        core::setMainWindowHost(nullptr);
+    if (core::mdiArea() == m_mdi)
+        core::setMdiArea(nullptr);
+    prompts::setParentWindow(nullptr);
+}
+
+// --- Building ---------------------------------------------------------------
+
+QMenu *FrmMain::addMenu(QMenu *parent, const QString &name, const QString &caption, bool needsDatabase)
+{
+    QMenu *menu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    m_registry.addMenu(name, menu);
+    if (needsDatabase)
+        m_databaseNames.insert(name);
+    return menu;
+}
+
+QAction *FrmMain::addCommand(QMenu *menu, const QString &name, const QString &caption, std::function<void()> run,
+                             bool needsDatabase, const QKeySequence &shortcut)
+{
+    auto *action = new QAction(caption, this);
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    if (menu)
+        menu->addAction(action);
+    else
+        addAction(action);  // toolbar buttons keep their shortcuts through the window
+    m_registry.addAction(name, action);
+    m_commands.insert(name, {caption, std::move(run), needsDatabase});
+    if (needsDatabase)
+        m_databaseNames.insert(name);
+    connect(action, &QAction::triggered, this, [this, name] { dispatch(name); });
+    return action;
+}
+
+QAction *FrmMain::addKindCommand(QMenu *menu, const QString &name, int kind)
+{
+    QString caption = core::WindowCaptions(kind);
+    if (kind == 67)
+        caption += QStringLiteral(" (строки документов)");
+    return addCommand(menu, name, caption, [this, kind] { openKind(kind); }, true);
+}
+
+void FrmMain::buildMenus()
+{
+    auto kinds = [this](QMenu *menu, const auto &items) {
+        for (const KindItem &item : items)
+            addKindCommand(menu, QString::fromLatin1(item.name), item.kind);
+    };
+
+    // Файл
+    QMenu *file = addMenu(nullptr, QStringLiteral("mnuFile"), QStringLiteral("&Файл"), false);
+    addCommand(file, QStringLiteral("mnuFileCr"), QStringLiteral("Создать базу данных..."), [this] { fileNew(); }, false);
+    addCommand(file, QStringLiteral("mnuFileOpen"), QStringLiteral("Открыть базу данных..."), [this] { fileOpen(); }, false);
+    addCommand(file, QStringLiteral("mnuFileSaveAs"), QStringLiteral("Сохранить копию базы данных..."),
+               [this] { fileSaveCopy(); }, true);
+    addCommand(file, QStringLiteral("mnuFileArchive"), QStringLiteral("Архивировать базу данных"),
+               [this] { fileArchive(); }, true);
+    addCommand(file, QStringLiteral("mnuFileRestore"), QStringLiteral("Восстановить базу данных из копии..."),
+               [this] { fileRestore(); }, true);
+    addCommand(file, QStringLiteral("mnuFileCompact"), QStringLiteral("Сжать базу данных"), [this] { fileCompact(); }, true);
+    file->addSeparator();
+    addCommand(file, QStringLiteral("mnuUchr"), QStringLiteral("Организация"),
+               [this] { rowEditorOnInf(34, QStringLiteral("mnuUchr"), QStringLiteral("Открытие окна Данные организации")); }, true);
+    addCommand(file, QStringLiteral("mnuFilePrint"), QStringLiteral("&Печать..."),
+               [this] { childCommand(QStringLiteral("bPrint_Click")); }, false, QKeySequence(Qt::CTRL | Qt::Key_P));
+    file->addSeparator();
+    addCommand(file, QStringLiteral("mnuFileExit"), QStringLiteral("Выход"), [this] { close(); }, false);
+
+    // Правка
+    QMenu *edit = addMenu(nullptr, QStringLiteral("mnuEdit"), QStringLiteral("&Правка"), false);
+    addCommand(edit, QStringLiteral("mnuPoisk"), QStringLiteral("Найти..."),
+               [this] { childCommand(QStringLiteral("поиск")); }, false, QKeySequence(Qt::CTRL | Qt::Key_F));
+    addCommand(edit, QStringLiteral("mnuPoiskd"), QStringLiteral("Найти далее..."),
+               [this] { childCommand(QStringLiteral("поиск")); }, false, QKeySequence(Qt::Key_F3));
+    m_registry.setEnabled(QStringLiteral("mnuPoisk"), false);
+    m_registry.setEnabled(QStringLiteral("mnuPoiskd"), false);
+
+    // Вид
+    QMenu *view = addMenu(nullptr, QStringLiteral("mnuView"), QStringLiteral("&Вид"), false);
+    addCommand(view, QStringLiteral("mnuViewToolbar"), QStringLiteral("Панель инструментов"), [this] {
+        m_toolbar1->setVisible(m_registry.action(QStringLiteral("mnuViewToolbar"))->isChecked());
+    }, false)->setCheckable(true);
+    addCommand(view, QStringLiteral("mnuViewToolbar2"), QStringLiteral("Панель анализа"), [this] {
+        m_toolbar2->setVisible(m_registry.action(QStringLiteral("mnuViewToolbar2"))->isChecked());
+    }, false)->setCheckable(true);
+    addCommand(view, QStringLiteral("mnuViewStatusBar"), QStringLiteral("Строка состояния"), [this] {
+        statusBar()->setVisible(m_registry.action(QStringLiteral("mnuViewStatusBar"))->isChecked());
+    }, false)->setCheckable(true);
+    view->addSeparator();
+    addCommand(view, QStringLiteral("mnuViewRefresh"), QStringLiteral("Обновить"),
+               [this] { childCommand(QStringLiteral("ref")); }, false, QKeySequence(Qt::Key_F5));
+
+    // Справочники
+    QMenu *books = addMenu(nullptr, QStringLiteral("mnuSpr"), QStringLiteral("&Справочники"), true);
+    kinds(addMenu(books, QStringLiteral("mnuSprDishes"), QStringLiteral("Блюда и рецептуры"), true), DishBooks);
+    kinds(addMenu(books, QStringLiteral("mnuSprProducts"), QStringLiteral("Продукты"), true), ProductBooks);
+    kinds(addMenu(books, QStringLiteral("mnuSprFeeding"), QStringLiteral("Питание"), true), FeedingBooks);
+    books->addSeparator();
+    kinds(books, OtherBooks);
+    addCommand(books, QStringLiteral("mnuDiet"), QStringLiteral("Диеты блюд"), {}, true);
+
+    // План-меню
+    QMenu *plan = addMenu(nullptr, QStringLiteral("mnuPlan"), QStringLiteral("П&лан-меню"), true);
+    addKindCommand(plan, QStringLiteral("mnuPlanMenu"), 6);
+    addKindCommand(plan, QStringLiteral("mnuDayMenuPlan"), 11);
+    addKindCommand(plan, QStringLiteral("mnuMenuTrPlan"), 44);
+
+    // Склад (shown by INF.VestSkl)
+    QMenu *stock = addMenu(nullptr, QStringLiteral("mnuSklad"), QStringLiteral("С&клад"), true);
+    kinds(addMenu(stock, QStringLiteral("mnuOper"), QStringLiteral("Операции"), true), WarehouseOperations);
+    addKindCommand(stock, QStringLiteral("mnuOstatki"), 19);
+    addKindCommand(stock, QStringLiteral("mnuStorages"), 37);
+    stock->addSeparator();
+    addCommand(stock, QStringLiteral("mnuAvtPrich"), QStringLiteral("Параметры авто&заказа"), [this] {
+        core::LogAction(QStringLiteral("Открытие параметров заказа"));
+        runRegistered(QStringLiteral("frmAvtPrich"), QStringLiteral("mnuAvtPrich"));
+    }, true);
+    kinds(addMenu(stock, QStringLiteral("mnuDocLines"), QStringLiteral("Строки документов"), true), DocumentLines);
+    m_warehouseNames << QStringLiteral("mnuSklad") << QStringLiteral("keyPrihod") << QStringLiteral("keyOstatki");
+
+    // Журналы
+    kinds(addMenu(nullptr, QStringLiteral("mnuJournals"), QStringLiteral("&Журналы"), true), Journals);
+
+    // Отчеты
+    QMenu *reports = addMenu(nullptr, QStringLiteral("mnuReports"), QStringLiteral("&Отчеты"), true);
+    QMenu *analyses = addMenu(reports, QStringLiteral("mnuAnAll"), QStringLiteral("Анализ план-меню"), true);
+    addCommand(analyses, QStringLiteral("mnuPM"), QStringLiteral("Анализ плана-меню на соответствие нормам питания"),
+               [this] { runRegistered(QStringLiteral("AnalysePlanMenuNorms"), QStringLiteral("mnuPM")); }, true);
+    addCommand(analyses, QStringLiteral("mnuPMPovtor"), QStringLiteral("Анализ плана-меню на повтор блюд в разрезе 3х дней"),
+               [this] { runRegistered(QStringLiteral("AnalysePlanMenuRepeats"), QStringLiteral("mnuPMPovtor")); }, true);
+    addCommand(analyses, QStringLiteral("mnuAnKall"),
+               QStringLiteral("Анализ распределения пищевых веществ и энергии плана-меню"),
+               [this] { runRegistered(QStringLiteral("AnalysePlanMenuDistribution"), QStringLiteral("mnuAnKall")); }, true);
+    addCommand(analyses, QStringLiteral("mnuAnProdCard"), QStringLiteral("Анализ продуктов в разрезе блюд плана-меню"),
+               [this] {
+                   core::setStatusText(QStringLiteral("Идет анализ плана-меню..."));
+                   runRegistered(QStringLiteral("AnalysePlanMenuProducts"), QStringLiteral("mnuAnProdCard"));
+               }, true);
+    addKindCommand(reports, QStringLiteral("mnuRaschet"), 33);
+
+    // Сервис
+    QMenu *service = addMenu(nullptr, QStringLiteral("mnuService"), QStringLiteral("С&ервис"), false);
+    addCommand(service, QStringLiteral("mnuToolsOptions"), QStringLiteral("Параметры..."), [this] { serviceOptions(); },
+               false);
+    addCommand(service, QStringLiteral("mnuPrintParams"), core::WindowCaptions(39),
+               [this] { rowEditorOnInf(39, QStringLiteral("mnuPrintParams"), QStringLiteral("Открытие окна Параметры печати")); }, true);
+    addCommand(service, QStringLiteral("mnuNewSanPiN"), QStringLiteral("Переход на действующий правовой акт"),
+               [this] { serviceLegalAct(); }, true);
+    addCommand(service, QStringLiteral("mnuHACCP"), QStringLiteral("Документы ХАССП..."), [this] { showFoodSafety(); },
+               true);
+    addCommand(service, QStringLiteral("mnuSetPassword"), QStringLiteral("Пароль на запуск программы..."),
+               [this] { serviceSetPassword(); }, false);
+    service->addSeparator();
+    addCommand(service, QStringLiteral("mnuSupport"), QStringLiteral("Письмо в техническую поддержку..."),
+               [this] { supportLetter(false); }, false);
+    addCommand(service, QStringLiteral("mnuSendDB"), QStringLiteral("&Вложить в письмо базу данных"),
+               [this] { supportLetter(true); }, true);
+    addCommand(service, QStringLiteral("mnuNevDB"), QStringLiteral("Переход на новую &базу данных"),
+               [this] { serviceMove(); }, true);
+    addCommand(service, QStringLiteral("mnuCheckDB"), QStringLiteral("Проверить базу данных"), [this] { serviceCheck(); },
+               true);
+
+    // Окно
+    m_windowMenu = addMenu(nullptr, QStringLiteral("mnuWindow"), QStringLiteral("&Окно"), false);
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &FrmMain::rebuildWindowMenu);
+    rebuildWindowMenu();
+
+    // Помощь
+    QMenu *help = addMenu(nullptr, QStringLiteral("mnuHelp"), QStringLiteral("П&омощь"), false);
+    addCommand(help, QStringLiteral("mnuHelpManual"), QStringLiteral("&Руководство пользователя"), [] { shell::openManual(); },
+               false, QKeySequence(Qt::Key_F1));
+    addCommand(help, QStringLiteral("mnuHelper"), QStringLiteral("Помощник"), [this] { showHelper(); }, false);
+    addCommand(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("О программе..."), [this] { showAbout(this); }, false);
+
+    // The two "Действия" menus, hidden in the menu bar: context menus of the
+    // list windows and of the plan-menu. Each item runs the active window's
+    // toolbar command of a fixed key.
+    auto toolbarItem = [this](QMenu *menu, const char *name, const char *caption, const char *key) {
+        const QString k = QString::fromLatin1(key);
+        return addCommand(menu, QString::fromLatin1(name), QString::fromUtf8(caption),
+                          [this, k] { childCommand(QStringLiteral("Toolbar1_ButtonClick"), k); }, false);
+    };
+    QMenu *actions = addMenu(nullptr, QStringLiteral("mnuDeySpr"), QStringLiteral("Действия"), false);
+    toolbarItem(actions, "mnuDS0", "Открыть рецептуру", "keyFind");
+    m_registry.addAction(QStringLiteral("mnuDS00"), actions->addSeparator());
+    toolbarItem(actions, "mnuDS1", "Новая строка", "keyAdd");
+    toolbarItem(actions, "mnuDS2", "Изменить (открыть)", "keyEdit");
+    toolbarItem(actions, "mnuDS3", "Копировать строку", "keyCopy");
+    toolbarItem(actions, "mnuDS4", "Удалить строку", "keyDel");
+    actions->menuAction()->setVisible(false);
+    QMenu *planActions = addMenu(nullptr, QStringLiteral("keyAct"), QStringLiteral("Действия"), false);
+    toolbarItem(planActions, "mnuOpenPM", "Открыть рецептуру", "keyFind");
+    m_registry.addAction(QStringLiteral("mnuS0PM"), planActions->addSeparator());
+    toolbarItem(planActions, "keyAddPM", "Добавить блюдо", "keyAdd");
+    toolbarItem(planActions, "mnuEditPM", "Изменить блюдо", "keyEdit");
+    toolbarItem(planActions, "mnuDelPM", "Удалить", "keyDel");
+    m_registry.addAction(QStringLiteral("keySeparPM"), planActions->addSeparator());
+    toolbarItem(planActions, "mnuCopyPM", "Копировать", "keyCopy");
+    toolbarItem(planActions, "mnuCutPM", "Вырезать", "keyCut")->setEnabled(false);
+    toolbarItem(planActions, "mnuPastePM", "Вставить", "keyPaste");
+    planActions->menuAction()->setVisible(false);
+}
+
+void FrmMain::buildToolbars()
+{
+    m_toolbar1 = addToolBar(QStringLiteral("Панель инструментов"));
+    m_toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto key = [this](QToolBar *bar, const char *name, const QString &caption, std::function<void()> run, bool db) {
+        QAction *a = addCommand(nullptr, QString::fromLatin1(name), caption, std::move(run), db);
+        bar->addAction(a);
+        return a;
+    };
+    auto kindKey = [&](const char *name, int kind, const QString &caption) {
+        key(m_toolbar1, name, caption, [this, kind] { openKind(kind); }, true);
+    };
+    kindKey("keyProducts", 12, core::WindowCaptions(12));
+    kindKey("keyDishes", 2, core::WindowCaptions(2));
+    kindKey("keyPlanMenu", 6, core::WindowCaptions(6));
+    kindKey("keyDayMenu", 11, QStringLiteral("Меню на день"));
+    kindKey("keyMenuTr", 44, QStringLiteral("Меню-требования"));
+    kindKey("keyPrihod", 24, core::WindowCaptions(24));
+    kindKey("keyOstatki", 19, QStringLiteral("Остатки"));
+    m_toolbar1->addSeparator();
+    key(m_toolbar1, "keyRefresh", QStringLiteral("Обновить"), [this] { childCommand(QStringLiteral("ref")); }, false);
+    key(m_toolbar1, "keyPrint", QStringLiteral("Печать"), [this] { childCommand(QStringLiteral("bPrint_Click")); }, false);
+
+    m_toolbar2 = addToolBar(QStringLiteral("Панель анализа"));
+    m_toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    m_toolbar2->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    key(m_toolbar2, "keyPl", QStringLiteral("Анализ ПМ"), [this] { dispatch(QStringLiteral("mnuPM")); }, true)
+        ->setToolTip(QStringLiteral("Анализ плана-меню на соответствие нормам питания"));
+    key(m_toolbar2, "keyPlAn", QStringLiteral("Распределение"), [this] { dispatch(QStringLiteral("mnuAnKall")); }, true)
+        ->setToolTip(QStringLiteral("Анализ распределения пищевых веществ и энергии плана-меню"));
+    key(m_toolbar2, "keyPlAnPov", QStringLiteral("Повтор блюд"), [this] { dispatch(QStringLiteral("mnuPMPovtor")); }, true)
+        ->setToolTip(QStringLiteral("Анализ плана-меню на повтор блюд в разрезе 3х дней"));
+    for (auto [bar, name] : {std::pair{m_toolbar1, "mnuViewToolbar"}, std::pair{m_toolbar2, "mnuViewToolbar2"}}) {
+        QAction *item = m_registry.action(QString::fromLatin1(name));
+        connect(bar, &QToolBar::visibilityChanged, item, [bar, item] {
+            if (!bar->window()->isMinimized())
+                item->setChecked(!bar->isHidden());
+        });
+    }
+}
+
+void FrmMain::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbStatusBar"));
+    m_status = new QLabel(bar);
+    m_status->setObjectName(QStringLiteral("Status"));
+    bar->addWidget(m_status, 1);
+    m_progress = new QProgressBar(bar);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setMaximumWidth(260);
+    m_progress->setVisible(false);
+    bar->addPermanentWidget(m_progress);
+}
+
+void FrmMain::rebuildWindowMenu()
+{
+    m_windowMenu->clear();
+    QAction *cascade = m_windowMenu->addAction(QStringLiteral("Каскадом"), m_mdi, &QMdiArea::cascadeSubWindows);
+    QAction *tile = m_windowMenu->addAction(QStringLiteral("Мозаикой"), m_mdi, &QMdiArea::tileSubWindows);
+    m_registry.addAction(QStringLiteral("mnuWindowCascade"), cascade);
+    m_registry.addAction(QStringLiteral("mnuWindowTile"), tile);
+    const QList<QMdiSubWindow *> windows = m_mdi->subWindowList();
+    if (!windows.isEmpty())
+        m_windowMenu->addSeparator();
+    int n = 0;
+    for (QMdiSubWindow *sub : windows) {
+        QAction *a = m_windowMenu->addAction(QString::number(++n) + QStringLiteral(" ") + sub->windowTitle());
+        a->setCheckable(true);
+        a->setChecked(sub == m_mdi->currentSubWindow());
+        connect(a, &QAction::triggered, m_mdi, [this, sub] { m_mdi->setActiveSubWindow(sub); });
+    }
+}
+
+// --- Commands by name ---------------------------------------------------------
+
+void FrmMain::dispatch(const QString &name)
+{
+    if (core::hasCommand(name)) {
+        core::runCommand(name);
+        return;
+    }
+    const auto it = m_commands.constFind(name);
+    if (it != m_commands.cend() && it->run) {
+        const auto run = it->run;
+        run();
+        return;
+    }
+    notAvailable(name);
+}
+
+void FrmMain::notAvailable(const QString &name)
+{
+    QString caption = m_commands.value(name).caption;
+    caption.remove(QLatin1Char('&'));
+    core::setStatusText(QStringLiteral("Команда \"") + caption + QStringLiteral("\" пока недоступна."));
+}
+
+void FrmMain::runRegistered(const QString &command, const QString &menuName)
+{
+    bool found = false;
+    core::runCommand(command, {}, &found);
+    if (!found)
+        notAvailable(menuName);
+}
+
+bool FrmMain::runCommandByName(const QString &name)
+{
+    QAction *action = m_registry.action(name);
+    if (!action && !m_commands.contains(name) && !core::hasCommand(name))
+        return false;
+    if (action) {
+        if (action->isEnabled())
+            action->trigger();
+        return true;
+    }
+    dispatch(name);
+    return true;
+}
+
+void FrmMain::openKind(int kind)
+{
+    core::state().CurrentTable = kind;
+    core::OpenTableWindow(false);
+}
+
+void FrmMain::childCommand(const QString &command, const QString &argument)
+{
+    core::invokeChildCommand(activeChild(), command, argument);
+}
+
+void FrmMain::rowEditorOnInf(int kind, const QString &menuName, const QString &logText)
+{
+    core::LogAction(logText);
+    core::state().CurrentTable = kind;
+    core::state().CurrentRowId = core::LookupValue(QStringLiteral("select * from INF"), QStringLiteral("IDLU")).toInt();
+    core::state().CopyFlag = false;
+    runRegistered(QStringLiteral("frmSD1"), menuName);
+}
+
+// --- Menus by the database and its options ---------------------------------------
+
+void FrmMain::SetDatabaseMenus(bool on)
+{
+    for (const QString &name : std::as_const(m_databaseNames)) {
+        if (m_alwaysHidden.contains(name))
+            continue;
+        m_registry.setVisible(name, on);
+        m_registry.setEnabled(name, on);
+    }
+    if (on)
+        applyOptionMenus();
+}
+
+void FrmMain::applyOptionMenus()
+{
+    const bool open = core::state().DatabaseOpen && core::state().db();
+    if (!open)
+        return;
+    const bool norms = infFlag("norms", false);
+    m_registry.setEnabled(QStringLiteral("mnuPM"), norms);
+    m_registry.setEnabled(QStringLiteral("keyPl"), norms);
+    const bool warehouse = infFlag("VestSkl", true);
+    for (const QString &name : std::as_const(m_warehouseNames))
+        m_registry.setVisible(name, warehouse);
+}
+
+void FrmMain::hideUnusedCommands()
+{
+    m_alwaysHidden = {QStringLiteral("mnuUsers"),  QStringLiteral("mnuSetPassword"), QStringLiteral("mnuDiet"),
+                      QStringLiteral("mnuVidZhir"), QStringLiteral("mnuTipZhar"),     QStringLiteral("mnuUchZhir")};
+    for (const QString &name : std::as_const(m_alwaysHidden))
+        m_registry.setVisible(name, false);
+}
+
+void FrmMain::runDatabaseSteps()
+{
+    if (!core::state().DatabaseOpen || !core::state().db())
+        return;
+    const DatabaseHooks &h = databaseHooks();
+    auto quietly = [](const std::function<void()> &step) {
+        if (!step)
+            return;
+        try {
+            step();
+        } catch (const std::exception &) {
+            // Start-up tidying is passed over when it fails.
+        }
+    };
+    applyOptionMenus();
+    if (h.checkAndRepair)
+        quietly([&h] { h.checkAndRepair(true, true); });
+    quietly(h.seedSeasonalLosses);
+    quietly(h.cleanNameLineBreaks);
+    core::hideProgress();
+}
+
+void FrmMain::afterDatabaseSwitch()
+{
+    SetDatabaseMenus(core::state().DatabaseOpen && core::state().db());
+    runDatabaseSteps();
+    SetDefaultCollectionName();
+    setWindowTitle(prompts::applicationTitle());
+}
+
+// --- Placement ------------------------------------------------------------------
+
+void FrmMain::restorePlacement()
+{
+    const QByteArray geometry =
+        QByteArray::fromBase64(settings::text(Settings, QStringLiteral("MainGeometry")).toLatin1());
+    if (geometry.isEmpty() || !restoreGeometry(geometry))
+        resize(1024, 700);
+    const bool bar1 = settings::integer(Settings, QStringLiteral("Toolbar1"), 1) != 0;
+    const bool bar2 = settings::integer(Settings, QStringLiteral("Toolbar2"), 1) != 0;
+    const bool status = settings::integer(Settings, QStringLiteral("StatusBar"), 1) != 0;
+    m_toolbar1->setVisible(bar1);
+    m_toolbar2->setVisible(bar2);
+    statusBar()->setVisible(status);
+    m_registry.action(QStringLiteral("mnuViewToolbar"))->setChecked(bar1);
+    m_registry.action(QStringLiteral("mnuViewToolbar2"))->setChecked(bar2);
+    m_registry.action(QStringLiteral("mnuViewStatusBar"))->setChecked(status);
+}
+
+void FrmMain::savePlacement()
+{
+    settings::setValue(Settings, QStringLiteral("MainGeometry"), QString::fromLatin1(saveGeometry().toBase64()));
+    settings::setValue(Settings, QStringLiteral("Toolbar1"), m_toolbar1->isHidden() ? 0 : 1);
+    settings::setValue(Settings, QStringLiteral("Toolbar2"), m_toolbar2->isHidden() ? 0 : 1);
+    settings::setValue(Settings, QStringLiteral("StatusBar"), statusBar()->isHidden() ? 0 : 1);
+    settings::sync();
+}
+
+// --- Shut-down --------------------------------------------------------------------
+
+bool FrmMain::closeChildWindows()
+{
+    for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+        if (!sub->close())
+            return false;
+    }
+    return true;
+}
+
+void FrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!closeChildWindows()) {
+        event->ignore();
+        return;
+    }
+    if (dao::Database *db = core::state().db())
+        emptyWorkingTables(*db);
+    savePlacement();
+    closeCurrentDatabase();
+    event->accept();
+}
+
+// --- core::MainWindowHost ----------------------------------------------------------
+
+QString FrmMain::statusText() const
+{
+    return m_status->text();
+}
+
+void FrmMain::statusTextChanged(const QString &text)
+{
+    m_status->setText(text);
+}
+
+void FrmMain::progressChanged(bool visible, int minimum, int maximum, int value)
+{
+    m_progress->setRange(minimum, maximum);
+    m_progress->setValue(value);
+    m_progress->setVisible(visible);
+}
+
+void FrmMain::applyCommandEnabled(const QString &name, bool enabled)
+{
+    m_registry.setEnabled(name, enabled);
+}
+
+void FrmMain::applyCommandVisible(const QString &name, bool visible)
+{
+    if (visible && m_alwaysHidden.contains(name))
+        return;
+    m_registry.setVisible(name, visible);
+}
+
+bool FrmMain::readCommandEnabled(const QString &name, bool *known)
+{
+    return m_registry.isEnabled(name, known);
+}
+
+bool FrmMain::readCommandVisible(const QString &name, bool *known)
+{
+    return m_registry.isVisible(name, known);
+}
+
+void FrmMain::popupMenu(const QString &name, const QPoint &globalPos)
+{
+    if (QMenu *menu = m_registry.menu(name))
+        menu->popup(globalPos);
+}
+
+void FrmMain::openManual()
+{
+    dispatch(QStringLiteral("mnuHelpManual"));
+}
+
+QWidget *FrmMain::activeChild()
+{
+    QMdiSubWindow *sub = m_mdi->currentSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
+// --- File and service commands ---------------------------------------------------------
+
+namespace {
+
+QString choose(bool save, const QString &title, const QString &folder, QWidget *parent)
+{
+    if (fileChooser())
+        return fileChooser()(save, title, folder);
+    return save ? QFileDialog::getSaveFileName(parent, title, folder, DatabaseFilter, nullptr,
+                                               QFileDialog::DontConfirmOverwrite)
+                : QFileDialog::getOpenFileName(parent, title, folder, DatabaseFilter);
+}
+
+}  // namespace
+
+void FrmMain::fileNew()
+{
+    QString path = choose(true, QStringLiteral("Создание базы данных"), programfolder::path(), this);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".db");
+    if (!closeChildWindows())
+        return;
+    createNewDatabase(path);
+    afterDatabaseSwitch();
+    core::setStatusText(core::state().DatabasePath == path ? QStringLiteral("База данных создана.")
+                                                           : QStringLiteral("База данных не создана."));
+}
+
+void FrmMain::fileOpen()
+{
+    const QString path = choose(false, QStringLiteral("Открытие базы данных"), programfolder::path(), this);
+    if (path.isEmpty() || !closeChildWindows())
+        return;
+    const bool ok = switchToDatabase(path);
+    afterDatabaseSwitch();
+    core::setStatusText(ok ? QStringLiteral("Готово") : QStringLiteral("База данных не открыта."));
+}
+
+void FrmMain::fileSaveCopy()
+{
+    const QString path = choose(true, QStringLiteral("Сохранение копии базы данных"),
+                                programfolder::subfolder(QStringLiteral("Архив")), this);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path)
+        && !prompts::yesNo(QStringLiteral("Файл \"") + QDir::toNativeSeparators(path)
+                               + QStringLiteral("\" уже существует. Заменить его?"),
+                           prompts::Icon::Question, false))
+        return;
+    saveCurrentDatabaseCopy(path);
+}
+
+void FrmMain::fileArchive()
+{
+    const QString target = archiveCurrentDatabase();
+    if (!target.isEmpty())
+        prompts::information(QStringLiteral("Копия базы данных сохранена в файле \"") + QDir::toNativeSeparators(target)
+                             + QStringLiteral("\"."));
+}
+
+void FrmMain::fileRestore()
+{
+    const QString path = choose(false, QStringLiteral("Восстановление базы данных из копии"),
+                                programfolder::subfolder(QStringLiteral("Архив")), this);
+    if (path.isEmpty())
+        return;
+    if (!prompts::yesNo(QStringLiteral("Текущая база данных будет заменена выбранной копией (прежний файл сохранится "
+                                       "в папке \"Архив\"). Продолжить?"),
+                        prompts::Icon::Question, false))
+        return;
+    if (!closeChildWindows())
+        return;
+    restoreCurrentDatabase(path);
+    afterDatabaseSwitch();
+}
+
+void FrmMain::fileCompact()
+{
+    if (closeChildWindows())
+        compactCurrentDatabase();
+}
+
+void FrmMain::serviceCheck()
+{
+    if (closeChildWindows())
+        checkCurrentDatabase();
+}
+
+void FrmMain::serviceMove()
+{
+    if (!databaseHooks().moveToNewDatabase) {
+        notAvailable(QStringLiteral("mnuNevDB"));
+        return;
+    }
+    QString path = choose(true, QStringLiteral("Переход на новую базу данных"), programfolder::path(), this);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".db");
+    if (!closeChildWindows())
+        return;
+    moveToNewDatabase(path);
+    afterDatabaseSwitch();
+}
+
+void FrmMain::serviceOptions()
+{
+    FrmParameters dialog(this);
+    dialog.onSaved = [this] { applyOptionMenus(); };
+    dialog.exec();
+}
+
+void FrmMain::serviceLegalAct()
+{
+    if (!core::hasCommand(QStringLiteral("TransitionToCurrentLegalAct"))) {
+        notAvailable(QStringLiteral("mnuNewSanPiN"));
+        return;
+    }
+    dao::Database *db = core::state().db();
+    if (!db)
+        return;
+    if (!prompts::yesNo(QStringLiteral("Будет выполнен переход на действующий правовой акт. Перед обновлением общих "
+                                       "справочников будет создана резервная копия базы данных. Продолжить?"),
+                        prompts::Icon::Question, false))
+        return;
+    const int current = core::LookupValue(*db, QStringLiteral("select * from INF"), QStringLiteral("NewSanpin")).toInt();
+    if (QDate::currentDate() > QDate(2023, 9, 1) || current == 4) {
+        try {
+            db->execute(QStringLiteral("UPDATE INF SET NewSanpin = 4"));
+        } catch (const dao::Error &e) {
+            prompts::critical(QStringLiteral("Не удалось изменить правовой акт. ") + e.message());
+            return;
+        }
+        core::runCommand(QStringLiteral("TransitionToCurrentLegalAct"), {4, false});
+    } else {
+        core::runCommand(QStringLiteral("TransitionToCurrentLegalAct"), {0, true});
+    }
+}
+
+void FrmMain::serviceSetPassword()
+{
+    bool ok = false;
+    const QString first = QInputDialog::getText(this, prompts::applicationTitle(),
+                                                QStringLiteral("Новый пароль (пусто - без пароля):"), QLineEdit::Password,
+                                                {}, &ok);
+    if (!ok)
+        return;
+    const QString second = QInputDialog::getText(this, prompts::applicationTitle(), QStringLiteral("Повторите пароль:"),
+                                                 QLineEdit::Password, {}, &ok);
+    if (!ok)
+        return;
+    if (first != second) {
+        prompts::warning(QStringLiteral("Пароли не совпадают. Пароль не изменен."));
+        return;
+    }
+    setStartPassword(first);
+    core::setStatusText(first.trimmed().isEmpty() ? QStringLiteral("Пароль на запуск снят.")
+                                                  : QStringLiteral("Пароль на запуск установлен."));
+}
+
+void FrmMain::supportLetter(bool attachDatabase)
+{
+    FrmSupport dialog(attachDatabase, this);
+    dialog.exec();
+}
+
+void FrmMain::showHelper()
+{
+    auto *helper = new HelperWindow([this](const QString &name) { return runCommandByName(name); });
+    helper->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow *sub = m_mdi->addSubWindow(helper);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(700, 500);
+    sub->show();
+}
+
+void FrmMain::showFoodSafety()
+{
+    FoodSafetyDialog dialog(this);
+    dialog.exec();
+}
+
+}  // namespace shell
