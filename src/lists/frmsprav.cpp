@@ -1,0 +1,503 @@
+#include "lists/frmsprav.h"
+
+#include "core/appstate.h"
+#include "core/combocomplete.h"
+#include "core/listview.h"
+#include "core/mainwindow.h"
+#include "core/windows.h"
+#include "lists/listcontroller.h"
+
+#include <QtCore/QItemSelectionModel>
+#include <QtCore/QMetaObject>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeView>
+
+#include <cmath>
+
+namespace lists {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+int px(int twips)
+{
+    return static_cast<int>(std::lround(twips / static_cast<double>(kTwipsPerPixel)));
+}
+
+QIcon iconFor(QStyle *style, const QString &key)
+{
+    static const QHash<QString, QStyle::StandardPixmap> icons = {
+        {"keyAdd", QStyle::SP_FileIcon},
+        {"keyEdit", QStyle::SP_FileDialogDetailedView},
+        {"keyCopy", QStyle::SP_FileDialogNewFolder},
+        {"keyCopy1", QStyle::SP_FileDialogListView},
+        {"keyDel", QStyle::SP_TrashIcon},
+        {"keyDelAll11", QStyle::SP_DialogDiscardButton},
+        {"keyDelAll", QStyle::SP_DialogDiscardButton},
+        {"keyImp", QStyle::SP_DialogOpenButton},
+        {"keyExp", QStyle::SP_DialogSaveButton},
+        {"PrintV", QStyle::SP_ComputerIcon},
+        {"PrintV1", QStyle::SP_ComputerIcon},
+        {"keyVich", QStyle::SP_FileDialogInfoView},
+        {"keyAvtoJ1", QStyle::SP_BrowserReload},
+        {"keyUp", QStyle::SP_ArrowUp},
+        {"keyDown", QStyle::SP_ArrowDown},
+        {"keyAn", QStyle::SP_FileDialogContentsView},
+        {"keyAnPr", QStyle::SP_FileDialogContentsView},
+        {"keyAnPrPov", QStyle::SP_FileDialogContentsView},
+        {"keyFind", QStyle::SP_FileDialogContentsView},
+        {"keyStoimBl", QStyle::SP_DialogApplyButton},
+        {"keyper", QStyle::SP_BrowserReload},
+        {"keyVvesti", QStyle::SP_ArrowForward},
+        {"keyPeresch", QStyle::SP_BrowserReload},
+        {"keyBall5", QStyle::SP_DialogYesButton},
+    };
+    const auto it = icons.constFind(key);
+    return it == icons.constEnd() ? QIcon() : style->standardIcon(it.value());
+}
+
+}  // namespace
+
+frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
+    : QWidget(parent)
+{
+    if (!db)
+        db = core::state().db();
+    m_controller = new ListController(kind, db, this);
+    setObjectName(QStringLiteral("frmSprav"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setProperty(core::KindProperty, kind);
+    resize(px(8325), px(5070));
+
+    m_masterView = new QTreeView(this);
+    m_detailView = new QTreeView(this);
+    for (QTreeView *v : {m_masterView, m_detailView}) {
+        v->setRootIsDecorated(false);
+        v->setUniformRowHeights(true);
+        v->setAllColumnsShowFocus(true);
+        v->setSelectionBehavior(QAbstractItemView::SelectRows);
+        v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        v->setContextMenuPolicy(Qt::CustomContextMenu);
+        v->header()->setSectionsMovable(false);
+        v->header()->setStretchLastSection(false);
+        v->header()->setSectionsClickable(true);
+        v->installEventFilter(this);
+    }
+    m_masterView->setModel(m_controller->masterModel());
+    m_masterView->setSelectionModel(m_controller->masterSelection());
+    m_detailView->setModel(m_controller->detailModel());
+    m_detailView->setSelectionModel(m_controller->detailSelection());
+    m_detailView->hide();
+
+    buildFilterFrame();
+
+    ListController *c = m_controller;
+    connect(c, &ListController::statusMessage, this, [](const QString &text) { core::setStatusText(text); });
+    connect(c, &ListController::focusRequested, this, &frmSprav::focusTarget);
+    connect(c, &ListController::masterMultiSelectChanged, this, &frmSprav::applyMultiSelect);
+    connect(c, &ListController::filterEntriesChanged, this, &frmSprav::syncFilterEntries);
+    connect(c, &ListController::filterIndexChanged, this, &frmSprav::syncFilterIndex);
+    connect(c, &ListController::pickersChanged, this, &frmSprav::syncPickers);
+    connect(c, &ListController::periodChanged, this, &frmSprav::syncPickers);
+    connect(c, &ListController::scrollToMaster, this, [this](int row) {
+        m_masterView->scrollTo(m_controller->masterModel()->index(row, 0));
+    });
+    connect(c, &ListController::scrollToDetail, this, [this](int row) {
+        m_detailView->scrollTo(m_controller->detailModel()->index(row, 0));
+    });
+    connect(c, &ListController::actionsMenuWanted, this, [](bool visible) {
+        core::setCommandVisible(QStringLiteral("mnuDeySpr"), visible);
+        if (visible) {
+            core::setCommandEnabled(QStringLiteral("mnuPoisk"), true);
+            core::setCommandEnabled(QStringLiteral("mnuPoiskd"), true);
+            core::setCommandVisible(QStringLiteral("mnuDS0"), false);
+            core::setCommandVisible(QStringLiteral("mnuDS00"), false);
+            for (const char *item : {"mnuDS1", "mnuDS2", "mnuDS3", "mnuDS4"})
+                core::setCommandEnabled(QString::fromLatin1(item), true);
+        }
+    });
+
+    connect(m_masterView, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        m_controller->masterItemClicked(index.row());
+        m_controller->masterClicked();
+    });
+    connect(m_masterView, &QTreeView::doubleClicked, this, [this](const QModelIndex &) {
+        m_controller->masterDoubleClicked();
+    });
+    connect(m_detailView, &QTreeView::clicked, this, [this](const QModelIndex &) { m_controller->detailClicked(); });
+    connect(m_masterView->header(), &QHeaderView::sectionClicked, this,
+            [this](int section) { m_controller->columnClicked(section + 2); });
+    connect(m_detailView->header(), &QHeaderView::sectionClicked, this,
+            [this](int section) { m_controller->detailColumnClicked(section + 2); });
+    for (QTreeView *v : {m_masterView, m_detailView})
+        connect(v, &QWidget::customContextMenuRequested, this, [this, v](const QPoint &pos) {
+            if (m_controller->showsContextMenu())
+                core::popupCommandMenu(QStringLiteral("mnuDeySpr"), v->viewport()->mapToGlobal(pos));
+        });
+
+    // The opening: layout, toolbar, period and the first activation.
+    m_controller->open();
+    setWindowTitle(m_controller->caption());
+    buildToolbar();
+    applyMultiSelect(m_controller->masterMultiSelect());
+    syncFilterEntries();
+    syncPickers();
+    if (m_controller->toolbar().windowHeight > 0)
+        resize(width(), px(m_controller->toolbar().windowHeight));
+}
+
+frmSprav::~frmSprav() = default;
+
+int frmSprav::kind() const
+{
+    return m_controller->kind();
+}
+
+void frmSprav::buildFilterFrame()
+{
+    m_frame = new QWidget(this);
+    auto *row = new QHBoxLayout(m_frame);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(px(20));
+    m_start = new QDateEdit(m_frame);
+    m_end = new QDateEdit(m_frame);
+    for (QDateEdit *d : {m_start, m_end}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        d->setFixedWidth(px(1800));
+        d->hide();
+    }
+    m_start->setToolTip(QStringLiteral("Начало периода"));
+    m_end->setToolTip(QStringLiteral("Конец периода"));
+    m_combo = new QComboBox(m_frame);
+    m_combo->setEditable(true);
+    m_combo->setInsertPolicy(QComboBox::NoInsert);
+    m_combo->setCompleter(nullptr);
+    core::installComboAutoComplete(m_combo);
+    m_combo->hide();
+    row->addWidget(m_combo);
+    row->addWidget(m_start);
+    row->addWidget(m_end);
+    row->addStretch(1);
+
+    connect(m_combo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_syncing)
+            m_controller->setFilterIndex(index);
+    });
+    connect(m_combo, &QComboBox::editTextChanged, this, [this](const QString &text) {
+        if (m_syncing)
+            return;
+        m_controller->setFilterEditText(text);
+        if (m_controller->filterIndex() < 0)
+            m_controller->chooseFilterText(text);
+    });
+    m_combo->installEventFilter(this);
+    connect(m_start, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+        if (!m_syncing)
+            m_controller->setPeriodStart(d);
+    });
+    connect(m_end, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+        if (!m_syncing)
+            m_controller->setPeriodEnd(d);
+    });
+}
+
+void frmSprav::buildToolbar()
+{
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setIconSize(QSize(16, 16));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const KindToolbar &t = m_controller->toolbar();
+    const QString frameKey = t.shows(QStringLiteral("keySepAll")) ? QStringLiteral("keySepAll") : QStringLiteral("keyPl");
+    bool frameAdded = false;
+    for (const ToolbarButtonSpec &b : toolbarButtons()) {
+        QAction *a = nullptr;
+        switch (b.style) {
+        case ButtonStyle::Separator:
+            a = m_toolbar->addSeparator();
+            break;
+        case ButtonStyle::Placeholder:
+            if (b.key == frameKey && t.filterFrameVisible) {
+                m_frame->setFixedWidth(px(t.frameWidth));
+                m_combo->setFixedWidth(px(t.comboWidth));
+                a = m_toolbar->addWidget(m_frame);
+                frameAdded = true;
+            } else {
+                auto *spacer = new QWidget(m_toolbar);
+                spacer->setFixedWidth(px(b.key == QLatin1String("keySepAll") ? t.sepAllWidth : b.width));
+                a = m_toolbar->addWidget(spacer);
+            }
+            break;
+        case ButtonStyle::Button:
+        case ButtonStyle::DropDown:
+            a = m_toolbar->addAction(iconFor(style(), b.key), b.caption);
+            a->setToolTip(t.tooltip(b.key));
+            connect(a, &QAction::triggered, this, [this, key = b.key] { Toolbar1_ButtonClick(key); });
+            if (b.style == ButtonStyle::DropDown) {
+                auto *menu = new QMenu(this);
+                for (const PrintMenuItem &item : printMenuItems()) {
+                    QAction *m = item.key.isEmpty() ? menu->addSeparator() : menu->addAction(item.text);
+                    m->setObjectName(item.key);
+                    m->setVisible(!item.key.isEmpty() && t.printMenuKeys.contains(item.key));
+                    if (!item.key.isEmpty())
+                        connect(m, &QAction::triggered, this, [this, key = item.key] { m_controller->printMenuItem(key); });
+                }
+                a->setMenu(menu);
+                if (auto *tb = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(a)))
+                    tb->setPopupMode(QToolButton::MenuButtonPopup);
+            }
+            break;
+        }
+        a->setObjectName(b.key);
+        a->setVisible(t.shows(b.key));
+        m_buttons.insert(b.key, a);
+    }
+    m_buttons.value(QStringLiteral("keyFind"))->setEnabled(false);
+    if (!frameAdded)
+        m_frame->hide();
+    m_toolbar->move(0, 0);
+    m_toolbar->resize(width(), m_toolbar->sizeHint().height());
+    m_toolbar->show();
+}
+
+void frmSprav::syncFilterEntries()
+{
+    m_syncing = true;
+    m_combo->clear();
+    for (const core::ComboItem &item : m_controller->filterEntries())
+        m_combo->addItem(item.text, item.itemData);
+    m_combo->setToolTip(m_controller->filter().tooltip);
+    m_combo->setCurrentIndex(m_controller->filterIndex());
+    m_syncing = false;
+}
+
+void frmSprav::syncFilterIndex(int index)
+{
+    if (m_combo->currentIndex() == index && !(index < 0 && !m_combo->currentText().isEmpty()))
+        return;
+    m_syncing = true;
+    m_combo->setCurrentIndex(index);
+    m_syncing = false;
+}
+
+void frmSprav::syncPickers()
+{
+    m_syncing = true;
+    m_combo->setVisible(m_controller->filterComboVisible());
+    m_start->setVisible(m_controller->periodStartVisible());
+    m_end->setVisible(m_controller->periodEndVisible());
+    m_start->setDate(m_controller->periodStart());
+    m_end->setDate(m_controller->periodEnd());
+    m_syncing = false;
+}
+
+void frmSprav::applyMultiSelect(bool on)
+{
+    m_masterView->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void frmSprav::focusTarget(FocusTarget target)
+{
+    switch (target) {
+    case FocusTarget::MasterList: m_masterView->setFocus(); break;
+    case FocusTarget::DetailList: m_detailView->setFocus(); break;
+    case FocusTarget::FilterCombo: m_combo->setFocus(); break;
+    case FocusTarget::PeriodStart: m_start->setFocus(); break;
+    }
+}
+
+void frmSprav::layoutLists()
+{
+    const int top = m_toolbar ? m_toolbar->height() : 0;
+    const int w = width() * kTwipsPerPixel;
+    const int h = (height() - top) * kTwipsPerPixel + 400;  // the lists start 400 twips down, below the toolbar
+    const ListGeometry g = listGeometry(kind(), w, h);
+    auto place = [&](QTreeView *v, const Rect &r) {
+        v->setGeometry(px(r.left), top + px(r.top - 400) + 2, std::max(px(r.width), 1), std::max(px(r.height), 1));
+    };
+    if (m_toolbar)
+        m_toolbar->resize(width(), m_toolbar->sizeHint().height());
+    m_masterView->hide();
+    place(m_masterView, g.master);
+    sizeColumns(m_masterView, false);
+    m_masterView->show();
+    if (g.hasDetail) {
+        m_detailView->hide();
+        place(m_detailView, g.detail);
+        sizeColumns(m_detailView, true);
+        m_detailView->show();
+    }
+}
+
+void frmSprav::sizeColumns(QTreeView *view, bool detail)
+{
+    const QList<ColumnSpec> &cols = detail ? m_controller->layout().detail : m_controller->layout().master;
+    const int listTwips = view->width() * kTwipsPerPixel;
+    for (int i = 0; i < cols.size(); ++i) {
+        const int w = columnWidth(listTwips, cols.at(i).divisor, cols.at(i).minWidth);
+        view->setColumnHidden(i, w == 0);
+        if (w > 0)
+            view->setColumnWidth(i, std::max(px(w), 1));
+    }
+}
+
+void frmSprav::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+            m_subWindow = sub;
+            if (QMdiArea *area = sub->mdiArea())
+                connect(area, &QMdiArea::subWindowActivated, this, &frmSprav::onSubWindowActivated);
+            if (m_controller->toolbar().windowHeight > 0)
+                sub->resize(sub->width(), px(m_controller->toolbar().windowHeight));
+        }
+        layoutLists();
+        scheduleActivation();
+    }
+}
+
+void frmSprav::onSubWindowActivated(QMdiSubWindow *window)
+{
+    if (window && window == m_subWindow) {
+        if (!m_active)
+            scheduleActivation();
+    } else if (m_active) {
+        Form_Deactivate();
+    }
+}
+
+void frmSprav::scheduleActivation()
+{
+    if (m_activationPending)
+        return;
+    m_activationPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_activationPending = false;
+        Form_Activate();
+    }, Qt::QueuedConnection);
+}
+
+void frmSprav::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutLists();
+}
+
+void frmSprav::closeEvent(QCloseEvent *event)
+{
+    if (m_active)
+        Form_Deactivate();
+    core::setCommandVisible(QStringLiteral("mnuDeySpr"), false);
+    core::setCommandEnabled(QStringLiteral("mnuPoisk"), false);
+    core::setCommandEnabled(QStringLiteral("mnuPoiskd"), false);
+    QWidget::closeEvent(event);
+}
+
+bool frmSprav::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool master = watched == m_masterView;
+    const bool detail = watched == m_detailView;
+    if (master || detail) {
+        const ListSide side = master ? ListSide::Master : ListSide::Detail;
+        if (event->type() == QEvent::FocusIn) {
+            m_controller->setActiveSide(side);
+        } else if (event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            switch (k->key()) {
+            case Qt::Key_Insert:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_F9:
+            case Qt::Key_Delete:
+            case Qt::Key_Escape:
+                m_controller->listKeyPressed(k->key(), k->modifiers(), side);
+                return true;
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+                if (master && kind() == 8)
+                    m_controller->listKeyPressed(k->key(), k->modifiers(), side);
+                break;
+            default:
+                break;
+            }
+        } else if (event->type() == QEvent::KeyRelease) {
+            m_controller->listKeyReleased(static_cast<QKeyEvent *>(event)->key(), side);
+        }
+    } else if (watched == m_combo && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+            m_masterView->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- public operations
+
+void frmSprav::Form_Activate()
+{
+    m_active = true;
+    m_controller->activate();
+    syncFilterEntries();
+    syncPickers();
+}
+
+void frmSprav::Form_Deactivate()
+{
+    m_active = false;
+    m_controller->deactivate();
+}
+
+void frmSprav::Toolbar1_ButtonClick(const QString &key)
+{
+    const QAction *a = m_buttons.value(key);
+    if (a && !a->isEnabled())
+        return;
+    m_controller->toolbarButton(key);
+}
+
+void frmSprav::ref()
+{
+    m_controller->ref();
+}
+
+void frmSprav::bPrint_Click()
+{
+    m_controller->commands().PrintReferenceBook(*m_controller);
+}
+
+void frmSprav::SetIds()
+{
+    m_controller->SetIds();
+}
+
+void frmSprav::sper()
+{
+    m_controller->commands().RecalcComposition(*m_controller);
+}
+
+void frmSprav::vyhody()
+{
+    m_controller->commands().Outputs(*m_controller);
+}
+
+void frmSprav::vklyuchitVitaminyVse()
+{
+    m_controller->commands().EnableAllVitamins(*m_controller);
+}
+
+}  // namespace lists

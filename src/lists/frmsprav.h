@@ -1,0 +1,95 @@
+#pragma once
+// The list window: one child window of the main window per reference book
+// or journal kind, with its toolbar, filter combo box or period pickers, the
+// master list and, for six kinds, the detail list. All state and behaviour
+// live in ListController; this widget shows it and forwards the user's
+// actions.
+//
+// Public operations that other windows call by name are slots:
+// Form_Activate, Toolbar1_ButtonClick(key), ref, bPrint_Click, SetIds, sper,
+// vyhody (the program's `Выходы`) and vklyuchitVitaminyVse
+// (`ВключитьВитаминыВсе`).
+
+#include <QtWidgets/QWidget>
+
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QMdiSubWindow;
+class QToolBar;
+class QTreeView;
+
+namespace dao { class Database; }
+
+namespace lists {
+
+class ListController;
+enum class FocusTarget;
+
+class frmSprav : public QWidget {  // NOLINT(readability-identifier-naming): the window's own name
+    Q_OBJECT
+public:
+    // Opens the window of a kind on the database (null: the program's open database).
+    explicit frmSprav(int kind, dao::Database *db = nullptr, QWidget *parent = nullptr);
+    ~frmSprav() override;
+
+    ListController *controller() const { return m_controller; }
+    int kind() const;
+    QTreeView *masterView() const { return m_masterView; }
+    QTreeView *detailView() const { return m_detailView; }
+    QComboBox *filterCombo() const { return m_combo; }
+    QDateEdit *periodStartEdit() const { return m_start; }
+    QDateEdit *periodEndEdit() const { return m_end; }
+    QToolBar *toolbar() const { return m_toolbar; }
+    QAction *buttonAction(const QString &key) const { return m_buttons.value(key); }
+
+public slots:
+    void Form_Activate();
+    void Form_Deactivate();
+    void Toolbar1_ButtonClick(const QString &key);
+    void ref();
+    void bPrint_Click();
+    void SetIds();
+    void sper();
+    void vyhody();
+    void vklyuchitVitaminyVse();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildToolbar();
+    void buildFilterFrame();
+    void syncFilterEntries();
+    void syncFilterIndex(int index);
+    void syncPickers();
+    void applyMultiSelect(bool on);
+    void focusTarget(FocusTarget target);
+    void layoutLists();
+    void sizeColumns(QTreeView *view, bool detail);
+    void scheduleActivation();
+    void onSubWindowActivated(QMdiSubWindow *window);
+
+    ListController *m_controller = nullptr;
+    QToolBar *m_toolbar = nullptr;
+    QWidget *m_frame = nullptr;
+    QComboBox *m_combo = nullptr;
+    QDateEdit *m_start = nullptr;
+    QDateEdit *m_end = nullptr;
+    QTreeView *m_masterView = nullptr;
+    QTreeView *m_detailView = nullptr;
+    QHash<QString, QAction *> m_buttons;
+    QPointer<QMdiSubWindow> m_subWindow;
+    bool m_syncing = false;
+    bool m_activationPending = false;
+    bool m_active = false;
+    bool m_shownOnce = false;
+};
+
+}  // namespace lists

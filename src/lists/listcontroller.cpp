@@ -1,0 +1,883 @@
+#include "lists/listcontroller.h"
+
+#include "core/actionlog.h"
+#include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/dbhelpers.h"
+#include "core/listview.h"
+#include "core/windows.h"
+#include "lists/listcontext.h"
+#include "lists/listquery.h"
+#include "platform/dao/dao.h"
+#include "platform/prompts.h"
+
+#include <QtCore/QItemSelectionModel>
+
+namespace lists {
+
+namespace {
+
+QStringList captionsOf(const QList<ColumnSpec> &cols)
+{
+    QStringList out;
+    for (const ColumnSpec &c : cols)
+        out.append(c.caption);
+    return out;
+}
+
+QList<int> alignmentsOf(const QList<ColumnSpec> &cols)
+{
+    QList<int> out;
+    for (const ColumnSpec &c : cols)
+        out.append(c.align);
+    return out;
+}
+
+core::SortKind sortKindOf(const QList<ColumnSpec> &cols, int index)
+{
+    const int k = (index >= 0 && index < cols.size()) ? cols.at(index).sortKind : 0;
+    return (k >= 0 && k <= 3) ? static_cast<core::SortKind>(k) : core::SortKind::Text;
+}
+
+bool isDetailCommandKind(int kind)
+{
+    return kind == 4 || kind == 5 || kind == 14 || kind == 15 || kind == 19;
+}
+
+int secondOfDay(const QTime &t)
+{
+    return t.hour() * 3600 + t.minute() * 60 + t.second();
+}
+
+}  // namespace
+
+ListController::ListController(int kind, dao::Database *db, QObject *parent)
+    : QObject(parent), m_kind(kind), m_db(db), m_commands(makeListCommands())
+{
+    m_master = new core::ListViewModel(this);
+    m_detail = new core::ListViewModel(this);
+    m_masterSelection = new QItemSelectionModel(m_master, this);
+    m_detailSelection = new QItemSelectionModel(m_detail, this);
+}
+
+ListController::~ListController() = default;
+
+QString ListController::caption() const
+{
+    return core::WindowCaptions(m_kind);
+}
+
+void ListController::setCommands(std::unique_ptr<ListCommands> commands)
+{
+    if (commands)
+        m_commands = std::move(commands);
+}
+
+void ListController::open(const QDate &today)
+{
+    m_firstActivation = true;
+    m_suppressActivateReload = true;
+    m_sortColumn = 1;
+    m_start = today.addDays(-7);
+    m_end = today;
+
+    LayoutInputs inputs;
+    if (m_db) {
+        try {
+            inputs = readLayoutInputs(*m_db);
+        } catch (const dao::Error &) {
+            inputs = LayoutInputs{};
+        }
+    }
+    m_layout = buildListLayout(m_kind, inputs);
+    m_toolbar = kindToolbar(m_kind);
+    m_filter = filterSpec(m_kind);
+    m_sortColumn = m_layout.masterSortColumn;
+    m_detailSortColumn = m_layout.detailSortColumn;
+    setMasterMulti(!m_layout.singleSelect);
+
+    m_master->setColumns(captionsOf(m_layout.master), alignmentsOf(m_layout.master));
+    m_master->clear();
+    m_detail->setColumns(captionsOf(m_layout.detail), alignmentsOf(m_layout.detail));
+    m_detail->clear();
+    m_opened = true;
+
+    activate();
+}
+
+// ---------------------------------------------------------------- activation
+
+void ListController::activate(const QTime &now)
+{
+    emit actionsMenuWanted(true);
+    showStatus(QString());
+    const int reloadsBefore = m_reloads;
+
+    if (secondOfDay(now) != m_lastActivationSecond) {
+        if (m_filter.hasCombo)
+            fillFilterEntries();
+        if (restoresFilterChoice(m_kind)) {
+            ListContext &ctx = listContext();
+            if (!ctx.SkipFilterRestore) {
+                setFilterIndex(restoreFilterIndex(storedFilterChoice(m_kind), m_entries.size()));
+            } else if (m_kind == 4 || m_kind == 5) {
+                const QVariant category = m_db ? core::LookupValue(*m_db, QStringLiteral("select id_type_meal from card_recipes where id = ?"),
+                                                                   QStringLiteral("id_type_meal"), dao::Params{ctx.NewCardId})
+                                               : QVariant();
+                int found = -1;
+                for (int i = 0; i < m_entries.size(); ++i)
+                    if (!category.isNull() && category.toString() != QString() && m_entries.at(i).itemData == category.toInt()) {
+                        found = i;
+                        break;
+                    }
+                setFilterIndex(found);
+            }
+        }
+        m_filterVisible = m_filter.hasCombo || (m_kind == 19);
+        if (m_kind == 43)
+            m_filterVisible = false;
+        if (m_firstActivation) {
+            m_firstActivation = false;
+            const PeriodMode mode = periodMode();
+            if (mode == PeriodMode::Period) {
+                m_filterVisible = false;
+                m_startVisible = m_endVisible = true;
+            } else if (mode == PeriodMode::StockDate) {
+                m_startVisible = true;
+                m_endVisible = false;
+                emit focusRequested(FocusTarget::PeriodStart);
+                if (m_start != QDate::currentDate()) {
+                    m_start = QDate::currentDate();
+                    emit periodChanged();
+                }
+            }
+            emit pickersChanged();
+        }
+    }
+
+    m_restoringFilter = true;
+    masterClicked();
+    m_restoringFilter = false;
+
+    if (m_kind == 31) {
+        if (const std::optional<int> menuType = filterChoice())
+            m_commands->CreatePlanDays(*this, *menuType);
+    }
+    if (m_kind == 22 || m_kind == 24 || m_kind == 25 || m_kind == 28)
+        emit focusRequested(FocusTarget::PeriodStart);
+
+    if (!m_suppressActivateReload) {
+        // The list that the opening has just loaded is not loaded again by the
+        // activation that shows the window.
+        if (!m_loadedByOpening)
+            ref();
+        m_loadedByOpening = false;
+        if (m_rememberedRow > 0 && m_rememberedRow <= m_master->rowCount()) {
+            selectMasterRow(m_rememberedRow - 1);
+            if (m_rememberedDetailRow > 0) {
+                fillDetailFor(m_rememberedRow - 1);
+                if (m_rememberedDetailRow <= m_detail->rowCount())
+                    selectDetailRow(m_rememberedDetailRow - 1);
+            }
+        }
+        ListContext &ctx = listContext();
+        if ((m_kind == 4 || m_kind == 5) && ctx.OpenCardLinesAfterSave && m_db) {
+            const QVariant name = core::LookupValue(*m_db, QStringLiteral("select cname from card_recipes where id = ?"),
+                                                    QStringLiteral("cname"), dao::Params{ctx.NewCardId});
+            const int nameColumn = 2;  // "Наименование"
+            for (int r = 0; r < m_master->rowCount(); ++r)
+                if (!name.isNull() && m_master->text(r, nameColumn) == name.toString()) {
+                    selectMasterRow(r);
+                    break;
+                }
+            ctx.OpenCardLinesAfterSave = false;
+            fillDetailFor(currentMasterRow());
+        }
+    } else {
+        m_loadedByOpening = m_reloads > reloadsBefore;
+    }
+    m_suppressActivateReload = false;
+
+    core::AppState &st = core::state();
+    if (m_kind == 2 && st.ReactivateOnShow)
+        m_commands->GoToIngredient(*this);
+    if (m_kind == 12 && st.ReactivateOnShow) {
+        int found = -1;
+        for (int i = 0; i < m_entries.size(); ++i)
+            if (m_entries.at(i).itemData == st.ReopenGroupId) {
+                found = i;
+                break;
+            }
+        if (found >= 0)
+            setFilterIndex(found);
+        if (!m_entries.isEmpty() && m_filterIndex < 0)
+            setFilterIndex(0);
+        emit focusRequested(FocusTarget::MasterList);
+        selectRowsWithId(st.ReopenProductId);
+    }
+    m_lastActivationSecond = secondOfDay(now);
+}
+
+void ListController::deactivate()
+{
+    emit actionsMenuWanted(false);
+    storeFilterChoice(m_kind, m_filterIndex);
+}
+
+void ListController::fillFilterEntries()
+{
+    m_entries.clear();
+    m_filterIndex = -1;
+    if (m_db) {
+        try {
+            m_entries = core::lookupListItems(m_db, m_filter.listCode);
+        } catch (const dao::Error &) {
+            m_entries.clear();
+        }
+    }
+    emit filterEntriesChanged();
+    emit filterIndexChanged(m_filterIndex);
+}
+
+void ListController::setFilterIndex(int index)
+{
+    if (index < -1 || index >= m_entries.size())
+        index = -1;
+    if (index == m_filterIndex)
+        return;
+    m_filterIndex = index;
+    emit filterIndexChanged(index);
+    if (index >= 0)
+        runChoice();
+}
+
+std::optional<int> ListController::filterChoice() const
+{
+    if (m_filterIndex < 0 || m_filterIndex >= m_entries.size())
+        return std::nullopt;
+    return m_entries.at(m_filterIndex).itemData;
+}
+
+bool ListController::chooseFilterText(const QString &text)
+{
+    for (int i = 0; i < m_entries.size(); ++i)
+        if (m_entries.at(i).text == text) {
+            setFilterIndex(i);
+            return true;
+        }
+    return false;
+}
+
+void ListController::runChoice()
+{
+    storeFilterChoice(m_kind, m_filterIndex);
+    ListContext &ctx = listContext();
+    if (m_kind == 19)
+        ctx.CurrentWarehouseId = filterChoice().value_or(0);  // the storage's key, not its position
+    ref();
+    if (!ctx.SearchMovingSelection)
+        ctx.restartSearchAt(1);
+    if (m_kind == 12 && core::state().ReactivateOnShow) {
+        emit focusRequested(FocusTarget::MasterList);
+        selectRowsWithId(core::state().ReopenProductId);
+    }
+}
+
+void ListController::setPeriodStart(const QDate &date)
+{
+    if (!date.isValid() || date == m_start)
+        return;
+    m_start = date;
+    emit periodChanged();
+    ref();
+}
+
+void ListController::setPeriodEnd(const QDate &date)
+{
+    if (!date.isValid() || date == m_end)
+        return;
+    m_end = date;
+    emit periodChanged();
+    ref();
+}
+
+// ---------------------------------------------------------------- loading
+
+void ListController::ref()
+{
+    if (!m_opened)
+        return;
+    ++m_reloads;
+    if (m_kind == 8) {
+        if (m_db) {
+            try {
+                trimNormGroupNames(*m_db);
+            } catch (const dao::Error &) {
+                // a norms table that cannot be written keeps its names
+            }
+        }
+        setMasterMulti(true);
+    }
+
+    MainListResult rows;
+    if (m_db) {
+        MainListRequest req;
+        req.kind = m_kind;
+        req.filterId = filterChoice();
+        req.periodStart = m_start;
+        req.periodEnd = m_end;
+        rows = loadMainList(*m_db, m_layout, req);
+    }
+    m_masterSelection->clear();
+    m_master->setRows(std::move(rows.cells), std::move(rows.ids));
+    for (int r : rows.groupRows) {
+        m_master->setRowBold(r, true);
+        m_master->setRowColor(r, QColor(0x00, 0x54, 0xE3));  // the caption colour of active windows
+    }
+    if (m_kind != 8)
+        sortMaster();
+    if (m_master->rowCount() > 0) {
+        selectMasterRow(0);
+        emit scrollToMaster(0);
+    }
+    if (m_kind == 2 || m_kind == 4 || m_kind == 5 || m_kind == 8 || m_kind == 14 || m_kind == 15 || m_kind == 19) {
+        if (m_master->rowCount() > 0)
+            fillDetailFor(0);
+        else
+            m_detail->clear();
+    }
+    emit listReloaded();
+    if (m_kind == 12 && core::state().ReactivateOnShow)
+        positionReopenedProducts();
+}
+
+void ListController::positionReopenedProducts()
+{
+    const core::AppState &st = core::state();
+    for (int i = 0; i < m_entries.size(); ++i)
+        if (m_entries.at(i).itemData == st.ReopenGroupId) {
+            if (i != m_filterIndex)
+                setFilterIndex(i);
+            break;
+        }
+    if (!m_entries.isEmpty() && m_filterIndex < 0)
+        setFilterIndex(0);
+    emit focusRequested(FocusTarget::MasterList);
+    selectRowsWithId(st.ReopenProductId);
+}
+
+void ListController::fillDetailFor(int row)
+{
+    if (row < 0 || row >= m_master->rowCount()) {
+        m_detail->clear();
+        return;
+    }
+    m_commands->FillDetailList(*this, row);
+}
+
+void ListController::sortMaster()
+{
+    if (m_sortColumn < 2)
+        return;
+    const int column = m_sortColumn - 2;
+    if (column >= m_master->columnCount())
+        return;
+    m_master->sortRows(column, m_sortDescending, sortKindOf(m_layout.master, column));
+}
+
+void ListController::setMasterMulti(bool on)
+{
+    if (m_masterMulti == on)
+        return;
+    m_masterMulti = on;
+    emit masterMultiSelectChanged(on);
+}
+
+// ---------------------------------------------------------------- selection
+
+int ListController::currentMasterRow() const
+{
+    const QModelIndex i = m_masterSelection->currentIndex();
+    if (i.isValid() && m_masterSelection->isRowSelected(i.row()))
+        return i.row();
+    const QModelIndexList rows = m_masterSelection->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+int ListController::currentDetailRow() const
+{
+    const QModelIndex i = m_detailSelection->currentIndex();
+    if (i.isValid() && m_detailSelection->isRowSelected(i.row()))
+        return i.row();
+    const QModelIndexList rows = m_detailSelection->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+QList<int> ListController::selectedMasterRows() const
+{
+    QList<int> out;
+    for (const QModelIndex &i : m_masterSelection->selectedRows())
+        out.append(i.row());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void ListController::selectMasterRow(int row)
+{
+    if (row < 0 || row >= m_master->rowCount())
+        return;
+    const QModelIndex i = m_master->index(row, 0);
+    m_masterSelection->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    emit scrollToMaster(row);
+}
+
+void ListController::selectDetailRow(int row)
+{
+    if (row < 0 || row >= m_detail->rowCount())
+        return;
+    const QModelIndex i = m_detail->index(row, 0);
+    m_detailSelection->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    emit scrollToDetail(row);
+}
+
+void ListController::selectRowsWithId(qlonglong id)
+{
+    bool first = true;
+    for (int r = 0; r < m_master->rowCount(); ++r) {
+        if (masterRowId(r) != id)
+            continue;
+        const QModelIndex i = m_master->index(r, 0);
+        if (first) {
+            m_masterSelection->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            emit scrollToMaster(r);
+            first = false;
+        } else {
+            m_masterSelection->select(i, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    if (first)
+        m_masterSelection->clearSelection();
+}
+
+qlonglong ListController::masterRowId(int row) const
+{
+    if (row < 0 || row >= m_master->rowCount() || m_master->columnCount() == 0)
+        return 0;
+    return m_master->text(row, m_master->columnCount() - 1).trimmed().toLongLong();
+}
+
+qlonglong ListController::detailRowId(int row) const
+{
+    if (row < 0 || row >= m_detail->rowCount() || m_detail->columnCount() == 0)
+        return 0;
+    return m_detail->text(row, m_detail->columnCount() - 1).trimmed().toLongLong();
+}
+
+int ListController::rowCountOf(ListSide side) const
+{
+    return side == ListSide::Master ? m_master->rowCount() : m_detail->rowCount();
+}
+
+QString ListController::listStatusText(ListSide side) const
+{
+    const int count = rowCountOf(side);
+    if (count == 0)
+        return QString();
+    const int current = side == ListSide::Master ? currentMasterRow() : currentDetailRow();
+    if (current < 0)
+        return QString();
+    QString text = QStringLiteral("Строка: %1. Всего строк: %2. ").arg(current + 1).arg(count);
+    const bool multi = side == ListSide::Master ? m_masterMulti : true;
+    if (multi) {
+        const QItemSelectionModel *sel = side == ListSide::Master ? m_masterSelection : m_detailSelection;
+        text += QStringLiteral("Выделено строк: %1.").arg(sel->selectedRows().size());
+    }
+    return text;
+}
+
+void ListController::showListStatus(ListSide side)
+{
+    const QString text = listStatusText(side);
+    if (!text.isEmpty())
+        showStatus(text);
+}
+
+void ListController::showStatus(const QString &text)
+{
+    m_lastStatus = text;
+    emit statusMessage(text);
+}
+
+// ---------------------------------------------------------------- list events
+
+void ListController::masterClicked()
+{
+    showListStatus(ListSide::Master);
+    const int row = currentMasterRow();
+    if (!m_restoringFilter && row >= 0)
+        m_rememberedRow = row + 1;
+    ListContext &ctx = listContext();
+    if (row >= 0)
+        ctx.SearchLastPosition = row + 1;
+    ctx.restartSearchAt(ctx.SearchLastPosition);
+}
+
+void ListController::masterItemClicked(int row)
+{
+    if (m_kind == 2 || m_kind == 4 || m_kind == 5 || m_kind == 8 || m_kind == 14 || m_kind == 15 || m_kind == 19)
+        fillDetailFor(row);
+}
+
+void ListController::detailClicked()
+{
+    showListStatus(ListSide::Detail);
+    const int row = currentDetailRow();
+    if (row >= 0)
+        m_rememberedDetailRow = row + 1;
+}
+
+void ListController::columnClicked(int column)
+{
+    if (m_kind == 7 || m_kind == 31 || m_kind == 8 || column < 2)
+        return;
+    if (column == m_sortColumn)
+        m_sortDescending = !m_sortDescending;
+    m_sortColumn = column;
+    const qlonglong selectedId = masterRowId(currentMasterRow());
+    const bool hadSelection = currentMasterRow() >= 0;
+    sortMaster();
+    if (hadSelection)
+        selectRowsWithId(selectedId);
+}
+
+void ListController::detailColumnClicked(int column)
+{
+    if (column < 2 || column - 2 >= m_detail->columnCount())
+        return;
+    if (column == m_detailSortColumn)
+        m_detailSortDescending = !m_detailSortDescending;
+    m_detailSortColumn = column;
+    m_detail->sortRows(column - 2, m_detailSortDescending, sortKindOf(m_layout.detail, column - 2));
+}
+
+void ListController::masterDoubleClicked()
+{
+    core::AppState &st = core::state();
+    switch (m_kind) {
+    case 2:
+        st.CurrentCardId = static_cast<int>(masterRowId(currentMasterRow()));
+        st.CurrentCardCategoryId = filterChoice().value_or(0);
+        st.CurrentTable = 54;
+        st.CopyFlag = false;
+        m_commands->OpenRowEditor(*this, ListSide::Master);
+        return;
+    case 15: {
+        prompts::Prompt p{QStringLiteral("Продукты редактируются в справочнике продуктов. Открыть справочник?"), {},
+                          prompts::Icon::Warning, prompts::Buttons::YesNo, prompts::Answer::No};
+        if (prompts::service().ask(p) != prompts::Answer::Yes)
+            return;
+        storeFilterChoice(12, m_filterIndex);  // both lists offer the product groups in the same order
+        st.CurrentTable = 12;
+        core::OpenTableWindow();
+        return;
+    }
+    case 4:
+    case 5: {
+        prompts::Prompt p{QStringLiteral("Блюда редактируются в справочнике технологических карт. Открыть справочник?"), {},
+                          prompts::Icon::Warning, prompts::Buttons::YesNo, prompts::Answer::No};
+        if (prompts::service().ask(p) != prompts::Answer::Yes)
+            return;
+        st.CurrentTable = 32;
+        storeFilterChoice(32, m_filterIndex);
+        core::OpenTableWindow();
+        return;
+    }
+    case 14:
+    case 19:
+        return;
+    default:
+        if (m_master->rowCount() > 0)
+            m_commands->EditSelectedRow(*this, ListSide::Master);
+        else
+            m_commands->AddRow(*this);
+        return;
+    }
+}
+
+void ListController::SetIds()
+{
+    core::AppState &st = core::state();
+    if (m_master->rowCount() == 0) {
+        st.CurrentRowId = -1;
+        return;
+    }
+    const int row = currentMasterRow();
+    if (row >= 0)
+        st.CurrentRowId = static_cast<int>(masterRowId(row));
+}
+
+// ---------------------------------------------------------------- commands
+
+void ListController::toolbarButton(const QString &key)
+{
+    core::AppState &st = core::state();
+    st.CopyFlag = false;
+    const ToolbarButtonSpec *button = findToolbarButton(key);
+    core::LogAction(QStringLiteral("Кнопка тулбара ") + (button ? button->caption : key) + QStringLiteral(" (") +
+                    caption() + QStringLiteral(")"));
+    if (isDetailCommandKind(m_kind)) {
+        const int row = currentMasterRow();
+        if (row >= 0)
+            st.ParentRowId = static_cast<int>(masterRowId(row));
+        m_commandSide = ListSide::Detail;
+    } else {
+        m_commandSide = ListSide::Master;
+    }
+    const ListSide side = m_commandSide;
+    ListCommands &c = *m_commands;
+
+    if (key == QLatin1String("keyPeresch")) {
+        if (m_kind == 44 && m_master->rowCount() == 0)
+            prompts::message(QStringLiteral("Не найдены меню-требования"), prompts::Icon::None);
+    } else if (key == QLatin1String("keyper")) {
+        if (m_kind == 13) {
+            c.EnableAllVitamins(*this);
+        } else if (m_kind == 4 || m_kind == 32) {
+            const int row = currentMasterRow();
+            if (row >= 0)
+                st.ParentRowId = static_cast<int>(masterRowId(row));
+            c.RecalcComposition(*this);
+            reselectParentRow();
+        }
+    } else if (key == QLatin1String("keyFind")) {
+        if (m_kind == 2)
+            c.OpenIngredient(*this);
+        else if (m_kind == 4)
+            c.GoToIngredient(*this);
+    } else if (key == QLatin1String("keyAdd")) {
+        c.AddRow(*this);
+    } else if (key == QLatin1String("keyEdit")) {
+        c.EditSelectedRow(*this, side);
+    } else if (key == QLatin1String("keyStoimBl")) {
+        if (m_kind == 2 || m_kind == 32) {
+            if (const std::optional<int> category = filterChoice())
+                c.RecalcCardCosts(*this, *category);
+            ref();
+        }
+    } else if (key == QLatin1String("keyVich")) {
+        if (m_kind == 5)
+            c.Outputs(*this);
+    } else if (key == QLatin1String("keyCopy")) {
+        c.CopySelectedRow(*this, side);
+    } else if (key == QLatin1String("keyCopy1")) {
+        switch (m_kind) {
+        case 57: {
+            if (m_filterIndex < 0)
+                chooseFilterText(m_filterEditText);
+            if (const std::optional<int> product = filterChoice())
+                m_seasonalCopyProductId = *product;
+            c.CopySeasonalLossesToProduct(*this, m_seasonalCopyProductId);
+            break;
+        }
+        case 8:
+            if (const std::optional<int> type = filterChoice())
+                c.CopyNormsToConsumerType(*this, *type);
+            break;
+        case 5:
+            c.CopyOutputsToConsumerType(*this);
+            ref();
+            break;
+        case 15: c.CopyReplacementsToProduct(*this); break;
+        case 4: c.CopyRecipeOrPlanDay(*this); break;
+        default: break;
+        }
+    } else if (key == QLatin1String("keyAn")) {
+        const QVariant on = m_db ? core::LookupValue(*m_db, QStringLiteral("select norms from INF"), QStringLiteral("norms"))
+                                 : QVariant();
+        if (on.isNull() || on.toString().isEmpty() || on.toLongLong() == 0) {
+            prompts::warning(QStringLiteral("Выполнить анализ плана-меню на соответствие нормам питания невозможно, так как "
+                                            "отключен параметр \"Использовать справочник \"Нормы питания\" в настройках программы."));
+        } else {
+            if (const std::optional<int> menuType = filterChoice())
+                st.CurrentPlanMenuId = *menuType;
+            showStatus(QStringLiteral("Идет анализ плана-меню..."));
+            c.AnalysePlanMenuNorms(*this, st.CurrentPlanMenuId);
+        }
+    } else if (key == QLatin1String("keyAvtoJ1")) {
+        c.FillVitaminJournal(*this);
+        ref();
+    } else if (key == QLatin1String("keyDel")) {
+        if (m_kind == 11)
+            c.DeleteSelectedRows(*this, m_activeSide);
+        else
+            c.DeleteSelectedRows(*this, side);
+    } else if (key == QLatin1String("keyImp")) {
+        importCommand();
+    } else if (key == QLatin1String("keyExp")) {
+        if (m_kind == 2)
+            c.ExportDishes(*this);
+    } else if (key == QLatin1String("keyDelAll")) {
+        if (m_kind == 8)
+            c.DeleteAllNorms(*this);
+        else
+            c.DeletePlanMenu(*this);
+    } else if (key == QLatin1String("PrintV") || key == QLatin1String("PrintV1")) {
+        dispatchPrint(key);
+    } else if (key == QLatin1String("keyUp")) {
+        c.MoveRow(*this, 0);
+    } else if (key == QLatin1String("keyDown")) {
+        c.MoveRow(*this, 1);
+    } else if (key == QLatin1String("keyVvesti")) {
+        c.EnterFollowUpDocument(*this);
+    }
+}
+
+void ListController::reselectParentRow()
+{
+    const int parent = core::state().ParentRowId;
+    for (int r = 0; r < m_master->rowCount(); ++r) {
+        if (masterRowId(r) == parent) {
+            selectMasterRow(r);
+            if (m_kind == 4)
+                fillDetailFor(r);
+            return;
+        }
+    }
+}
+
+void ListController::importCommand()
+{
+    static const QList<int> kinds = {0, 1, 2, 3, 7, 10, 13, 19, 29, 30, 31, 38};
+    if (!kinds.contains(m_kind))
+        return;
+    core::AppState &st = core::state();
+    st.CurrentTable = m_kind;
+    if (m_kind == 2) {
+        m_commands->ImportTechCards(*this);
+    } else {
+        if (m_kind == 19)
+            if (const std::optional<int> storage = filterChoice())
+                listContext().ImportWarehouseId = *storage;
+        m_commands->Import(*this);
+    }
+    activate();
+    ref();
+}
+
+void ListController::dispatchPrint(const QString &key)
+{
+    SetIds();
+    const int rowId = core::state().CurrentRowId;
+    if (rowId < 0) {
+        prompts::warning(QStringLiteral("Справочник пуст. Сначала заполните справочник, после чего можно будет распечатать документ."));
+        return;
+    }
+    if (key == QLatin1String("PrintV")) {
+        if (m_kind == 2 && rowId > 0)
+            m_commands->PrintTechCards(*this);
+        return;
+    }
+    switch (m_kind) {
+    case 16:
+        if (prompts::yesNo(QStringLiteral("Печатать журнал витаминизации в Excel?")))
+            m_commands->PrintVitaminJournal(*this);
+        break;
+    case 14:
+    case 15:
+        if (m_detail->rowCount() == 0)
+            prompts::warning(QStringLiteral("У выбранного продукта нет данных. Печать невозможна."));
+        else
+            m_commands->PrintReferenceBook(*this);
+        break;
+    case 12:
+    case 32:
+    case 55:
+        m_commands->PrintReferenceBook(*this);
+        break;
+    default:
+        break;
+    }
+}
+
+void ListController::printMenuItem(const QString &key)
+{
+    QString text = key;
+    for (const PrintMenuItem &item : printMenuItems())
+        if (item.key == key)
+            text = item.text;
+    core::LogAction(QStringLiteral("Кнопка тулбара ") + text + QStringLiteral(" (") + caption() + QStringLiteral(")"));
+    if (key == QLatin1String("HimSostav")) {
+        m_commands->PrintComposition(*this);
+    } else if (key == QLatin1String("keyCard")) {
+        m_commands->PrintTechCards(*this);
+    } else if (key == QLatin1String("keyCalc")) {
+        const prompts::Answer a = prompts::yesNoCancel(
+            QStringLiteral("Печатать Калькуляционную карточку в Excel? \"Да\" - на 100 г, \"Нет\" - по выходам категорий "
+                           "довольствующихся, \"Отмена\" - не печатать."));
+        const int card = static_cast<int>(masterRowId(currentMasterRow()));
+        if (a == prompts::Answer::Yes)
+            m_commands->PrintCostingCard(*this, card, true);
+        else if (a == prompts::Answer::No)
+            m_commands->PrintCostingCard(*this, card, false);
+    }
+}
+
+void ListController::listKeyPressed(int key, Qt::KeyboardModifiers modifiers, ListSide from)
+{
+    if (m_kind == 8 && from == ListSide::Master && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        emit focusRequested(FocusTarget::MasterList);
+        return;
+    }
+    if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        return;
+    ListCommands &c = *m_commands;
+    switch (key) {
+    case Qt::Key_Insert:
+        c.AddRow(*this);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (isDetailCommandKind(m_kind)) {
+            if (from == ListSide::Detail)
+                c.EditSelectedRow(*this, ListSide::Detail);
+            else
+                emit focusRequested(FocusTarget::DetailList);
+        } else {
+            c.EditSelectedRow(*this, ListSide::Master);
+        }
+        break;
+    case Qt::Key_F9:
+        c.CopySelectedRow(*this, ListSide::Master);
+        break;
+    case Qt::Key_Delete:
+        if (m_kind == 4 || m_kind == 5)
+            c.DeleteSelectedRows(*this, ListSide::Detail);
+        else if (m_kind == 2 || m_kind == 8)
+            c.DeleteSelectedRows(*this, ListSide::Master);
+        else
+            c.DeleteSelectedRows(*this, from);
+        break;
+    case Qt::Key_Escape:
+        if (m_kind == 0 || m_kind == 2 || m_kind == 4 || m_kind == 5 || m_kind == 12)
+            emit focusRequested(from == ListSide::Detail ? FocusTarget::MasterList : FocusTarget::FilterCombo);
+        break;
+    default:
+        break;
+    }
+}
+
+void ListController::listKeyReleased(int key, ListSide from)
+{
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return;
+    if (from == ListSide::Master) {
+        showListStatus(ListSide::Master);
+        const int row = currentMasterRow();
+        if (row >= 0)
+            listContext().restartSearchAt(row + 1);
+    } else {
+        showListStatus(ListSide::Detail);
+    }
+}
+
+}  // namespace lists

@@ -1,0 +1,201 @@
+#pragma once
+// State and behaviour of one list window, free of widgets so that tests can
+// drive it: the kind's layout and toolbar settings, the filter entries and
+// the remembered choice, the period, the master and detail models with their
+// selections, loading (ref), activation, sorting, the status text and the
+// dispatch of toolbar buttons, keys and double clicks to ListCommands.
+//
+// The window (frmSprav) shows the models, forwards the user's actions here
+// and follows the signals (status text, focus, selection mode).
+
+#include "lists/listcommands.h"
+#include "lists/listfilter.h"
+#include "lists/listlayout.h"
+#include "lists/listtoolbar.h"
+
+#include "core/lookuplists.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QObject>
+#include <QtCore/QTime>
+
+#include <memory>
+#include <optional>
+
+class QItemSelectionModel;
+
+namespace core { class ListViewModel; }
+namespace dao { class Database; }
+
+namespace lists {
+
+enum class FocusTarget { MasterList, DetailList, FilterCombo, PeriodStart };
+
+class ListController : public QObject {
+    Q_OBJECT
+public:
+    // Takes the kind and the database; nothing is read until open().
+    ListController(int kind, dao::Database *db, QObject *parent = nullptr);
+    ~ListController() override;
+
+    int kind() const { return m_kind; }
+    dao::Database *database() const { return m_db; }
+    QString caption() const;
+    const ListLayout &layout() const { return m_layout; }
+    const KindToolbar &toolbar() const { return m_toolbar; }
+
+    core::ListViewModel *masterModel() const { return m_master; }
+    core::ListViewModel *detailModel() const { return m_detail; }
+    QItemSelectionModel *masterSelection() const { return m_masterSelection; }
+    QItemSelectionModel *detailSelection() const { return m_detailSelection; }
+
+    ListCommands &commands() { return *m_commands; }
+    void setCommands(std::unique_ptr<ListCommands> commands);
+
+    // Opening: the layout, the toolbar settings, the period (a week back to
+    // today) and the first activation (filter entries and remembered choice).
+    void open(const QDate &today = QDate::currentDate());
+
+    // Activation and deactivation of the window.
+    void activate(const QTime &now = QTime::currentTime());
+    void deactivate();
+
+    // Reloads the master list (and the detail list of its first row).
+    void ref();
+
+    // Filter combo box.
+    const FilterSpec &filter() const { return m_filter; }
+    bool filterComboVisible() const { return m_filterVisible; }
+    const QList<core::ComboItem> &filterEntries() const { return m_entries; }
+    int filterIndex() const { return m_filterIndex; }
+    // Makes an entry current; runs the choice (store, reload) when it changes.
+    void setFilterIndex(int index);
+    // The item data of the current entry; none without one.
+    std::optional<int> filterChoice() const;
+    // The first entry whose text equals `text` exactly becomes current.
+    bool chooseFilterText(const QString &text);
+    // The text typed into the filter combo box (read by the bulk copy of kind 57).
+    void setFilterEditText(const QString &text) { m_filterEditText = text; }
+
+    // Period pickers.
+    PeriodMode periodMode() const { return periodModeOf(m_kind); }
+    bool periodStartVisible() const { return m_startVisible; }
+    bool periodEndVisible() const { return m_endVisible; }
+    QDate periodStart() const { return m_start; }
+    QDate periodEnd() const { return m_end; }
+    void setPeriodStart(const QDate &date);  // reloads
+    void setPeriodEnd(const QDate &date);    // reloads
+
+    // Selection and status.
+    bool masterMultiSelect() const { return m_masterMulti; }
+    int currentMasterRow() const;  // -1 when none
+    int currentDetailRow() const;
+    QList<int> selectedMasterRows() const;
+    void selectMasterRow(int row);  // the one selected row, made current
+    void selectDetailRow(int row);
+    qlonglong masterRowId(int row) const;  // the number in the row's last column
+    qlonglong detailRowId(int row) const;
+    // "Строка: 3. Всего строк: 25. " (+ "Выделено строк: 2." with multiple selection);
+    // empty when the list has no rows or no selected row.
+    QString listStatusText(ListSide side) const;
+    void showListStatus(ListSide side);
+    void showStatus(const QString &text);
+    QString lastStatus() const { return m_lastStatus; }
+
+    // Events of the lists.
+    void masterClicked();               // status, remembered row, search start
+    void masterItemClicked(int row);    // detail list of the row
+    void detailClicked();
+    void columnClicked(int column);     // 1-based list column (2 = first shown column)
+    void detailColumnClicked(int column);
+    void masterDoubleClicked();
+    void SetIds();                      // CurrentRowId := id of the selected master row (-1 when empty)
+
+    // Commands.
+    void toolbarButton(const QString &key);
+    void printMenuItem(const QString &key);
+    // A key pressed in a list (Qt key code); keys with Shift, Ctrl or Alt do nothing.
+    void listKeyPressed(int key, Qt::KeyboardModifiers modifiers, ListSide from);
+    void listKeyReleased(int key, ListSide from);
+    bool showsContextMenu() const { return m_kind != 2; }
+
+    // The list that has the focus in the window (keyDel in kind 11).
+    void setActiveSide(ListSide side) { m_activeSide = side; }
+    ListSide activeSide() const { return m_activeSide; }
+    // The list the last toolbar command acted on.
+    ListSide commandSide() const { return m_commandSide; }
+
+    int sortColumn() const { return m_sortColumn; }
+    bool sortDescending() const { return m_sortDescending; }
+    int rememberedRowIndex() const { return m_rememberedRow; }
+    int reloadCount() const { return m_reloads; }
+
+signals:
+    void statusMessage(const QString &text);
+    void focusRequested(lists::FocusTarget target);
+    void masterMultiSelectChanged(bool on);
+    void filterEntriesChanged();
+    void filterIndexChanged(int index);
+    void periodChanged();
+    void pickersChanged();
+    void actionsMenuWanted(bool visible);
+    void listReloaded();
+    void scrollToMaster(int row);
+    void scrollToDetail(int row);
+
+private:
+    static PeriodMode periodModeOf(int kind) { return lists::periodMode(kind); }
+    void runChoice();
+    void fillFilterEntries();
+    void sortMaster();
+    void setMasterMulti(bool on);
+    void selectRowsWithId(qlonglong id);
+    void positionReopenedProducts();
+    void fillDetailFor(int row);
+    int rowCountOf(ListSide side) const;
+    void dispatchPrint(const QString &key);
+    void importCommand();
+    void reselectParentRow();
+
+    int m_kind;
+    dao::Database *m_db;
+    ListLayout m_layout;
+    KindToolbar m_toolbar;
+    FilterSpec m_filter;
+    std::unique_ptr<ListCommands> m_commands;
+
+    core::ListViewModel *m_master = nullptr;
+    core::ListViewModel *m_detail = nullptr;
+    QItemSelectionModel *m_masterSelection = nullptr;
+    QItemSelectionModel *m_detailSelection = nullptr;
+
+    QList<core::ComboItem> m_entries;
+    int m_filterIndex = -1;
+    QString m_filterEditText;
+    bool m_filterVisible = false;
+    bool m_startVisible = false;
+    bool m_endVisible = false;
+    QDate m_start;
+    QDate m_end;
+
+    bool m_opened = false;
+    bool m_firstActivation = true;
+    bool m_suppressActivateReload = true;
+    bool m_loadedByOpening = false;
+    bool m_restoringFilter = false;
+    int m_lastActivationSecond = -1;
+    int m_rememberedRow = 0;        // 1-based; 0 none
+    int m_rememberedDetailRow = 0;  // 1-based; 0 none
+    int m_seasonalCopyProductId = 0;
+    int m_sortColumn = 1;
+    bool m_sortDescending = false;
+    int m_detailSortColumn = 0;
+    bool m_detailSortDescending = false;
+    bool m_masterMulti = true;
+    ListSide m_activeSide = ListSide::Master;
+    ListSide m_commandSide = ListSide::Master;
+    QString m_lastStatus;
+    int m_reloads = 0;
+};
+
+}  // namespace lists

@@ -1,0 +1,83 @@
+#include "lists/listfilter.h"
+
+#include "platform/settings.h"
+
+#include <cmath>
+
+namespace lists {
+
+FilterSpec filterSpec(int kind)
+{
+    const QString categories = QStringLiteral("Выберите категорию блюд");
+    const QString consumerTypes = QStringLiteral("Выберите тип довольствующего");
+    const QString groups = QStringLiteral("Выберите группу продуктов");
+    switch (kind) {
+    case 2: case 4: case 5: case 32: return {true, 0, categories};
+    case 8: return {true, 18, consumerTypes};
+    case 52: case 55: return {true, 1, consumerTypes};
+    case 12: case 14: case 15: return {true, 2, groups};
+    case 19: return {true, 26, QStringLiteral("Выберите Склад")};
+    case 31: return {true, 19, QStringLiteral("Выберите Тип меню")};
+    case 57: return {true, 7, QStringLiteral("Выберите продукт")};
+    default: return {};
+    }
+}
+
+PeriodMode periodMode(int kind)
+{
+    switch (kind) {
+    case 11: case 16: case 22: case 24: case 25: case 28: case 44: return PeriodMode::Period;
+    case 19: return PeriodMode::StockDate;
+    default: return PeriodMode::None;
+    }
+}
+
+bool restoresFilterChoice(int kind)
+{
+    return filterSpec(kind).hasCombo || kind == 43;
+}
+
+QString filterSettingKey(int kind)
+{
+    return QStringLiteral("DG") + QString::number(kind);
+}
+
+int restoreFilterIndex(const QString &stored, int entryCount)
+{
+    // The leading decimal number of "0" + the text: digits, then an optional
+    // fraction; a sign after the leading "0" ends the number.
+    const QString text = QStringLiteral("0") + stored.trimmed();
+    int i = 0;
+    while (i < text.size() && text.at(i).isDigit())
+        ++i;
+    int end = i;
+    if (i < text.size() && text.at(i) == QLatin1Char('.')) {
+        int j = i + 1;
+        while (j < text.size() && text.at(j).isDigit())
+            ++j;
+        end = j;
+    }
+    double value = text.left(end).toDouble();
+    if (!std::isfinite(value) || value > 1e9)
+        value = 1e9;
+    int n = static_cast<int>(std::nearbyint(value));  // a fraction rounds half to even
+    if (n > entryCount - 1)
+        n = entryCount - 1;
+    if (entryCount > 0 && n < 0)
+        n = 0;
+    if (n < -1)
+        n = -1;
+    return n;
+}
+
+QString storedFilterChoice(int kind)
+{
+    return settings::text(QStringLiteral("User"), filterSettingKey(kind));
+}
+
+void storeFilterChoice(int kind, int listIndex)
+{
+    settings::setValue(QStringLiteral("User"), filterSettingKey(kind), QString::number(listIndex));
+}
+
+}  // namespace lists

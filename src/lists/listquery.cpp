@@ -1,0 +1,670 @@
+#include "lists/listquery.h"
+
+#include "core/rounding.h"
+#include "platform/dao/dao.h"
+#include "platform/settings.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace lists {
+
+namespace {
+
+const QDate kZeroDate(1899, 12, 30);
+
+QString numberText(double v)
+{
+    if (!std::isfinite(v))
+        return QString();
+    char buf[64];
+    std::to_chars_result res;
+    const float f = static_cast<float>(v);
+    if (static_cast<double>(f) == v)
+        res = std::to_chars(buf, buf + sizeof buf, f);  // a single-precision value shows its own digits
+    else
+        res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    QString s = QString::fromLatin1(buf, static_cast<int>(res.ptr - buf));
+    if (s.contains(QLatin1Char('e'))) {
+        s.replace(QLatin1Char('e'), QLatin1Char('E'));
+    } else if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+QString timeText(const QTime &t)
+{
+    return t.toString(QStringLiteral("H:mm:ss"));
+}
+
+// "H:mm" of a time-of-day value; "" for null.
+QString shortTimeText(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    QTime t;
+    if (v.metaType().id() == QMetaType::QTime)
+        t = v.toTime();
+    else if (v.metaType().id() == QMetaType::QDateTime)
+        t = v.toDateTime().time();
+    else if (v.metaType().id() == QMetaType::QDate)
+        t = QTime(0, 0);
+    else {
+        const QString s = v.toString().trimmed();
+        t = QTime::fromString(s.right(8), QStringLiteral("HH:mm:ss"));
+        if (!t.isValid())
+            t = QTime::fromString(s, QStringLiteral("HH:mm"));
+    }
+    return t.isValid() ? t.toString(QStringLiteral("H:mm")) : QString();
+}
+
+QString seasonSql(const QString &prefix)
+{
+    const QString s = prefix + QStringLiteral("sezon");
+    return QStringLiteral("coalesce(%1tname, '') || CASE WHEN %2 IS NULL OR %2 = 0 THEN '' WHEN %2 = 1 THEN ' (осенне-зимний)' "
+                          "WHEN %2 = 2 THEN ' (весенне-летний)' WHEN %2 = 3 THEN ' (весенний)' WHEN %2 = 4 THEN ' (летний)' "
+                          "WHEN %2 = 5 THEN ' (зимний)' WHEN %2 = 6 THEN ' (осенний)' WHEN %2 = 7 THEN ' (зимне-весенний)' "
+                          "ELSE ' (летне-осенний)' END")
+        .arg(prefix, s);
+}
+
+QString shortTimeSql(const QString &column)
+{
+    return QStringLiteral("CASE WHEN %1 IS NULL THEN '' ELSE CAST(strftime('%H', %1) AS INTEGER) || ':' || strftime('%M', %1) END")
+        .arg(column);
+}
+
+QString statusSql(const QString &column, const QString &yes, const QString &no)
+{
+    return QStringLiteral("CASE %1 WHEN -1 THEN '%2' WHEN 0 THEN '%3' ELSE '' END").arg(column, yes, no);
+}
+
+struct KindQuery {
+    QString sql;
+    QVariantList params;
+};
+
+QString isoDate(const QDate &d)
+{
+    return d.toString(Qt::ISODate);
+}
+
+// The day after `d`: "on or before d" reads "before the next day", which
+// holds for dates stored with or without a time of day.
+QString dayAfter(const QDate &d)
+{
+    return d.addDays(1).toString(Qt::ISODate);
+}
+
+std::optional<KindQuery> mainQuery(const MainListRequest &req)
+{
+    const int id = req.filterId.value_or(0);  // no choice lists the rows of parent 0: normally none
+    const QVariantList byId{id};
+    const QVariantList byPeriod{isoDate(req.periodStart), dayAfter(req.periodEnd)};
+    switch (req.kind) {
+    case 0: return KindQuery{"SELECT tname, id FROM type_meal", {}};
+    case 1: return KindQuery{"SELECT cname, id FROM type_culinary", {}};
+    case 2:
+        return KindQuery{"SELECT c.number AS number, c.numRec AS numrec, c.cname AS \"c.cname\", tc.cname AS \"tc.cname\", "
+                         "c.cost AS cost, r.namesh AS namesh, c.id AS id FROM card_recipes AS c "
+                         "JOIN type_culinary AS tc ON c.id_type_culinary = tc.id JOIN receptur AS r ON r.id = c.id_receptur "
+                         "WHERE c.id_type_meal = ? ORDER BY c.id",
+                         byId};
+    case 3:
+        return KindQuery{"SELECT t.ename AS ename, t.shname AS shname, t.Kod AS kod, " + statusSql("t.Pes", "Да", "Нет") +
+                             " AS Pess, " + seasonSql("tm.") + " AS ttname, " + statusSql("t.status", "Да", "Нет") +
+                             " AS stat, t.id AS \"t.id\" FROM type_eating AS t JOIN type_menu AS tm ON tm.id = t.id_type_menu "
+                             "ORDER BY t.ename COLLATE NOCASE",
+                         {}};
+    case 4:
+    case 5:
+        return KindQuery{"SELECT c.number AS number, c.numRec AS numrec, c.cname AS \"c.cname\", r.namesh AS namesh, "
+                         "c.id AS id FROM card_recipes AS c JOIN type_culinary AS tc ON c.id_type_culinary = tc.id "
+                         "JOIN receptur AS r ON r.id = c.id_receptur WHERE c.id_type_meal = ? ORDER BY c.id",
+                         byId};
+    case 7:
+        return KindQuery{"SELECT ename, " + shortTimeSql("\"TIME\"") + " AS time1, id FROM eating ORDER BY id", {}};
+    case 8:
+        return KindQuery{"SELECT n.gname AS gname, p.pname AS pname, n.norm AS norm, n.id AS id FROM norms AS n "
+                         "JOIN products AS p ON p.id = n.id_product JOIN type_eating AS te ON te.id = n.id_type_eating "
+                         "WHERE te.status <> 0 AND te.id = ? ORDER BY n.gname COLLATE NOCASE, p.pname COLLATE NOCASE",
+                         byId};
+    case 10: return KindQuery{"SELECT pname, id FROM product_group", {}};
+    case 12:
+        return KindQuery{
+            "SELECT p.pname AS pname, e.ename AS ename, p.schif AS schif, p.protein AS protein, p.fat AS fat, "
+            "p.carbohyd AS carbohyd, p.calories AS calories, "
+            "coalesce(p.time_storage, '') || ' ' || CASE p.time_period WHEN 1 THEN 'час.' WHEN 2 THEN 'сут.' "
+            "WHEN 3 THEN 'нед.' WHEN 4 THEN 'мес.' WHEN 5 THEN 'г.' ELSE '' END AS t_storage, "
+            "CASE p.rule_okr WHEN 1 THEN 'целых (1)' WHEN 2 THEN 'десятых (1,5)' WHEN 3 THEN 'сотых (1,55)' "
+            "WHEN 4 THEN 'тысячных (1,555)' ELSE '' END AS rul, p.procNe AS procNe, p.plpris AS plpris, "
+            "p.P_NDS AS P_NDS, p.id AS \"p.id\" FROM products AS p JOIN ed_izmer AS e ON p.id_ed_izmer = e.id "
+            "WHERE p.id_product_group = ? ORDER BY p.pname COLLATE NOCASE",
+            byId};
+    case 13:
+        return KindQuery{"SELECT vname, shname, CASE WHEN ispCard <> 0 THEN 'Да' ELSE 'Нет' END AS s, id FROM vitamin", {}};
+    case 14:
+    case 15:
+        return KindQuery{"SELECT p.pname AS pname, p.id AS id FROM products AS p WHERE p.id_product_group = ? "
+                         "ORDER BY p.pname COLLATE NOCASE",
+                         byId};
+    case 19: {
+        if (!req.filterId)
+            return std::nullopt;  // no storage chosen: no stock to show
+        const QString sql = stockBalanceCte() +
+                            " SELECT pr.pname AS pname, e.ename AS ename, round(sum(o.ostatok), 3) AS ost, "
+                            "s.id_ed_izmer AS \"s.id_ed_izmer\", s.id_product AS id_product FROM ostatok AS o "
+                            "JOIN storage AS s ON o.id = s.id JOIN ed_izmer AS e ON s.id_ed_izmer = e.id "
+                            "JOIN products AS pr ON pr.id = s.id_product GROUP BY e.id, s.id_product";
+        return KindQuery{sql, stockBalanceParams(id, req.periodStart)};
+    }
+    case 29: return KindQuery{"SELECT sname, contact, phone, address, director, notes, id FROM supplier", {}};
+    case 30: return KindQuery{"SELECT ename, koef, id FROM ed_izmer", {}};
+    case 31: return KindQuery{"SELECT dname, id FROM days WHERE id_type_menu = ?", byId};
+    case 32:
+        return KindQuery{"SELECT c.number AS number, c.numRec AS numrec, c.cname AS \"c.cname\", c.protein AS protein, "
+                         "c.fat AS fat, c.carbohyd AS carbohyd, c.calories AS calories, tc.cname AS \"tc.cname\", "
+                         "r.namesh AS namesh, c.cost AS cost, c.pr_protein AS pr_protein, c.pr_fat AS pr_fat, "
+                         "c.pr_carbohyd AS pr_carbohyd, c.pr_call AS pr_call, c.description AS description, "
+                         "c.orgOc AS orgOc, c.id AS id FROM card_recipes AS c "
+                         "JOIN type_culinary AS tc ON c.id_type_culinary = tc.id JOIN receptur AS r ON r.id = c.id_receptur "
+                         "WHERE c.id_type_meal = ? ORDER BY c.id",
+                         byId};
+    case 35:
+        return KindQuery{"SELECT " + seasonSql(QString()) +
+                             " AS ttname, CASE WHEN status = 1 THEN 'по категориям блюд' ELSE 'по приемам пищи' END AS st, "
+                             "sumdolpotr, id FROM type_menu",
+                         {}};
+    case 36:
+        return KindQuery{"SELECT NAIM, CASE WHEN ROLE = 0 THEN 'Администратор' WHEN ROLE = 1 THEN 'Оператор' "
+                         "ELSE 'Пользователь' END AS ROL, MEMO, IDU FROM USERS ORDER BY NAIM COLLATE NOCASE",
+                         {}};
+    case 37: return KindQuery{"SELECT name, IDSS FROM STORAGES", {}};
+    case 38:
+        return KindQuery{"SELECT te.shname AS s, f.nprotein AS nprotein, f.nfat AS nfat, f.ncarbohyd AS ncarbohyd, "
+                         "f.ncalories AS ncalories, f.IDF AS IDF FROM fnorms AS f "
+                         "JOIN type_eating AS te ON te.id = f.id_type_eating WHERE te.status <> 0",
+                         {}};
+    case 42:
+        return KindQuery{"SELECT namev, shnamev, IDVAL, CASE WHEN status = -1 THEN 'Основная' ELSE '' END AS stat FROM valuta", {}};
+    case 43: return KindQuery{"SELECT namev, namesh, id FROM receptur", {}};
+    case 52: return KindQuery{"SELECT pldate, stoim, IDPLS FROM PLSTOIM WHERE id_type_eating = ? ORDER BY pldate", byId};
+    case 55:
+        return KindQuery{"SELECT e.ename AS ename, s.objemMin AS objemmin, s.objemMax AS objemmax, s.status AS status, "
+                         "s.idSO AS IDso FROM sobblud AS s JOIN eating AS e ON e.id = s.id_eating "
+                         "WHERE s.id_type_eating = ? ORDER BY e.ename COLLATE NOCASE",
+                         byId};
+    case 57:
+        return KindQuery{"SELECT CASE WHEN DAY_N IS NULL THEN '' ELSE printf('%02d', DAY_N) END || '.' || "
+                         "CASE WHEN MES_N IS NULL THEN '' ELSE printf('%02d', MES_N + 1) END AS dn, "
+                         "CASE WHEN DAY_O IS NULL THEN '' ELSE printf('%02d', DAY_O) END || '.' || "
+                         "CASE WHEN MES_O IS NULL THEN '' ELSE printf('%02d', MES_O + 1) END AS \"do\", "
+                         "PROZ AS proz, idSEZ AS idsez FROM sezon WHERE id_PRODUCT = ?",
+                         byId};
+    case 59:
+        return KindQuery{"SELECT e.ename AS ename, CASE WHEN r.status = 0 THEN r.proz1 "
+                         "ELSE coalesce(r.proz1, '') || '-' || coalesce(r.proz2, '') END AS prRasp, r.IDRC AS idrc "
+                         "FROM rasps_call AS r JOIN eating AS e ON e.id = r.id_eating ORDER BY e.ename COLLATE NOCASE",
+                         {}};
+    case 64: return KindQuery{"SELECT Name AS name, idRoom FROM ROOM", {}};
+    case 65:
+        return KindQuery{"SELECT r.Name AS Name, o.Naim AS naim, o.Marka AS marka, rj.Prim AS prim, rj.IDRJ AS IDRJ "
+                         "FROM ROOM_JUR AS rj JOIN OBORUDOV AS o ON o.idObor = rj.idObor JOIN ROOM AS r ON r.idRoom = rj.idRoom",
+                         {}};
+    case 66: return KindQuery{"SELECT Naim AS naim, Marka, idObor FROM OBORUDOV", {}};
+    case 11:
+        return KindQuery{"SELECT " + seasonSql("t.") +
+                             " AS ttname, CASE WHEN t.status = 1 THEN 'по категориям блюд' ELSE 'по приемам пищи' END AS st, "
+                             "dm.ddate AS ddate, dm.comment AS comment, dm.id AS id, dm.SUM AS sum, "
+                             "CASE WHEN dm.status = -1 THEN 'Выполнен расход' ELSE 'Не выполнен расход' END AS stat, "
+                             "dm.nom AS nom, dm.idd_tm AS idd_tm FROM type_menu AS t JOIN day_menu AS dm "
+                             "ON t.id = dm.id_type_menu WHERE dm.ddate >= ? AND dm.ddate < ?",
+                         byPeriod};
+    case 16: {
+        const QString common = "vr.vdate AS vdate, %1 AS shname, c.cname AS cname, vr.quantity_eatings AS quantity_eatings, "
+                               "vr.quantity_vita AS quantity_vita, vr.qv AS qv, " +
+                               shortTimeSql("vr.time1") + " AS time11, " + shortTimeSql("vr.time2") +
+                               " AS time22, vr.notes AS notes, vr.id AS id FROM vitamin_report AS vr ";
+        const QString sql = "SELECT " + common.arg("v.shname") +
+                            "JOIN vitamin AS v ON v.id = vr.id_vitamin JOIN card_recipes AS c ON c.id = vr.id_cards_recipes "
+                            "WHERE vr.vdate >= ? AND vr.vdate < ? AND vr.PRO = 0 UNION ALL SELECT " +
+                            common.arg("p.pname") +
+                            "JOIN products AS p ON p.id = vr.id_vitamin JOIN card_recipes AS c ON c.id = vr.id_cards_recipes "
+                            "WHERE vr.vdate >= ? AND vr.vdate < ? AND vr.PRO = -1";
+        return KindQuery{sql, byPeriod + byPeriod};
+    }
+    case 22:
+        return KindQuery{"SELECT " + statusSql("status", "Выполнен", "Черновик") +
+                             " AS stat, ddate, dtime, \"№docum\", SUM AS sum_value, comment, id FROM expence_docum "
+                             "WHERE ddate >= ? AND ddate < ?",
+                         byPeriod};
+    case 24:
+        return KindQuery{"SELECT " + statusSql("r.status", "Выполнен", "Черновик") +
+                             " AS stat, r.rdate AS rdate, r.rtime AS rtime, r.\"№docum\" AS \"№docum\", r.SUM AS sum_value, "
+                             "s.sname AS sname, r.nomerNaklText AS nomerNaklText, r.comment AS comment, r.id AS \"r.id\" "
+                             "FROM receipt AS r LEFT JOIN supplier AS s ON s.id = r.id_supplier "
+                             "WHERE r.rdate >= ? AND r.rdate < ?",
+                         byPeriod};
+    case 25:
+        return KindQuery{"SELECT " + statusSql("status", "Выполнено", "Черновик") +
+                             " AS stat, wdate, wtime, \"№docum\", SUM AS sum_value, comment, id FROM spisanie "
+                             "WHERE wdate >= ? AND wdate < ?",
+                         byPeriod};
+    case 28:
+        return KindQuery{"SELECT " + statusSql("o.status", "Утвержден", "Черновик") + " AS stat, " +
+                             statusSql("o.status1", "Да", "Нет") +
+                             " AS stat1, o.odate AS odate, o.\"№docum\" AS \"№docum\", o.SUM AS sum_value, "
+                             "s.sname AS sname, o.comment AS comment, o.id AS \"o.id\" FROM orders AS o "
+                             "LEFT JOIN supplier AS s ON s.id = o.id_supplier WHERE o.odate >= ? AND o.odate < ?",
+                         byPeriod};
+    case 44:
+        return KindQuery{"SELECT CASE WHEN m.status = -1 THEN 'Выполнен расход' ELSE 'Не выполнен расход' END AS st, "
+                         "dm.ddate AS ddate, m.STOIM AS stoim, dm.nom AS nom, "
+                         "CASE WHEN e.id IS NULL THEN 'Нет документа расхода' ELSE e.\"№docum\" END AS nomE, m.IDM AS IDM "
+                         "FROM MENUTR AS m LEFT JOIN expence_docum AS e ON m.id_ex = e.id "
+                         "LEFT JOIN MENUTM AS mt ON m.IDM = mt.IDM LEFT JOIN day_menu AS dm ON dm.id = mt.ID_day_menu "
+                         "WHERE m.\"date\" >= ? AND m.\"date\" < ?",
+                         byPeriod};
+    default: return std::nullopt;
+    }
+}
+
+QString foldKey(const QString &s)
+{
+    return s.toCaseFolded();
+}
+
+// Vitamin contents of the technological cards of one category: card id and
+// folded short name to (content, loss); the first row of a pair counts.
+struct CardVitamins {
+    QHash<QString, std::pair<QVariant, QVariant>> values;
+    static QString key(qlonglong card, const QString &name) { return QString::number(card) + QChar(0x1f) + foldKey(name); }
+};
+
+CardVitamins readCardVitamins(dao::Database &db, int categoryId)
+{
+    CardVitamins out;
+    dao::Recordset rs = db.snapshot(
+        QStringLiteral("SELECT cv.id_card_recipes, v.shname, cv.kol, cv.kolpr FROM card_vitamin AS cv "
+                       "JOIN vitamin AS v ON cv.id_vitamin = v.id JOIN card_recipes AS c ON c.id = cv.id_card_recipes "
+                       "WHERE c.id_type_meal = ? ORDER BY cv.IDcv"),
+        dao::Params{categoryId});
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString k = CardVitamins::key(rs.value(0).toLongLong(), rs.value(1).toString());
+        if (!out.values.contains(k))
+            out.values.insert(k, {rs.value(2), rs.value(3)});
+    }
+    return out;
+}
+
+// Vitamin norms of the physiological norms: (idf, vitamin id) to kol, and the
+// vitamin id of each short name (the first vitamin of that name).
+struct NormVitamins {
+    QHash<QString, QVariant> values;
+    QHash<QString, qlonglong> vitaminIds;
+    static QString key(qlonglong idf, qlonglong vitamin) { return QString::number(idf) + QChar(0x1f) + QString::number(vitamin); }
+};
+
+NormVitamins readNormVitamins(dao::Database &db)
+{
+    NormVitamins out;
+    dao::Recordset vs = db.snapshot(QStringLiteral("SELECT id, shname FROM vitamin ORDER BY id"));
+    for (; !vs.eof(); vs.moveNext()) {
+        const QString k = foldKey(vs.value(1).toString());
+        if (!out.vitaminIds.contains(k))
+            out.vitaminIds.insert(k, vs.value(0).toLongLong());
+    }
+    dao::Recordset rs = db.snapshot(QStringLiteral("SELECT idf, id_vitamin, kol FROM fnorms_vit ORDER BY idfv"));
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString k = NormVitamins::key(rs.value(0).toLongLong(), rs.value(1).toLongLong());
+        if (!out.values.contains(k))
+            out.values.insert(k, rs.value(2));
+    }
+    return out;
+}
+
+// Names of menu types and planned days for the day-menu journal.
+struct DayMenuNames {
+    QHash<qlonglong, QString> menuTypes;
+    QHash<qlonglong, QString> days;
+};
+
+DayMenuNames readDayMenuNames(dao::Database &db)
+{
+    DayMenuNames out;
+    dao::Recordset tm = db.snapshot("SELECT id, " + seasonSql(QString()) + " AS ttname FROM type_menu");
+    for (; !tm.eof(); tm.moveNext())
+        out.menuTypes.insert(tm.value(0).toLongLong(), tm.value(1).toString());
+    dao::Recordset d = db.snapshot(QStringLiteral("SELECT id, dname FROM days"));
+    for (; !d.eof(); d.moveNext())
+        out.days.insert(d.value(0).toLongLong(), d.value(1).toString());
+    return out;
+}
+
+// "3*12/4*15": each pair a menu type id and a planned day id.
+QString dayMenuTypesText(const QVariant &value, const QString &fallback, const DayMenuNames &names)
+{
+    if (value.isNull())
+        return fallback;
+    QStringList parts;
+    const QStringList pairs = value.toString().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &pair : pairs) {
+        const int star = pair.indexOf(QLatin1Char('*'));
+        const qlonglong type = pair.left(star < 0 ? pair.size() : star).trimmed().toLongLong();
+        const qlonglong day = star < 0 ? 0 : pair.mid(star + 1).trimmed().toLongLong();
+        parts.append(names.menuTypes.value(type) + QStringLiteral(" (") + names.days.value(day) + QStringLiteral(")"));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+qlonglong idOfText(const QString &text)
+{
+    bool ok = false;
+    const qlonglong id = text.trimmed().toLongLong(&ok);
+    return ok ? id : 0;
+}
+
+// The norms list: each group (a run of rows with the same group name and
+// norm) shows its name on its first row only and ends with a group row.
+void groupNorms(dao::Recordset &rs, const ListLayout &layout, MainListResult &out)
+{
+    const int columns = layout.master.size();
+    const int fGroup = rs.fieldIndex(QStringLiteral("gname"));
+    const int fNorm = rs.fieldIndex(QStringLiteral("norm"));
+    QList<int> fields;
+    for (const ColumnSpec &c : layout.master)
+        fields.append(rs.fieldIndex(c.field));
+
+    struct Row { QString name; double norm; QStringList cells; };
+    std::vector<Row> rows;
+    for (; !rs.eof(); rs.moveNext()) {
+        Row r;
+        const QVariant g = fGroup >= 0 ? rs.value(fGroup) : QVariant();
+        r.name = g.isNull() ? QString() : g.toString();
+        r.norm = fNorm >= 0 ? rs.value(fNorm).toDouble() : 0.0;
+        for (int f : fields)
+            r.cells.append(f >= 0 ? cellText(rs.value(f)) : QString());
+        rows.push_back(std::move(r));
+    }
+
+    QString prevName;
+    double prevNorm = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        Row &r = rows[i];
+        if (r.name == prevName && r.norm == prevNorm)
+            r.cells[0].clear();
+        prevName = r.name;
+        prevNorm = r.norm;
+        out.cells.append(r.cells);
+        out.ids.append(idOfText(r.cells.last()));
+        const bool groupEnds = i + 1 == rows.size() || rows[i + 1].name != prevName || rows[i + 1].norm != prevNorm;
+        if (groupEnds) {
+            QStringList group(columns);
+            group[0] = QStringLiteral("Норма по группе продуктов, г");
+            group[1] = r.cells.value(2);
+            out.groupRows.append(out.cells.size());
+            out.cells.append(group);
+            out.ids.append(0);
+        }
+    }
+}
+
+}  // namespace
+
+QString cellText(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return QString();
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("Да") : QStringLiteral("Нет");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numberText(value.toDouble());
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::QTime:
+        return timeText(value.toTime());
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (dt.date() == kZeroDate)
+            return timeText(dt.time());
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
+        return dt.date().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + timeText(dt.time());
+    }
+    default: {
+        QString s = value.toString();
+        if (s.contains(QLatin1Char('\r')))
+            s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        return s;
+    }
+    }
+}
+
+QString dateAndTimeText(const QVariant &date, const QVariant &time)
+{
+    QString t;
+    if (!time.isNull()) {
+        if (time.metaType().id() == QMetaType::QDateTime)
+            t = timeText(time.toDateTime().time());
+        else if (time.metaType().id() == QMetaType::QDate)
+            t = timeText(QTime(0, 0));
+        else
+            t = cellText(time);
+    }
+    return cellText(date) + QLatin1Char(' ') + t;
+}
+
+int journalSumRoundingDigits(int kind)
+{
+    const int fallback = (kind == 25 || kind == 28) ? 2 : 3;
+    const int digits = settings::integer(QStringLiteral("User"), QStringLiteral("tochOkrugl"), fallback);
+    return std::clamp(digits, 0, 10);
+}
+
+int journalSumDisplayDigits()
+{
+    const int d = settings::integer(QStringLiteral("Settings"), QStringLiteral("tochOkrugl"), 3);
+    return (d >= 1 && d <= 4) ? d : 5;
+}
+
+QString formatJournalSum(const QVariant &sum, int digits, int decimals)
+{
+    if (sum.isNull() || !sum.isValid())
+        return QString();
+    bool ok = false;
+    const double v = sum.toDouble(&ok);
+    if (!ok)
+        return QString();
+    double r = core::roundDecimal(v, digits);
+    if (r == 0)
+        r = 0;  // no "-0,000"
+    QString s = QString::number(r, 'f', decimals);
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+int trimNormGroupNames(dao::Database &db)
+{
+    db.execute(QStringLiteral("UPDATE norms SET gname = trim(gname, ' ') WHERE gname <> trim(gname, ' ')"));
+    return db.changes();
+}
+
+QString stockBalanceCte()
+{
+    return QStringLiteral(
+        "WITH prihod AS (SELECT s.id AS id, s.quantity AS quantity FROM storage AS s "
+        "LEFT JOIN receipt AS r ON s.id_receipt = r.id WHERE s.IDSS = ? "
+        "AND (CASE WHEN s.status = -1 THEN -1 ELSE r.status END) = -1 "
+        "AND (CASE WHEN s.status = -1 THEN (CASE WHEN s.rddate IS NULL OR s.rddate = '' THEN '1990-01-01' ELSE s.rddate END) "
+        "ELSE r.rdate END) < ?), "
+        "rashod AS (SELECT e.id_storage AS id_storage, sum(e.quantity) AS r FROM expense AS e "
+        "JOIN expence_docum AS d ON e.id_expence_docum = d.id JOIN storage AS s ON e.id_storage = s.id "
+        "WHERE d.status = -1 AND s.IDSS = ? AND d.ddate < ? GROUP BY e.id_storage), "
+        "spisano AS (SELECT sp.id_storage AS id_storage, sum(sp.quantity) AS s FROM spisanie_point AS sp "
+        "JOIN spisanie AS w ON w.id = sp.id_spisanie JOIN storage AS s ON sp.id_storage = s.id "
+        "WHERE w.status = -1 AND s.IDSS = ? AND w.wdate < ? GROUP BY sp.id_storage), "
+        "ostatok AS (SELECT p.id AS id, p.quantity - (CASE WHEN r.r > 0 THEN r.r ELSE 0 END) "
+        "- (CASE WHEN w.s > 0 THEN w.s ELSE 0 END) AS ostatok FROM prihod AS p "
+        "LEFT JOIN rashod AS r ON p.id = r.id_storage LEFT JOIN spisano AS w ON w.id_storage = p.id)");
+}
+
+QVariantList stockBalanceParams(int storageId, const QDate &date)
+{
+    const QString next = dayAfter(date);
+    return {storageId, next, storageId, next, storageId, next};
+}
+
+MainListResult loadMainList(dao::Database &db, const ListLayout &layout, const MainListRequest &request)
+{
+    MainListResult out;
+    if (!layout.known)
+        return out;
+    MainListRequest req = request;
+    req.kind = layout.kind;
+    const std::optional<KindQuery> q = mainQuery(req);
+    if (!q)
+        return out;
+
+    try {
+        dao::Recordset rs = db.snapshot(q->sql, dao::Params(q->params));
+        const int kind = layout.kind;
+        if (kind == 8) {
+            groupNorms(rs, layout, out);
+            return out;
+        }
+
+        // Journal sums and the extra lookups of some kinds.
+        const bool journal = kind == 22 || kind == 24 || kind == 25 || kind == 28;
+        const int sumDigits = req.sumRoundingDigits >= 0 ? req.sumRoundingDigits : journalSumRoundingDigits(kind);
+        const int sumDecimals = req.sumDisplayDigits >= 0 ? req.sumDisplayDigits : journalSumDisplayDigits();
+        CardVitamins cardVitamins;
+        NormVitamins normVitamins;
+        DayMenuNames dayMenuNames;
+        if (kind == 32)
+            cardVitamins = readCardVitamins(db, req.filterId.value_or(0));
+        if (kind == 38)
+            normVitamins = readNormVitamins(db);
+        if (kind == 11)
+            dayMenuNames = readDayMenuNames(db);
+
+        enum class Cell { Plain, Missing, CardVitamin, CardVitaminLoss, NormVitamin, Sum, DayMenuTypes, DateTime, JournalSum, Volume };
+        struct Column { Cell how = Cell::Plain; int field = -1; int field2 = -1; QString name; };
+        QList<Column> cols;
+        const int fId = rs.fieldIndex(QStringLiteral("id"));
+        const int fIdf = rs.fieldIndex(QStringLiteral("idf"));
+        for (const ColumnSpec &c : layout.master) {
+            Column col;
+            col.field = rs.fieldIndex(c.field);
+            const QString f = c.field.toLower();
+            if (kind == 32 && (c.field.startsWith(QLatin1Char('$')) || c.field.startsWith(QLatin1Char('#')))) {
+                col.how = c.field.startsWith(QLatin1Char('$')) ? Cell::CardVitamin : Cell::CardVitaminLoss;
+                col.name = c.field.mid(1);
+                col.field = fId;
+            } else if (kind == 38 && c.field.startsWith(QLatin1Char('$'))) {
+                col.how = Cell::NormVitamin;
+                col.name = c.field.mid(1);
+                col.field = fIdf;
+            } else if (kind == 11 && f == QLatin1String("idd_tm")) {
+                col.how = Cell::DayMenuTypes;
+                col.field2 = rs.fieldIndex(QStringLiteral("ttname"));
+            } else if (f == QLatin1String("sum")) {
+                col.how = Cell::Sum;
+            } else if (journal && (f == QLatin1String("ddatetime") || f == QLatin1String("rdatetime") ||
+                                   f == QLatin1String("wdatetime"))) {
+                col.how = Cell::DateTime;
+                const QChar p = f.at(0);
+                col.field = rs.fieldIndex(QString(p) + QStringLiteral("date"));
+                col.field2 = rs.fieldIndex(QString(p) + QStringLiteral("time"));
+            } else if (journal && f == QLatin1String("summ")) {
+                col.how = Cell::JournalSum;
+                col.field = rs.fieldIndex(QStringLiteral("sum_value"));
+            } else if (kind == 55 && f == QLatin1String("objem")) {
+                col.how = Cell::Volume;
+                col.field = rs.fieldIndex(QStringLiteral("objemmin"));
+                col.field2 = rs.fieldIndex(QStringLiteral("objemmax"));
+            }
+            if (col.how == Cell::Plain && col.field < 0)
+                col.how = Cell::Missing;
+            cols.append(col);
+        }
+        const int fStatus = kind == 55 ? rs.fieldIndex(QStringLiteral("status")) : -1;
+
+        out.cells.reserve(rs.recordCount());
+        out.ids.reserve(rs.recordCount());
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList cells;
+            cells.reserve(cols.size());
+            for (const Column &c : cols) {
+                switch (c.how) {
+                case Cell::Plain: cells.append(cellText(rs.value(c.field))); break;
+                case Cell::Missing: cells.append(QString()); break;
+                case Cell::CardVitamin:
+                case Cell::CardVitaminLoss: {
+                    const qlonglong card = c.field >= 0 ? rs.value(c.field).toLongLong() : 0;
+                    const auto it = cardVitamins.values.constFind(CardVitamins::key(card, c.name));
+                    if (it == cardVitamins.values.constEnd())
+                        cells.append(QStringLiteral("0"));
+                    else
+                        cells.append(cellText(c.how == Cell::CardVitamin ? it->first : it->second));
+                    break;
+                }
+                case Cell::NormVitamin: {
+                    const qlonglong idf = c.field >= 0 ? rs.value(c.field).toLongLong() : 0;
+                    const qlonglong vitamin = normVitamins.vitaminIds.value(foldKey(c.name), -1);
+                    const auto it = normVitamins.values.constFind(NormVitamins::key(idf, vitamin));
+                    cells.append(it == normVitamins.values.constEnd() ? QStringLiteral("0") : cellText(*it));
+                    break;
+                }
+                case Cell::Sum: {
+                    const QVariant v = c.field >= 0 ? rs.value(c.field) : QVariant();
+                    cells.append(v.isNull() ? QStringLiteral("0") : cellText(v));
+                    break;
+                }
+                case Cell::DayMenuTypes: {
+                    const QString fallback = c.field2 >= 0 ? cellText(rs.value(c.field2)) : QString();
+                    cells.append(dayMenuTypesText(c.field >= 0 ? rs.value(c.field) : QVariant(), fallback, dayMenuNames));
+                    break;
+                }
+                case Cell::DateTime:
+                    cells.append(dateAndTimeText(c.field >= 0 ? rs.value(c.field) : QVariant(),
+                                                 c.field2 >= 0 ? rs.value(c.field2) : QVariant()));
+                    break;
+                case Cell::JournalSum:
+                    cells.append(formatJournalSum(c.field >= 0 ? rs.value(c.field) : QVariant(), sumDigits, sumDecimals));
+                    break;
+                case Cell::Volume: {
+                    const QVariant st = fStatus >= 0 ? rs.value(fStatus) : QVariant();
+                    const QString low = c.field >= 0 ? cellText(rs.value(c.field)) : QString();
+                    const bool exact = !st.isNull() && st.toLongLong() == 0 && st.toString() != QLatin1String("true");
+                    cells.append(exact ? low : low + QStringLiteral(" - ") + (c.field2 >= 0 ? cellText(rs.value(c.field2)) : QString()));
+                    break;
+                }
+                }
+            }
+            out.ids.append(idOfText(cells.isEmpty() ? QString() : cells.last()));
+            out.cells.append(std::move(cells));
+        }
+    } catch (const dao::Error &) {
+        out = MainListResult{};
+        out.queryFailed = true;
+    }
+    return out;
+}
+
+}  // namespace lists

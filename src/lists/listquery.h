@@ -1,0 +1,72 @@
+#pragma once
+// The main list of every list window kind: the query (SQLite, every value
+// bound), the cell texts and the special cells (journal sums, date and time,
+// vitamin contents, the plan-menu days of a day menu, the norm groups, the
+// stock of a storage on a date). Free of widgets: the window hands in its
+// filter choice and dates and shows the rows it gets back.
+
+#include "lists/listlayout.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+#include <optional>
+
+namespace dao { class Database; class Params; }
+
+namespace lists {
+
+struct MainListRequest {
+    int kind = 0;
+    std::optional<int> filterId;  // item data of the chosen filter entry; none: no choice
+    QDate periodStart;            // journals: first day; stock: the date of the balances
+    QDate periodEnd;              // journals: last day (included)
+    // Journal sums: rounding digits and shown decimals; -1 reads the settings.
+    int sumRoundingDigits = -1;
+    int sumDisplayDigits = -1;
+};
+
+struct MainListResult {
+    QList<QStringList> cells;   // per row: the texts of columns 2 .. n
+    QList<qlonglong> ids;       // per row: the id of its last column (0 when empty)
+    QList<int> groupRows;       // rows drawn bold in the caption colour (norm groups)
+    bool queryFailed = false;   // the query could not be run; the list stays empty
+};
+
+// Rows of the kind's main list. Kinds without a layout give no rows.
+MainListResult loadMainList(dao::Database &db, const ListLayout &layout, const MainListRequest &request);
+
+// The journals' rounding (setting "User"/"tochOkrugl", read as a number,
+// default 3 for expenses and receipts, 2 for write-offs and orders) and
+// shown decimals (setting "Settings"/"tochOkrugl", default 3; 1 to 4 as
+// they are, anything else 5).
+int journalSumRoundingDigits(int kind);
+int journalSumDisplayDigits();
+// A document sum as the journals show it: rounded half to even to `digits`,
+// written with `decimals` decimals and a decimal comma; null gives "".
+QString formatJournalSum(const QVariant &sum, int digits, int decimals);
+
+// Text of a value in a list cell: null "", numbers with a decimal comma,
+// dates dd.MM.yyyy, times H:mm:ss, every CR LF one blank.
+QString cellText(const QVariant &value);
+// Date and time columns joined as the journals show them ("dd.MM.yyyy H:mm:ss").
+QString dateAndTimeText(const QVariant &date, const QVariant &time);
+
+// Trims the product-group names of the norms: writes only the rows whose
+// trimmed name differs. Answers the number of rows changed.
+int trimNormGroupNames(dao::Database &db);
+
+// Stock lots of one storage on a date: a common table expression "ostatok"
+// (id of the lot, its balance) for a statement that follows it. A lot counts
+// when it is approved (an opening lot by its own status, dated by rddate or
+// 1 January 1990; any other by its receipt's status and date) and dated on or
+// before the date; its balance is its quantity less the approved expense and
+// write-off lines up to that date. Binds, in order, the values that
+// stockBalanceParams gives.
+QString stockBalanceCte();
+QVariantList stockBalanceParams(int storageId, const QDate &date);
+
+}  // namespace lists
