@@ -71,11 +71,17 @@ struct TableDef {
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString &message, int code = 0);
+    // An engine failure while running sql: what() names the statement too,
+    // message() is the engine's text alone.
+    Error(const QString &message, int code, const QString &sql);
     QString message() const;
-    int code() const { return m_code; }
+    int code() const { return m_code; }  // SQLite's extended result code, 0 for the layer's own
+    QString sql() const { return m_sql; }
 
 private:
     int m_code;
+    QString m_message;
+    QString m_sql;
 };
 
 // Parameters bound to '?' (in order) or to ':name' / '@name' / '$name'.
@@ -252,6 +258,11 @@ private:
 // of the given type. Returns false (and leaves out untouched) when the value
 // does not convert: "abc" into a number, "31.02.2020" into a date.
 bool convertForField(FieldType type, int size, const QVariant &in, QVariant *out);
+
+// Rounds half to even on the decimal value as typed (15 significant digits),
+// not on binary noise: roundHalfEven(0.125, 2) == 0.12, (2.675, 2) == 2.68,
+// (2.5, 0) == 2. Negative digits round to tens, hundreds...
+double roundHalfEven(double value, int digits);
 
 // Registers the program's SQL functions and collations on a raw connection
 // (done for every Database; exposed for benchmarks and tools).

@@ -1,0 +1,126 @@
+#pragma once
+// Internals shared by the files of the database engine layer. Not for use
+// outside src/platform/dao.
+
+#include "platform/dao/dao.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
+
+#include <sqlite3.h>
+
+namespace dao::detail {
+
+// One open SQLite connection, shared by the Database and the recordsets made
+// from it, so that a recordset that outlives its Database fails cleanly
+// instead of touching a closed handle.
+struct Connection {
+    sqlite3 *db = nullptr;
+    ~Connection();
+    void close();
+
+    // Prepared statements of Database::execute/scalar, reused by SQL text.
+    // A statement is taken out of the cache while it runs, so a nested use
+    // of the same text prepares its own.
+    sqlite3_stmt *take(const QString &sql);
+    void giveBack(const QString &sql, sqlite3_stmt *stmt);
+    QHash<QString, sqlite3_stmt *> cache;
+};
+
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+sqlite3 *checkedHandle(const ConnectionPtr &conn);
+
+[[noreturn]] void throwSqlite(sqlite3 *db, int rc, const QString &sql = {});
+
+// Owns one prepared statement.
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3 *db, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    Statement(Statement &&other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt), m_sql(std::move(other.m_sql))
+    {
+        other.m_stmt = nullptr;
+    }
+    sqlite3_stmt *get() const { return m_stmt; }
+    sqlite3_stmt *release()
+    {
+        sqlite3_stmt *s = m_stmt;
+        m_stmt = nullptr;
+        return s;
+    }
+    const QString &sql() const { return m_sql; }
+    // SQLITE_ROW -> true, SQLITE_DONE -> false, anything else throws.
+    bool step();
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_sql;
+};
+
+// How a column's values are read back, chosen once from its declared type.
+enum class ColumnKind : unsigned char {
+    Plain,     // no declared type: SQLite's own value kind
+    Boolean,   // BOOLEAN
+    Integer,   // TINYINT, SMALLINT, INTEGER
+    Real,      // FLOAT, DOUBLE
+    DateTime,  // DATETIME
+    Text,      // VARCHAR(n), TEXT
+};
+
+struct DeclaredType {
+    FieldType type = FieldType::Memo;
+    int textLength = 0;
+    ColumnKind kind = ColumnKind::Plain;
+    bool known = false;
+};
+
+// Maps a declared column type back to the engine's type (and the read kind).
+DeclaredType parseDeclaredType(const char *decl);
+// The declared type written for a field (without the key clause).
+QString declaredTypeFor(const FieldDef &field);
+
+QVariant readColumn(sqlite3_stmt *stmt, int column, ColumnKind kind);
+QVariant readValue(sqlite3_value *value);
+// "YYYY-MM-DD", "HH:MM:SS" or "YYYY-MM-DD HH:MM:SS" (or with 'T'); null QVariant when not one of them.
+QVariant parseIsoDateTime(const char *text, int length);
+
+void bindValue(sqlite3 *db, sqlite3_stmt *stmt, int index, const QVariant &value);
+void bindParams(sqlite3 *db, sqlite3_stmt *stmt, const Params &params);
+
+QString quoteName(const QString &name);
+
+// Numbers as the user types them: a decimal comma (Russian) or a point,
+// blanks around ignored. Returns false for anything else.
+bool parseNumber(const QString &text, double *out);
+// A date, a time or both: "dd.MM.yyyy", ISO forms, "H:mm[:ss]".
+QVariant parseDateText(const QString &text);
+QString isoText(const QVariant &dateOrTime);
+// A number as the Russian desktop engine turns it into text ("12,5").
+QString numberText(double value);
+
+}  // namespace dao::detail
+
+namespace dao {
+
+class Database::Impl {
+public:
+    detail::ConnectionPtr conn;
+    QString path;
+    int depth = 0;    // open transaction levels
+    int changes = 0;  // rows changed by the last execute
+    sqlite3 *db() const { return detail::checkedHandle(conn); }
+};
+
+namespace detail {
+// The table's name as stored, matched without regard to case; empty when missing.
+QString storedTableName(sqlite3 *db, const QString &name);
+// The auto-increment (rowid alias) column of a table; empty when it has none.
+QString autoIncrementColumn(sqlite3 *db, const QString &storedTable);
+}  // namespace detail
+
+}  // namespace dao

@@ -1,0 +1,1012 @@
+// The database: opening, statements, definitions, stored queries and
+// transactions.
+
+#include "platform/dao/dao_p.h"
+
+#include <QtCore/QFileInfo>
+
+#include <cstring>
+
+namespace dao {
+
+using detail::quoteName;
+using detail::Statement;
+
+namespace {
+
+// Where the layer remembers the table's own index names: SQLite's index
+// names are global to the file while the engine's belong to one table.
+// A row with an empty index_name marks a table that the layer created;
+// an empty physical_name is the primary key held by the rowid itself.
+const char kIndexTable[] = "_dao_indexes";
+
+bool isHiddenTable(const QString &name)
+{
+    return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+           || name.compare(QLatin1String(kIndexTable), Qt::CaseInsensitive) == 0;
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0 || a.toCaseFolded() == b.toCaseFolded();
+}
+
+void execPlain(sqlite3 *db, const char *sql)
+{
+    char *err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw Error(msg, sqlite3_extended_errcode(db), QString::fromUtf8(sql));
+    }
+}
+
+QStringList masterNames(sqlite3 *db, const char *type)
+{
+    Statement st(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = ?1"));
+    sqlite3_bind_text(st.get(), 1, type, -1, SQLITE_STATIC);
+    QStringList out;
+    while (st.step())
+        out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
+    return out;
+}
+
+bool hasIndexTable(sqlite3 *db)
+{
+    Statement st(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+    sqlite3_bind_text(st.get(), 1, kIndexTable, -1, SQLITE_STATIC);
+    return st.step();
+}
+
+void ensureIndexTable(sqlite3 *db)
+{
+    execPlain(db,
+              "CREATE TABLE IF NOT EXISTS _dao_indexes (table_name TEXT NOT NULL COLLATE NOCASE, "
+              "index_name TEXT NOT NULL COLLATE NOCASE, physical_name TEXT NOT NULL, "
+              "is_primary INTEGER NOT NULL DEFAULT 0)");
+}
+
+struct Column {
+    QString name;
+    QString declared;
+    int pk = 0;
+};
+
+std::vector<Column> tableColumns(sqlite3 *db, const QString &table)
+{
+    Statement st(db, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?1)"));
+    detail::bindValue(db, st.get(), 1, table);
+    std::vector<Column> cols;
+    while (st.step()) {
+        Column c;
+        c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
+        c.declared = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 1)));
+        c.pk = sqlite3_column_int(st.get(), 2);
+        cols.push_back(c);
+    }
+    return cols;
+}
+
+// The column that aliases the rowid (INTEGER PRIMARY KEY), if any.
+QString rowidColumn(const std::vector<Column> &cols)
+{
+    int pkCount = 0;
+    const Column *pk = nullptr;
+    for (const Column &c : cols)
+        if (c.pk > 0) {
+            ++pkCount;
+            pk = &c;
+        }
+    if (pkCount == 1 && pk->declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+        return pk->name;
+    return QString();
+}
+
+QString tableSql(sqlite3 *db, const QString &table)
+{
+    Statement st(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+    detail::bindValue(db, st.get(), 1, table);
+    return st.step() ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)))
+                     : QString();
+}
+
+struct IndexPart {
+    QString field;
+    bool desc = false;
+};
+
+std::vector<IndexPart> parseIndexFields(const QString &spec)
+{
+    std::vector<IndexPart> parts;
+    for (const QString &raw : spec.split(QLatin1Char(';'))) {
+        QString p = raw.trimmed();
+        if (p.isEmpty())
+            continue;
+        IndexPart part;
+        part.desc = p.contains(QLatin1Char('-'));
+        p.remove(QLatin1Char('+'));
+        p.remove(QLatin1Char('-'));
+        p = p.trimmed();
+        if (p.startsWith(QLatin1Char('[')) && p.endsWith(QLatin1Char(']')))
+            p = p.mid(1, p.size() - 2);
+        if (p.isEmpty())
+            continue;
+        part.field = p;
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+struct IndexInfo {
+    IndexDef def;
+    QString physical;  // empty for the rowid primary key
+};
+
+std::vector<IndexInfo> tableIndexes(sqlite3 *db, const QString &table, const std::vector<Column> &cols)
+{
+    struct Physical {
+        QString name;
+        bool unique = false;
+        QString origin;
+        bool used = false;
+    };
+    std::vector<Physical> physical;
+    {
+        Statement st(db, QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?1) ORDER BY seq DESC"));
+        detail::bindValue(db, st.get(), 1, table);
+        while (st.step()) {
+            Physical p;
+            p.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
+            p.unique = sqlite3_column_int(st.get(), 1) != 0;
+            p.origin = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 2)));
+            physical.push_back(p);
+        }
+    }
+    auto fieldsOf = [db](const QString &index) {
+        Statement st(db, QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno"));
+        detail::bindValue(db, st.get(), 1, index);
+        QStringList parts;
+        while (st.step()) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
+            parts << (sqlite3_column_int(st.get(), 1) ? QLatin1Char('-') : QLatin1Char('+')) + name;
+        }
+        return parts.join(QLatin1Char(';'));
+    };
+    const QString rowidCol = rowidColumn(cols);
+
+    std::vector<IndexInfo> out;
+    bool managed = false;
+    if (hasIndexTable(db)) {
+        Statement st(db, QStringLiteral("SELECT index_name, physical_name, is_primary FROM _dao_indexes "
+                                        "WHERE table_name = ?1 ORDER BY rowid"));
+        detail::bindValue(db, st.get(), 1, table);
+        while (st.step()) {
+            managed = true;
+            const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
+            const QString phys = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 1)));
+            if (name.isEmpty())
+                continue;
+            IndexInfo info;
+            info.def.name = name;
+            info.def.primary = sqlite3_column_int(st.get(), 2) != 0;
+            info.physical = phys;
+            if (phys.isEmpty()) {
+                if (rowidCol.isEmpty())
+                    continue;
+                info.def.fields = QLatin1Char('+') + rowidCol;
+                info.def.unique = true;
+            } else {
+                auto it = std::find_if(physical.begin(), physical.end(),
+                                       [&](const Physical &p) { return p.name == phys; });
+                if (it == physical.end())
+                    continue;
+                it->used = true;
+                info.def.unique = it->unique;
+                info.def.fields = fieldsOf(phys);
+            }
+            out.push_back(info);
+        }
+    }
+    if (!managed && !rowidCol.isEmpty()) {
+        IndexInfo info;
+        info.def.name = QStringLiteral("PrimaryKey");
+        info.def.fields = QLatin1Char('+') + rowidCol;
+        info.def.primary = true;
+        info.def.unique = true;
+        out.push_back(info);
+    }
+    for (const Physical &p : physical) {
+        if (p.used)
+            continue;
+        IndexInfo info;
+        info.physical = p.name;
+        info.def.name = p.origin == QLatin1String("pk") ? QStringLiteral("PrimaryKey") : p.name;
+        info.def.primary = p.origin == QLatin1String("pk");
+        info.def.unique = p.unique;
+        info.def.fields = fieldsOf(p.name);
+        out.push_back(info);
+    }
+    return out;
+}
+
+QString requireTable(sqlite3 *db, const QString &name)
+{
+    const QString stored = detail::storedTableName(db, name);
+    if (stored.isEmpty())
+        throw Error(QStringLiteral("Таблица %1 не найдена").arg(name));
+    return stored;
+}
+
+QString requireField(const std::vector<Column> &cols, const QString &table, const QString &field)
+{
+    for (const Column &c : cols)
+        if (sameName(c.name, field))
+            return c.name;
+    throw Error(QStringLiteral("В таблице %1 нет поля %2").arg(table, field));
+}
+
+void createIndexOn(sqlite3 *db, Database &database, const QString &table, const IndexDef &index)
+{
+    if (index.name.trimmed().isEmpty())
+        throw Error(QStringLiteral("Не задано имя индекса таблицы %1").arg(table));
+    const std::vector<Column> cols = tableColumns(db, table);
+    for (const IndexInfo &i : tableIndexes(db, table, cols))
+        if (sameName(i.def.name, index.name))
+            throw Error(QStringLiteral("Индекс %1 таблицы %2 уже существует").arg(index.name, table));
+    std::vector<IndexPart> parts = parseIndexFields(index.fields);
+    if (parts.empty())
+        throw Error(QStringLiteral("Индекс %1 таблицы %2 не содержит полей").arg(index.name, table));
+    for (IndexPart &p : parts)
+        p.field = requireField(cols, table, p.field);
+    ensureIndexTable(db);
+
+    const QString rowidCol = rowidColumn(cols);
+    QString physical;
+    if (index.primary && parts.size() == 1 && !parts[0].desc && !rowidCol.isEmpty() && parts[0].field == rowidCol) {
+        // The rowid is the index already.
+    } else {
+        const QString base = table + QStringLiteral("__") + index.name;
+        const QStringList taken = masterNames(db, "index") + masterNames(db, "table") + masterNames(db, "view");
+        physical = base;
+        for (int n = 2; std::any_of(taken.begin(), taken.end(),
+                                    [&](const QString &t) { return t.compare(physical, Qt::CaseInsensitive) == 0; });
+             ++n)
+            physical = base + QLatin1Char('_') + QString::number(n);
+        QStringList list;
+        for (const IndexPart &p : parts)
+            list << quoteName(p.field) + (p.desc ? QStringLiteral(" DESC") : QString());
+        database.execute(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                             .arg(index.unique || index.primary ? QStringLiteral("UNIQUE ") : QString(),
+                                  quoteName(physical), quoteName(table), list.join(QStringLiteral(", "))));
+    }
+    database.execute(QStringLiteral("INSERT INTO _dao_indexes (table_name, index_name, physical_name, is_primary) "
+                                    "VALUES (?, ?, ?, ?)"),
+                     {table, index.name, physical, index.primary ? 1 : 0});
+}
+
+void dropIndexOn(Database &database, const IndexInfo &info, const QString &table)
+{
+    if (!info.physical.isEmpty())
+        database.execute(QStringLiteral("DROP INDEX %1").arg(quoteName(info.physical)));
+    if (hasIndexTable(database.handle()))
+        database.execute(QStringLiteral("DELETE FROM _dao_indexes WHERE table_name = ? AND index_name = ?"),
+                         {table, info.def.name});
+}
+
+void setupConnection(sqlite3 *db)
+{
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 0);
+    registerFunctions(db);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+namespace detail {
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::close()
+{
+    for (sqlite3_stmt *s : std::as_const(cache))
+        sqlite3_finalize(s);
+    cache.clear();
+    if (db) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+}
+
+sqlite3_stmt *Connection::take(const QString &sql)
+{
+    auto it = cache.find(sql);
+    if (it == cache.end())
+        return nullptr;
+    sqlite3_stmt *s = it.value();
+    cache.erase(it);
+    return s;
+}
+
+void Connection::giveBack(const QString &sql, sqlite3_stmt *stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (!db || cache.contains(sql)) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    if (cache.size() >= 100) {
+        for (sqlite3_stmt *s : std::as_const(cache))
+            sqlite3_finalize(s);
+        cache.clear();
+    }
+    cache.insert(sql, stmt);
+}
+
+QString storedTableName(sqlite3 *db, const QString &name)
+{
+    const QStringList names = masterNames(db, "table");
+    for (const QString &n : names)
+        if (n == name)
+            return n;
+    for (const QString &n : names)
+        if (sameName(n, name))
+            return n;
+    return QString();
+}
+
+QString autoIncrementColumn(sqlite3 *db, const QString &storedTable)
+{
+    const QString col = rowidColumn(tableColumns(db, storedTable));
+    if (col.isEmpty() || !tableSql(db, storedTable).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+        return QString();
+    return col;
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------
+
+Database::Database(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+
+Database::~Database()
+{
+    if (d->conn) {
+        if (d->conn->db && d->depth > 0 && !sqlite3_get_autocommit(d->conn->db))
+            sqlite3_exec(d->conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        d->conn->close();
+    }
+}
+
+static std::unique_ptr<Database::Impl> finishOpen(sqlite3 *db, const QString &path, OpenOutcome *outcome,
+                                                  QString *message, bool fresh)
+{
+    auto fail = [&](OpenOutcome o, const QString &msg) -> std::unique_ptr<Database::Impl> {
+        sqlite3_close_v2(db);
+        if (outcome)
+            *outcome = o;
+        if (message)
+            *message = msg;
+        return nullptr;
+    };
+    setupConnection(db);
+    auto classify = [&](int rc) {
+        const int primary = rc & 0xff;
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            return fail(OpenOutcome::Locked, msg);
+        return fail(OpenOutcome::NotADatabase, msg);
+    };
+    int rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return classify(rc);
+    // SQLite reads the header only when it first needs it: probe at once.
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return classify(rc);
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return fail(OpenOutcome::Locked, QStringLiteral("Файл базы данных доступен только для чтения"));
+    // Take the exclusive lock now and keep it: a write in exclusive locking
+    // mode holds the lock until the connection closes.
+    rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return classify(rc);
+    if (fresh) {
+        rc = sqlite3_exec(db,
+                          "CREATE TABLE IF NOT EXISTS _dao_indexes (table_name TEXT NOT NULL COLLATE NOCASE, "
+                          "index_name TEXT NOT NULL COLLATE NOCASE, physical_name TEXT NOT NULL, "
+                          "is_primary INTEGER NOT NULL DEFAULT 0)",
+                          nullptr, nullptr, nullptr);
+    } else {
+        rc = sqlite3_exec(db, "PRAGMA user_version = user_version", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return classify(rc);
+    }
+    auto impl = std::make_unique<Database::Impl>();
+    impl->conn = std::make_shared<detail::Connection>();
+    impl->conn->db = db;
+    impl->path = path;
+    if (outcome)
+        *outcome = OpenOutcome::Opened;
+    if (message)
+        message->clear();
+    return impl;
+}
+
+std::unique_ptr<Database> Database::open(const QString &path, OpenOutcome *outcome, QString *message)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) {
+        if (outcome)
+            *outcome = OpenOutcome::Missing;
+        if (message)
+            *message = QStringLiteral("Файл не найден: %1").arg(path);
+        return nullptr;
+    }
+    if (info.size() == 0) {
+        if (outcome)
+            *outcome = OpenOutcome::NotADatabase;
+        if (message)
+            *message = QStringLiteral("Файл пуст: %1").arg(path);
+        return nullptr;
+    }
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        if (outcome)
+            *outcome = (rc & 0xff) == SQLITE_CANTOPEN && !QFileInfo::exists(path) ? OpenOutcome::Missing
+                       : (rc & 0xff) == SQLITE_BUSY                                 ? OpenOutcome::Locked
+                                                                                    : OpenOutcome::NotADatabase;
+        if (message)
+            *message = msg;
+        return nullptr;
+    }
+    auto impl = finishOpen(db, path, outcome, message, false);
+    return impl ? std::unique_ptr<Database>(new Database(std::move(impl))) : nullptr;
+}
+
+std::unique_ptr<Database> Database::create(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        throw Error(QStringLiteral("Файл уже существует: %1").arg(path));
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        throw Error(msg, rc);
+    }
+    OpenOutcome outcome = OpenOutcome::Opened;
+    QString message;
+    auto impl = finishOpen(db, path, &outcome, &message, true);
+    if (!impl)
+        throw Error(message);
+    return std::unique_ptr<Database>(new Database(std::move(impl)));
+}
+
+std::unique_ptr<Database> Database::openMemory()
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        throw Error(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+    }
+    OpenOutcome outcome = OpenOutcome::Opened;
+    QString message;
+    auto impl = finishOpen(db, QString(), &outcome, &message, true);
+    if (!impl)
+        throw Error(message);
+    return std::unique_ptr<Database>(new Database(std::move(impl)));
+}
+
+QString Database::path() const
+{
+    return d->path;
+}
+
+sqlite3 *Database::handle() const
+{
+    return d->conn ? d->conn->db : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool onlyBlanks(const char *p)
+{
+    // Blanks, semicolons and comments may follow the last statement.
+    while (*p) {
+        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == ';') {
+            ++p;
+        } else if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            const char *end = std::strstr(p + 2, "*/");
+            if (!end)
+                return true;
+            p = end + 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs fn on a prepared statement of sql, taken from and given back to the
+// connection's cache. A text of several statements runs them one by one
+// (then only without parameters).
+template <typename Fn>
+void withStatement(const detail::ConnectionPtr &conn, const QString &sql, const Params &params, Fn &&fn)
+{
+    sqlite3 *db = detail::checkedHandle(conn);
+    sqlite3_stmt *stmt = conn->take(sql);
+    if (!stmt) {
+        const QByteArray text = sql.toUtf8();
+        const char *tail = nullptr;
+        int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, &tail);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            detail::throwSqlite(db, rc, sql);
+        }
+        if (tail && !onlyBlanks(tail)) {
+            // A script: run each statement in turn.
+            if (!params.isEmpty()) {
+                sqlite3_finalize(stmt);
+                throw Error(QStringLiteral("Параметры можно передать только одному оператору"), 0, sql);
+            }
+            const char *p = text.constData();
+            const char *end = p + text.size();
+            sqlite3_finalize(stmt);
+            stmt = nullptr;
+            while (p < end && !onlyBlanks(p)) {
+                rc = sqlite3_prepare_v2(db, p, int(end - p), &stmt, &tail);
+                if (rc != SQLITE_OK) {
+                    sqlite3_finalize(stmt);
+                    detail::throwSqlite(db, rc, QString::fromUtf8(p, int(end - p)));
+                }
+                if (!stmt)
+                    break;
+                struct Fin {
+                    sqlite3_stmt *s;
+                    ~Fin() { sqlite3_finalize(s); }
+                } fin{stmt};
+                fn(db, stmt);
+                p = tail;
+            }
+            return;
+        }
+        if (!stmt)
+            return;  // only blanks or comments
+    }
+    struct Back {
+        const detail::ConnectionPtr &conn;
+        const QString &sql;
+        sqlite3_stmt *s;
+        ~Back() { conn->giveBack(sql, s); }
+    } back{conn, sql, stmt};
+    detail::bindParams(db, stmt, params);
+    fn(db, stmt);
+}
+
+}  // namespace
+
+void Database::execute(const QString &sql, const Params &params)
+{
+    withStatement(d->conn, sql, params, [&](sqlite3 *db, sqlite3_stmt *stmt) {
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            detail::throwSqlite(db, rc, QString::fromUtf8(sqlite3_sql(stmt)));
+        d->changes = sqlite3_changes(db);
+    });
+}
+
+int Database::changes() const
+{
+    return d->changes;
+}
+
+qlonglong Database::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(d->db());
+}
+
+QVariant Database::scalar(const QString &sql, const Params &params)
+{
+    QVariant result;
+    withStatement(d->conn, sql, params, [&](sqlite3 *db, sqlite3_stmt *stmt) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            result = detail::readColumn(stmt, 0, detail::parseDeclaredType(sqlite3_column_decltype(stmt, 0)).kind);
+        } else if (rc != SQLITE_DONE) {
+            detail::throwSqlite(db, rc, QString::fromUtf8(sqlite3_sql(stmt)));
+        }
+    });
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Definitions
+
+QStringList Database::tableNames() const
+{
+    QStringList out;
+    for (const QString &n : masterNames(d->db(), "table"))
+        if (!isHiddenTable(n))
+            out << n;
+    return out;
+}
+
+bool Database::hasTable(const QString &name) const
+{
+    return !tableNameAsStored(name).isEmpty();
+}
+
+QString Database::tableNameAsStored(const QString &name) const
+{
+    const QString stored = detail::storedTableName(d->db(), name);
+    return isHiddenTable(stored) ? QString() : stored;
+}
+
+TableDef Database::tableDef(const QString &table) const
+{
+    sqlite3 *db = d->db();
+    TableDef def;
+    def.name = requireTable(db, table);
+    const std::vector<Column> cols = tableColumns(db, def.name);
+    const QString autoCol = detail::autoIncrementColumn(db, def.name);
+    for (const Column &c : cols) {
+        FieldDef f;
+        f.name = c.name;
+        const detail::DeclaredType t = detail::parseDeclaredType(c.declared.toUtf8().constData());
+        f.type = t.known ? t.type : FieldType::Memo;
+        f.size = fieldWidth(f.type, t.textLength);
+        if (!autoCol.isEmpty() && c.name == autoCol)
+            f.attributes = FixedField | AutoIncrField;
+        else if (f.type == FieldType::Text || f.type == FieldType::Memo)
+            f.attributes = VariableField;
+        else
+            f.attributes = FixedField;
+        def.fields.push_back(f);
+    }
+    for (const IndexInfo &i : tableIndexes(db, def.name, cols))
+        def.indexes.push_back(i.def);
+    return def;
+}
+
+std::optional<FieldDef> Database::fieldDef(const QString &table, const QString &field) const
+{
+    if (!hasTable(table))
+        return std::nullopt;
+    for (const FieldDef &f : tableDef(table).fields)
+        if (sameName(f.name, field))
+            return f;
+    return std::nullopt;
+}
+
+std::optional<IndexDef> Database::indexDef(const QString &table, const QString &index) const
+{
+    if (!hasTable(table))
+        return std::nullopt;
+    for (const IndexDef &i : tableDef(table).indexes)
+        if (sameName(i.name, index))
+            return i;
+    return std::nullopt;
+}
+
+void Database::createTable(const TableDef &def)
+{
+    sqlite3 *db = d->db();
+    if (def.name.trimmed().isEmpty())
+        throw Error(QStringLiteral("Не задано имя таблицы"));
+    if (hasTable(def.name) || !detail::storedTableName(db, def.name).isEmpty())
+        throw Error(QStringLiteral("Таблица %1 уже существует").arg(def.name));
+    if (def.fields.empty())
+        throw Error(QStringLiteral("Таблица %1 не содержит полей").arg(def.name));
+    QStringList cols;
+    bool haveAuto = false;
+    for (size_t i = 0; i < def.fields.size(); ++i) {
+        const FieldDef &f = def.fields[i];
+        if (f.name.trimmed().isEmpty())
+            throw Error(QStringLiteral("Не задано имя поля таблицы %1").arg(def.name));
+        for (size_t j = 0; j < i; ++j)
+            if (sameName(def.fields[j].name, f.name))
+                throw Error(QStringLiteral("Поле %1 таблицы %2 задано дважды").arg(f.name, def.name));
+        if (f.isAutoIncrement()) {
+            if (f.type != FieldType::Long || haveAuto)
+                throw Error(QStringLiteral("Поле %1 таблицы %2 не может быть счётчиком").arg(f.name, def.name));
+            haveAuto = true;
+            cols << quoteName(f.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+        } else {
+            cols << quoteName(f.name) + QLatin1Char(' ') + detail::declaredTypeFor(f);
+        }
+    }
+    Transaction tr(*this);
+    execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(def.name), cols.join(QStringLiteral(", "))));
+    ensureIndexTable(db);
+    execute(QStringLiteral("INSERT INTO _dao_indexes (table_name, index_name, physical_name, is_primary) "
+                           "VALUES (?, '', '', 0)"),
+            {def.name});
+    for (const IndexDef &index : def.indexes)
+        createIndexOn(db, *this, def.name, index);
+    tr.commit();
+}
+
+void Database::dropTable(const QString &table)
+{
+    sqlite3 *db = d->db();
+    const QString stored = requireTable(db, table);
+    Transaction tr(*this);
+    execute(QStringLiteral("DROP TABLE %1").arg(quoteName(stored)));
+    if (hasIndexTable(db))
+        execute(QStringLiteral("DELETE FROM _dao_indexes WHERE table_name = ?"), {stored});
+    tr.commit();
+}
+
+void Database::renameTable(const QString &from, const QString &to)
+{
+    sqlite3 *db = d->db();
+    const QString stored = requireTable(db, from);
+    if (stored == to)
+        return;
+    if (to.trimmed().isEmpty())
+        throw Error(QStringLiteral("Не задано новое имя таблицы %1").arg(stored));
+    const QString other = detail::storedTableName(db, to);
+    if (!other.isEmpty() && other != stored)
+        throw Error(QStringLiteral("Таблица %1 уже существует").arg(to));
+    Transaction tr(*this);
+    if (sameName(stored, to)) {
+        // Only the letter case changes: SQLite sees the same name, go round.
+        const QString temp = stored + QStringLiteral("__dao_rename");
+        execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(stored), quoteName(temp)));
+        execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(temp), quoteName(to)));
+    } else {
+        execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(stored), quoteName(to)));
+    }
+    if (hasIndexTable(db))
+        execute(QStringLiteral("UPDATE _dao_indexes SET table_name = ? WHERE table_name = ?"), {to, stored});
+    tr.commit();
+}
+
+void Database::addField(const QString &table, const FieldDef &field)
+{
+    sqlite3 *db = d->db();
+    const QString stored = requireTable(db, table);
+    if (field.isAutoIncrement())
+        throw Error(QStringLiteral("Счётчик %1 нельзя добавить в существующую таблицу %2").arg(field.name, stored));
+    if (field.name.trimmed().isEmpty())
+        throw Error(QStringLiteral("Не задано имя поля таблицы %1").arg(stored));
+    for (const Column &c : tableColumns(db, stored))
+        if (sameName(c.name, field.name))
+            throw Error(QStringLiteral("Поле %1 таблицы %2 уже существует").arg(field.name, stored));
+    execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                .arg(quoteName(stored), quoteName(field.name), detail::declaredTypeFor(field)));
+}
+
+void Database::renameField(const QString &table, const QString &from, const QString &to)
+{
+    sqlite3 *db = d->db();
+    const QString stored = requireTable(db, table);
+    const std::vector<Column> cols = tableColumns(db, stored);
+    const QString field = requireField(cols, stored, from);
+    if (field == to)
+        return;
+    if (to.trimmed().isEmpty())
+        throw Error(QStringLiteral("Не задано новое имя поля %1").arg(field));
+    for (const Column &c : cols)
+        if (c.name != field && sameName(c.name, to))
+            throw Error(QStringLiteral("Поле %1 таблицы %2 уже существует").arg(to, stored));
+    Transaction tr(*this);
+    if (sameName(field, to)) {
+        const QString temp = field + QStringLiteral("__dao_rename");
+        execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                    .arg(quoteName(stored), quoteName(field), quoteName(temp)));
+        execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                    .arg(quoteName(stored), quoteName(temp), quoteName(to)));
+    } else {
+        execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                    .arg(quoteName(stored), quoteName(field), quoteName(to)));
+    }
+    tr.commit();
+}
+
+void Database::dropField(const QString &table, const QString &field)
+{
+    sqlite3 *db = d->db();
+    const QString stored = requireTable(db, table);
+    const std::vector<Column> cols = tableColumns(db, stored);
+    const QString name = requireField(cols, stored, field);
+    Transaction tr(*this);
+    // The field's indexes go with it.
+    for (const IndexInfo &info : tableIndexes(db, stored, cols)) {
+        for (const IndexPart &p : parseIndexFields(info.def.fields)) {
+            if (p.field == name) {
+                dropIndexOn(*this, info, stored);
+                break;
+            }
+        }
+    }
+    execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteName(stored), quoteName(name)));
+    tr.commit();
+}
+
+void Database::createIndex(const QString &table, const IndexDef &index)
+{
+    sqlite3 *db = d->db();
+    const QString stored = requireTable(db, table);
+    Transaction tr(*this);
+    createIndexOn(db, *this, stored, index);
+    tr.commit();
+}
+
+void Database::dropIndex(const QString &table, const QString &index)
+{
+    sqlite3 *db = d->db();
+    const QString stored = requireTable(db, table);
+    for (const IndexInfo &info : tableIndexes(db, stored, tableColumns(db, stored))) {
+        if (sameName(info.def.name, index)) {
+            Transaction tr(*this);
+            dropIndexOn(*this, info, stored);
+            tr.commit();
+            return;
+        }
+    }
+    throw Error(QStringLiteral("В таблице %1 нет индекса %2").arg(stored, index));
+}
+
+// ---------------------------------------------------------------------------
+// Stored queries
+
+QStringList Database::queryNames() const
+{
+    return masterNames(d->db(), "view");
+}
+
+bool Database::hasQuery(const QString &name) const
+{
+    for (const QString &n : queryNames())
+        if (sameName(n, name))
+            return true;
+    return false;
+}
+
+static QString viewBody(const QString &sql)
+{
+    QString body = sql.trimmed();
+    while (body.endsWith(QLatin1Char(';')))
+        body.chop(1);
+    return body.trimmed();
+}
+
+void Database::createQuery(const QString &name, const QString &sql)
+{
+    if (name.trimmed().isEmpty())
+        throw Error(QStringLiteral("Не задано имя запроса"));
+    if (hasQuery(name))
+        throw Error(QStringLiteral("Запрос %1 уже существует").arg(name));
+    execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(quoteName(name), viewBody(sql)));
+}
+
+void Database::replaceQuery(const QString &name, const QString &sql)
+{
+    Transaction tr(*this);
+    deleteQuery(name);
+    createQuery(name, sql);
+    tr.commit();
+}
+
+void Database::deleteQuery(const QString &name)
+{
+    for (const QString &n : queryNames()) {
+        if (sameName(n, name)) {
+            execute(QStringLiteral("DROP VIEW %1").arg(quoteName(n)));
+            return;
+        }
+    }
+}
+
+int Database::deleteQueriesByPrefix(const QString &prefix)
+{
+    if (prefix.isEmpty())
+        throw Error(QStringLiteral("Не задано начало имён удаляемых запросов"));
+    const QString folded = prefix.toCaseFolded();
+    int count = 0;
+    Transaction tr(*this);
+    for (const QString &n : queryNames()) {
+        if (n.startsWith(prefix, Qt::CaseInsensitive) || n.toCaseFolded().startsWith(folded)) {
+            execute(QStringLiteral("DROP VIEW %1").arg(quoteName(n)));
+            ++count;
+        }
+    }
+    tr.commit();
+    return count;
+}
+
+// ---------------------------------------------------------------------------
+// Transactions
+
+void Database::begin()
+{
+    sqlite3 *db = d->db();
+    if (d->depth == 0)
+        execPlain(db, "BEGIN");
+    else
+        execPlain(db, QStringLiteral("SAVEPOINT dao_sp%1").arg(d->depth).toUtf8().constData());
+    ++d->depth;
+}
+
+void Database::commit()
+{
+    sqlite3 *db = d->db();
+    if (d->depth == 0)
+        throw Error(QStringLiteral("Нет начатой транзакции"));
+    if (d->depth == 1)
+        execPlain(db, "COMMIT");
+    else
+        execPlain(db, QStringLiteral("RELEASE dao_sp%1").arg(d->depth - 1).toUtf8().constData());
+    --d->depth;
+}
+
+void Database::rollback()
+{
+    sqlite3 *db = d->db();
+    if (d->depth == 0)
+        throw Error(QStringLiteral("Нет начатой транзакции"));
+    // The level ends whatever happens below.
+    const int level = d->depth--;
+    if (sqlite3_get_autocommit(db))
+        return;  // SQLite has already rolled the whole transaction back after an error
+    if (level == 1) {
+        execPlain(db, "ROLLBACK");
+    } else {
+        const QByteArray name = QStringLiteral("dao_sp%1").arg(level - 1).toUtf8();
+        execPlain(db, ("ROLLBACK TO " + name).constData());
+        execPlain(db, ("RELEASE " + name).constData());
+    }
+}
+
+int Database::transactionDepth() const
+{
+    return d->depth;
+}
+
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    m_db.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_db.rollback();
+        } catch (...) {
+            // A destructor cannot report; the depth is restored either way.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.commit();
+    m_done = true;
+}
+
+}  // namespace dao

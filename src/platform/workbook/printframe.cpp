@@ -1,0 +1,102 @@
+#include "platform/workbook/printframe.h"
+
+#include "platform/workbook/workbook.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMutex>
+
+namespace wb {
+
+namespace {
+
+// Room for " (NNNNN)" and the extension within 255 bytes of a file name.
+constexpr int kMaxBaseBytes = 220;
+
+struct OpenerSlot {
+    QMutex mutex;
+    DesktopOpener opener;
+};
+
+OpenerSlot &openerSlot()
+{
+    static OpenerSlot slot;
+    return slot;
+}
+
+} // namespace
+
+QString safeFileName(const QString &name)
+{
+    QString s = name;
+    for (QChar &c : s) {
+        switch (c.unicode()) {
+        case '*': case '|': case '\\': case ':': case '"': case '<': case '>': case '?': case '/':
+            c = u' ';
+            break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                c = u' ';
+        }
+    }
+    while (s.contains(QStringLiteral("..")))
+        s.replace(QStringLiteral(".."), QStringLiteral(". "));
+    // a name of blanks and dots only names no file
+    bool meaningful = false;
+    for (QChar c : s)
+        if (c != u' ' && c != u'.')
+            meaningful = true;
+    if (!meaningful)
+        s = QStringLiteral("Без имени");
+    while (s.toUtf8().size() > kMaxBaseBytes)
+        s.chop(1);
+    return s;
+}
+
+QString documentsFolder(const QString &programFolder)
+{
+    const QString documents = QDir(programFolder).filePath(QStringLiteral("Документы"));
+    return QFileInfo(documents).isDir() ? documents : programFolder;
+}
+
+QString firstFreeFileName(const QString &folder, const QString &baseName, const QString &extension)
+{
+    const QDir dir(folder);
+    const QString base = safeFileName(baseName);
+    QString ext = safeFileName(extension);
+    if (!ext.startsWith(u'.'))
+        ext.prepend(u'.');
+    QString candidate = dir.filePath(base + ext);
+    for (int n = 1; QFileInfo::exists(candidate) && n < 100000; ++n)
+        candidate = dir.filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext));
+    return candidate;
+}
+
+void setDesktopOpener(DesktopOpener opener)
+{
+    OpenerSlot &slot = openerSlot();
+    QMutexLocker lock(&slot.mutex);
+    slot.opener = std::move(opener);
+}
+
+SaveResult saveAndOpen(const Workbook &book, const QString &folder, const QString &baseName,
+                       const DesktopOpener &opener)
+{
+    SaveResult r;
+    r.path = firstFreeFileName(folder, baseName);
+    r.fileName = QFileInfo(r.path).fileName();
+    r.saved = book.save(r.path, &r.error);
+    if (!r.saved)
+        return r;
+    DesktopOpener open = opener;
+    if (!open) {
+        OpenerSlot &slot = openerSlot();
+        QMutexLocker lock(&slot.mutex);
+        open = slot.opener;
+    }
+    if (open)
+        r.opened = open(r.path);
+    return r;
+}
+
+} // namespace wb

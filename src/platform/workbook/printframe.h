@@ -1,0 +1,46 @@
+#pragma once
+// The frame every print shares: where the produced workbook goes, under
+// which free name, and opening it with the desktop's spreadsheet program.
+
+#include <QtCore/QString>
+
+#include <functional>
+
+namespace wb {
+
+class Workbook;
+
+// A file name from a text: each *, |, \, :, ", <, >, ?, / and control
+// character becomes a blank, ".." is broken up, and the name is kept short
+// enough for the file system. Never a path.
+QString safeFileName(const QString &name);
+
+// The folder for printed workbooks: "Документы" in the program folder, or the
+// program folder itself when that subfolder is missing.
+QString documentsFolder(const QString &programFolder);
+
+// Full path of the first free name in a folder: "<name>.xlsx", then
+// "<name> (1).xlsx", "<name> (2).xlsx" ... The name is made safe first.
+QString firstFreeFileName(const QString &folder, const QString &baseName,
+                          const QString &extension = QStringLiteral(".xlsx"));
+
+// Opens a file with the desktop's program; returns whether it was started.
+using DesktopOpener = std::function<bool(const QString &path)>;
+// The program folder layer sets this (switched off in tests); with none set,
+// saved workbooks are not opened.
+void setDesktopOpener(DesktopOpener opener);
+
+struct SaveResult {
+    bool saved = false;
+    bool opened = false;
+    QString path;       // full path of the saved file
+    QString fileName;   // its name without the folder, for the message
+    QString error;      // why the save failed, in Russian
+};
+
+// Saves a workbook under the first free name in the folder and, when saved,
+// opens it with the given opener or, without one, the one set above.
+SaveResult saveAndOpen(const Workbook &book, const QString &folder, const QString &baseName,
+                       const DesktopOpener &opener = {});
+
+} // namespace wb

@@ -1,0 +1,1816 @@
+#include "platform/workbook/workbook.h"
+
+#include "platform/workbook/formula.h"
+#include "platform/workbook/workbook_p.h"
+
+#include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+
+#include <cmath>
+
+namespace wb {
+
+// ---------------------------------------------------------------------
+// Addresses
+
+QString columnName(int column)
+{
+    if (column < 1 || column > kMaxColumns)
+        return {};
+    QString name;
+    while (column > 0) {
+        const int rem = (column - 1) % 26;
+        name.prepend(QChar(u'A' + rem));
+        column = (column - 1) / 26;
+    }
+    return name;
+}
+
+int columnNumber(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 3)
+        return 0;
+    int n = 0;
+    for (QChar c : name) {
+        const QChar u = c.toUpper();
+        if (u < u'A' || u > u'Z')
+            return 0;
+        n = n * 26 + (u.unicode() - 'A' + 1);
+    }
+    return n <= kMaxColumns ? n : 0;
+}
+
+QString cellName(int row, int column)
+{
+    return columnName(column) + QString::number(row);
+}
+
+bool parseCellName(const QString &name, int *row, int *column)
+{
+    int i = 0;
+    const int n = name.size();
+    if (i < n && name[i] == u'$')
+        ++i;
+    const int letters = i;
+    while (i < n && name[i].toUpper() >= u'A' && name[i].toUpper() <= u'Z')
+        ++i;
+    const int c = columnNumber(name.mid(letters, i - letters));
+    if (c == 0)
+        return false;
+    if (i < n && name[i] == u'$')
+        ++i;
+    if (i >= n)
+        return false;
+    bool ok = false;
+    const QString digits = name.mid(i);
+    for (QChar d : digits)
+        if (!d.isDigit())
+            return false;
+    const int r = digits.toInt(&ok);
+    if (!ok || r < 1 || r > kMaxRows)
+        return false;
+    *row = r;
+    *column = c;
+    return true;
+}
+
+std::optional<Range> Range::parse(const QString &a1)
+{
+    const QString text = a1.trimmed();
+    const int colon = text.indexOf(u':');
+    const QString first = colon < 0 ? text : text.left(colon);
+    const QString second = colon < 0 ? text : text.mid(colon + 1);
+    int r1, c1, r2, c2;
+    if (parseCellName(first, &r1, &c1) && parseCellName(second, &r2, &c2))
+        return Range(r1, c1, r2, c2);
+    if (colon < 0)
+        return std::nullopt;
+    auto strip = [](QString s) { return s.remove(u'$'); };
+    bool ok1 = false, ok2 = false;
+    const int row1 = strip(first).toInt(&ok1), row2 = strip(second).toInt(&ok2);
+    if (ok1 && ok2 && row1 >= 1 && row2 >= 1 && row1 <= kMaxRows && row2 <= kMaxRows)
+        return Range::rows(std::min(row1, row2), std::max(row1, row2));
+    const int col1 = columnNumber(strip(first)), col2 = columnNumber(strip(second));
+    if (col1 > 0 && col2 > 0)
+        return Range::columns(std::min(col1, col2), std::max(col1, col2));
+    return std::nullopt;
+}
+
+QString Range::toA1() const
+{
+    if (isWholeRows() && !isWholeColumns())
+        return QString::number(top) + u':' + QString::number(bottom);
+    if (isWholeColumns() && !isWholeRows())
+        return columnName(left) + u':' + columnName(right);
+    if (isSingleCell())
+        return cellName(top, left);
+    return cellName(top, left) + u':' + cellName(bottom, right);
+}
+
+// ---------------------------------------------------------------------
+// Styles
+
+BorderLine borderLine(LineStyle style, BorderWeight weight)
+{
+    const bool medium = weight == BorderWeight::Medium || weight == BorderWeight::Thick;
+    switch (style) {
+    case LineStyle::None: return BorderLine::None;
+    case LineStyle::Continuous:
+        switch (weight) {
+        case BorderWeight::Hairline: return BorderLine::Hair;
+        case BorderWeight::Thin: return BorderLine::Thin;
+        case BorderWeight::Medium: return BorderLine::Medium;
+        case BorderWeight::Thick: return BorderLine::Thick;
+        }
+        return BorderLine::Thin;
+    case LineStyle::Dash: return medium ? BorderLine::MediumDashed : BorderLine::Dashed;
+    case LineStyle::DashDot: return medium ? BorderLine::MediumDashDot : BorderLine::DashDot;
+    case LineStyle::DashDotDot: return medium ? BorderLine::MediumDashDotDot : BorderLine::DashDotDot;
+    case LineStyle::Dot: return BorderLine::Dotted;
+    case LineStyle::Double: return BorderLine::Double;
+    case LineStyle::SlantDashDot: return BorderLine::SlantDashDot;
+    }
+    return BorderLine::None;
+}
+
+LineStyle lineStyleOf(BorderLine line)
+{
+    switch (line) {
+    case BorderLine::None: return LineStyle::None;
+    case BorderLine::Thin:
+    case BorderLine::Medium:
+    case BorderLine::Thick:
+    case BorderLine::Hair: return LineStyle::Continuous;
+    case BorderLine::Dashed:
+    case BorderLine::MediumDashed: return LineStyle::Dash;
+    case BorderLine::Dotted: return LineStyle::Dot;
+    case BorderLine::Double: return LineStyle::Double;
+    case BorderLine::DashDot:
+    case BorderLine::MediumDashDot: return LineStyle::DashDot;
+    case BorderLine::DashDotDot:
+    case BorderLine::MediumDashDotDot: return LineStyle::DashDotDot;
+    case BorderLine::SlantDashDot: return LineStyle::SlantDashDot;
+    }
+    return LineStyle::None;
+}
+
+BorderWeight weightOf(BorderLine line)
+{
+    switch (line) {
+    case BorderLine::Hair: return BorderWeight::Hairline;
+    case BorderLine::Medium:
+    case BorderLine::MediumDashed:
+    case BorderLine::MediumDashDot:
+    case BorderLine::MediumDashDotDot:
+    case BorderLine::SlantDashDot: return BorderWeight::Medium;
+    case BorderLine::Thick:
+    case BorderLine::Double: return BorderWeight::Thick;
+    default: return BorderWeight::Thin;
+    }
+}
+
+bool operator==(const CellStyle &a, const CellStyle &b)
+{
+    for (int i = 0; i < SideCount; ++i)
+        if (a.borders[i] != b.borders[i])
+            return false;
+    return a.fontSize == b.fontSize && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline
+        && a.fontColor == b.fontColor && a.fillColor == b.fillColor && a.hAlign == b.hAlign
+        && a.vAlign == b.vAlign && a.wrap == b.wrap && a.orientation == b.orientation
+        && a.numberFormat == b.numberFormat && a.fontName == b.fontName;
+}
+
+size_t qHash(const CellStyle &s, size_t seed)
+{
+    QtPrivate::QHashCombine hash;
+    seed = hash(seed, s.numberFormat);
+    seed = hash(seed, s.fontName);
+    seed = hash(seed, s.fontSize);
+    seed = hash(seed, (int(s.bold) | int(s.italic) << 1 | int(s.underline) << 2 | int(s.wrap) << 3));
+    seed = hash(seed, s.fontColor);
+    seed = hash(seed, s.fillColor);
+    seed = hash(seed, int(s.hAlign));
+    seed = hash(seed, int(s.vAlign));
+    seed = hash(seed, s.orientation);
+    quint64 borders = 0;
+    for (int i = 0; i < SideCount; ++i)
+        borders = borders << 8 | quint64(s.borders[i]);
+    seed = hash(seed, borders);
+    return seed;
+}
+
+// ---------------------------------------------------------------------
+// Dates and number formats
+
+namespace {
+const QDate kEpoch(1899, 12, 30);
+
+const QLocale &russian()
+{
+    static const QLocale l(QLocale::Russian, QLocale::Russia);
+    return l;
+}
+
+// The format with quoted texts, escapes and [colour] tags taken out.
+QString bareFormat(const QString &format)
+{
+    QString out;
+    bool quoted = false;
+    for (int i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == u'"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted)
+            continue;
+        if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+            continue;
+        }
+        if (c == u'[') {
+            const int end = format.indexOf(u']', i);
+            if (end < 0)
+                break;
+            i = end;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString generalNumber(double value)
+{
+    if (std::isnan(value) || std::isinf(value))
+        return QStringLiteral("#NUM!");
+    if (value == std::trunc(value) && std::fabs(value) < 1e11)
+        return QString::number(qint64(value));
+    QString s = QString::number(value, 'g', 10);
+    if (s.contains(u'e')) {
+        s = QString::number(value, 'E', 2);
+    }
+    s.replace(u'.', u',');
+    return s;
+}
+
+QString formatDate(double serial, const QString &format)
+{
+    const QDateTime dt = serialToDateTime(serial);
+    const QString f = bareFormat(format).toLower();
+    QString out;
+    bool hourSeen = false;
+    for (int i = 0; i < f.size();) {
+        const QChar c = f[i];
+        int run = 1;
+        while (i + run < f.size() && f[i + run] == c)
+            ++run;
+        switch (c.unicode()) {
+        case 'y':
+            out += run <= 2 ? QString::number(dt.date().year() % 100).rightJustified(2, u'0')
+                            : QString::number(dt.date().year());
+            break;
+        case 'd':
+            if (run <= 2)
+                out += QString::number(dt.date().day()).rightJustified(run, u'0');
+            else
+                out += russian().toString(dt.date(), run == 3 ? QStringLiteral("ddd") : QStringLiteral("dddd"));
+            break;
+        case 'm': {
+            // minutes after hours or before seconds, else months
+            bool minutes = hourSeen && run <= 2;
+            int k = i + run;
+            while (k < f.size() && !f[k].isLetter())
+                ++k;
+            if (k < f.size() && f[k] == u's' && run <= 2)
+                minutes = true;
+            if (minutes)
+                out += QString::number(dt.time().minute()).rightJustified(run, u'0');
+            else if (run <= 2)
+                out += QString::number(dt.date().month()).rightJustified(run, u'0');
+            else
+                out += russian().toString(dt.date(), run == 3 ? QStringLiteral("MMM") : QStringLiteral("MMMM"));
+            break;
+        }
+        case 'h':
+            hourSeen = true;
+            out += QString::number(dt.time().hour()).rightJustified(run, u'0');
+            break;
+        case 's':
+            out += QString::number(dt.time().second()).rightJustified(run, u'0');
+            break;
+        default:
+            out += QString(run, c);
+        }
+        i += run;
+    }
+    return out;
+}
+} // namespace
+
+double dateToSerial(const QDate &date)
+{
+    return double(kEpoch.daysTo(date));
+}
+
+double dateTimeToSerial(const QDateTime &dateTime)
+{
+    const double days = double(kEpoch.daysTo(dateTime.date()));
+    return days + dateTime.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+QDate serialToDate(double serial)
+{
+    return kEpoch.addDays(qint64(std::floor(serial)));
+}
+
+QDateTime serialToDateTime(double serial)
+{
+    const double day = std::floor(serial);
+    const qint64 ms = qint64(std::llround((serial - day) * 86400000.0));
+    return QDateTime(kEpoch.addDays(qint64(day)), QTime(0, 0)).addMSecs(ms);
+}
+
+bool isDateFormat(const QString &numberFormat)
+{
+    if (numberFormat.isEmpty() || numberFormat.compare(u"General", Qt::CaseInsensitive) == 0)
+        return false;
+    const QString f = bareFormat(numberFormat).toLower();
+    for (QChar c : f)
+        if (c == u'd' || c == u'm' || c == u'y' || c == u'h' || c == u's')
+            return true;
+    return false;
+}
+
+QString formatNumber(double value, const QString &numberFormat)
+{
+    if (numberFormat.isEmpty() || numberFormat == u"@" || numberFormat.compare(u"General", Qt::CaseInsensitive) == 0)
+        return generalNumber(value);
+    if (isDateFormat(numberFormat))
+        return formatDate(value, numberFormat);
+    QString section = numberFormat;
+    const QStringList sections = numberFormat.split(u';');
+    bool negativeSection = false;
+    if (value < 0 && sections.size() > 1) {
+        section = sections[1];
+        negativeSection = true;
+    } else if (value == 0 && sections.size() > 2) {
+        section = sections[2];
+    } else {
+        section = sections[0];
+    }
+    const QString f = bareFormat(section);
+    if (f.compare(u"General", Qt::CaseInsensitive) == 0)
+        return generalNumber(value);
+    double v = negativeSection ? -value : value;
+    const bool percent = f.contains(u'%');
+    if (percent)
+        v *= 100;
+    const int point = f.indexOf(u'.');
+    int decimals = 0;
+    if (point >= 0)
+        for (int i = point + 1; i < f.size() && (f[i] == u'0' || f[i] == u'#' || f[i] == u'?'); ++i)
+            ++decimals;
+    const bool grouped = f.left(point < 0 ? f.size() : point).contains(u',');
+    bool hasDigits = false;
+    for (QChar c : f)
+        if (c == u'0' || c == u'#' || c == u'?')
+            hasDigits = true;
+    if (!hasDigits)
+        return f;
+    QString digits = QString::number(std::fabs(v), 'f', decimals);
+    // optional decimals ("#") drop their trailing zeros
+    if (point >= 0) {
+        int mandatory = 0;
+        for (int i = point + 1; i < f.size() && f[i] == u'0'; ++i)
+            ++mandatory;
+        while (decimals > mandatory && digits.endsWith(u'0')) {
+            digits.chop(1);
+            --decimals;
+        }
+        if (digits.endsWith(u'.'))
+            digits.chop(1);
+    }
+    QString intPart = digits.section(u'.', 0, 0);
+    const QString fracPart = digits.contains(u'.') ? digits.section(u'.', 1) : QString();
+    // a leading "#" without "0" before the point hides a zero integer part
+    const QString intFormat = f.left(point < 0 ? f.size() : point);
+    if (intPart == u"0" && !intFormat.contains(u'0') && !fracPart.isEmpty())
+        intPart.clear();
+    if (grouped) {
+        QString g;
+        for (int i = 0; i < intPart.size(); ++i) {
+            if (i > 0 && (intPart.size() - i) % 3 == 0)
+                g += QChar(0x00A0);
+            g += intPart[i];
+        }
+        intPart = g;
+    }
+    QString out = intPart;
+    if (!fracPart.isEmpty())
+        out += u',' + fracPart;
+    if (v < 0 && !negativeSection && out.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+        out.prepend(u'-');
+    if (percent)
+        out += u'%';
+    if (negativeSection) {
+        // literal signs around the digits of the negative section stay
+        const int firstDigit = f.indexOf(QRegularExpression(QStringLiteral("[0#?]")));
+        QString prefix = f.left(firstDigit);
+        prefix.remove(u',');
+        out.prepend(prefix);
+        if (f.endsWith(u')'))
+            out += u')';
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------
+// Cells
+
+Cell *SheetData::cellFor(int row, int column)
+{
+    if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns) {
+        qWarning("workbook: cell (%d, %d) is outside the sheet", row, column);
+        return nullptr;
+    }
+    if (rows.size() < size_t(row))
+        rows.resize(size_t(row));
+    RowData &r = rows[size_t(row - 1)];
+    if (r.cells.size() < size_t(column))
+        r.cells.resize(size_t(column));
+    return &r.cells[size_t(column - 1)];
+}
+
+namespace {
+
+// Maps a cell's style id to the id of its changed style, computing each
+// change once per distinct style.
+class StyleChanger {
+public:
+    StyleChanger(StyleTable &table, const std::function<void(CellStyle &)> &change) : table(table), change(change) {}
+    int operator()(int id)
+    {
+        if (id < 0)
+            id = 0;
+        if (size_t(id) >= memo.size())
+            memo.resize(size_t(id) + 1, -1);
+        int &m = memo[size_t(id)];
+        if (m < 0) {
+            CellStyle s = table.at(id);
+            change(s);
+            m = table.intern(s);
+            if (memo.size() < table.styles.size())
+                memo.resize(table.styles.size(), -1);
+            return m;
+        }
+        return m;
+    }
+
+private:
+    StyleTable &table;
+    const std::function<void(CellStyle &)> &change;
+    std::vector<int> memo;
+};
+
+Range clampToSheet(Range r)
+{
+    r.top = std::max(r.top, 1);
+    r.left = std::max(r.left, 1);
+    r.bottom = std::min(r.bottom, kMaxRows);
+    r.right = std::min(r.right, kMaxColumns);
+    return r;
+}
+
+// Evaluation of formulas guards against cycles through the cells in progress.
+struct EvalGuard {
+    static QSet<const Cell *> &active()
+    {
+        thread_local QSet<const Cell *> set;
+        return set;
+    }
+};
+
+formula::Value cellValueFor(const SheetData *sheet, int row, int column);
+
+std::optional<formula::Value> evaluateCell(const SheetData *sheet, const Cell &cell)
+{
+    auto &active = EvalGuard::active();
+    if (active.contains(&cell) || active.size() > 2000)
+        return formula::Value::error(QStringLiteral("#REF!"));
+    active.insert(&cell);
+    const BookData *book = sheet->book;
+    auto result = formula::evaluate(cell.text, [&](const QString &sheetName, int r, int c) {
+        const SheetData *target = sheet;
+        if (!sheetName.isEmpty()) {
+            target = nullptr;
+            for (const auto &s : book->sheets)
+                if (s->name.compare(sheetName, Qt::CaseInsensitive) == 0)
+                    target = s.get();
+            if (!target)
+                return formula::Value::error(QStringLiteral("#REF!"));
+        }
+        return cellValueFor(target, r, c);
+    });
+    active.remove(&cell);
+    return result;
+}
+
+formula::Value cellValueFor(const SheetData *sheet, int row, int column)
+{
+    const Cell *c = sheet->find(row, column);
+    if (!c)
+        return {};
+    switch (c->type) {
+    case CellType::Empty: return {};
+    case CellType::Number:
+    case CellType::Date: return formula::Value::fromNumber(c->number);
+    case CellType::Boolean: return formula::Value::fromBool(c->number != 0);
+    case CellType::Text: return formula::Value::fromText(c->text);
+    case CellType::Error: return formula::Value::error(c->text);
+    case CellType::Formula: {
+        const auto v = evaluateCell(sheet, *c);
+        if (v)
+            return *v;
+        if (c->hasCachedResult)
+            return formula::Value::fromNumber(c->number);
+        return {};
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+QString Sheet::name() const
+{
+    return d->name;
+}
+
+int Sheet::index() const
+{
+    const auto &sheets = d->book->sheets;
+    for (size_t i = 0; i < sheets.size(); ++i)
+        if (sheets[i].get() == d)
+            return int(i);
+    return -1;
+}
+
+void Sheet::setValue(int row, int column, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        clearContents(Range(row, column));
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::QString: setText(row, column, value.toString()); return;
+    case QMetaType::QDate: setDate(row, column, value.toDate()); return;
+    case QMetaType::QDateTime: setDateTime(row, column, value.toDateTime()); return;
+    case QMetaType::Bool: setBoolean(row, column, value.toBool()); return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong: setNumber(row, column, value.toDouble()); return;
+    default: setText(row, column, value.toString()); return;
+    }
+}
+
+void Sheet::setText(int row, int column, const QString &text)
+{
+    if (Cell *c = d->cellFor(row, column)) {
+        if (text.isEmpty()) {
+            c->type = CellType::Empty;
+            c->text.clear();
+            return;
+        }
+        c->type = CellType::Text;
+        c->text = text;
+        c->hasCachedResult = false;
+    }
+}
+
+void Sheet::setNumber(int row, int column, double value)
+{
+    if (Cell *c = d->cellFor(row, column)) {
+        c->type = CellType::Number;
+        c->number = value;
+        if (!c->text.isNull())
+            c->text = QString();
+        c->hasCachedResult = false;
+    }
+}
+
+void Sheet::setDate(int row, int column, const QDate &date)
+{
+    if (!date.isValid()) {
+        clearContents(Range(row, column));
+        return;
+    }
+    if (style(row, column).numberFormat.isEmpty())
+        setNumberFormat(Range(row, column), QStringLiteral("dd.mm.yyyy"));
+    if (Cell *c = d->cellFor(row, column)) {
+        c->type = CellType::Date;
+        c->number = dateToSerial(date);
+        c->text = QString();
+        c->hasCachedResult = false;
+    }
+}
+
+void Sheet::setDateTime(int row, int column, const QDateTime &dateTime)
+{
+    if (!dateTime.isValid()) {
+        clearContents(Range(row, column));
+        return;
+    }
+    if (style(row, column).numberFormat.isEmpty())
+        setNumberFormat(Range(row, column), dateTime.time() == QTime(0, 0) ? QStringLiteral("dd.mm.yyyy")
+                                                                           : QStringLiteral("dd.mm.yyyy hh:mm:ss"));
+    if (Cell *c = d->cellFor(row, column)) {
+        c->type = CellType::Date;
+        c->number = dateTimeToSerial(dateTime);
+        c->text = QString();
+        c->hasCachedResult = false;
+    }
+}
+
+void Sheet::setBoolean(int row, int column, bool value)
+{
+    if (Cell *c = d->cellFor(row, column)) {
+        c->type = CellType::Boolean;
+        c->number = value ? 1 : 0;
+        c->text = QString();
+        c->hasCachedResult = false;
+    }
+}
+
+bool Sheet::setFormula(int row, int column, const QString &formulaText, QString *error)
+{
+    QString f = formulaText.trimmed();
+    if (f.startsWith(u'='))
+        f = f.mid(1).trimmed();
+    QString why;
+    if (!formula::checkA1(f, &why)) {
+        if (error)
+            *error = QStringLiteral("Формула не распознана: %1").arg(why);
+        return false;
+    }
+    Cell *c = d->cellFor(row, column);
+    if (!c) {
+        if (error)
+            *error = QStringLiteral("Ячейка вне листа");
+        return false;
+    }
+    c->type = CellType::Formula;
+    c->text = f;
+    c->hasCachedResult = false;
+    return true;
+}
+
+bool Sheet::setFormulaLocal(int row, int column, const QString &formulaText, QString *error)
+{
+    const QString t = formulaText.trimmed();
+    if (t.isEmpty()) {
+        clearContents(Range(row, column));
+        return true;
+    }
+    if (!t.startsWith(u'=')) {
+        // a constant, as the spreadsheet takes it: a number with the comma, else text
+        bool ok = false;
+        QString n = t;
+        n.replace(u',', u'.');
+        const double v = n.toDouble(&ok);
+        if (ok)
+            setNumber(row, column, v);
+        else
+            setText(row, column, formulaText);
+        return true;
+    }
+    const auto translated = formula::localR1C1ToA1(t, row, column, error);
+    if (!translated)
+        return false;
+    Cell *c = d->cellFor(row, column);
+    if (!c) {
+        if (error)
+            *error = QStringLiteral("Ячейка вне листа");
+        return false;
+    }
+    c->type = CellType::Formula;
+    c->text = *translated;
+    c->hasCachedResult = false;
+    return true;
+}
+
+void Sheet::clearContents(const Range &range)
+{
+    const Range r = clampToSheet(range);
+    for (int row = r.top; row <= r.bottom && size_t(row) <= d->rows.size(); ++row) {
+        auto &cells = d->rows[size_t(row - 1)].cells;
+        for (int col = r.left; col <= r.right && size_t(col) <= cells.size(); ++col) {
+            Cell &c = cells[size_t(col - 1)];
+            c.type = CellType::Empty;
+            c.text = QString();
+            c.number = 0;
+            c.hasCachedResult = false;
+        }
+    }
+}
+
+void Sheet::clear(const Range &range)
+{
+    clearContents(range);
+    const CellStyle byDefault = d->book->styles.at(0);
+    setStyle(range, byDefault);
+}
+
+CellType Sheet::type(int row, int column) const
+{
+    const Cell *c = d->find(row, column);
+    return c ? c->type : CellType::Empty;
+}
+
+QVariant Sheet::value(int row, int column) const
+{
+    const Cell *c = d->find(row, column);
+    if (!c)
+        return {};
+    switch (c->type) {
+    case CellType::Empty: return {};
+    case CellType::Number: return c->number;
+    case CellType::Text:
+    case CellType::Error: return c->text;
+    case CellType::Boolean: return c->number != 0;
+    case CellType::Date:
+        if (c->number == std::floor(c->number))
+            return serialToDate(c->number);
+        return serialToDateTime(c->number);
+    case CellType::Formula: {
+        const formula::Value v = cellValueFor(d, row, column);
+        switch (v.kind) {
+        case formula::Value::Empty: return {};
+        case formula::Value::Number: return v.number;
+        case formula::Value::Boolean: return v.number != 0;
+        case formula::Value::Text:
+        case formula::Value::Error: return v.text;
+        }
+        return {};
+    }
+    }
+    return {};
+}
+
+QString Sheet::text(int row, int column) const
+{
+    const Cell *c = d->find(row, column);
+    if (!c)
+        return {};
+    const QString &fmt = d->book->styles.at(d->styleIdAt(row, column)).numberFormat;
+    switch (c->type) {
+    case CellType::Empty: return {};
+    case CellType::Text:
+    case CellType::Error: return c->text;
+    case CellType::Number:
+    case CellType::Date: return formatNumber(c->number, fmt);
+    case CellType::Boolean: return c->number != 0 ? QStringLiteral("ИСТИНА") : QStringLiteral("ЛОЖЬ");
+    case CellType::Formula: {
+        const formula::Value v = cellValueFor(d, row, column);
+        switch (v.kind) {
+        case formula::Value::Number: return formatNumber(v.number, fmt);
+        case formula::Value::Boolean: return v.number != 0 ? QStringLiteral("ИСТИНА") : QStringLiteral("ЛОЖЬ");
+        case formula::Value::Text:
+        case formula::Value::Error: return v.text;
+        case formula::Value::Empty: return {};
+        }
+        return {};
+    }
+    }
+    return {};
+}
+
+QString Sheet::formula(int row, int column) const
+{
+    const Cell *c = d->find(row, column);
+    if (!c || c->type != CellType::Formula)
+        return {};
+    return u'=' + c->text;
+}
+
+std::optional<double> Sheet::formulaResult(int row, int column) const
+{
+    const Cell *c = d->find(row, column);
+    if (!c || c->type != CellType::Formula)
+        return std::nullopt;
+    const auto v = evaluateCell(d, *c);
+    if (v) {
+        if (v->kind == formula::Value::Number || v->kind == formula::Value::Boolean)
+            return v->number;
+        if (v->kind == formula::Value::Empty)
+            return 0.0;
+        return std::nullopt;
+    }
+    if (c->hasCachedResult)
+        return c->number;
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------
+// Formats
+
+const CellStyle &Sheet::style(int row, int column) const
+{
+    return d->book->styles.at(d->styleIdAt(row, column));
+}
+
+void Sheet::setStyle(const Range &range, const CellStyle &style)
+{
+    // a copy: the argument may be an entry of the style table, which grows below
+    updateStyle(range, [copy = style](CellStyle &s) { s = copy; });
+}
+
+void Sheet::updateStyle(const Range &range, const std::function<void(CellStyle &)> &change)
+{
+    if (!range.isValid())
+        return;
+    StyleChanger changed(d->book->styles, change);
+    auto &rows = d->rows;
+    auto &columns = d->columns;
+    if (range.isWholeColumns()) {
+        if (columns.size() < size_t(range.right))
+            columns.resize(size_t(range.right));
+        for (int c = range.left; c <= range.right; ++c) {
+            ColumnData &cd = columns[size_t(c - 1)];
+            cd.style = changed(cd.style);
+        }
+        for (size_t r = 0; r < rows.size(); ++r) {
+            RowData &rd = rows[r];
+            const int last = rd.style >= 0 ? range.right : std::min<int>(range.right, int(rd.cells.size()));
+            if (rd.style >= 0 && rd.cells.size() < size_t(last) && last < kMaxColumns)
+                rd.cells.resize(size_t(last));
+            for (int c = range.left; c <= last && size_t(c) <= rd.cells.size(); ++c) {
+                Cell &cell = rd.cells[size_t(c - 1)];
+                if (cell.style >= 0 || rd.style >= 0)
+                    cell.style = changed(d->styleIdAt(int(r + 1), c));
+            }
+        }
+        return;
+    }
+    if (range.isWholeRows()) {
+        if (rows.size() < size_t(range.bottom))
+            rows.resize(size_t(range.bottom));
+        // columns with a style of their own keep it in a cell of the row
+        int lastStyledColumn = 0;
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].style >= 0)
+                lastStyledColumn = int(c + 1);
+        for (int r = range.top; r <= range.bottom; ++r) {
+            RowData &rd = rows[size_t(r - 1)];
+            if (rd.cells.size() < size_t(lastStyledColumn))
+                rd.cells.resize(size_t(lastStyledColumn));
+            for (size_t c = 0; c < rd.cells.size(); ++c) {
+                Cell &cell = rd.cells[c];
+                if (cell.style >= 0 || rd.style >= 0 || (c < columns.size() && columns[c].style >= 0))
+                    cell.style = changed(d->styleIdAt(r, int(c + 1)));
+            }
+            rd.style = changed(rd.style);
+        }
+        return;
+    }
+    for (int r = range.top; r <= range.bottom; ++r) {
+        for (int c = range.left; c <= range.right; ++c) {
+            const int old = d->styleIdAt(r, c);
+            if (Cell *cell = d->cellFor(r, c))
+                cell->style = changed(old);
+        }
+    }
+}
+
+void Sheet::setNumberFormat(const Range &range, const QString &format)
+{
+    const QString f = format.compare(u"General", Qt::CaseInsensitive) == 0 ? QString() : format;
+    updateStyle(range, [&f](CellStyle &s) { s.numberFormat = f; });
+}
+
+void Sheet::setFontName(const Range &range, const QString &name)
+{
+    updateStyle(range, [&name](CellStyle &s) { s.fontName = name; });
+}
+
+void Sheet::setFontSize(const Range &range, double size)
+{
+    if (size <= 0 || size > 409)
+        return;
+    updateStyle(range, [size](CellStyle &s) { s.fontSize = size; });
+}
+
+void Sheet::setBold(const Range &range, bool bold)
+{
+    updateStyle(range, [bold](CellStyle &s) { s.bold = bold; });
+}
+
+void Sheet::setItalic(const Range &range, bool italic)
+{
+    updateStyle(range, [italic](CellStyle &s) { s.italic = italic; });
+}
+
+void Sheet::setHorizontalAlignment(const Range &range, HAlign align)
+{
+    updateStyle(range, [align](CellStyle &s) { s.hAlign = align; });
+}
+
+void Sheet::setVerticalAlignment(const Range &range, VAlign align)
+{
+    updateStyle(range, [align](CellStyle &s) { s.vAlign = align; });
+}
+
+void Sheet::setWrapText(const Range &range, bool wrap)
+{
+    updateStyle(range, [wrap](CellStyle &s) { s.wrap = wrap; });
+}
+
+void Sheet::setOrientation(const Range &range, int degrees)
+{
+    const int deg = std::clamp(degrees, -90, 90);
+    updateStyle(range, [deg](CellStyle &s) { s.orientation = deg; });
+}
+
+void Sheet::setBorder(const Range &range, Edge edge, LineStyle lineStyle, BorderWeight weight)
+{
+    if (!range.isValid())
+        return;
+    const BorderLine line = borderLine(lineStyle, weight);
+    auto set = [&](const Range &r, BorderSide side) {
+        if (r.isValid())
+            updateStyle(r, [line, side](CellStyle &s) { s.borders[side] = line; });
+    };
+    switch (edge) {
+    case Edge::Left: set(Range(range.top, range.left, range.bottom, range.left), SideLeft); break;
+    case Edge::Right: set(Range(range.top, range.right, range.bottom, range.right), SideRight); break;
+    case Edge::Top: set(Range(range.top, range.left, range.top, range.right), SideTop); break;
+    case Edge::Bottom: set(Range(range.bottom, range.left, range.bottom, range.right), SideBottom); break;
+    case Edge::InsideVertical:
+        if (range.left < range.right) {
+            set(Range(range.top, range.left, range.bottom, range.right - 1), SideRight);
+            set(Range(range.top, range.left + 1, range.bottom, range.right), SideLeft);
+        }
+        break;
+    case Edge::InsideHorizontal:
+        if (range.top < range.bottom) {
+            set(Range(range.top, range.left, range.bottom - 1, range.right), SideBottom);
+            set(Range(range.top + 1, range.left, range.bottom, range.right), SideTop);
+        }
+        break;
+    case Edge::DiagonalDown: set(range, SideDiagonalDown); break;
+    case Edge::DiagonalUp: set(range, SideDiagonalUp); break;
+    }
+}
+
+BorderLine Sheet::border(int row, int column, BorderSide side) const
+{
+    return style(row, column).borders[side];
+}
+
+void DrawExcelBorders(Sheet &sheet, const Range &range, bool outlineOnly)
+{
+    if (!range.isValid())
+        return;
+    if (range.isWholeRows() || range.isWholeColumns()) {
+        // whole rows or columns: the same frame, one pass per kind of cell
+        sheet.setBorder(range, Edge::DiagonalDown, LineStyle::None);
+        sheet.setBorder(range, Edge::DiagonalUp, LineStyle::None);
+        for (Edge e : {Edge::Left, Edge::Top, Edge::Bottom, Edge::Right})
+            sheet.setBorder(range, e, LineStyle::Continuous, BorderWeight::Medium);
+        if (!outlineOnly) {
+            sheet.setBorder(range, Edge::InsideVertical, LineStyle::Continuous, BorderWeight::Thin);
+            sheet.setBorder(range, Edge::InsideHorizontal, LineStyle::Continuous, BorderWeight::Thin);
+        }
+        return;
+    }
+    // One pass: every cell's four edges follow from its place in the range.
+    const BorderLine medium = BorderLine::Medium;
+    const BorderLine inner = outlineOnly ? BorderLine::None : BorderLine::Thin;
+    for (int place = 0; place < 9; ++place) {
+        // place: row part (top, middle, bottom) x column part (left, middle, right)
+        const int rp = place / 3, cp = place % 3;
+        Range r;
+        if (rp == 0) { r.top = range.top; r.bottom = range.top; }
+        else if (rp == 1) { r.top = range.top + 1; r.bottom = range.bottom - 1; }
+        else { r.top = range.bottom; r.bottom = range.bottom; }
+        if (cp == 0) { r.left = range.left; r.right = range.left; }
+        else if (cp == 1) { r.left = range.left + 1; r.right = range.right - 1; }
+        else { r.left = range.right; r.right = range.right; }
+        if (!r.isValid())
+            continue;
+        if ((rp == 2 && range.top == range.bottom) || (cp == 2 && range.left == range.right))
+            continue; // already done as the first row or column
+        const bool atTop = r.top == range.top, atBottom = r.bottom == range.bottom;
+        const bool atLeft = r.left == range.left, atRight = r.right == range.right;
+        sheet.updateStyle(r, [&](CellStyle &s) {
+            s.borders[SideDiagonalDown] = BorderLine::None;
+            s.borders[SideDiagonalUp] = BorderLine::None;
+            // a cell's own edges; inside edges only where the range goes on
+            s.borders[SideTop] = atTop ? medium : (inner != BorderLine::None ? inner : s.borders[SideTop]);
+            s.borders[SideBottom] = atBottom ? medium : (inner != BorderLine::None ? inner : s.borders[SideBottom]);
+            s.borders[SideLeft] = atLeft ? medium : (inner != BorderLine::None ? inner : s.borders[SideLeft]);
+            s.borders[SideRight] = atRight ? medium : (inner != BorderLine::None ? inner : s.borders[SideRight]);
+        });
+    }
+}
+
+// ---------------------------------------------------------------------
+// Merges
+
+void Sheet::merge(const Range &range)
+{
+    Range r = clampToSheet(range);
+    if (!r.isValid())
+        return;
+    auto &merges = d->merges;
+    bool grown = true;
+    while (grown) {
+        grown = false;
+        for (const Range &m : merges) {
+            if (m.intersects(r) && !r.contains(m)) {
+                r = Range(std::min(r.top, m.top), std::min(r.left, m.left), std::max(r.bottom, m.bottom),
+                          std::max(r.right, m.right));
+                grown = true;
+            }
+        }
+    }
+    merges.erase(std::remove_if(merges.begin(), merges.end(), [&r](const Range &m) { return r.contains(m); }),
+                 merges.end());
+    if (r.isSingleCell())
+        return;
+    // only the top left value stays
+    for (int row = r.top; row <= r.bottom && size_t(row) <= d->rows.size(); ++row) {
+        auto &cells = d->rows[size_t(row - 1)].cells;
+        for (int col = r.left; col <= r.right && size_t(col) <= cells.size(); ++col) {
+            if (row == r.top && col == r.left)
+                continue;
+            Cell &c = cells[size_t(col - 1)];
+            c.type = CellType::Empty;
+            c.text = QString();
+            c.hasCachedResult = false;
+        }
+    }
+    merges.push_back(r);
+}
+
+void Sheet::unmerge(const Range &range)
+{
+    auto &merges = d->merges;
+    merges.erase(std::remove_if(merges.begin(), merges.end(), [&range](const Range &m) { return m.intersects(range); }),
+                 merges.end());
+}
+
+QList<Range> Sheet::merges() const
+{
+    return QList<Range>(d->merges.begin(), d->merges.end());
+}
+
+std::optional<Range> Sheet::mergedAreaAt(int row, int column) const
+{
+    for (const Range &m : d->merges)
+        if (m.contains(row, column))
+            return m;
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------
+// Inserting and deleting rows and columns
+
+namespace {
+
+// One structural change along one axis: count rows (or columns) inserted
+// before `at`, or deleted from `at` on.
+struct AxisChange {
+    bool rows = true;
+    bool insert = true;
+    int at = 1;
+    int count = 1;
+    int limit() const { return rows ? kMaxRows : kMaxColumns; }
+    int lastDeleted() const { return at + count - 1; }
+
+    // A single position; false when it is deleted or pushed off the sheet.
+    bool position(int &p) const
+    {
+        if (insert) {
+            if (p >= at)
+                p += count;
+            return p <= limit();
+        }
+        if (p >= at && p <= lastDeleted())
+            return false;
+        if (p > lastDeleted())
+            p -= count;
+        return true;
+    }
+    // An interval [a, b]; false when it disappears.
+    bool interval(int &a, int &b) const
+    {
+        if (insert) {
+            if (a >= at)
+                a += count;
+            if (b >= at)
+                b += count;
+            if (a > limit())
+                return false;
+            b = std::min(b, limit());
+            return true;
+        }
+        const int last = lastDeleted();
+        if (a >= at && b <= last)
+            return false;
+        const int na = a < at ? a : (a > last ? a - count : at);
+        const int nb = b < at ? b : (b > last ? b - count : at - 1);
+        a = na;
+        b = nb;
+        return a <= b;
+    }
+};
+
+// Applies a change to the references of one formula that point to the changed
+// sheet. Rows (or columns) limited to [bandFirst, bandLast] on the other axis
+// restrict the change to cells inserted within that band (insert shift right).
+QString adjustFormula(const QString &f, const AxisChange &ch, bool ownSheet, const QString &changedName,
+                      int bandFirst = 0, int bandLast = 0)
+{
+    return formula::transformReferences(f, [&](formula::Reference &r) {
+        const bool targets = r.hasSheet ? r.sheet.compare(changedName, Qt::CaseInsensitive) == 0 : ownSheet;
+        if (!targets)
+            return true;
+        if (ch.rows) {
+            if (r.wholeColumns)
+                return true;
+            if (!r.isRange && !r.wholeRows)
+                return ch.position(r.row1);
+            return ch.interval(r.row1, r.row2);
+        }
+        if (r.wholeRows)
+            return true;
+        if (bandFirst > 0) {
+            // cells moved right only in the band's rows
+            if (r.wholeColumns)
+                return true;
+            const int top = r.row1, bottom = r.isRange ? r.row2 : r.row1;
+            if (top < bandFirst || bottom > bandLast)
+                return true;
+        }
+        if (!r.isRange && !r.wholeColumns)
+            return ch.position(r.column1);
+        return ch.interval(r.column1, r.column2);
+    });
+}
+
+void adjustAllFormulas(BookData *book, SheetData *changed, const AxisChange &ch, int bandFirst = 0,
+                       int bandLast = 0)
+{
+    for (const auto &s : book->sheets) {
+        const bool own = s.get() == changed;
+        for (RowData &rd : s->rows)
+            for (Cell &c : rd.cells)
+                if (c.type == CellType::Formula) {
+                    c.text = adjustFormula(c.text, ch, own, changed->name, bandFirst, bandLast);
+                    c.hasCachedResult = false;
+                }
+    }
+}
+
+void adjustPage(PageSetup &page, const AxisChange &ch)
+{
+    if (!ch.rows)
+        return;
+    if (page.titleFirstRow > 0) {
+        if (!ch.interval(page.titleFirstRow, page.titleLastRow))
+            page.titleFirstRow = page.titleLastRow = 0;
+    }
+    std::vector<int> breaks;
+    for (int b : page.rowBreaks)
+        if (ch.position(b) && b > 1)
+            breaks.push_back(b);
+    page.rowBreaks = breaks;
+}
+
+void adjustMerges(std::vector<Range> &merges, const AxisChange &ch)
+{
+    std::vector<Range> out;
+    out.reserve(merges.size());
+    for (Range m : merges) {
+        const bool ok = ch.rows ? ch.interval(m.top, m.bottom) : ch.interval(m.left, m.right);
+        if (ok && !m.isSingleCell())
+            out.push_back(m);
+    }
+    merges.swap(out);
+}
+
+// A new cell takes the format of the cell it was inserted next to.
+Cell formatOnly(const Cell &from)
+{
+    Cell c;
+    c.style = from.style;
+    return c;
+}
+
+} // namespace
+
+void Sheet::insertRows(int row, int count)
+{
+    if (row < 1 || row > kMaxRows || count < 1)
+        return;
+    AxisChange ch{true, true, row, count};
+    auto &rows = d->rows;
+    if (size_t(row - 1) < rows.size()) {
+        RowData templ;
+        if (row > 1) {
+            const RowData &above = rows[size_t(row - 2)];
+            templ.height = above.height;
+            templ.style = above.style;
+            templ.cells.reserve(above.cells.size());
+            for (const Cell &c : above.cells)
+                templ.cells.push_back(formatOnly(c));
+        }
+        rows.insert(rows.begin() + (row - 1), size_t(count), templ);
+        if (rows.size() > size_t(kMaxRows))
+            rows.resize(size_t(kMaxRows));
+    }
+    adjustMerges(d->merges, ch);
+    adjustPage(d->page, ch);
+    adjustAllFormulas(d->book, d, ch);
+}
+
+void Sheet::deleteRows(int row, int count)
+{
+    if (row < 1 || row > kMaxRows || count < 1)
+        return;
+    count = std::min(count, kMaxRows - row + 1);
+    AxisChange ch{true, false, row, count};
+    auto &rows = d->rows;
+    if (size_t(row - 1) < rows.size()) {
+        const size_t end = std::min(rows.size(), size_t(row - 1 + count));
+        rows.erase(rows.begin() + (row - 1), rows.begin() + end);
+    }
+    adjustMerges(d->merges, ch);
+    adjustPage(d->page, ch);
+    adjustAllFormulas(d->book, d, ch);
+}
+
+void Sheet::insertColumns(int column, int count)
+{
+    if (column < 1 || column > kMaxColumns || count < 1)
+        return;
+    AxisChange ch{false, true, column, count};
+    for (RowData &rd : d->rows) {
+        if (size_t(column - 1) >= rd.cells.size())
+            continue;
+        const Cell templ = column > 1 ? formatOnly(rd.cells[size_t(column - 2)]) : Cell();
+        rd.cells.insert(rd.cells.begin() + (column - 1), size_t(count), templ);
+        if (rd.cells.size() > size_t(kMaxColumns))
+            rd.cells.resize(size_t(kMaxColumns));
+    }
+    auto &cols = d->columns;
+    if (size_t(column - 1) < cols.size()) {
+        const ColumnData templ = column > 1 ? cols[size_t(column - 2)] : ColumnData();
+        cols.insert(cols.begin() + (column - 1), size_t(count), templ);
+        if (cols.size() > size_t(kMaxColumns))
+            cols.resize(size_t(kMaxColumns));
+    }
+    adjustMerges(d->merges, ch);
+    adjustAllFormulas(d->book, d, ch);
+}
+
+void Sheet::deleteColumns(int column, int count)
+{
+    if (column < 1 || column > kMaxColumns || count < 1)
+        return;
+    count = std::min(count, kMaxColumns - column + 1);
+    AxisChange ch{false, false, column, count};
+    for (RowData &rd : d->rows) {
+        if (size_t(column - 1) >= rd.cells.size())
+            continue;
+        const size_t end = std::min(rd.cells.size(), size_t(column - 1 + count));
+        rd.cells.erase(rd.cells.begin() + (column - 1), rd.cells.begin() + end);
+    }
+    auto &cols = d->columns;
+    if (size_t(column - 1) < cols.size()) {
+        const size_t end = std::min(cols.size(), size_t(column - 1 + count));
+        cols.erase(cols.begin() + (column - 1), cols.begin() + end);
+    }
+    adjustMerges(d->merges, ch);
+    adjustAllFormulas(d->book, d, ch);
+}
+
+void Sheet::insertCellsShiftRight(const Range &range)
+{
+    const Range r = clampToSheet(range);
+    if (!r.isValid())
+        return;
+    AxisChange ch{false, true, r.left, r.columnCount()};
+    for (int row = r.top; row <= r.bottom && size_t(row) <= d->rows.size(); ++row) {
+        auto &cells = d->rows[size_t(row - 1)].cells;
+        if (size_t(r.left - 1) >= cells.size())
+            continue;
+        const Cell templ = r.left > 1 ? formatOnly(cells[size_t(r.left - 2)]) : Cell();
+        cells.insert(cells.begin() + (r.left - 1), size_t(r.columnCount()), templ);
+        if (cells.size() > size_t(kMaxColumns))
+            cells.resize(size_t(kMaxColumns));
+    }
+    for (Range &m : d->merges) {
+        if (m.top >= r.top && m.bottom <= r.bottom)
+            ch.interval(m.left, m.right);
+    }
+    adjustAllFormulas(d->book, d, ch, r.top, r.bottom);
+}
+
+void Sheet::copyRange(const Range &source, Sheet &target, int row, int column) const
+{
+    Range src = clampToSheet(source);
+    if (!src.isValid() || row < 1 || column < 1)
+        return;
+    const bool wholeRows = src.isWholeRows();
+    const bool wholeColumns = src.isWholeColumns();
+    // only the stored part of whole rows or columns is copied
+    const int usedRows = std::max(this->lastRow(), 1);
+    const int usedColumns = std::max(this->lastColumn(), 1);
+    Range used = src;
+    used.bottom = std::min(src.bottom, std::max(usedRows, src.top));
+    used.right = std::min(src.right, std::max(usedColumns, src.left));
+    const int dRows = row - src.top;
+    const int dCols = column - src.left;
+
+    // Snapshot first: source and target may overlap.
+    struct Item { Cell cell; int style; };
+    std::vector<Item> items;
+    items.reserve(size_t(used.rowCount()) * size_t(used.columnCount()));
+    for (int r = used.top; r <= used.bottom; ++r)
+        for (int c = used.left; c <= used.right; ++c) {
+            const Cell *cell = d->find(r, c);
+            items.push_back({cell ? *cell : Cell(), d->styleIdAt(r, c)});
+        }
+    std::vector<Range> merges;
+    for (const Range &m : d->merges)
+        if (src.contains(m))
+            merges.push_back(m);
+    std::vector<double> heights, widths;
+    if (wholeRows)
+        for (int r = used.top; r <= used.bottom; ++r)
+            heights.push_back(size_t(r) <= d->rows.size() ? d->rows[size_t(r - 1)].height : -1);
+    if (wholeColumns)
+        for (int c = used.left; c <= used.right; ++c)
+            widths.push_back(size_t(c) <= d->columns.size() ? d->columns[size_t(c - 1)].width : -1);
+
+    SheetData *t = target.d;
+    const bool sameBook = t->book == d->book;
+    auto mapStyle = [&](int id) { return sameBook ? id : t->book->styles.intern(d->book->styles.at(id)); };
+
+    const Range dest(used.top + dRows, used.left + dCols, std::min(used.bottom + dRows, kMaxRows),
+                     std::min(used.right + dCols, kMaxColumns));
+    target.unmerge(dest);
+    size_t i = 0;
+    for (int r = used.top; r <= used.bottom; ++r)
+        for (int c = used.left; c <= used.right; ++c, ++i) {
+            const int tr = r + dRows, tc = c + dCols;
+            if (tr > kMaxRows || tc > kMaxColumns)
+                continue;
+            Cell *out = t->cellFor(tr, tc);
+            if (!out)
+                continue;
+            *out = items[i].cell;
+            out->style = mapStyle(items[i].style);
+            if (out->type == CellType::Formula) {
+                out->text = formula::offsetFormula(out->text, dRows, dCols);
+                out->hasCachedResult = false;
+            }
+        }
+    for (Range m : merges) {
+        m.top += dRows;
+        m.bottom += dRows;
+        m.left += dCols;
+        m.right += dCols;
+        if (m.isValid())
+            t->merges.push_back(m);
+    }
+    for (size_t k = 0; k < heights.size(); ++k) {
+        const int tr = used.top + int(k) + dRows;
+        if (tr <= kMaxRows && heights[k] >= 0)
+            target.setRowHeight(tr, heights[k]);
+    }
+    for (size_t k = 0; k < widths.size(); ++k) {
+        const int tc = used.left + int(k) + dCols;
+        if (tc <= kMaxColumns && widths[k] >= 0)
+            target.setColumnWidth(tc, widths[k]);
+    }
+}
+
+// ---------------------------------------------------------------------
+// Sizes
+
+double Sheet::rowHeight(int row) const
+{
+    if (row >= 1 && size_t(row) <= d->rows.size() && d->rows[size_t(row - 1)].height >= 0)
+        return d->rows[size_t(row - 1)].height;
+    return d->defaultRowHeight;
+}
+
+void Sheet::setRowHeight(int row, double points)
+{
+    setRowHeight(row, row, points);
+}
+
+void Sheet::setRowHeight(int firstRow, int lastRow, double points)
+{
+    if (firstRow < 1 || lastRow > kMaxRows || firstRow > lastRow || points < 0 || points > 409)
+        return;
+    if (d->rows.size() < size_t(lastRow))
+        d->rows.resize(size_t(lastRow));
+    for (int r = firstRow; r <= lastRow; ++r)
+        d->rows[size_t(r - 1)].height = points;
+}
+
+bool Sheet::hasCustomRowHeight(int row) const
+{
+    return row >= 1 && size_t(row) <= d->rows.size() && d->rows[size_t(row - 1)].height >= 0;
+}
+
+double Sheet::columnWidth(int column) const
+{
+    if (column >= 1 && size_t(column) <= d->columns.size() && d->columns[size_t(column - 1)].width >= 0)
+        return d->columns[size_t(column - 1)].width;
+    return d->defaultColumnWidth;
+}
+
+void Sheet::setColumnWidth(int column, double width)
+{
+    setColumnWidth(column, column, width);
+}
+
+void Sheet::setColumnWidth(int firstColumn, int lastColumn, double width)
+{
+    if (firstColumn < 1 || lastColumn > kMaxColumns || firstColumn > lastColumn || width < 0 || width > 255)
+        return;
+    if (d->columns.size() < size_t(lastColumn))
+        d->columns.resize(size_t(lastColumn));
+    for (int c = firstColumn; c <= lastColumn; ++c)
+        d->columns[size_t(c - 1)].width = width;
+}
+
+bool Sheet::hasCustomColumnWidth(int column) const
+{
+    return column >= 1 && size_t(column) <= d->columns.size() && d->columns[size_t(column - 1)].width >= 0;
+}
+
+double Sheet::defaultRowHeight() const { return d->defaultRowHeight; }
+void Sheet::setDefaultRowHeight(double points) { if (points > 0 && points <= 409) d->defaultRowHeight = points; }
+double Sheet::defaultColumnWidth() const { return d->defaultColumnWidth; }
+void Sheet::setDefaultColumnWidth(double width) { if (width > 0 && width <= 255) d->defaultColumnWidth = width; }
+
+namespace {
+// Width of a text in characters of the default 11-point font.
+double textWidth(const QString &text, const CellStyle &s)
+{
+    double units = 0;
+    for (QChar c : text) {
+        if (c == u' ' || c == u'.' || c == u',' || c == u'i' || c == u'l' || c == u'!' || c == u':' || c == u';'
+            || c == u'|' || c == u'\'')
+            units += 0.45;
+        else if (c.isUpper() || c == u'м' || c == u'ш' || c == u'щ' || c == u'ж' || c == u'ю' || c == u'ы'
+                 || c == u'm' || c == u'w')
+            units += 1.25;
+        else
+            units += 1.0;
+    }
+    return units * s.fontSize / 11.0 * (s.bold ? 1.08 : 1.0);
+}
+} // namespace
+
+void Sheet::autoFitColumns(int firstColumn, int lastColumn)
+{
+    firstColumn = std::max(firstColumn, 1);
+    lastColumn = std::min(lastColumn, kMaxColumns);
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        double width = 0;
+        bool any = false;
+        for (int r = 1; size_t(r) <= d->rows.size(); ++r) {
+            const Cell *cell = d->find(r, c);
+            if (!cell || cell->type == CellType::Empty)
+                continue;
+            const auto area = mergedAreaAt(r, c);
+            if (area && !area->isSingleCell())
+                continue;
+            const CellStyle &s = style(r, c);
+            double w;
+            if (s.orientation != 0) {
+                w = s.fontSize / 11.0 * 1.6;
+            } else {
+                w = 0;
+                for (const QString &line : text(r, c).split(u'\n'))
+                    w = std::max(w, textWidth(line, s));
+            }
+            width = std::max(width, w);
+            any = true;
+        }
+        if (any)
+            setColumnWidth(c, std::min(255.0, std::round((width + 0.75) * 100) / 100));
+    }
+}
+
+void Sheet::autoFitRows(int firstRow, int lastRow)
+{
+    firstRow = std::max(firstRow, 1);
+    lastRow = std::min<int>(lastRow, int(d->rows.size()));
+    for (int r = firstRow; r <= lastRow; ++r) {
+        double height = 0;
+        const auto &cells = d->rows[size_t(r - 1)].cells;
+        for (int c = 1; size_t(c) <= cells.size(); ++c) {
+            if (cells[size_t(c - 1)].type == CellType::Empty)
+                continue;
+            const auto area = mergedAreaAt(r, c);
+            if (area && !area->isSingleCell())
+                continue;
+            const CellStyle &s = style(r, c);
+            const QString t = text(r, c);
+            double lines = 0;
+            if (s.orientation != 0) {
+                height = std::max(height, textWidth(t, s) * 11.0 / 11.0 * 5.5 + 4);
+                continue;
+            }
+            for (const QString &line : t.split(u'\n')) {
+                const double w = textWidth(line, s);
+                const double avail = std::max(1.0, columnWidth(c) - 0.5);
+                lines += s.wrap ? std::max(1.0, std::ceil(w / avail)) : 1.0;
+            }
+            height = std::max(height, lines * s.fontSize * 1.36);
+        }
+        if (height > 0)
+            setRowHeight(r, std::min(409.0, std::round(height * 4) / 4));
+        else
+            d->rows[size_t(r - 1)].height = -1;
+    }
+}
+
+PageSetup &Sheet::pageSetup() { return d->page; }
+const PageSetup &Sheet::pageSetup() const { return d->page; }
+
+int Sheet::lastRow() const
+{
+    for (size_t r = d->rows.size(); r > 0; --r)
+        for (const Cell &c : d->rows[r - 1].cells)
+            if (c.type != CellType::Empty || c.style >= 0)
+                return int(r);
+    return 0;
+}
+
+int Sheet::lastColumn() const
+{
+    int last = 0;
+    for (const RowData &rd : d->rows)
+        for (size_t c = rd.cells.size(); c > size_t(last); --c)
+            if (rd.cells[c - 1].type != CellType::Empty || rd.cells[c - 1].style >= 0) {
+                last = int(c);
+                break;
+            }
+    return last;
+}
+
+// ---------------------------------------------------------------------
+// Sheets of a workbook
+
+namespace {
+
+SheetData *findSheet(const BookData &book, const QString &name)
+{
+    for (const auto &s : book.sheets)
+        if (s->name.compare(name, Qt::CaseInsensitive) == 0)
+            return s.get();
+    return nullptr;
+}
+
+QString uniqueName(const BookData &book, const QString &wanted)
+{
+    if (!findSheet(book, wanted))
+        return wanted;
+    for (int n = 2;; ++n) {
+        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        const QString candidate = Workbook::safeSheetName(wanted, suffix);
+        if (!findSheet(book, candidate))
+            return candidate;
+    }
+}
+
+// References of every formula to a sheet renamed (newName) or deleted (empty).
+void renameReferences(BookData &book, const QString &oldName, const QString &newName)
+{
+    for (const auto &s : book.sheets)
+        for (RowData &rd : s->rows)
+            for (Cell &c : rd.cells)
+                if (c.type == CellType::Formula)
+                    c.text = formula::transformReferences(c.text, [&](formula::Reference &r) {
+                        if (!r.hasSheet || r.sheet.compare(oldName, Qt::CaseInsensitive) != 0)
+                            return true;
+                        if (newName.isEmpty())
+                            return false;
+                        r.sheet = newName;
+                        return true;
+                    });
+}
+
+} // namespace
+
+bool Sheet::setName(const QString &name)
+{
+    const QString safe = Workbook::safeSheetName(name);
+    if (safe.isEmpty())
+        return false;
+    const SheetData *other = findSheet(*d->book, safe);
+    if (other && other != d)
+        return false;
+    if (safe == d->name)
+        return true;
+    const QString old = d->name;
+    d->name = safe;
+    renameReferences(*d->book, old, safe);
+    return true;
+}
+
+QString Workbook::safeSheetName(const QString &text, const QString &suffix)
+{
+    QString s = text;
+    for (QChar c : {u'/', u'\\', u'?', u':', u'*', u'[', u']'})
+        s.remove(c);
+    for (QChar &c : s)
+        if (c.unicode() < 0x20)
+            c = u' ';
+    const int room = std::max<qsizetype>(0, 31 - suffix.size());
+    if (s.size() > room)
+        s.truncate(room);
+    s += suffix;
+    if (s.trimmed().isEmpty())
+        return {};
+    // a name may not start or end with an apostrophe
+    while (s.startsWith(u'\''))
+        s.remove(0, 1);
+    while (s.endsWith(u'\''))
+        s.chop(1);
+    return s.left(31);
+}
+
+Workbook::Workbook() : d(std::make_unique<BookData>()) {}
+Workbook::~Workbook() = default;
+
+Workbook::Workbook(const Workbook &other) : d(std::make_unique<BookData>())
+{
+    *this = other;
+}
+
+Workbook &Workbook::operator=(const Workbook &other)
+{
+    if (this == &other)
+        return *this;
+    auto copy = std::make_unique<BookData>();
+    copy->styles = other.d->styles;
+    copy->active = other.d->active;
+    for (const auto &s : other.d->sheets) {
+        auto sd = std::make_unique<SheetData>(copy.get());
+        sd->copyContentFrom(*s);
+        copy->sheets.push_back(std::move(sd));
+    }
+    d = std::move(copy);
+    return *this;
+}
+
+Workbook::Workbook(Workbook &&other) noexcept : d(std::move(other.d))
+{
+    other.d = std::make_unique<BookData>();
+}
+
+Workbook &Workbook::operator=(Workbook &&other) noexcept
+{
+    std::swap(d, other.d);
+    return *this;
+}
+
+Workbook Workbook::blank()
+{
+    Workbook w;
+    w.addSheet(QStringLiteral("Лист1"));
+    return w;
+}
+
+int Workbook::sheetCount() const { return int(d->sheets.size()); }
+Sheet &Workbook::sheet(int index) { return d->sheets.at(size_t(index))->handle; }
+const Sheet &Workbook::sheet(int index) const { return d->sheets.at(size_t(index))->handle; }
+
+Sheet *Workbook::sheet(const QString &name)
+{
+    SheetData *s = findSheet(*d, name);
+    return s ? &s->handle : nullptr;
+}
+
+const Sheet *Workbook::sheet(const QString &name) const
+{
+    SheetData *s = findSheet(*d, name);
+    return s ? &s->handle : nullptr;
+}
+
+int Workbook::indexOf(const QString &name) const
+{
+    for (size_t i = 0; i < d->sheets.size(); ++i)
+        if (d->sheets[i]->name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+Sheet &Workbook::addSheet(const QString &name, int position)
+{
+    QString wanted = safeSheetName(name);
+    if (wanted.isEmpty()) {
+        for (int n = 1;; ++n) {
+            wanted = QStringLiteral("Лист%1").arg(n);
+            if (!findSheet(*d, wanted))
+                break;
+        }
+    }
+    auto sd = std::make_unique<SheetData>(d.get());
+    sd->name = uniqueName(*d, wanted);
+    SheetData *raw = sd.get();
+    if (position < 0 || position > int(d->sheets.size()))
+        position = int(d->sheets.size());
+    d->sheets.insert(d->sheets.begin() + position, std::move(sd));
+    if (d->sheets.size() > 1 && position <= d->active)
+        ++d->active;
+    return raw->handle;
+}
+
+bool Workbook::deleteSheet(const QString &name)
+{
+    const int i = indexOf(name);
+    return i >= 0 && deleteSheet(i);
+}
+
+bool Workbook::deleteSheet(int index)
+{
+    if (index < 0 || index >= int(d->sheets.size()))
+        return false;
+    const QString name = d->sheets[size_t(index)]->name;
+    d->sheets.erase(d->sheets.begin() + index);
+    renameReferences(*d, name, QString());
+    if (d->active > index || d->active >= int(d->sheets.size()))
+        d->active = std::max(0, d->active - 1);
+    return true;
+}
+
+Sheet *Workbook::copySheet(const QString &source, const QString &newName, int position)
+{
+    SheetData *src = findSheet(*d, source);
+    if (!src)
+        return nullptr;
+    const QString wanted = newName.isEmpty() ? safeSheetName(src->name, QStringLiteral(" (2)")) : newName;
+    Sheet &copy = addSheet(wanted, position);
+    const QString name = copy.d->name;
+    copy.d->copyContentFrom(*src);
+    copy.d->name = name;
+    return &copy;
+}
+
+Sheet &Workbook::activeSheet()
+{
+    if (d->sheets.empty())
+        addSheet(QStringLiteral("Лист1"));
+    d->active = std::clamp(d->active, 0, int(d->sheets.size()) - 1);
+    return d->sheets[size_t(d->active)]->handle;
+}
+
+int Workbook::activeSheetIndex() const { return d->active; }
+
+void Workbook::setActiveSheet(int index)
+{
+    if (index >= 0 && index < int(d->sheets.size()))
+        d->active = index;
+}
+
+bool Workbook::selectSheet(const QString &name)
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        return false;
+    d->active = i;
+    return true;
+}
+
+int Workbook::styleCount() const { return int(d->styles.styles.size()); }
+
+bool Workbook::save(const QString &path, QString *error) const
+{
+    return XlsxAccess::write(*this, path, error);
+}
+
+std::optional<Workbook> Workbook::load(const QString &path, QString *error)
+{
+    return XlsxAccess::read(path, error);
+}
+
+} // namespace wb

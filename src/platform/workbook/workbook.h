@@ -1,0 +1,376 @@
+#pragma once
+// The workbook model that every printed document, journal and reference book
+// is built in: sheets of cells with values, formulas and styles, merges,
+// row and column sizes and page setup. Templates are read from .xlsx files
+// and results written as .xlsx (see Workbook::load and Workbook::save).
+//
+// Rows and columns are counted from 1, as the spreadsheet program counts them.
+
+#include <QtCore/QDate>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace wb {
+
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+
+// "A" for 1, "AA" for 27; empty for a column out of range.
+QString columnName(int column);
+// 1 for "A" (letter case ignored); 0 when the text is no column name.
+int columnNumber(const QString &name);
+// "B3" for (3, 2).
+QString cellName(int row, int column);
+// Reads "B3" or "$B$3"; false when the text is no cell name.
+bool parseCellName(const QString &name, int *row, int *column);
+
+// A rectangle of cells, corners included. A whole row has left 1 and right
+// kMaxColumns; a whole column has top 1 and bottom kMaxRows.
+struct Range {
+    int top = 1;
+    int left = 1;
+    int bottom = 1;
+    int right = 1;
+
+    constexpr Range() = default;
+    constexpr Range(int row, int column) : top(row), left(column), bottom(row), right(column) {}
+    constexpr Range(int row1, int column1, int row2, int column2)
+        : top(row1 < row2 ? row1 : row2), left(column1 < column2 ? column1 : column2),
+          bottom(row1 < row2 ? row2 : row1), right(column1 < column2 ? column2 : column1) {}
+
+    static constexpr Range rows(int first, int last) { return Range(first, 1, last, kMaxColumns); }
+    static constexpr Range columns(int first, int last) { return Range(1, first, kMaxRows, last); }
+    // "A1", "A1:C4", "$A$1:$C$4", "3:5" (whole rows), "B:D" (whole columns).
+    static std::optional<Range> parse(const QString &a1);
+    QString toA1() const;
+
+    int rowCount() const { return bottom - top + 1; }
+    int columnCount() const { return right - left + 1; }
+    bool isSingleCell() const { return top == bottom && left == right; }
+    bool isWholeRows() const { return left == 1 && right == kMaxColumns; }
+    bool isWholeColumns() const { return top == 1 && bottom == kMaxRows; }
+    bool isValid() const {
+        return top >= 1 && left >= 1 && bottom <= kMaxRows && right <= kMaxColumns && top <= bottom && left <= right;
+    }
+    bool contains(int row, int column) const {
+        return row >= top && row <= bottom && column >= left && column <= right;
+    }
+    bool contains(const Range &o) const {
+        return o.top >= top && o.bottom <= bottom && o.left >= left && o.right <= right;
+    }
+    bool intersects(const Range &o) const {
+        return o.top <= bottom && o.bottom >= top && o.left <= right && o.right >= left;
+    }
+    friend bool operator==(const Range &a, const Range &b) {
+        return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+    }
+    friend bool operator!=(const Range &a, const Range &b) { return !(a == b); }
+};
+
+// Alignment codes as the spreadsheet program's automation gives them.
+enum class HAlign : int {
+    General = 1,
+    Left = -4131,
+    Center = -4108,
+    Right = -4152,
+    Justify = -4130,
+    Fill = 5,
+    CenterAcrossSelection = 7,
+    Distributed = -4117,
+};
+enum class VAlign : int {
+    Top = -4160,
+    Center = -4108,
+    Bottom = -4107,
+    Justify = -4130,
+    Distributed = -4117,
+};
+
+// Border indexes, line styles and weights as the automation numbers them.
+enum class Edge : int {
+    DiagonalDown = 5,
+    DiagonalUp = 6,
+    Left = 7,
+    Top = 8,
+    Bottom = 9,
+    Right = 10,
+    InsideVertical = 11,
+    InsideHorizontal = 12,
+};
+enum class LineStyle : int {
+    None = -4142,
+    Continuous = 1,
+    Dash = -4115,
+    DashDot = 4,
+    DashDotDot = 5,
+    Dot = -4118,
+    Double = -4119,
+    SlantDashDot = 13,
+};
+enum class BorderWeight : int {
+    Hairline = 1,
+    Thin = 2,
+    Medium = -4138,
+    Thick = 4,
+};
+
+// One edge's line as the file format stores it (the numbering is that of
+// the .xlsx border styles: none, thin, medium, dashed, dotted, thick, ...).
+enum class BorderLine : quint8 {
+    None = 0,
+    Thin,
+    Medium,
+    Dashed,
+    Dotted,
+    Thick,
+    Double,
+    Hair,
+    MediumDashed,
+    DashDot,
+    MediumDashDot,
+    DashDotDot,
+    MediumDashDotDot,
+    SlantDashDot,
+};
+BorderLine borderLine(LineStyle style, BorderWeight weight);
+LineStyle lineStyleOf(BorderLine line);
+BorderWeight weightOf(BorderLine line);
+
+// Stored edges of one cell.
+enum BorderSide { SideLeft = 0, SideTop, SideBottom, SideRight, SideDiagonalDown, SideDiagonalUp, SideCount };
+
+struct CellStyle {
+    QString numberFormat;             // empty: General; "@" text, "#0.000", "dd.mm.yyyy" ...
+    QString fontName = QStringLiteral("Calibri");
+    double fontSize = 11;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    quint32 fontColor = 0;            // 0: automatic, else 0xFFRRGGBB
+    quint32 fillColor = 0;            // 0: no fill, else 0xFFRRGGBB (solid)
+    HAlign hAlign = HAlign::General;
+    VAlign vAlign = VAlign::Bottom;
+    bool wrap = false;
+    int orientation = 0;              // degrees, -90..90 (90: text upwards)
+    BorderLine borders[SideCount] = {};
+
+    friend bool operator==(const CellStyle &a, const CellStyle &b);
+    friend bool operator!=(const CellStyle &a, const CellStyle &b) { return !(a == b); }
+};
+size_t qHash(const CellStyle &style, size_t seed = 0);
+
+// Whether a number format shows a date (or a time).
+bool isDateFormat(const QString &numberFormat);
+// The text a number shows under a number format, with the Russian decimal comma.
+QString formatNumber(double value, const QString &numberFormat);
+
+// Date values are stored as the spreadsheet's serial numbers (days since 30.12.1899).
+double dateToSerial(const QDate &date);
+double dateTimeToSerial(const QDateTime &dateTime);
+QDate serialToDate(double serial);
+QDateTime serialToDateTime(double serial);
+
+enum class CellType : quint8 { Empty, Number, Text, Boolean, Date, Formula, Error };
+
+struct PageSetup {
+    enum class Orientation { Portrait, Landscape };
+    Orientation orientation = Orientation::Portrait;
+    int paperSize = 9;                 // 9: A4
+    double leftMargin = 0.7;           // inches
+    double rightMargin = 0.7;
+    double topMargin = 0.75;
+    double bottomMargin = 0.75;
+    double headerMargin = 0.3;
+    double footerMargin = 0.3;
+    int scale = 100;                   // percent, used when fitToPages is off
+    bool fitToPages = false;
+    int fitWidth = 1;                  // pages wide, 0: as many as needed
+    int fitHeight = 1;                 // pages tall, 0: as many as needed
+    int titleFirstRow = 0;             // rows repeated on every page, 0: none
+    int titleLastRow = 0;
+    bool centerHorizontally = false;
+    bool centerVertically = false;
+    std::vector<int> rowBreaks;        // a manual page break above each of these rows
+
+    friend bool operator==(const PageSetup &, const PageSetup &) = default;
+};
+
+class Workbook;
+struct BookData;
+struct SheetData;
+
+// One worksheet. Reached through its workbook; it cannot outlive it.
+class Sheet {
+public:
+    QString name() const;
+    // Renames the sheet; the name is made safe first (Workbook::safeSheetName).
+    // False (nothing changed) when it comes out empty or another sheet has it.
+    bool setName(const QString &name);
+    int index() const;
+
+    // --- values -------------------------------------------------------
+    void setValue(int row, int column, const QVariant &value);  // text, number, date, bool; null clears
+    void setText(int row, int column, const QString &text);
+    void setNumber(int row, int column, double value);
+    void setDate(int row, int column, const QDate &date);       // General cells get "dd.mm.yyyy"
+    void setDateTime(int row, int column, const QDateTime &dateTime);
+    void setBoolean(int row, int column, bool value);
+    // A formula in A1 notation with English function names ("=SUM(A1:A3)").
+    bool setFormula(int row, int column, const QString &formula, QString *error = nullptr);
+    // A formula as the spreadsheet's local language writes it, in R1C1
+    // notation ("=СУММ(R4C5:R6C5)", "=сумм(R[-2]C;R[-1]C)", "=R20C9 +R20C11").
+    // It is stored translated; one that cannot be translated changes nothing
+    // and returns false with the reason. An empty text empties the cell; a
+    // text that is no formula is written as a value (numbers with the comma).
+    bool setFormulaLocal(int row, int column, const QString &formula, QString *error = nullptr);
+    void clearContents(const Range &range);     // values and formulas; formats stay
+    void clear(const Range &range);             // values, formulas and formats
+
+    CellType type(int row, int column) const;
+    // Text as QString, number as double, date as QDate (QDateTime with a time),
+    // boolean as bool, a formula as its computed result; null when empty.
+    QVariant value(int row, int column) const;
+    // The text the cell shows under its number format (decimal comma).
+    QString text(int row, int column) const;
+    // "=SUM($E$4:$E$6)" for a formula cell, empty otherwise.
+    QString formula(int row, int column) const;
+    // The formula's computed result, when it can be computed here.
+    std::optional<double> formulaResult(int row, int column) const;
+
+    // --- formats ------------------------------------------------------
+    const CellStyle &style(int row, int column) const;
+    void setStyle(const Range &range, const CellStyle &style);
+    void updateStyle(const Range &range, const std::function<void(CellStyle &)> &change);
+    void setNumberFormat(const Range &range, const QString &format);
+    void setFontName(const Range &range, const QString &name);
+    void setFontSize(const Range &range, double size);
+    void setBold(const Range &range, bool bold);
+    void setItalic(const Range &range, bool italic);
+    void setHorizontalAlignment(const Range &range, HAlign align);
+    void setVerticalAlignment(const Range &range, VAlign align);
+    void setWrapText(const Range &range, bool wrap);
+    void setOrientation(const Range &range, int degrees);
+    // One border of a range, as the automation addresses it: the outer edges,
+    // the inside lines (nothing for a range with one row or column) or the diagonals.
+    void setBorder(const Range &range, Edge edge, LineStyle style, BorderWeight weight = BorderWeight::Thin);
+    // Edges of the stored cell itself (for reading back).
+    BorderLine border(int row, int column, BorderSide side) const;
+
+    // --- merges -------------------------------------------------------
+    // Merges a range; merged areas it touches are taken in. Only the value of
+    // the top left cell stays, as in the spreadsheet program.
+    void merge(const Range &range);
+    void unmerge(const Range &range);          // every merged area that touches the range
+    QList<Range> merges() const;
+    std::optional<Range> mergedAreaAt(int row, int column) const;
+
+    // --- structure ----------------------------------------------------
+    // Inserted rows take the formats and height of the row above, inserted
+    // columns those of the column to the left. Cells, merges, sizes and
+    // formula references (on every sheet) move as in the spreadsheet program;
+    // a reference to a deleted cell becomes #REF!.
+    void insertRows(int row, int count = 1);
+    void deleteRows(int row, int count = 1);
+    void insertColumns(int column, int count = 1);
+    void deleteColumns(int column, int count = 1);
+    // Inserts empty cells in place of the range; the cells of the range's rows
+    // from its left column on move right by its width.
+    void insertCellsShiftRight(const Range &range);
+    // Copies values, formulas (relative references moved), formats and merges
+    // of a range to (row, column) of a sheet of the same workbook, as a paste
+    // of everything does. Whole rows also carry their heights, whole columns their widths.
+    void copyRange(const Range &source, Sheet &target, int row, int column) const;
+
+    // --- sizes and page -----------------------------------------------
+    double rowHeight(int row) const;             // points
+    void setRowHeight(int row, double points);
+    void setRowHeight(int firstRow, int lastRow, double points);
+    bool hasCustomRowHeight(int row) const;
+    double columnWidth(int column) const;        // characters of the default font
+    void setColumnWidth(int column, double width);
+    void setColumnWidth(int firstColumn, int lastColumn, double width);
+    bool hasCustomColumnWidth(int column) const;
+    double defaultRowHeight() const;
+    void setDefaultRowHeight(double points);
+    double defaultColumnWidth() const;
+    void setDefaultColumnWidth(double width);
+    // Widths and heights estimated from the texts and their font sizes;
+    // merged cells take no part, as in the spreadsheet program.
+    void autoFitColumns(int firstColumn, int lastColumn);
+    void autoFitRows(int firstRow, int lastRow);
+    PageSetup &pageSetup();
+    const PageSetup &pageSetup() const;
+
+    // Last row and column holding a stored cell (0 when the sheet is empty).
+    int lastRow() const;
+    int lastColumn() const;
+
+private:
+    friend class Workbook;
+    friend struct BookData;
+    friend struct SheetData;
+    friend class XlsxAccess;
+    explicit Sheet(SheetData *d) : d(d) {}
+    SheetData *d;
+};
+
+class Workbook {
+public:
+    Workbook();                                  // no sheets yet
+    ~Workbook();
+    Workbook(const Workbook &other);
+    Workbook &operator=(const Workbook &other);
+    Workbook(Workbook &&other) noexcept;
+    Workbook &operator=(Workbook &&other) noexcept;
+
+    // A new empty workbook as the spreadsheet program makes it: one sheet "Лист1".
+    static Workbook blank();
+
+    int sheetCount() const;
+    Sheet &sheet(int index);                     // 0-based, in tab order
+    const Sheet &sheet(int index) const;
+    Sheet *sheet(const QString &name);           // letter case ignored; null when missing
+    const Sheet *sheet(const QString &name) const;
+    int indexOf(const QString &name) const;      // -1 when missing
+    // Adds a sheet (a free "ЛистN" name when none is given, or the given name
+    // made safe and unique) at a position (-1: at the end).
+    Sheet &addSheet(const QString &name = {}, int position = -1);
+    bool deleteSheet(const QString &name);       // references to it become #REF!
+    bool deleteSheet(int index);
+    // Copies a sheet with everything on it (default name "<name> (2)").
+    Sheet *copySheet(const QString &source, const QString &newName = {}, int position = -1);
+
+    Sheet &activeSheet();                        // adds "Лист1" to a workbook without sheets
+    int activeSheetIndex() const;
+    void setActiveSheet(int index);
+    bool selectSheet(const QString &name);
+
+    // A sheet name from a text: "/", "\", "?", ":", "*", "[" and "]" removed,
+    // cut to 31 characters minus the length of the suffix, then the suffix.
+    static QString safeSheetName(const QString &text, const QString &suffix = {});
+
+    // Writes an .xlsx file (through a temporary file beside it, so a failed
+    // save leaves an older file as it was).
+    bool save(const QString &path, QString *error = nullptr) const;
+    // Reads an .xlsx workbook (a template or a saved result).
+    static std::optional<Workbook> load(const QString &path, QString *error = nullptr);
+
+    int styleCount() const;                      // distinct cell styles in use or once used
+
+private:
+    friend class Sheet;
+    friend class XlsxAccess;
+    std::unique_ptr<BookData> d;
+};
+
+// The program's standard table frame on a range: no diagonals, a medium
+// outline and, unless outlineOnly, thin inside lines.
+void DrawExcelBorders(Sheet &sheet, const Range &range, bool outlineOnly = false);
+
+} // namespace wb

@@ -1,0 +1,334 @@
+// Opening, definitions, stored queries and transactions of the engine layer.
+#include "platform/dao/dao.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+Q_DECLARE_METATYPE(dao::FieldType)
+
+using dao::FieldDef;
+using dao::FieldType;
+using dao::IndexDef;
+using dao::TableDef;
+
+namespace {
+
+TableDef sampleTable(const QString &name)
+{
+    TableDef t;
+    t.name = name;
+    t.fields = {
+        {QStringLiteral("id"), FieldType::Long, 4, 17},
+        {QStringLiteral("pname"), FieldType::Text, 100, 2},
+        {QStringLiteral("price"), FieldType::Double, 8, 1},
+    };
+    t.indexes = {{QStringLiteral("PrimaryKey"), QStringLiteral("+id"), true, true}};
+    return t;
+}
+
+}  // namespace
+
+class DaoDatabaseTest : public QObject {
+    Q_OBJECT
+private slots:
+    void createRefusesExistingFile();
+    void openOutcomes();
+    void secondExclusiveOpenIsRefused();
+    void fieldTypesRoundTrip_data();
+    void fieldTypesRoundTrip();
+    void indexesRoundTripWithTableOwnNames();
+    void tableNameCaseIsKept();
+    void renameAndDropField();
+    void viewsReplacedAndDeletedByPrefix();
+    void rolledBackTransactionLeavesNoTrace();
+    void nestedSavepointRollsBackOnlyInner();
+    void errorsCarryTheEngineMessage();
+    void parametersBound();
+};
+
+void DaoDatabaseTest::createRefusesExistingFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.db"));
+    {
+        auto db = dao::Database::create(path);
+        QVERIFY(db);
+        QVERIFY(QFile::exists(path));
+    }
+    QVERIFY_THROWS_EXCEPTION(dao::Error, dao::Database::create(path));
+}
+
+void DaoDatabaseTest::openOutcomes()
+{
+    QTemporaryDir dir;
+    dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
+    QString message;
+
+    QVERIFY(!dao::Database::open(dir.filePath(QStringLiteral("missing.db")), &outcome, &message));
+    QCOMPARE(outcome, dao::OpenOutcome::Missing);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing.db"))));  // never created by opening
+
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    QFile f(text);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("This is a plain text file, certainly not a database.\n").repeated(100));
+    f.close();
+    QVERIFY(!dao::Database::open(text, &outcome, &message));
+    QCOMPARE(outcome, dao::OpenOutcome::NotADatabase);
+    QVERIFY(!message.isEmpty());
+
+    const QString good = dir.filePath(QStringLiteral("good.db"));
+    dao::Database::create(good).reset();
+    auto db = dao::Database::open(good, &outcome, &message);
+    QVERIFY(db);
+    QCOMPARE(outcome, dao::OpenOutcome::Opened);
+}
+
+void DaoDatabaseTest::secondExclusiveOpenIsRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.db"));
+    dao::Database::create(path).reset();
+    auto first = dao::Database::open(path);
+    QVERIFY(first);
+    dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
+    QString message;
+    QVERIFY(!dao::Database::open(path, &outcome, &message));
+    QCOMPARE(outcome, dao::OpenOutcome::Locked);
+    first.reset();
+    QVERIFY(dao::Database::open(path, &outcome));
+    QCOMPARE(outcome, dao::OpenOutcome::Opened);
+}
+
+void DaoDatabaseTest::fieldTypesRoundTrip_data()
+{
+    QTest::addColumn<FieldType>("type");
+    QTest::addColumn<int>("sizeGiven");
+    QTest::addColumn<int>("attrGiven");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("attributes");
+    QTest::newRow("counter") << FieldType::Long << 4 << 17 << 4 << 17;
+    QTest::newRow("boolean") << FieldType::Boolean << 1 << 1 << 1 << 1;
+    QTest::newRow("byte") << FieldType::Byte << 1 << 1 << 1 << 1;
+    QTest::newRow("integer") << FieldType::Integer << 2 << 1 << 2 << 1;
+    QTest::newRow("long") << FieldType::Long << 4 << 1 << 4 << 1;
+    QTest::newRow("single") << FieldType::Single << 4 << 1 << 4 << 1;
+    QTest::newRow("double given 4") << FieldType::Double << 4 << 1 << 8 << 1;
+    QTest::newRow("datetime given 4") << FieldType::DateTime << 4 << 1 << 8 << 1;
+    QTest::newRow("text 15") << FieldType::Text << 15 << 2 << 15 << 2;
+    QTest::newRow("text 255") << FieldType::Text << 255 << 2 << 255 << 2;
+    QTest::newRow("memo") << FieldType::Memo << 0 << 2 << 0 << 2;
+}
+
+void DaoDatabaseTest::fieldTypesRoundTrip()
+{
+    QFETCH(FieldType, type);
+    QFETCH(int, sizeGiven);
+    QFETCH(int, attrGiven);
+    QFETCH(int, size);
+    QFETCH(int, attributes);
+    auto db = dao::Database::openMemory();
+    TableDef t;
+    t.name = QStringLiteral("T");
+    if (attrGiven != 17)
+        t.fields.push_back({QStringLiteral("key"), FieldType::Long, 4, 17});
+    t.fields.push_back({QStringLiteral("f"), type, sizeGiven, attrGiven});
+    db->createTable(t);
+    const auto f = db->fieldDef(QStringLiteral("t"), QStringLiteral("F"));
+    QVERIFY(f);
+    QCOMPARE(f->name, QStringLiteral("f"));
+    QCOMPARE(f->type, type);
+    QCOMPARE(f->size, size);
+    QCOMPARE(f->attributes, attributes);
+
+    // Added to an existing table the same way (a counter cannot be added).
+    if (attrGiven != 17) {
+        db->addField(QStringLiteral("T"), {QStringLiteral("g"), type, sizeGiven, attrGiven});
+        const auto g = db->fieldDef(QStringLiteral("T"), QStringLiteral("g"));
+        QVERIFY(g);
+        QCOMPARE(g->type, type);
+        QCOMPARE(g->size, size);
+        QCOMPARE(g->attributes, attributes);
+    }
+}
+
+void DaoDatabaseTest::indexesRoundTripWithTableOwnNames()
+{
+    auto db = dao::Database::openMemory();
+    TableDef a = sampleTable(QStringLiteral("products"));
+    a.indexes.push_back({QStringLiteral("byName"), QStringLiteral("+pname;-price"), false, false});
+    db->createTable(a);
+    TableDef b = sampleTable(QStringLiteral("goods"));
+    b.indexes.push_back({QStringLiteral("byName"), QStringLiteral("-pname"), false, true});  // same name, other table
+    db->createTable(b);
+
+    const TableDef da = db->tableDef(QStringLiteral("PRODUCTS"));
+    QCOMPARE(da.name, QStringLiteral("products"));
+    QCOMPARE(int(da.indexes.size()), 2);
+    const auto pk = db->indexDef(QStringLiteral("products"), QStringLiteral("primarykey"));
+    QVERIFY(pk);
+    QCOMPARE(pk->name, QStringLiteral("PrimaryKey"));
+    QCOMPARE(pk->fields, QStringLiteral("+id"));
+    QVERIFY(pk->primary);
+    const auto byName = db->indexDef(QStringLiteral("products"), QStringLiteral("byName"));
+    QVERIFY(byName);
+    QCOMPARE(byName->fields, QStringLiteral("+pname;-price"));
+    QVERIFY(!byName->unique);
+    const auto other = db->indexDef(QStringLiteral("goods"), QStringLiteral("BYNAME"));
+    QVERIFY(other);
+    QCOMPARE(other->name, QStringLiteral("byName"));
+    QCOMPARE(other->fields, QStringLiteral("-pname"));
+    QVERIFY(other->unique);
+
+    // A unique index folds Cyrillic case like the comparisons do.
+    db->execute(QStringLiteral("INSERT INTO goods (pname) VALUES (?)"), {QStringLiteral("Молоко")});
+    QVERIFY_THROWS_EXCEPTION(dao::Error, db->execute(QStringLiteral("INSERT INTO goods (pname) VALUES (?)"),
+                                                     {QStringLiteral("МОЛОКО")}));
+
+    QVERIFY_THROWS_EXCEPTION(dao::Error, db->createIndex(QStringLiteral("goods"), {QStringLiteral("byname"),
+                                                                                   QStringLiteral("+price")}));
+    db->dropIndex(QStringLiteral("goods"), QStringLiteral("byName"));
+    QVERIFY(!db->indexDef(QStringLiteral("goods"), QStringLiteral("byName")));
+    QVERIFY(db->indexDef(QStringLiteral("products"), QStringLiteral("byName")));
+    db->createIndex(QStringLiteral("goods"), {QStringLiteral("byName"), QStringLiteral("+price")});
+    QCOMPARE(db->indexDef(QStringLiteral("goods"), QStringLiteral("byName"))->fields, QStringLiteral("+price"));
+}
+
+void DaoDatabaseTest::tableNameCaseIsKept()
+{
+    auto db = dao::Database::openMemory();
+    db->createTable(sampleTable(QStringLiteral("DAY_Menu")));
+    db->createTable(sampleTable(QStringLiteral("Блюда")));
+    QCOMPARE(db->tableNames(), (QStringList{QStringLiteral("DAY_Menu"), QStringLiteral("Блюда")}));
+    QCOMPARE(db->tableNameAsStored(QStringLiteral("day_menu")), QStringLiteral("DAY_Menu"));
+    QCOMPARE(db->tableNameAsStored(QStringLiteral("БЛЮДА")), QStringLiteral("Блюда"));
+    QVERIFY(!db->hasTable(QStringLiteral("sqlite_sequence")));
+    QVERIFY_THROWS_EXCEPTION(dao::Error, db->createTable(sampleTable(QStringLiteral("блюда"))));
+
+    db->renameTable(QStringLiteral("day_menu"), QStringLiteral("DAY_MENU"));
+    QCOMPARE(db->tableNameAsStored(QStringLiteral("day_menu")), QStringLiteral("DAY_MENU"));
+    QVERIFY(db->indexDef(QStringLiteral("DAY_MENU"), QStringLiteral("PrimaryKey")));
+    db->dropTable(QStringLiteral("Day_Menu"));
+    QCOMPARE(db->tableNames(), QStringList{QStringLiteral("Блюда")});
+}
+
+void DaoDatabaseTest::renameAndDropField()
+{
+    auto db = dao::Database::openMemory();
+    TableDef t = sampleTable(QStringLiteral("products"));
+    t.indexes.push_back({QStringLiteral("price"), QStringLiteral("+price")});
+    db->createTable(t);
+    db->execute(QStringLiteral("INSERT INTO products (pname, price) VALUES ('a', 1.5)"));
+    db->renameField(QStringLiteral("products"), QStringLiteral("PNAME"), QStringLiteral("Name"));
+    QCOMPARE(db->fieldDef(QStringLiteral("products"), QStringLiteral("name"))->name, QStringLiteral("Name"));
+    QCOMPARE(db->scalar(QStringLiteral("SELECT Name FROM products")).toString(), QStringLiteral("a"));
+    db->renameField(QStringLiteral("products"), QStringLiteral("name"), QStringLiteral("NAME"));  // case only
+    QCOMPARE(db->fieldDef(QStringLiteral("products"), QStringLiteral("name"))->name, QStringLiteral("NAME"));
+
+    db->dropField(QStringLiteral("products"), QStringLiteral("price"));  // indexed: its index goes too
+    QVERIFY(!db->fieldDef(QStringLiteral("products"), QStringLiteral("price")));
+    QVERIFY(!db->indexDef(QStringLiteral("products"), QStringLiteral("price")));
+    QCOMPARE(int(db->tableDef(QStringLiteral("products")).fields.size()), 2);
+    QVERIFY_THROWS_EXCEPTION(dao::Error, db->dropField(QStringLiteral("products"), QStringLiteral("nothing")));
+}
+
+void DaoDatabaseTest::viewsReplacedAndDeletedByPrefix()
+{
+    auto db = dao::Database::openMemory();
+    db->createTable(sampleTable(QStringLiteral("products")));
+    db->execute(QStringLiteral("INSERT INTO products (pname, price) VALUES ('a', 1), ('b', 2)"));
+    db->createQuery(QStringLiteral("qOst1"), QStringLiteral("SELECT * FROM products WHERE price > 1;"));
+    QCOMPARE(db->snapshot(QStringLiteral("SELECT * FROM qOst1")).recordCount(), 1);
+    QVERIFY_THROWS_EXCEPTION(dao::Error, db->createQuery(QStringLiteral("QOST1"), QStringLiteral("SELECT 1")));
+    db->replaceQuery(QStringLiteral("QOST1"), QStringLiteral("SELECT * FROM products"));
+    QCOMPARE(db->snapshot(QStringLiteral("SELECT * FROM qOst1")).recordCount(), 2);
+    db->createQuery(QStringLiteral("qOst2"), QStringLiteral("SELECT 1 AS x"));
+    db->createQuery(QStringLiteral("other"), QStringLiteral("SELECT 2 AS x"));
+    QCOMPARE(db->deleteQueriesByPrefix(QStringLiteral("QOST")), 2);
+    QCOMPARE(db->queryNames(), QStringList{QStringLiteral("other")});
+    db->deleteQuery(QStringLiteral("missing"));  // no error
+    db->deleteQuery(QStringLiteral("OTHER"));
+    QVERIFY(db->queryNames().isEmpty());
+    QVERIFY(db->hasTable(QStringLiteral("products")));
+}
+
+void DaoDatabaseTest::rolledBackTransactionLeavesNoTrace()
+{
+    auto db = dao::Database::openMemory();
+    db->createTable(sampleTable(QStringLiteral("products")));
+    try {
+        dao::Transaction tr(*db);
+        db->execute(QStringLiteral("INSERT INTO products (pname) VALUES ('a')"));
+        auto rs = db->openTable(QStringLiteral("products"));
+        rs.addNew();
+        rs.setValue(QStringLiteral("pname"), QStringLiteral("b"));
+        rs.update();
+        db->createTable(sampleTable(QStringLiteral("extra")));
+        db->execute(QStringLiteral("INSERT INTO nosuchtable VALUES (1)"));  // fails: the guard rolls back
+        tr.commit();
+        QFAIL("the failing statement did not throw");
+    } catch (const dao::Error &) {
+    }
+    QCOMPARE(db->transactionDepth(), 0);
+    QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM products")).toLongLong(), 0LL);
+    QVERIFY(!db->hasTable(QStringLiteral("extra")));
+}
+
+void DaoDatabaseTest::nestedSavepointRollsBackOnlyInner()
+{
+    auto db = dao::Database::openMemory();
+    db->createTable(sampleTable(QStringLiteral("products")));
+    {
+        dao::Transaction outer(*db);
+        db->execute(QStringLiteral("INSERT INTO products (pname) VALUES ('kept')"));
+        {
+            dao::Transaction inner(*db);
+            QCOMPARE(db->transactionDepth(), 2);
+            db->execute(QStringLiteral("INSERT INTO products (pname) VALUES ('dropped')"));
+        }
+        QCOMPARE(db->transactionDepth(), 1);
+        outer.commit();
+    }
+    QCOMPARE(db->transactionDepth(), 0);
+    auto rs = db->snapshot(QStringLiteral("SELECT pname FROM products"));
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.value(0).toString(), QStringLiteral("kept"));
+    QVERIFY_THROWS_EXCEPTION(dao::Error, db->commit());
+}
+
+void DaoDatabaseTest::errorsCarryTheEngineMessage()
+{
+    auto db = dao::Database::openMemory();
+    try {
+        db->execute(QStringLiteral("SELECT * FROM nowhere"));
+        QFAIL("no error");
+    } catch (const dao::Error &e) {
+        QVERIFY(e.message().contains(QStringLiteral("no such table")));
+        QCOMPARE(e.sql(), QStringLiteral("SELECT * FROM nowhere"));
+        QVERIFY(e.code() != 0);
+    }
+    QVERIFY_THROWS_EXCEPTION(dao::Error, db->snapshot(QStringLiteral("SELECT nz(")));
+}
+
+void DaoDatabaseTest::parametersBound()
+{
+    auto db = dao::Database::openMemory();
+    db->createTable(sampleTable(QStringLiteral("products")));
+    const QString evil = QStringLiteral("x'); DROP TABLE products; --");
+    db->execute(QStringLiteral("INSERT INTO products (pname, price) VALUES (?, ?)"), {evil, 2.5});
+    QCOMPARE(db->scalar(QStringLiteral("SELECT pname FROM products WHERE price = :p"),
+                        QVariantMap{{QStringLiteral("p"), 2.5}})
+                 .toString(),
+             evil);
+    QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM products WHERE pname = @n AND price = @P"),
+                        QVariantMap{{QStringLiteral("n"), evil}, {QStringLiteral("p"), 2.5}})
+                 .toLongLong(),
+             1LL);
+    QVERIFY_THROWS_EXCEPTION(dao::Error, db->scalar(QStringLiteral("SELECT ? + ?"), {1}));
+    QVERIFY_THROWS_EXCEPTION(dao::Error, db->scalar(QStringLiteral("SELECT :a"), QVariantMap{{QStringLiteral("b"), 1}}));
+    QVERIFY(db->scalar(QStringLiteral("SELECT pname FROM products WHERE id = 99")).isNull());
+}
+
+QTEST_GUILESS_MAIN(DaoDatabaseTest)
+#include "tst_dao_database.moc"
