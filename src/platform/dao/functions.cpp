@@ -300,6 +300,19 @@ bool isNull(sqlite3_value *v)
     return sqlite3_value_type(v) == SQLITE_NULL;
 }
 
+// Sets a null result when any argument is null (as the engine's functions
+// give Null for Null).
+bool anyNull(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (isNull(argv[i])) {
+            sqlite3_result_null(ctx);
+            return true;
+        }
+    }
+    return false;
+}
+
 // A numeric argument; reports a type mismatch into ctx and returns false
 // for a text that is not a number. Callers check for null first.
 bool argNumber(sqlite3_context *ctx, sqlite3_value *v, double *out)
@@ -367,6 +380,18 @@ bool argDate(sqlite3_context *ctx, sqlite3_value *v, DateArg *out)
     }
 }
 
+// The date in the first argument; false when the result is set already
+// (null for a null argument, an error for a text that is no date).
+bool firstDate(sqlite3_context *ctx, int argc, sqlite3_value **argv, DateArg *out)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return false;
+    }
+    (void)argc;
+    return argDate(ctx, argv[0], out);
+}
+
 void resultDate(sqlite3_context *ctx, const QDateTime &dt, bool withDate, bool withTime)
 {
     if (withDate && withTime)
@@ -382,10 +407,8 @@ void resultDate(sqlite3_context *ctx, const QDateTime &dt, bool withDate, bool w
 
 void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (isNull(argv[0]) || isNull(argv[1]) || (argc == 3 && isNull(argv[2]))) {
-        sqlite3_result_null(ctx);
+    if (anyNull(ctx, argc, argv))
         return;
-    }
     thread_local std::u32string pattern, text, esc;
     const auto *p = sqlite3_value_text(argv[0]);
     foldInto(Utf8Reader{p, p + sqlite3_value_bytes(argv[0])}, pattern);
@@ -404,16 +427,14 @@ void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, likeMatch(pattern, text, escape) ? 1 : 0);
 }
 
-void fnJetLike(sqlite3_context *ctx, int, sqlite3_value **argv)
+void fnJetLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (isNull(argv[0]) || isNull(argv[1])) {
-        sqlite3_result_null(ctx);
+    if (anyNull(ctx, argc, argv))
         return;
-    }
     sqlite3_result_int(ctx, jetLike(argText(argv[0]), argText(argv[1])) ? -1 : 0);
 }
 
-void fnLower(sqlite3_context *ctx, int, sqlite3_value **argv)
+void fnLower(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
         sqlite3_result_null(ctx);
@@ -421,7 +442,7 @@ void fnLower(sqlite3_context *ctx, int, sqlite3_value **argv)
         resultText(ctx, argText(argv[0]).toLower());
 }
 
-void fnUpper(sqlite3_context *ctx, int, sqlite3_value **argv)
+void fnUpper(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
         sqlite3_result_null(ctx);
@@ -431,10 +452,8 @@ void fnUpper(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (isNull(argv[0]) || (argc == 2 && isNull(argv[1]))) {
-        sqlite3_result_null(ctx);
+    if (anyNull(ctx, argc, argv))
         return;
-    }
     double x = 0, digits = 0;
     if (!argNumber(ctx, argv[0], &x) || (argc == 2 && !argNumber(ctx, argv[1], &digits)))
         return;
@@ -498,7 +517,7 @@ double leadingNumber(const QString &s)
     return std::strtod(digits.c_str(), nullptr);
 }
 
-void fnVal(sqlite3_context *ctx, int, sqlite3_value **argv)
+void fnVal(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     switch (sqlite3_value_type(argv[0])) {
     case SQLITE_NULL:
@@ -523,12 +542,12 @@ void fnNz(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_int(ctx, 0);  // a missing value counts as zero in arithmetic
 }
 
-void fnIsNull(sqlite3_context *ctx, int, sqlite3_value **argv)
+void fnIsNull(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     sqlite3_result_int(ctx, isNull(argv[0]) ? -1 : 0);
 }
 
-void fnInt(sqlite3_context *ctx, int, sqlite3_value **argv)
+void fnInt(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     double x = 0;
     if (isNull(argv[0]))
@@ -537,7 +556,7 @@ void fnInt(sqlite3_context *ctx, int, sqlite3_value **argv)
         resultNumber(ctx, std::floor(x));
 }
 
-void fnFix(sqlite3_context *ctx, int, sqlite3_value **argv)
+void fnFix(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     double x = 0;
     if (isNull(argv[0]))
@@ -547,13 +566,11 @@ void fnFix(sqlite3_context *ctx, int, sqlite3_value **argv)
 }
 
 template <long long Lo, long long Hi>
-void fnCInteger(sqlite3_context *ctx, int, sqlite3_value **argv)
+void fnCInteger(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     double x = 0;
-    if (isNull(argv[0])) {
-        sqlite3_result_null(ctx);
+    if (anyNull(ctx, argc, argv))
         return;
-    }
     if (!argNumber(ctx, argv[0], &x))
         return;
     const double r = roundHalfEven(x, 0);
@@ -564,7 +581,7 @@ void fnCInteger(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int64(ctx, sqlite3_int64(r));
 }
 
-void fnCDbl(sqlite3_context *ctx, int, sqlite3_value **argv)
+void fnCDbl(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     double x = 0;
     if (isNull(argv[0]))
@@ -573,7 +590,7 @@ void fnCDbl(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_double(ctx, x);
 }
 
-void fnCStr(sqlite3_context *ctx, int, sqlite3_value **argv)
+void fnCStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
         sqlite3_result_null(ctx);
@@ -581,7 +598,7 @@ void fnCStr(sqlite3_context *ctx, int, sqlite3_value **argv)
         resultText(ctx, argText(argv[0]));
 }
 
-void fnSgn(sqlite3_context *ctx, int, sqlite3_value **argv)
+void fnSgn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     double x = 0;
     if (isNull(argv[0]))
@@ -590,7 +607,7 @@ void fnSgn(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_int(ctx, x > 0 ? 1 : x < 0 ? -1 : 0);
 }
 
-void fnLen(sqlite3_context *ctx, int, sqlite3_value **argv)
+void fnLen(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
         sqlite3_result_null(ctx);
@@ -607,45 +624,25 @@ bool argInt(sqlite3_context *ctx, sqlite3_value *v, long long *out)
     return true;
 }
 
-void fnLeft(sqlite3_context *ctx, int, sqlite3_value **argv)
+template <bool FromLeft>
+void fnSide(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     long long n = 0;
-    if (isNull(argv[0]) || isNull(argv[1])) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    if (!argInt(ctx, argv[1], &n))
+    if (anyNull(ctx, argc, argv) || !argInt(ctx, argv[1], &n))
         return;
     if (n < 0) {
-        resultError(ctx, QStringLiteral("Недопустимый аргумент функции Left"));
+        resultError(ctx, QStringLiteral("Недопустимый аргумент функции %1").arg(FromLeft ? "Left" : "Right"));
         return;
     }
-    resultText(ctx, argText(argv[0]).left(qsizetype(n)));
-}
-
-void fnRight(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    long long n = 0;
-    if (isNull(argv[0]) || isNull(argv[1])) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    if (!argInt(ctx, argv[1], &n))
-        return;
-    if (n < 0) {
-        resultError(ctx, QStringLiteral("Недопустимый аргумент функции Right"));
-        return;
-    }
-    resultText(ctx, argText(argv[0]).right(qsizetype(n)));
+    const QString s = argText(argv[0]);
+    resultText(ctx, FromLeft ? s.left(qsizetype(n)) : s.right(qsizetype(n)));
 }
 
 void fnMid(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     long long start = 0, len = -1;
-    if (isNull(argv[0]) || isNull(argv[1]) || (argc == 3 && isNull(argv[2]))) {
-        sqlite3_result_null(ctx);
+    if (anyNull(ctx, argc, argv))
         return;
-    }
     if (!argInt(ctx, argv[1], &start) || (argc == 3 && !argInt(ctx, argv[2], &len)))
         return;
     if (start < 1 || (argc == 3 && len < 0)) {
@@ -843,10 +840,8 @@ bool isNumberPattern(const QString &pattern)
 
 void fnFormat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (isNull(argv[0])) {
-        sqlite3_result_null(ctx);
+    if (anyNull(ctx, argc, argv))
         return;
-    }
     const QString pattern = argc > 1 && !isNull(argv[1]) ? argText(argv[1]) : QString();
     const int type = sqlite3_value_type(argv[0]);
     if (pattern.isEmpty()) {
@@ -886,14 +881,10 @@ void fnTimeNow(sqlite3_context *ctx, int, sqlite3_value **)
 }
 
 template <int Part>
-void fnDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
+void fnDatePart(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (isNull(argv[0])) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     DateArg d;
-    if (!argDate(ctx, argv[0], &d))
+    if (!firstDate(ctx, argc, argv, &d))
         return;
     const QDate date = d.hasDate ? d.date : QDate(1899, 12, 30);
     const QTime time = d.hasTime ? d.time : QTime(0, 0);
@@ -924,12 +915,8 @@ void fnDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
 // weekday(date[, first day]): 1 = Sunday ... 7 = Saturday by default.
 void fnWeekday(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (isNull(argv[0])) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     DateArg d;
-    if (!argDate(ctx, argv[0], &d))
+    if (!firstDate(ctx, argc, argv, &d))
         return;
     long long first = 1;
     if (argc > 1 && !isNull(argv[1]) && !argInt(ctx, argv[1], &first))
@@ -946,12 +933,10 @@ QString intervalOf(sqlite3_value *v)
     return argText(v).trimmed().toLower();
 }
 
-void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
+void fnDateAdd(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) {
-        sqlite3_result_null(ctx);
+    if (anyNull(ctx, argc, argv))
         return;
-    }
     const QString interval = intervalOf(argv[0]);
     double n = 0;
     DateArg d;
@@ -990,12 +975,10 @@ qint64 floorDiv(qint64 a, qint64 b)
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
-void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
+void fnDateDiff(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) {
-        sqlite3_result_null(ctx);
+    if (anyNull(ctx, argc, argv))
         return;
-    }
     const QString interval = intervalOf(argv[0]);
     DateArg a, b;
     if (!argDate(ctx, argv[1], &a) || !argDate(ctx, argv[2], &b))
@@ -1030,13 +1013,11 @@ void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int64(ctx, r);
 }
 
-void fnDateSerial(sqlite3_context *ctx, int, sqlite3_value **argv)
+void fnDateSerial(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     long long y = 0, m = 0, d = 0;
-    if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) {
-        sqlite3_result_null(ctx);
+    if (anyNull(ctx, argc, argv))
         return;
-    }
     if (!argInt(ctx, argv[0], &y) || !argInt(ctx, argv[1], &m) || !argInt(ctx, argv[2], &d))
         return;
     if (y >= 0 && y < 30)
@@ -1051,51 +1032,37 @@ void fnDateSerial(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, date.toString(Qt::ISODate));
 }
 
-void fnTimeSerial(sqlite3_context *ctx, int, sqlite3_value **argv)
+void fnTimeSerial(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     long long h = 0, m = 0, s = 0;
-    if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) {
-        sqlite3_result_null(ctx);
+    if (anyNull(ctx, argc, argv))
         return;
-    }
     if (!argInt(ctx, argv[0], &h) || !argInt(ctx, argv[1], &m) || !argInt(ctx, argv[2], &s))
         return;
     const qint64 secs = h * 3600 + m * 60 + s;
     resultText(ctx, QTime(0, 0).addSecs(int(((secs % 86400) + 86400) % 86400)).toString(QStringLiteral("HH:mm:ss")));
 }
 
-void fnDateValue(sqlite3_context *ctx, int, sqlite3_value **argv)
+void fnDateValue(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (isNull(argv[0])) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     DateArg d;
-    if (!argDate(ctx, argv[0], &d))
+    if (!firstDate(ctx, argc, argv, &d))
         return;
     resultText(ctx, (d.hasDate ? d.date : QDate(1899, 12, 30)).toString(Qt::ISODate));
 }
 
-void fnTimeValue(sqlite3_context *ctx, int, sqlite3_value **argv)
+void fnTimeValue(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (isNull(argv[0])) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     DateArg d;
-    if (!argDate(ctx, argv[0], &d))
+    if (!firstDate(ctx, argc, argv, &d))
         return;
     resultText(ctx, (d.hasTime ? d.time : QTime(0, 0)).toString(QStringLiteral("HH:mm:ss")));
 }
 
-void fnCDate(sqlite3_context *ctx, int, sqlite3_value **argv)
+void fnCDate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (isNull(argv[0])) {
-        sqlite3_result_null(ctx);
-        return;
-    }
     DateArg d;
-    if (!argDate(ctx, argv[0], &d))
+    if (!firstDate(ctx, argc, argv, &d))
         return;
     resultDate(ctx, d.dateTime(), d.hasDate, d.hasTime);
 }
@@ -1132,10 +1099,10 @@ const FunctionEntry kFunctions[] = {
     {"cstr", 1, fnCStr, true},
     {"sgn", 1, fnSgn, true},
     {"len", 1, fnLen, true},
-    {"left", 2, fnLeft, true},
-    {"jet_left", 2, fnLeft, true},
-    {"right", 2, fnRight, true},
-    {"jet_right", 2, fnRight, true},
+    {"left", 2, fnSide<true>, true},
+    {"jet_left", 2, fnSide<true>, true},
+    {"right", 2, fnSide<false>, true},
+    {"jet_right", 2, fnSide<false>, true},
     {"mid", 2, fnMid, true},
     {"mid", 3, fnMid, true},
     {"instr", 2, fnInstr, true},

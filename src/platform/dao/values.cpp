@@ -362,6 +362,26 @@ QString isoText(const QVariant &v)
     }
 }
 
+static bool isIntegerType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
 static void bindText(sqlite3_stmt *stmt, int index, const QString &s, int *rc)
 {
     const QByteArray u = s.toUtf8();
@@ -374,21 +394,11 @@ void bindValue(sqlite3 *db, sqlite3_stmt *stmt, int index, const QVariant &value
     if (!value.isValid() || value.isNull()) {
         rc = sqlite3_bind_null(stmt, index);
     } else {
-        switch (value.typeId()) {
+        switch (isIntegerType(value.typeId()) ? int(QMetaType::LongLong) : value.typeId()) {
         case QMetaType::Bool:
             rc = sqlite3_bind_int(stmt, index, value.toBool() ? -1 : 0);
             break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::ULong:
         case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
             rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
             break;
         case QMetaType::Double:
@@ -613,23 +623,13 @@ static QString textOf(const QVariant &in)
 static bool numberOf(const QVariant &in, double *out, bool *integral, qlonglong *whole)
 {
     *integral = false;
-    switch (in.typeId()) {
+    switch (isIntegerType(in.typeId()) ? int(QMetaType::LongLong) : in.typeId()) {
     case QMetaType::Bool:
         *out = in.toBool() ? -1.0 : 0.0;
         *integral = true;
         *whole = in.toBool() ? -1 : 0;
         return true;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
         *whole = in.toLongLong();
         *out = double(*whole);
         *integral = true;
