@@ -85,14 +85,15 @@ std::optional<double> ReceiptPriceBook::pricePerGram(int productId)
 PlannedPriceBook::PlannedPriceBook(dao::Database &db) : m_db(db) {}
 
 namespace {
-const QString kPlannedSql = QStringLiteral(
-    "SELECT p.id, CAST(p.plpris AS REAL) / e.koef FROM products AS p LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer");
+const QString kPlannedFrom = QStringLiteral(
+    " FROM products AS p LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer");
+const QString kPlannedPrice = QStringLiteral("CAST(p.plpris AS REAL) / e.koef");
 }
 
 void PlannedPriceBook::preloadAll()
 {
     m_prices.clear();
-    dao::Recordset rs = m_db.snapshot(kPlannedSql);
+    dao::Recordset rs = m_db.snapshot(QStringLiteral("SELECT p.id, ") + kPlannedPrice + kPlannedFrom);
     for (; !rs.eof(); rs.moveNext())
         m_prices.insert(rs.value(0).toInt(), toNumber(rs.value(1)));
     m_allLoaded = true;
@@ -105,7 +106,8 @@ double PlannedPriceBook::pricePerGram(int productId)
         return *it;
     if (m_allLoaded)
         return 0.0;
-    const double p = toNumber(m_db.scalar(kPlannedSql + QStringLiteral(" WHERE p.id = ?"), {productId}));
+    const double p = toNumber(
+        m_db.scalar(QStringLiteral("SELECT ") + kPlannedPrice + kPlannedFrom + QStringLiteral(" WHERE p.id = ?"), {productId}));
     m_prices.insert(productId, p);
     return p;
 }

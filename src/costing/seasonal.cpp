@@ -16,8 +16,8 @@ const QString kWindowSql = QStringLiteral("SELECT id_PRODUCT, MES_N, MES_O, PROZ
 SeasonWindow readWindow(const dao::Recordset &rs)
 {
     SeasonWindow w;
-    w.firstMonth = normalMonth(rs.value(1).toInt());
-    w.lastMonth = normalMonth(rs.value(2).toInt());
+    w.firstMonth = rs.value(1).toInt();
+    w.lastMonth = rs.value(2).toInt();
     w.percent = toNumber(rs.value(3));
     return w;
 }
@@ -32,12 +32,14 @@ void sortByPercent(QVector<SeasonWindow> &v)
 
 bool SeasonWindow::contains(const QDate &date) const
 {
-    if (!date.isValid() || firstMonth < 0 || firstMonth > 11 || lastMonth < 0 || lastMonth > 11)
+    const int first = normalMonth(firstMonth);
+    const int last = normalMonth(lastMonth);
+    if (!date.isValid() || first < 0 || first > 11 || last < 0 || last > 11)
         return false;
     const int m = date.month() - 1;
-    if (firstMonth <= lastMonth)
-        return m >= firstMonth && m <= lastMonth;
-    return m >= firstMonth || m <= lastMonth;  // over the year end
+    if (first <= last)
+        return m >= first && m <= last;
+    return m >= first || m <= last;  // over the year end
 }
 
 double seasonalBrutto(const QVector<SeasonWindow> &windows, const QDate &date, double q)
