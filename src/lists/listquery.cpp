@@ -472,14 +472,17 @@ QString dateAndTimeText(const QVariant &date, const QVariant &time)
 
 int journalSumRoundingDigits(int kind)
 {
-    const int fallback = (kind == 25 || kind == 28) ? 2 : 3;
-    const int digits = settings::integer(QStringLiteral("User"), QStringLiteral("tochOkrugl"), fallback);
-    return std::clamp(digits, 0, 10);
+    // Read as a number (its leading digits), never pasted into a query.
+    const QString section = QStringLiteral("User"), key = QStringLiteral("tochOkrugl");
+    if (!settings::contains(section, key))
+        return (kind == 25 || kind == 28) ? 2 : 3;
+    return std::clamp(core::parseRoundingDigits(settings::text(section, key)), 0, 10);
 }
 
 int journalSumDisplayDigits()
 {
-    const int d = settings::integer(QStringLiteral("Settings"), QStringLiteral("tochOkrugl"), 3);
+    const QString section = QStringLiteral("Settings"), key = QStringLiteral("tochOkrugl");
+    const int d = settings::contains(section, key) ? core::parseRoundingDigits(settings::text(section, key)) : 3;
     return (d >= 1 && d <= 4) ? d : 5;
 }
 

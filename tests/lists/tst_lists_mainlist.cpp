@@ -1,0 +1,237 @@
+// The main list of the kinds with logic of their own, on a small database:
+// stock on a date, journal periods and sums, norm groups, vitamin cells,
+// the plan-menu days of the day menus and the products list.
+
+#include "lists/listquery.h"
+#include "listsfixture.h"
+#include "platform/settings.h"
+
+#include <QtTest/QTest>
+
+using namespace lists;
+
+namespace {
+
+MainListResult load(dao::Database &db, int kind, std::optional<int> filter, QDate start = {}, QDate end = {})
+{
+    LayoutInputs in;
+    try {
+        in = readLayoutInputs(db);
+    } catch (...) {
+    }
+    MainListRequest req;
+    req.kind = kind;
+    req.filterId = filter;
+    req.periodStart = start;
+    req.periodEnd = end;
+    return loadMainList(db, buildListLayout(kind, in), req);
+}
+
+QStringList rowsText(const MainListResult &r)
+{
+    QStringList out;
+    for (const QStringList &row : r.cells)
+        out << row.join(QLatin1Char('|'));
+    return out;
+}
+
+}  // namespace
+
+class TestListsMainList : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stockOnDate()
+    {
+        liststest::Fixture f;
+        f.exec("INSERT INTO STORAGES (IDSS, name) VALUES (1, 'Основной'), (2, 'Второй')");
+        f.exec("INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000)");
+        f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES "
+               "(1, 'Молоко', 1, 1), (2, 'Сахар', 1, 1), (3, 'Мука', 1, 1), (4, 'Соль', 1, 1)");
+        f.exec("INSERT INTO receipt (id, rdate, status) VALUES (1, '2024-03-01', -1), (2, '2024-03-01', 0), "
+               "(3, '2024-03-20', -1), (4, '2024-03-10', -1)");
+        // lots: id, product, quantity, receipt, storage, opening-lot status, date of an opening lot
+        f.exec("INSERT INTO storage (id, id_product, quantity, id_receipt, IDSS, status, rddate, id_ed_izmer) VALUES "
+               "(1, 1, 10, 1, 1, 0, NULL, 1),"        // approved receipt: counts
+               "(2, 1, 5, 2, 1, 0, NULL, 1),"         // draft receipt: ignored
+               "(3, 2, 7, 0, 1, -1, NULL, 1),"        // undated opening lot: counts from 1990
+               "(4, 3, 4, 3, 1, 0, NULL, 1),"         // received after the date
+               "(5, 2, 3, 0, 2, -1, NULL, 1),"        // another storage
+               "(6, 3, 9, 0, 1, -1, '2024-03-25', 1),"// opening lot dated after the date
+               "(7, 3, 2, 1, 1, 0, NULL, 1),"         // used up
+               "(8, 4, 1, 4, 1, 0, NULL, 1)");        // received on the date itself
+        f.exec("INSERT INTO expence_docum (id, ddate, status) VALUES (1, '2024-03-05', -1), (2, '2024-03-12', -1), "
+               "(3, '2024-03-05', 0)");
+        f.exec("INSERT INTO expense (id, id_storage, quantity, id_expence_docum) VALUES "
+               "(1, 1, 2, 1), (2, 1, 3, 2), (3, 1, 1, 3), (4, 7, 2, 1)");
+        f.exec("INSERT INTO spisanie (id, wdate, status) VALUES (1, '2024-03-06', -1), (2, '2024-03-06', 0)");
+        f.exec("INSERT INTO spisanie_point (id, id_spisanie, id_storage, quantity) VALUES (1, 1, 3, 1.5), (2, 2, 3, 1)");
+
+        const MainListResult r = load(*f.db, 19, 1, QDate(2024, 3, 10));
+        QVERIFY(!r.queryFailed);
+        QStringList rows = rowsText(r);
+        rows.sort();
+        // product, unit, balance, unit id, product id
+        QCOMPARE(rows, (QStringList{"Молоко|кг|8|1|1", "Мука|кг|0|1|3", "Сахар|кг|5,5|1|2", "Соль|кг|1|1|4"}));
+
+        // Without a storage nothing is listed.
+        QVERIFY(load(*f.db, 19, std::nullopt, QDate(2024, 3, 10)).cells.isEmpty());
+        // The other storage on the same date.
+        QCOMPARE(rowsText(load(*f.db, 19, 2, QDate(2024, 3, 10))), QStringList{"Сахар|кг|3|1|2"});
+    }
+
+    void journalPeriodAndSums_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("userDigits");      // "" = missing
+        QTest::addColumn<QString>("settingsDigits");  // "" = missing
+        QTest::addColumn<QStringList>("sums");
+        QTest::newRow("receipts, defaults: 3 digits, 3 decimals") << 24 << "" << "" << QStringList{"12,346", "", "2,675"};
+        QTest::newRow("orders, defaults: 2 digits, 3 decimals") << 28 << "" << "" << QStringList{"12,350", "", "2,680"};
+        QTest::newRow("write-offs, 1 digit, 2 decimals") << 25 << "1" << "2" << QStringList{"12,30", "", "2,70"};
+        QTest::newRow("expenses, 2 digits, unknown decimals") << 22 << "2" << "9" << QStringList{"12,35000", "", "2,68000"};
+        QTest::newRow("a setting that is no number is never SQL") << 24 << "2) or (1=1" << "" << QStringList{"12,350", "", "2,680"};
+    }
+
+    void journalPeriodAndSums()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, userDigits);
+        QFETCH(QString, settingsDigits);
+        QFETCH(QStringList, sums);
+        liststest::Fixture f;
+        if (!userDigits.isEmpty())
+            settings::setValue("User", "tochOkrugl", userDigits);
+        if (!settingsDigits.isEmpty())
+            settings::setValue("Settings", "tochOkrugl", settingsDigits);
+        f.exec("INSERT INTO supplier (id, sname) VALUES (1, 'Поставщик')");
+        const QString table = kind == 24 ? "receipt" : kind == 28 ? "orders" : kind == 25 ? "spisanie" : "expence_docum";
+        const QString date = kind == 24 ? "rdate" : kind == 28 ? "odate" : kind == 25 ? "wdate" : "ddate";
+        // Three documents in the period (first and last day included), two outside it.
+        const QStringList dates = {"2024-03-01", "2024-03-05", "2024-03-10", "2024-02-29", "2024-03-11"};
+        const QVariantList values = {12.3456, QVariant(), 2.675, 1.0, 1.0};
+        for (int i = 0; i < dates.size(); ++i)
+            f.exec(QStringLiteral("INSERT INTO %1 (id, %2, status, SUM) VALUES (?, ?, ?, ?)").arg(table, date),
+                   dao::Params{i + 1, dates.at(i), i == 1 ? 0 : -1, values.at(i)});
+
+        const MainListResult r = load(*f.db, kind, std::nullopt, QDate(2024, 3, 1), QDate(2024, 3, 10));
+        QVERIFY(!r.queryFailed);
+        QCOMPARE(r.ids, (QList<qlonglong>{1, 2, 3}));
+        const ListLayout layout = buildListLayout(kind, {});
+        int sumColumn = -1, statusColumn = -1;
+        for (int i = 0; i < layout.master.size(); ++i) {
+            if (layout.master.at(i).field == "summ")
+                sumColumn = i;
+            if (layout.master.at(i).field == "stat")
+                statusColumn = i;
+        }
+        QStringList shown;
+        for (const QStringList &row : r.cells)
+            shown << row.at(sumColumn);
+        QCOMPARE(shown, sums);
+        QCOMPARE(r.cells.at(1).at(statusColumn), QStringLiteral("Черновик"));
+
+        // A period that starts after it ends lists nothing.
+        QVERIFY(load(*f.db, kind, std::nullopt, QDate(2024, 3, 10), QDate(2024, 3, 1)).cells.isEmpty());
+    }
+
+    void receiptRowText()
+    {
+        liststest::Fixture f;
+        f.exec("INSERT INTO supplier (id, sname) VALUES (4, 'Хлебзавод')");
+        f.exec("INSERT INTO receipt (id, \"№docum\", rdate, rtime, status, id_supplier, nomerNaklText, comment, SUM) "
+               "VALUES (7, '15', '2024-03-02', '09:05:00', -1, 4, 'Н-1', ?, 10)",
+               dao::Params{QStringLiteral("две\r\nстроки")});
+        const MainListResult r = load(*f.db, 24, std::nullopt, QDate(2024, 3, 1), QDate(2024, 3, 3));
+        QCOMPARE(rowsText(r), QStringList{"Выполнен|02.03.2024 9:05:00|15|10,000|Хлебзавод|Н-1|две строки|7"});
+    }
+
+    void normGroups()
+    {
+        liststest::Fixture f;
+        f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Дети', 'Д', -1), (2, 'Взрослые', 'В', -1)");
+        f.exec("INSERT INTO products (id, pname) VALUES (1, 'Кефир'), (2, 'Молоко'), (3, 'Сыр'), (4, 'Говядина')");
+        f.exec("INSERT INTO norms (id, id_type_eating, norm, id_product, gname) VALUES "
+               "(1, 1, 100, 1, 'Молочные'), (2, 1, 100, 2, ' Молочные  '), (3, 1, 50, 3, 'Молочные'), "
+               "(4, 1, 80, 4, 'Мясо'), (5, 2, 10, 1, 'Прочие')");
+
+        QCOMPARE(trimNormGroupNames(*f.db), 1);  // only the row whose name changes is written
+        QCOMPARE(trimNormGroupNames(*f.db), 0);
+
+        const MainListResult r = load(*f.db, 8, 1);
+        QCOMPARE(rowsText(r), (QStringList{
+                                  "Молочные|Кефир|100|1",
+                                  "|Молоко|100|2",
+                                  "Норма по группе продуктов, г|100||",
+                                  "Молочные|Сыр|50|3",
+                                  "Норма по группе продуктов, г|50||",
+                                  "Мясо|Говядина|80|4",
+                                  "Норма по группе продуктов, г|80||",
+                              }));
+        QCOMPARE(r.groupRows, (QList<int>{2, 4, 6}));
+        QVERIFY(load(*f.db, 8, 3).cells.isEmpty());  // an empty query adds no group row
+    }
+
+    void vitaminCells()
+    {
+        liststest::Fixture f;
+        f.exec("INSERT INTO vitamin (id, vname, shname, ispCard) VALUES (1, 'Витамин C', 'C', -1), "
+               "(2, 'Витамин B1', 'B1', -1), (3, 'Железо', 'Fe', 0)");
+        f.exec("INSERT INTO type_culinary (id, cname) VALUES (1, 'Варка')");
+        f.exec("INSERT INTO receptur (id, namev, namesh) VALUES (1, 'Сборник', 'Сб')");
+        f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, id_type_culinary, id_receptur, number) "
+               "VALUES (5, 'Каша', 2, 1, 1, '1')");
+        f.exec("INSERT INTO card_vitamin (IDcv, id_vitamin, id_card_recipes, kol, kolpr) VALUES (1, 1, 5, 1.5, 10)");
+        const MainListResult cards = load(*f.db, 32, 2);
+        QCOMPARE(cards.cells.size(), 1);
+        const ListLayout layout = buildListLayout(32, readLayoutInputs(*f.db));
+        QHash<QString, QString> byField;
+        for (int i = 0; i < layout.master.size(); ++i)
+            byField.insert(layout.master.at(i).field, cards.cells.first().at(i));
+        QCOMPARE(byField.value("$C"), QStringLiteral("1,5"));
+        QCOMPARE(byField.value("#C"), QStringLiteral("10"));
+        QCOMPARE(byField.value("$B1"), QStringLiteral("0"));  // no row for the card
+        QVERIFY(!byField.contains("$Fe"));
+        QCOMPARE(byField.value("c.cname"), QStringLiteral("Каша"));
+        QCOMPARE(byField.value("tc.cname"), QStringLiteral("Варка"));
+
+        f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Дети', 'Д', -1), (2, 'Архив', 'А', 0)");
+        f.exec("INSERT INTO fnorms (IDF, id_type_eating, nprotein) VALUES (3, 1, 54), (4, 2, 1)");
+        f.exec("INSERT INTO fnorms_vit (idfv, kol, id_vitamin, idf) VALUES (1, 45, 1, 3), (2, NULL, 2, 3)");
+        QCOMPARE(rowsText(load(*f.db, 38, std::nullopt)), QStringList{"Д|54||||45||3"});
+    }
+
+    void dayMenuTypes()
+    {
+        liststest::Fixture f;
+        f.exec("INSERT INTO type_menu (id, tname, status, sezon) VALUES (1, 'Основное', 1, 1), (2, 'Диета', 2, 0)");
+        f.exec("INSERT INTO days (id, dname, id_type_menu) VALUES (1, 'День 1', 1), (3, 'День 3', 2)");
+        f.exec("INSERT INTO day_menu (id, ddate, status, id_type_menu, nom, idd_tm, SUM) VALUES "
+               "(1, '2024-03-04', -1, 1, '1', '1*1/2*3', 15.5), (2, '2024-03-05', 0, 2, '2', NULL, NULL), "
+               "(3, '2024-03-06', 0, 1, '3', '', NULL)");
+        const MainListResult r = load(*f.db, 11, std::nullopt, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        QCOMPARE(rowsText(r), (QStringList{
+                                  "Выполнен расход|Основное (осенне-зимний) (День 1) Диета (День 3)|04.03.2024|1|15,5|"
+                                  "по категориям блюд||1",
+                                  "Не выполнен расход|Диета|05.03.2024|2|0|по приемам пищи||2",
+                                  "Не выполнен расход||06.03.2024|3|0|по категориям блюд||3",
+                              }));
+    }
+
+    void productsOfGroup()
+    {
+        liststest::Fixture f;
+        f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг')");
+        f.exec("INSERT INTO valuta (IDVAL, namev, shnamev, status) VALUES (1, 'Рубль', 'руб.', -1)");
+        f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group, time_storage, time_period, rule_okr, "
+               "procNe, plpris) VALUES (1, 'яблоки', 1, 1, 5, 2, 3, 2.5, 80), (2, 'Апельсины', 1, 1, NULL, NULL, NULL, "
+               "NULL, NULL), (3, 'Мука', 1, 2, 1, 4, 1, 0, 30)");
+        const MainListResult r = load(*f.db, 12, 1);
+        QCOMPARE(rowsText(r), (QStringList{"Апельсины|кг|||||| |||||2", "яблоки|кг||||||5 сут.|сотых (1,55)|2,5|80||1"}));
+        const ListLayout layout = buildListLayout(12, readLayoutInputs(*f.db));
+        QCOMPARE(layout.master.at(10).caption, QStringLiteral("Плановая цена, руб."));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListsMainList)
+#include "tst_lists_mainlist.moc"
