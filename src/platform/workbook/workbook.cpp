@@ -456,16 +456,13 @@ public:
             id = 0;
         if (size_t(id) >= memo.size())
             memo.resize(size_t(id) + 1, -1);
-        int &m = memo[size_t(id)];
-        if (m < 0) {
-            CellStyle s = table.at(id);
-            change(s);
-            m = table.intern(s);
-            if (memo.size() < table.styles.size())
-                memo.resize(table.styles.size(), -1);
-            return m;
-        }
-        return m;
+        if (memo[size_t(id)] >= 0)
+            return memo[size_t(id)];
+        CellStyle s = table.at(id);
+        change(s);
+        const int changed = table.intern(s);
+        memo[size_t(id)] = changed;
+        return changed;
     }
 
 private:
@@ -1224,7 +1221,10 @@ void Sheet::insertRows(int row, int count)
         return;
     AxisChange ch{true, true, row, count};
     auto &rows = d->rows;
-    if (size_t(row - 1) < rows.size()) {
+    // rows stored below, or a stored row just above whose format the new rows take
+    if (size_t(row - 1) <= rows.size() && rows.size() > 0) {
+        if (rows.size() < size_t(row - 1))
+            rows.resize(size_t(row - 1));
         RowData templ;
         if (row > 1) {
             const RowData &above = rows[size_t(row - 2)];
@@ -1265,7 +1265,8 @@ void Sheet::insertColumns(int column, int count)
         return;
     AxisChange ch{false, true, column, count};
     for (RowData &rd : d->rows) {
-        if (size_t(column - 1) >= rd.cells.size())
+        // cells stored to the right, or a stored cell just left whose format the new cells take
+        if (rd.cells.empty() || size_t(column - 1) > rd.cells.size())
             continue;
         const Cell templ = column > 1 ? formatOnly(rd.cells[size_t(column - 2)]) : Cell();
         rd.cells.insert(rd.cells.begin() + (column - 1), size_t(count), templ);
@@ -1273,7 +1274,7 @@ void Sheet::insertColumns(int column, int count)
             rd.cells.resize(size_t(kMaxColumns));
     }
     auto &cols = d->columns;
-    if (size_t(column - 1) < cols.size()) {
+    if (!cols.empty() && size_t(column - 1) <= cols.size()) {
         const ColumnData templ = column > 1 ? cols[size_t(column - 2)] : ColumnData();
         cols.insert(cols.begin() + (column - 1), size_t(count), templ);
         if (cols.size() > size_t(kMaxColumns))
@@ -1312,7 +1313,7 @@ void Sheet::insertCellsShiftRight(const Range &range)
     AxisChange ch{false, true, r.left, r.columnCount()};
     for (int row = r.top; row <= r.bottom && size_t(row) <= d->rows.size(); ++row) {
         auto &cells = d->rows[size_t(row - 1)].cells;
-        if (size_t(r.left - 1) >= cells.size())
+        if (cells.empty() || size_t(r.left - 1) > cells.size())
             continue;
         const Cell templ = r.left > 1 ? formatOnly(cells[size_t(r.left - 2)]) : Cell();
         cells.insert(cells.begin() + (r.left - 1), size_t(r.columnCount()), templ);

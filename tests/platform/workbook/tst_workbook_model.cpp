@@ -1,0 +1,495 @@
+// The workbook model: cells, formats, merges, moves of rows and columns,
+// copies of ranges and the sheets of a book.
+
+#include "platform/workbook/workbook.h"
+
+#include <QtTest/QTest>
+
+using wb::Range;
+
+class TestWorkbookModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void addresses_data();
+    void addresses();
+    void valuesReadBack();
+    void shownText_data();
+    void shownText();
+    void formatsAreShared();
+    void standardFrame();
+    void outlineOnlyKeepsInsideLines();
+    void mergeKeepsTopLeftValueAndTakesInTouchedAreas();
+    void insertRowsMovesCellsMergesAndFormulas();
+    void insertedRowTakesFormatOfRowAbove();
+    void deleteRowsShrinksAndBreaksReferences();
+    void insertAndDeleteColumns();
+    void insertCellsShiftRight();
+    void copyRangeCarriesEverything();
+    void copyOverlappingRange();
+    void sheetsAddRenameCopyDelete();
+    void sheetNames_data();
+    void sheetNames();
+    void autoFitFollowsTextAndFont();
+    void wholeColumnFormat();
+};
+
+void TestWorkbookModel::addresses_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("A") << 1 << "A";
+    QTest::newRow("Z") << 26 << "Z";
+    QTest::newRow("AA") << 27 << "AA";
+    QTest::newRow("AW") << 49 << "AW";
+    QTest::newRow("ZZ") << 702 << "ZZ";
+    QTest::newRow("AAA") << 703 << "AAA";
+    QTest::newRow("XFD") << 16384 << "XFD";
+}
+
+void TestWorkbookModel::addresses()
+{
+    QFETCH(int, column);
+    QFETCH(QString, name);
+    QCOMPARE(wb::columnName(column), name);
+    QCOMPARE(wb::columnNumber(name), column);
+    QCOMPARE(wb::columnNumber(name.toLower()), column);
+    int r = 0, c = 0;
+    QVERIFY(wb::parseCellName(name + QStringLiteral("17"), &r, &c));
+    QCOMPARE(r, 17);
+    QCOMPARE(c, column);
+    QVERIFY(!wb::parseCellName(name, &r, &c));
+    QCOMPARE(*Range::parse(QStringLiteral("B3:AW4")), Range(3, 2, 4, 49));
+    QCOMPARE(*Range::parse(QStringLiteral("$C$5")), Range(5, 3));
+    QCOMPARE(*Range::parse(QStringLiteral("3:5")), Range::rows(3, 5));
+    QCOMPARE(*Range::parse(QStringLiteral("B:D")), Range::columns(2, 4));
+    QCOMPARE(Range(4, 49, 3, 2).toA1(), QStringLiteral("B3:AW4"));
+    QVERIFY(!Range::parse(QStringLiteral("XFE1")));
+}
+
+void TestWorkbookModel::valuesReadBack()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    s.setValue(1, 1, QStringLiteral("Продукт"));
+    s.setValue(1, 2, 12.5);
+    s.setValue(1, 3, 42);
+    s.setValue(1, 4, QDate(2010, 10, 12));
+    s.setValue(1, 5, true);
+    s.setValue(1, 6, QDateTime(QDate(2024, 1, 5), QTime(13, 30)));
+    QCOMPARE(s.value(1, 1).toString(), QStringLiteral("Продукт"));
+    QCOMPARE(s.value(1, 2).toDouble(), 12.5);
+    QCOMPARE(s.type(1, 3), wb::CellType::Number);
+    QCOMPARE(s.value(1, 4).toDate(), QDate(2010, 10, 12));
+    QCOMPARE(s.text(1, 4), QStringLiteral("12.10.2010"));
+    QCOMPARE(s.value(1, 5).toBool(), true);
+    QCOMPARE(s.value(1, 6).toDateTime(), QDateTime(QDate(2024, 1, 5), QTime(13, 30)));
+    QCOMPARE(s.lastRow(), 1);
+    QCOMPARE(s.lastColumn(), 6);
+    s.setValue(1, 2, QVariant());
+    QCOMPARE(s.type(1, 2), wb::CellType::Empty);
+    // out of the sheet: ignored with a warning, no crash
+    QTest::ignoreMessage(QtWarningMsg, "workbook: cell (0, 1) is outside the sheet");
+    QTest::ignoreMessage(QtWarningMsg, "workbook: cell (1, 16385) is outside the sheet");
+    s.setNumber(0, 1, 1);
+    s.setNumber(1, wb::kMaxColumns + 1, 1);
+    QCOMPARE(s.type(0, 1), wb::CellType::Empty);
+}
+
+void TestWorkbookModel::shownText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("general fraction") << 12.5 << "" << "12,5";
+    QTest::newRow("general integer") << 3.0 << "" << "3";
+    QTest::newRow("text format keeps number") << 7.0 << "@" << "7";
+    QTest::newRow("three decimals") << 1.5 << "#0.000" << "1,500";
+    QTest::newRow("four decimals") << 2.0 << "#0.0000" << "2,0000";
+    QTest::newRow("no decimals rounds") << 2.5 << "0" << "3";
+    QTest::newRow("grouped") << 1234567.891 << "#,##0.00" << QString::fromUtf8("1\u00A0234\u00A0567,89");
+    QTest::newRow("negative") << -0.25 << "0.00" << "-0,25";
+    QTest::newRow("percent") << 0.125 << "0.0%" << "12,5%";
+    QTest::newRow("date") << 40463.0 << "dd.mm.yyyy" << "12.10.2010";
+    QTest::newRow("short date") << 40463.0 << "dd.mm.yy" << "12.10.10";
+    QTest::newRow("time") << 40463.5625 << "hh:mm" << "13:30";
+}
+
+void TestWorkbookModel::shownText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, format);
+    QFETCH(QString, text);
+    QCOMPARE(wb::formatNumber(value, format), text);
+}
+
+void TestWorkbookModel::formatsAreShared()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    const int before = book.styleCount();
+    for (int r = 1; r <= 200; ++r) {
+        s.setNumber(r, 1, r);
+        s.setFontSize(Range(r, 1), 8);
+        s.setBold(Range(r, 1), true);
+        s.setHorizontalAlignment(Range(r, 1), wb::HAlign::Right);
+    }
+    // three successive changes of one cell: at most three new styles in all
+    QVERIFY(book.styleCount() - before <= 3);
+    QCOMPARE(s.style(150, 1).fontSize, 8.0);
+    QVERIFY(s.style(150, 1).bold);
+    QCOMPARE(s.style(150, 1).hAlign, wb::HAlign::Right);
+    QCOMPARE(int(s.style(150, 1).hAlign), -4152);
+    QCOMPARE(s.style(150, 2).fontSize, 11.0); // the neighbour is untouched
+    // the codes the print code passes as numbers
+    s.setHorizontalAlignment(Range(1, 2, 2, 3), wb::HAlign(-4108));
+    s.setVerticalAlignment(Range(1, 2, 2, 3), wb::VAlign(-4108));
+    s.setOrientation(Range(1, 2), 90);
+    s.setWrapText(Range(1, 2), true);
+    s.setNumberFormat(Range(1, 2), QStringLiteral("@"));
+    const wb::CellStyle &st = s.style(1, 2);
+    QCOMPARE(st.hAlign, wb::HAlign::Center);
+    QCOMPARE(st.vAlign, wb::VAlign::Center);
+    QCOMPARE(st.orientation, 90);
+    QVERIFY(st.wrap);
+    QCOMPARE(st.numberFormat, QStringLiteral("@"));
+    // a text of digits under "@" stays text
+    s.setText(1, 2, QStringLiteral("007"));
+    QCOMPARE(s.text(1, 2), QStringLiteral("007"));
+}
+
+void TestWorkbookModel::standardFrame()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    s.setBorder(Range(2, 2), wb::Edge::DiagonalUp, wb::LineStyle::Continuous);
+    wb::DrawExcelBorders(s, Range(2, 2, 3, 3), false); // B2:C3
+    using wb::BorderLine;
+    // corners: medium outside, thin inside
+    QCOMPARE(s.border(2, 2, wb::SideTop), BorderLine::Medium);
+    QCOMPARE(s.border(2, 2, wb::SideLeft), BorderLine::Medium);
+    QCOMPARE(s.border(2, 2, wb::SideRight), BorderLine::Thin);
+    QCOMPARE(s.border(2, 2, wb::SideBottom), BorderLine::Thin);
+    QCOMPARE(s.border(2, 2, wb::SideDiagonalUp), BorderLine::None);
+    QCOMPARE(s.border(3, 3, wb::SideBottom), BorderLine::Medium);
+    QCOMPARE(s.border(3, 3, wb::SideRight), BorderLine::Medium);
+    QCOMPARE(s.border(3, 3, wb::SideTop), BorderLine::Thin);
+    QCOMPARE(s.border(3, 3, wb::SideLeft), BorderLine::Thin);
+    QCOMPARE(wb::weightOf(s.border(3, 3, wb::SideRight)), wb::BorderWeight::Medium);
+    QCOMPARE(wb::lineStyleOf(s.border(3, 3, wb::SideRight)), wb::LineStyle::Continuous);
+    // outside the range nothing changes
+    QCOMPARE(s.border(1, 2, wb::SideBottom), BorderLine::None);
+    QCOMPARE(s.border(2, 4, wb::SideLeft), BorderLine::None);
+    // one cell gets its outline
+    wb::DrawExcelBorders(s, Range(6, 6), false);
+    for (int side = wb::SideLeft; side <= wb::SideRight; ++side)
+        QCOMPARE(s.border(6, 6, wb::BorderSide(side)), BorderLine::Medium);
+    // a single row: medium top and bottom, thin between the cells
+    wb::DrawExcelBorders(s, Range(8, 1, 8, 3), false);
+    QCOMPARE(s.border(8, 2, wb::SideTop), BorderLine::Medium);
+    QCOMPARE(s.border(8, 2, wb::SideBottom), BorderLine::Medium);
+    QCOMPARE(s.border(8, 2, wb::SideLeft), BorderLine::Thin);
+    QCOMPARE(s.border(8, 3, wb::SideRight), BorderLine::Medium);
+    // the same through the automation-like calls
+    s.setBorder(Range(10, 1, 12, 3), wb::Edge::InsideHorizontal, wb::LineStyle::Dash, wb::BorderWeight::Thin);
+    QCOMPARE(s.border(11, 2, wb::SideTop), BorderLine::Dashed);
+    QCOMPARE(s.border(10, 2, wb::SideTop), BorderLine::None);
+}
+
+void TestWorkbookModel::outlineOnlyKeepsInsideLines()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    wb::DrawExcelBorders(s, Range(1, 1, 3, 3), true);
+    QCOMPARE(s.border(1, 1, wb::SideTop), wb::BorderLine::Medium);
+    QCOMPARE(s.border(1, 1, wb::SideRight), wb::BorderLine::None);
+    QCOMPARE(s.border(2, 2, wb::SideTop), wb::BorderLine::None);
+    QCOMPARE(s.border(3, 3, wb::SideBottom), wb::BorderLine::Medium);
+}
+
+void TestWorkbookModel::mergeKeepsTopLeftValueAndTakesInTouchedAreas()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    s.setText(1, 1, QStringLiteral("левый"));
+    s.setText(1, 2, QStringLiteral("правый"));
+    s.setBold(Range(1, 2), true);
+    s.merge(Range(1, 1, 1, 3));
+    QCOMPARE(s.value(1, 1).toString(), QStringLiteral("левый"));
+    QCOMPARE(s.type(1, 2), wb::CellType::Empty);
+    QVERIFY(s.style(1, 2).bold); // formats stay
+    QCOMPARE(*s.mergedAreaAt(1, 3), Range(1, 1, 1, 3));
+    // a merge touching the first takes it in
+    s.merge(Range(1, 3, 2, 4));
+    QCOMPARE(s.merges().size(), 1);
+    QCOMPARE(s.merges().front(), Range(1, 1, 2, 4));
+    s.unmerge(Range(2, 2));
+    QVERIFY(s.merges().isEmpty());
+    s.merge(Range(5, 5)); // one cell is no merge
+    QVERIFY(s.merges().isEmpty());
+}
+
+void TestWorkbookModel::insertRowsMovesCellsMergesAndFormulas()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    wb::Sheet &other = book.addSheet(QStringLiteral("Итоги"));
+    for (int r = 34; r <= 36; ++r)
+        s.setNumber(r, 5, r);
+    QVERIFY(s.setFormulaLocal(37, 5, QStringLiteral("=СУММ(R34C5:R36C5)")));
+    QVERIFY(s.setFormula(38, 5, QStringLiteral("=E34*2+E$40")));
+    QVERIFY(other.setFormula(1, 1, QStringLiteral("=Лист1!E36+E36")));
+    s.merge(Range(33, 6, 33, 13));   // above: stays
+    s.merge(Range(35, 6, 35, 13));   // below: moves
+    s.merge(Range(34, 1, 36, 1));    // spans the insertion row: grows
+    s.setRowHeight(35, 24);
+    s.pageSetup().titleFirstRow = 30;
+    s.pageSetup().titleLastRow = 34;
+
+    s.insertRows(35, 2);
+
+    QCOMPARE(s.value(34, 5).toDouble(), 34.0);
+    QCOMPARE(s.type(35, 5), wb::CellType::Empty);
+    QCOMPARE(s.value(37, 5).toDouble(), 35.0);
+    QCOMPARE(s.formula(39, 5), QStringLiteral("=SUM($E$34:$E$38)"));
+    QCOMPARE(s.value(39, 5).toDouble(), 34.0 + 35 + 36);
+    QCOMPARE(s.formula(40, 5), QStringLiteral("=E34*2+E$42"));
+    QCOMPARE(other.formula(1, 1), QStringLiteral("=Лист1!E38+E36")); // its own E36 stays
+    QCOMPARE(s.rowHeight(37), 24.0);
+    const QList<Range> merges = s.merges();
+    QVERIFY(merges.contains(Range(33, 6, 33, 13)));
+    QVERIFY(merges.contains(Range(37, 6, 37, 13)));
+    QVERIFY(merges.contains(Range(34, 1, 38, 1)));
+    QCOMPARE(s.pageSetup().titleLastRow, 34);
+    // insertion at the first row of a range moves the whole range
+    s.insertRows(34, 1);
+    QCOMPARE(s.formula(40, 5), QStringLiteral("=SUM($E$35:$E$39)"));
+}
+
+void TestWorkbookModel::insertedRowTakesFormatOfRowAbove()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    s.setText(3, 2, QStringLiteral("шапка"));
+    s.setBold(Range(3, 2), true);
+    s.setRowHeight(3, 30);
+    s.insertRows(4, 1);
+    QVERIFY(s.style(4, 2).bold);
+    QCOMPARE(s.type(4, 2), wb::CellType::Empty);
+    QCOMPARE(s.rowHeight(4), 30.0);
+}
+
+void TestWorkbookModel::deleteRowsShrinksAndBreaksReferences()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    for (int r = 1; r <= 10; ++r)
+        s.setNumber(r, 1, r);
+    QVERIFY(s.setFormula(12, 2, QStringLiteral("=SUM(A1:A10)")));
+    QVERIFY(s.setFormula(12, 3, QStringLiteral("=A3+A8")));
+    QVERIFY(s.setFormula(12, 4, QStringLiteral("=SUM(A3:A4)")));
+    s.merge(Range(2, 3, 5, 3));   // partly deleted: shrinks
+    s.merge(Range(3, 4, 4, 4));   // wholly deleted: gone
+    s.merge(Range(6, 5, 7, 6));   // below: moves up
+    s.deleteRows(3, 2);           // rows 3 and 4
+    QCOMPARE(s.value(3, 1).toDouble(), 5.0);
+    QCOMPARE(s.formula(10, 2), QStringLiteral("=SUM(A1:A8)"));
+    QCOMPARE(s.value(10, 2).toDouble(), 55.0 - 3 - 4);
+    QCOMPARE(s.formula(10, 3), QStringLiteral("=#REF!+A6"));
+    QVERIFY(s.text(10, 3).startsWith(u'#'));
+    QCOMPARE(s.formula(10, 4), QStringLiteral("=SUM(#REF!)"));
+    const QList<Range> merges = s.merges();
+    QCOMPARE(merges.size(), 2);
+    QVERIFY(merges.contains(Range(2, 3, 3, 3)));
+    QVERIFY(merges.contains(Range(4, 5, 5, 6)));
+}
+
+void TestWorkbookModel::insertAndDeleteColumns()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    for (int c = 1; c <= 6; ++c)
+        s.setNumber(1, c, c);
+    s.setColumnWidth(3, 20);
+    QVERIFY(s.setFormula(2, 1, QStringLiteral("=SUM(B1:F1)")));
+    QVERIFY(s.setFormula(2, 2, QStringLiteral("=SUM(C:D)")));
+    s.merge(Range(3, 4, 3, 6));
+    // two deletions of column M's place, as a reference book removes two columns
+    s.deleteColumns(3, 1);
+    s.deleteColumns(3, 1);
+    QCOMPARE(s.value(1, 3).toDouble(), 5.0);
+    QCOMPARE(s.columnWidth(3), s.defaultColumnWidth());
+    QCOMPARE(s.formula(2, 1), QStringLiteral("=SUM(B1:D1)"));
+    QCOMPARE(s.formula(2, 2), QStringLiteral("=SUM(#REF!)"));
+    QCOMPARE(s.merges(), QList<Range>{Range(3, 3, 3, 4)});
+    s.insertColumns(2, 3);
+    QCOMPARE(s.value(1, 5).toDouble(), 2.0);
+    QCOMPARE(s.formula(2, 1), QStringLiteral("=SUM(E1:G1)"));
+    QCOMPARE(s.merges(), QList<Range>{Range(3, 6, 3, 7)});
+}
+
+void TestWorkbookModel::insertCellsShiftRight()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 4; ++c)
+            s.setNumber(r, c, r * 10 + c);
+    QVERIFY(s.setFormula(5, 1, QStringLiteral("=B2+B3+C1")));
+    s.merge(Range(2, 3, 2, 4));
+    s.insertCellsShiftRight(Range(2, 2, 2, 3)); // B2:C2, two cells to the right
+    QCOMPARE(s.value(2, 1).toDouble(), 21.0);
+    QCOMPARE(s.type(2, 2), wb::CellType::Empty);
+    QCOMPARE(s.value(2, 4).toDouble(), 22.0);
+    QCOMPARE(s.value(3, 2).toDouble(), 32.0);  // other rows stay
+    QCOMPARE(s.formula(5, 1), QStringLiteral("=D2+B3+C1"));
+    QCOMPARE(s.merges(), QList<Range>{Range(2, 5, 2, 6)});
+}
+
+void TestWorkbookModel::copyRangeCarriesEverything()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    s.setText(2, 1, QStringLiteral("Шапка"));
+    s.setBold(Range(2, 1), true);
+    s.merge(Range(2, 1, 2, 3));
+    s.setNumber(3, 1, 4);
+    QVERIFY(s.setFormula(3, 2, QStringLiteral("=A3*2+$A$3")));
+    s.setRowHeight(3, 40);
+    wb::DrawExcelBorders(s, Range(2, 1, 3, 3));
+
+    s.copyRange(Range::rows(2, 3), s, 10, 1);
+    QCOMPARE(s.value(10, 1).toString(), QStringLiteral("Шапка"));
+    QVERIFY(s.style(10, 1).bold);
+    QVERIFY(s.merges().contains(Range(10, 1, 10, 3)));
+    QCOMPARE(s.formula(11, 2), QStringLiteral("=A11*2+$A$3"));
+    QCOMPARE(s.rowHeight(11), 40.0);
+    QCOMPARE(s.border(11, 3, wb::SideBottom), wb::BorderLine::Medium);
+
+    wb::Sheet &other = book.addSheet(QStringLiteral("Лист2"));
+    s.copyRange(Range(2, 1, 3, 3), other, 1, 2);
+    QCOMPARE(other.value(1, 2).toString(), QStringLiteral("Шапка"));
+    QCOMPARE(other.formula(2, 3), QStringLiteral("=B2*2+$A$3"));
+    QVERIFY(other.merges().contains(Range(1, 2, 1, 4)));
+    QCOMPARE(other.rowHeight(2), other.defaultRowHeight()); // a block, not whole rows
+}
+
+void TestWorkbookModel::copyOverlappingRange()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    for (int r = 1; r <= 4; ++r)
+        s.setNumber(r, 1, r);
+    s.copyRange(Range(1, 1, 4, 1), s, 3, 1);
+    for (int r = 3; r <= 6; ++r)
+        QCOMPARE(s.value(r, 1).toDouble(), double(r - 2));
+}
+
+void TestWorkbookModel::sheetsAddRenameCopyDelete()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    QCOMPARE(book.sheet(0).name(), QStringLiteral("Лист1"));
+    wb::Sheet &second = book.addSheet(QStringLiteral("Лист2"));
+    second.setNumber(1, 1, 5);
+    second.setColumnWidth(1, 30);
+    second.pageSetup().orientation = wb::PageSetup::Orientation::Landscape;
+    QVERIFY(book.sheet(0).setFormula(1, 1, QStringLiteral("=Лист2!A1*2")));
+    QCOMPARE(book.sheet(0).value(1, 1).toDouble(), 10.0);
+
+    QVERIFY(!second.setName(QStringLiteral("лист1"))); // taken, letter case aside
+    QVERIFY(second.setName(QStringLiteral("Итоги: март/апрель")));
+    QCOMPARE(second.name(), QStringLiteral("Итоги мартапрель"));
+    QCOMPARE(book.sheet(0).formula(1, 1), QStringLiteral("='Итоги мартапрель'!A1*2"));
+    QCOMPARE(book.sheet(0).value(1, 1).toDouble(), 10.0);
+
+    wb::Sheet *copy = book.copySheet(QStringLiteral("итоги мартапрель"), QString(), 0);
+    QVERIFY(copy);
+    QCOMPARE(copy->name(), QStringLiteral("Итоги мартапрель (2)"));
+    QCOMPARE(copy->index(), 0);
+    QCOMPARE(copy->value(1, 1).toDouble(), 5.0);
+    QCOMPARE(copy->columnWidth(1), 30.0);
+    QCOMPARE(copy->pageSetup().orientation, wb::PageSetup::Orientation::Landscape);
+    copy->setNumber(1, 1, 6);
+    QCOMPARE(book.sheet(QStringLiteral("Итоги мартапрель"))->value(1, 1).toDouble(), 5.0);
+
+    QVERIFY(book.selectSheet(QStringLiteral("Лист1")));
+    QCOMPARE(book.activeSheet().name(), QStringLiteral("Лист1"));
+    QVERIFY(book.deleteSheet(QStringLiteral("Итоги мартапрель")));
+    QCOMPARE(book.sheetCount(), 2);
+    QCOMPARE(book.activeSheet().name(), QStringLiteral("Лист1"));
+    QCOMPARE(book.activeSheet().formula(1, 1), QStringLiteral("=#REF!*2"));
+    QVERIFY(!book.deleteSheet(QStringLiteral("нет такого")));
+
+    // copies of a workbook are independent
+    wb::Workbook copyBook = book;
+    copyBook.sheet(0).setNumber(5, 5, 1);
+    QCOMPARE(book.sheet(0).type(5, 5), wb::CellType::Empty);
+    QVERIFY(copyBook.sheet(0).setName(QStringLiteral("Копия")));
+    QCOMPARE(book.sheet(0).name(), QStringLiteral("Итоги мартапрель (2)"));
+    wb::Workbook moved = std::move(copyBook);
+    QCOMPARE(moved.sheet(0).value(5, 5).toDouble(), 1.0);
+}
+
+void TestWorkbookModel::sheetNames_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("32 characters cut to 31") << "Фиксированная плановая стоимость" << ""
+                                             << "Фиксированная плановая стоимост";
+    QTest::newRow("forbidden characters removed") << "a/b\\c?d:e*f[g]h" << "" << "abcdefgh";
+    QTest::newRow("suffix keeps its room") << "Фиксированная плановая стоимость" << " все"
+                                           << "Фиксированная плановая стои все";
+}
+
+void TestWorkbookModel::sheetNames()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, suffix);
+    QFETCH(QString, name);
+    QCOMPARE(wb::Workbook::safeSheetName(text, suffix), name);
+    QVERIFY(name.size() <= 31);
+}
+
+void TestWorkbookModel::autoFitFollowsTextAndFont()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    s.setText(1, 1, QStringLiteral("Короткий"));
+    s.setText(2, 2, QStringLiteral("Гораздо более длинное название продукта"));
+    s.setText(3, 3, QStringLiteral("Гораздо более длинное название продукта"));
+    s.setFontSize(Range(3, 3), 16);
+    s.setText(4, 4, QStringLiteral("объединённый очень длинный текст над столбцами"));
+    s.merge(Range(4, 4, 4, 6));
+    s.autoFitColumns(1, 4);
+    QVERIFY(s.columnWidth(1) > 6 && s.columnWidth(1) < 14);
+    QVERIFY(s.columnWidth(2) > s.columnWidth(1) * 3);
+    QVERIFY(s.columnWidth(3) > s.columnWidth(2) * 1.3);
+    QVERIFY(!s.hasCustomColumnWidth(4)); // merged cells take no part
+
+    s.setColumnWidth(5, 10);
+    s.setText(6, 5, QStringLiteral("очень длинный текст, который переносится на несколько строк"));
+    s.setWrapText(Range(6, 5), true);
+    s.setText(7, 5, QStringLiteral("коротко"));
+    s.autoFitRows(6, 7);
+    QVERIFY(s.rowHeight(6) >= 3 * s.rowHeight(7));
+}
+
+void TestWorkbookModel::wholeColumnFormat()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    s.setNumber(3, 2, 1);
+    s.setWrapText(Range::columns(2, 3), true);
+    QVERIFY(s.style(3, 2).wrap);      // the stored cell
+    QVERIFY(s.style(500000, 3).wrap); // any cell of the column
+    QVERIFY(!s.style(1, 4).wrap);
+    s.setNumber(7, 3, 2);             // a new cell takes the column's format
+    QVERIFY(s.style(7, 3).wrap);
+    s.setBold(Range::rows(7, 7), true);
+    QVERIFY(s.style(7, 3).bold && s.style(7, 3).wrap);
+    QVERIFY(s.style(7, 100).bold);
+}
+
+QTEST_GUILESS_MAIN(TestWorkbookModel)
+#include "tst_workbook_model.moc"
