@@ -105,7 +105,7 @@ const SqlList kSqlLists[] = {
     {13, "select * from days where id_type_menu = ? order by id", "id", "dname", {Arg::Id1}},
     // Vitamins, then the products of every group whose name holds "витамин".
     {14, "select id, shname from vitamin union all select id, pname from products where id_product_group in"
-         " (select id from product_group where pname like '*витамин*')", "id", "shname", {}},
+         " (select id from product_group where pname like '%витамин%')", "id", "shname", {}},
     // Stock lots with their rest on the day the stock views were made for.
     {15, "select ifnull(p.pname,'') || ' ' || ifnull(d.storname,'') || ' количество = '"
          " || ifnull(replace(printf('%.15g', sad.ost), '.', ','), '') || ' ' || ifnull(sad.ename,'')"

@@ -1,0 +1,178 @@
+// The start-up sequence with fake windows and database steps.
+#include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/startup.h"
+#include "platform/dao/dao.h"
+#include "platform/programfolder.h"
+#include "platform/settings.h"
+#include "support/scriptedprompts.h"
+#include "support/testenv.h"
+
+#include <QtCore/QFile>
+#include <QtTest/QTest>
+
+namespace {
+
+struct Recorder {
+    QStringList calls;
+    bool loginAnswer = true;
+    bool verifyAnswer = true;
+    bool createAnswer = true;
+    bool throwInRepair = false;
+
+    core::StartupHooks hooks()
+    {
+        core::StartupHooks h;
+        h.showLogin = [this] { calls << "login"; return loginAnswer; };
+        h.showSplash = [this] { calls << "splash"; };
+        h.openAndVerify = [this](const QString &) {
+            calls << "verify";
+            return verifyAnswer;
+        };
+        h.createAndFill = [this](const QString &path) {
+            calls << "create";
+            if (createAnswer)
+                dao::Database::create(path);  // released at once: the file exists
+            return createAnswer;
+        };
+        h.checkAndRepair = [this] {
+            calls << "repair";
+            if (throwInRepair)
+                throw std::runtime_error("сбой");
+        };
+        h.showMainWindow = [this] { calls << "main"; };
+        return h;
+    }
+};
+
+}  // namespace
+
+class CoreStartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { core::resetState(); }
+    void cleanup() { core::resetState(); }
+
+    void freshFolderCreatesDatabaseAndShowsMainWindow();
+    void cancelledPasswordEndsBeforeTheDatabase();
+    void confirmedPasswordGoesOn();
+    void failedVerificationEndsStartup();
+    void failedCreationEndsStartup();
+    void unusableFileAfterVerification();
+    void databasePathFromSettings();
+    void failingStepIsReportedAndStartupGoesOn();
+};
+
+void CoreStartupTest::freshFolderCreatesDatabaseAndShowsMainWindow()
+{
+    TestEnvironment env;
+    PromptScript prompts;
+    Recorder r;
+    QCOMPARE(core::Main({"/m"}, r.hooks()), core::StartupResult::MainWindowShown);
+    QCOMPARE(r.calls, (QStringList{"splash", "create", "verify", "repair", "main"}));
+    const core::AppState &s = core::state();
+    QCOMPARE(s.DatabasePath, programfolder::file(QStringLiteral("vlmr.db")));
+    QVERIFY(s.db());
+    QVERIFY(s.DatabaseOpen);
+    QVERIFY(s.CommandLineM);
+    QCOMPARE(s.RoundingDigits, 3);
+    QVERIFY(s.HelperPagePath.endsWith(QStringLiteral("Помощник/index.htm")));
+    QCOMPARE(s.MainWindowCaption, QStringLiteral("Вельмора"));
+    QCOMPARE(core::WindowCaptions(55), QStringLiteral("Суммарный объем блюд"));
+    QVERIFY(prompts->records().isEmpty());
+}
+
+void CoreStartupTest::cancelledPasswordEndsBeforeTheDatabase()
+{
+    TestEnvironment env;
+    PromptScript prompts;
+    settings::setValue(QStringLiteral("User"), QStringLiteral("Passw"), QStringLiteral("соль$хэш"));
+    Recorder r;
+    r.loginAnswer = false;
+    QCOMPARE(core::Main({}, r.hooks()), core::StartupResult::PasswordCancelled);
+    QCOMPARE(r.calls, QStringList{"login"});
+    QVERIFY(!core::state().db());
+    QVERIFY(!QFile::exists(programfolder::file(QStringLiteral("vlmr.db"))));
+    QVERIFY(prompts->records().isEmpty());
+}
+
+void CoreStartupTest::confirmedPasswordGoesOn()
+{
+    TestEnvironment env;
+    PromptScript prompts;
+    settings::setValue(QStringLiteral("User"), QStringLiteral("Passw"), QStringLiteral("соль$хэш"));
+    Recorder r;
+    QCOMPARE(core::Main({}, r.hooks()), core::StartupResult::MainWindowShown);
+    QCOMPARE(r.calls.first(), QStringLiteral("login"));
+    QCOMPARE(r.calls.last(), QStringLiteral("main"));
+}
+
+void CoreStartupTest::failedVerificationEndsStartup()
+{
+    TestEnvironment env;
+    PromptScript prompts;
+    dao::Database::create(programfolder::file(QStringLiteral("vlmr.db")));
+    Recorder r;
+    r.verifyAnswer = false;
+    QCOMPARE(core::Main({}, r.hooks()), core::StartupResult::DatabaseFailed);
+    QCOMPARE(r.calls, (QStringList{"splash", "verify"}));  // an existing file is never re-created
+    QVERIFY(!core::state().db());
+    QVERIFY(!core::state().DatabaseOpen);
+}
+
+void CoreStartupTest::failedCreationEndsStartup()
+{
+    TestEnvironment env;
+    PromptScript prompts;
+    Recorder r;
+    r.createAnswer = false;
+    QCOMPARE(core::Main({}, r.hooks()), core::StartupResult::DatabaseFailed);
+    QCOMPARE(r.calls, (QStringList{"splash", "create"}));
+}
+
+void CoreStartupTest::unusableFileAfterVerification()
+{
+    TestEnvironment env;
+    PromptScript prompts;
+    QFile f(programfolder::file(QStringLiteral("vlmr.db")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'z'));
+    f.close();
+    Recorder r;  // a verification that lets the file pass
+    QCOMPARE(core::Main({}, r.hooks()), core::StartupResult::DatabaseFailed);
+    QVERIFY(!r.calls.contains("main"));
+    QCOMPARE(prompts->records().size(), 1);
+    QVERIFY(prompts->lastText().startsWith(QStringLiteral("Не удалось открыть файл базы данных")));
+    QCOMPARE(prompts->records().first().prompt.icon, prompts::Icon::Critical);
+}
+
+void CoreStartupTest::databasePathFromSettings()
+{
+    TestEnvironment env;
+    PromptScript prompts;
+    const QString path = env.filePath(QStringLiteral("другая.db"));
+    settings::setValue(QStringLiteral("User"), QStringLiteral("DB"), path);
+    settings::setValue(QStringLiteral("Settings"), QStringLiteral("tochOkrugl"), QStringLiteral("2,7"));
+    Recorder r;
+    QCOMPARE(core::Main({"/M"}, r.hooks()), core::StartupResult::MainWindowShown);
+    QCOMPARE(core::state().DatabasePath, path);
+    QCOMPARE(core::state().db()->path(), path);
+    QCOMPARE(core::state().RoundingDigits, 2);
+    QVERIFY(!core::state().CommandLineM);
+}
+
+void CoreStartupTest::failingStepIsReportedAndStartupGoesOn()
+{
+    TestEnvironment env;
+    PromptScript prompts;
+    Recorder r;
+    r.throwInRepair = true;
+    QCOMPARE(core::Main({}, r.hooks()), core::StartupResult::MainWindowShown);
+    QCOMPARE(r.calls.last(), QStringLiteral("main"));
+    QCOMPARE(prompts->records().size(), 1);
+    QVERIFY(prompts->lastText().startsWith(QStringLiteral("Произошла непредвиденная ошибка. ")));
+    QVERIFY(prompts->lastText().endsWith(QStringLiteral("сбой")));
+}
+
+QTEST_GUILESS_MAIN(CoreStartupTest)
+#include "tst_core_startup.moc"

@@ -1,0 +1,402 @@
+// Pure helpers of the core: rounding, document-number increments, SQL text
+// escaping, file names, the "/m" switch, the catalogue and the XML walkers.
+#include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/dbhelpers.h"
+#include "core/lookuplists.h"
+#include "core/numbering.h"
+#include "core/rounding.h"
+#include "core/startup.h"
+#include "core/utils.h"
+#include "core/xmlwalk.h"
+#include "platform/settings.h"
+#include "support/testenv.h"
+
+#include <QtTest/QTest>
+#include <QtXml/QDomDocument>
+
+class CoreValuesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void roundingSettingReading_data();
+    void roundingSettingReading();
+    void roundingSettingMissingGivesThree();
+    void roundAmount_data();
+    void roundAmount();
+    void roundAmountReadsSettingEachCall();
+    void incrementNumberText_data();
+    void incrementNumberText();
+    void sqlText_data();
+    void sqlText();
+    void safeFileName_data();
+    void safeFileName();
+    void entryNames_data();
+    void entryNames();
+    void switchM_data();
+    void switchM();
+    void catalogueEdges();
+    void catalogueTakesVolumeTitleWhenFilled();
+    void itemDataOfValues_data();
+    void itemDataOfValues();
+    void comboListQueryCodes();
+    void xmlFind_data();
+    void xmlFind();
+    void xmlFindStaysInsideStartElement();
+    void xmlNodePathDepthLimit();
+    void xmlHasAttributes();
+};
+
+void CoreValuesTest::roundingSettingReading_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("digits");
+    QTest::newRow("2.5 halves to even") << "2.5" << 2;
+    QTest::newRow("3.5 halves to even") << "3.5" << 4;
+    QTest::newRow("comma stops reading") << "2,7" << 2;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("word") << "abc" << 0;
+    QTest::newRow("plain") << "4" << 4;
+    QTest::newRow("leading number of a longer text") << "5 знаков" << 5;
+    QTest::newRow("2.7 rounds up") << "2.7" << 3;
+}
+
+void CoreValuesTest::roundingSettingReading()
+{
+    QFETCH(QString, text);
+    QFETCH(int, digits);
+    QCOMPARE(core::parseRoundingDigits(text), digits);
+    TestEnvironment env;
+    settings::setValue(QStringLiteral("Settings"), QStringLiteral("tochOkrugl"), text);
+    QCOMPARE(core::readRoundingSetting(), digits);
+}
+
+void CoreValuesTest::roundingSettingMissingGivesThree()
+{
+    TestEnvironment env;
+    QCOMPARE(core::readRoundingSetting(), 3);
+    core::readStartupSettings({});
+    QCOMPARE(core::state().RoundingDigits, 3);
+}
+
+void CoreValuesTest::roundAmount_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("2.3 to whole") << 2.3 << 0 << 3 << 3.0;
+    QTest::newRow("2.0004 whole under P3") << 2.0004 << 0 << 3 << 2.0;
+    QTest::newRow("2.0004 raised under P4") << 2.0004 << 0 << 4 << 3.0;
+    QTest::newRow("5 stays") << 5.0 << 0 << 3 << 5.0;
+    QTest::newRow("0.2 to one") << 0.2 << 0 << 3 << 1.0;
+    QTest::newRow("zero") << 0.0 << 0 << 3 << 0.0;
+    QTest::newRow("7.0000001 stays 7") << 7.0000001 << 0 << 3 << 7.0;
+    QTest::newRow("7.01 raised") << 7.01 << 0 << 3 << 8.0;
+    QTest::newRow("1.23456 to 2") << 1.23456 << 2 << 3 << 1.23;
+    QTest::newRow("small kept at 3") << 0.0042 << 2 << 3 << 0.004;
+    QTest::newRow("small kept at 4") << 0.00042 << 2 << 3 << 0.0004;
+    QTest::newRow("small kept at 5") << 0.000042 << 2 << 3 << 0.00004;
+    QTest::newRow("tiny vanishes") << 0.0000004 << 2 << 3 << 0.0;
+    QTest::newRow("half to even down") << 0.125 << 2 << 3 << 0.12;
+    QTest::newRow("half to even up") << 0.375 << 2 << 3 << 0.38;
+    QTest::newRow("decimal value, not binary noise") << 2.675 << 2 << 3 << 2.68;
+    QTest::newRow("1.23456 to 3") << 1.23456 << 3 << 3 << 1.235;
+    QTest::newRow("negative digits") << 1.5 << -1 << 3 << 0.0;
+}
+
+void CoreValuesTest::roundAmount()
+{
+    QFETCH(double, value);
+    QFETCH(int, digits);
+    QFETCH(int, precision);
+    QFETCH(double, expected);
+    QCOMPARE(core::RoundAmount(value, digits, precision), expected);
+}
+
+void CoreValuesTest::roundAmountReadsSettingEachCall()
+{
+    TestEnvironment env;
+    QCOMPARE(core::RoundAmount(2.0004, 0), 2.0);  // missing: P = 3
+    settings::setValue(QStringLiteral("Settings"), QStringLiteral("tochOkrugl"), QStringLiteral("4"));
+    QCOMPARE(core::RoundAmount(2.0004, 0), 3.0);
+}
+
+void CoreValuesTest::incrementNumberText_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("plain") << "15" << "16";
+    QTest::newRow("suffix kept") << "15-А" << "16-А";
+    QTest::newRow("carry") << "199" << "200";
+    QTest::newRow("all nines widen") << "999" << "1000";
+    QTest::newRow("zeros kept") << "0099" << "0100";
+    QTest::newRow("007") << "007" << "008";
+    QTest::newRow("inner carry") << "1909" << "1910";
+    QTest::newRow("slash suffix") << "12/к" << "13/к";
+    QTest::newRow("no leading digits") << "А-15" << "1А-15";
+    QTest::newRow("empty") << "" << "1";
+    QTest::newRow("9 with suffix") << "9б" << "10б";
+}
+
+void CoreValuesTest::incrementNumberText()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, next);
+    QCOMPARE(core::IncrementNumberText(number), next);
+}
+
+void CoreValuesTest::sqlText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("textAfter");
+    QTest::newRow("quote doubled, text kept") << "Сыр \"Российский\"" << false << "Сыр \"\"Российский\"\""
+                                              << "Сыр \"Российский\"";
+    QTest::newRow("cut at number sign") << "Накладная №15" << true << "Накладная" << "Накладная";
+    QTest::newRow("cut then escaped") << "Акт \"А\" №3" << true << "Акт \"\"А\"\"" << "Акт \"А\"";
+    QTest::newRow("no sign: only escaped") << "Молоко" << true << "Молоко" << "Молоко";
+    QTest::newRow("sign second: empty") << "x№1" << true << "" << "";
+    QTest::newRow("sign first: unchanged") << "№1" << true << "№1" << "№1";
+    QTest::newRow("cut off: sign kept") << "Акт №3" << false << "Акт №3" << "Акт №3";
+    QTest::newRow("single quotes pass") << "д'Артаньян [1]" << false << "д'Артаньян [1]" << "д'Артаньян [1]";
+}
+
+void CoreValuesTest::sqlText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, cut);
+    QFETCH(QString, answer);
+    QFETCH(QString, textAfter);
+    QCOMPARE(core::SqlText(text, cut), answer);
+    QCOMPARE(text, textAfter);
+}
+
+void CoreValuesTest::safeFileName_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("safe");
+    QTest::newRow("slash and colon") << "a/b:c" << "a b c";
+    QTest::newRow("every sign") << "*|\\:\"<>?/" << "         ";
+    QTest::newRow("plain") << "Меню 01.02.2024" << "Меню 01.02.2024";
+}
+
+void CoreValuesTest::safeFileName()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, safe);
+    QString changed = text;
+    QCOMPARE(core::SafeFileName(changed), safe);
+    QCOMPARE(changed, safe);
+    QCOMPARE(core::safeFileName(text), safe);
+}
+
+void CoreValuesTest::entryNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("safe");
+    QTest::newRow("plain") << "Продукты.xml" << true;
+    QTest::newRow("parent") << "../x.xml" << false;
+    QTest::newRow("dots only") << ".." << false;
+    QTest::newRow("subfolder") << "a/b.xml" << false;
+    QTest::newRow("backslash") << "a\\b.xml" << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+    QTest::newRow("drive") << "C:x.xml" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void CoreValuesTest::entryNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, safe);
+    QCOMPARE(core::isSafeEntryName(name), safe);
+}
+
+void CoreValuesTest::switchM_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("none") << QStringList() << false;
+    QTest::newRow("alone") << QStringList{"/m"} << true;
+    QTest::newRow("inside a word") << QStringList{"x/mode"} << true;
+    QTest::newRow("second argument") << QStringList{"a", "b/m"} << true;
+    QTest::newRow("upper case") << QStringList{"/M"} << false;
+    QTest::newRow("split over two") << QStringList{"/", "m"} << false;
+}
+
+void CoreValuesTest::switchM()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, on);
+    QCOMPARE(core::hasSwitchM(args), on);
+}
+
+void CoreValuesTest::catalogueEdges()
+{
+    core::resetState();
+    core::fillCatalogue();
+    QCOMPARE(core::TableNames(12), QStringLiteral("products"));
+    QCOMPARE(core::IdFields(37), QStringLiteral("IDSS"));
+    QCOMPARE(core::WindowCaptions(7), QStringLiteral("Приемы пищи"));
+    QCOMPARE(core::SingularTitles(34), QStringLiteral("Организация"));
+    QCOMPARE(core::WindowCaptions(34), QString());
+    QCOMPARE(core::SingularTitles(0), QStringLiteral("Категория блюд"));
+    QCOMPARE(core::WindowCaptions(0), QStringLiteral("Категории блюд"));
+    QCOMPARE(core::WindowCaptions(59), QStringLiteral("Распределение пищевых веществ и энергии"));
+    QCOMPARE(core::SingularTitles(62), QStringLiteral("Вид фритюрного жира"));
+    QCOMPARE(core::WindowCaptions(62), QStringLiteral("Виды фритюрных жиров"));
+    QCOMPARE(core::WindowCaptions(55), QStringLiteral("Суммарный объем блюд"));
+    QCOMPARE(core::ColumnNumbers(4), 1);
+    QCOMPARE(core::ColumnNumbers(32), 3);
+    QCOMPARE(core::ColumnNumbers(34), 1);
+    for (int i = 71; i < 79; ++i)
+        QCOMPARE(core::ColumnNumbers(i), 0);
+    // A table and its key field are empty together.
+    for (int k = 0; k < core::KindCount; ++k)
+        QCOMPARE(core::TableNames(k).isEmpty(), core::IdFields(k).isEmpty());
+    for (int k : {33, 50, 51, 53, 58, 60, 61, 69, 70})
+        QVERIFY(core::TableNames(k).isEmpty());
+    QCOMPARE(core::TableNames(71), QString());
+    QCOMPARE(core::TableNames(-1), QString());
+}
+
+void CoreValuesTest::catalogueTakesVolumeTitleWhenFilled()
+{
+    core::resetState();
+    core::state().DishVolumeTitle = QStringLiteral("Объем");
+    core::fillCatalogue();
+    QCOMPARE(core::SingularTitles(55), QStringLiteral("Объем"));
+    core::state().DishVolumeTitle = QStringLiteral("Другое");
+    QCOMPARE(core::WindowCaptions(55), QStringLiteral("Объем"));  // filled once
+    core::resetState();
+    core::fillCatalogue();
+}
+
+void CoreValuesTest::itemDataOfValues_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("itemData");
+    QTest::newRow("key") << QVariant(qlonglong(42)) << 42;
+    QTest::newRow("null") << QVariant() << 0;
+    QTest::newRow("empty") << QVariant(QString()) << 0;
+    QTest::newRow("negative") << QVariant(qlonglong(-1)) << 0;
+    QTest::newRow("word") << QVariant(QStringLiteral("Молоко")) << 0;
+    QTest::newRow("leading number of a name") << QVariant(QStringLiteral("12 Мясо")) << 12;
+}
+
+void CoreValuesTest::itemDataOfValues()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, itemData);
+    QCOMPARE(core::itemDataOf(value), itemData);
+}
+
+void CoreValuesTest::comboListQueryCodes()
+{
+    QVERIFY(!core::ComboListQuery(63).has_value());
+    QVERIFY(!core::ComboListQuery(-1).has_value());
+    for (int code : {5, 16, 20, 25, 29, 31, 32, 40, 44, 47}) {
+        const auto q = core::ComboListQuery(code);
+        QVERIFY(q.has_value());
+        QVERIFY2(q->sql.isEmpty(), qPrintable(QString::number(code)));
+        QVERIFY(q->keyField.isEmpty());
+    }
+    QCOMPARE(core::ComboListQuery(48)->keyField, QStringLiteral("id"));
+    QCOMPARE(core::ComboListQuery(50)->keyField, QStringLiteral("id"));
+    for (int code = 0; code <= 62; ++code) {
+        if (core::isFixedList(code) || code == 31 || code == 47 || code == 48 || code == 50)
+            continue;
+        const auto q = core::ComboListQuery(code);
+        QVERIFY2(q && !q->sql.isEmpty() && !q->displayField.isEmpty(), qPrintable(QString::number(code)));
+        // Values never enter the text: one bound value per mark.
+        QCOMPARE(q->sql.count(QLatin1Char('?')), q->params.positional().size());
+    }
+}
+
+namespace {
+
+const char *kRecipes = R"(<entities>
+  <recipe x="1"><author>Первый</author><number>1</number></recipe>
+  <recipe><author>Второй</author><number>2</number></recipe>
+  <recipe x="3"><author>Третий</author></recipe>
+  <plans><planStr>п</planStr></plans>
+</entities>)";
+
+}  // namespace
+
+void CoreValuesTest::xmlFind_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("found");  // text of the element found, "" for none, "<name>" for an element
+    QTest::newRow("start element itself") << "entities" << "<entities>";
+    QTest::newRow("first of several") << "entities/recipe/author" << "Первый";
+    QTest::newRow("deeper") << "entities/plans/planStr" << "п";
+    QTest::newRow("attribute picks carrier") << "entities/recipe/@x" << "<recipe x=1>";
+    QTest::newRow("missing attribute") << "entities/recipe/@y" << "";
+    QTest::newRow("wrong root") << "root/recipe/author" << "";
+    QTest::newRow("case differs") << "Entities/recipe/author" << "";
+    QTest::newRow("empty path") << "" << "";
+}
+
+void CoreValuesTest::xmlFind()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, found);
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QByteArray(kRecipes)));
+    const QDomElement e = core::FindXmlElement(doc.documentElement(), path);
+    if (found.isEmpty()) {
+        QVERIFY(e.isNull());
+    } else if (found.startsWith(QLatin1Char('<'))) {
+        QVERIFY(!e.isNull());
+        QString desc = QLatin1Char('<') + e.tagName();
+        if (e.hasAttribute(QStringLiteral("x")))
+            desc += QStringLiteral(" x=") + e.attribute(QStringLiteral("x"));
+        QCOMPARE(desc + QLatin1Char('>'), found);
+    } else {
+        QCOMPARE(e.text(), found);
+    }
+}
+
+void CoreValuesTest::xmlFindStaysInsideStartElement()
+{
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QByteArray(kRecipes)));
+    const QDomElement second = doc.documentElement().elementsByTagName(QStringLiteral("recipe")).at(1).toElement();
+    QCOMPARE(core::FindXmlElement(second, QStringLiteral("entities/recipe/author")).text(), QStringLiteral("Второй"));
+    // The second recipe has no attribute x; the search does not leave it.
+    QVERIFY(core::FindXmlElement(second, QStringLiteral("entities/recipe/@x")).isNull());
+    QCOMPARE(core::XmlNodePath(second.firstChildElement()), QStringLiteral("entities/recipe/author"));
+    QCOMPARE(core::XmlNodePath(doc.documentElement()), QStringLiteral("entities"));
+}
+
+void CoreValuesTest::xmlNodePathDepthLimit()
+{
+    QDomDocument doc;
+    QDomElement parent = doc.createElement(QStringLiteral("r"));
+    doc.appendChild(parent);
+    QDomElement at1999;
+    for (int depth = 1; depth <= 2000; ++depth) {
+        QDomElement child = doc.createElement(QStringLiteral("e"));
+        parent.appendChild(child);
+        parent = child;
+        if (depth == 1999)
+            at1999 = child;
+    }
+    QVERIFY(!core::XmlNodePath(at1999).isEmpty());
+    QCOMPARE(core::XmlNodePath(at1999).count(QLatin1Char('/')), 1999);
+    QCOMPARE(core::XmlNodePath(parent), QString());  // 2000 levels below
+}
+
+void CoreValuesTest::xmlHasAttributes()
+{
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QByteArray("<a x=\"1\"><b>text</b></a>")));
+    QVERIFY(core::XmlHasAttributes(doc.documentElement()));
+    const QDomElement b = doc.documentElement().firstChildElement();
+    QVERIFY(!core::XmlHasAttributes(b));
+    QVERIFY(!core::XmlHasAttributes(b.firstChild()));  // a text node
+}
+
+QTEST_GUILESS_MAIN(CoreValuesTest)
+#include "tst_core_values.moc"

@@ -1,0 +1,423 @@
+// Widget helpers of the core: combo completion, the list-view model, the
+// window opener and the reference check, and process waiting.
+#include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/combocomplete.h"
+#include "core/listview.h"
+#include "core/lookuplists.h"
+#include "core/mainwindow.h"
+#include "core/utils.h"
+#include "core/windows.h"
+#include "platform/dao/dao.h"
+#include "platform/programfolder.h"
+#include "support/scriptedprompts.h"
+#include "support/testenv.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QTreeView>
+
+// A child window that offers Form_Activate.
+class ReloadingWindow : public QWidget {
+    Q_OBJECT
+public:
+    int activations = 0;
+public slots:
+    void Form_Activate() { ++activations; }
+};
+
+class CoreWidgetsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void completeComboText_data();
+    void completeComboText();
+    void backspaceWidensSelection();
+    void typingThroughInstalledBehaviour();
+    void matchComboText();
+    void autoCompleteOff();
+    void fillComboKeepsItems();
+
+    void listColumns();
+    void sortByColumn_data();
+    void sortByColumn();
+    void sortKeepsIdsAndSelection();
+
+    void openerBringsListWindowForward();
+    void analysisWindowsAlwaysNew();
+    void factoriesPlugIn();
+    void modalCardEditor();
+    void hiddenRequirementWindow();
+    void reactivateRunsFormActivate();
+    void requireReferences();
+    void shellWait();
+
+private:
+    QComboBox *combo(const QStringList &items);
+    std::unique_ptr<QMdiArea> m_area;
+    std::unique_ptr<TestEnvironment> m_env;
+};
+
+void CoreWidgetsTest::init()
+{
+    core::resetState();
+    core::fillCatalogue();
+    m_env = std::make_unique<TestEnvironment>();
+    m_area = std::make_unique<QMdiArea>();
+    core::setMdiArea(m_area.get());
+}
+
+void CoreWidgetsTest::cleanup()
+{
+    core::setMdiArea(nullptr);
+    core::unregisterWindowFactories();
+    m_area.reset();
+    m_env.reset();
+    core::resetState();
+}
+
+QComboBox *CoreWidgetsTest::combo(const QStringList &items)
+{
+    auto *c = new QComboBox(m_area.get());
+    c->setEditable(true);
+    c->setCompleter(nullptr);
+    c->addItems(items);
+    c->setCurrentIndex(-1);
+    return c;
+}
+
+void CoreWidgetsTest::completeComboText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("index");
+    QTest::newRow("lower case") << "мол" << "Молоко" << "око" << 0;
+    QTest::newRow("upper case") << "МОЛ" << "Молоко" << "око" << 0;
+    QTest::newRow("second item") << "му" << "Мука" << "ка" << 1;
+    QTest::newRow("whole item") << "мука" << "Мука" << "" << 1;
+    QTest::newRow("no item") << "хл" << "хл" << "" << -1;
+}
+
+void CoreWidgetsTest::completeComboText()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, selected);
+    QFETCH(int, index);
+    QComboBox *c = combo({"Молоко", "Мука"});
+    c->setEditText(typed);
+    core::CompleteComboText(c);
+    QCOMPARE(c->currentText(), shown);
+    QCOMPARE(c->lineEdit()->selectedText(), selected);
+    QCOMPARE(c->currentIndex(), index);
+}
+
+void CoreWidgetsTest::backspaceWidensSelection()
+{
+    QComboBox *c = combo({"Молоко", "Мука"});
+    c->setEditText("мол");
+    core::CompleteComboText(c);
+    core::BackspaceComboText(c);
+    QCOMPARE(c->lineEdit()->selectionStart(), 2);
+    QCOMPARE(c->lineEdit()->selectedText(), QStringLiteral("локо"));
+    // The whole text selected: left alone, so the key empties the box.
+    c->lineEdit()->selectAll();
+    core::BackspaceComboText(c);
+    QCOMPARE(c->lineEdit()->selectedText(), QStringLiteral("Молоко"));
+}
+
+void CoreWidgetsTest::typingThroughInstalledBehaviour()
+{
+    QComboBox *c = combo({"Молоко", "Мука"});
+    core::installComboAutoComplete(c);
+    m_area->show();
+    c->show();
+    c->lineEdit()->setFocus();
+    for (const QChar ch : QStringLiteral("мол")) {  // keyClicks takes ASCII only
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(c->lineEdit(), &press);
+    }
+    QCOMPARE(c->currentText(), QStringLiteral("Молоко"));
+    QCOMPARE(c->lineEdit()->selectedText(), QStringLiteral("око"));
+    QTest::keyClick(c->lineEdit(), Qt::Key_Backspace);
+    QCOMPARE(c->currentText(), QStringLiteral("Молоко"));  // "Мо" completed again
+    QCOMPARE(c->lineEdit()->selectedText(), QStringLiteral("локо"));
+}
+
+void CoreWidgetsTest::matchComboText()
+{
+    QComboBox *c = combo({"Молоко", "Мука"});
+    c->setEditText("молоко");
+    core::MatchComboText(c, 8);
+    QCOMPARE(c->currentText(), QStringLiteral("молоко"));  // Backspace never empties
+    core::MatchComboText(c, 0);
+    QCOMPARE(c->currentText(), QString());
+    QCOMPARE(c->currentIndex(), -1);
+    c->setEditText("Мука");
+    core::MatchComboText(c);
+    QCOMPARE(c->currentIndex(), 1);
+}
+
+void CoreWidgetsTest::autoCompleteOff()
+{
+    core::state().ComboAutoComplete = false;
+    QComboBox *c = combo({"Молоко"});
+    c->setEditText("мол");
+    core::CompleteComboText(c);
+    core::MatchComboText(c);
+    QCOMPARE(c->currentText(), QStringLiteral("мол"));
+}
+
+void CoreWidgetsTest::fillComboKeepsItems()
+{
+    auto db = dao::Database::openMemory();
+    db->execute("create table storages(IDSS integer primary key, name varchar(50))");
+    db->execute("insert into storages values (4, 'Основной'), (9, 'Овощной')");
+    core::state().CurrentDatabase = std::move(db);
+    QComboBox c;
+    c.addItem("первый", 77);
+    core::FillCombo(&c, 26, true);
+    QCOMPARE(c.count(), 3);
+    QCOMPARE(core::comboItemData(&c, 0), 77);
+    QCOMPARE(core::comboItemData(&c, 2), 9);
+    QCOMPARE(c.currentIndex(), 0);  // nothing selected by the fill
+    core::FillCombo(&c, 255);
+    QCOMPARE(c.count(), 3);
+    QCOMPARE(c.itemText(2), QStringLiteral("Брутто/Нетто"));
+    core::FillCombo(&c, 31, true);  // names nothing: unchanged
+    QCOMPARE(c.count(), 3);
+}
+
+void CoreWidgetsTest::listColumns()
+{
+    QTreeView view;
+    view.show();
+    core::ListViewModel *m = core::FillListViewColumns(&view, {"№", "Белки", "Жиры", "Итого", "Лишний"}, {0, 1, 1, 1});
+    QVERIFY(m);
+    QVERIFY(view.isHidden());
+    QCOMPARE(m->columnCount(), 4);  // a caption without alignment adds no column
+    QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Белки"));
+    m->addRow({"1", "2", "3", "5"}, 10);
+    QCOMPARE(m->data(m->index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight, Qt::AlignRight);
+    // Filling again keeps the model and drops the rows.
+    QCOMPARE(core::FillListViewColumns(&view, {"А"}, {0}), m);
+    QCOMPARE(m->rowCount(), 0);
+}
+
+void CoreWidgetsTest::sortByColumn_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QStringList>("sorted");
+    const QStringList numbers{"12,5", "3", "", "ИТОГО", "-2"};
+    QTest::newRow("numbers ascending") << 1 << false << numbers << QStringList{"-2", "", "3", "12,5", "ИТОГО"};
+    QTest::newRow("numbers descending, totals last") << 1 << true << numbers
+                                                     << QStringList{"12,5", "3", "", "-2", "ИТОГО"};
+    QTest::newRow("dates") << 2 << false << QStringList{"05.01.2024", "Нед 2", "20.12.2023"}
+                           << QStringList{"20.12.2023", "05.01.2024", "Нед 2"};
+    QTest::newRow("weekdays") << 3 << false << QStringList{"Ср", "Пн", "Вс"} << QStringList{"Пн", "Ср", "Вс"};
+    QTest::newRow("text, letter case ignored") << 0 << false << QStringList{"яблоко", "Абрикос", "банан"}
+                                               << QStringList{"Абрикос", "банан", "яблоко"};
+}
+
+void CoreWidgetsTest::sortByColumn()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, descending);
+    QFETCH(QStringList, cells);
+    QFETCH(QStringList, sorted);
+    QTreeView view;
+    core::ListViewModel *m = core::FillListViewColumns(&view, {"Наименование", "Значение"}, {0, 1});
+    for (const QString &cell : cells) {
+        // The totals row reads "Итого:" in the first column.
+        m->addRow({cell == "ИТОГО" ? QStringLiteral("Итого:") : QStringLiteral("строка"), cell});
+    }
+    core::SortListViewByColumn(&view, 1, descending, core::SortKind(kind), 0);
+    QStringList got;
+    for (int r = 0; r < m->rowCount(); ++r)
+        got << m->text(r, 1);
+    QCOMPARE(got, sorted);
+}
+
+void CoreWidgetsTest::sortKeepsIdsAndSelection()
+{
+    QTreeView view;
+    core::ListViewModel *m = core::FillListViewColumns(&view, {"Наименование", "Цена"}, {0, 1});
+    m->addRow({"Хлеб", "30"}, 1);
+    m->addRow({"Молоко", "80"}, 2);
+    m->addRow({"Соль", "12"}, 3);
+    view.setCurrentIndex(m->index(0, 0));  // Хлеб
+    m->sortRows(1, false, core::SortKind::Number);
+    QCOMPARE(m->rowId(0), 3);
+    QCOMPARE(m->rowOfId(1), 1);
+    QCOMPARE(view.currentIndex().row(), 1);
+    QCOMPARE(m->data(view.currentIndex(), core::ListViewModel::IdRole).toLongLong(), 1);
+}
+
+void CoreWidgetsTest::openerBringsListWindowForward()
+{
+    core::setCommandEnabled("mnuPoisk", false);
+    core::state().CurrentTable = 12;
+    core::OpenTableWindow();
+    core::OpenTableWindow();
+    QCOMPARE(m_area->subWindowList().size(), 1);
+    QMdiSubWindow *sub = m_area->subWindowList().first();
+    QCOMPARE(sub->windowTitle(), QStringLiteral("Продукты"));
+    QCOMPARE(sub->property(core::KindProperty).toInt(), 12);
+    QVERIFY(core::commandEnabled("mnuPoisk"));
+    QFile log(programfolder::file("logger"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("Открытие окна Продукты (12)")), 2);
+    // Another kind opens beside it.
+    core::state().CurrentTable = 7;
+    core::OpenTableWindow();
+    QCOMPARE(m_area->subWindowList().size(), 2);
+    // The requirement journal switches ExpensePosted off.
+    core::state().ExpensePosted = true;
+    core::state().CurrentTable = 44;
+    core::OpenTableWindow();
+    QVERIFY(!core::state().ExpensePosted);
+}
+
+void CoreWidgetsTest::analysisWindowsAlwaysNew()
+{
+    core::state().CurrentTable = 60;
+    core::OpenTableWindow();
+    core::OpenTableWindow();
+    QCOMPARE(core::openWindowsOfKind(60).size(), 2);
+}
+
+void CoreWidgetsTest::factoriesPlugIn()
+{
+    QList<int> listKinds;
+    core::registerWindowFactory(core::DefaultWindowKind, [&](const core::WindowRequest &r) {
+        listKinds << r.kind;
+        auto *w = new QWidget;
+        w->setWindowTitle(core::WindowCaptions(r.kind));
+        return w;
+    });
+    int planMenus = 0;
+    core::registerWindowFactory(6, [&](const core::WindowRequest &) {
+        ++planMenus;
+        return new QWidget;
+    });
+    core::state().CurrentTable = 10;
+    core::OpenTableWindow();
+    core::state().CurrentTable = 6;
+    core::OpenTableWindow();
+    core::OpenTableWindow();
+    core::state().CurrentTable = 70;  // no factory of its own: never the list window
+    core::OpenTableWindow();
+    QCOMPARE(listKinds, QList<int>{10});
+    QCOMPARE(planMenus, 1);
+    QCOMPARE(core::openWindowsOfKind(70).size(), 1);
+}
+
+void CoreWidgetsTest::modalCardEditor()
+{
+    QList<int> cards;
+    core::registerWindowFactory(54, [&](const core::WindowRequest &r) {
+        cards << core::state().CurrentCardId;
+        auto *d = new QDialog;
+        [&] { QCOMPARE(r.mode, core::ShowMode::Modal); }();
+        QTimer::singleShot(0, d, &QDialog::reject);
+        return d;
+    });
+    core::state().CurrentTable = 54;
+    core::state().CurrentCardId = 0;
+    core::OpenTableWindow();
+    core::OpenTableWindow();
+    core::state().CurrentCardId = 5;
+    core::OpenTableWindow();
+    QCOMPARE(cards, (QList<int>{0, 0, 5}));
+    QVERIFY(core::openWindowsOfKind(54).isEmpty());  // closed and gone
+}
+
+void CoreWidgetsTest::hiddenRequirementWindow()
+{
+    core::state().CurrentTable = 50;
+    core::OpenTableWindow(true);
+    QCOMPARE(core::openWindowsOfKind(50).size(), 1);
+    QWidget *w = core::openWindowsOfKind(50).first();
+    QVERIFY(!w->isVisible());
+    m_area->show();
+    core::OpenTableWindow(false);
+    QCOMPARE(core::openWindowsOfKind(50).size(), 1);
+    QVERIFY(w->isVisible());
+}
+
+void CoreWidgetsTest::reactivateRunsFormActivate()
+{
+    ReloadingWindow *made = nullptr;
+    core::registerWindowFactory(core::DefaultWindowKind, [&](const core::WindowRequest &) {
+        made = new ReloadingWindow;
+        return made;
+    });
+    core::state().CurrentTable = 2;
+    core::OpenTableWindow();
+    QVERIFY(made);
+    core::OpenTableWindow();
+    QCOMPARE(made->activations, 0);
+    core::state().ReactivateOnShow = true;
+    core::OpenTableWindow();
+    QCOMPARE(made->activations, 1);
+    core::RefreshDishesWindow();
+    QCOMPARE(made->activations, 2);
+}
+
+void CoreWidgetsTest::requireReferences()
+{
+    PromptScript prompts;
+    // Not in the table: on, without a database.
+    QVERIFY(core::RequireReferences(9));
+    QVERIFY(prompts->records().isEmpty());
+
+    auto db = dao::Database::openMemory();
+    for (const char *sql : {"create table type_menu(id integer primary key)", "insert into type_menu values (1)",
+                            "create table days(id integer primary key)", "insert into days values (1)",
+                            "create table eating(id integer primary key)",
+                            "create table card_recipes(id integer primary key)"})
+        db->execute(sql);
+    core::state().CurrentDatabase = std::move(db);
+    core::state().CurrentTable = 6;
+    prompts->expect(prompts::Answer::No);
+    QVERIFY(!core::RequireReferences(6));
+    QCOMPARE(prompts->lastText(),
+             QStringLiteral("Сначала необходимо заполнить данные в справочнике \"Приемы пищи\". Открыть справочник?"));
+    QCOMPARE(prompts->records().last().prompt.icon, prompts::Icon::Question);
+    QCOMPARE(core::state().CurrentTable, 6);
+    QVERIFY(m_area->subWindowList().isEmpty());
+    // Yes opens the empty reference book.
+    prompts->expect(prompts::Answer::Yes);
+    QVERIFY(!core::RequireReferences(6));
+    QCOMPARE(core::state().CurrentTable, 7);
+    QCOMPARE(core::openWindowsOfKind(7).size(), 1);
+    // Filled: on.
+    core::state().db()->execute("insert into eating values (1)");
+    core::state().db()->execute("insert into card_recipes values (1)");
+    QVERIFY(core::RequireReferences(6));
+}
+
+void CoreWidgetsTest::shellWait()
+{
+    int code = 0;
+    QVERIFY(core::ShellWait("sh", {"-c", "exit 2"}, code));
+    QCOMPARE(code, 2);
+    QVERIFY(!core::ShellWait("/nonexistent/program", {}, code));
+    QCOMPARE(code, -1);
+}
+
+QTEST_MAIN(CoreWidgetsTest)
+#include "tst_core_widgets.moc"
