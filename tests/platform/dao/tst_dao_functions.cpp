@@ -1,0 +1,252 @@
+// Text rules and SQL functions registered on every connection.
+#include "platform/dao/dao.h"
+
+#include <QtCore/QDate>
+#include <QtTest/QTest>
+
+#include <algorithm>
+
+using dao::FieldType;
+
+class DaoFunctionsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void compareFoldsCaseAndSortsRussian();
+    void sqlTextRulesFoldCyrillic();
+    void jetLikePatterns_data();
+    void jetLikePatterns();
+    void roundHalfEven_data();
+    void roundHalfEven();
+    void sqlFunctions_data();
+    void sqlFunctions();
+    void badArgumentsAreErrors_data();
+    void badArgumentsAreErrors();
+    void todayAndNowAreLocal();
+};
+
+void DaoFunctionsTest::compareFoldsCaseAndSortsRussian()
+{
+    QCOMPARE(dao::compareText(QStringLiteral("Молоко"), QStringLiteral("молоко")), 0);
+    QCOMPARE(dao::compareText(QStringLiteral("ЁЛКА"), QStringLiteral("ёлка")), 0);
+    QVERIFY(dao::compareText(QStringLiteral("елка"), QStringLiteral("ёлка")) < 0);  // apart, but neighbours
+    QVERIFY(dao::compareText(QStringLiteral("ёлка"), QStringLiteral("ель")) < 0);
+    QVERIFY(dao::compareText(QStringLiteral("яблоко"), QStringLiteral("Ёж")) > 0);
+    QVERIFY(dao::compareText(QStringLiteral("abc"), QStringLiteral("ABCD")) < 0);
+
+    QStringList words{QStringLiteral("яблоко"), QStringLiteral("ель"),    QStringLiteral("ёлка"),
+                      QStringLiteral("Banana"), QStringLiteral("ежевика"), QStringLiteral("Ёж"),
+                      QStringLiteral("елка"),   QStringLiteral("apple")};
+    std::sort(words.begin(), words.end(), [](const QString &a, const QString &b) { return dao::compareText(a, b) < 0; });
+    const QStringList expected{QStringLiteral("apple"), QStringLiteral("Banana"), QStringLiteral("Ёж"),
+                               QStringLiteral("ежевика"), QStringLiteral("елка"), QStringLiteral("ёлка"),
+                               QStringLiteral("ель"),   QStringLiteral("яблоко")};
+    QCOMPARE(words, expected);
+
+    // ORDER BY on a text field gives the same order.
+    auto db = dao::Database::openMemory();
+    db->createTable({QStringLiteral("w"), {{QStringLiteral("word"), FieldType::Text, 50, 2}}, {}});
+    for (const QString &w : expected)
+        db->execute(QStringLiteral("INSERT INTO w (word) VALUES (?)"), {w});
+    QStringList sorted;
+    for (auto rs = db->snapshot(QStringLiteral("SELECT word FROM w ORDER BY word DESC")); !rs.eof(); rs.moveNext())
+        sorted.prepend(rs.value(0).toString());
+    QCOMPARE(sorted, expected);
+}
+
+void DaoFunctionsTest::sqlTextRulesFoldCyrillic()
+{
+    auto db = dao::Database::openMemory();
+    db->createTable({QStringLiteral("p"),
+                     {{QStringLiteral("pname"), FieldType::Text, 50, 2}, {QStringLiteral("note"), FieldType::Memo, 0, 2}},
+                     {}});
+    db->execute(QStringLiteral("INSERT INTO p VALUES ('Молоко', 'Свежее молоко'), ('Чай', 'ёлочный')"));
+    auto count = [&](const QString &where, const dao::Params &params = {}) {
+        return db->scalar(QStringLiteral("SELECT count(*) FROM p WHERE ") + where, params).toInt();
+    };
+    QCOMPARE(count(QStringLiteral("pname = 'молоко'")), 1);
+    QCOMPARE(count(QStringLiteral("pname = ?"), {QStringLiteral("МОЛОКО")}), 1);
+    QCOMPARE(count(QStringLiteral("note = 'СВЕЖЕЕ МОЛОКО'")), 1);
+    QCOMPARE(count(QStringLiteral("pname LIKE 'мол%'")), 1);
+    QCOMPARE(count(QStringLiteral("note LIKE '%ЁЛОЧ%'")), 1);
+    QCOMPARE(count(QStringLiteral("note LIKE '_лочный'")), 1);
+    QCOMPARE(count(QStringLiteral("pname LIKE '100!%' ESCAPE '!'")), 0);
+    QCOMPARE(count(QStringLiteral("jet_like(pname, 'ч*')")), 1);
+    QCOMPARE(count(QStringLiteral("jet_like(pname, ?) <> 0"), {QStringLiteral("[А-М]*")}), 1);
+    QCOMPARE(db->scalar(QStringLiteral("SELECT upper('ёлка') || lower('ЧАЙ')")).toString(), QStringLiteral("ЁЛКАчай"));
+    QCOMPARE(db->scalar(QStringLiteral("SELECT jet_like('Молоко', 'МОЛ*')")).toInt(), -1);
+}
+
+void DaoFunctionsTest::jetLikePatterns_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("star, case") << "Молоко" << "мол*" << true;
+    QTest::newRow("star inside") << "Молоко сгущённое" << "*СГУЩ*" << true;
+    QTest::newRow("question") << "abc" << "a?c" << true;
+    QTest::newRow("question needs one") << "ac" << "a?c" << false;
+    QTest::newRow("digit") << "a1c" << "a#c" << true;
+    QTest::newRow("digit refuses letter") << "abc" << "a#c" << false;
+    QTest::newRow("cyrillic range") << "Яблоко" << "[а-я]*" << true;
+    QTest::newRow("negated range") << "Яблоко" << "[!а-я]*" << false;
+    QTest::newRow("negated digit") << "x1" << "[!0-9]#" << true;
+    QTest::newRow("literal star") << "x*y" << "x[*]y" << true;
+    QTest::newRow("literal star refuses") << "xay" << "x[*]y" << false;
+    QTest::newRow("empty text, star") << "" << "*" << true;
+    QTest::newRow("empty pattern") << "abc" << "" << false;
+    QTest::newRow("backtracking") << "aXbXc" << "*X*c" << true;
+    QTest::newRow("whole text") << "abcd" << "abc" << false;
+    QTest::newRow("open bracket") << "a[" << "a[" << false;
+    QTest::newRow("percent is literal") << "50%" << "50%" << true;
+    QTest::newRow("percent is no wildcard") << "50 кг" << "50%" << false;
+}
+
+void DaoFunctionsTest::jetLikePatterns()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(bool, matches);
+    QCOMPARE(dao::jetLike(text, pattern), matches);
+}
+
+void DaoFunctionsTest::roundHalfEven_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("0.125") << 0.125 << 2 << 0.12;
+    QTest::newRow("0.135") << 0.135 << 2 << 0.14;
+    QTest::newRow("2.675 as typed") << 2.675 << 2 << 2.68;
+    QTest::newRow("1.005 as typed") << 1.005 << 2 << 1.0;
+    QTest::newRow("2.5") << 2.5 << 0 << 2.0;
+    QTest::newRow("3.5") << 3.5 << 0 << 4.0;
+    QTest::newRow("-2.5") << -2.5 << 0 << -2.0;
+    QTest::newRow("0.5") << 0.5 << 0 << 0.0;
+    QTest::newRow("just above half") << 0.5000001 << 0 << 1.0;
+    QTest::newRow("noise of a sum") << (0.1 + 0.2) << 1 << 0.3;
+    QTest::newRow("tens") << 125.0 << -1 << 120.0;
+    QTest::newRow("hundreds") << 1234.5678 << -2 << 1200.0;
+    QTest::newRow("tiny") << 0.0004 << 3 << 0.0;
+    QTest::newRow("many digits stay") << 1.23456789 << 20 << 1.23456789;
+    QTest::newRow("large") << 1234567.125 << 2 << 1234567.12;
+}
+
+void DaoFunctionsTest::roundHalfEven()
+{
+    QFETCH(double, value);
+    QFETCH(int, digits);
+    QFETCH(double, expected);
+    QCOMPARE(dao::roundHalfEven(value, digits), expected);
+    auto db = dao::Database::openMemory();
+    QCOMPARE(db->scalar(QStringLiteral("SELECT round(?, ?)"), {value, digits}).toDouble(), expected);
+    if (digits == 0)
+        QCOMPARE(db->scalar(QStringLiteral("SELECT round(?)"), {value}).toDouble(), expected);
+}
+
+void DaoFunctionsTest::sqlFunctions_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("expected");
+    const QList<QPair<const char *, const char *>> cases = {
+        {"nz(NULL, 5)", "5"},
+        {"nz('a', 5)", "a"},
+        {"nz(NULL)", "0"},
+        {"\"isnull\"(NULL)", "-1"},
+        {"jet_isnull(1)", "0"},
+        {"iif(-1, 'y', 'n')", "y"},
+        {"val(' 12.5abc')", "12.5"},
+        {"val('1 2 3')", "123"},
+        {"val('abc')", "0"},
+        {"val('12,5')", "12"},
+        {"int(-2.5)", "-3"},
+        {"fix(-2.5)", "-2"},
+        {"cint(2.5)", "2"},
+        {"clng(3.5)", "4"},
+        {"cint('2,5')", "2"},
+        {"cdbl('12,5')", "12.5"},
+        {"cstr(12.5)", "12,5"},
+        {"cstr(7)", "7"},
+        {"lcase('ЁЛКА')", "ёлка"},
+        {"ucase('чай')", "ЧАЙ"},
+        {"len('Чай')", "3"},
+        {"len(NULL) IS NULL", "1"},
+        {"jet_left('Молоко', 3)", "Мол"},
+        {"\"right\"('Молоко', 2)", "ко"},
+        {"mid('Молоко', 2, 3)", "оло"},
+        {"mid('Молоко', 4)", "око"},
+        {"instr('Молоко', 'ЛОК')", "3"},
+        {"instr(4, 'абвабв', 'А')", "4"},
+        {"instr('a', 'z')", "0"},
+        {"format(2.5, '0.000')", "2,500"},
+        {"format(0.125, '0.00')", "0,12"},
+        {"format(7.5, '0')", "8"},
+        {"format(-0.001, '0.00')", "0,00"},
+        {"format('2024-03-05', 'dd.mm.yyyy')", "05.03.2024"},
+        {"format('2024-03-05 08:05:09', 'dd.MM.yyyy')", "05.03.2024"},
+        {"format('2024-03-05 08:05:09', 'H:mm')", "8:05"},
+        {"format('2024-03-05 18:05:09', 'hh:mm:ss')", "18:05:09"},
+        {"format('08:05:00', 'hh:mm')", "08:05"},
+        {"year('2024-03-05')", "2024"},
+        {"month('2024-03-05 10:00:00')", "3"},
+        {"day('05.03.2024')", "5"},
+        {"weekday('2024-03-03')", "1"},
+        {"weekday('2024-03-09')", "7"},
+        {"weekday('2024-03-04', 2)", "1"},
+        {"dateadd('d', 30, '2024-02-01')", "2024-03-02"},
+        {"dateadd('m', 1, '2024-01-31')", "2024-02-29"},
+        {"dateadd('yyyy', -1, '2024-02-29')", "2023-02-28"},
+        {"dateadd('ww', 1, '2024-03-05')", "2024-03-12"},
+        {"dateadd('h', 2, '2024-03-05 23:00:00')", "2024-03-06 01:00:00"},
+        {"datediff('d', '2024-02-01', '2024-03-01')", "29"},
+        {"datediff('d', '2024-03-01 23:00:00', '2024-03-02 01:00:00')", "1"},
+        {"datediff('m', '2023-12-31', '2024-01-01')", "1"},
+        {"datediff('yyyy', '2023-12-31', '2024-01-01')", "1"},
+        {"dateserial(2024, 13, 1)", "2025-01-01"},
+        {"dateserial(2024, 3, 0)", "2024-02-29"},
+        {"datevalue('05.03.2024 10:00')", "2024-03-05"},
+        {"timevalue('2024-03-05 10:20:30')", "10:20:30"},
+        {"'Молоко' = 'мОЛОКО' COLLATE NOCASE", "1"},
+        {"'ёлка' < 'ель' COLLATE NOCASE", "1"},
+        {"round(NULL) IS NULL", "1"},
+        {"round('2,5')", "2"},
+    };
+    for (const auto &c : cases)
+        QTest::newRow(c.first) << QString::fromUtf8(c.first) << QString::fromUtf8(c.second);
+}
+
+void DaoFunctionsTest::sqlFunctions()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, expected);
+    auto db = dao::Database::openMemory();
+    QCOMPARE(db->scalar(QStringLiteral("SELECT ") + expression).toString(), expected);
+}
+
+void DaoFunctionsTest::badArgumentsAreErrors_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::newRow("cdbl of a word") << "cdbl('abc')";
+    QTest::newRow("cint overflow") << "cint(40000)";
+    QTest::newRow("unknown interval") << "dateadd('x', 1, '2024-01-01')";
+    QTest::newRow("not a date") << "year('завтра')";
+    QTest::newRow("negative left") << "jet_left('abc', -1)";
+}
+
+void DaoFunctionsTest::badArgumentsAreErrors()
+{
+    QFETCH(QString, expression);
+    auto db = dao::Database::openMemory();
+    QVERIFY_THROWS_EXCEPTION(dao::Error, db->scalar(QStringLiteral("SELECT ") + expression));
+}
+
+void DaoFunctionsTest::todayAndNowAreLocal()
+{
+    auto db = dao::Database::openMemory();
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    QCOMPARE(db->scalar(QStringLiteral("SELECT date()")).toString(), today);
+    QVERIFY(db->scalar(QStringLiteral("SELECT now()")).toString().startsWith(today));
+    QCOMPARE(db->scalar(QStringLiteral("SELECT date('2024-03-05', '+1 day')")).toString(), QStringLiteral("2024-03-06"));
+}
+
+QTEST_GUILESS_MAIN(DaoFunctionsTest)
+#include "tst_dao_functions.moc"
