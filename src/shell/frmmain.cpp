@@ -15,6 +15,7 @@
 #include "shell/frmparameters.h"
 #include "shell/frmsupport.h"
 #include "shell/helperwindow.h"
+#include "shell/parameters.h"
 #include "shell/password.h"
 
 #include <QtGui/QAction>
@@ -48,14 +49,7 @@ bool infFlag(const char *field, bool fallback)
     dao::Database *db = core::state().db();
     if (!core::state().DatabaseOpen || !db)
         return fallback;
-    const QVariant v = core::LookupValue(*db, QStringLiteral("select * from INF"), QString::fromLatin1(field));
-    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
-        return fallback;
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool();
-    bool ok = false;
-    const qlonglong n = v.toLongLong(&ok);
-    return ok ? n != 0 : fallback;
+    return flagValue(core::LookupValue(*db, QStringLiteral("select * from INF"), QString::fromLatin1(field)), fallback);
 }
 
 // The reference books by group: (menu item name, window kind).
@@ -655,16 +649,22 @@ QString choose(bool save, const QString &title, const QString &folder, QWidget *
                 : QFileDialog::getOpenFileName(parent, title, folder, DatabaseFilter);
 }
 
+// A database file to make or move to, with ".db" added when it has no
+// extension; empty when cancelled.
+QString chooseNewDatabase(const QString &title, QWidget *parent)
+{
+    QString path = choose(true, title, programfolder::path(), parent);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".db");
+    return path;
+}
+
 }  // namespace
 
 void FrmMain::fileNew()
 {
-    QString path = choose(true, QStringLiteral("Создание базы данных"), programfolder::path(), this);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".db");
-    if (!closeChildWindows())
+    const QString path = chooseNewDatabase(QStringLiteral("Создание базы данных"), this);
+    if (path.isEmpty() || !closeChildWindows())
         return;
     createNewDatabase(path);
     afterDatabaseSwitch();
@@ -738,12 +738,8 @@ void FrmMain::serviceMove()
         notAvailable(QStringLiteral("mnuNevDB"));
         return;
     }
-    QString path = choose(true, QStringLiteral("Переход на новую базу данных"), programfolder::path(), this);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".db");
-    if (!closeChildWindows())
+    const QString path = chooseNewDatabase(QStringLiteral("Переход на новую базу данных"), this);
+    if (path.isEmpty() || !closeChildWindows())
         return;
     moveToNewDatabase(path);
     afterDatabaseSwitch();

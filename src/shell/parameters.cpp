@@ -11,17 +11,6 @@ namespace {
 const QString User = QStringLiteral("User");
 const QString Settings = QStringLiteral("Settings");
 
-bool flagOf(const QVariant &v, bool fallback)
-{
-    if (v.isNull())
-        return fallback;
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool();
-    bool ok = false;
-    const qlonglong n = v.toLongLong(&ok);
-    return ok ? n != 0 : fallback;
-}
-
 int intOf(const QVariant &v, int fallback)
 {
     bool ok = false;
@@ -37,6 +26,17 @@ double numberOf(const QVariant &v)
 }
 
 }  // namespace
+
+bool flagValue(const QVariant &v, bool fallback)
+{
+    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
+        return fallback;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    return ok ? n != 0 : fallback;
+}
 
 bool parseRoundingDigits(const QString &text, int *digits)
 {
@@ -84,17 +84,17 @@ ProgramParameters loadParameters(dao::Database *db)
             return rs.hasField(n) ? rs.value(n) : QVariant();
         };
         p.requirementForm = intOf(field("schab"), 0);
-        p.autoWriteOffOff = flagOf(field("AvtSpis"), false);
-        p.useNorms = flagOf(field("norms"), false);
+        p.autoWriteOffOff = flagValue(field("AvtSpis"), false);
+        p.useNorms = flagValue(field("norms"), false);
         p.legalAct = intOf(field("NewSanpin"), 1);
-        p.warehouse = flagOf(field("VestSkl"), true);
-        p.seasonal = flagOf(field("Sezonnost"), false);
-        p.markupOn = flagOf(field("NACEN"), false);
+        p.warehouse = flagValue(field("VestSkl"), true);
+        p.seasonal = flagValue(field("Sezonnost"), false);
+        p.markupOn = flagValue(field("NACEN"), false);
         p.markupPercent = numberOf(field("NACEN_PR"));
-        p.vatOn = flagOf(field("NDS"), false);
+        p.vatOn = flagValue(field("NDS"), false);
         p.vatPercent = numberOf(field("NDS_PR"));
         p.workingWeek = intOf(field("5week"), 1);
-        p.byMeals = flagOf(field("eatings"), false);
+        p.byMeals = flagValue(field("eatings"), false);
     } catch (const dao::Error &) {
         // The defaults stand.
     }

@@ -3,6 +3,7 @@
 // ("Settings"/"User") and the kitchen's options in the one INF row.
 
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 
 namespace dao { class Database; }
 
@@ -36,6 +37,10 @@ ProgramParameters loadParameters(dao::Database *db);
 // Writes the settings, and the INF row in one transaction when a database
 // is given. Throws dao::Error when the INF row cannot be written.
 void saveParameters(const ProgramParameters &p, dao::Database *db);
+
+// A Yes/No value of the database (bool, -1/0 or a number); fallback for
+// null, empty or unreadable values.
+bool flagValue(const QVariant &value, bool fallback);
 
 // A rounding precision as typed: a whole number 0 to 6; false otherwise.
 bool parseRoundingDigits(const QString &text, int *digits);

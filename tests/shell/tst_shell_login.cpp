@@ -1,0 +1,129 @@
+// The start password: its salted hash, the login dialog and the splash.
+
+#include "platform/settings.h"
+#include "support/scriptedprompts.h"
+#include "shell/frmlogin.h"
+#include "shell/frmsplash.h"
+#include "shell/password.h"
+#include "support/testenv.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+class TestShellLogin : public QObject {
+    Q_OBJECT
+private slots:
+    void hashIsSaltedAndChecked();
+    void settingNeverHoldsThePassword();
+    void clearTextFromOlderSettingIsReplaced();
+    void wrongPasswordKeepsDialogOpen();
+    void rightPasswordConfirms();
+    void cancelEndsUnconfirmed();
+    void splashShowsVersionAndClosesOnKey();
+};
+
+void TestShellLogin::hashIsSaltedAndChecked()
+{
+    const QString a = shell::hashPassword(QStringLiteral("секрет"));
+    const QString b = shell::hashPassword(QStringLiteral("секрет"));
+    QVERIFY(shell::isPasswordHash(a));
+    QVERIFY(a != b);  // a fresh salt each time
+    QVERIFY(!a.contains(QStringLiteral("секрет")));
+    QVERIFY(shell::verifyPassword(QStringLiteral("  секрет "), a));  // blanks at both ends do not count
+    QVERIFY(!shell::verifyPassword(QStringLiteral("Секрет"), a));
+    QVERIFY(!shell::verifyPassword(QString(), a));
+    QVERIFY(!shell::verifyPassword(QStringLiteral("секрет"), QStringLiteral("секрет")));  // not a hash
+}
+
+void TestShellLogin::settingNeverHoldsThePassword()
+{
+    TestEnvironment env;
+    QVERIFY(!shell::startPasswordSet());
+    shell::setStartPassword(QStringLiteral("кухня1"));
+    const QString stored = settings::text(QStringLiteral("User"), QStringLiteral("Passw"));
+    QVERIFY(shell::isPasswordHash(stored));
+    QVERIFY(shell::checkStartPassword(QStringLiteral("кухня1")));
+    QVERIFY(!shell::checkStartPassword(QStringLiteral("кухня2")));
+    shell::setStartPassword(QString());
+    QVERIFY(!shell::startPasswordSet());
+}
+
+void TestShellLogin::clearTextFromOlderSettingIsReplaced()
+{
+    TestEnvironment env;
+    settings::setValue(QStringLiteral("User"), QStringLiteral("Passw"), QStringLiteral("1234"));
+    QVERIFY(!shell::checkStartPassword(QStringLiteral("12345")));
+    QCOMPARE(settings::text(QStringLiteral("User"), QStringLiteral("Passw")), QStringLiteral("1234"));
+    QVERIFY(shell::checkStartPassword(QStringLiteral(" 1234")));
+    const QString stored = settings::text(QStringLiteral("User"), QStringLiteral("Passw"));
+    QVERIFY(shell::isPasswordHash(stored));
+    QVERIFY(shell::checkStartPassword(QStringLiteral("1234")));
+}
+
+void TestShellLogin::wrongPasswordKeepsDialogOpen()
+{
+    TestEnvironment env;
+    PromptScript script;
+    shell::setStartPassword(QStringLiteral("верно"));
+    shell::FrmLogin dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Вельмора"));
+    QCOMPARE(dialog.passwordEdit()->echoMode(), QLineEdit::Password);
+    dialog.show();
+    dialog.passwordEdit()->setText(QStringLiteral("неверно"));
+    dialog.confirm();
+    QCOMPARE(script->records().size(), 1);
+    QCOMPARE(script->lastText(), QStringLiteral("Неверный пароль, введите заново!"));
+    QCOMPARE(script->records().last().prompt.icon, prompts::Icon::Critical);
+    QVERIFY(!dialog.ok());
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.passwordEdit()->selectedText(), QStringLiteral("неверно"));
+}
+
+void TestShellLogin::rightPasswordConfirms()
+{
+    TestEnvironment env;
+    PromptScript script;
+    shell::setStartPassword(QStringLiteral("верно"));
+    shell::FrmLogin dialog;
+    dialog.show();
+    dialog.passwordEdit()->setText(QStringLiteral(" верно "));
+    dialog.confirm();
+    QVERIFY(script->records().isEmpty());
+    QVERIFY(dialog.ok());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!dialog.isVisible());
+}
+
+void TestShellLogin::cancelEndsUnconfirmed()
+{
+    TestEnvironment env;
+    PromptScript script;
+    shell::setStartPassword(QStringLiteral("верно"));
+    shell::FrmLogin dialog;
+    dialog.show();
+    dialog.passwordEdit()->setText(QStringLiteral("верно"));
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(!dialog.ok());
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(script->records().isEmpty());
+}
+
+void TestShellLogin::splashShowsVersionAndClosesOnKey()
+{
+    shell::FrmSplash splash;
+    QStringList texts;
+    for (QLabel *l : splash.findChildren<QLabel *>())
+        texts << l->text();
+    QVERIFY(texts.contains(QStringLiteral("Вельмора")));
+    QVERIFY(texts.contains(QStringLiteral("Версия 13.0.4")));
+    QVERIFY(texts.contains(
+        QStringLiteral("Программа для организации питания и учета продуктов в общеобразовательных организациях")));
+    splash.show();
+    QVERIFY(splash.isVisible());
+    QTest::keyClick(&splash, Qt::Key_Space);
+    QVERIFY(!splash.isVisible());
+}
+
+QTEST_MAIN(TestShellLogin)
+#include "tst_shell_login.moc"

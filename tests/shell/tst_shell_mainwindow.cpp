@@ -1,0 +1,424 @@
+// The main window: its load order, menus by the database and its options,
+// opening windows by kind, the child-window command protocol, the status
+// and progress bars, the settings dialog and the shut-down order.
+
+#include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/dbhelpers.h"
+#include "core/mainwindow.h"
+#include "core/windows.h"
+#include "platform/programfolder.h"
+#include "platform/settings.h"
+#include "shell/dbcommands.h"
+#include "shell/frmmain.h"
+#include "shell/frmparameters.h"
+#include "shell/helperwindow.h"
+#include "shellfixture.h"
+#include "support/scriptedprompts.h"
+#include "support/testenv.h"
+
+#include <QtCore/QUrl>
+#include <QtGui/QAction>
+#include <QtGui/QCloseEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QToolBar>
+
+// A child window that offers the protocol's operations and records calls.
+class ProtocolChild : public QWidget {
+    Q_OBJECT
+public:
+    QStringList calls;
+    bool refuseClose = false;
+    std::function<void()> onClose;
+
+public slots:
+    void ref() { calls << QStringLiteral("ref"); }
+    void bPrint_Click() { calls << QStringLiteral("bPrint_Click"); }
+    void Toolbar1_ButtonClick(const QString &key) { calls << QStringLiteral("Toolbar1_ButtonClick:") + key; }
+    void poisk() { calls << QStringLiteral("поиск"); }
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        if (onClose)
+            onClose();
+        if (refuseClose)
+            e->ignore();
+        else
+            e->accept();
+    }
+};
+
+class TestShellMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void loadOrder_data();
+    void loadOrder();
+    void withoutDatabase();
+    void collectionNameKeptWhenSet();
+    void menuOpensKindOnceAndBringsItForward();
+    void protocolReachesActiveChild();
+    void protocolIgnoresMissingOperation();
+    void commandWithoutTargetSaysSo();
+    void registeredCommandRuns();
+    void servicesReachTheBars();
+    void shutdownStopsWhenChildCancels();
+    void settingsDialogWritesEachKey();
+    void settingsDialogRejectsBadRounding();
+    void helperLinksRunCommands();
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    QStringList m_hookCalls;
+    QString m_dbPath;
+};
+
+void TestShellMainWindow::init()
+{
+    core::resetState();
+    core::unregisterCommands();
+    m_env = std::make_unique<TestEnvironment>();
+    m_hookCalls.clear();
+    shell::DatabaseHooks hooks;
+    hooks.checkAndRepair = [this](bool quiet, bool skip) {
+        QVERIFY(core::state().MainWindowReady);
+        m_hookCalls << QStringLiteral("check %1 %2").arg(quiet).arg(skip);
+    };
+    hooks.seedSeasonalLosses = [this] { m_hookCalls << QStringLiteral("seed"); };
+    hooks.cleanNameLineBreaks = [this] { m_hookCalls << QStringLiteral("clean"); };
+    shell::setDatabaseHooks(hooks);
+    m_dbPath = m_env->filePath(QStringLiteral("vlmr.db"));
+}
+
+void TestShellMainWindow::cleanup()
+{
+    core::resetState();
+    core::unregisterCommands();
+    shell::setDatabaseHooks({});
+    m_env.reset();
+}
+
+void TestShellMainWindow::loadOrder_data()
+{
+    QTest::addColumn<bool>("norms");
+    QTest::addColumn<bool>("warehouse");
+    QTest::newRow("norms and warehouse") << true << true;
+    QTest::newRow("neither") << false << false;
+}
+
+void TestShellMainWindow::loadOrder()
+{
+    QFETCH(bool, norms);
+    QFETCH(bool, warehouse);
+    shelltest::makeFixture(m_dbPath, norms, warehouse);
+    shelltest::openAsCurrent(m_dbPath);
+    core::state().MainWindowCaption = QStringLiteral("Вельмора");
+    shell::FrmMain w;
+    QVERIFY(core::state().MainWindowReady);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Вельмора"));
+    auto &r = w.registry();
+    QCOMPARE(r.isEnabled(QStringLiteral("mnuPM")), norms);
+    QCOMPARE(r.isEnabled(QStringLiteral("keyPl")), norms);
+    QCOMPARE(r.isVisible(QStringLiteral("mnuSklad")), warehouse);
+    QCOMPARE(r.isVisible(QStringLiteral("keyPrihod")), warehouse);
+    QVERIFY(r.isVisible(QStringLiteral("mnuSpr")));
+    QVERIFY(r.isEnabled(QStringLiteral("mnuNevDB")));
+    for (const char *hidden : {"mnuUsers", "mnuSetPassword", "mnuDiet", "mnuVidZhir", "mnuTipZhar", "mnuUchZhir",
+                               "mnuDeySpr", "keyAct"})
+        QVERIFY2(!r.isVisible(QString::fromLatin1(hidden)), hidden);
+    QVERIFY(!r.isEnabled(QStringLiteral("mnuPoisk")));
+    QVERIFY(!r.isEnabled(QStringLiteral("mnuPoiskd")));
+    for (const char *folder : {"Архив", "Документы", "Импорт", "Экспорт"})
+        QVERIFY(QFileInfo(QDir(m_env->folder()).filePath(QString::fromUtf8(folder))).isDir());
+    QCOMPARE(m_hookCalls, (QStringList{QStringLiteral("check 1 1"), QStringLiteral("seed"), QStringLiteral("clean")}));
+    QCOMPARE(w.statusText(), QStringLiteral("Готово"));
+    QFile log(programfolder::file(QStringLiteral("logger")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Открыто главное окно")));
+    QCOMPARE(core::LookupValue(QStringLiteral("select * from INF"), QStringLiteral("nazvSbornik")).toString(),
+             shell::defaultCollectionName());
+    // The warehouse switch of the settings is applied again on demand.
+    core::state().db()->execute(QStringLiteral("UPDATE INF SET VestSkl = ?"), {!warehouse});
+    w.applyOptionMenus();
+    QCOMPARE(r.isVisible(QStringLiteral("mnuSklad")), !warehouse);
+    w.close();
+}
+
+void TestShellMainWindow::withoutDatabase()
+{
+    shell::FrmMain w;
+    auto &r = w.registry();
+    QVERIFY(!r.isVisible(QStringLiteral("mnuSpr")));
+    QVERIFY(!r.isEnabled(QStringLiteral("mnuNevDB")));
+    QVERIFY(!r.isEnabled(QStringLiteral("mnuProducts")));
+    QVERIFY(r.isVisible(QStringLiteral("mnuService")));
+    QVERIFY(r.isEnabled(QStringLiteral("mnuFileOpen")));
+    QVERIFY(m_hookCalls.isEmpty());
+    QCOMPARE(w.statusText(), QStringLiteral("Готово"));
+    // A child asking to show an always-hidden command is not obeyed.
+    core::setCommandVisible(QStringLiteral("mnuUsers"), true);
+    QVERIFY(!r.isVisible(QStringLiteral("mnuUsers")));
+}
+
+void TestShellMainWindow::collectionNameKeptWhenSet()
+{
+    shelltest::makeFixture(m_dbPath);
+    shelltest::openAsCurrent(m_dbPath);
+    core::state().db()->execute(QStringLiteral("UPDATE INF SET nazvSbornik = ?"), {QStringLiteral("Мой сборник")});
+    shell::FrmMain w;
+    QCOMPARE(core::LookupValue(QStringLiteral("select * from INF"), QStringLiteral("nazvSbornik")).toString(),
+             QStringLiteral("Мой сборник"));
+    QCOMPARE(shell::SetDefaultCollectionName(), QStringLiteral("Мой сборник"));
+}
+
+void TestShellMainWindow::menuOpensKindOnceAndBringsItForward()
+{
+    shelltest::makeFixture(m_dbPath);
+    shelltest::openAsCurrent(m_dbPath);
+    shell::FrmMain w;
+    w.show();
+    auto ofKind = [&w](int kind) {
+        int n = 0;
+        for (QMdiSubWindow *sub : w.mdiArea()->subWindowList())
+            if (sub->property(core::KindProperty).toInt() == kind && sub->isVisible())
+                ++n;
+        return n;
+    };
+    QVERIFY(w.runCommandByName(QStringLiteral("mnuProducts")));
+    QCOMPARE(core::state().CurrentTable, 12);
+    QCOMPARE(ofKind(12), 1);
+    QVERIFY(w.runCommandByName(QStringLiteral("mnuNorms")));
+    QCOMPARE(ofKind(8), 1);
+    QCOMPARE(w.mdiArea()->currentSubWindow()->property(core::KindProperty).toInt(), 8);
+    // The products window, now marked modified, is found by its kind.
+    for (QMdiSubWindow *sub : w.mdiArea()->subWindowList())
+        if (sub->property(core::KindProperty).toInt() == 12)
+            sub->setWindowTitle(core::WindowCaptions(12) + QStringLiteral("*"));
+    QVERIFY(w.runCommandByName(QStringLiteral("mnuProducts")));
+    QCOMPARE(ofKind(12), 1);
+    QCOMPARE(w.mdiArea()->currentSubWindow()->property(core::KindProperty).toInt(), 12);
+    QVERIFY(!w.runCommandByName(QStringLiteral("mnuNoSuchCommand")));
+}
+
+void TestShellMainWindow::protocolReachesActiveChild()
+{
+    shell::FrmMain w;
+    w.show();
+    auto *child = new ProtocolChild;
+    QMdiSubWindow *sub = w.mdiArea()->addSubWindow(child);
+    sub->show();
+    w.mdiArea()->setActiveSubWindow(sub);
+    core::setCommandEnabled(QStringLiteral("mnuPoisk"), true);
+    for (const char *name : {"mnuViewRefresh", "mnuFilePrint", "mnuDS0", "mnuDS4", "mnuPastePM", "mnuPoisk"})
+        QVERIFY(w.runCommandByName(QString::fromLatin1(name)));
+    QCOMPARE(child->calls,
+             (QStringList{QStringLiteral("ref"), QStringLiteral("bPrint_Click"),
+                          QStringLiteral("Toolbar1_ButtonClick:keyFind"), QStringLiteral("Toolbar1_ButtonClick:keyDel"),
+                          QStringLiteral("Toolbar1_ButtonClick:keyPaste"), QStringLiteral("поиск")}));
+    // A disabled item does nothing.
+    core::setCommandEnabled(QStringLiteral("mnuPoisk"), false);
+    w.runCommandByName(QStringLiteral("mnuPoisk"));
+    QCOMPARE(child->calls.size(), 6);
+}
+
+void TestShellMainWindow::protocolIgnoresMissingOperation()
+{
+    shell::FrmMain w;
+    w.show();
+    auto *plain = new QWidget;
+    QMdiSubWindow *sub = w.mdiArea()->addSubWindow(plain);
+    sub->show();
+    w.mdiArea()->setActiveSubWindow(sub);
+    QVERIFY(!core::invokeChildCommand(plain, QStringLiteral("ref")));
+    QVERIFY(!core::invokeChildCommand(plain, QStringLiteral("Toolbar1_ButtonClick"), QStringLiteral("keyAdd")));
+    for (const char *name : {"mnuViewRefresh", "mnuFilePrint", "mnuDS1"})
+        QVERIFY(w.runCommandByName(QString::fromLatin1(name)));
+    QVERIFY(!core::invokeChildCommand(nullptr, QStringLiteral("ref")));
+}
+
+void TestShellMainWindow::commandWithoutTargetSaysSo()
+{
+    shelltest::makeFixture(m_dbPath);
+    shelltest::openAsCurrent(m_dbPath);
+    shell::FrmMain w;
+    QVERIFY(w.runCommandByName(QStringLiteral("mnuAvtPrich")));
+    QCOMPARE(w.statusText(), QStringLiteral("Команда \"Параметры автозаказа\" пока недоступна."));
+    QVERIFY(w.runCommandByName(QStringLiteral("mnuPMPovtor")));
+    QVERIFY(w.statusText().contains(QStringLiteral("пока недоступна")));
+}
+
+void TestShellMainWindow::registeredCommandRuns()
+{
+    shelltest::makeFixture(m_dbPath);
+    shelltest::openAsCurrent(m_dbPath);
+    shell::FrmMain w;
+    QStringList ran;
+    core::registerCommand(QStringLiteral("AnalysePlanMenuRepeats"), [&ran](const QVariantList &) {
+        ran << QStringLiteral("repeats");
+        return QVariant();
+    });
+    core::registerCommand(QStringLiteral("frmSD1"), [&ran](const QVariantList &) {
+        ran << QStringLiteral("editor %1 %2").arg(core::state().CurrentTable).arg(core::state().CurrentRowId);
+        return QVariant();
+    });
+    w.runCommandByName(QStringLiteral("keyPlAnPov"));  // the toolbar key runs the menu command
+    w.runCommandByName(QStringLiteral("mnuUchr"));
+    QCOMPARE(ran, (QStringList{QStringLiteral("repeats"), QStringLiteral("editor 34 1")}));
+}
+
+void TestShellMainWindow::servicesReachTheBars()
+{
+    shell::FrmMain w;
+    core::setStatusText(QStringLiteral("Идет удаление строк..."));
+    QCOMPARE(w.statusText(), QStringLiteral("Идет удаление строк..."));
+    QVERIFY(!w.progressBar()->isVisibleTo(&w));
+    core::showProgress(1, 40);
+    core::setProgressValue(7);
+    QVERIFY(w.progressBar()->isVisibleTo(&w));
+    QCOMPARE(w.progressBar()->minimum(), 1);
+    QCOMPARE(w.progressBar()->maximum(), 40);
+    QCOMPARE(w.progressBar()->value(), 7);
+    core::hideProgress();
+    QVERIFY(!w.progressBar()->isVisibleTo(&w));
+    QCOMPARE(core::mainWindow(), &w);
+}
+
+void TestShellMainWindow::shutdownStopsWhenChildCancels()
+{
+    shelltest::makeFixture(m_dbPath);
+    shelltest::openAsCurrent(m_dbPath);
+    auto *w = new shell::FrmMain;
+    w->show();
+    w->mainToolbar()->hide();
+    auto *child = new ProtocolChild;
+    child->refuseClose = true;
+    int rowsSeenAtClose = -1;
+    child->onClose = [&rowsSeenAtClose] { rowsSeenAtClose = shelltest::rows(QStringLiteral("menutr1")); };
+    w->mdiArea()->addSubWindow(child)->show();
+
+    QVERIFY(!w->close());
+    QVERIFY(core::state().db());
+    QCOMPARE(shelltest::rows(QStringLiteral("menutr1")), 1);
+
+    child->refuseClose = false;
+    QVERIFY(w->close());
+    QCOMPARE(rowsSeenAtClose, 1);  // the child closed before the working tables were emptied
+    QVERIFY(!core::state().db());
+    QCOMPARE(settings::integer(QStringLiteral("Settings"), QStringLiteral("Toolbar1"), 1), 0);
+    QCOMPARE(settings::integer(QStringLiteral("Settings"), QStringLiteral("Toolbar2"), 0), 1);
+    delete w;
+    auto db = dao::Database::open(m_dbPath);
+    QVERIFY(db);
+    for (const char *t : {"menutr1", "menutm1", "menutr_point1"})
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(t)).toInt(), 0);
+    db.reset();
+
+    // The next window takes the toolbars as they were left.
+    shelltest::openAsCurrent(m_dbPath);
+    shell::FrmMain again;
+    QVERIFY(again.mainToolbar()->isHidden());
+    QVERIFY(!again.analysisToolbar()->isHidden());
+}
+
+void TestShellMainWindow::settingsDialogWritesEachKey()
+{
+    shelltest::makeFixture(m_dbPath);
+    shelltest::openAsCurrent(m_dbPath);
+    PromptScript script;
+    QVariantList transition;
+    core::registerCommand(QStringLiteral("TransitionToCurrentLegalAct"), [&transition](const QVariantList &args) {
+        transition = args;
+        return QVariant();
+    });
+    shell::FrmParameters dialog;
+    shell::ProgramParameters p = dialog.values();
+    QCOMPARE(p.workingWeek, 1);
+    QVERIFY(p.byMeals);
+    p.roundingDigits = 2;
+    p.portionQuantity = false;
+    p.planMenuLocked = true;
+    p.offerCardRecalc = false;
+    p.requirementForm = 2;
+    p.autoWriteOffOff = true;
+    p.useNorms = false;
+    p.legalAct = 4;
+    p.warehouse = false;
+    p.seasonal = true;
+    p.markupOn = true;
+    p.markupPercent = 12.5;
+    p.vatOn = true;
+    p.vatPercent = 20;
+    p.workingWeek = 0;
+    p.byMeals = false;
+    dialog.setValues(p);
+    QVERIFY(dialog.confirm());
+    QCOMPARE(settings::text(QStringLiteral("Settings"), QStringLiteral("tochOkrugl")), QStringLiteral("2"));
+    QCOMPARE(settings::text(QStringLiteral("User"), QStringLiteral("tochOkrugl")), QStringLiteral("2"));
+    QCOMPARE(core::state().RoundingDigits, 2);
+    QCOMPARE(settings::text(QStringLiteral("User"), QStringLiteral("ChOdin")), QStringLiteral("0"));
+    QCOMPARE(settings::text(QStringLiteral("User"), QStringLiteral("zapretPlM")), QStringLiteral("1"));
+    QCOMPARE(settings::text(QStringLiteral("User"), QStringLiteral("ispAvtRas")), QStringLiteral("0"));
+    dao::Recordset rs = core::state().db()->snapshot(QStringLiteral("select * from INF"));
+    QCOMPARE(rs.value(QStringLiteral("schab")).toInt(), 2);
+    QCOMPARE(rs.value(QStringLiteral("AvtSpis")).toBool(), true);
+    QCOMPARE(rs.value(QStringLiteral("norms")).toBool(), false);
+    QCOMPARE(rs.value(QStringLiteral("NewSanpin")).toInt(), 4);
+    QCOMPARE(rs.value(QStringLiteral("VestSkl")).toBool(), false);
+    QCOMPARE(rs.value(QStringLiteral("Sezonnost")).toBool(), true);
+    QCOMPARE(rs.value(QStringLiteral("NACEN")).toBool(), true);
+    QCOMPARE(rs.value(QStringLiteral("NACEN_PR")).toDouble(), 12.5);
+    QCOMPARE(rs.value(QStringLiteral("NDS")).toBool(), true);
+    QCOMPARE(rs.value(QStringLiteral("NDS_PR")).toDouble(), 20.0);
+    QCOMPARE(rs.value(QStringLiteral("5week")).toInt(), 0);
+    QCOMPARE(rs.value(QStringLiteral("eatings")).toBool(), false);
+    QCOMPARE(transition, (QVariantList{4, true}));
+    QVERIFY(script->records().isEmpty());
+
+    // Reopened, the dialog shows what was saved.
+    shell::FrmParameters again;
+    QCOMPARE(again.values().markupPercent, 12.5);
+    QCOMPARE(again.values().requirementForm, 2);
+    QCOMPARE(again.roundingEdit()->text(), QStringLiteral("2"));
+}
+
+void TestShellMainWindow::settingsDialogRejectsBadRounding()
+{
+    shelltest::makeFixture(m_dbPath);
+    shelltest::openAsCurrent(m_dbPath);
+    PromptScript script;
+    settings::setValue(QStringLiteral("Settings"), QStringLiteral("tochOkrugl"), QStringLiteral("3"));
+    for (const char *bad : {"7", "-1", "2,5", "abc", ""}) {
+        shell::FrmParameters dialog;
+        dialog.roundingEdit()->setText(QString::fromLatin1(bad));
+        QVERIFY2(!dialog.confirm(), bad);
+        QCOMPARE(script->lastText(), QStringLiteral("Точность округления должна быть целым числом от 0 до 6."));
+        QCOMPARE(settings::text(QStringLiteral("Settings"), QStringLiteral("tochOkrugl")), QStringLiteral("3"));
+    }
+    QVERIFY(!settings::contains(QStringLiteral("User"), QStringLiteral("ChOdin")));
+}
+
+void TestShellMainWindow::helperLinksRunCommands()
+{
+    const QString index = shell::ensureHelperPages();
+    QVERIFY(QFileInfo::exists(index));
+    QCOMPARE(shell::helperCommandOf(QUrl(QStringLiteral("cmd:mnuProducts"))), QStringLiteral("mnuProducts"));
+    QVERIFY(shell::helperCommandOf(QUrl(QStringLiteral("page2.htm"))).isEmpty());
+    QStringList ran;
+    shell::HelperWindow helper([&ran](const QString &name) {
+        ran << name;
+        return true;
+    });
+    helper.followLink(QUrl(QStringLiteral("cmd:mnuToolsOptions")));
+    QCOMPARE(ran, QStringList{QStringLiteral("mnuToolsOptions")});
+}
+
+QTEST_MAIN(TestShellMainWindow)
+#include "tst_shell_mainwindow.moc"
