@@ -1,0 +1,239 @@
+// The database file commands on a temporary database: copy and archive,
+// compact, check, restore, switching files and the failed move.
+
+#include "core/appstate.h"
+#include "core/mainwindow.h"
+#include "platform/programfolder.h"
+#include "platform/settings.h"
+#include "shell/dbcommands.h"
+#include "shellfixture.h"
+#include "support/scriptedprompts.h"
+#include "support/testenv.h"
+
+#include <QtTest/QTest>
+
+class TestShellDbCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void archiveNamesDoNotCollide();
+    void copyIsAConsistentDatabase();
+    void archiveGoesToArchiveFolder();
+    void compactKeepsData();
+    void checkRunsRepairAndReportsDamage();
+    void restoreReplacesAndKeepsBackup();
+    void restoreRefusesBrokenCopy();
+    void switchingRefusedKeepsCurrent();
+    void failedMoveReopensPrevious();
+    void workingTablesEmptied();
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    QString m_path;
+    QStringList m_repairs;
+};
+
+void TestShellDbCommands::init()
+{
+    core::resetState();
+    m_env = std::make_unique<TestEnvironment>();
+    m_path = m_env->filePath(QStringLiteral("vlmr.db"));
+    shelltest::makeFixture(m_path);
+    shelltest::openAsCurrent(m_path);
+    m_repairs.clear();
+    shell::DatabaseHooks hooks;
+    hooks.checkAndRepair = [this](bool quiet, bool skip) { m_repairs << QStringLiteral("%1 %2").arg(quiet).arg(skip); };
+    shell::setDatabaseHooks(hooks);
+}
+
+void TestShellDbCommands::cleanup()
+{
+    core::resetState();
+    shell::setDatabaseHooks({});
+    m_env.reset();
+}
+
+void TestShellDbCommands::archiveNamesDoNotCollide()
+{
+    const QDate day(2024, 3, 5);
+    const QString first = shell::archiveFileName(m_env->folder(), m_path, day);
+    QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("vlmr_05.03.2024.db"));
+    QFile(first).open(QIODevice::WriteOnly);
+    QCOMPARE(QFileInfo(shell::archiveFileName(m_env->folder(), m_path, day)).fileName(),
+             QStringLiteral("vlmr_05.03.2024 (2).db"));
+}
+
+void TestShellDbCommands::copyIsAConsistentDatabase()
+{
+    const QString target = m_env->filePath(QStringLiteral("copy.db"));
+    core::state().db()->execute(QStringLiteral("INSERT INTO menutr1 (v) VALUES (2)"));
+    QString error;
+    QVERIFY(shell::copyDatabaseTo(*core::state().db(), target, &error));
+    auto copy = dao::Database::open(target);
+    QVERIFY(copy);
+    QCOMPARE(copy->scalar(QStringLiteral("SELECT count(*) FROM menutr1")).toInt(), 2);
+    QVERIFY(shell::integrityProblems(*copy).isEmpty());
+    copy.reset();
+    // An existing target is never overwritten by a copy.
+    QVERIFY(!shell::copyDatabaseTo(*core::state().db(), target, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestShellDbCommands::archiveGoesToArchiveFolder()
+{
+    PromptScript script;
+    const QString made = shell::archiveCurrentDatabase({}, QDate(2024, 1, 31));
+    QCOMPARE(QFileInfo(made).absolutePath(), QFileInfo(programfolder::subfolder(QStringLiteral("Архив"))).absoluteFilePath());
+    QCOMPARE(QFileInfo(made).fileName(), QStringLiteral("vlmr_31.01.2024.db"));
+    QVERIFY(core::statusText().startsWith(QStringLiteral("Копия базы данных сохранена")));
+    QVERIFY(script->records().isEmpty());
+    // The chosen-file copy may replace an old file, but never the open database.
+    const QString chosen = m_env->filePath(QStringLiteral("chosen.db"));
+    QFile old(chosen);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QVERIFY(shell::saveCurrentDatabaseCopy(chosen));
+    QVERIFY(dao::Database::open(chosen));
+    QVERIFY(!shell::saveCurrentDatabaseCopy(m_path));
+    QCOMPARE(script->lastText(), QStringLiteral("Копию нельзя сохранить в файл открытой базы данных."));
+}
+
+void TestShellDbCommands::compactKeepsData()
+{
+    dao::Database &db = *core::state().db();
+    db.execute(QStringLiteral("CREATE TABLE big (t TEXT)"));
+    for (int i = 0; i < 200; ++i)
+        db.execute(QStringLiteral("INSERT INTO big VALUES (?)"), {QString(500, QLatin1Char('x'))});
+    db.execute(QStringLiteral("DELETE FROM big"));
+    const qint64 before = QFileInfo(m_path).size();
+    QVERIFY(shell::compactCurrentDatabase());
+    QVERIFY(QFileInfo(m_path).size() < before);
+    QCOMPARE(shelltest::rows(QStringLiteral("menutr1")), 1);
+    QCOMPARE(core::statusText(), QStringLiteral("Сжатие базы данных выполнено."));
+}
+
+void TestShellDbCommands::checkRunsRepairAndReportsDamage()
+{
+    PromptScript script;
+    QVERIFY(shell::checkCurrentDatabase());
+    QCOMPARE(m_repairs, QStringList{QStringLiteral("0 0")});
+    QCOMPARE(core::statusText(), QStringLiteral("Проверка базы данных завершена."));
+    QVERIFY(script->records().isEmpty());
+
+    // A damaged file: overwrite a page of a table in the middle of the file.
+    core::state().db()->execute(QStringLiteral("CREATE TABLE filler (t TEXT)"));
+    for (int i = 0; i < 50; ++i)
+        core::state().db()->execute(QStringLiteral("INSERT INTO filler VALUES (?)"), {QString(900, QLatin1Char('y'))});
+    shell::closeCurrentDatabase();
+    {
+        QFile f(m_path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() / 2);
+        f.write(QByteArray(8192, '\x5a'));
+    }
+    shelltest::openAsCurrent(m_path);
+    QVERIFY(core::state().db());
+    QVERIFY(!shell::checkCurrentDatabase());
+    QCOMPARE(script->records().last().prompt.icon, prompts::Icon::Critical);
+    QCOMPARE(m_repairs.size(), 1);  // no repair on a damaged file
+}
+
+void TestShellDbCommands::restoreReplacesAndKeepsBackup()
+{
+    PromptScript script;
+    const QString copy = m_env->filePath(QStringLiteral("saved.db"));
+    QVERIFY(shell::copyDatabaseTo(*core::state().db(), copy));
+    core::state().db()->execute(QStringLiteral("INSERT INTO menutr1 (v) VALUES (5)"));
+    QCOMPARE(shelltest::rows(QStringLiteral("menutr1")), 2);
+    int verified = 0;
+    shell::DatabaseHooks hooks;
+    hooks.openAndVerify = [&verified](const QString &) { return ++verified > 0; };
+    shell::setDatabaseHooks(hooks);
+
+    QString backup;
+    QVERIFY(shell::restoreCurrentDatabase(copy, &backup));
+    QCOMPARE(verified, 1);
+    QCOMPARE(core::state().DatabasePath, m_path);
+    QVERIFY(core::state().DatabaseOpen);
+    QCOMPARE(shelltest::rows(QStringLiteral("menutr1")), 1);
+    auto kept = dao::Database::open(backup);
+    QVERIFY(kept);
+    QCOMPARE(kept->scalar(QStringLiteral("SELECT count(*) FROM menutr1")).toInt(), 2);
+    QVERIFY(script->records().isEmpty());
+}
+
+void TestShellDbCommands::restoreRefusesBrokenCopy()
+{
+    PromptScript script;
+    const QString junk = m_env->filePath(QStringLiteral("junk.db"));
+    QFile f(junk);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a database at all");
+    f.close();
+    QVERIFY(!shell::restoreCurrentDatabase(junk));
+    QCOMPARE(script->records().last().prompt.icon, prompts::Icon::Critical);
+    QVERIFY(core::state().db());
+    QCOMPARE(shelltest::rows(QStringLiteral("menutr1")), 1);
+
+    // A sound copy that fails the program's verification: the previous file comes back.
+    const QString copy = m_env->filePath(QStringLiteral("saved.db"));
+    QVERIFY(shell::copyDatabaseTo(*core::state().db(), copy));
+    core::state().db()->execute(QStringLiteral("INSERT INTO menutr1 (v) VALUES (9)"));
+    shell::DatabaseHooks hooks;
+    hooks.openAndVerify = [](const QString &) { return false; };
+    shell::setDatabaseHooks(hooks);
+    QVERIFY(!shell::restoreCurrentDatabase(copy));
+    QVERIFY(core::state().db());
+    QCOMPARE(core::state().DatabasePath, m_path);
+    QCOMPARE(shelltest::rows(QStringLiteral("menutr1")), 2);
+}
+
+void TestShellDbCommands::switchingRefusedKeepsCurrent()
+{
+    PromptScript script;
+    const QString other = m_env->filePath(QStringLiteral("other.db"));
+    shelltest::makeFixture(other);
+    shell::DatabaseHooks hooks;
+    hooks.openAndVerify = [&other](const QString &p) { return p != other; };
+    shell::setDatabaseHooks(hooks);
+    QVERIFY(!shell::switchToDatabase(other));
+    QCOMPARE(core::state().DatabasePath, m_path);
+    QVERIFY(core::state().db());
+
+    hooks.openAndVerify = [](const QString &) { return true; };
+    shell::setDatabaseHooks(hooks);
+    QVERIFY(shell::switchToDatabase(other));
+    QCOMPARE(core::state().DatabasePath, other);
+    QCOMPARE(settings::text(QStringLiteral("User"), QStringLiteral("DB")), other);
+    // The previous file is no longer held.
+    QVERIFY(dao::Database::open(m_path));
+}
+
+void TestShellDbCommands::failedMoveReopensPrevious()
+{
+    shell::DatabaseHooks hooks;
+    hooks.moveToNewDatabase = [](const QString &) {
+        shell::closeCurrentDatabase();  // a move that failed half-way
+        return false;
+    };
+    shell::setDatabaseHooks(hooks);
+    QVERIFY(!shell::moveToNewDatabase(m_env->filePath(QStringLiteral("new.db"))));
+    QVERIFY(core::state().db());
+    QCOMPARE(core::state().DatabasePath, m_path);
+    QCOMPARE(core::statusText(), QStringLiteral("Переход на новую базу данных не был произведен."));
+    QFile log(programfolder::file(QStringLiteral("logger")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Переход на новую бд не выполнен, ошибки")));
+}
+
+void TestShellDbCommands::workingTablesEmptied()
+{
+    shell::emptyWorkingTables(*core::state().db());
+    for (const char *t : {"menutr1", "menutm1", "menutr_point1"})
+        QCOMPARE(shelltest::rows(QString::fromLatin1(t)), 0);
+}
+
+QTEST_MAIN(TestShellDbCommands)
+#include "tst_shell_dbcommands.moc"
