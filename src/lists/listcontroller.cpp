@@ -73,7 +73,7 @@ void ListController::setCommands(std::unique_ptr<ListCommands> commands)
         m_commands = std::move(commands);
 }
 
-void ListController::open(const QDate &today)
+void ListController::open(const QDate &today, const QTime &now)
 {
     m_firstActivation = true;
     m_suppressActivateReload = true;
@@ -102,7 +102,7 @@ void ListController::open(const QDate &today)
     m_detail->clear();
     m_opened = true;
 
-    activate();
+    activate(now);
 }
 
 // ---------------------------------------------------------------- activation

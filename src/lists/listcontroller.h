@@ -54,7 +54,7 @@ public:
 
     // Opening: the layout, the toolbar settings, the period (a week back to
     // today) and the first activation (filter entries and remembered choice).
-    void open(const QDate &today = QDate::currentDate());
+    void open(const QDate &today = QDate::currentDate(), const QTime &now = QTime::currentTime());
 
     // Activation and deactivation of the window.
     void activate(const QTime &now = QTime::currentTime());

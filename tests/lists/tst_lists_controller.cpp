@@ -1,0 +1,348 @@
+// The list window's state without the window: dispatch of keys and toolbar
+// buttons to the list commands, the remembered filter choice, sorting by a
+// header, the status text and the stock list's storage.
+
+#include "core/appstate.h"
+#include "core/listview.h"
+#include "lists/listcontext.h"
+#include "lists/listcontroller.h"
+#include "listsfixture.h"
+#include "platform/settings.h"
+
+#include <QtCore/QItemSelectionModel>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+using namespace lists;
+
+namespace {
+
+QString sideName(ListSide s)
+{
+    return s == ListSide::Master ? QStringLiteral("Master") : QStringLiteral("Detail");
+}
+
+// Records which command was asked for, with its arguments.
+class RecordingCommands : public ListCommands {
+public:
+    explicit RecordingCommands(QStringList *log) : m_log(log) {}
+    void AddRow(ListController &) override { *m_log << "AddRow"; }
+    void OpenRowEditor(ListController &, ListSide s) override { *m_log << "OpenRowEditor:" + sideName(s); }
+    void EditSelectedRow(ListController &, ListSide s) override { *m_log << "EditSelectedRow:" + sideName(s); }
+    void CopySelectedRow(ListController &, ListSide s) override { *m_log << "CopySelectedRow:" + sideName(s); }
+    void DeleteSelectedRows(ListController &, ListSide s) override { *m_log << "DeleteSelectedRows:" + sideName(s); }
+    void MoveRow(ListController &, int d) override { *m_log << "MoveRow:" + QString::number(d); }
+    void EnterFollowUpDocument(ListController &) override { *m_log << "EnterFollowUpDocument"; }
+    void DeleteAllNorms(ListController &) override { *m_log << "DeleteAllNorms"; }
+    void CopyReplacementsToProduct(ListController &) override { *m_log << "CopyReplacementsToProduct"; }
+    void CopyOutputsToConsumerType(ListController &) override { *m_log << "CopyOutputsToConsumerType"; }
+    void CopyNormsToConsumerType(ListController &, int id) override { *m_log << "CopyNormsToConsumerType:" + QString::number(id); }
+    void CopySeasonalLossesToProduct(ListController &, int id) override
+    {
+        *m_log << "CopySeasonalLossesToProduct:" + QString::number(id);
+    }
+    void CopyRecipeOrPlanDay(ListController &) override { *m_log << "CopyRecipeOrPlanDay"; }
+    void Outputs(ListController &) override { *m_log << "Outputs"; }
+    void EnableAllVitamins(ListController &) override { *m_log << "EnableAllVitamins"; }
+    void RecalcComposition(ListController &) override { *m_log << "RecalcComposition"; }
+    void Import(ListController &) override { *m_log << "Import"; }
+    void ImportTechCards(ListController &) override { *m_log << "ImportTechCards"; }
+    void PrintReferenceBook(ListController &) override { *m_log << "PrintReferenceBook"; }
+    void FillDetailList(ListController &list, int row) override
+    {
+        list.detailModel()->clear();
+        *m_log << "FillDetailList:" + QString::number(row);
+    }
+
+private:
+    QStringList *m_log;
+};
+
+// Two product groups, three products in the second; storages with keys that
+// differ from their positions; one consumer type.
+void fillReferenceBooks(liststest::Fixture &f)
+{
+    f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг')");
+    f.exec("INSERT INTO product_group (id, pname) VALUES (10, 'Крупы'), (20, 'Овощи')");
+    f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group, protein) VALUES "
+           "(1, 'Рис', 1, 10, 7), (2, 'Морковь', 1, 20, 1.3), (3, 'Капуста', 1, 20, 1.8), (4, 'Свёкла', 1, 20, 1.5)");
+    f.exec("INSERT INTO STORAGES (IDSS, name) VALUES (5, 'Первый'), (7, 'Второй')");
+    f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (3, 'Дети', 'Д', -1)");
+}
+
+std::unique_ptr<ListController> openList(liststest::Fixture &f, int kind, QStringList *log,
+                                         const QTime &now = QTime::currentTime())
+{
+    auto c = std::make_unique<ListController>(kind, f.db.get());
+    if (log)
+        c->setCommands(std::make_unique<RecordingCommands>(log));
+    c->open(QDate(2024, 3, 10), now);
+    return c;
+}
+
+QStringList column(const core::ListViewModel *m, int col)
+{
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->text(r, col);
+    return out;
+}
+
+}  // namespace
+
+class TestListsController : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        resetListContext();
+        core::resetState();
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("fromDetail");
+        QTest::addColumn<QString>("command");
+        const int none = Qt::NoModifier;
+        QTest::newRow("Ins adds") << 12 << int(Qt::Key_Insert) << none << false << "AddRow";
+        QTest::newRow("Enter edits the master row") << 12 << int(Qt::Key_Return) << none << false << "EditSelectedRow:Master";
+        QTest::newRow("Enter in the outputs detail edits it") << 5 << int(Qt::Key_Return) << none << true << "EditSelectedRow:Detail";
+        QTest::newRow("Enter in the outputs master only moves") << 5 << int(Qt::Key_Enter) << none << false << "";
+        QTest::newRow("Enter in the dishes detail edits the dish") << 2 << int(Qt::Key_Return) << none << true << "EditSelectedRow:Master";
+        QTest::newRow("F9 in a detail list copies the master row") << 19 << int(Qt::Key_F9) << none << true << "CopySelectedRow:Master";
+        QTest::newRow("Del in the recipes master deletes detail rows") << 4 << int(Qt::Key_Delete) << none << false << "DeleteSelectedRows:Detail";
+        QTest::newRow("Del in the norms detail deletes master rows") << 8 << int(Qt::Key_Delete) << none << true << "DeleteSelectedRows:Master";
+        QTest::newRow("Del in the stock detail deletes there") << 19 << int(Qt::Key_Delete) << none << true << "DeleteSelectedRows:Detail";
+        QTest::newRow("Del in a plain list") << 29 << int(Qt::Key_Delete) << none << false << "DeleteSelectedRows:Master";
+        QTest::newRow("Esc runs no command") << 12 << int(Qt::Key_Escape) << none << false << "";
+        QTest::newRow("Shift+Del does nothing") << 12 << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << false << "";
+        QTest::newRow("Ctrl+Ins does nothing") << 12 << int(Qt::Key_Insert) << int(Qt::ControlModifier) << false << "";
+        QTest::newRow("other keys do nothing") << 12 << int(Qt::Key_A) << none << false << "";
+    }
+
+    void keys()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, fromDetail);
+        QFETCH(QString, command);
+        liststest::Fixture f;
+        QStringList log;
+        auto c = openList(f, kind, &log);
+        log.clear();
+        c->listKeyPressed(key, Qt::KeyboardModifiers(modifiers), fromDetail ? ListSide::Detail : ListSide::Master);
+        QCOMPARE(log.join(','), command);
+    }
+
+    void keysMoveTheFocus()
+    {
+        liststest::Fixture f;
+        auto outputs = openList(f, 5, nullptr);
+        QSignalSpy spy(outputs.get(), &ListController::focusRequested);
+        outputs->listKeyPressed(Qt::Key_Return, Qt::NoModifier, ListSide::Master);
+        outputs->listKeyPressed(Qt::Key_Escape, Qt::NoModifier, ListSide::Detail);
+        outputs->listKeyPressed(Qt::Key_Escape, Qt::NoModifier, ListSide::Master);
+        QCOMPARE(spy.size(), 3);
+        QCOMPARE(spy.at(0).at(0).value<FocusTarget>(), FocusTarget::DetailList);
+        QCOMPARE(spy.at(1).at(0).value<FocusTarget>(), FocusTarget::MasterList);
+        QCOMPARE(spy.at(2).at(0).value<FocusTarget>(), FocusTarget::FilterCombo);
+    }
+
+    void toolbar_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("edit acts on the outputs detail") << 5 << "keyEdit" << "EditSelectedRow:Detail";
+        QTest::newRow("edit acts on the products master") << 12 << "keyEdit" << "EditSelectedRow:Master";
+        QTest::newRow("copy in the replacements") << 15 << "keyCopy" << "CopySelectedRow:Detail";
+        QTest::newRow("delete in the day menus") << 11 << "keyDel" << "DeleteSelectedRows:Master";
+        QTest::newRow("norms copy to a consumer type") << 8 << "keyCopy1" << "CopyNormsToConsumerType:3";
+        QTest::newRow("replacements copy") << 15 << "keyCopy1" << "CopyReplacementsToProduct";
+        QTest::newRow("recipe copy") << 4 << "keyCopy1" << "CopyRecipeOrPlanDay";
+        QTest::newRow("outputs copy") << 5 << "keyCopy1" << "CopyOutputsToConsumerType,FillDetailList:0";
+        QTest::newRow("row up") << 7 << "keyUp" << "MoveRow:0";
+        QTest::newRow("row down") << 31 << "keyDown" << "MoveRow:1";
+        QTest::newRow("follow-up document") << 28 << "keyVvesti" << "EnterFollowUpDocument";
+        QTest::newRow("delete all norms") << 8 << "keyDelAll" << "DeleteAllNorms";
+        QTest::newRow("enable all vitamins") << 13 << "keyper" << "EnableAllVitamins";
+        QTest::newRow("recalculate the cards") << 32 << "keyper" << "RecalcComposition";
+        QTest::newRow("outputs of a category") << 5 << "keyVich" << "Outputs";
+        QTest::newRow("import a reference book") << 10 << "keyImp" << "Import";
+        QTest::newRow("import technological cards") << 2 << "keyImp" << "ImportTechCards";
+        QTest::newRow("no import in the products") << 12 << "keyImp" << "";
+        QTest::newRow("print the products") << 12 << "PrintV1" << "PrintReferenceBook";
+    }
+
+    void toolbar()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, key);
+        QFETCH(QString, command);
+        liststest::Fixture f;
+        fillReferenceBooks(f);
+        f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Супы')");
+        QStringList log;
+        auto c = openList(f, kind, &log);
+        log.clear();
+        c->toolbarButton(key);
+        log.removeAll("FillDetailList:0");  // reloads of kinds with a detail list
+        if (command.endsWith(",FillDetailList:0"))
+            command.chop(QStringLiteral(",FillDetailList:0").size());
+        QCOMPARE(log.join(','), command);
+        QCOMPARE(core::state().CopyFlag, false);
+    }
+
+    void defaultCommandsSaySoInTheStatusBar()
+    {
+        liststest::Fixture f;
+        auto c = openList(f, 29, nullptr);
+        c->toolbarButton("keyAdd");
+        QCOMPARE(c->lastStatus(), kCommandUnavailable);
+    }
+
+    void printOfAnEmptyListRefuses()
+    {
+        liststest::Fixture f;
+        PromptScript prompts;
+        QStringList log;
+        auto c = openList(f, 12, &log);  // no products
+        log.clear();
+        c->toolbarButton("PrintV1");
+        QVERIFY(log.isEmpty());
+        QCOMPARE(core::state().CurrentRowId, -1);
+        QCOMPARE(prompts->lastText(),
+                 QStringLiteral("Справочник пуст. Сначала заполните справочник, после чего можно будет распечатать документ."));
+    }
+
+    void rememberedFilterIsRestoredAndClamped()
+    {
+        liststest::Fixture f;
+        fillReferenceBooks(f);
+        settings::setValue("User", "DG12", "7");  // beyond the two groups: the last one
+        auto c = openList(f, 12, nullptr);
+        QCOMPARE(c->filterEntries().size(), 2);
+        QCOMPARE(c->filterIndex(), 1);
+        QCOMPARE(c->filterChoice(), std::optional<int>(20));
+        QCOMPARE(column(c->masterModel(), 0), (QStringList{"Капуста", "Морковь", "Свёкла"}));
+
+        c->setFilterIndex(0);
+        QCOMPARE(settings::text("User", "DG12"), QStringLiteral("0"));
+        QCOMPARE(column(c->masterModel(), 0), QStringList{"Рис"});
+
+        // A kind without a filter stores "-1" when the window is left.
+        auto plain = openList(f, 35, nullptr);
+        plain->deactivate();
+        QCOMPARE(settings::text("User", "DG35"), QStringLiteral("-1"));
+    }
+
+    void sortingByHeader()
+    {
+        liststest::Fixture f;
+        fillReferenceBooks(f);
+        settings::setValue("User", "DG12", "1");
+        auto c = openList(f, 12, nullptr);
+        QCOMPARE(c->sortColumn(), 2);
+        c->columnClicked(2);  // the same column: descending
+        QCOMPARE(column(c->masterModel(), 0), (QStringList{"Свёкла", "Морковь", "Капуста"}));
+        c->columnClicked(5);  // protein, as numbers, keeps the direction
+        QCOMPARE(column(c->masterModel(), 3), (QStringList{"1,8", "1,5", "1,3"}));
+        c->columnClicked(5);
+        QCOMPARE(column(c->masterModel(), 3), (QStringList{"1,3", "1,5", "1,8"}));
+        c->ref();  // a reload keeps the order
+        QCOMPARE(column(c->masterModel(), 3), (QStringList{"1,3", "1,5", "1,8"}));
+        c->columnClicked(1);  // the sort-key column: nothing
+        QCOMPARE(c->sortColumn(), 5);
+
+        auto meals = openList(f, 7, nullptr);
+        meals->columnClicked(2);
+        QCOMPARE(meals->sortColumn(), 1);
+    }
+
+    void statusAndIds()
+    {
+        liststest::Fixture f;
+        fillReferenceBooks(f);
+        settings::setValue("User", "DG12", "1");
+        auto c = openList(f, 12, nullptr);
+        c->selectMasterRow(2);
+        c->masterSelection()->select(c->masterModel()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(c->listStatusText(ListSide::Master), QStringLiteral("Строка: 3. Всего строк: 3. Выделено строк: 2."));
+        c->masterClicked();
+        QCOMPARE(c->rememberedRowIndex(), 3);
+        QCOMPARE(listContext().SearchPosition, 3);
+        c->SetIds();
+        QCOMPARE(core::state().CurrentRowId, 4);  // Свёкла
+
+        auto empty = openList(f, 29, nullptr);
+        empty->SetIds();
+        QCOMPARE(core::state().CurrentRowId, -1);
+        QCOMPARE(empty->listStatusText(ListSide::Master), QString());
+
+        settings::setValue("User", "DG14", "1");
+        auto single = openList(f, 14, nullptr);  // single selection: no count of selected rows
+        QCOMPARE(single->listStatusText(ListSide::Master), QStringLiteral("Строка: 1. Всего строк: 3. "));
+    }
+
+    void stockListHandsOnTheStorageKey()
+    {
+        liststest::Fixture f;
+        fillReferenceBooks(f);
+        auto c = openList(f, 19, nullptr);
+        QCOMPARE(c->periodStart(), QDate::currentDate());  // the stock date starts today
+        c->setFilterIndex(1);
+        QCOMPARE(listContext().CurrentWarehouseId, 7);
+        QCOMPARE(settings::text("User", "DG19"), QStringLiteral("1"));
+    }
+
+    void doubleClicks()
+    {
+        liststest::Fixture f;
+        fillReferenceBooks(f);
+        PromptScript prompts;
+        QStringList log;
+        auto replacements = openList(f, 15, &log);
+        settings::setValue("User", "DG12", "0");
+        prompts->expect(prompts::Answer::No);
+        replacements->masterDoubleClicked();
+        QCOMPARE(core::state().CurrentTable, 0);
+        QCOMPARE(settings::text("User", "DG12"), QStringLiteral("0"));
+
+        log.clear();
+        auto content = openList(f, 14, &log);
+        log.clear();
+        content->masterDoubleClicked();
+        QVERIFY(log.isEmpty());
+
+        auto suppliers = openList(f, 29, &log);
+        log.clear();
+        suppliers->masterDoubleClicked();
+        QCOMPARE(log, QStringList{"AddRow"});  // an empty list starts a new row
+    }
+
+    void activationWithinOneSecondRefillsNothing()
+    {
+        liststest::Fixture f;
+        fillReferenceBooks(f);
+        const QTime now(10, 0, 0);
+        auto c = openList(f, 12, nullptr, now);
+        const int afterOpening = c->reloadCount();
+        QCOMPARE(afterOpening, 1);  // through the restored choice
+        QSignalSpy refills(c.get(), &ListController::filterEntriesChanged);
+        c->activate(now);  // the activation that shows the window loads nothing again
+        QCOMPARE(c->reloadCount(), afterOpening);
+        c->activate(now);  // a later one in the same second reloads, without a refill
+        QCOMPARE(c->reloadCount(), afterOpening + 1);
+        QCOMPARE(refills.size(), 0);
+        c->activate(now.addSecs(2));
+        QCOMPARE(refills.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListsController)
+#include "tst_lists_controller.moc"
