@@ -38,11 +38,11 @@ double money(double value)
     return std::round(value * 100.0) / 100.0;
 }
 
-// A quantity as stored in a Single field, so that a lot and the lines that
+// Quantities are kept to three decimals, so that a lot and the lines that
 // draw on it compare exactly.
-double asSingle(double value)
+double quantity(double value)
 {
-    return double(float(value));
+    return dao::roundHalfEven(value, 3);
 }
 
 struct Dish {
@@ -174,16 +174,24 @@ void writeDocuments(dao::Database &db, const QDate &today, const QTime &now, con
     db.execute(QStringLiteral("delete from MENUTM1"));
 
     // The order: every product of the day's dishes, as much as the
-    // menu-requirement needs (10 where it names none).
+    // menu-requirement needs for each consumer type (10 where it names
+    // nothing), and for the first product the stock that the sample
+    // write-off takes.
     const qlonglong order = insertRow(db, QStringLiteral("orders"),
                                       {{QStringLiteral("odate"), today},
                                        {QStringLiteral("№docum"), QStringLiteral("1")},
                                        {QStringLiteral("status"), true},
                                        {QStringLiteral("status1"), true}});
     const qlonglong storage = db.scalar(QStringLiteral("select coalesce(min(IDSS), 1) from STORAGES")).toLongLong();
+    constexpr double writeOffQuantity = 5.0;
+    struct Need {
+        QVariant consumerType;
+        double quantity;
+    };
     struct OrderLine {
         qlonglong product, unit;
         double price, quantity;
+        QList<Need> needs;
     };
     QList<OrderLine> lines;
     {
@@ -195,12 +203,23 @@ void writeDocuments(dao::Database &db, const QDate &today, const QTime &now, con
                            "where d.id_day_menu = ? and coalesce(r.isCard, 0) = 0 order by p.id"),
             {dayMenu});
         for (; !rs.eof(); rs.moveNext()) {
-            const qlonglong product = rs.value(QStringLiteral("pid")).toLongLong();
-            const double need = db.scalar(QStringLiteral("select sum(kolv) from MENUTR_POINT where IDM = ? and id_product = ?"),
-                                          {requirement, product})
-                                    .toDouble();
-            lines.append({product, rs.value(QStringLiteral("unit")).toLongLong(), rs.value(QStringLiteral("price")).toDouble(),
-                          asSingle(need > 0 ? need : 10.0)});
+            OrderLine line{rs.value(QStringLiteral("pid")).toLongLong(), rs.value(QStringLiteral("unit")).toLongLong(),
+                           rs.value(QStringLiteral("price")).toDouble(), 0.0, {}};
+            dao::Recordset needs = db.snapshot(QStringLiteral("select id_type_eating, sum(kolv) as need from MENUTR_POINT "
+                                                              "where IDM = ? and id_product = ? "
+                                                              "group by id_type_eating order by id_type_eating"),
+                                               {requirement, line.product});
+            for (; !needs.eof(); needs.moveNext()) {
+                const double need = needs.value(QStringLiteral("need")).toDouble();
+                line.needs.append({needs.value(QStringLiteral("id_type_eating")), quantity(need > 0 ? need : 10.0)});
+                line.quantity += line.needs.last().quantity;
+            }
+            if (line.needs.isEmpty())
+                line.quantity = 10.0;
+            if (lines.isEmpty())
+                line.quantity += writeOffQuantity;
+            line.quantity = quantity(line.quantity);
+            lines.append(line);
         }
     }
     double orderSum = 0;
@@ -224,8 +243,9 @@ void writeDocuments(dao::Database &db, const QDate &today, const QTime &now, con
                                          {QStringLiteral("rtime"), QTime(now.hour(), now.minute(), now.second())},
                                          {QStringLiteral("status"), true}});
     struct Lot {
-        qlonglong id, product;
+        qlonglong id;
         double price, left;
+        QList<Need> needs;
     };
     QList<Lot> lots;
     for (const OrderLine &l : lines) {
@@ -239,7 +259,7 @@ void writeDocuments(dao::Database &db, const QDate &today, const QTime &now, con
                                         {QStringLiteral("status"), false},
                                         {QStringLiteral("IDSS"), storage},
                                         {QStringLiteral("rddate"), today}});
-        lots.append({id, l.product, l.price, l.quantity});
+        lots.append({id, l.price, l.quantity, l.needs});
     }
     db.execute(QStringLiteral("update receipt set SUM = ? where id = ?"), {money(orderSum), receipt});
 
@@ -251,20 +271,15 @@ void writeDocuments(dao::Database &db, const QDate &today, const QTime &now, con
                                          {QStringLiteral("status"), true}});
     double expenseSum = 0;
     for (Lot &lot : lots) {
-        dao::Recordset rs = db.snapshot(QStringLiteral("select id_type_eating, sum(kolv) as need from MENUTR_POINT "
-                                                       "where IDM = ? and id_product = ? "
-                                                       "group by id_type_eating order by id_type_eating"),
-                                        {requirement, lot.product});
-        for (; !rs.eof(); rs.moveNext()) {
-            const double need = rs.value(QStringLiteral("need")).toDouble();
-            const double take = asSingle(std::min(need > 0 ? need : 10.0, lot.left));
+        for (const Need &need : lot.needs) {
+            const double take = quantity(std::min(need.quantity, lot.left));
             if (take <= 0)
                 continue;
             insertRow(db, QStringLiteral("expense"),
                       {{QStringLiteral("id_storage"), lot.id},
                        {QStringLiteral("quantity"), take},
                        {QStringLiteral("id_expence_docum"), expense},
-                       {QStringLiteral("id_type_eating"), rs.value(QStringLiteral("id_type_eating"))}});
+                       {QStringLiteral("id_type_eating"), need.consumerType}});
             lot.left = lot.left - take > 1e-6 ? lot.left - take : 0.0;
             expenseSum += take * lot.price;
         }
@@ -274,7 +289,8 @@ void writeDocuments(dao::Database &db, const QDate &today, const QTime &now, con
     db.execute(QStringLiteral("update day_menu set SUM = ? where id = ?"), {expenseSum, dayMenu});
     db.execute(QStringLiteral("update MENUTR set STOIM = ?, id_ex = ? where IDM = ?"), {expenseSum, expense, requirement});
 
-    // The write-off: up to 5 from the first lot that still holds something.
+    // The write-off: from the first lot that still holds something, never
+    // more than it holds.
     const qlonglong writeOff = insertRow(db, QStringLiteral("spisanie"),
                                          {{QStringLiteral("№docum"), QStringLiteral("1")},
                                           {QStringLiteral("wdate"), today},
@@ -283,7 +299,7 @@ void writeDocuments(dao::Database &db, const QDate &today, const QTime &now, con
     for (Lot &lot : lots) {
         if (lot.left <= 1e-6)
             continue;
-        const double take = asSingle(std::min(5.0, lot.left));
+        const double take = quantity(std::min(writeOffQuantity, lot.left));
         insertRow(db, QStringLiteral("spisanie_point"),
                   {{QStringLiteral("id_spisanie"), writeOff},
                    {QStringLiteral("id_storage"), lot.id},

@@ -1,0 +1,288 @@
+// Creating a database file and checking an existing one against the schema.
+#include "core/appstate.h"
+#include "db/opendatabase.h"
+#include "db/schema.h"
+#include "db/dbfixture.h"
+#include "platform/dao/dao.h"
+#include "support/scriptedprompts.h"
+#include "support/testenv.h"
+
+#include <QtCore/QFile>
+#include <QtTest/QTest>
+
+#include <functional>
+
+using Mutation = std::function<void(dao::Database &)>;
+Q_DECLARE_METATYPE(Mutation)
+Q_DECLARE_METATYPE(prompts::Icon)
+
+class TestDbVerify : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    QString m_path;
+
+    // Replaces a base table by one whose field differs from the catalogue.
+    static Mutation replaceField(int entry, const QString &field, dao::FieldType type, int size, int attributes)
+    {
+        return [=](dao::Database &d) {
+            db::TableDefinition def = db::BaseSchemaCatalogue(entry);
+            dao::TableDef table = def.toDaoTable();
+            for (dao::FieldDef &f : table.fields)
+                if (f.name == field) {
+                    f.type = type;
+                    f.size = size;
+                    f.attributes = attributes;
+                }
+            d.dropTable(def.TableName);
+            d.createTable(table);
+        };
+    }
+
+private slots:
+    void init()
+    {
+        core::resetState();
+        m_env = std::make_unique<TestEnvironment>();
+        m_path = m_env->filePath(QStringLiteral("vlmr.db"));
+    }
+    void cleanup() { m_env.reset(); }
+
+    void createThenOpenIsSilentAndStampsTheVersion()
+    {
+        PromptScript script;
+        QVERIFY(db::OpenAndVerifyDatabase(m_path, true));
+        {
+            // The create run leaves the base tables and one empty INF row only.
+            auto d = dbtest::openDatabase(m_path);
+            QVERIFY(d);
+            QCOMPARE(dbtest::count(*d, QStringLiteral("select count(*) from INF")), 1);
+            QVERIFY(d->scalar(QStringLiteral("select appMajor from INF")).isNull());
+            QVERIFY(!d->hasTable(QStringLiteral("STORAGES")));
+        }
+        QVERIFY(db::OpenAndVerifyDatabase(m_path, false));
+        QVERIFY2(script->records().isEmpty(), qPrintable(script->texts().join(QLatin1Char('\n'))));
+        QCOMPARE(dbtest::otherFiles(m_env->folder(), {QStringLiteral("vlmr.db")}).join(QLatin1Char(',')), QString());
+
+        auto d = dbtest::openDatabase(m_path);
+        QVERIFY(d);
+        QCOMPARE(db::stampedVersion(*d), db::programVersionNumber());
+        d.reset();
+        QVERIFY(db::OpenAndVerifyDatabase(m_path, false));
+        QVERIFY(script->records().isEmpty());
+    }
+
+    void newDatabaseHasTheFullSchema()
+    {
+        QVERIFY(dbtest::makeDatabase(m_path));
+        auto d = dbtest::openDatabase(m_path);
+        QVERIFY(d);
+        // Names as the catalogue spells them, letter case included.
+        const QStringList tables = d->tableNames();
+        for (const char *name : {"type_meal", "expence_docum", "INF", "USERS", "STORAGES", "NAMETABLE", "MENUTR_POINT1",
+                                 "RECEPTUR", "SORT"})
+            QVERIFY2(tables.contains(QString::fromUtf8(name)), name);
+        for (const char *name : {"UCHZHIR", "VIDZHIR", "TIPZHAR"})
+            QVERIFY2(!d->hasTable(QString::fromUtf8(name)), name);
+
+        auto field = [&](const char *table, const char *name) {
+            const auto f = d->fieldDef(QString::fromUtf8(table), QString::fromUtf8(name));
+            return f ? std::make_pair(int(f->type), f->size) : std::make_pair(-1, -1);
+        };
+        QCOMPARE(field("receipt", "№docum"), std::make_pair(10, 20));
+        QCOMPARE(field("USERS", "ROLE"), std::make_pair(2, 1));
+        QCOMPARE(field("INF", "ASEC"), std::make_pair(3, 2));
+        QCOMPARE(field("INF", "5week"), std::make_pair(4, 4));
+        QCOMPARE(field("card_recipes", "number"), std::make_pair(10, 10));
+        QCOMPARE(field("card_recipes", "orgOc").first, 12);
+        QCOMPARE(field("products", "PNAME").first, 12);
+        QCOMPARE(field("order_point", "quantity").first, 6);
+        QCOMPARE(field("day_menu", "SUM").first, 7);
+        QCOMPARE(field("MENUTR", "STOIM").first, 7);
+        QCOMPARE(field("PLSTOIM", "stoim").first, 7);
+        QCOMPARE(field("MENUTR_POINT", "kolNv").first, 7);
+        QCOMPARE(field("SUPPLIER", "address").first, 12);
+
+        const auto key = d->fieldDef(QStringLiteral("USERS"), QStringLiteral("IDU"));
+        QVERIFY(key && key->attributes == 17);
+        const auto primary = d->indexDef(QStringLiteral("USERS"), QStringLiteral("PrimaryKey"));
+        QVERIFY(primary);
+        QCOMPARE(primary->fields, QStringLiteral("+IDU"));
+        QVERIFY(!d->indexDef(QStringLiteral("INF"), QStringLiteral("PrimaryKey")));
+        // The index pass gives every id field an index of its own.
+        QVERIFY(d->indexDef(QStringLiteral("storage"), QStringLiteral("id_product")));
+        QVERIFY(d->indexDef(QStringLiteral("storage"), QStringLiteral("IDSS")));
+        QVERIFY(d->indexDef(QStringLiteral("INF"), QStringLiteral("IDLU")));
+
+        // Initial rows of the extended tables.
+        QCOMPARE(dbtest::count(*d, QStringLiteral("select count(*) from NAMETABLE")), 43);
+        QCOMPARE(d->scalar(QStringLiteral("select namev from VALUTA where status <> 0")).toString(), QStringLiteral("Рубли"));
+        QCOMPARE(d->scalar(QStringLiteral("select name from STORAGES")).toString(), QStringLiteral("Склад №1"));
+        QCOMPARE(d->scalar(QStringLiteral("select namesh from RECEPTUR where ID = 1")).toString(), QStringLiteral("Сборник"));
+        QCOMPARE(dbtest::count(*d, QStringLiteral("select count(*) from SEZON")), 0);
+        QCOMPARE(dbtest::count(*d, QStringLiteral("select count(*) from CARD_VITAMIN")), 0);
+    }
+
+    void faults_data()
+    {
+        QTest::addColumn<Mutation>("mutation");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<prompts::Icon>("icon");
+        QTest::addColumn<bool>("result");
+
+        const QString fileEnd = QStringLiteral(". Продолжение работы с этим файлом невозможно.");
+        QTest::newRow("table name in other letter case")
+            << Mutation([](dao::Database &d) {
+                   d.renameTable(QStringLiteral("type_meal"), QStringLiteral("tm_tmp"));
+                   d.renameTable(QStringLiteral("tm_tmp"), QStringLiteral("Type_Meal"));
+               })
+            << QStringLiteral("Обнаружены ошибки в структуре файла базы данных! Отсутствует таблица: type_meal") + fileEnd
+            << prompts::Icon::Critical << false;
+        QTest::newRow("base table missing")
+            << Mutation([](dao::Database &d) { d.dropTable(QStringLiteral("return_point")); })
+            << QStringLiteral("Обнаружены ошибки в структуре файла базы данных! Отсутствует таблица: return_point") + fileEnd
+            << prompts::Icon::Critical << false;
+        QTest::newRow("text field of another length")
+            << replaceField(2, QStringLiteral("cname"), dao::FieldType::Text, 100, 2)
+            << QStringLiteral("Размер поля cname таблицы type_culinary не соответствует формату. Продолжение работы невозможно.")
+            << prompts::Icon::Critical << false;
+        QTest::newRow("field of another type")
+            << replaceField(31, QStringLiteral("koef"), dao::FieldType::Double, 8, 1)
+            << QStringLiteral("Тип данных поля koef таблицы ed_izmer не соответствует формату. Продолжение работы невозможно.")
+            << prompts::Icon::Critical << false;
+        QTest::newRow("key not auto-increment")
+            << replaceField(32, QStringLiteral("id"), dao::FieldType::Long, 4, 1)
+            << QStringLiteral("Параметры поля id таблицы days не соответствуют формату. Продолжение работы невозможно.")
+            << prompts::Icon::Critical << false;
+        QTest::newRow("field missing")
+            << Mutation([](dao::Database &d) { d.dropField(QStringLiteral("supplier"), QStringLiteral("notes")); })
+            << QStringLiteral("Обнаружены ошибки в структуре файла базы данных! В таблице: supplier отсутствует поле: notes")
+                   + fileEnd
+            << prompts::Icon::Critical << false;
+        QTest::newRow("newer version stamp")
+            << Mutation([](dao::Database &d) { d.execute(QStringLiteral("update INF set appMajor = 99")); })
+            << QStringLiteral("Версия базы данных новее, чем версия программы. Для работы с этой базой рекомендуется "
+                              "обновить программу.")
+            << prompts::Icon::Information << true;
+    }
+
+    void faults()
+    {
+        QFETCH(Mutation, mutation);
+        QFETCH(QString, message);
+        QFETCH(prompts::Icon, icon);
+        QFETCH(bool, result);
+        QVERIFY(dbtest::makeDatabase(m_path));
+        {
+            auto d = dbtest::openDatabase(m_path);
+            QVERIFY(d);
+            mutation(*d);
+        }
+        PromptScript script;
+        QCOMPARE(db::OpenAndVerifyDatabase(m_path, false), result);
+        QCOMPARE(script->records().size(), 1);
+        QCOMPARE(script->records().first().prompt.text, message);
+        QCOMPARE(script->records().first().prompt.icon, icon);
+    }
+
+    void newerFileKeepsItsStamp()
+    {
+        QVERIFY(dbtest::makeDatabase(m_path));
+        dbtest::openDatabase(m_path)->execute(QStringLiteral("update INF set appMajor = 14, appMinor = 0, appRevision = 0"));
+        PromptScript script;
+        QVERIFY(db::OpenAndVerifyDatabase(m_path, false));
+        QCOMPARE(db::stampedVersion(*dbtest::openDatabase(m_path)), 14000000);
+    }
+
+    void extraFieldsAndIndexesPass()
+    {
+        QVERIFY(dbtest::makeDatabase(m_path));
+        {
+            auto d = dbtest::openDatabase(m_path);
+            d->addField(QStringLiteral("type_meal"), {QStringLiteral("extra"), dao::FieldType::Long, 4, 1});
+            d->createIndex(QStringLiteral("type_meal"), {QStringLiteral("extra"), QStringLiteral("+extra")});
+            // An extended table under another letter case is kept as it is.
+            d->renameTable(QStringLiteral("STORAGES"), QStringLiteral("st_tmp"));
+            d->renameTable(QStringLiteral("st_tmp"), QStringLiteral("storages"));
+        }
+        PromptScript script;
+        QVERIFY(db::OpenAndVerifyDatabase(m_path, false));
+        QVERIFY(script->records().isEmpty());
+        auto d = dbtest::openDatabase(m_path);
+        QVERIFY(d->tableNames().contains(QStringLiteral("storages")));
+        QVERIFY(!d->tableNames().contains(QStringLiteral("STORAGES")));
+    }
+
+    void missingExtendedTableIsCreatedWithItsRows()
+    {
+        QVERIFY(dbtest::makeDatabase(m_path));
+        dbtest::openDatabase(m_path)->dropTable(QStringLiteral("VALUTA"));
+        PromptScript script;
+        QVERIFY(db::OpenAndVerifyDatabase(m_path, false));
+        QVERIFY(script->records().isEmpty());
+        auto d = dbtest::openDatabase(m_path);
+        QCOMPARE(d->scalar(QStringLiteral("select shnamev from VALUTA")).toString(), QStringLiteral("руб."));
+        // An existing table, even an empty one, gets no initial rows.
+        d->execute(QStringLiteral("delete from STORAGES"));
+        d.reset();
+        QVERIFY(db::OpenAndVerifyDatabase(m_path, false));
+        QCOMPARE(dbtest::count(*dbtest::openDatabase(m_path), QStringLiteral("select count(*) from STORAGES")), 0);
+    }
+
+    void fileThatCannotBeOpened_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << QStringLiteral("missing");
+        QTest::newRow("not a database") << QStringLiteral("garbage");
+        QTest::newRow("locked") << QStringLiteral("locked");
+    }
+
+    void fileThatCannotBeOpened()
+    {
+        QFETCH(QString, kind);
+        std::unique_ptr<dao::Database> holder;
+        if (kind == QLatin1String("garbage")) {
+            QFile f(m_path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        } else if (kind == QLatin1String("locked")) {
+            QVERIFY(dbtest::makeDatabase(m_path));
+            holder = dbtest::openDatabase(m_path);
+            QVERIFY(holder);
+        }
+        PromptScript script;
+        QVERIFY(!db::OpenAndVerifyDatabase(m_path, false));
+        QCOMPARE(script->records().size(), 1);
+        const prompts::Prompt &p = script->records().first().prompt;
+        if (kind == QLatin1String("missing")) {
+            QCOMPARE(p.text, QStringLiteral("Файл базы данных ") + m_path + QStringLiteral(" не найден!"));
+            QCOMPARE(p.icon, prompts::Icon::Critical);
+            QVERIFY(!QFile::exists(m_path));
+        } else {
+            QCOMPARE(p.text, QStringLiteral("Для открытия базы данных: ") + m_path
+                                 + QStringLiteral(" требуется монопольный доступ. Закройте все программы, использующие "
+                                                  "эту базу данных, после чего запустите программу \"Вельмора\" заново."));
+            QCOMPARE(p.icon, prompts::Icon::Warning);
+        }
+    }
+
+    void createRunOnAnExistingFileLeavesItAlone()
+    {
+        QFile f(m_path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+        f.close();
+        PromptScript script;
+        QVERIFY(!db::OpenAndVerifyDatabase(m_path, true));
+        QCOMPARE(script->records().size(), 1);
+        QVERIFY(script->lastText().startsWith(QStringLiteral("Произошла непредвиденная ошибка при создании файла базы данных: ")));
+        QCOMPARE(script->records().first().prompt.icon, prompts::Icon::Critical);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("keep me"));
+        QCOMPARE(dbtest::otherFiles(m_env->folder(), {QStringLiteral("vlmr.db"), QStringLiteral("settings.ini")}).join(QLatin1Char(',')), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbVerify)
+#include "tst_db_verify.moc"
