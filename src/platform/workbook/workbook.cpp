@@ -665,7 +665,8 @@ bool Sheet::setFormula(int row, int column, const QString &formulaText, QString 
         return false;
     }
     c->type = CellType::Formula;
-    c->text = f;
+    // references in one spelling: upper-case columns, sheet names quoted only where needed
+    c->text = formula::transformReferences(f, [](formula::Reference &) { return true; });
     c->hasCachedResult = false;
     return true;
 }

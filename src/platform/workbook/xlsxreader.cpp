@@ -175,6 +175,15 @@ quint32 rgbColor(const QXmlStreamAttributes &a)
     return v == 0 ? 0xFF000000u : v;
 }
 
+// A stored column width holds the cell padding; the model keeps the width in
+// characters as the spreadsheet program shows it (a 7-pixel digit, 5 pixels of padding).
+double columnWidthFromFile(double stored)
+{
+    const double pixels = std::round(stored * 7);
+    const double chars = pixels >= 12 ? (pixels - 5) / 7 : pixels / 12;
+    return std::round(chars * 100) / 100;
+}
+
 struct Font {
     QString name = QStringLiteral("Calibri");
     double size = 11;
@@ -372,7 +381,7 @@ bool readSheet(const QByteArray &xml, SheetData &sd, StyleTable &table, const St
                 if (attrTrue(a, "hidden"))
                     cd.width = 0;
                 else if (ah(a, "width"))
-                    cd.width = av(a, "width").toDouble();
+                    cd.width = columnWidthFromFile(av(a, "width").toDouble());
                 if (ah(a, "style"))
                     cd.style = styleOf(av(a, "style").toInt());
             }

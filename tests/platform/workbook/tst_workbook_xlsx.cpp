@@ -1,0 +1,443 @@
+// Writing and reading .xlsx files: round trips through our own reader, a
+// template that keeps its styles and page setup through fill and save, and
+// files checked or made by an independent reader (openpyxl).
+
+#include "platform/workbook/workbook.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+using wb::Range;
+
+namespace {
+
+QString pythonWithOpenpyxl()
+{
+    QStringList candidates{QStringLiteral("/usr/bin/python3")};
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (!onPath.isEmpty())
+        candidates << onPath;
+    for (const QString &python : candidates) {
+        if (!QFileInfo::exists(python))
+            continue;
+        QProcess p;
+        p.start(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            return python;
+    }
+    return {};
+}
+
+// Runs a script with arguments; returns its exit code, output in *out.
+int runPython(const QString &python, const QString &script, const QStringList &args, QString *out)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(python, QStringList{QStringLiteral("-c"), script} + args);
+    if (!p.waitForFinished(60000))
+        return -1;
+    *out = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// A sheet with something of everything the prints use.
+void fillSample(wb::Workbook &book)
+{
+    wb::Sheet &s = book.activeSheet();
+    s.setText(1, 1, QStringLiteral("Продукт"));
+    s.setFontName(Range(1, 1), QStringLiteral("Arial Cyr"));
+    s.setFontSize(Range(1, 1), 14);
+    s.setBold(Range(1, 1), true);
+    s.merge(Range(1, 1, 1, 3));
+    s.setHorizontalAlignment(Range(1, 1), wb::HAlign::Center);
+    s.setVerticalAlignment(Range(1, 1), wb::VAlign::Center);
+    s.setNumber(2, 2, 12.5);
+    s.setNumberFormat(Range(2, 2), QStringLiteral("#0.000"));
+    s.setNumberFormat(Range(2, 3), QStringLiteral("@"));
+    s.setText(2, 3, QStringLiteral("007"));
+    s.setDate(2, 4, QDate(2010, 10, 12));
+    s.setBoolean(2, 5, true);
+    s.setText(3, 1, QStringLiteral("Итого"));
+    s.setOrientation(Range(3, 1), 90);
+    s.setWrapText(Range(3, 1), true);
+    s.setItalic(Range(3, 1), true);
+    for (int r = 4; r <= 6; ++r)
+        s.setNumber(r, 5, r * 1.5);
+    QVERIFY(s.setFormulaLocal(7, 5, QStringLiteral("=СУММ(R4C5:R6C5)")));
+    QVERIFY(s.setFormulaLocal(8, 5, QStringLiteral("=R4C5 +R5C5 ")));
+    wb::DrawExcelBorders(s, Range(2, 2, 3, 3));
+    s.setBorder(Range(9, 1), wb::Edge::Bottom, wb::LineStyle::Dash, wb::BorderWeight::Medium);
+    s.updateStyle(Range(9, 2), [](wb::CellStyle &st) {
+        st.fillColor = 0xFFFFFF00u;
+        st.fontColor = 0xFFFF0000u;
+        st.underline = true;
+    });
+    s.setColumnWidth(1, 25.5);
+    s.setColumnWidth(4, 12);
+    s.setRowHeight(3, 48);
+    s.setRowHeight(10, 0); // hidden
+    wb::PageSetup &p = s.pageSetup();
+    p.orientation = wb::PageSetup::Orientation::Landscape;
+    p.leftMargin = 0.4;
+    p.rightMargin = 0.35;
+    p.topMargin = 0.5;
+    p.bottomMargin = 0.6;
+    p.fitToPages = true;
+    p.fitWidth = 1;
+    p.fitHeight = 0;
+    p.titleFirstRow = 1;
+    p.titleLastRow = 2;
+    p.rowBreaks = {20, 40};
+    p.centerHorizontally = true;
+
+    wb::Sheet &second = book.addSheet(QStringLiteral("Мой лист"));
+    second.setText(1, 1, QStringLiteral("второй"));
+    QVERIFY(second.setFormula(2, 1, QStringLiteral("='Лист1'!E7*2")));
+    book.setActiveSheet(1);
+}
+
+void checkSample(const wb::Workbook &book)
+{
+    QCOMPARE(book.sheetCount(), 2);
+    QCOMPARE(book.activeSheetIndex(), 1);
+    const wb::Sheet &s = book.sheet(0);
+    QCOMPARE(s.name(), QStringLiteral("Лист1"));
+    QCOMPARE(s.value(1, 1).toString(), QStringLiteral("Продукт"));
+    const wb::CellStyle &title = s.style(1, 1);
+    QCOMPARE(title.fontName, QStringLiteral("Arial Cyr"));
+    QCOMPARE(title.fontSize, 14.0);
+    QVERIFY(title.bold);
+    QCOMPARE(title.hAlign, wb::HAlign::Center);
+    QCOMPARE(title.vAlign, wb::VAlign::Center);
+    QCOMPARE(s.merges(), QList<Range>{Range(1, 1, 1, 3)});
+    QCOMPARE(s.value(2, 2).toDouble(), 12.5);
+    QCOMPARE(s.text(2, 2), QStringLiteral("12,500"));
+    QCOMPARE(s.style(2, 3).numberFormat, QStringLiteral("@"));
+    QCOMPARE(s.value(2, 3).toString(), QStringLiteral("007"));
+    QCOMPARE(s.type(2, 4), wb::CellType::Date);
+    QCOMPARE(s.value(2, 4).toDate(), QDate(2010, 10, 12));
+    QCOMPARE(s.value(2, 5).toBool(), true);
+    const wb::CellStyle &rotated = s.style(3, 1);
+    QCOMPARE(rotated.orientation, 90);
+    QVERIFY(rotated.wrap);
+    QVERIFY(rotated.italic);
+    QCOMPARE(s.formula(7, 5), QStringLiteral("=SUM($E$4:$E$6)"));
+    QCOMPARE(s.value(7, 5).toDouble(), 22.5);
+    QCOMPARE(s.formula(8, 5), QStringLiteral("=$E$4 +$E$5"));
+    QCOMPARE(s.border(2, 2, wb::SideTop), wb::BorderLine::Medium);
+    QCOMPARE(s.border(2, 2, wb::SideRight), wb::BorderLine::Thin);
+    QCOMPARE(s.border(3, 3, wb::SideBottom), wb::BorderLine::Medium);
+    QCOMPARE(s.border(9, 1, wb::SideBottom), wb::BorderLine::MediumDashed);
+    QCOMPARE(s.style(9, 2).fillColor, 0xFFFFFF00u);
+    QCOMPARE(s.style(9, 2).fontColor, 0xFFFF0000u);
+    QVERIFY(s.style(9, 2).underline);
+    // widths are kept to the pixel, as the spreadsheet program keeps them
+    QVERIFY(std::abs(s.columnWidth(1) - 25.5) < 0.15);
+    QVERIFY(std::abs(s.columnWidth(4) - 12.0) < 0.15);
+    QCOMPARE(s.columnWidth(2), s.defaultColumnWidth());
+    QCOMPARE(s.rowHeight(3), 48.0);
+    QCOMPARE(s.rowHeight(10), 0.0);
+    const wb::PageSetup &p = s.pageSetup();
+    QCOMPARE(p.orientation, wb::PageSetup::Orientation::Landscape);
+    QCOMPARE(p.leftMargin, 0.4);
+    QCOMPARE(p.rightMargin, 0.35);
+    QCOMPARE(p.topMargin, 0.5);
+    QCOMPARE(p.bottomMargin, 0.6);
+    QVERIFY(p.fitToPages);
+    QCOMPARE(p.fitWidth, 1);
+    QCOMPARE(p.fitHeight, 0);
+    QCOMPARE(p.titleFirstRow, 1);
+    QCOMPARE(p.titleLastRow, 2);
+    QCOMPARE(p.rowBreaks, (std::vector<int>{20, 40}));
+    QVERIFY(p.centerHorizontally);
+    const wb::Sheet &second = book.sheet(1);
+    QCOMPARE(second.name(), QStringLiteral("Мой лист"));
+    QCOMPARE(second.formula(2, 1), QStringLiteral("=Лист1!E7*2"));
+    QCOMPARE(second.value(2, 1).toDouble(), 45.0);
+}
+
+} // namespace
+
+class TestWorkbookXlsx : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundTrip();
+    void templateSurvivesFillAndSave();
+    void independentReaderAcceptsOutput();
+    void readsFileOfAnotherWriter();
+    void readsSharedFormulasAndInlineStrings();
+    void failuresAreReported();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestWorkbookXlsx::roundTrip()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    fillSample(book);
+    const QString path = dir.filePath(QStringLiteral("Документ Приход №15 от 12.10.2010.xlsx"));
+    QString error;
+    QVERIFY2(book.save(path, &error), qPrintable(error));
+    const auto read = wb::Workbook::load(path, &error);
+    QVERIFY2(read, qPrintable(error));
+    checkSample(*read);
+    // a second round changes nothing
+    const QString again = dir.filePath(QStringLiteral("again.xlsx"));
+    QVERIFY2(read->save(again, &error), qPrintable(error));
+    const auto read2 = wb::Workbook::load(again, &error);
+    QVERIFY2(read2, qPrintable(error));
+    checkSample(*read2);
+    // saving over an existing file replaces it and leaves no temporary file
+    QVERIFY(read->save(path, &error));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestWorkbookXlsx::templateSurvivesFillAndSave()
+{
+    // a template as a user might restyle it
+    wb::Workbook templ = wb::Workbook::blank();
+    wb::Sheet &t = templ.activeSheet();
+    t.setText(1, 2, QStringLiteral("ТОВАРНАЯ НАКЛАДНАЯ"));
+    t.setFontSize(Range(1, 2), 16);
+    t.setBold(Range(1, 2), true);
+    t.setText(5, 2, QStringLiteral("Наименование"));
+    t.merge(Range(5, 2, 5, 13));
+    wb::DrawExcelBorders(t, Range(5, 2, 5, 49));
+    t.setText(6, 2, QStringLiteral("Итого"));
+    t.setText(14, 7, QStringLiteral("Сумма прописью:"));
+    t.setColumnWidth(2, 3.5);
+    t.setRowHeight(5, 30);
+    t.pageSetup().orientation = wb::PageSetup::Orientation::Landscape;
+    t.pageSetup().fitToPages = true;
+    t.pageSetup().fitWidth = 1;
+    t.pageSetup().fitHeight = 0;
+    t.pageSetup().titleFirstRow = 5;
+    t.pageSetup().titleLastRow = 5;
+    const QString templatePath = dir.filePath(QStringLiteral("Документ Приход.xlsx"));
+    QString error;
+    QVERIFY2(templ.save(templatePath, &error), qPrintable(error));
+
+    // the print: rows inserted under the header, merged, framed and filled
+    auto book = wb::Workbook::load(templatePath, &error);
+    QVERIFY2(book, qPrintable(error));
+    wb::Sheet &s = book->activeSheet();
+    const int start = 5;
+    for (int n = 1; n <= 3; ++n) {
+        s.insertRows(start + n, 1);
+        s.merge(Range(start + n, 2, start + n, 13));
+        s.setText(start + n, 2, QStringLiteral("Продукт %1").arg(n));
+        s.setNumber(start + n, 46, n * 10.0);
+    }
+    wb::DrawExcelBorders(s, Range(start + 1, 2, start + 3, 49));
+    QVERIFY(s.setFormulaLocal(start + 4, 46, QStringLiteral("=СУММ(R6C46:R8C46)")));
+    const QString result = dir.filePath(QStringLiteral("result.xlsx"));
+    QVERIFY2(book->save(result, &error), qPrintable(error));
+
+    const auto out = wb::Workbook::load(result, &error);
+    QVERIFY2(out, qPrintable(error));
+    const wb::Sheet &r = out->sheet(out->activeSheetIndex());
+    QCOMPARE(r.value(1, 2).toString(), QStringLiteral("ТОВАРНАЯ НАКЛАДНАЯ"));
+    QCOMPARE(r.style(1, 2).fontSize, 16.0);
+    QVERIFY(r.style(1, 2).bold);
+    QCOMPARE(r.value(9, 2).toString(), QStringLiteral("Итого"));      // moved by three rows
+    QCOMPARE(r.value(17, 7).toString(), QStringLiteral("Сумма прописью:"));
+    QCOMPARE(r.value(9, 46).toDouble(), 60.0);
+    QCOMPARE(r.value(7, 2).toString(), QStringLiteral("Продукт 2"));
+    QVERIFY(r.merges().contains(Range(5, 2, 5, 13)));
+    QVERIFY(r.merges().contains(Range(8, 2, 8, 13)));
+    QCOMPARE(r.border(5, 49, wb::SideRight), wb::BorderLine::Medium);
+    QCOMPARE(r.border(8, 2, wb::SideBottom), wb::BorderLine::Medium);
+    QCOMPARE(r.border(7, 2, wb::SideBottom), wb::BorderLine::Thin);
+    QVERIFY(std::abs(r.columnWidth(2) - 3.5) < 0.15);
+    QCOMPARE(r.rowHeight(5), 30.0);
+    QCOMPARE(r.pageSetup().orientation, wb::PageSetup::Orientation::Landscape);
+    QVERIFY(r.pageSetup().fitToPages);
+    QCOMPARE(r.pageSetup().fitHeight, 0);
+    QCOMPARE(r.pageSetup().titleFirstRow, 5);
+}
+
+void TestWorkbookXlsx::independentReaderAcceptsOutput()
+{
+    const QString python = pythonWithOpenpyxl();
+    if (python.isEmpty())
+        QSKIP("python3 with openpyxl is not installed");
+    wb::Workbook book = wb::Workbook::blank();
+    fillSample(book);
+    const QString path = dir.filePath(QStringLiteral("проверка.xlsx"));
+    QString error;
+    QVERIFY2(book.save(path, &error), qPrintable(error));
+
+    const QString script = QStringLiteral(R"PY(
+import sys, datetime, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+problems = []
+def check(what, actual, expected):
+    if actual != expected:
+        problems.append("%s: %r != %r" % (what, actual, expected))
+check("sheets", wb.sheetnames, ["Лист1", "Мой лист"])
+ws = wb["Лист1"]
+check("A1", ws["A1"].value, "Продукт")
+check("A1 bold", ws["A1"].font.b, True)
+check("A1 size", ws["A1"].font.sz, 14)
+check("A1 font", ws["A1"].font.name, "Arial Cyr")
+check("A1 align", ws["A1"].alignment.horizontal, "center")
+check("B2", ws["B2"].value, 12.5)
+check("B2 format", ws["B2"].number_format, "#0.000")
+check("C2", ws["C2"].value, "007")
+check("C2 format", ws["C2"].number_format, "@")
+check("D2", ws["D2"].value, datetime.datetime(2010, 10, 12))
+check("A3 rotation", ws["A3"].alignment.textRotation, 90)
+check("E7", ws["E7"].value, "=SUM($E$4:$E$6)")
+check("E8", ws["E8"].value, "=$E$4 +$E$5")
+check("merges", sorted(str(r) for r in ws.merged_cells.ranges), ["A1:C1"])
+check("B2 top", ws["B2"].border.top.style, "medium")
+check("B2 right", ws["B2"].border.right.style, "thin")
+check("C3 bottom", ws["C3"].border.bottom.style, "medium")
+check("A9 bottom", ws["A9"].border.bottom.style, "mediumDashed")
+check("width A", 25.5 < ws.column_dimensions["A"].width < 26.5, True)
+check("height 3", ws.row_dimensions[3].height, 48)
+check("orientation", ws.page_setup.orientation, "landscape")
+check("fit", (ws.sheet_properties.pageSetUpPr.fitToPage, ws.page_setup.fitToWidth or 1, ws.page_setup.fitToHeight), (True, 1, 0))
+check("titles", ws.print_title_rows.replace("$", ""), "1:2")
+check("margin", ws.page_margins.left, 0.4)
+ws2 = wb["Мой лист"]
+check("second", ws2["A2"].value, "=Лист1!E7*2")
+check("active", wb.active.title, "Мой лист")
+if problems:
+    print("\n".join(problems))
+    sys.exit(1)
+print("ok")
+)PY");
+    QString out;
+    const int code = runPython(python, script, {path}, &out);
+    QVERIFY2(code == 0, qPrintable(out));
+}
+
+void TestWorkbookXlsx::readsFileOfAnotherWriter()
+{
+    const QString python = pythonWithOpenpyxl();
+    if (python.isEmpty())
+        QSKIP("python3 with openpyxl is not installed");
+    const QString path = dir.filePath(QStringLiteral("чужой.xlsx"));
+    const QString script = QStringLiteral(R"PY(
+import sys, datetime, openpyxl
+from openpyxl.styles import Font, Alignment, Border, Side
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "Шаблон"
+ws["A1"] = "Меню-требование"
+ws["A1"].font = Font(name="Times New Roman", size=12, bold=True)
+ws["A1"].alignment = Alignment(horizontal="right", vertical="top", wrap_text=True)
+ws.merge_cells("A1:D2")
+ws["B4"] = 3.25
+ws["B4"].number_format = "0.00"
+ws["C4"] = "=B4*2"
+ws["D4"] = datetime.date(2024, 1, 5)
+ws["E4"] = False
+ws["B5"].border = Border(left=Side(style="thin"), bottom=Side(style="double"))
+ws.column_dimensions["B"].width = 17
+ws.row_dimensions[4].height = 33
+ws.page_setup.orientation = "landscape"
+ws.print_title_rows = "3:4"
+ws2 = wb.create_sheet("Лист2")
+ws2["A1"] = "x"
+wb.save(sys.argv[1])
+)PY");
+    QString out;
+    QVERIFY2(runPython(python, script, {path}, &out) == 0, qPrintable(out));
+    QString error;
+    const auto book = wb::Workbook::load(path, &error);
+    QVERIFY2(book, qPrintable(error));
+    QCOMPARE(book->sheetCount(), 2);
+    const wb::Sheet &s = book->sheet(0);
+    QCOMPARE(s.name(), QStringLiteral("Шаблон"));
+    QCOMPARE(s.value(1, 1).toString(), QStringLiteral("Меню-требование"));
+    QCOMPARE(s.style(1, 1).fontName, QStringLiteral("Times New Roman"));
+    QCOMPARE(s.style(1, 1).fontSize, 12.0);
+    QVERIFY(s.style(1, 1).bold);
+    QVERIFY(s.style(1, 1).wrap);
+    QCOMPARE(s.style(1, 1).hAlign, wb::HAlign::Right);
+    QCOMPARE(s.style(1, 1).vAlign, wb::VAlign::Top);
+    QCOMPARE(s.merges(), QList<Range>{Range(1, 1, 2, 4)});
+    QCOMPARE(s.text(4, 2), QStringLiteral("3,25"));
+    QCOMPARE(s.formula(4, 3), QStringLiteral("=B4*2"));
+    QCOMPARE(s.value(4, 3).toDouble(), 6.5);
+    QCOMPARE(s.value(4, 4).toDate(), QDate(2024, 1, 5));
+    QCOMPARE(s.type(4, 5), wb::CellType::Boolean);
+    QCOMPARE(s.border(5, 2, wb::SideLeft), wb::BorderLine::Thin);
+    QCOMPARE(s.border(5, 2, wb::SideBottom), wb::BorderLine::Double);
+    QCOMPARE(s.columnWidth(2), 16.29); // the stored 17 holds the padding; shown as 16.29
+    QCOMPARE(s.rowHeight(4), 33.0);
+    QCOMPARE(s.pageSetup().orientation, wb::PageSetup::Orientation::Landscape);
+    QCOMPARE(s.pageSetup().titleFirstRow, 3);
+    QCOMPARE(s.pageSetup().titleLastRow, 4);
+}
+
+void TestWorkbookXlsx::readsSharedFormulasAndInlineStrings()
+{
+    const QString python = pythonWithOpenpyxl(); // only the standard zipfile is needed
+    if (python.isEmpty())
+        QSKIP("python3 is not installed");
+    const QString path = dir.filePath(QStringLiteral("shared.xlsx"));
+    const QString script = QStringLiteral(R"PY(
+import sys, zipfile
+parts = {
+"[Content_Types].xml": '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>',
+"_rels/.rels": '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>',
+"xl/workbook.xml": '<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Данные" sheetId="1" r:id="rId7"/></sheets></workbook>',
+"xl/_rels/workbook.xml.rels": '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId7" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/sheet1.xml"/></Relationships>',
+"xl/worksheets/sheet1.xml": '<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>'
+  '<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f t="shared" ref="B1:B3" si="0">A1*10</f><v>10</v></c><c r="C1" t="inlineStr"><is><r><t>жир</t></r><r><t xml:space="preserve">ный </t></r></is></c></row>'
+  '<row r="2"><c r="A2"><v>2</v></c><c r="B2"><f t="shared" si="0"/><v>20</v></c><c r="C2" t="str"><f>"a"&amp;"b"</f><v>ab</v></c></row>'
+  '<row><c><v>3</v></c><c><f t="shared" si="0"/><v>30</v></c></row>'
+  '</sheetData></worksheet>',
+}
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    for name, text in parts.items():
+        z.writestr(name, text)
+)PY");
+    QString out;
+    QVERIFY2(runPython(python, script, {path}, &out) == 0, qPrintable(out));
+    QString error;
+    const auto book = wb::Workbook::load(path, &error);
+    QVERIFY2(book, qPrintable(error));
+    const wb::Sheet &s = book->sheet(0);
+    QCOMPARE(s.name(), QStringLiteral("Данные"));
+    QCOMPARE(s.formula(1, 2), QStringLiteral("=A1*10"));
+    QCOMPARE(s.formula(2, 2), QStringLiteral("=A2*10"));
+    QCOMPARE(s.formula(3, 2), QStringLiteral("=A3*10"));
+    QCOMPARE(s.value(3, 1).toDouble(), 3.0); // row and cell without addresses
+    QCOMPARE(s.value(3, 2).toDouble(), 30.0);
+    QCOMPARE(s.value(1, 3).toString(), QStringLiteral("жирный "));
+    QCOMPARE(s.formula(2, 3), QStringLiteral("=\"a\"&\"b\""));
+    QCOMPARE(s.value(2, 3).toString(), QStringLiteral("ab"));
+}
+
+void TestWorkbookXlsx::failuresAreReported()
+{
+    QString error;
+    QVERIFY(!wb::Workbook::load(dir.filePath(QStringLiteral("нет.xlsx")), &error));
+    QVERIFY(error.contains(QStringLiteral("не найден")));
+    const QString notZip = dir.filePath(QStringLiteral("текст.xlsx"));
+    {
+        QFile f(notZip);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a workbook");
+    }
+    error.clear();
+    QVERIFY(!wb::Workbook::load(notZip, &error));
+    QVERIFY(!error.isEmpty());
+    error.clear();
+    QVERIFY(!wb::Workbook::blank().save(dir.filePath(QStringLiteral("нет/папки.xlsx")), &error));
+    QVERIFY(error.contains(QStringLiteral("нет папки")));
+    error.clear();
+    QVERIFY(!wb::Workbook().save(dir.filePath(QStringLiteral("пусто.xlsx")), &error));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("пусто.xlsx"))));
+}
+
+QTEST_GUILESS_MAIN(TestWorkbookXlsx)
+#include "tst_workbook_xlsx.moc"
