@@ -211,8 +211,20 @@ void FrmMain::buildMenus()
 
     // Справочники
     QMenu *books = addMenu(nullptr, QStringLiteral("mnuSpr"), QStringLiteral("&Справочники"), true);
-    kinds(addMenu(books, QStringLiteral("mnuSprDishes"), QStringLiteral("Блюда и рецептуры"), true), DishBooks);
-    kinds(addMenu(books, QStringLiteral("mnuSprProducts"), QStringLiteral("Продукты"), true), ProductBooks);
+    QMenu *dishes = addMenu(books, QStringLiteral("mnuSprDishes"), QStringLiteral("Блюда и рецептуры"), true);
+    kinds(dishes, DishBooks);
+    dishes->addSeparator();
+    addCommand(dishes, QStringLiteral("mnuNewCard"), QStringLiteral("Новая технологическая карта..."), [this] {
+        core::state().CurrentCardId = 0;
+        openKind(core::kind::CardEditor);
+    }, true);
+    QMenu *products = addMenu(books, QStringLiteral("mnuSprProducts"), QStringLiteral("Продукты"), true);
+    kinds(products, ProductBooks);
+    products->addSeparator();
+    addCommand(products, QStringLiteral("mnuNewProduct"), QStringLiteral("Новый продукт..."), [this] {
+        core::state().CurrentProductId = 0;
+        openKind(core::kind::ProductEditor);
+    }, true);
     kinds(addMenu(books, QStringLiteral("mnuSprFeeding"), QStringLiteral("Питание"), true), FeedingBooks);
     books->addSeparator();
     kinds(books, OtherBooks);
