@@ -1,6 +1,9 @@
 #include "costing/cardexpansion.h"
 
+#include "costing/rawquery.h"
 #include "platform/dao/dao.h"
+
+#include <sqlite3.h>
 
 #include <QtCore/QRegularExpression>
 
@@ -36,19 +39,26 @@ CardExpander::CardExpander(dao::Database &db) : m_db(db) {}
 void CardExpander::preloadAll()
 {
     m_lines.clear();
-    dao::Recordset rs = m_db.snapshot(kLineColumns + QStringLiteral(" ORDER BY id_card_recipes, id"));
-    for (; !rs.eof(); rs.moveNext()) {
-        RecipeLine l = readLine(rs);
+    // Booleans are stored -1/0: any non-zero value is true.
+    detail::forEachRow(m_db, kLineColumns + QStringLiteral(" ORDER BY id_card_recipes, id"), {}, [&](sqlite3_stmt *st) {
+        RecipeLine l;
+        l.id = sqlite3_column_int(st, 0);
+        l.cardId = sqlite3_column_int(st, 1);
+        l.itemId = sqlite3_column_int(st, 2);
+        l.brutto = sqlite3_column_double(st, 3);
+        l.netto = sqlite3_column_double(st, 4);
+        l.isComment = sqlite3_column_int(st, 5) != 0;
+        l.isVariant = sqlite3_column_int(st, 6) != 0;
+        l.isCard = sqlite3_column_int(st, 7) != 0;
         m_lines[l.cardId].push_back(l);
-    }
+    });
     m_outputs.clear();
-    dao::Recordset out = m_db.snapshot(
-        QStringLiteral("SELECT id_card_recipe, id_type_eating, output1 FROM output ORDER BY id"));
-    for (; !out.eof(); out.moveNext()) {
-        const qint64 key = outputKey(out.value(0).toInt(), out.value(1).toInt());
-        if (!m_outputs.contains(key))
-            m_outputs.insert(key, out.value(2).toDouble());
-    }
+    detail::forEachRow(m_db, QStringLiteral("SELECT id_card_recipe, id_type_eating, output1 FROM output ORDER BY id"), {},
+                       [&](sqlite3_stmt *st) {
+                           const qint64 key = outputKey(sqlite3_column_int(st, 0), sqlite3_column_int(st, 1));
+                           if (!m_outputs.contains(key))
+                               m_outputs.insert(key, sqlite3_column_double(st, 2));
+                       });
     m_allLoaded = true;
 }
 

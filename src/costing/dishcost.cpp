@@ -31,21 +31,26 @@ CostEngine::CostEngine(dao::Database &db, const CostingOptions &options, const Q
 void CostEngine::preloadAll()
 {
     m_expander.preloadAll();
-    m_receipt.preloadAll();
-    m_planned.preloadAll();
-    if (m_options.seasonal)
-        m_seasons.preloadAll();
+    m_bulk = true;
 }
 
 double CostEngine::grossOf(const PricedLine &line, bool seasonal)
 {
     if (!seasonal || !m_options.seasonal || line.seasonalApplied)
         return line.gross;
+    if (m_bulk && !m_seasonsLoaded) {
+        m_seasons.preloadAll();
+        m_seasonsLoaded = true;
+    }
     return m_seasons.brutto(m_date, line.productId, line.gross);
 }
 
 double CostEngine::receiptSum(const std::vector<PricedLine> &lines, bool seasonal)
 {
+    if (m_bulk && !m_receiptLoaded) {
+        m_receipt.preloadAll();
+        m_receiptLoaded = true;
+    }
     const int digits = m_options.roundingDigits;
     double sum = 0.0;
     for (const PricedLine &l : lines) {
@@ -58,6 +63,10 @@ double CostEngine::receiptSum(const std::vector<PricedLine> &lines, bool seasona
 
 double CostEngine::plannedSum(const std::vector<PricedLine> &lines, bool seasonal)
 {
+    if (m_bulk && !m_plannedLoaded) {
+        m_planned.preloadAll();
+        m_plannedLoaded = true;
+    }
     const int digits = m_options.roundingDigits;
     double sum = 0.0;
     for (const PricedLine &l : lines) {
@@ -81,6 +90,12 @@ double CostEngine::markupPercent(int cardId)
 {
     if (!m_options.markupOn)
         return 0.0;
+    if (m_bulk && !m_markupsLoaded) {
+        dao::Recordset rs = m_db.snapshot(QStringLiteral("SELECT id, nacenka FROM card_recipes"));
+        for (; !rs.eof(); rs.moveNext())
+            m_markups.insert(rs.value(0).toInt(), costing::markupPercent(m_options, rs.value(1)));
+        m_markupsLoaded = true;
+    }
     auto it = m_markups.constFind(cardId);
     if (it != m_markups.constEnd())
         return *it;

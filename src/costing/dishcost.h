@@ -46,7 +46,8 @@ class CostEngine {
 public:
     CostEngine(dao::Database &db, const CostingOptions &options, const QDate &date, int storageId = 0);
 
-    // Reads every recipe line, output, price and loss window at once.
+    // For runs over many cards: reads every recipe line and output now, and
+    // every price, loss window and markup of a kind at its first use.
     void preloadAll();
 
     dao::Database &db() { return m_db; }
@@ -80,6 +81,8 @@ private:
     PlannedPriceBook m_planned;
     SeasonalLosses m_seasons;
     QHash<int, double> m_markups;
+    bool m_bulk = false;
+    bool m_receiptLoaded = false, m_plannedLoaded = false, m_seasonsLoaded = false, m_markupsLoaded = false;
 };
 
 // The cost of one portion of `output` grams at receipt prices on the date

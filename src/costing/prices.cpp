@@ -1,32 +1,67 @@
 #include "costing/prices.h"
 
 #include "costing/costingoptions.h"
+#include "costing/rawquery.h"
 #include "platform/dao/dao.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
 
 namespace costing {
 
 namespace {
 
-// Every counting lot up to the date with its date and price per gram. The
-// dates are compared on their first ten characters, so a stored date and
-// time counts on its day.
-QString lotsSql(bool oneProduct, bool oneStorage)
+// The rule of a counting lot, in one place for every read of lots: an
+// opening lot (`storage`.`status` on) counts on its `rddate`, or 01.01.1990
+// when that is empty; any other lot counts on its receipt's `rdate` when the
+// receipt is approved. Dates are compared on their first ten characters, so a
+// stored date and time counts on its day. Returns false for a lot that does
+// not count.
+struct LotDate {
+    char text[11] = {};
+};
+
+bool countingLotDate(bool opening, const unsigned char *rddate, bool receiptApproved, const unsigned char *rdate,
+                     LotDate *out)
 {
-    QString sql = QStringLiteral(
-        "SELECT s.id_product, "
-        "CASE WHEN s.status <> 0 THEN COALESCE(NULLIF(substr(s.rddate, 1, 10), ''), '1990-01-01') "
-        "ELSE substr(r.rdate, 1, 10) END AS lotdate, "
-        "CAST(s.cost AS REAL) / e.koef AS price "
-        "FROM storage AS s LEFT JOIN receipt AS r ON r.id = s.id_receipt "
-        "LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer "
-        "WHERE (s.status <> 0 OR r.status <> 0)");
-    if (oneProduct)
-        sql += QStringLiteral(" AND s.id_product = :pid");
-    if (oneStorage)
-        sql += QStringLiteral(" AND s.IDSS = :st");
-    return QStringLiteral("SELECT id_product, lotdate, price FROM (") + sql
-           + QStringLiteral(") WHERE lotdate <= :d");
+    const unsigned char *src = nullptr;
+    if (opening)
+        src = (rddate && *rddate) ? rddate : reinterpret_cast<const unsigned char *>("1990-01-01");
+    else if (receiptApproved && rdate && *rdate)
+        src = rdate;
+    if (!src)
+        return false;
+    std::strncpy(out->text, reinterpret_cast<const char *>(src), 10);
+    out->text[10] = 0;
+    return true;
 }
+
+// Keeps, per product, the latest counting date up to the book's date and the
+// highest price per gram among the lots of that date.
+class Reducer {
+public:
+    explicit Reducer(const QDate &date) : m_limit(date.toString(Qt::ISODate).toLatin1()) {}
+    void offer(int pid, const LotDate &d, bool hasPrice, double price, QHash<int, std::optional<double>> &prices)
+    {
+        if (std::strcmp(d.text, m_limit.constData()) > 0)
+            return;  // after the date
+        auto it = m_latest.find(pid);
+        const int cmp = it == m_latest.end() ? 1 : std::strcmp(d.text, it->text);
+        if (cmp > 0) {
+            m_latest.insert(pid, d);
+            prices.insert(pid, hasPrice ? std::optional<double>(price) : std::nullopt);
+        } else if (cmp == 0 && hasPrice) {
+            std::optional<double> &cur = prices[pid];
+            if (!cur || price > *cur)
+                cur = price;
+        }
+    }
+
+private:
+    QByteArray m_limit;
+    QHash<int, LotDate> m_latest;
+};
 
 }  // namespace
 
@@ -38,37 +73,67 @@ ReceiptPriceBook::ReceiptPriceBook(dao::Database &db, const QDate &date, int sto
 void ReceiptPriceBook::preloadAll()
 {
     m_prices.clear();
-    QVariantMap params{{QStringLiteral(":d"), m_date.toString(Qt::ISODate)}};
-    if (m_storageId != 0)
-        params.insert(QStringLiteral(":st"), m_storageId);
-    dao::Recordset rs = m_db.snapshot(lotsSql(false, m_storageId != 0), dao::Params(params));
-    QHash<int, QString> latest;
-    for (; !rs.eof(); rs.moveNext()) {
-        const int pid = rs.value(0).toInt();
-        const QString d = rs.value(1).toString();
-        const QVariant p = rs.value(2);
-        auto it = latest.find(pid);
-        if (it == latest.end() || d > *it) {
-            latest.insert(pid, d);
-            m_prices.insert(pid, p.isNull() ? std::nullopt : std::optional<double>(p.toDouble()));
-        } else if (d == *it && !p.isNull()) {
-            std::optional<double> &cur = m_prices[pid];
-            if (!cur || p.toDouble() > *cur)
-                cur = p.toDouble();
-        }
+    // Receipts and units first, then one pass over the lots without joins.
+    struct Receipt {
+        bool approved = false;
+        QByteArray date;
+    };
+    QHash<int, Receipt> receipts;
+    detail::forEachRow(m_db, QStringLiteral("SELECT id, status, rdate FROM receipt"), {}, [&](sqlite3_stmt *st) {
+        const unsigned char *t = sqlite3_column_text(st, 2);
+        receipts.insert(sqlite3_column_int(st, 0),
+                        {sqlite3_column_int(st, 1) != 0, QByteArray(t ? reinterpret_cast<const char *>(t) : "")});
+    });
+    QHash<int, double> koefs;
+    detail::forEachRow(m_db, QStringLiteral("SELECT id, koef FROM ed_izmer WHERE koef IS NOT NULL AND koef <> 0"), {},
+                       [&](sqlite3_stmt *st) { koefs.insert(sqlite3_column_int(st, 0), sqlite3_column_double(st, 1)); });
+
+    Reducer reducer(m_date);
+    QString sql = QStringLiteral("SELECT id_product, status, rddate, id_receipt, cost, id_ed_izmer FROM storage");
+    QVariantList params;
+    if (m_storageId != 0) {
+        sql += QStringLiteral(" WHERE IDSS = ?");
+        params << m_storageId;
     }
+    detail::forEachRow(m_db, sql, params, [&](sqlite3_stmt *st) {
+        const auto r = receipts.constFind(sqlite3_column_int(st, 3));
+        const bool hasReceipt = r != receipts.constEnd();
+        LotDate d;
+        if (!countingLotDate(sqlite3_column_int(st, 1) != 0, sqlite3_column_text(st, 2), hasReceipt && r->approved,
+                             hasReceipt ? reinterpret_cast<const unsigned char *>(r->date.constData()) : nullptr, &d))
+            return;
+        const auto k = koefs.constFind(sqlite3_column_int(st, 5));
+        const bool hasPrice = sqlite3_column_type(st, 4) != SQLITE_NULL && k != koefs.constEnd();
+        reducer.offer(sqlite3_column_int(st, 0), d, hasPrice, hasPrice ? sqlite3_column_double(st, 4) / *k : 0.0,
+                      m_prices);
+    });
     m_allLoaded = true;
 }
 
 void ReceiptPriceBook::load(int productId)
 {
-    QVariantMap params{{QStringLiteral(":d"), m_date.toString(Qt::ISODate)}, {QStringLiteral(":pid"), productId}};
-    if (m_storageId != 0)
-        params.insert(QStringLiteral(":st"), m_storageId);
-    const QString sql = QStringLiteral("WITH lots AS (") + lotsSql(true, m_storageId != 0)
-                        + QStringLiteral(") SELECT max(price) FROM lots WHERE lotdate = (SELECT max(lotdate) FROM lots)");
-    const QVariant v = m_db.scalar(sql, dao::Params(params));
-    m_prices.insert(productId, v.isNull() ? std::nullopt : std::optional<double>(v.toDouble()));
+    QString sql = QStringLiteral(
+        "SELECT s.status, s.rddate, r.status, r.rdate, s.cost, e.koef FROM storage AS s "
+        "LEFT JOIN receipt AS r ON r.id = s.id_receipt LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer "
+        "WHERE s.id_product = ?");
+    QVariantList params{productId};
+    if (m_storageId != 0) {
+        sql += QStringLiteral(" AND s.IDSS = ?");
+        params << m_storageId;
+    }
+    m_prices.remove(productId);
+    Reducer reducer(m_date);
+    detail::forEachRow(m_db, sql, params, [&](sqlite3_stmt *st) {
+        LotDate d;
+        if (!countingLotDate(sqlite3_column_int(st, 0) != 0, sqlite3_column_text(st, 1), sqlite3_column_int(st, 2) != 0,
+                             sqlite3_column_text(st, 3), &d))
+            return;
+        const double koef = sqlite3_column_double(st, 5);
+        const bool hasPrice = sqlite3_column_type(st, 4) != SQLITE_NULL && koef != 0.0;
+        reducer.offer(productId, d, hasPrice, hasPrice ? sqlite3_column_double(st, 4) / koef : 0.0, m_prices);
+    });
+    if (!m_prices.contains(productId))
+        m_prices.insert(productId, std::nullopt);
 }
 
 std::optional<double> ReceiptPriceBook::pricePerGram(int productId)

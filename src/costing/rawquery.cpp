@@ -1,0 +1,41 @@
+#include "costing/rawquery.h"
+
+#include "platform/dao/dao.h"
+
+#include <sqlite3.h>
+
+namespace costing::detail {
+
+void forEachRow(dao::Database &db, const QString &sql, const QVariantList &params,
+                const std::function<void(sqlite3_stmt *)> &row)
+{
+    sqlite3 *h = db.handle();
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+        throw dao::Error(QString::fromUtf8(sqlite3_errmsg(h)), sqlite3_extended_errcode(h), sql);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guard(st, sqlite3_finalize);
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant &p = params.at(i);
+        switch (p.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            sqlite3_bind_int64(st, i + 1, p.toLongLong());
+            break;
+        case QMetaType::Double:
+            sqlite3_bind_double(st, i + 1, p.toDouble());
+            break;
+        default: {
+            const QByteArray v = p.toString().toUtf8();
+            sqlite3_bind_text(st, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        row(st);
+    if (rc != SQLITE_DONE)
+        throw dao::Error(QString::fromUtf8(sqlite3_errmsg(h)), sqlite3_extended_errcode(h), sql);
+}
+
+}  // namespace costing::detail

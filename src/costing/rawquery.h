@@ -1,0 +1,23 @@
+#pragma once
+// Bulk reads of the costing caches straight through the SQLite statement
+// API of the open connection: tens of thousands of rows without building a
+// recordset of variants. Only the preloads use it; every other read goes
+// through the database layer.
+
+#include <QtCore/QString>
+#include <QtCore/QVariantList>
+
+#include <functional>
+
+struct sqlite3_stmt;
+
+namespace dao { class Database; }
+
+namespace costing::detail {
+
+// Runs sql with positional parameters (integers, doubles or texts) and calls
+// row for every result row; throws dao::Error on a failure.
+void forEachRow(dao::Database &db, const QString &sql, const QVariantList &params,
+                const std::function<void(sqlite3_stmt *)> &row);
+
+}  // namespace costing::detail
