@@ -135,10 +135,8 @@ QAction *FrmMain::addCommand(QMenu *menu, const QString &name, const QString &ca
                              bool needsDatabase, const QKeySequence &shortcut)
 {
     auto *action = new QAction(caption, this);
-    if (!shortcut.isEmpty()) {
-        action->setShortcut(shortcut);
-        action->setShortcutContext(Qt::ApplicationShortcut);
-    }
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);  // within the main window and its child windows
     if (menu)
         menu->addAction(action);
     else
@@ -535,7 +533,8 @@ void FrmMain::afterDatabaseSwitch()
     SetDatabaseMenus(core::state().DatabaseOpen && core::state().db());
     runDatabaseSteps();
     SetDefaultCollectionName();
-    setWindowTitle(prompts::applicationTitle());
+    const QString caption = core::state().MainWindowCaption;
+    setWindowTitle(caption.isEmpty() ? prompts::applicationTitle() : caption);
 }
 
 // --- Placement ------------------------------------------------------------------
