@@ -14,6 +14,7 @@
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
@@ -76,7 +77,6 @@ frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
         db = core::state().db();
     m_controller = new ListController(kind, db, this);
     setObjectName(QStringLiteral("frmSprav"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setProperty(core::KindProperty, kind);
     resize(px(8325), px(5070));
 
@@ -227,18 +227,18 @@ void frmSprav::buildToolbar()
         case ButtonStyle::Separator:
             a = m_toolbar->addSeparator();
             break;
-        case ButtonStyle::Placeholder:
-            if (b.key == frameKey && t.filterFrameVisible) {
-                m_frame->setFixedWidth(px(t.frameWidth));
-                m_combo->setFixedWidth(px(t.comboWidth));
-                a = m_toolbar->addWidget(m_frame);
+        case ButtonStyle::Placeholder: {
+            // An empty space; the filter frame lies over the one of the kind.
+            auto *spacer = new QWidget(m_toolbar);
+            spacer->setFixedWidth(px(b.key == QLatin1String("keySepAll") ? t.sepAllWidth : b.width));
+            spacer->setFixedHeight(1);
+            a = m_toolbar->addWidget(spacer);
+            if (b.key == frameKey && t.filterFrameVisible && t.shows(b.key)) {
+                m_frameAnchor = spacer;
                 frameAdded = true;
-            } else {
-                auto *spacer = new QWidget(m_toolbar);
-                spacer->setFixedWidth(px(b.key == QLatin1String("keySepAll") ? t.sepAllWidth : b.width));
-                a = m_toolbar->addWidget(spacer);
             }
             break;
+        }
         case ButtonStyle::Button:
         case ButtonStyle::DropDown:
             a = m_toolbar->addAction(iconFor(style(), b.key), b.caption);
@@ -264,8 +264,10 @@ void frmSprav::buildToolbar()
         m_buttons.insert(b.key, a);
     }
     m_buttons.value(QStringLiteral("keyFind"))->setEnabled(false);
-    if (!frameAdded)
-        m_frame->hide();
+    m_frame->setParent(m_toolbar);
+    m_frame->setFixedWidth(px(t.frameWidth));
+    m_combo->setFixedWidth(std::min(px(t.comboWidth), px(t.frameWidth)));
+    m_frame->setVisible(frameAdded);
     m_toolbar->move(0, 0);
     m_toolbar->resize(width(), m_toolbar->sizeHint().height());
     m_toolbar->show();
@@ -326,8 +328,19 @@ void frmSprav::layoutLists()
     auto place = [&](QTreeView *v, const Rect &r) {
         v->setGeometry(px(r.left), top + px(r.top - 400) + 2, std::max(px(r.width), 1), std::max(px(r.height), 1));
     };
-    if (m_toolbar)
+    if (m_toolbar) {
         m_toolbar->resize(width(), m_toolbar->sizeHint().height());
+        if (m_toolbar->layout()) {
+            m_toolbar->layout()->setGeometry(m_toolbar->rect());
+            m_toolbar->layout()->activate();
+        }
+        if (m_frameAnchor && m_frame->isVisibleTo(this)) {
+            m_frame->adjustSize();
+            m_frame->setFixedHeight(std::max(m_frame->sizeHint().height(), 1));
+            m_frame->move(m_frameAnchor->x(), std::max(0, (m_toolbar->height() - m_frame->height()) / 2));
+            m_frame->raise();
+        }
+    }
     m_masterView->hide();
     place(m_masterView, g.master);
     sizeColumns(m_masterView, false);

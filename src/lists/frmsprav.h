@@ -79,6 +79,7 @@ private:
     ListController *m_controller = nullptr;
     QToolBar *m_toolbar = nullptr;
     QWidget *m_frame = nullptr;
+    QWidget *m_frameAnchor = nullptr;  // the toolbar's placeholder under the filter frame
     QComboBox *m_combo = nullptr;
     QDateEdit *m_start = nullptr;
     QDateEdit *m_end = nullptr;

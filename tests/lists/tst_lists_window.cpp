@@ -1,0 +1,151 @@
+// The list window on screen (offscreen platform): the products window opened
+// through the window opener, a group chosen, a column sorted twice, the
+// window closed and opened again on the same group.
+
+#include "core/appstate.h"
+#include "core/listview.h"
+#include "core/windows.h"
+#include "lists/frmsprav.h"
+#include "lists/listcontext.h"
+#include "lists/listcontroller.h"
+#include "lists/listwindows.h"
+#include "listsfixture.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeView>
+#include <QtTest/QTest>
+
+using namespace lists;
+
+namespace {
+
+frmSprav *openWindow(int kind)
+{
+    core::state().CurrentTable = kind;
+    core::OpenTableWindow();
+    QApplication::processEvents();  // the activation that follows the showing
+    const QList<QWidget *> open = core::openWindowsOfKind(kind);
+    if (open.isEmpty())
+        return nullptr;
+    auto *sub = qobject_cast<QMdiSubWindow *>(open.first());
+    return qobject_cast<frmSprav *>(sub ? sub->widget() : open.first());
+}
+
+QStringList shownNames(frmSprav *w)
+{
+    QStringList out;
+    const QAbstractItemModel *m = w->masterView()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, 0).data().toString();
+    return out;
+}
+
+void clickHeader(QTreeView *view, int column)
+{
+    QHeaderView *h = view->header();
+    const int x = h->sectionViewportPosition(column) + h->sectionSize(column) / 2;
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));
+}
+
+}  // namespace
+
+class TestListsWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void productsWindowRemembersItsGroup()
+    {
+        resetListContext();
+        core::resetState();
+        liststest::Fixture f;
+        f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг')");
+        f.exec("INSERT INTO product_group (id, pname) VALUES (10, 'Крупы'), (20, 'Овощи')");
+        f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group, fat) VALUES "
+               "(1, 'Рис', 1, 10, 1), (2, 'Морковь', 1, 20, 0.1), (3, 'Капуста', 1, 20, 0.2), (4, 'Свёкла', 1, 20, 0.05)");
+        core::state().CurrentDatabase = std::move(f.db);
+
+        QMdiArea area;
+        area.resize(1000, 700);
+        area.show();
+        core::setMdiArea(&area);
+        registerListWindows();
+
+        frmSprav *w = openWindow(12);
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Продукты"));
+        QVERIFY(w->filterCombo()->isVisible());
+        QCOMPARE(w->filterCombo()->count(), 2);
+        QCOMPARE(w->filterCombo()->toolTip(), QStringLiteral("Выберите группу продуктов"));
+        QCOMPARE(shownNames(w), QStringList{"Рис"});
+        QVERIFY(w->masterView()->isVisible());
+        QVERIFY(!w->detailView()->isVisible());
+        QVERIFY(w->masterView()->isColumnHidden(12));  // the id column
+        QVERIFY(w->buttonAction("PrintV1")->isVisible());
+        QVERIFY(!w->buttonAction("PrintV")->isVisible());
+
+        // The user chooses the second group.
+        w->filterCombo()->setCurrentIndex(1);
+        QCOMPARE(shownNames(w), (QStringList{"Капуста", "Морковь", "Свёкла"}));
+
+        // The fat column twice: ascending as numbers, then descending.
+        clickHeader(w->masterView(), 4);
+        QCOMPARE(shownNames(w), (QStringList{"Свёкла", "Морковь", "Капуста"}));
+        clickHeader(w->masterView(), 4);
+        QCOMPARE(shownNames(w), (QStringList{"Капуста", "Морковь", "Свёкла"}));
+
+        // The same kind again brings the open window forward.
+        QCOMPARE(openWindow(12), w);
+        QCOMPARE(core::openWindowsOfKind(12).size(), 1);
+
+        area.closeAllSubWindows();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(core::openWindowsOfKind(12).isEmpty());
+
+        frmSprav *again = openWindow(12);
+        QVERIFY(again);
+        QCOMPARE(again->filterCombo()->currentIndex(), 1);
+        QCOMPARE(again->filterCombo()->currentText(), QStringLiteral("Овощи"));
+        QCOMPARE(shownNames(again), (QStringList{"Капуста", "Морковь", "Свёкла"}));
+
+        area.closeAllSubWindows();
+        QApplication::processEvents();
+        core::setMdiArea(nullptr);
+        core::unregisterWindowFactories();
+        core::resetState();
+    }
+
+    void journalWindowShowsItsPeriod()
+    {
+        resetListContext();
+        core::resetState();
+        liststest::Fixture f;
+        const QDate today = QDate::currentDate();
+        f.exec("INSERT INTO receipt (id, rdate, status, \"№docum\") VALUES (1, ?, -1, '1'), (2, ?, 0, '2')",
+               dao::Params{today.addDays(-3).toString(Qt::ISODate), today.addDays(-30).toString(Qt::ISODate)});
+        core::state().CurrentDatabase = std::move(f.db);
+        frmSprav w(24);
+        w.resize(900, 600);
+        w.show();
+        QApplication::processEvents();
+        QVERIFY(!w.filterCombo()->isVisible());
+        QVERIFY(w.periodStartEdit()->isVisible());
+        QVERIFY(w.periodEndEdit()->isVisible());
+        QCOMPARE(w.periodStartEdit()->date(), today.addDays(-7));
+        QCOMPARE(w.periodEndEdit()->date(), today);
+        QCOMPARE(w.masterView()->model()->rowCount(), 1);
+        w.periodStartEdit()->setDate(today.addDays(-40));
+        QCOMPARE(w.masterView()->model()->rowCount(), 2);
+        w.close();
+        core::resetState();
+    }
+};
+
+QTEST_MAIN(TestListsWindow)
+#include "tst_lists_window.moc"
