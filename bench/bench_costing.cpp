@@ -7,6 +7,8 @@
 #include "costing/dishcost.h"
 #include "platform/dao/dao.h"
 
+#include "../tests/costing/costingfixture.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
@@ -23,22 +25,9 @@ constexpr int kRuns = 5;
 
 void build(dao::Database &db)
 {
+    // The test fixture's tables, with the indexes the real schema gives the
+    // "id" fields.
     const char *ddl[] = {
-        "CREATE TABLE card_recipes (id INTEGER PRIMARY KEY AUTOINCREMENT, cname VARCHAR(255), id_type_meal INTEGER, "
-        "nacenka FLOAT, cost FLOAT)",
-        "CREATE TABLE recipes (id INTEGER PRIMARY KEY AUTOINCREMENT, id_card_recipes INTEGER, id_product INTEGER, "
-        "brutto FLOAT, netto FLOAT, isComment BOOLEAN, isVariant BOOLEAN, id_MainCard INTEGER, comment VARCHAR(255), "
-        "isCard BOOLEAN, vih_kol INTEGER, brutto2 FLOAT, netto2 FLOAT)",
-        "CREATE TABLE output (id INTEGER PRIMARY KEY AUTOINCREMENT, id_card_recipe INTEGER, id_type_eating INTEGER, "
-        "output1 INTEGER, output2 INTEGER, output3 INTEGER)",
-        "CREATE TABLE ed_izmer (id INTEGER PRIMARY KEY AUTOINCREMENT, ename VARCHAR(50), koef FLOAT)",
-        "CREATE TABLE products (id INTEGER PRIMARY KEY AUTOINCREMENT, id_ed_izmer INTEGER, plpris FLOAT, PNAME TEXT)",
-        "CREATE TABLE SEZON (idSEZ INTEGER PRIMARY KEY AUTOINCREMENT, id_PRODUCT INTEGER, DAY_N INTEGER, "
-        "MES_N INTEGER, DAY_O INTEGER, MES_O INTEGER, PROZ FLOAT)",
-        "CREATE TABLE receipt (id INTEGER PRIMARY KEY AUTOINCREMENT, rdate DATETIME, status BOOLEAN)",
-        "CREATE TABLE storage (id INTEGER PRIMARY KEY AUTOINCREMENT, id_product INTEGER, quantity FLOAT, "
-        "id_receipt INTEGER, cost FLOAT, id_ed_izmer INTEGER, status BOOLEAN, IDSS INTEGER, rddate DATETIME)",
-        "CREATE TABLE INF (IDLU INTEGER PRIMARY KEY AUTOINCREMENT, Sezonnost BOOLEAN, NACEN BOOLEAN, NACEN_PR FLOAT)",
         "CREATE INDEX recipes_card ON recipes (id_card_recipes)",
         "CREATE INDEX output_card ON output (id_card_recipe)",
         "CREATE INDEX storage_product ON storage (id_product)",
@@ -173,7 +162,7 @@ double best(F f, dao::Database &db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    auto db = dao::Database::openMemory();
+    auto db = costingtest::makeDatabase();
     build(*db);
     const double base = best(bareRead, *db);
     const double expand = best(expandAll, *db);
