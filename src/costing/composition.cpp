@@ -197,4 +197,10 @@ std::optional<CardNutrientCells> OfferCardRecalculation(const QString &cardName,
     return OfferCardRecalculation(*db, currentOptions(), today(), cardName, cardId, returnValues);
 }
 
+std::optional<CardNutrientCells> RecalcCardComposition(int cardId, bool returnValues)
+{
+    dao::Database *db = core::state().db();
+    return db ? RecalcCardComposition(*db, cardId, returnValues) : std::nullopt;
+}
+
 }  // namespace costing

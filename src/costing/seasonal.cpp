@@ -1,6 +1,7 @@
 #include "costing/seasonal.h"
 
 #include "costing/costingoptions.h"
+#include "core/appstate.h"
 #include "platform/dao/dao.h"
 
 #include <algorithm>
@@ -129,6 +130,12 @@ int SeedMissingSeasonalLosses(dao::Database &db)
     }
     tx.commit();
     return added;
+}
+
+double SeasonalBrutto(const QDate &date, int productId, double q)
+{
+    dao::Database *db = core::state().db();
+    return db ? SeasonalBrutto(*db, date, productId, q) : q;
 }
 
 }  // namespace costing

@@ -1,5 +1,6 @@
 #include "costing/vitamins.h"
 
+#include "core/appstate.h"
 #include "platform/dao/dao.h"
 
 #include <QtCore/QStringList>
@@ -92,6 +93,18 @@ void BuildVitaminColumns(dao::Database &db, bool asFieldDescriptors, bool wide, 
         VitaminColumns().fields = buildVitaminFieldDescriptors(db, allVitamins);
     else
         VitaminColumns().list = buildVitaminListColumns(db, wide, allVitamins);
+}
+
+void SetCalculatedVitamins(int edition)
+{
+    if (dao::Database *db = core::state().db())
+        SetCalculatedVitamins(*db, edition);
+}
+
+void BuildVitaminColumns(bool asFieldDescriptors, bool wide, bool allVitamins)
+{
+    if (dao::Database *db = core::state().db())
+        BuildVitaminColumns(*db, asFieldDescriptors, wide, allVitamins);
 }
 
 }  // namespace costing

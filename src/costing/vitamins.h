@@ -60,4 +60,8 @@ VitaminColumnTexts &VitaminColumns();
 // Refills the texts of one form.
 void BuildVitaminColumns(dao::Database &db, bool asFieldDescriptors, bool wide, bool allVitamins);
 
+// On the program's open database (nothing without one).
+void SetCalculatedVitamins(int edition);
+void BuildVitaminColumns(bool asFieldDescriptors, bool wide, bool allVitamins);
+
 }  // namespace costing

@@ -233,6 +233,20 @@ private slots:
         QCOMPARE(status.last(), QString("Готово."));
         QCOMPARE(script->lastText(), QString("Пересчет выполнен."));
     }
+
+    void recalcCardCostsFailureChangesNothing()
+    {
+        db->execute("CREATE TRIGGER refuse BEFORE UPDATE OF cost ON card_recipes WHEN NEW.id = 30 "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        PromptScript script;
+        script->expect(prompts::Answer::Yes);
+        QStringList status;
+        QCOMPARE(costing::RecalcCardCosts(*db, opts(), march, 1, [&](const QString &s) { status << s; }), 0);
+        QVERIFY(db->scalar("SELECT cost FROM card_recipes WHERE id = 10").isNull());  // rolled back
+        QVERIFY(script->lastText().startsWith("Не удалось пересчитать стоимость технологических карт"));
+        QCOMPARE(script->records().last().prompt.icon, prompts::Icon::Critical);
+        QVERIFY(!status.contains("Готово."));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCostingCosts)
