@@ -374,8 +374,12 @@ bool readSheet(const QByteArray &xml, SheetData &sd, StyleTable &table, const St
             const int min = av(a, "min").toInt(), max = std::min(av(a, "max").toInt(), kMaxColumns);
             if (min < 1 || max < min)
                 continue;
-            if (sd.columns.size() < size_t(max) && (max < kMaxColumns || ah(a, "style")))
+            if (max == kMaxColumns && !ah(a, "style") && ah(a, "width") && !attrTrue(a, "hidden")) {
+                // a width for every remaining column is the sheet's default width
+                sd.defaultColumnWidth = columnWidthFromFile(av(a, "width").toDouble());
+            } else if (sd.columns.size() < size_t(max)) {
                 sd.columns.resize(size_t(max));
+            }
             for (int c = min; c <= max && size_t(c) <= sd.columns.size(); ++c) {
                 ColumnData &cd = sd.columns[size_t(c - 1)];
                 if (attrTrue(a, "hidden"))

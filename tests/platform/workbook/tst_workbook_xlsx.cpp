@@ -42,6 +42,15 @@ int runPython(const QString &python, const QString &script, const QStringList &a
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+// Runs a script that writes a workbook at path, then reads it with our reader.
+std::optional<wb::Workbook> loadMadeByPython(const QString &python, const QString &script, const QString &path,
+                                             QString *why)
+{
+    if (runPython(python, script, {path}, why) != 0)
+        return std::nullopt;
+    return wb::Workbook::load(path, why);
+}
+
 // A sheet with something of everything the prints use.
 void fillSample(wb::Workbook &book)
 {
@@ -347,11 +356,9 @@ ws2 = wb.create_sheet("Лист2")
 ws2["A1"] = "x"
 wb.save(sys.argv[1])
 )PY");
-    QString out;
-    QVERIFY2(runPython(python, script, {path}, &out) == 0, qPrintable(out));
-    QString error;
-    const auto book = wb::Workbook::load(path, &error);
-    QVERIFY2(book, qPrintable(error));
+    QString why;
+    const auto book = loadMadeByPython(python, script, path, &why);
+    QVERIFY2(book, qPrintable(why));
     QCOMPARE(book->sheetCount(), 2);
     const wb::Sheet &s = book->sheet(0);
     QCOMPARE(s.name(), QStringLiteral("Шаблон"));
@@ -400,11 +407,9 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     for name, text in parts.items():
         z.writestr(name, text)
 )PY");
-    QString out;
-    QVERIFY2(runPython(python, script, {path}, &out) == 0, qPrintable(out));
-    QString error;
-    const auto book = wb::Workbook::load(path, &error);
-    QVERIFY2(book, qPrintable(error));
+    QString why;
+    const auto book = loadMadeByPython(python, script, path, &why);
+    QVERIFY2(book, qPrintable(why));
     const wb::Sheet &s = book->sheet(0);
     QCOMPARE(s.name(), QStringLiteral("Данные"));
     QCOMPARE(s.formula(1, 2), QStringLiteral("=A1*10"));
