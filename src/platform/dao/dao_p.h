@@ -25,6 +25,26 @@ struct Connection {
     sqlite3_stmt *take(const QString &sql);
     void giveBack(const QString &sql, sqlite3_stmt *stmt);
     QHash<QString, sqlite3_stmt *> cache;
+
+    // Auto-increment keys handed out by addNew. The last key per table is
+    // remembered while nothing else has changed on the connection (the
+    // change counter and generation are unchanged), so a run of additions
+    // asks the database only once. A key handed out but not yet written is
+    // pending: it is recorded in sqlite_sequence before any other statement
+    // of the layer runs, when its addition is cancelled, and at close.
+    struct KeyState {
+        qlonglong last = 0;
+        sqlite3_int64 changes = -1;
+        quint64 generation = 0;
+    };
+    QHash<QString, KeyState> keys;
+    QHash<QString, qlonglong> pendingKeys;
+    quint64 generation = 0;  // bumped by every statement run through Database
+    bool keyStateValid(const KeyState &k) const
+    {
+        return k.generation == generation && k.changes == sqlite3_total_changes64(db);
+    }
+    void flushPendingKeys();
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;
@@ -88,7 +108,10 @@ QVariant readColumn(sqlite3_stmt *stmt, int column, ColumnKind kind);
 QVariant readValue(sqlite3_value *value);
 // "YYYY-MM-DD", "HH:MM:SS" or "YYYY-MM-DD HH:MM:SS" (or with 'T'); null QVariant when not one of them.
 QVariant parseIsoDateTime(const char *text, int length);
+enum class IsoForm { None, Date, Time, DateTime };
+IsoForm parseIsoParts(const char *text, int length, QDate *date, QTime *time);
 
+bool isIntegerType(int typeId);  // the QMetaType ids of whole numbers
 void bindValue(sqlite3 *db, sqlite3_stmt *stmt, int index, const QVariant &value);
 void bindParams(sqlite3 *db, sqlite3_stmt *stmt, const Params &params);
 

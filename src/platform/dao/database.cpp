@@ -6,6 +6,7 @@
 #include <QtCore/QFileInfo>
 
 #include <cstring>
+#include <utility>
 
 namespace dao {
 
@@ -349,6 +350,24 @@ void Connection::giveBack(const QString &sql, sqlite3_stmt *stmt)
     cache.insert(sql, stmt);
 }
 
+void Connection::flushPendingKeys()
+{
+    if (pendingKeys.isEmpty() || !db)
+        return;
+    const QHash<QString, qlonglong> pending = std::exchange(pendingKeys, {});
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+        Statement up(db, QStringLiteral("UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1 AND seq < ?2"));
+        bindValue(db, up.get(), 1, it.key());
+        bindValue(db, up.get(), 2, it.value());
+        up.step();
+        Statement add(db, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 "
+                                         "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?1)"));
+        bindValue(db, add.get(), 1, it.key());
+        bindValue(db, add.get(), 2, it.value());
+        add.step();
+    }
+}
+
 QString storedTableName(sqlite3 *db, const QString &name)
 {
     const QStringList names = masterNames(db, "table");
@@ -378,8 +397,15 @@ Database::Database(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
 Database::~Database()
 {
     if (d->conn) {
-        if (d->conn->db && d->depth > 0 && !sqlite3_get_autocommit(d->conn->db))
+        if (d->conn->db && d->depth > 0 && !sqlite3_get_autocommit(d->conn->db)) {
             sqlite3_exec(d->conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        } else {
+            try {
+                d->conn->flushPendingKeys();
+            } catch (const Error &) {
+                // Closing goes on; an unrecorded key is only a key used twice later.
+            }
+        }
         d->conn->close();
     }
 }
@@ -608,6 +634,9 @@ void withStatement(const detail::ConnectionPtr &conn, const QString &sql, const 
 
 void Database::execute(const QString &sql, const Params &params)
 {
+    detail::checkedHandle(d->conn);
+    d->conn->flushPendingKeys();
+    ++d->conn->generation;
     withStatement(d->conn, sql, params, [&](sqlite3 *db, sqlite3_stmt *stmt) {
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -971,6 +1000,7 @@ void Database::rollback()
         throw Error(QStringLiteral("Нет начатой транзакции"));
     // The level ends whatever happens below.
     const int level = d->depth--;
+    ++d->conn->generation;  // remembered keys may belong to rolled back rows
     if (sqlite3_get_autocommit(db))
         return;  // SQLite has already rolled the whole transaction back after an error
     if (level == 1) {

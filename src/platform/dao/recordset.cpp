@@ -6,6 +6,8 @@
 #include <QtCore/QMultiHash>
 #include <QtCore/QRegularExpression>
 
+#include <cstring>
+#include <deque>
 #include <string>
 #include <unordered_map>
 
@@ -13,6 +15,102 @@ namespace dao {
 
 using detail::ColumnKind;
 using detail::quoteName;
+
+namespace {
+
+// One value of a recordset, kept compact: numbers in place, texts and blobs
+// as UTF-8 in the recordset's byte store, dates as day and millisecond
+// numbers. The QVariant is made when the value is read.
+struct Cell {
+    enum Tag : quint8 { Null, Bool, Int, Real, Text, Blob, Date, Time, DateTime, Boxed };
+    union {
+        qint64 i;
+        double d;
+        struct {
+            quint32 offset;
+            quint32 length;
+        } bytes;
+        struct {
+            qint32 day;  // Julian day
+            qint32 ms;   // milliseconds since midnight
+        } when;
+    };
+    Tag tag = Null;
+    Cell() : i(0) {}
+};
+
+// The rows and bytes of a recordset in fixed blocks of at most 64 KiB:
+// nothing is moved as the recordset grows, and the blocks come from (and go
+// back to) the ordinary heap rather than fresh pages.
+class CellStore {
+public:
+    void setStride(int stride)
+    {
+        m_stride = std::max(stride, 1);
+        m_shift = 0;
+        while ((2 << m_shift) * m_stride <= kBlockCells)
+            ++m_shift;
+        m_mask = (1 << m_shift) - 1;
+    }
+    int rowCount() const { return m_rows; }
+    Cell *row(int r) const
+    {
+        return m_blocks[size_t(r >> m_shift)].get() + size_t(r & m_mask) * size_t(m_stride);
+    }
+    Cell *appendRow()
+    {
+        if ((m_rows & m_mask) == 0)
+            m_blocks.emplace_back(new Cell[size_t(m_mask + 1) * size_t(m_stride)]);
+        return row(m_rows++);
+    }
+    void putBytes(const char *p, int n, Cell &c, Cell::Tag tag)
+    {
+        c.tag = tag;
+        c.bytes.length = quint32(n);
+        if (n > kBlockBytes) {
+            c.bytes.offset = quint32(m_big.size()) | kBigFlag;
+            m_big.emplace_back(p, n);
+            return;
+        }
+        if (m_byteBlocks.empty() || m_used + n > kBlockBytes) {
+            m_byteBlocks.emplace_back(new char[kBlockBytes]);
+            m_used = 0;
+        }
+        c.bytes.offset = quint32((m_byteBlocks.size() - 1) * kBlockBytes + size_t(m_used));
+        std::memcpy(m_byteBlocks.back().get() + m_used, p, size_t(n));
+        m_used += n;
+    }
+    // A value kept as it is (what the recordset itself writes).
+    void box(const QVariant &v, Cell &c)
+    {
+        c.tag = Cell::Boxed;
+        c.bytes.offset = quint32(m_boxed.size());
+        m_boxed.push_back(v);
+    }
+    const QVariant &boxed(const Cell &c) const { return m_boxed[c.bytes.offset]; }
+    const char *bytesOf(const Cell &c) const
+    {
+        if (c.bytes.offset & kBigFlag)
+            return m_big[c.bytes.offset & ~kBigFlag].constData();
+        return m_byteBlocks[c.bytes.offset / kBlockBytes].get() + c.bytes.offset % kBlockBytes;
+    }
+
+private:
+    static constexpr int kBlockCells = 4096;
+    static constexpr int kBlockBytes = 65536;
+    static constexpr quint32 kBigFlag = 0x80000000u;
+    int m_stride = 1;
+    int m_shift = 0;
+    int m_mask = 0;
+    int m_rows = 0;
+    int m_used = 0;
+    std::vector<std::unique_ptr<Cell[]>> m_blocks;
+    std::vector<std::unique_ptr<char[]>> m_byteBlocks;
+    std::vector<QByteArray> m_big;
+    std::deque<QVariant> m_boxed;
+};
+
+}  // namespace
 
 class Recordset::Impl {
 public:
@@ -28,7 +126,7 @@ public:
     detail::ConnectionPtr conn;
     std::vector<Column> cols;  // the visible columns
     int stride = 0;            // cells per row: the visible columns, then a hidden key
-    std::vector<QVariant> cells;
+    CellStore store;
     std::vector<int> order;  // the rows, in recordset order, as row numbers into cells
     int pos = 0;
     bool afterDelete = false;  // the current row was deleted; pos is the row after it
@@ -52,6 +150,12 @@ public:
 
     ~Impl()
     {
+        if (mode == Mode::Adding && conn && conn->db) {
+            try {
+                conn->flushPendingKeys();
+            } catch (const Error &) {
+            }
+        }
         for (auto &kv : inserts)
             sqlite3_finalize(kv.second);
         for (auto &kv : updates)
@@ -62,8 +166,10 @@ public:
     }
 
     int rowCount() const { return int(order.size()); }
-    const QVariant *row(int r) const { return cells.data() + size_t(order[size_t(r)]) * size_t(stride); }
-    QVariant *row(int r) { return cells.data() + size_t(order[size_t(r)]) * size_t(stride); }
+    Cell *row(int r) const { return store.row(order[size_t(r)]); }
+    QVariant decode(const Cell &c) const;
+    void encode(const QVariant &v, Cell &c);
+    void loadCell(sqlite3_stmt *stmt, int column, ColumnKind kind, Cell &c);
     bool onRow() const { return pos >= 0 && pos < rowCount() && !afterDelete; }
 
     void load(sqlite3 *db, sqlite3_stmt *stmt, int hiddenKey, const QString &sql);
@@ -103,13 +209,15 @@ void Recordset::Impl::load(sqlite3 *db, sqlite3_stmt *stmt, int hiddenKey, const
         keyCell = int(source.size()) - 1;
     }
     stride = int(source.size());
+    store.setStride(stride);
     indexNames(sql);
 
     int rc;
     int rows = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        Cell *row = store.appendRow();
         for (int i = 0; i < stride; ++i)
-            cells.emplace_back(detail::readColumn(stmt, source[size_t(i)], kinds[size_t(i)]));
+            loadCell(stmt, source[size_t(i)], kinds[size_t(i)], row[i]);
         ++rows;
     }
     if (rc != SQLITE_DONE)
@@ -118,6 +226,108 @@ void Recordset::Impl::load(sqlite3 *db, sqlite3_stmt *stmt, int hiddenKey, const
     for (int i = 0; i < rows; ++i)
         order[size_t(i)] = i;
     pos = 0;
+}
+
+void Recordset::Impl::loadCell(sqlite3_stmt *stmt, int column, ColumnKind kind, Cell &c)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        c.i = sqlite3_column_int64(stmt, column);
+        if (kind == ColumnKind::Boolean) {
+            c.tag = Cell::Bool;
+            c.i = c.i != 0;
+        } else if (kind == ColumnKind::Real) {
+            c.tag = Cell::Real;
+            c.d = double(c.i);
+        } else {
+            c.tag = Cell::Int;
+        }
+        return;
+    case SQLITE_FLOAT:
+        c.d = sqlite3_column_double(stmt, column);
+        c.tag = Cell::Real;
+        if (kind == ColumnKind::Boolean) {
+            c.tag = Cell::Bool;
+            c.i = c.d != 0.0;
+        }
+        return;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const bool blob = sqlite3_column_type(stmt, column) == SQLITE_BLOB;
+        const char *p = blob ? static_cast<const char *>(sqlite3_column_blob(stmt, column))
+                             : reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        const int n = sqlite3_column_bytes(stmt, column);
+        if (!blob && kind == ColumnKind::DateTime) {
+            QDate date;
+            QTime time;
+            const detail::IsoForm form = detail::parseIsoParts(p, n, &date, &time);
+            if (form != detail::IsoForm::None) {
+                c.when.day = qint32(date.isValid() ? date.toJulianDay() : 0);
+                c.when.ms = time.isValid() ? time.msecsSinceStartOfDay() : 0;
+                c.tag = form == detail::IsoForm::Date   ? Cell::Date
+                        : form == detail::IsoForm::Time ? Cell::Time
+                                                        : Cell::DateTime;
+                return;
+            }
+        }
+        store.putBytes(p, n, c, blob ? Cell::Blob : Cell::Text);
+        return;
+    }
+    default:
+        c.tag = Cell::Null;
+        return;
+    }
+}
+
+QVariant Recordset::Impl::decode(const Cell &c) const
+{
+    switch (c.tag) {
+    case Cell::Null:
+        break;
+    case Cell::Bool:
+        return QVariant(c.i != 0);
+    case Cell::Int:
+        return QVariant(qlonglong(c.i));
+    case Cell::Real:
+        return QVariant(c.d);
+    case Cell::Text:
+        return QVariant(QString::fromUtf8(store.bytesOf(c), qsizetype(c.bytes.length)));
+    case Cell::Blob:
+        return QVariant(QByteArray(store.bytesOf(c), qsizetype(c.bytes.length)));
+    case Cell::Date:
+        return QVariant(QDate::fromJulianDay(c.when.day));
+    case Cell::Time:
+        return QVariant(QTime::fromMSecsSinceStartOfDay(c.when.ms));
+    case Cell::DateTime:
+        return QVariant(QDateTime(QDate::fromJulianDay(c.when.day), QTime::fromMSecsSinceStartOfDay(c.when.ms)));
+    case Cell::Boxed:
+        return store.boxed(c);
+    }
+    return QVariant();
+}
+
+void Recordset::Impl::encode(const QVariant &v, Cell &c)
+{
+    c = Cell();
+    if (!v.isValid() || v.isNull())
+        return;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        c.tag = Cell::Bool;
+        c.i = v.toBool();
+        return;
+    case QMetaType::Double:
+        c.tag = Cell::Real;
+        c.d = v.toDouble();
+        return;
+    case QMetaType::LongLong:
+        c.tag = Cell::Int;
+        c.i = v.toLongLong();
+        return;
+    default:
+        store.box(v, c);
+        return;
+    }
 }
 
 // Field names for lookup: the name itself first; then the table-qualified and
@@ -241,37 +451,35 @@ void Recordset::Impl::step(sqlite3 *db, sqlite3_stmt *stmt)
 }
 
 // The next auto-increment key, taken at once as the desktop engine does: it
-// is readable before the row is written and stays used when the row is not.
+// is readable before the row is written and stays used when the row is not
+// (see Connection::keys).
 qlonglong Recordset::Impl::reserveKey(sqlite3 *db)
 {
-    if (!reserveStmt)
-        reserveStmt = prepare(db, QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, coalesce((SELECT max(rowid) "
-                                                 "FROM %1), 0)) + 1 WHERE name = ?1 RETURNING seq")
-                                      .arg(quoteName(table)));
-    detail::bindValue(db, reserveStmt, 1, table);
-    qlonglong key = 0;
-    bool got = false;
-    int rc;
-    while ((rc = sqlite3_step(reserveStmt)) == SQLITE_ROW) {
-        key = sqlite3_column_int64(reserveStmt, 0);
-        got = true;
+    detail::Connection::KeyState &state = conn->keys[table];
+    qlonglong next;
+    if (conn->keyStateValid(state)) {
+        next = state.last + 1;
+    } else {
+        if (!reserveStmt)
+            reserveStmt = prepare(db, QStringLiteral("SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?1), 0), "
+                                                     "coalesce((SELECT max(rowid) FROM %1), 0)")
+                                          .arg(quoteName(table)));
+        detail::bindValue(db, reserveStmt, 1, table);
+        const int rc = sqlite3_step(reserveStmt);
+        if (rc != SQLITE_ROW) {
+            sqlite3_reset(reserveStmt);
+            detail::throwSqlite(db, rc, QString::fromUtf8(sqlite3_sql(reserveStmt)));
+        }
+        next = std::max(sqlite3_column_int64(reserveStmt, 0), sqlite3_column_int64(reserveStmt, 1));
+        sqlite3_reset(reserveStmt);
+        next = std::max(next, conn->pendingKeys.value(table, 0)) + 1;
     }
-    sqlite3_reset(reserveStmt);
-    if (rc != SQLITE_DONE)
-        detail::throwSqlite(db, rc, QString::fromUtf8(sqlite3_sql(reserveStmt)));
-    if (got)
-        return key;
-    if (!seqInsertStmt)
-        seqInsertStmt = prepare(db, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, "
-                                                   "coalesce((SELECT max(rowid) FROM %1), 0) + 1) RETURNING seq")
-                                        .arg(quoteName(table)));
-    detail::bindValue(db, seqInsertStmt, 1, table);
-    while ((rc = sqlite3_step(seqInsertStmt)) == SQLITE_ROW)
-        key = sqlite3_column_int64(seqInsertStmt, 0);
-    sqlite3_reset(seqInsertStmt);
-    if (rc != SQLITE_DONE)
-        detail::throwSqlite(db, rc, QString::fromUtf8(sqlite3_sql(seqInsertStmt)));
-    return key;
+    state.last = next;
+    state.changes = sqlite3_total_changes64(db);
+    state.generation = conn->generation;
+    qlonglong &pending = conn->pendingKeys[table];
+    pending = std::max(pending, next);
+    return next;
 }
 
 // ---------------------------------------------------------------------------
@@ -403,7 +611,7 @@ QVariant Recordset::value(int column) const
     if (r.mode != Impl::Mode::None)
         return r.buffer[size_t(column)];
     r.requireCurrent();
-    return r.row(r.pos)[column];
+    return r.decode(r.row(r.pos)[column]);
 }
 
 QVariant Recordset::value(const QString &name) const
@@ -415,7 +623,7 @@ QVariant Recordset::value(const QString &name) const
     if (r.mode != Impl::Mode::None)
         return r.buffer[size_t(column)];
     r.requireCurrent();
-    return r.row(r.pos)[column];
+    return r.decode(r.row(r.pos)[column]);
 }
 
 bool Recordset::editing() const
@@ -444,8 +652,10 @@ void Recordset::edit()
     r.requireUpdatable();
     r.mode = Impl::Mode::None;
     r.requireCurrent();
-    const QVariant *row = r.row(r.pos);
-    r.buffer.assign(row, row + r.stride);
+    const Cell *row = r.row(r.pos);
+    r.buffer.resize(size_t(r.stride));
+    for (int i = 0; i < r.stride; ++i)
+        r.buffer[size_t(i)] = r.decode(row[i]);
     r.dirty.assign(size_t(r.stride), '0');
     r.mode = Impl::Mode::Editing;
 }
@@ -512,15 +722,32 @@ void Recordset::update()
         for (int i = 0; i < visible; ++i)
             if (r.dirty[size_t(i)] == '1')
                 detail::bindValue(db, stmt, ++index, r.buffer[size_t(i)]);
+        detail::Connection::KeyState *keys = nullptr;
+        if (r.autoColumn >= 0) {
+            auto it = r.conn->keys.find(r.table);
+            if (it != r.conn->keys.end() && r.conn->keyStateValid(*it))
+                keys = &*it;
+        }
         r.step(db, stmt);
         const qlonglong rowid = sqlite3_last_insert_rowid(db);
+        if (r.autoColumn >= 0) {
+            // The key is in the table now, and SQLite has raised the sequence to it.
+            auto pending = r.conn->pendingKeys.find(r.table);
+            if (pending != r.conn->pendingKeys.end() && *pending <= rowid)
+                r.conn->pendingKeys.erase(pending);
+            if (keys) {
+                keys->last = std::max(keys->last, rowid);
+                keys->changes = sqlite3_total_changes64(db);
+            }
+        }
         if (r.keyCell >= 0)
             r.buffer[size_t(r.keyCell)] = rowid;
         if (r.rowidAlias >= 0 && r.keyCell != r.rowidAlias)
             r.buffer[size_t(r.rowidAlias)] = rowid;
-        const int rowNumber = int(r.cells.size() / size_t(r.stride));
-        for (QVariant &v : r.buffer)
-            r.cells.push_back(std::move(v));
+        const int rowNumber = r.store.rowCount();
+        Cell *row = r.store.appendRow();
+        for (int i = 0; i < r.stride; ++i)
+            r.encode(r.buffer[size_t(i)], row[i]);
         r.order.push_back(rowNumber);
         r.pos = r.rowCount() - 1;
         r.afterDelete = false;
@@ -543,26 +770,30 @@ void Recordset::update()
         stmt = r.prepare(db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                                  .arg(quoteName(r.table), sets.join(QStringLiteral(", "))));
     }
-    QVariant *row = r.row(r.pos);
     int index = 0;
     for (int i = 0; i < visible; ++i)
         if (r.dirty[size_t(i)] == '1')
             detail::bindValue(db, stmt, ++index, r.buffer[size_t(i)]);
-    detail::bindValue(db, stmt, ++index, row[r.keyCell]);
+    sqlite3_bind_int64(stmt, ++index, r.row(r.pos)[r.keyCell].i);
     r.step(db, stmt);
     if (sqlite3_changes(db) == 0)
         throw Error(QStringLiteral("Запись удалена: изменение не сохранено"));
     if (r.rowidAlias >= 0 && r.dirty[size_t(r.rowidAlias)] == '1' && r.keyCell != r.rowidAlias)
         r.buffer[size_t(r.keyCell)] = r.buffer[size_t(r.rowidAlias)];
+    Cell *row = r.row(r.pos);
     for (int i = 0; i < r.stride; ++i)
-        row[i] = std::move(r.buffer[size_t(i)]);
+        if (r.dirty[size_t(i)] == '1' || i == r.keyCell)
+            r.encode(r.buffer[size_t(i)], row[i]);
     r.mode = Impl::Mode::None;
 }
 
 void Recordset::cancelUpdate()
 {
     Impl &r = openImpl(d);
+    const bool adding = r.mode == Impl::Mode::Adding;
     r.mode = Impl::Mode::None;
+    if (adding && r.conn && r.conn->db)
+        r.conn->flushPendingKeys();  // the reserved key stays used
 }
 
 void Recordset::deleteCurrent()
@@ -574,7 +805,7 @@ void Recordset::deleteCurrent()
     sqlite3 *db = detail::checkedHandle(r.conn);
     if (!r.deleteStmt)
         r.deleteStmt = r.prepare(db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteName(r.table)));
-    detail::bindValue(db, r.deleteStmt, 1, r.row(r.pos)[r.keyCell]);
+    sqlite3_bind_int64(r.deleteStmt, 1, r.row(r.pos)[r.keyCell].i);
     r.step(db, r.deleteStmt);
     r.order.erase(r.order.begin() + r.pos);
     r.afterDelete = true;

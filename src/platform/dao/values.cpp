@@ -271,26 +271,37 @@ static bool parseIsoTime(const char *p, int n, QTime *out)
     return true;
 }
 
+IsoForm parseIsoParts(const char *text, int length, QDate *date, QTime *time)
+{
+    switch (length) {
+    case 10:
+        return parseIsoDate(text, date) ? IsoForm::Date : IsoForm::None;
+    case 8:
+    case 5:
+        return parseIsoTime(text, length, time) ? IsoForm::Time : IsoForm::None;
+    case 16:
+    case 19:
+        if ((text[10] == ' ' || text[10] == 'T') && parseIsoDate(text, date)
+            && parseIsoTime(text + 11, length - 11, time))
+            return IsoForm::DateTime;
+        return IsoForm::None;
+    default:
+        return IsoForm::None;
+    }
+}
+
 QVariant parseIsoDateTime(const char *text, int length)
 {
     QDate d;
     QTime t;
-    switch (length) {
-    case 10:
-        if (parseIsoDate(text, &d))
-            return QVariant(d);
-        break;
-    case 8:
-    case 5:
-        if (parseIsoTime(text, length, &t))
-            return QVariant(t);
-        break;
-    case 16:
-    case 19:
-        if ((text[10] == ' ' || text[10] == 'T') && parseIsoDate(text, &d) && parseIsoTime(text + 11, length - 11, &t))
-            return QVariant(QDateTime(d, t));
-        break;
-    default:
+    switch (parseIsoParts(text, length, &d, &t)) {
+    case IsoForm::Date:
+        return QVariant(d);
+    case IsoForm::Time:
+        return QVariant(t);
+    case IsoForm::DateTime:
+        return QVariant(QDateTime(d, t));
+    case IsoForm::None:
         break;
     }
     return QVariant();
@@ -348,21 +359,70 @@ QVariant readValue(sqlite3_value *value)
     }
 }
 
+// ISO text written by hand: the locale-aware formatting of QDate and
+// QDateTime costs more than the insert it feeds.
+static char *putDigits(char *p, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        p[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    return p + width;
+}
+
+static int putDate(char *p, const QDate &d)
+{
+    const int y = d.year();
+    if (y < 0 || y > 9999)
+        return -1;
+    p = putDigits(p, y, 4);
+    *p++ = '-';
+    p = putDigits(p, d.month(), 2);
+    *p++ = '-';
+    putDigits(p, d.day(), 2);
+    return 10;
+}
+
+static int putTime(char *p, const QTime &t)
+{
+    p = putDigits(p, t.hour(), 2);
+    *p++ = ':';
+    p = putDigits(p, t.minute(), 2);
+    *p++ = ':';
+    putDigits(p, t.second(), 2);
+    return 8;
+}
+
 QString isoText(const QVariant &v)
 {
+    char buf[24];
+    int n = -1;
     switch (v.typeId()) {
     case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate);
+        n = putDate(buf, v.toDate());
+        break;
     case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        n = putTime(buf, v.toTime());
+        break;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        n = putDate(buf, dt.date());
+        if (n > 0) {
+            buf[10] = ' ';
+            n = 11 + putTime(buf + 11, dt.time());
+        }
+        break;
+    }
     default:
         return v.toString();
     }
+    if (n < 0)  // a year outside 0..9999
+        return v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
+                                              : v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return QString::fromLatin1(buf, n);
 }
 
-static bool isIntegerType(int typeId)
+bool isIntegerType(int typeId)
 {
     switch (typeId) {
     case QMetaType::Int:
