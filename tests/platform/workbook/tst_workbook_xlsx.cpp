@@ -316,6 +316,10 @@ check("margin", ws.page_margins.left, 0.4)
 ws2 = wb["Мой лист"]
 check("second", ws2["A2"].value, "=Лист1!E7*2")
 check("active", wb.active.title, "Мой лист")
+# results are stored with the formulas, for programs that do not recompute on opening
+values = openpyxl.load_workbook(sys.argv[1], data_only=True)
+check("E7 result", values["Лист1"]["E7"].value, 22.5)
+check("second result", values["Мой лист"]["A2"].value, 45)
 if problems:
     print("\n".join(problems))
     sys.exit(1)
