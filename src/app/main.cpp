@@ -2,6 +2,7 @@
 // start-up sequence and runs the program until the main window closes.
 
 #include "core/appstate.h"
+#include "core/newdbdialogs.h"
 #include "core/startup.h"
 #include "costing/seasonal.h"
 #include "db/newdatabase.h"
@@ -48,6 +49,17 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral("13.0.4"));
 
     shell::setDatabaseHooks(databaseHooks());
+
+    // The windows a new database asks through: the collection chooser and
+    // the progress of the filling.
+    db::NewDatabaseServices services = db::newDatabaseServices();
+    services.chooseCollection = [](const QStringList &names, const QStringList &tags, int preselected) {
+        return core::CollectionChooser::choose(names, tags, preselected);
+    };
+    services.showProgress = [](const QString &label) { core::showFillingProgress(label); };
+    services.setProgress = [](int value) { core::setFillingProgress(value); };
+    services.hideProgress = [] { core::hideFillingProgress(); };
+    db::installNewDatabaseServices(services);
     lists::registerListWindows();
 
     std::unique_ptr<shell::FrmMain> mainWindow;

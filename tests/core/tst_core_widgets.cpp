@@ -6,6 +6,7 @@
 #include "core/listview.h"
 #include "core/lookuplists.h"
 #include "core/mainwindow.h"
+#include "core/newdbdialogs.h"
 #include "core/utils.h"
 #include "core/windows.h"
 #include "platform/dao/dao.h"
@@ -23,6 +24,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QTreeView>
 
 // A child window that offers Form_Activate.
@@ -61,6 +63,10 @@ private slots:
     void reactivateRunsFormActivate();
     void requireReferences();
     void shellWait();
+    void collectionChooserPages();
+    void collectionChooserAnswers();
+    void regimeDialogKeepsChoicesOnEveryWayOut();
+    void fillingProgressWindow();
 
 private:
     QComboBox *combo(const QStringList &items);
@@ -417,6 +423,81 @@ void CoreWidgetsTest::shellWait()
     QCOMPARE(code, 2);
     QVERIFY(!core::ShellWait("/nonexistent/program", {}, code));
     QCOMPARE(code, -1);
+}
+
+void CoreWidgetsTest::collectionChooserPages()
+{
+    QStringList names;
+    for (int i = 1; i <= 11; ++i)
+        names << QStringLiteral("Сборник %1").arg(i);
+    core::CollectionChooser many(names, {}, 10);
+    QCOMPARE(many.pageCount(), 2);
+    QCOMPARE(many.page(), 1);  // the preselected entry's page
+    QCOMPARE(many.visibleNames(), (QStringList{"Сборник 10", "Сборник 11"}));
+    QCOMPARE(many.selected(), 10);
+    QVERIFY(many.pagingVisible());
+    many.setPage(0);
+    QCOMPARE(many.visibleNames().size(), 9);
+    QCOMPARE(many.selected(), 10);  // turning pages keeps the choice
+
+    core::CollectionChooser few({"А", "Б"}, {}, 7);  // out of range: the first
+    QCOMPARE(few.selected(), 0);
+    QVERIFY(!few.pagingVisible());
+}
+
+void CoreWidgetsTest::collectionChooserAnswers()
+{
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<core::CollectionChooser *>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        d->select(1);
+        d->accept();
+    });
+    QCOMPARE(core::CollectionChooser::choose({"А", "Б"}, {}, 0), 1);
+    QVERIFY(core::state().DialogResult);
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    QCOMPARE(core::CollectionChooser::choose({"А", "Б"}, {}, 0), -1);
+    QVERIFY(!core::state().DialogResult);
+}
+
+void CoreWidgetsTest::regimeDialogKeepsChoicesOnEveryWayOut()
+{
+    core::RegimeChoices wanted;
+    wanted.sanpinEdition = 4;
+    wanted.week = 2;
+    wanted.regime = 2;
+    wanted.extendedDay = true;
+    wanted.extendedHours = 2;
+    QTimer::singleShot(0, [wanted] {
+        auto *d = qobject_cast<core::RegimeDialog *>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        d->setChoices(wanted);
+        d->reject();  // "Отмена" stores the choices as well
+    });
+    const core::RegimeChoices got = core::RegimeDialog::ask();
+    QCOMPARE(got.sanpinEdition, 4);
+    QCOMPARE(got.week, 2);  // the chosen week, not always the first
+    QCOMPARE(got.regime, 2);
+    QVERIFY(got.extendedDay);
+    QCOMPARE(got.extendedHours, 2);
+    QVERIFY(got.fillPlanMenus);
+    core::RegimeDialog d;
+    QCOMPARE(d.choices().sanpinEdition, 3);
+    QCOMPARE(d.choices().week, 1);
+    QCOMPARE(d.choices().regime, 1);
+}
+
+void CoreWidgetsTest::fillingProgressWindow()
+{
+    core::showFillingProgress(QStringLiteral("Пожалуйста, подождите!"));
+    QDialog *w = core::fillingProgressWindow();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Заполнение БД"));
+    core::setFillingProgress(5);
+    core::setFillingProgress(40);
+    QCOMPARE(w->findChild<QProgressBar *>()->value(), 13);
+    core::hideFillingProgress();
+    QTRY_VERIFY(!core::fillingProgressWindow());
 }
 
 QTEST_MAIN(CoreWidgetsTest)
