@@ -29,6 +29,16 @@ QVariant LookupValue(const QString &sql, const QString &field, const dao::Params
 
 int CountRecords(dao::Database &db, const QString &sql, const dao::Params &params)
 {
+    // Counted by the engine, so a big table is not read into memory; a text
+    // the wrapper does not take is counted row by row.
+    QString inner = sql.trimmed();
+    while (inner.endsWith(QLatin1Char(';')))
+        inner.chop(1);
+    try {
+        return int(db.scalar(QStringLiteral("select count(*) from (") + inner + QStringLiteral("\n)"), params)
+                       .toLongLong());
+    } catch (...) {
+    }
     try {
         dao::Recordset rs = db.snapshot(sql, params);
         if (rs.eof())
