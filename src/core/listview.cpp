@@ -240,7 +240,26 @@ ListSortKey listSortKey(const QString &cellText, SortKind kind)
             key.group = 2;  // week rows after the dates
             break;
         }
-        QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+        // "dd.MM.yyyy", alone or followed by a time of day: read by hand, as
+        // journals sort many thousands of such cells.
+        QDate d;
+        if (t.size() >= 10 && (t.size() == 10 || t.at(10) == QLatin1Char(' ')) && t.at(2) == QLatin1Char('.')
+            && t.at(5) == QLatin1Char('.')) {
+            auto digits = [&t](int from, int count) {
+                int v = 0;
+                for (int i = from; i < from + count; ++i) {
+                    if (!t.at(i).isDigit())
+                        return -1;
+                    v = v * 10 + t.at(i).digitValue();
+                }
+                return v;
+            };
+            const int day = digits(0, 2), month = digits(3, 2), year = digits(6, 4);
+            if (day >= 0 && month >= 0 && year >= 0)
+                d = QDate(year, month, day);
+        }
+        if (!d.isValid())
+            d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
         if (!d.isValid())
             d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
         if (!d.isValid())

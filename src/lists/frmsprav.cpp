@@ -64,8 +64,15 @@ QIcon iconFor(QStyle *style, const QString &key)
         {"keyPeresch", QStyle::SP_BrowserReload},
         {"keyBall5", QStyle::SP_DialogYesButton},
     };
+    // Loaded once: every list window shows the same pictures.
+    static QHash<QString, QIcon> loaded;
+    const auto done = loaded.constFind(key);
+    if (done != loaded.constEnd())
+        return done.value();
     const auto it = icons.constFind(key);
-    return it == icons.constEnd() ? QIcon() : style->standardIcon(it.value());
+    const QIcon icon = it == icons.constEnd() ? QIcon() : style->standardIcon(it.value());
+    loaded.insert(key, icon);
+    return icon;
 }
 
 }  // namespace

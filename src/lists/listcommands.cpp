@@ -3,6 +3,10 @@
 #include "core/listview.h"
 #include "lists/listcontext.h"
 #include "lists/listcontroller.h"
+#include "lists/listdetailfill.h"
+#include "lists/recalc.h"
+#include "lists/relatedrows.h"
+#include "lists/vitaminjournal.h"
 
 namespace lists {
 
@@ -27,11 +31,11 @@ void ListCommands::CopySeasonalLossesToProduct(ListController &list, int) { unav
 void ListCommands::CopyRecipeOrPlanDay(ListController &list) { unavailable(list); }
 void ListCommands::Outputs(ListController &list) { unavailable(list); }
 void ListCommands::RecalcCardCosts(ListController &list, int) { unavailable(list); }
-void ListCommands::RecalcComposition(ListController &list) { unavailable(list); }
-void ListCommands::EnableAllVitamins(ListController &list) { unavailable(list); }
-void ListCommands::OpenIngredient(ListController &list) { unavailable(list); }
-void ListCommands::GoToIngredient(ListController &list) { unavailable(list); }
-void ListCommands::FillVitaminJournal(ListController &list) { unavailable(list); }
+void ListCommands::RecalcComposition(ListController &list) { lists::sper(list); }
+void ListCommands::EnableAllVitamins(ListController &list) { lists::ВключитьВитаминыВсе(list); }
+void ListCommands::OpenIngredient(ListController &list) { lists::OpenIngredient(list); }
+void ListCommands::GoToIngredient(ListController &list) { lists::GoToIngredient(list); }
+void ListCommands::FillVitaminJournal(ListController &list) { lists::FillVitaminJournal(list); }
 void ListCommands::AnalysePlanMenuNorms(ListController &list, int) { unavailable(list); }
 void ListCommands::CreatePlanDays(ListController &, int) {}  // nothing to ask until the analyses provide it
 void ListCommands::Import(ListController &list) { unavailable(list); }
@@ -43,9 +47,9 @@ void ListCommands::PrintComposition(ListController &list) { unavailable(list); }
 void ListCommands::PrintCostingCard(ListController &list, int, bool) { unavailable(list); }
 void ListCommands::PrintVitaminJournal(ListController &list) { unavailable(list); }
 
-void ListCommands::FillDetailList(ListController &list, int)
+void ListCommands::FillDetailList(ListController &list, int masterRow)
 {
-    list.detailModel()->clear();
+    lists::fillDetailList(list, masterRow);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "core/windows.h"
 #include "lists/listcontext.h"
 #include "lists/listquery.h"
+#include "lists/relatedrows.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 
@@ -534,6 +535,8 @@ void ListController::detailClicked()
     const int row = currentDetailRow();
     if (row >= 0)
         m_rememberedDetailRow = row + 1;
+    if (m_kind == 2 || m_kind == 4)
+        UpdateIngredientOpenMode(*this);
 }
 
 void ListController::columnClicked(int column)
@@ -552,6 +555,9 @@ void ListController::columnClicked(int column)
 
 void ListController::detailColumnClicked(int column)
 {
+    // The dish, recipe and output details keep the order of their lines.
+    if (m_kind == 2 || m_kind == 4 || m_kind == 5)
+        return;
     if (column < 2 || column - 2 >= m_detail->columnCount())
         return;
     if (column == m_detailSortColumn)
@@ -877,6 +883,8 @@ void ListController::listKeyReleased(int key, ListSide from)
             listContext().restartSearchAt(row + 1);
     } else {
         showListStatus(ListSide::Detail);
+        if (m_kind == 2 || m_kind == 4)
+            UpdateIngredientOpenMode(*this);
     }
 }
 

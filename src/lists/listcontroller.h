@@ -127,6 +127,8 @@ public:
 
     int sortColumn() const { return m_sortColumn; }
     bool sortDescending() const { return m_sortDescending; }
+    int detailSortColumn() const { return m_detailSortColumn; }  // 1-based; below 2: none chosen
+    bool detailSortDescending() const { return m_detailSortDescending; }
     int rememberedRowIndex() const { return m_rememberedRow; }
     int reloadCount() const { return m_reloads; }
 

@@ -77,7 +77,11 @@ QString storedFilterChoice(int kind)
 
 void storeFilterChoice(int kind, int listIndex)
 {
-    settings::setValue(QStringLiteral("User"), filterSettingKey(kind), QString::number(listIndex));
+    // Written only when it changes: every choice and every deactivation stores it.
+    const QString value = QString::number(listIndex);
+    if (settings::contains(QStringLiteral("User"), filterSettingKey(kind)) && storedFilterChoice(kind) == value)
+        return;
+    settings::setValue(QStringLiteral("User"), filterSettingKey(kind), value);
 }
 
 }  // namespace lists

@@ -39,9 +39,43 @@ QString numberText(double v)
     return s;
 }
 
+void appendTwoDigits(QChar *&out, int v)
+{
+    *out++ = QLatin1Char(char('0' + v / 10 % 10));
+    *out++ = QLatin1Char(char('0' + v % 10));
+}
+
+// "H:mm:ss", written by hand: list loading formats many thousands of values.
 QString timeText(const QTime &t)
 {
-    return t.toString(QStringLiteral("H:mm:ss"));
+    if (!t.isValid())
+        return QString();
+    QString s(t.hour() >= 10 ? 8 : 7, Qt::Uninitialized);
+    QChar *out = s.data();
+    if (t.hour() >= 10)
+        *out++ = QLatin1Char(char('0' + t.hour() / 10));
+    *out++ = QLatin1Char(char('0' + t.hour() % 10));
+    *out++ = QLatin1Char(':');
+    appendTwoDigits(out, t.minute());
+    *out++ = QLatin1Char(':');
+    appendTwoDigits(out, t.second());
+    return s;
+}
+
+// "dd.MM.yyyy", written by hand for the same reason.
+QString dateText(const QDate &d)
+{
+    if (!d.isValid() || d.year() < 0 || d.year() > 9999)
+        return d.toString(QStringLiteral("dd.MM.yyyy"));
+    QString s(10, Qt::Uninitialized);
+    QChar *out = s.data();
+    appendTwoDigits(out, d.day());
+    *out++ = QLatin1Char('.');
+    appendTwoDigits(out, d.month());
+    *out++ = QLatin1Char('.');
+    appendTwoDigits(out, d.year() / 100);
+    appendTwoDigits(out, d.year() % 100);
+    return s;
 }
 
 // "H:mm" of a time-of-day value; "" for null.
@@ -146,7 +180,7 @@ std::optional<KindQuery> mainQuery(const MainListRequest &req)
             "CASE p.rule_okr WHEN 1 THEN 'целых (1)' WHEN 2 THEN 'десятых (1,5)' WHEN 3 THEN 'сотых (1,55)' "
             "WHEN 4 THEN 'тысячных (1,555)' ELSE '' END AS rul, p.procNe AS procNe, p.plpris AS plpris, "
             "p.P_NDS AS P_NDS, p.id AS \"p.id\" FROM products AS p JOIN ed_izmer AS e ON p.id_ed_izmer = e.id "
-            "WHERE p.id_product_group = ? ORDER BY p.pname COLLATE NOCASE",
+            "WHERE p.id_product_group = ?",  // the window sorts the rows by name itself
             byId};
     case 13:
         return KindQuery{"SELECT vname, shname, CASE WHEN ispCard <> 0 THEN 'Да' ELSE 'Нет' END AS s, id FROM vitamin", {}};
@@ -436,7 +470,7 @@ QString cellText(const QVariant &value)
     case QMetaType::Float:
         return numberText(value.toDouble());
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+        return dateText(value.toDate());
     case QMetaType::QTime:
         return timeText(value.toTime());
     case QMetaType::QDateTime: {
@@ -444,8 +478,8 @@ QString cellText(const QVariant &value)
         if (dt.date() == kZeroDate)
             return timeText(dt.time());
         if (dt.time() == QTime(0, 0))
-            return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
-        return dt.date().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + timeText(dt.time());
+            return dateText(dt.date());
+        return dateText(dt.date()) + QLatin1Char(' ') + timeText(dt.time());
     }
     default: {
         QString s = value.toString();

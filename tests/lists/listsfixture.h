@@ -34,14 +34,15 @@ inline QString templateDatabase()
 }
 
 class Fixture {
-    TestEnvironment m_env;  // outlives the database file it holds
+    QString m_template = templateDatabase();  // made before this fixture's environment is set up
+    TestEnvironment m_env;                    // outlives the database file it holds
     PromptScript m_prompts;
 
 public:
     Fixture()
     {
         const QString path = m_env.filePath(QStringLiteral("lists.db"));
-        QFile::copy(templateDatabase(), path);
+        QFile::copy(m_template, path);
         db = dao::Database::open(path);
         // Rows the new database brings are not part of the cases.
         for (const char *table : {"type_meal", "type_culinary", "card_recipes", "type_eating", "norms", "products",

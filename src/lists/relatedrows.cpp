@@ -1,0 +1,193 @@
+#include "lists/relatedrows.h"
+
+#include "core/appstate.h"
+#include "core/dbhelpers.h"
+#include "core/listview.h"
+#include "core/mainwindow.h"
+#include "core/windows.h"
+#include "lists/frmsprav.h"
+#include "lists/listcontroller.h"
+#include "lists/listdetailfill.h"
+
+#include <QtGui/QAction>
+
+#include <cmath>
+
+namespace lists {
+
+namespace {
+
+bool isDishLine(DetailLineKind k)
+{
+    return k == DetailLineKind::NestedDish || k == DetailLineKind::VariantDish || k == DetailLineKind::NestedInnerDish;
+}
+
+// keyFind, its separator and the main window's menu item follow the mode.
+void applyOpenMode(ListController &list, int mode)
+{
+    const bool opens = mode != OpenNothing;
+    if (auto *window = qobject_cast<frmSprav *>(list.parent())) {
+        if (QAction *find = window->buttonAction(QStringLiteral("keyFind"))) {
+            find->setEnabled(opens);
+            if (mode == OpenDish)
+                find->setToolTip(QStringLiteral("Открыть блюдо"));
+            else if (mode == OpenProduct)
+                find->setToolTip(QStringLiteral("Открыть продукт"));
+        }
+        if (QAction *sep = window->buttonAction(QStringLiteral("keySepF")))
+            sep->setEnabled(opens);
+    }
+    core::setCommandVisible(QStringLiteral("mnuDS0"), opens);
+    core::setCommandVisible(QStringLiteral("mnuDS00"), true);
+}
+
+}  // namespace
+
+int &IngredientOpenMode()
+{
+    static int mode = OpenNothing;
+    return mode;
+}
+
+int classifyDetailLine(int windowKind, DetailLineKind line)
+{
+    if (isDishLine(line))
+        return OpenDish;
+    switch (line) {
+    case DetailLineKind::Product:
+    case DetailLineKind::Variant:
+    case DetailLineKind::NestedProduct:
+        return OpenProduct;
+    case DetailLineKind::Plain:
+        // A plain line of the recipes list is a product.
+        return windowKind == 4 ? OpenProduct : OpenNothing;
+    default:
+        return OpenNothing;  // headers, outputs, comments
+    }
+}
+
+int ingredientIdOfLine(const ListController &list, int detailRow)
+{
+    const core::ListViewModel &m = *list.detailModel();
+    if (detailRow < 0 || detailRow >= m.rowCount())
+        return 0;
+    const int column = m.columnCount() - (list.kind() == 2 ? 3 : 2);
+    if (column < 0)
+        return 0;
+    QString text = m.text(detailRow, column).trimmed();
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || std::fabs(v) > 2147483647.0)
+        return 0;
+    return static_cast<int>(std::nearbyint(v));
+}
+
+void UpdateIngredientOpenMode(ListController &list)
+{
+    if (list.kind() != 2 && list.kind() != 4)
+        return;
+    const int row = list.currentDetailRow();
+    IngredientOpenMode() = row < 0 ? OpenDish : classifyDetailLine(list.kind(), detailLineKind(*list.detailModel(), row));
+    applyOpenMode(list, IngredientOpenMode());
+}
+
+void OpenIngredient(ListController &list)
+{
+    core::AppState &st = core::state();
+    const int mode = IngredientOpenMode();
+    const int id = ingredientIdOfLine(list, list.currentDetailRow());
+    if (mode == OpenDish) {
+        st.CurrentTable = 54;
+        st.CurrentCardId = id;
+        if (id > 0) {
+            core::OpenTableWindow();
+            st.CurrentTable = list.kind();
+            list.commands().FillDetailList(list, list.currentMasterRow());
+        }
+    } else if (mode == OpenProduct) {
+        st.CurrentTable = 56;
+        st.CurrentProductId = id;
+        if (id > 0) {
+            st.CopyFlag = false;
+            core::OpenTableWindow();
+            st.CurrentTable = list.kind();
+            list.commands().FillDetailList(list, list.currentMasterRow());
+        }
+    }
+    st.CurrentTable = list.kind();
+}
+
+void GoToIngredient(ListController &list)
+{
+    const int kind = list.kind();
+    if (kind != 2 && kind != 4)
+        return;
+    const int mode = IngredientOpenMode();
+    if (mode == OpenNothing)
+        return;
+    if (mode == OpenProduct) {
+        ShowIngredientProduct(list);
+        return;
+    }
+    core::AppState &st = core::state();
+    int dish = 0;
+    int category = 0;
+    if (st.ReactivateOnShow) {
+        dish = st.ReopenProductId;
+        category = st.ReopenGroupId;
+    } else {
+        const int row = list.currentDetailRow();
+        if (row < 0 || !isDishLine(detailLineKind(*list.detailModel(), row)))
+            return;
+        dish = ingredientIdOfLine(list, row);
+        if (dish < 1 || !list.database())
+            return;
+        category = core::LookupValue(*list.database(), QStringLiteral("select id_type_meal from card_recipes where id = ?"),
+                                     QStringLiteral("id_type_meal"), dao::Params{dish})
+                       .toInt();
+    }
+
+    const std::optional<int> choice = list.filterChoice();
+    if (!choice || *choice != category) {
+        const QList<core::ComboItem> &entries = list.filterEntries();
+        for (int i = 0; i < entries.size(); ++i)
+            if (entries.at(i).itemData == category) {
+                list.setFilterIndex(i);
+                break;
+            }
+    }
+    for (int r = 0; r < list.masterModel()->rowCount(); ++r) {
+        if (list.masterRowId(r) == dish) {
+            list.selectMasterRow(r);
+            list.commands().FillDetailList(list, r);
+            break;
+        }
+    }
+    emit list.focusRequested(FocusTarget::MasterList);
+}
+
+void ShowIngredientProduct(ListController &list)
+{
+    const int kind = list.kind();
+    if (kind != 2 && kind != 4)
+        return;
+    const int product = ingredientIdOfLine(list, list.currentDetailRow());
+    if (product < 1 || !list.database())
+        return;
+    const int group = core::LookupValue(*list.database(), QStringLiteral("select id_product_group from products where id = ?"),
+                                        QStringLiteral("id_product_group"), dao::Params{product})
+                          .toInt();
+    core::AppState &st = core::state();
+    st.ReactivateOnShow = true;
+    st.ReopenProductId = product;
+    st.ReopenGroupId = group;
+    st.CurrentTable = 12;
+    core::OpenTableWindow();
+    st.CurrentTable = kind;
+    st.ReopenProductId = 0;
+    st.ReopenGroupId = 0;
+    st.ReactivateOnShow = false;
+}
+
+}  // namespace lists

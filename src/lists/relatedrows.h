@@ -1,0 +1,45 @@
+#pragma once
+// Opening what a detail line of the dishes (kind 2) and recipes (kind 4)
+// windows refers to: the card of a nested dish, the card of a product, the
+// nested dish in the list itself, or the products window positioned on the
+// product. The chosen line is classified by its kind (not by its colours),
+// and the classification enables and names the command that opens it.
+
+#include "lists/listdetail.h"
+
+namespace lists {
+
+class ListController;
+
+// What the next keyFind opens, program-wide: the last classification in
+// any dishes or recipes window (or the plan-menu window) decides.
+enum IngredientOpen : int { OpenDish = 0, OpenNothing = 1, OpenProduct = 2 };
+int &IngredientOpenMode();
+
+// The classification of a line of the window kind (2 or 4).
+int classifyDetailLine(int windowKind, DetailLineKind line);
+
+// The id of the product or dish that a detail line names (0 when none): in
+// kind 2 the column "id_c" (third from the end), in kind 4 the column
+// before the last.
+int ingredientIdOfLine(const ListController &list, int detailRow);
+
+// Classifies the selected detail line (no selected line counts as a nested
+// dish) and adapts keyFind, its tooltip and the main window's "Открыть
+// рецептуру" to it. Kinds 2 and 4.
+void UpdateIngredientOpenMode(ListController &list);
+
+// keyFind in kind 2: the technological card of a nested dish or the card of
+// a product, in their editors; afterwards the detail list is filled again.
+void OpenIngredient(ListController &list);
+
+// keyFind in kind 4, and the activation of a dishes window that is to show a
+// given dish (state().ReactivateOnShow): switches the filter to the dish's
+// category and selects the dish. On a product line opens the products window.
+void GoToIngredient(ListController &list);
+
+// Opens the products window (or brings it forward) on the group and the
+// product of the selected detail line.
+void ShowIngredientProduct(ListController &list);
+
+}  // namespace lists
