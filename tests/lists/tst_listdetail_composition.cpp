@@ -192,8 +192,9 @@ private slots:
         f.exec("UPDATE recipes SET isVariant = -1, id_MainCard = 1 WHERE id = 4");
         f.exec("UPDATE card_recipes SET cname = 'Соус' WHERE id = 20");
         const QList<DetailLine> lines = lists::dishComposition(*f.db, 10, options(*f.db));
-        // Header, potatoes, both variants (by line id), the comment, butter, output.
-        QCOMPARE(lines.size(), 7);
+        // Per consumer type: header, potatoes, both variants (by line id), the
+        // comment, butter, output.
+        QCOMPARE(lines.size(), 14);
         const DetailLine &v = lines.at(3);
         QVERIFY(v.kind == DetailLineKind::VariantDish);
         QCOMPARE(cell(v, 1), QStringLiteral("   или Соус №12 (5)"));
@@ -250,6 +251,9 @@ private slots:
         liststest::Fixture f;
         fillDish(f);
         f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, number) VALUES (11, 'Каша', 1, '8')");
+        f.exec("INSERT INTO type_culinary (id, cname) VALUES (1, 'Тушение')");
+        f.exec("INSERT INTO receptur (id, namev, namesh) VALUES (1, 'Сборник', 'Сб')");
+        f.exec("UPDATE card_recipes SET id_type_culinary = 1, id_receptur = 1");
         core::state().RoundingDigits = 3;
         lists::ListController list(2, f.db.get());
         list.open(kToday);
