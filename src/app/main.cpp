@@ -9,7 +9,10 @@
 #include "db/opendatabase.h"
 #include "db/repair.h"
 #include "lists/listwindows.h"
+#include "platform/programfolder.h"
 #include "platform/prompts.h"
+#include "platform/workbook/printframe.h"
+#include "platform/workbook/templates.h"
 #include "shell/dbcommands.h"
 #include "shell/frmlogin.h"
 #include "shell/frmmain.h"
@@ -49,6 +52,11 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral("13.0.4"));
 
     shell::setDatabaseHooks(databaseHooks());
+
+    // Printed workbooks open with the desktop's program through the program
+    // folder's switch; the templates folder gets every missing default.
+    wb::setDesktopOpener([](const QString &path) { return programfolder::openWithDesktop(path); });
+    wb::writeMissingTemplates(programfolder::subfolder(QStringLiteral("Шаблоны")));
 
     // The windows a new database asks through: the collection chooser and
     // the progress of the filling.
