@@ -246,7 +246,7 @@ int main()
     }
     if (only != "insert")
         std::printf("dao_snapshot_read ratio %.3f\n", layer / bare);
-    if (qEnvironmentVariableIsSet("BENCH_DAO_VERBOSE"))
+    if (only != "insert" && qEnvironmentVariableIsSet("BENCH_DAO_VERBOSE"))
         std::fprintf(stderr, "  read: layer %.2f ms, bare %.2f ms\n", layer / 1e6, bare / 1e6);
 
     auto empty = [&](const char *table) {

@@ -149,6 +149,7 @@ public:
 
     // Editing (updatable recordsets only).
     void addNew();   // new row; an auto-increment key is reserved and readable at once
+                     // (the key stays used when the addition is cancelled)
     void edit();     // edit the current row
     void setValue(const QString &name, const QVariant &value);  // converts as the engine does
     void setValue(int column, const QVariant &value);
@@ -210,12 +211,17 @@ public:
     TableDef tableDef(const QString &table) const;  // fields and indexes as created
     std::optional<FieldDef> fieldDef(const QString &table, const QString &field) const;
     std::optional<IndexDef> indexDef(const QString &table, const QString &index) const;
+    // Every field gets a CHECK that refuses what the engine refuses: a text
+    // that is no number in a number field, a number out of the type's range,
+    // a Yes/No other than -1 / 0, a date that is not ISO text, a text longer
+    // than its field. Statements that write such values fail with the
+    // engine's message instead of storing them.
     void createTable(const TableDef &def);
     void dropTable(const QString &table);
     void renameTable(const QString &from, const QString &to);
     void addField(const QString &table, const FieldDef &field);
     void renameField(const QString &table, const QString &from, const QString &to);
-    void dropField(const QString &table, const QString &field);
+    void dropField(const QString &table, const QString &field);  // its indexes go with it
     void createIndex(const QString &table, const IndexDef &index);
     void dropIndex(const QString &table, const QString &index);
 
@@ -265,7 +271,31 @@ bool convertForField(FieldType type, int size, const QVariant &in, QVariant *out
 double roundHalfEven(double value, int digits);
 
 // Registers the program's SQL functions and collations on a raw connection
-// (done for every Database; exposed for benchmarks and tools).
+// (done for every Database; exposed for benchmarks and tools):
+//  - collation NOCASE (every text field uses it): letter case ignored for
+//    Cyrillic too, Russian order, "ё" next to "е";
+//  - like (LIKE with Unicode case folding), lower, upper, lcase, ucase;
+//  - round(x[, n]) half to even on the decimal value;
+//  - nz(x[, y]) (nz(x) gives 0 for null), val, int, fix, cint, clng, cbyte,
+//    cdbl, csng, cstr (numbers with the decimal comma), sgn, len, mid,
+//    instr([start,] text, sought) (letter case ignored);
+//  - "left"(s, n), "right"(s, n), "isnull"(x): SQLite's grammar reserves these
+//    names, so they must be quoted, or called as jet_left, jet_right,
+//    jet_isnull; isnull gives -1 / 0;
+//  - format(value, pattern): "0.000", "0.00", "0", "#,##0.00" give text with
+//    the decimal comma (rounded half to even); date patterns such as
+//    "dd.mm.yyyy", "dd.MM.yyyy", "H:mm", "hh:mm:ss" ("m" after hours or
+//    before seconds is minutes);
+//  - date(), now(), time() without arguments: the local date "YYYY-MM-DD",
+//    date-time "YYYY-MM-DD HH:MM:SS", time "HH:MM:SS" (with arguments
+//    date() and time() stay SQLite's own);
+//  - year, month, day, hour, minute, second, weekday(d[, first]) (1 = Sunday),
+//    dateadd(interval, n, d) and datediff(interval, d1, d2) with intervals
+//    "yyyy" "q" "m" "d" "y" "w" "ww" "h" "n" "s", dateserial, timeserial,
+//    datevalue, timevalue, cdate; dates are taken as ISO text, "dd.MM.yyyy"
+//    text or the engine's day numbers, and given back as ISO text;
+//  - jet_like(text, pattern): the engine's patterns (* ? # [a-z] [!a-z]),
+//    letter case ignored; gives -1 / 0.
 void registerFunctions(sqlite3 *db);
 
 // Case-folding and Russian ordering used by the NOCASE collation and LIKE.

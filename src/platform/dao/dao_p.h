@@ -103,6 +103,10 @@ struct DeclaredType {
 DeclaredType parseDeclaredType(const char *decl);
 // The declared type written for a field (without the key clause).
 QString declaredTypeFor(const FieldDef &field);
+// The column as created: name, declared type and a CHECK that refuses what
+// the engine would refuse too (a text in a number field, a date in another
+// form than ISO, a text longer than its field, a Yes/No that is no number).
+QString columnDefinition(const FieldDef &field);
 
 QVariant readColumn(sqlite3_stmt *stmt, int column, ColumnKind kind);
 QVariant readValue(sqlite3_value *value);

@@ -247,6 +247,17 @@ QString requireField(const std::vector<Column> &cols, const QString &table, cons
     throw Error(QStringLiteral("В таблице %1 нет поля %2").arg(table, field));
 }
 
+QString uniqueSchemaName(sqlite3 *db, const QString &base)
+{
+    const QStringList taken = masterNames(db, "index") + masterNames(db, "table") + masterNames(db, "view");
+    QString name = base;
+    for (int n = 2; std::any_of(taken.begin(), taken.end(),
+                                [&](const QString &t) { return t.compare(name, Qt::CaseInsensitive) == 0; });
+         ++n)
+        name = base + QLatin1Char('_') + QString::number(n);
+    return name;
+}
+
 void createIndexOn(sqlite3 *db, Database &database, const QString &table, const IndexDef &index)
 {
     if (index.name.trimmed().isEmpty())
@@ -267,13 +278,7 @@ void createIndexOn(sqlite3 *db, Database &database, const QString &table, const 
     if (index.primary && parts.size() == 1 && !parts[0].desc && !rowidCol.isEmpty() && parts[0].field == rowidCol) {
         // The rowid is the index already.
     } else {
-        const QString base = table + QStringLiteral("__") + index.name;
-        const QStringList taken = masterNames(db, "index") + masterNames(db, "table") + masterNames(db, "view");
-        physical = base;
-        for (int n = 2; std::any_of(taken.begin(), taken.end(),
-                                    [&](const QString &t) { return t.compare(physical, Qt::CaseInsensitive) == 0; });
-             ++n)
-            physical = base + QLatin1Char('_') + QString::number(n);
+        physical = uniqueSchemaName(db, table + QStringLiteral("__") + index.name);
         QStringList list;
         for (const IndexPart &p : parts)
             list << quoteName(p.field) + (p.desc ? QStringLiteral(" DESC") : QString());
@@ -764,7 +769,7 @@ void Database::createTable(const TableDef &def)
             haveAuto = true;
             cols << quoteName(f.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
         } else {
-            cols << quoteName(f.name) + QLatin1Char(' ') + detail::declaredTypeFor(f);
+            cols << detail::columnDefinition(f);
         }
     }
     Transaction tr(*this);
@@ -825,8 +830,7 @@ void Database::addField(const QString &table, const FieldDef &field)
     for (const Column &c : tableColumns(db, stored))
         if (sameName(c.name, field.name))
             throw Error(QStringLiteral("Поле %1 таблицы %2 уже существует").arg(field.name, stored));
-    execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                .arg(quoteName(stored), quoteName(field.name), detail::declaredTypeFor(field)));
+    execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteName(stored), detail::columnDefinition(field)));
 }
 
 void Database::renameField(const QString &table, const QString &from, const QString &to)

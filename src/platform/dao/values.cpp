@@ -229,6 +229,47 @@ QString declaredTypeFor(const FieldDef &field)
     throw Error(QStringLiteral("Неизвестный тип поля %1: %2").arg(field.name).arg(int(field.type)));
 }
 
+QString columnDefinition(const FieldDef &field)
+{
+    const QString name = quoteName(field.name);
+    QString check;
+    switch (field.type) {
+    case FieldType::Boolean:
+        // Any number is a Yes/No (it reads back as true unless 0); the layer
+        // itself writes -1 and 0. A text is refused.
+        check = QStringLiteral("typeof(%1) IN ('integer', 'real', 'null')").arg(name);
+        break;
+    case FieldType::Byte:
+        check = QStringLiteral("%1 BETWEEN 0 AND 255").arg(name);
+        break;
+    case FieldType::Integer:
+        check = QStringLiteral("%1 BETWEEN -32768 AND 32767").arg(name);
+        break;
+    case FieldType::Long:
+        check = QStringLiteral("%1 BETWEEN -2147483648 AND 2147483647").arg(name);
+        break;
+    case FieldType::Single:
+    case FieldType::Double:
+        check = QStringLiteral("%1 BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308").arg(name);
+        break;
+    case FieldType::DateTime:
+        check = QStringLiteral("%1 IS NULL OR typeof(%1) = 'text' AND (%1 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]' "
+                               "OR %1 GLOB '[0-2][0-9]:[0-5][0-9]:[0-5][0-9]' "
+                               "OR %1 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]')")
+                    .arg(name);
+        break;
+    case FieldType::Text:
+        check = QStringLiteral("length(%1) <= %2").arg(name).arg(field.size > 0 ? field.size : 255);
+        break;
+    case FieldType::Memo:
+        break;
+    }
+    QString def = name + QLatin1Char(' ') + declaredTypeFor(field);
+    if (!check.isEmpty())
+        def += QStringLiteral(" CHECK (%1)").arg(check);
+    return def;
+}
+
 static inline int digits2(const char *p)
 {
     return (p[0] - '0') * 10 + (p[1] - '0');

@@ -40,6 +40,8 @@ private slots:
     void indexesRoundTripWithTableOwnNames();
     void tableNameCaseIsKept();
     void renameAndDropField();
+    void garbageWrittenBySqlIsRefused_data();
+    void garbageWrittenBySqlIsRefused();
     void viewsReplacedAndDeletedByPrefix();
     void rolledBackTransactionLeavesNoTrace();
     void nestedSavepointRollsBackOnlyInner();
@@ -231,6 +233,52 @@ void DaoDatabaseTest::renameAndDropField()
     QVERIFY(!db->indexDef(QStringLiteral("products"), QStringLiteral("price")));
     QCOMPARE(int(db->tableDef(QStringLiteral("products")).fields.size()), 2);
     QVERIFY_THROWS_EXCEPTION(dao::Error, db->dropField(QStringLiteral("products"), QStringLiteral("nothing")));
+}
+
+void DaoDatabaseTest::garbageWrittenBySqlIsRefused_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("number as text converts") << "price" << QVariant(QStringLiteral("12.5")) << true;
+    QTest::newRow("decimal comma text") << "price" << QVariant(QStringLiteral("12,5")) << false;
+    QTest::newRow("word into number") << "price" << QVariant(QStringLiteral("abc")) << false;
+    QTest::newRow("iso date") << "made" << QVariant(QStringLiteral("2024-03-05")) << true;
+    QTest::newRow("iso date and time") << "made" << QVariant(QStringLiteral("2024-03-05 10:00:00")) << true;
+    QTest::newRow("bound date") << "made" << QVariant(QDate(2024, 3, 5)) << true;
+    QTest::newRow("russian date text") << "made" << QVariant(QStringLiteral("05.03.2024")) << false;
+    QTest::newRow("day number") << "made" << QVariant(45000) << false;
+    QTest::newRow("yes as -1") << "flag" << QVariant(-1) << true;
+    QTest::newRow("yes as 1") << "flag" << QVariant(1) << true;
+    QTest::newRow("yes as a word") << "flag" << QVariant(QStringLiteral("Да")) << false;
+    QTest::newRow("bound bool") << "flag" << QVariant(true) << true;
+    QTest::newRow("integer overflow") << "small" << QVariant(40000) << false;
+    QTest::newRow("byte below zero") << "grade" << QVariant(-1) << false;
+    QTest::newRow("text fits") << "code" << QVariant(QStringLiteral("Молоко")) << true;
+    QTest::newRow("text too long") << "code" << QVariant(QStringLiteral("Молоко цельное")) << false;
+    QTest::newRow("null anywhere") << "made" << QVariant() << true;
+}
+
+void DaoDatabaseTest::garbageWrittenBySqlIsRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(bool, accepted);
+    auto db = dao::Database::openMemory();
+    TableDef t;
+    t.name = QStringLiteral("t");
+    t.fields = {{QStringLiteral("price"), FieldType::Double, 8, 1},  {QStringLiteral("made"), FieldType::DateTime, 8, 1},
+                {QStringLiteral("flag"), FieldType::Boolean, 1, 1},  {QStringLiteral("small"), FieldType::Integer, 2, 1},
+                {QStringLiteral("grade"), FieldType::Byte, 1, 1},    {QStringLiteral("code"), FieldType::Text, 10, 2}};
+    db->createTable(t);
+    const QString sql = QStringLiteral("INSERT INTO t (%1) VALUES (?)").arg(field);
+    if (accepted) {
+        db->execute(sql, {value});
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+    } else {
+        QVERIFY_THROWS_EXCEPTION(dao::Error, db->execute(sql, {value}));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+    }
 }
 
 void DaoDatabaseTest::viewsReplacedAndDeletedByPrefix()

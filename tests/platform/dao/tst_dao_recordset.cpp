@@ -42,6 +42,7 @@ private slots:
     void fieldsByNameIgnoringCaseAndAlias();
     void reservedKeyBeforeUpdate();
     void cancelledAddLeavesNoRowButUsesTheKey();
+    void keysStayDistinctAcrossRecordsets();
     void editAndDeleteWriteThrough();
     void assignmentsConvertAsTheEngine_data();
     void assignmentsConvertAsTheEngine();
@@ -118,6 +119,9 @@ void DaoRecordsetTest::booleansAreStoredAsMinusOne()
     QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM products WHERE active = -1")).toInt(), 2);
     QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM products WHERE active = 0")).toInt(), 1);
     QCOMPARE(db->scalar(QStringLiteral("SELECT sum(active) FROM products")).toInt(), -2);
+    // Another number written by a statement still reads as yes.
+    db->execute(QStringLiteral("INSERT INTO products (active) VALUES (1)"));
+    QCOMPARE(db->snapshot(QStringLiteral("SELECT active FROM products WHERE active = 1")).value(0), QVariant(true));
 }
 
 void DaoRecordsetTest::navigation()
@@ -202,6 +206,35 @@ void DaoRecordsetTest::cancelledAddLeavesNoRowButUsesTheKey()
     QCOMPARE(rs.value(QStringLiteral("id")).toLongLong(), 2LL);
     rs.update();
     QCOMPARE(db->scalar(QStringLiteral("SELECT id FROM products")).toLongLong(), 2LL);
+}
+
+void DaoRecordsetTest::keysStayDistinctAcrossRecordsets()
+{
+    auto db = makeDb();
+    auto a = db->openTable(QStringLiteral("products"));
+    auto b = db->openTable(QStringLiteral("PRODUCTS"));
+    a.addNew();
+    b.addNew();
+    QCOMPARE(a.value(QStringLiteral("id")).toLongLong(), 1LL);
+    QCOMPARE(b.value(QStringLiteral("id")).toLongLong(), 2LL);
+    b.update();
+    a.update();
+    {
+        auto c = db->openTable(QStringLiteral("products"));
+        c.addNew();  // key 3, given up with the recordset
+        QCOMPARE(c.value(QStringLiteral("id")).toLongLong(), 3LL);
+    }
+    db->execute(QStringLiteral("INSERT INTO products (pname) VALUES ('x')"));
+    QCOMPARE(db->lastInsertId(), 4LL);
+    a.addNew();
+    QCOMPARE(a.value(QStringLiteral("id")).toLongLong(), 5LL);
+    a.setValue(QStringLiteral("id"), 10);  // a key given by hand moves the sequence on
+    a.update();
+    b.addNew();
+    QCOMPARE(b.value(QStringLiteral("id")).toLongLong(), 11LL);
+    b.update();
+    QCOMPARE(db->scalar(QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM products ORDER BY id)")).toString(),
+             QStringLiteral("1,2,4,10,11"));
 }
 
 void DaoRecordsetTest::editAndDeleteWriteThrough()
