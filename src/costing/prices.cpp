@@ -2,6 +2,7 @@
 
 #include "costing/costingoptions.h"
 #include "costing/rawquery.h"
+#include "costing/stocklots.h"
 #include "platform/dao/dao.h"
 
 #include <sqlite3.h>
@@ -12,29 +13,33 @@ namespace costing {
 
 namespace {
 
-// The rule of a counting lot, in one place for every read of lots: an
-// opening lot (`storage`.`status` on) counts on its `rddate`, or 01.01.1990
-// when that is empty; any other lot counts on its receipt's `rdate` when the
-// receipt is approved. Dates are compared on their first ten characters, so a
-// stored date and time counts on its day. Returns false for a lot that does
-// not count.
+// A counting lot's day ('YYYY-MM-DD'), as the lot rule of stocklots.h gives it.
 struct LotDate {
     char text[11] = {};
 };
 
-bool countingLotDate(bool opening, const unsigned char *rddate, bool receiptApproved, const unsigned char *rdate,
-                     LotDate *out)
+bool lotDateOf(const unsigned char *day, LotDate *out)
 {
-    const unsigned char *src = nullptr;
-    if (opening)
-        src = (rddate && *rddate) ? rddate : reinterpret_cast<const unsigned char *>("1990-01-01");
-    else if (receiptApproved && rdate && *rdate)
-        src = rdate;
-    if (!src)
+    if (!day || !*day)
         return false;
-    std::strncpy(out->text, reinterpret_cast<const char *>(src), 10);
+    std::strncpy(out->text, reinterpret_cast<const char *>(day), 10);
     out->text[10] = 0;
     return true;
+}
+
+// Lots of one product (or of all) with their counting day (NULL for a lot
+// that does not count), their cost and the koef of their unit. The reducer
+// drops the lots after the date.
+QString lotsSql(bool oneProduct, bool oneStorage)
+{
+    QString sql = QStringLiteral("SELECT s.id_product, ") + lotDateSql() +
+                  QStringLiteral(" AS d, s.cost, e.koef FROM storage AS s LEFT JOIN receipt AS r ON r.id = s.id_receipt "
+                                 "LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer WHERE 1");
+    if (oneProduct)
+        sql += QStringLiteral(" AND s.id_product = ?");
+    if (oneStorage)
+        sql += QStringLiteral(" AND s.IDSS = ?");
+    return sql;
 }
 
 // Keeps, per product, the latest counting date up to the book's date and the
@@ -73,67 +78,36 @@ ReceiptPriceBook::ReceiptPriceBook(dao::Database &db, const QDate &date, int sto
 void ReceiptPriceBook::preloadAll()
 {
     m_prices.clear();
-    // Receipts and units first, then one pass over the lots without joins.
-    struct Receipt {
-        bool approved = false;
-        QByteArray date;
-    };
-    QHash<int, Receipt> receipts;
-    detail::forEachRow(m_db, QStringLiteral("SELECT id, status, rdate FROM receipt"), {}, [&](sqlite3_stmt *st) {
-        const unsigned char *t = sqlite3_column_text(st, 2);
-        receipts.insert(sqlite3_column_int(st, 0),
-                        {sqlite3_column_int(st, 1) != 0, QByteArray(t ? reinterpret_cast<const char *>(t) : "")});
-    });
-    QHash<int, double> koefs;
-    detail::forEachRow(m_db, QStringLiteral("SELECT id, koef FROM ed_izmer WHERE koef IS NOT NULL AND koef <> 0"), {},
-                       [&](sqlite3_stmt *st) { koefs.insert(sqlite3_column_int(st, 0), sqlite3_column_double(st, 1)); });
-
-    Reducer reducer(m_date);
-    QString sql = QStringLiteral("SELECT id_product, status, rddate, id_receipt, cost, id_ed_izmer FROM storage");
-    QVariantList params;
-    if (m_storageId != 0) {
-        sql += QStringLiteral(" WHERE IDSS = ?");
-        params << m_storageId;
-    }
-    detail::forEachRow(m_db, sql, params, [&](sqlite3_stmt *st) {
-        const auto r = receipts.constFind(sqlite3_column_int(st, 3));
-        const bool hasReceipt = r != receipts.constEnd();
-        LotDate d;
-        if (!countingLotDate(sqlite3_column_int(st, 1) != 0, sqlite3_column_text(st, 2), hasReceipt && r->approved,
-                             hasReceipt ? reinterpret_cast<const unsigned char *>(r->date.constData()) : nullptr, &d))
-            return;
-        const auto k = koefs.constFind(sqlite3_column_int(st, 5));
-        const bool hasPrice = sqlite3_column_type(st, 4) != SQLITE_NULL && k != koefs.constEnd();
-        reducer.offer(sqlite3_column_int(st, 0), d, hasPrice, hasPrice ? sqlite3_column_double(st, 4) / *k : 0.0,
-                      m_prices);
-    });
+    readLots(std::nullopt);
     m_allLoaded = true;
 }
 
 void ReceiptPriceBook::load(int productId)
 {
-    QString sql = QStringLiteral(
-        "SELECT s.status, s.rddate, r.status, r.rdate, s.cost, e.koef FROM storage AS s "
-        "LEFT JOIN receipt AS r ON r.id = s.id_receipt LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer "
-        "WHERE s.id_product = ?");
-    QVariantList params{productId};
-    if (m_storageId != 0) {
-        sql += QStringLiteral(" AND s.IDSS = ?");
-        params << m_storageId;
-    }
     m_prices.remove(productId);
-    Reducer reducer(m_date);
-    detail::forEachRow(m_db, sql, params, [&](sqlite3_stmt *st) {
-        LotDate d;
-        if (!countingLotDate(sqlite3_column_int(st, 0) != 0, sqlite3_column_text(st, 1), sqlite3_column_int(st, 2) != 0,
-                             sqlite3_column_text(st, 3), &d))
-            return;
-        const double koef = sqlite3_column_double(st, 5);
-        const bool hasPrice = sqlite3_column_type(st, 4) != SQLITE_NULL && koef != 0.0;
-        reducer.offer(productId, d, hasPrice, hasPrice ? sqlite3_column_double(st, 4) / koef : 0.0, m_prices);
-    });
+    readLots(productId);
     if (!m_prices.contains(productId))
         m_prices.insert(productId, std::nullopt);
+}
+
+void ReceiptPriceBook::readLots(std::optional<int> productId)
+{
+    QVariantList params;
+    if (productId)
+        params << *productId;
+    if (m_storageId != 0)
+        params << m_storageId;
+    Reducer reducer(m_date);
+    detail::forEachRow(m_db, lotsSql(productId.has_value(), m_storageId != 0), params, [&](sqlite3_stmt *st) {
+        LotDate d;
+        if (!lotDateOf(sqlite3_column_text(st, 1), &d))
+            return;
+        const double koef = sqlite3_column_double(st, 3);
+        const bool hasPrice = sqlite3_column_type(st, 2) != SQLITE_NULL && sqlite3_column_type(st, 3) != SQLITE_NULL &&
+                              koef != 0.0;
+        reducer.offer(sqlite3_column_int(st, 0), d, hasPrice, hasPrice ? sqlite3_column_double(st, 2) / koef : 0.0,
+                      m_prices);
+    });
 }
 
 std::optional<double> ReceiptPriceBook::pricePerGram(int productId)

@@ -11,9 +11,10 @@ namespace dao { class Database; }
 
 namespace costing {
 
-// The receipt price on a date. A lot counts when it is an opening lot
-// (`storage`.`status` on), dated by its `rddate` or 01.01.1990 when that is
-// empty, or when its receipt is approved, dated by the receipt's `rdate`.
+// The receipt price on a date. Lots count and are dated by the one lot rule
+// (costing/stocklots.h): an opening lot (`storage`.`status` on) by its
+// `rddate` or 01.01.1990 when that is empty; any other lot when its receipt
+// is approved, by the receipt's `rdate`.
 // The latest counting lot date on or before the date (of one storage when
 // storageId is not 0) sets the price: the highest lot `cost` / unit `koef`
 // among the lots of that date, unrounded. A product without such a lot has
@@ -28,6 +29,7 @@ public:
 
 private:
     void load(int productId);
+    void readLots(std::optional<int> productId);  // every product when none
 
     dao::Database &m_db;
     QDate m_date;

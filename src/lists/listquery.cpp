@@ -1,6 +1,7 @@
 #include "lists/listquery.h"
 
 #include "core/rounding.h"
+#include "costing/stocklots.h"
 #include "platform/dao/dao.h"
 #include "platform/settings.h"
 
@@ -192,12 +193,12 @@ std::optional<KindQuery> mainQuery(const MainListRequest &req)
     case 19: {
         if (!req.filterId)
             return std::nullopt;  // no storage chosen: no stock to show
-        const QString sql = stockBalanceCte() +
+        const QString sql = costing::stockBalanceCte() +
                             " SELECT pr.pname AS pname, e.ename AS ename, round(sum(o.ostatok), 3) AS ost, "
                             "s.id_ed_izmer AS \"s.id_ed_izmer\", s.id_product AS id_product FROM ostatok AS o "
                             "JOIN storage AS s ON o.id = s.id JOIN ed_izmer AS e ON s.id_ed_izmer = e.id "
                             "JOIN products AS pr ON pr.id = s.id_product GROUP BY e.id, s.id_product";
-        return KindQuery{sql, stockBalanceParams(id, req.periodStart)};
+        return KindQuery{sql, costing::stockBalanceParams(id, req.periodStart)};
     }
     case 29: return KindQuery{"SELECT sname, contact, phone, address, director, notes, id FROM supplier", {}};
     case 30: return KindQuery{"SELECT ename, koef, id FROM ed_izmer", {}};
@@ -540,31 +541,6 @@ int trimNormGroupNames(dao::Database &db)
 {
     db.execute(QStringLiteral("UPDATE norms SET gname = trim(gname, ' ') WHERE gname <> trim(gname, ' ')"));
     return db.changes();
-}
-
-QString stockBalanceCte()
-{
-    return QStringLiteral(
-        "WITH prihod AS (SELECT s.id AS id, s.quantity AS quantity FROM storage AS s "
-        "LEFT JOIN receipt AS r ON s.id_receipt = r.id WHERE s.IDSS = ? "
-        "AND (CASE WHEN s.status = -1 THEN -1 ELSE r.status END) = -1 "
-        "AND (CASE WHEN s.status = -1 THEN (CASE WHEN s.rddate IS NULL OR s.rddate = '' THEN '1990-01-01' ELSE s.rddate END) "
-        "ELSE r.rdate END) < ?), "
-        "rashod AS (SELECT e.id_storage AS id_storage, sum(e.quantity) AS r FROM expense AS e "
-        "JOIN expence_docum AS d ON e.id_expence_docum = d.id JOIN storage AS s ON e.id_storage = s.id "
-        "WHERE d.status = -1 AND s.IDSS = ? AND d.ddate < ? GROUP BY e.id_storage), "
-        "spisano AS (SELECT sp.id_storage AS id_storage, sum(sp.quantity) AS s FROM spisanie_point AS sp "
-        "JOIN spisanie AS w ON w.id = sp.id_spisanie JOIN storage AS s ON sp.id_storage = s.id "
-        "WHERE w.status = -1 AND s.IDSS = ? AND w.wdate < ? GROUP BY sp.id_storage), "
-        "ostatok AS (SELECT p.id AS id, p.quantity - (CASE WHEN r.r > 0 THEN r.r ELSE 0 END) "
-        "- (CASE WHEN w.s > 0 THEN w.s ELSE 0 END) AS ostatok FROM prihod AS p "
-        "LEFT JOIN rashod AS r ON p.id = r.id_storage LEFT JOIN spisano AS w ON w.id_storage = p.id)");
-}
-
-QVariantList stockBalanceParams(int storageId, const QDate &date)
-{
-    const QString next = dayAfter(date);
-    return {storageId, next, storageId, next, storageId, next};
 }
 
 MainListResult loadMainList(dao::Database &db, const ListLayout &layout, const MainListRequest &request)

@@ -59,14 +59,7 @@ QString dateAndTimeText(const QVariant &date, const QVariant &time);
 // trimmed name differs. Answers the number of rows changed.
 int trimNormGroupNames(dao::Database &db);
 
-// Stock lots of one storage on a date: a common table expression "ostatok"
-// (id of the lot, its balance) for a statement that follows it. A lot counts
-// when it is approved (an opening lot by its own status, dated by rddate or
-// 1 January 1990; any other by its receipt's status and date) and dated on or
-// before the date; its balance is its quantity less the approved expense and
-// write-off lines up to that date. Binds, in order, the values that
-// stockBalanceParams gives.
-QString stockBalanceCte();
-QVariantList stockBalanceParams(int storageId, const QDate &date);
+// Stock of a storage on a date: costing::stockBalanceCte (costing/stocklots.h),
+// the rule the prices and the lot details share.
 
 }  // namespace lists
