@@ -372,6 +372,12 @@ void frmSprav::sizeColumns(QTreeView *view, bool detail)
     }
 }
 
+QSize frmSprav::sizeHint() const
+{
+    const int height = m_controller->toolbar().windowHeight;
+    return {px(8325), px(height > 0 ? height : 5070)};
+}
+
 void frmSprav::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

@@ -45,6 +45,8 @@ public:
     QDateEdit *periodEndEdit() const { return m_end; }
     QToolBar *toolbar() const { return m_toolbar; }
     QAction *buttonAction(const QString &key) const { return m_buttons.value(key); }
+    // The window's opening size: the kind's own height where it has one.
+    QSize sizeHint() const override;
 
 public slots:
     void Form_Activate();
