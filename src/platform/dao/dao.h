@@ -198,6 +198,7 @@ public:
     qlonglong lastInsertId() const;
     // The first column of the first row; a null QVariant when there is no row.
     QVariant scalar(const QString &sql, const Params &params = {});
+    // A bare table or stored query name stands for all its rows.
     Recordset snapshot(const QString &sql, const Params &params = {});
     // Updatable: a table name, or a SELECT over one table (its key is added
     // to what the recordset reads when the query does not select it).

@@ -775,6 +775,8 @@ void Database::createTable(const TableDef &def)
     Transaction tr(*this);
     execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(def.name), cols.join(QStringLiteral(", "))));
     ensureIndexTable(db);
+    // Rows left by a table of that name dropped behind the layer's back.
+    execute(QStringLiteral("DELETE FROM _dao_indexes WHERE table_name = ?"), {def.name});
     execute(QStringLiteral("INSERT INTO _dao_indexes (table_name, index_name, physical_name, is_primary) "
                            "VALUES (?, '', '', 0)"),
             {def.name});

@@ -814,9 +814,26 @@ void Recordset::deleteCurrent()
 // ---------------------------------------------------------------------------
 // Making recordsets (Database members, here beside the recordset's insides).
 
-Recordset Database::snapshot(const QString &sql, const Params &params)
+// A bare table or query name stands for all its rows, as the engine allows.
+static QString selectAllOf(const Database &db, const QString &sqlOrName)
+{
+    const QString name = sqlOrName.trimmed();
+    if (name.isEmpty() || name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char('\n'))
+        || name.contains(QLatin1Char('\t')) || name.contains(QLatin1Char('(')))
+        return sqlOrName;
+    QString stored = db.tableNameAsStored(name);
+    if (stored.isEmpty()) {
+        for (const QString &q : db.queryNames())
+            if (q.compare(name, Qt::CaseInsensitive) == 0 || q.toCaseFolded() == name.toCaseFolded())
+                stored = q;
+    }
+    return stored.isEmpty() ? sqlOrName : QStringLiteral("SELECT * FROM ") + quoteName(stored);
+}
+
+Recordset Database::snapshot(const QString &sqlOrName, const Params &params)
 {
     sqlite3 *db = d->db();
+    const QString sql = selectAllOf(*this, sqlOrName);
     detail::Statement st(db, sql);
     detail::bindParams(db, st.get(), params);
     auto impl = std::make_unique<Recordset::Impl>();
@@ -874,9 +891,12 @@ Recordset Database::openTable(const QString &table)
     return Recordset(std::move(impl));
 }
 
-Recordset Database::openDynaset(const QString &sql, const Params &params)
+Recordset Database::openDynaset(const QString &sqlOrName, const Params &params)
 {
     sqlite3 *db = d->db();
+    if (params.isEmpty() && !tableNameAsStored(sqlOrName.trimmed()).isEmpty())
+        return openTable(sqlOrName.trimmed());
+    const QString sql = selectAllOf(*this, sqlOrName);
     QString table;
     {
         detail::Statement probe(db, sql);

@@ -213,6 +213,11 @@ void DaoDatabaseTest::tableNameCaseIsKept()
     QVERIFY(db->indexDef(QStringLiteral("DAY_MENU"), QStringLiteral("PrimaryKey")));
     db->dropTable(QStringLiteral("Day_Menu"));
     QCOMPARE(db->tableNames(), QStringList{QStringLiteral("Блюда")});
+
+    // A table dropped behind the layer's back can be made again with its indexes.
+    db->execute(QStringLiteral("DROP TABLE \"Блюда\""));
+    db->createTable(sampleTable(QStringLiteral("Блюда")));
+    QCOMPARE(int(db->tableDef(QStringLiteral("Блюда")).indexes.size()), 1);
 }
 
 void DaoDatabaseTest::renameAndDropField()

@@ -366,6 +366,12 @@ void DaoRecordsetTest::dynasetOnAQueryWithAlias()
 
     QVERIFY_THROWS_EXCEPTION(dao::Error,
                              db->openDynaset(QStringLiteral("SELECT a.pname, b.name FROM products a, sqlite_master b")));
+
+    // A bare name opens all rows, as the engine allows.
+    QCOMPARE(db->snapshot(QStringLiteral("PRODUCTS")).recordCount(), 4);
+    db->createQuery(QStringLiteral("Дешёвые"), QStringLiteral("SELECT * FROM products WHERE qty < 2"));
+    QCOMPARE(db->snapshot(QStringLiteral("дешёвые")).recordCount(), 1);
+    QVERIFY(db->openDynaset(QStringLiteral("products")).isUpdatable());
 }
 
 void DaoRecordsetTest::readOnlyAndClosedRecordsetsRefuseWork()
