@@ -47,6 +47,11 @@ shell::DatabaseHooks databaseHooks()
 
 int main(int argc, char **argv)
 {
+    // Without TZ the C library looks at /etc/localtime again for every local
+    // date-time it converts, which dominates reading long journals; naming
+    // the same zone file lets it read the file once.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(prompts::applicationTitle());
     QApplication::setApplicationVersion(QStringLiteral("13.0.4"));
