@@ -78,6 +78,9 @@ private slots:
 
         frmSprav *w = openWindow(12);
         QVERIFY(w);
+        // The window opens at its own size, not shrunk to its toolbar.
+        QVERIFY2(w->width() >= 500 && w->masterView()->width() >= 400,
+                 qPrintable(QStringLiteral("window %1 px, list %2 px").arg(w->width()).arg(w->masterView()->width())));
         QCOMPARE(w->windowTitle(), QStringLiteral("Продукты"));
         QVERIFY(w->filterCombo()->isVisible());
         QCOMPARE(w->filterCombo()->count(), 2);
