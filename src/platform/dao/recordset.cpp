@@ -230,9 +230,13 @@ void Recordset::Impl::load(sqlite3 *db, sqlite3_stmt *stmt, int hiddenKey, const
 
 void Recordset::Impl::loadCell(sqlite3_stmt *stmt, int column, ColumnKind kind, Cell &c)
 {
-    switch (sqlite3_column_type(stmt, column)) {
+    // One call that takes the connection's lock; the value's own readers take
+    // none (the connection is used by one thread).
+    sqlite3_value *v = sqlite3_column_value(stmt, column);
+    const int type = sqlite3_value_type(v);
+    switch (type) {
     case SQLITE_INTEGER:
-        c.i = sqlite3_column_int64(stmt, column);
+        c.i = sqlite3_value_int64(v);
         if (kind == ColumnKind::Boolean) {
             c.tag = Cell::Bool;
             c.i = c.i != 0;
@@ -244,7 +248,7 @@ void Recordset::Impl::loadCell(sqlite3_stmt *stmt, int column, ColumnKind kind, 
         }
         return;
     case SQLITE_FLOAT:
-        c.d = sqlite3_column_double(stmt, column);
+        c.d = sqlite3_value_double(v);
         c.tag = Cell::Real;
         if (kind == ColumnKind::Boolean) {
             c.tag = Cell::Bool;
@@ -253,10 +257,10 @@ void Recordset::Impl::loadCell(sqlite3_stmt *stmt, int column, ColumnKind kind, 
         return;
     case SQLITE_TEXT:
     case SQLITE_BLOB: {
-        const bool blob = sqlite3_column_type(stmt, column) == SQLITE_BLOB;
-        const char *p = blob ? static_cast<const char *>(sqlite3_column_blob(stmt, column))
-                             : reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-        const int n = sqlite3_column_bytes(stmt, column);
+        const bool blob = type == SQLITE_BLOB;
+        const char *p = blob ? static_cast<const char *>(sqlite3_value_blob(v))
+                             : reinterpret_cast<const char *>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
         if (!blob && kind == ColumnKind::DateTime) {
             QDate date;
             QTime time;
