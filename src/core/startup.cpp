@@ -52,11 +52,19 @@ QString defaultDatabasePath()
     return programfolder::file(QStringLiteral("vlmr.db"));
 }
 
-void readStartupSettings(const QStringList &arguments)
+void readStartupSettings(const QStringList &arguments, const std::function<void()> &findStandardCollection)
 {
     AppState &s = state();
     try {
         s.RoundingDigits = readRoundingSetting();
+        if (findStandardCollection) {
+            // The search reports its own failures; one it does not catch
+            // must not leave the paths and the catalogue unset.
+            try {
+                findStandardCollection();
+            } catch (...) {
+            }
+        }
         s.DishVolumeTitle = QStringLiteral("Суммарный объем блюд");
         s.CommandLineM = hasSwitchM(arguments);
         s.SharedDatabaseMode = false;
@@ -74,13 +82,7 @@ void readStartupSettings(const QStringList &arguments)
 StartupResult Main(const QStringList &arguments, const StartupHooks &hooks)
 {
     AppState &s = state();
-    readStartupSettings(arguments);
-    if (hooks.findStandardCollection) {
-        try {
-            hooks.findStandardCollection();
-        } catch (...) {
-        }
-    }
+    readStartupSettings(arguments, hooks.findStandardCollection);
 
     // The start password: a cancelled or closed dialog ends the program at
     // once, before anything touches the database.

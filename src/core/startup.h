@@ -44,9 +44,11 @@ bool hasSwitchM(const QStringList &arguments);
 // The default database path: "vlmr.db" in the program folder.
 QString defaultDatabasePath();
 
-// Steps 1 to 9: rounding digits, the "/m" switch, titles, paths and the
-// catalogue into state(). No window, no database.
-void readStartupSettings(const QStringList &arguments);
+// Steps 1 to 9: rounding digits, the search for the standard recipe
+// collection (when given; it runs right after the rounding digits are read
+// and may show its own messages), the "/m" switch, titles, paths and the
+// catalogue into state(). No database.
+void readStartupSettings(const QStringList &arguments, const std::function<void()> &findStandardCollection = {});
 
 // The whole start-up. `arguments` are the program's command-line arguments.
 StartupResult Main(const QStringList &arguments, const StartupHooks &hooks);

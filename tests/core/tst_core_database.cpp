@@ -4,7 +4,10 @@
 #include "core/dbhelpers.h"
 #include "core/lookuplists.h"
 #include "core/numbering.h"
+#include "db/opendatabase.h"
 #include "platform/dao/dao.h"
+#include "support/scriptedprompts.h"
+#include "support/testenv.h"
 
 #include <QtTest/QTest>
 
@@ -116,6 +119,7 @@ private slots:
     void fixedListsReadOptions();
     void stockListAndItsViews();
     void listWithoutSqlFillsNothing();
+    void everySqlListRunsOnANewDatabase();
 };
 
 void CoreDatabaseTest::lookupValueAnswers()
@@ -418,6 +422,41 @@ void CoreDatabaseTest::listWithoutSqlFillsNothing()
     auto db = fixture();
     for (int code : {31, 47, 48, 50, 63, 100, 104, 249})
         QVERIFY2(core::lookupListItems(db.get(), code).isEmpty(), qPrintable(QString::number(code)));
+}
+
+void CoreDatabaseTest::everySqlListRunsOnANewDatabase()
+{
+    // Every list query names tables and fields of the real schema; only the
+    // lists over tables or fields that no database holds fail (and fill nothing).
+    TestEnvironment env;
+    PromptScript prompts;
+    const QString path = env.filePath(QStringLiteral("lists.db"));
+    QVERIFY(db::OpenAndVerifyDatabase(path, true));
+    QVERIFY(db::OpenAndVerifyDatabase(path, false));
+    auto db = dao::Database::open(path);
+    QVERIFY(db);
+    core::PrepareStockQueries(*db, QDate(2024, 4, 1));
+    const QList<int> missingSchema = {33, 35, 36, 56, 57, 62};
+    QStringList failures;
+    for (int code = 0; code <= 62; ++code) {
+        const std::optional<core::ListQuery> q = core::ComboListQuery(code, 1, 1, QStringLiteral(" and id > 0"));
+        QVERIFY(q);
+        if (q->sql.isEmpty())
+            continue;
+        QString error;
+        try {
+            dao::Recordset rs = db->snapshot(q->sql, q->params);
+            if (code != 24 && rs.fieldIndex(q->keyField) < 0)
+                error = QStringLiteral("no key field ") + q->keyField;
+            else if (rs.fieldIndex(q->displayField) < 0)
+                error = QStringLiteral("no display field ") + q->displayField;
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        if (error.isEmpty() == missingSchema.contains(code))
+            failures << QStringLiteral("%1: %2").arg(code).arg(error.isEmpty() ? QStringLiteral("runs") : error);
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(CoreDatabaseTest)

@@ -61,6 +61,7 @@ private slots:
     void unusableFileAfterVerification();
     void databasePathFromSettings();
     void failingStepIsReportedAndStartupGoesOn();
+    void collectionSearchRunsAfterRoundingBeforePaths();
 };
 
 void CoreStartupTest::freshFolderCreatesDatabaseAndShowsMainWindow()
@@ -172,6 +173,33 @@ void CoreStartupTest::failingStepIsReportedAndStartupGoesOn()
     QCOMPARE(prompts->records().size(), 1);
     QVERIFY(prompts->lastText().startsWith(QStringLiteral("Произошла непредвиденная ошибка. ")));
     QVERIFY(prompts->lastText().endsWith(QStringLiteral("сбой")));
+}
+
+void CoreStartupTest::collectionSearchRunsAfterRoundingBeforePaths()
+{
+    TestEnvironment env;
+    PromptScript prompts;
+    settings::setValue(QStringLiteral("Settings"), QStringLiteral("tochOkrugl"), QStringLiteral("5"));
+    settings::setValue(QStringLiteral("User"), QStringLiteral("Passw"), QStringLiteral("соль$хэш"));
+    Recorder r;
+    core::StartupHooks hooks = r.hooks();
+    int digitsSeen = -1;
+    QString pathSeen = QStringLiteral("?");
+    hooks.findStandardCollection = [&] {
+        r.calls << "collection";
+        digitsSeen = core::state().RoundingDigits;
+        pathSeen = core::state().DatabasePath;
+        throw std::runtime_error("нет папки");
+    };
+    QCOMPARE(core::Main({}, hooks), core::StartupResult::MainWindowShown);
+    QCOMPARE(r.calls.first(), QStringLiteral("collection"));
+    QCOMPARE(r.calls.at(1), QStringLiteral("login"));
+    QCOMPARE(digitsSeen, 5);
+    QVERIFY(pathSeen.isEmpty());
+    // A failing search leaves the remaining settings to be read.
+    QCOMPARE(core::state().DatabasePath, programfolder::file(QStringLiteral("vlmr.db")));
+    QCOMPARE(core::TableNames(12), QStringLiteral("products"));
+    QVERIFY(prompts->records().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(CoreStartupTest)
