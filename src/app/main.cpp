@@ -83,6 +83,7 @@ int main(int argc, char **argv)
     hooks.showMainWindow = [&mainWindow] {
         mainWindow = std::make_unique<shell::FrmMain>();
         mainWindow->show();
+        shell::FrmSplash::raiseSplash();
     };
 
     QStringList arguments = QCoreApplication::arguments();

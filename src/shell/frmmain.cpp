@@ -20,6 +20,7 @@
 
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
@@ -185,10 +186,17 @@ void FrmMain::buildMenus()
 
     // Правка
     QMenu *edit = addMenu(nullptr, QStringLiteral("mnuEdit"), QStringLiteral("&Правка"), false);
+    // The search runs a module's command of the item's name when one is
+    // registered (dispatch), else the active window's own search; an item
+    // that reaches neither says so instead of doing nothing.
+    auto search = [this](const QString &name) {
+        if (!core::invokeChildCommand(activeChild(), QStringLiteral("поиск")))
+            notAvailable(name);
+    };
     addCommand(edit, QStringLiteral("mnuPoisk"), QStringLiteral("Найти..."),
-               [this] { childCommand(QStringLiteral("поиск")); }, false, QKeySequence(Qt::CTRL | Qt::Key_F));
+               [search] { search(QStringLiteral("mnuPoisk")); }, false, QKeySequence(Qt::CTRL | Qt::Key_F));
     addCommand(edit, QStringLiteral("mnuPoiskd"), QStringLiteral("Найти далее..."),
-               [this] { childCommand(QStringLiteral("поиск")); }, false, QKeySequence(Qt::Key_F3));
+               [search] { search(QStringLiteral("mnuPoiskd")); }, false, QKeySequence(Qt::Key_F3));
     m_registry.setEnabled(QStringLiteral("mnuPoisk"), false);
     m_registry.setEnabled(QStringLiteral("mnuPoiskd"), false);
 
@@ -576,9 +584,23 @@ bool FrmMain::closeChildWindows()
     return true;
 }
 
+bool FrmMain::closeOtherWindows()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+            continue;
+        if (!w->close())
+            return false;
+    }
+    return true;
+}
+
 void FrmMain::closeEvent(QCloseEvent *event)
 {
-    if (!closeChildWindows()) {
+    // Every open window goes first (the child windows, then any window of
+    // the program outside the main window); one that refuses keeps the
+    // program running.
+    if (!closeChildWindows() || !closeOtherWindows()) {
         event->ignore();
         return;
     }
@@ -819,6 +841,13 @@ void FrmMain::supportLetter(bool attachDatabase)
 
 void FrmMain::showHelper()
 {
+    for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+        if (qobject_cast<HelperWindow *>(sub->widget())) {
+            sub->showNormal();
+            m_mdi->setActiveSubWindow(sub);
+            return;
+        }
+    }
     auto *helper = new HelperWindow([this](const QString &name) { return runCommandByName(name); });
     helper->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sub = m_mdi->addSubWindow(helper);

@@ -49,6 +49,9 @@ public:
     void applyOptionMenus();
     // Closes every child window; false when one refused (nothing more closes).
     bool closeChildWindows();
+    // Closes the program's other visible windows outside the main window;
+    // false when one refused.
+    bool closeOtherWindows();
 
     // Asks for file paths; tests replace it. save: a file to write.
     using FileChooser = std::function<QString(bool save, const QString &title, const QString &folder)>;

@@ -2,14 +2,25 @@
 
 #include "shell/about.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
 namespace shell {
+namespace {
+
+QPointer<FrmSplash> &shownSplash()
+{
+    static QPointer<FrmSplash> splash;
+    return splash;
+}
+
+}  // namespace
 
 FrmSplash::FrmSplash(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -51,10 +62,23 @@ FrmSplash *FrmSplash::showSplash()
 {
     auto *splash = new FrmSplash;
     splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = splash->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        splash->move(frame.topLeft());
+    }
+    shownSplash() = splash;
     splash->show();
     splash->repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return splash;
+}
+
+void FrmSplash::raiseSplash()
+{
+    if (FrmSplash *splash = shownSplash(); splash && splash->isVisible())
+        splash->raise();
 }
 
 void FrmSplash::showEvent(QShowEvent *event)

@@ -13,8 +13,12 @@ class FrmSplash : public QWidget {
 public:
     explicit FrmSplash(QWidget *parent = nullptr);
     static constexpr int IntervalMs = 2000;
-    // Shows a splash that deletes itself when it closes; repainted at once.
+    // Shows a splash centred on the screen that deletes itself when it
+    // closes; repainted at once.
     static FrmSplash *showSplash();
+    // Brings a splash that is still shown above the windows shown after it
+    // (the main window), so it stays in sight until it closes itself.
+    static void raiseSplash();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -17,6 +17,7 @@
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
@@ -71,6 +72,7 @@ private slots:
     void registeredCommandRuns();
     void servicesReachTheBars();
     void shutdownStopsWhenChildCancels();
+    void shutdownClosesOtherWindows();
     void settingsDialogWritesEachKey();
     void settingsDialogRejectsBadRounding();
     void helperLinksRunCommands();
@@ -253,6 +255,14 @@ void TestShellMainWindow::commandWithoutTargetSaysSo()
     QCOMPARE(w.statusText(), QStringLiteral("Команда \"Параметры автозаказа\" пока недоступна."));
     QVERIFY(w.runCommandByName(QStringLiteral("mnuPMPovtor")));
     QVERIFY(w.statusText().contains(QStringLiteral("пока недоступна")));
+    // An enabled search item over a window without its own search.
+    w.show();
+    QMdiSubWindow *sub = w.mdiArea()->addSubWindow(new QWidget);
+    sub->show();
+    w.mdiArea()->setActiveSubWindow(sub);
+    core::setCommandEnabled(QStringLiteral("mnuPoiskd"), true);
+    QVERIFY(w.runCommandByName(QStringLiteral("mnuPoiskd")));
+    QCOMPARE(w.statusText(), QStringLiteral("Команда \"Найти далее...\" пока недоступна."));
 }
 
 void TestShellMainWindow::registeredCommandRuns()
@@ -326,6 +336,27 @@ void TestShellMainWindow::shutdownStopsWhenChildCancels()
     shell::FrmMain again;
     QVERIFY(again.mainToolbar()->isHidden());
     QVERIFY(!again.analysisToolbar()->isHidden());
+}
+
+void TestShellMainWindow::shutdownClosesOtherWindows()
+{
+    shelltest::makeFixture(m_dbPath);
+    shelltest::openAsCurrent(m_dbPath);
+    auto *w = new shell::FrmMain;
+    w->show();
+    auto *outside = new ProtocolChild;  // a window of the program outside the main window
+    outside->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<ProtocolChild> watch(outside);
+    outside->refuseClose = true;
+    outside->show();
+    QVERIFY(!w->close());
+    QVERIFY(core::state().db());
+    QCOMPARE(shelltest::rows(QStringLiteral("menutr1")), 1);
+    outside->refuseClose = false;
+    QVERIFY(w->close());
+    QVERIFY(!core::state().db());
+    QTRY_VERIFY(!watch);
+    delete w;
 }
 
 void TestShellMainWindow::settingsDialogWritesEachKey()
