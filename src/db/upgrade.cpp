@@ -43,6 +43,29 @@ bool hasRows(dao::Database &db, const QString &table)
     }
 }
 
+// Sets a field of every row to an expression. A row whose value the field
+// refuses (a text too long, a text that is no number) keeps the field empty;
+// the other rows are written all the same.
+void copyEveryRow(dao::Database &db, const QString &table, const QString &field, const QString &expression)
+{
+    const QString sql = QStringLiteral("update %1 set %2 = %3").arg(q(table), q(field), expression);
+    try {
+        db.execute(sql);
+        return;
+    } catch (const std::exception &) {
+    }
+    QList<qlonglong> rows;
+    try {
+        dao::Recordset rs = db.snapshot(QStringLiteral("select rowid from %1 order by rowid").arg(q(table)));
+        for (; !rs.eof(); rs.moveNext())
+            rows.append(rs.value(0).toLongLong());
+    } catch (const std::exception &) {
+        return;
+    }
+    for (qlonglong row : rows)
+        executeQuietly(db, sql + QStringLiteral(" where rowid = ?"), {row});
+}
+
 // Steps 6 and 10 convert an older field: the old field takes the marker's
 // name, a new field of the listed type takes the old name, and the values
 // are copied back.
@@ -72,7 +95,7 @@ void createField(dao::Database &db, int step, const QString &table, const FieldD
             throw StepFailure{};
         }
         if (hasField(db, table, marker))
-            executeQuietly(db, QStringLiteral("update %1 set %2 = %3").arg(q(table), q(name), q(marker)));
+            copyEveryRow(db, table, name, q(marker));
         return;
     }
     try {
@@ -185,8 +208,12 @@ void rebuildField(dao::Database &db, const QString &table, const FieldDefinition
     const QString f = field.name.trimmed();
     const QString temp = f + QLatin1Char('2');
     dao::Transaction tx(db);
-    if (hasField(db, table, temp))
-        db.dropField(table, temp);  // left by an older, interrupted rebuild
+    if (hasField(db, table, temp)) {
+        try {
+            db.dropField(table, temp);  // left by an older, interrupted rebuild
+        } catch (const std::exception &) {
+        }
+    }
     db.addField(table, toDaoField(temp, field.type, field.size));
     db.execute(QStringLiteral("update %1 set %2 = trim(%3)").arg(q(table), q(temp), q(f)));
     db.dropField(table, f);

@@ -180,6 +180,29 @@ private slots:
                  QStringLiteral("Ольга"));
     }
 
+    void conversionCopiesEveryRowThatFits()
+    {
+        QVERIFY(db::OpenAndVerifyDatabase(m_path, true));
+        {
+            auto d = dbtest::openDatabase(m_path);
+            addField(*d, "card_recipes", "number", dao::FieldType::Text, 50);
+            d->execute(QStringLiteral("insert into card_recipes (cname, number) values ('Суп', '12'), "
+                                      "('Каша', '12345678901234'), ('Чай', '7а')"));
+        }
+        PromptScript script;
+        QVERIFY(db::OpenAndVerifyDatabase(m_path, false));
+        QVERIFY(script->records().isEmpty());
+        auto d = dbtest::openDatabase(m_path);
+        QCOMPARE(d->fieldDef(QStringLiteral("card_recipes"), QStringLiteral("number"))->size, 10);
+        // The number too long for the new field stays in the marker field
+        // only; the other cards keep theirs.
+        QCOMPARE(d->scalar(QStringLiteral("select group_concat(coalesce(number, '-'), ',') from "
+                                          "(select number from card_recipes order by id)")).toString(),
+                 QStringLiteral("12,-,7а"));
+        QCOMPARE(d->scalar(QStringLiteral("select number1 from card_recipes where id = 2")).toString(),
+                 QStringLiteral("12345678901234"));
+    }
+
     void dailyNeedShares_data()
     {
         QTest::addColumn<QString>("rows");

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+using dbtest::count;
+
 using Mutation = std::function<void(dao::Database &)>;
 Q_DECLARE_METATYPE(Mutation)
 Q_DECLARE_METATYPE(prompts::Icon)
@@ -160,6 +162,26 @@ private slots:
             << QStringLiteral("Обнаружены ошибки в структуре файла базы данных! В таблице: supplier отсутствует поле: notes")
                    + fileEnd
             << prompts::Icon::Critical << false;
+        QTest::newRow("index missing")
+            << Mutation([](dao::Database &d) { d.dropIndex(QStringLiteral("type_meal"), QStringLiteral("PrimaryKey")); })
+            << QStringLiteral("Обнаружены ошибки в структуре файла базы данных! В таблице: type_meal отсутствует индекс: "
+                              "PrimaryKey") + fileEnd
+            << prompts::Icon::Critical << false;
+        QTest::newRow("index on other fields")
+            << Mutation([](dao::Database &d) {
+                   d.dropIndex(QStringLiteral("type_culinary"), QStringLiteral("PrimaryKey"));
+                   d.createIndex(QStringLiteral("type_culinary"), {QStringLiteral("PrimaryKey"), QStringLiteral("-id")});
+               })
+            << QStringLiteral("Параметры индекса PrimaryKey таблицы type_culinary не соответствует формату. "
+                              "Продолжение работы невозможно.")
+            << prompts::Icon::Critical << false;
+        // The version check passes over a missing stamp field; the strict
+        // check then finds it missing.
+        QTest::newRow("INF without its stamp field")
+            << Mutation([](dao::Database &d) { d.dropField(QStringLiteral("INF"), QStringLiteral("appMajor")); })
+            << QStringLiteral("Обнаружены ошибки в структуре файла базы данных! В таблице: INF отсутствует поле: appMajor")
+                   + fileEnd
+            << prompts::Icon::Critical << false;
         QTest::newRow("newer version stamp")
             << Mutation([](dao::Database &d) { d.execute(QStringLiteral("update INF set appMajor = 99")); })
             << QStringLiteral("Версия базы данных новее, чем версия программы. Для работы с этой базой рекомендуется "
@@ -228,6 +250,34 @@ private slots:
         d.reset();
         QVERIFY(db::OpenAndVerifyDatabase(m_path, false));
         QCOMPARE(dbtest::count(*dbtest::openDatabase(m_path), QStringLiteral("select count(*) from STORAGES")), 0);
+    }
+
+    void missingNormVitaminsAreDerivedFromTheNorms()
+    {
+        QVERIFY(dbtest::makeDatabase(m_path));
+        {
+            auto d = dbtest::openDatabase(m_path);
+            d->dropTable(QStringLiteral("FNORMS_VIT"));
+            d->execute(QStringLiteral("insert into vitamin (vname, shname) values ('Кальций', 'Ca'), ('Железо', 'FE'), "
+                                      "('Витамин В1', 'B1'), ('Витамин С', 'c')"));
+            d->execute(QStringLiteral("insert into FNORMS (id_type_eating, nCa, nFe, nB1, nB2, nC) values "
+                                      "(1, 800, 10, 1.2, 1.4, 45), (2, 1000, 12, 1.5, 1.8, 60)"));
+        }
+        PromptScript script;
+        QVERIFY(db::OpenAndVerifyDatabase(m_path, false));
+        QVERIFY(script->records().isEmpty());
+        auto d = dbtest::openDatabase(m_path);
+        // Five rows for every norm row; a nutrient without its vitamin gets 0,
+        // and no vitamin is added.
+        QCOMPARE(count(*d, QStringLiteral("select count(*) from FNORMS_VIT")), 10);
+        QCOMPARE(count(*d, QStringLiteral("select count(*) from vitamin")), 4);
+        QCOMPARE(d->scalar(QStringLiteral("select group_concat(kol, ',') from (select kol from FNORMS_VIT "
+                                          "where id_vitamin = 0 order by idfv)")).toString(),
+                 QStringLiteral("1.4,1.8"));
+        QCOMPARE(d->scalar(QStringLiteral("select f.kol from FNORMS_VIT f join vitamin v on v.id = f.id_vitamin "
+                                          "where v.shname = 'c' and f.idf = 2")).toDouble(), 60.0);
+        QCOMPARE(d->scalar(QStringLiteral("select f.kol from FNORMS_VIT f join vitamin v on v.id = f.id_vitamin "
+                                          "where v.shname = 'FE' and f.idf = 1")).toDouble(), 10.0);
     }
 
     void fileThatCannotBeOpened_data()
