@@ -15,7 +15,7 @@ void appendLine(const QString &path, const QString &line)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;  // the record is lost; the log never stops the program
-    file.write((line + QLatin1Char('\n')).toUtf8());
+    file.write((line + QStringLiteral("\n\r\n")).toUtf8());
     file.close();
 }
 
@@ -58,7 +58,7 @@ void LogAction(const QString &text)
         rotate(path);
 }
 
-void LogLegalAct(const QString &text, bool restart)
+void LogNewSanpin(const QString &text, bool restart)
 {
     const QString path = programfolder::file(QStringLiteral("logNewSanpin.txt"));
     if (restart && QFile::exists(path))

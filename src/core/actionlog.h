@@ -1,7 +1,9 @@
 #pragma once
 // The action log "logger" in the program folder (rotated into
 // "logger_backup" above 15 MB) and the legal-act log "logNewSanpin.txt".
-// Lines: the date, the time in parentheses, a colon and the text. UTF-8.
+// Records: the date, the time in parentheses, a colon and the text (the
+// legal-act log: the text alone), each ending in a line feed followed by a
+// carriage return and line feed, the form support reads. UTF-8.
 
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
@@ -10,7 +12,7 @@ namespace core {
 
 void LogAction(const QString &text);
 // With restart on, the legal-act log is started anew with this record.
-void LogLegalAct(const QString &text, bool restart = false);
+void LogNewSanpin(const QString &text, bool restart = false);
 
 // Size above which "logger" is moved to "logger_backup", in bytes
 // (15 MB, compared in MB rounded to two decimals).

@@ -15,10 +15,15 @@ QStringList lines(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
+    // Each record ends in a line feed and then a carriage return and line feed.
+    static const QString end = QStringLiteral("\n\r\n");
     QString text = QString::fromUtf8(f.readAll());
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    if (text.isEmpty())
+        return {};
+    if (!text.endsWith(end))
+        return {QStringLiteral("<unterminated record>")};
+    text.chop(end.size());
+    return text.split(end);
 }
 
 void writeBytes(const QString &path, qint64 size, char fill = 'x')
@@ -123,10 +128,10 @@ void CoreLogTest::legalActLog()
 {
     TestEnvironment env;
     const QString path = programfolder::file(QStringLiteral("logNewSanpin.txt"));
-    core::LogLegalAct(QStringLiteral("первая"));
-    core::LogLegalAct(QStringLiteral("вторая"));
+    core::LogNewSanpin(QStringLiteral("первая"));
+    core::LogNewSanpin(QStringLiteral("вторая"));
     QCOMPARE(lines(path), (QStringList{QStringLiteral("первая"), QStringLiteral("вторая")}));
-    core::LogLegalAct(QStringLiteral("заново"), true);
+    core::LogNewSanpin(QStringLiteral("заново"), true);
     QCOMPARE(lines(path), QStringList{QStringLiteral("заново")});
 }
 
