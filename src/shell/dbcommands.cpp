@@ -279,6 +279,11 @@ bool restoreCurrentDatabase(const QString &source, QString *backupPath)
 bool switchToDatabase(const QString &path)
 {
     const QString previous = core::state().DatabasePath;
+    // The file already open stays as it is: verifying it on a second
+    // connection would only find it held by this program.
+    if (core::state().db() && !previous.isEmpty()
+        && QFileInfo(path).absoluteFilePath() == QFileInfo(previous).absoluteFilePath())
+        return true;
     if (hooks().openAndVerify && !hooks().openAndVerify(path))
         return false;
     if (!openCurrentDatabase(path, false)) {

@@ -201,6 +201,13 @@ void TestShellDbCommands::switchingRefusedKeepsCurrent()
     QVERIFY(!shell::switchToDatabase(other));
     QCOMPARE(core::state().DatabasePath, m_path);
     QVERIFY(core::state().db());
+    // Choosing the file already open keeps it open, without a second check.
+    hooks.openAndVerify = [this](const QString &p) { return p != m_path; };
+    shell::setDatabaseHooks(hooks);
+    QVERIFY(shell::switchToDatabase(m_path));
+    QCOMPARE(core::state().DatabasePath, m_path);
+    QVERIFY(core::state().db());
+    QVERIFY(script->records().isEmpty());
 
     hooks.openAndVerify = [](const QString &) { return true; };
     shell::setDatabaseHooks(hooks);
