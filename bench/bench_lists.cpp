@@ -160,7 +160,7 @@ int main(int argc, char **argv)
         req.periodEnd = today;
         const lists::ListLayout layout = lists::buildListLayout(kind, lists::readLayoutInputs(db));
         for (int i = 0; i < 40; ++i)
-            lists::loadMainList(db, layout, req);
+            lists::readMainList(db, layout, req);
         return 0;
     }
     if (qEnvironmentVariableIsSet("BENCH_PROFILE")) {
@@ -191,7 +191,7 @@ int main(int argc, char **argv)
             const double tLayout = t.nsecsElapsed() / 1e6;
             dao::Recordset rs = db.snapshot(QString::fromUtf8(c.sql), c.params.size() == 1 ? dao::Params{1} : dao::Params{QString::fromUtf8(c.params[0]), QString::fromUtf8(c.params[1])});
             const double tSnap = t.nsecsElapsed() / 1e6;
-            lists::MainListResult r = lists::loadMainList(db, layout, req);
+            lists::MainListRows r = lists::readMainList(db, layout, req);
             const double tLoad = t.nsecsElapsed() / 1e6;
             core::ListViewModel m;
             QStringList caps; QList<int> al;

@@ -6,6 +6,7 @@
 #include <QtWidgets/QTreeView>
 
 #include <numeric>
+#include <vector>
 
 namespace core {
 
@@ -23,6 +24,7 @@ void ListViewModel::setColumns(const QStringList &captions, const QList<int> &al
         m_alignments << alignments.at(i);
     }
     m_rows.clear();
+    m_source.reset();
     endResetModel();
 }
 
@@ -40,6 +42,7 @@ void ListViewModel::clear()
 {
     beginResetModel();
     m_rows.clear();
+    m_source.reset();
     endResetModel();
 }
 
@@ -47,7 +50,12 @@ int ListViewModel::addRow(const QStringList &texts, qlonglong id, const QVariant
 {
     const int row = int(m_rows.size());
     beginInsertRows(QModelIndex(), row, row);
-    m_rows.append(Row{texts, id, tag, false, QColor()});
+    Row r;
+    r.texts = texts;
+    r.id = id;
+    if (tag.isValid())
+        r.extra = std::make_unique<RowExtra>(RowExtra{tag, QColor()});
+    m_rows.push_back(std::move(r));
     endInsertRows();
     return row;
 }
@@ -56,25 +64,53 @@ void ListViewModel::setRows(QList<QStringList> texts, QList<qlonglong> ids)
 {
     beginResetModel();
     m_rows.clear();
-    m_rows.reserve(texts.size());
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        m_rows.append(Row{std::move(texts[i]), i < ids.size() ? ids.at(i) : 0, {}, false, QColor()});
+    m_source.reset();
+    m_rows.resize(size_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        m_rows[i].texts = std::move(texts[i]);
+        m_rows[i].id = i < ids.size() ? ids.at(i) : 0;
+    }
+    endResetModel();
+}
+
+void ListViewModel::setRows(std::shared_ptr<const ListCellSource> cells, QList<qlonglong> ids)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_source = std::move(cells);
+    const int n = m_source ? m_source->rowCount() : 0;
+    m_rows.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        m_rows[i].source = i;
+        m_rows[i].id = i < ids.size() ? ids.at(i) : 0;
+    }
     endResetModel();
 }
 
 QString ListViewModel::text(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size())
+    if (!hasRow(row))
         return {};
-    const QStringList &t = m_rows.at(row).texts;
-    return column >= 0 && column < t.size() ? t.at(column) : QString();
+    const Row &r = m_rows[size_t(row)];
+    if (r.source >= 0)
+        return m_source->text(r.source, column);
+    return column >= 0 && column < r.texts.size() ? r.texts.at(column) : QString();
 }
 
 void ListViewModel::setText(int row, int column, const QString &text)
 {
-    if (row < 0 || row >= m_rows.size() || column < 0)
+    if (!hasRow(row) || column < 0)
         return;
-    QStringList &t = m_rows[row].texts;
+    Row &r = m_rows[size_t(row)];
+    if (r.source >= 0) {  // the row keeps its own texts from now on
+        const int n = m_source->columnCount();
+        r.texts.clear();
+        r.texts.reserve(n);
+        for (int c = 0; c < n; ++c)
+            r.texts << m_source->text(r.source, c);
+        r.source = -1;
+    }
+    QStringList &t = r.texts;
     while (t.size() <= column)
         t << QString();
     t[column] = text;
@@ -84,46 +120,54 @@ void ListViewModel::setText(int row, int column, const QString &text)
 
 qlonglong ListViewModel::rowId(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row).id : 0;
+    return hasRow(row) ? m_rows[size_t(row)].id : 0;
 }
 
 QVariant ListViewModel::rowTag(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row).tag : QVariant();
+    return hasRow(row) && m_rows[size_t(row)].extra ? m_rows[size_t(row)].extra->tag : QVariant();
 }
 
 int ListViewModel::rowOfId(qlonglong id) const
 {
-    for (qsizetype i = 0; i < m_rows.size(); ++i)
-        if (m_rows.at(i).id == id)
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].id == id)
             return int(i);
     return -1;
 }
 
 void ListViewModel::setRowBold(int row, bool bold)
 {
-    if (row < 0 || row >= m_rows.size())
+    if (!hasRow(row))
         return;
-    m_rows[row].bold = bold;
+    m_rows[size_t(row)].bold = bold;
     emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)), {Qt::FontRole});
 }
 
 bool ListViewModel::rowBold(int row) const
 {
-    return row >= 0 && row < m_rows.size() && m_rows.at(row).bold;
+    return hasRow(row) && m_rows[size_t(row)].bold;
 }
 
 void ListViewModel::setRowColor(int row, const QColor &color)
 {
-    if (row < 0 || row >= m_rows.size())
+    if (!hasRow(row))
         return;
-    m_rows[row].color = color;
+    extraOf(row).color = color;
     emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)), {Qt::ForegroundRole});
 }
 
 QColor ListViewModel::rowColor(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row).color : QColor();
+    return hasRow(row) && m_rows[size_t(row)].extra ? m_rows[size_t(row)].extra->color : QColor();
+}
+
+ListViewModel::RowExtra &ListViewModel::extraOf(int row)
+{
+    std::unique_ptr<RowExtra> &e = m_rows[size_t(row)].extra;
+    if (!e)
+        e = std::make_unique<RowExtra>();
+    return *e;
 }
 
 int ListViewModel::rowCount(const QModelIndex &parent) const
@@ -151,12 +195,14 @@ Qt::Alignment alignmentOf(int code)
 
 QVariant ListViewModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || !hasRow(index.row()))
         return {};
-    const Row &r = m_rows.at(index.row());
+    const Row &r = m_rows[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
+        if (r.source >= 0)
+            return m_source->text(r.source, index.column());
         return index.column() < r.texts.size() ? r.texts.at(index.column()) : QString();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignmentOf(columnAlignment(index.column())));
@@ -168,11 +214,11 @@ QVariant ListViewModel::data(const QModelIndex &index, int role) const
         }
         return {};
     case Qt::ForegroundRole:
-        return r.color.isValid() ? QVariant(r.color) : QVariant();
+        return r.extra && r.extra->color.isValid() ? QVariant(r.extra->color) : QVariant();
     case IdRole:
         return r.id;
     case TagRole:
-        return r.tag;
+        return r.extra ? r.extra->tag : QVariant();
     default:
         return {};
     }
@@ -180,7 +226,7 @@ QVariant ListViewModel::data(const QModelIndex &index, int role) const
 
 bool ListViewModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || !hasRow(index.row()))
         return false;
     switch (role) {
     case Qt::DisplayRole:
@@ -188,10 +234,10 @@ bool ListViewModel::setData(const QModelIndex &index, const QVariant &value, int
         setText(index.row(), index.column(), value.toString());
         return true;
     case IdRole:
-        m_rows[index.row()].id = value.toLongLong();
+        m_rows[size_t(index.row())].id = value.toLongLong();
         return true;
     case TagRole:
-        m_rows[index.row()].tag = value;
+        extraOf(index.row()).tag = value;
         return true;
     default:
         return false;
@@ -213,6 +259,18 @@ ListSortKey listSortKey(const QString &cellText, SortKind kind)
 {
     ListSortKey key;
     key.text = cellText;
+    bool ascii = true, capitals = false;
+    for (const QChar c : cellText) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+        capitals = capitals || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    }
+    if (ascii) {
+        key.ascii = true;
+        key.asciiFolded = capitals ? cellText.toLower() : cellText;
+    }
     switch (kind) {
     case SortKind::Text:
         key.group = 1;
@@ -291,6 +349,11 @@ int compareListSortKeys(const ListSortKey &a, const ListSortKey &b)
         return a.group < b.group ? -1 : 1;
     if (a.number != b.number)
         return a.number < b.number ? -1 : 1;
+    if (a.ascii && b.ascii) {
+        // ASCII alone: small letters compared as they are give the same order
+        const int c = QStringView(a.asciiFolded).compare(QStringView(b.asciiFolded));
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
     return dao::compareText(a.text, b.text);
 }
 
@@ -298,23 +361,23 @@ void ListViewModel::sortRows(int column, bool descending, SortKind kind, int tot
 {
     if (column < 0 || column >= columnCount())
         return;
-    const qsizetype n = m_rows.size();
+    const qsizetype n = qsizetype(m_rows.size());
     QList<int> order;
     QList<int> totals;
-    QList<ListSortKey> keys(n);
+    order.reserve(n);
+    std::vector<ListSortKey> keys(static_cast<size_t>(n));
     for (qsizetype i = 0; i < n; ++i) {
-        const Row &r = m_rows.at(i);
-        const bool isTotals = totalsColumn >= 0 && totalsColumn < r.texts.size()
-                              && r.texts.at(totalsColumn).toUpper() == QStringLiteral("ИТОГО:");
+        const bool isTotals = totalsColumn >= 0
+                              && text(int(i), totalsColumn).toUpper() == QStringLiteral("ИТОГО:");
         if (isTotals) {
             totals << int(i);
             continue;
         }
         order << int(i);
-        keys[i] = listSortKey(column < r.texts.size() ? r.texts.at(column) : QString(), kind);
+        keys[size_t(i)] = listSortKey(text(int(i), column), kind);
     }
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int c = compareListSortKeys(keys.at(a), keys.at(b));
+        const int c = compareListSortKeys(keys[size_t(a)], keys[size_t(b)]);
         return descending ? c > 0 : c < 0;
     });
     order << totals;  // the totals row stays last in either order
@@ -323,11 +386,24 @@ void ListViewModel::sortRows(int column, bool descending, SortKind kind, int tot
     QList<int> newPosition(n);
     for (qsizetype i = 0; i < n; ++i)
         newPosition[order.at(i)] = int(i);
-    QList<Row> sorted;
-    sorted.reserve(n);
-    for (int i : order)
-        sorted.append(m_rows.at(i));
-    m_rows = std::move(sorted);
+    // Rows moved in place, one cycle of the permutation at a time.
+    std::vector<bool> placed(size_t(n), false);
+    for (qsizetype start = 0; start < n; ++start) {
+        if (placed[size_t(start)])
+            continue;
+        Row first = std::move(m_rows[size_t(start)]);
+        qsizetype at = start;
+        for (;;) {
+            placed[size_t(at)] = true;
+            const qsizetype from = order.at(at);
+            if (from == start) {
+                m_rows[size_t(at)] = std::move(first);
+                break;
+            }
+            m_rows[size_t(at)] = std::move(m_rows[size_t(from)]);
+            at = from;
+        }
+    }
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
     to.reserve(from.size());

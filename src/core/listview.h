@@ -12,9 +12,24 @@
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
 
+#include <memory>
+#include <vector>
+
 class QTreeView;
 
 namespace core {
+
+// Cell texts made only when they are asked for: a list of many thousands of
+// rows keeps its values as read and writes the text of a cell when the view
+// shows it (or a sort, a search reads it). Rows and columns are 0-based; a
+// cell outside the rows or columns reads "".
+class ListCellSource {
+public:
+    virtual ~ListCellSource() = default;
+    virtual int rowCount() const = 0;
+    virtual int columnCount() const = 0;
+    virtual QString text(int row, int column) const = 0;
+};
 
 // Column alignment as the list windows give it: 0 left, 1 right, 2 centre.
 enum class ColumnAlign { Left = 0, Right = 1, Centre = 2 };
@@ -40,6 +55,9 @@ public:
     void clear();  // rows only
     int addRow(const QStringList &texts, qlonglong id = 0, const QVariant &tag = {});
     void setRows(QList<QStringList> texts, QList<qlonglong> ids);  // one reset, for big lists
+    // Rows whose texts the source makes as they are read (one reset; row i of
+    // the source becomes row i). A row whose text is set keeps its own texts.
+    void setRows(std::shared_ptr<const ListCellSource> cells, QList<qlonglong> ids);
     QString text(int row, int column) const;
     void setText(int row, int column, const QString &text);
     qlonglong rowId(int row) const;
@@ -61,16 +79,25 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    struct RowExtra {
+        QVariant tag;
+        QColor color;
+    };
+    // Kept small: a list of many thousands of rows is built and sorted at once.
     struct Row {
         QStringList texts;
         qlonglong id = 0;
-        QVariant tag;
+        int source = -1;  // the row of m_source that gives the texts; -1: texts
         bool bold = false;
-        QColor color;
+        std::unique_ptr<RowExtra> extra;  // the few rows with a tag or a colour
     };
+    bool hasRow(int row) const { return row >= 0 && size_t(row) < m_rows.size(); }
+    RowExtra &extraOf(int row);
+
     QStringList m_captions;
     QList<int> m_alignments;
-    QList<Row> m_rows;
+    std::vector<Row> m_rows;
+    std::shared_ptr<const ListCellSource> m_source;
 };
 
 // The sort key of one cell: numbers, dates and weekdays compare by value,
@@ -79,6 +106,10 @@ struct ListSortKey {
     int group = 0;  // 0: plain text (unreadable cells), 1: value
     double number = 0;
     QString text;
+    // A text all in ASCII compares in the Russian, case-blind order as its
+    // small letters do in plain order: kept once, not folded per comparison.
+    bool ascii = false;
+    QString asciiFolded;
 };
 ListSortKey listSortKey(const QString &cellText, SortKind kind);
 // <0, 0, >0

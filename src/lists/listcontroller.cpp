@@ -320,17 +320,20 @@ void ListController::ref()
         setMasterMulti(true);
     }
 
-    MainListResult rows;
+    MainListRows rows;
     if (m_db) {
         MainListRequest req;
         req.kind = m_kind;
         req.filterId = filterChoice();
         req.periodStart = m_start;
         req.periodEnd = m_end;
-        rows = loadMainList(*m_db, m_layout, req);
+        rows = readMainList(*m_db, m_layout, req);
     }
     m_masterSelection->clear();
-    m_master->setRows(std::move(rows.cells), std::move(rows.ids));
+    if (rows.cells)
+        m_master->setRows(std::move(rows.cells), std::move(rows.ids));
+    else
+        m_master->clear();
     for (int r : rows.groupRows) {
         m_master->setRowBold(r, true);
         m_master->setRowColor(r, QColor(0x00, 0x54, 0xE3));  // the caption colour of active windows

@@ -1,5 +1,6 @@
 #include "lists/listquery.h"
 
+#include "core/listview.h"
 #include "core/rounding.h"
 #include "costing/stocklots.h"
 #include "platform/dao/dao.h"
@@ -46,13 +47,15 @@ void appendTwoDigits(QChar *&out, int v)
     *out++ = QLatin1Char(char('0' + v % 10));
 }
 
-// "H:mm:ss", written by hand: list loading formats many thousands of values.
-QString timeText(const QTime &t)
+// Dates and times written by hand: list loading formats many thousands of
+// them. "H:mm:ss" of a valid time takes 7 or 8 characters.
+int timeTextLength(const QTime &t)
 {
-    if (!t.isValid())
-        return QString();
-    QString s(t.hour() >= 10 ? 8 : 7, Qt::Uninitialized);
-    QChar *out = s.data();
+    return t.hour() >= 10 ? 8 : 7;
+}
+
+void writeTime(QChar *&out, const QTime &t)
+{
     if (t.hour() >= 10)
         *out++ = QLatin1Char(char('0' + t.hour() / 10));
     *out++ = QLatin1Char(char('0' + t.hour() % 10));
@@ -60,22 +63,45 @@ QString timeText(const QTime &t)
     appendTwoDigits(out, t.minute());
     *out++ = QLatin1Char(':');
     appendTwoDigits(out, t.second());
+}
+
+// "dd.MM.yyyy" of a date in the years 0 to 9999: 10 characters.
+bool writableDate(const QDate &d, int *year, int *month, int *day)
+{
+    if (!d.isValid())
+        return false;
+    d.getDate(year, month, day);  // one calendar conversion, not three
+    return *year >= 0 && *year <= 9999;
+}
+
+void writeDate(QChar *&out, int year, int month, int day)
+{
+    appendTwoDigits(out, day);
+    *out++ = QLatin1Char('.');
+    appendTwoDigits(out, month);
+    *out++ = QLatin1Char('.');
+    appendTwoDigits(out, year / 100);
+    appendTwoDigits(out, year % 100);
+}
+
+QString timeText(const QTime &t)
+{
+    if (!t.isValid())
+        return QString();
+    QString s(timeTextLength(t), Qt::Uninitialized);
+    QChar *out = s.data();
+    writeTime(out, t);
     return s;
 }
 
-// "dd.MM.yyyy", written by hand for the same reason.
 QString dateText(const QDate &d)
 {
-    if (!d.isValid() || d.year() < 0 || d.year() > 9999)
+    int year = 0, month = 0, day = 0;
+    if (!writableDate(d, &year, &month, &day))
         return d.toString(QStringLiteral("dd.MM.yyyy"));
     QString s(10, Qt::Uninitialized);
     QChar *out = s.data();
-    appendTwoDigits(out, d.day());
-    *out++ = QLatin1Char('.');
-    appendTwoDigits(out, d.month());
-    *out++ = QLatin1Char('.');
-    appendTwoDigits(out, d.year() / 100);
-    appendTwoDigits(out, d.year() % 100);
+    writeDate(out, year, month, day);
     return s;
 }
 
@@ -493,6 +519,20 @@ QString cellText(const QVariant &value)
 
 QString dateAndTimeText(const QVariant &date, const QVariant &time)
 {
+    if (date.metaType().id() == QMetaType::QDate && time.metaType().id() == QMetaType::QTime) {
+        // The journals' usual row, written into one string.
+        const QDate d = date.toDate();
+        const QTime tm = time.toTime();
+        int year = 0, month = 0, day = 0;
+        if (tm.isValid() && writableDate(d, &year, &month, &day)) {
+            QString s(11 + timeTextLength(tm), Qt::Uninitialized);
+            QChar *out = s.data();
+            writeDate(out, year, month, day);
+            *out++ = QLatin1Char(' ');
+            writeTime(out, tm);
+            return s;
+        }
+    }
     QString t;
     if (!time.isNull()) {
         if (time.metaType().id() == QMetaType::QDateTime)
@@ -543,9 +583,186 @@ int trimNormGroupNames(dao::Database &db)
     return db.changes();
 }
 
-MainListResult loadMainList(dao::Database &db, const ListLayout &layout, const MainListRequest &request)
+namespace {
+
+// Texts given as they are (the norms list, an empty list).
+class TextRows final : public core::ListCellSource {
+public:
+    TextRows(QList<QStringList> rows, int columns) : m_rows(std::move(rows)), m_columns(columns) {}
+    int rowCount() const override { return int(m_rows.size()); }
+    int columnCount() const override { return m_columns; }
+    QString text(int row, int column) const override
+    {
+        return row >= 0 && row < m_rows.size() ? m_rows.at(row).value(column) : QString();
+    }
+
+private:
+    QList<QStringList> m_rows;
+    int m_columns = 0;
+};
+
+// The rows of a main list as the query read them; a cell's text is written
+// when it is asked for.
+class MainListCells final : public core::ListCellSource {
+public:
+    enum class Cell { Plain, Missing, CardVitamin, CardVitaminLoss, NormVitamin, Sum, DayMenuTypes, DateTime, JournalSum, Volume };
+    struct Column {
+        Cell how = Cell::Plain;
+        int field = -1;
+        int field2 = -1;
+        QString name;
+    };
+
+    MainListCells(dao::Database &db, dao::Recordset rs, const ListLayout &layout, const MainListRequest &req);
+
+    int rowCount() const override { return m_rs.recordCount(); }
+    int columnCount() const override { return int(m_cols.size()); }
+    QString text(int row, int column) const override;
+    // The id of a row: the number its last column shows (0 when it shows none).
+    qlonglong id(int row) const;
+
+private:
+    QVariant value(int field) const { return field >= 0 ? m_rs.value(field) : QVariant(); }
+    QString cell(const Column &c) const;
+
+    mutable dao::Recordset m_rs;  // only its current row changes as cells are read
+    QList<Column> m_cols;
+    int m_status = -1;
+    int m_sumDigits = 0;
+    int m_sumDecimals = 0;
+    CardVitamins m_cardVitamins;
+    NormVitamins m_normVitamins;
+    DayMenuNames m_dayMenuNames;
+};
+
+MainListCells::MainListCells(dao::Database &db, dao::Recordset rs, const ListLayout &layout, const MainListRequest &req)
+    : m_rs(std::move(rs))
 {
-    MainListResult out;
+    // Journal sums and the extra lookups of some kinds.
+    const int kind = layout.kind;
+    const bool journal = kind == 22 || kind == 24 || kind == 25 || kind == 28;
+    m_sumDigits = req.sumRoundingDigits >= 0 ? req.sumRoundingDigits : journalSumRoundingDigits(kind);
+    m_sumDecimals = req.sumDisplayDigits >= 0 ? req.sumDisplayDigits : journalSumDisplayDigits();
+    if (kind == 32)
+        m_cardVitamins = readCardVitamins(db, req.filterId.value_or(0));
+    if (kind == 38)
+        m_normVitamins = readNormVitamins(db);
+    if (kind == 11)
+        m_dayMenuNames = readDayMenuNames(db);
+
+    const int fId = m_rs.fieldIndex(QStringLiteral("id"));
+    const int fIdf = m_rs.fieldIndex(QStringLiteral("idf"));
+    for (const ColumnSpec &c : layout.master) {
+        Column col;
+        col.field = m_rs.fieldIndex(c.field);
+        const QString f = c.field.toLower();
+        if (kind == 32 && (c.field.startsWith(QLatin1Char('$')) || c.field.startsWith(QLatin1Char('#')))) {
+            col.how = c.field.startsWith(QLatin1Char('$')) ? Cell::CardVitamin : Cell::CardVitaminLoss;
+            col.name = c.field.mid(1);
+            col.field = fId;
+        } else if (kind == 38 && c.field.startsWith(QLatin1Char('$'))) {
+            col.how = Cell::NormVitamin;
+            col.name = c.field.mid(1);
+            col.field = fIdf;
+        } else if (kind == 11 && f == QLatin1String("idd_tm")) {
+            col.how = Cell::DayMenuTypes;
+            col.field2 = m_rs.fieldIndex(QStringLiteral("ttname"));
+        } else if (f == QLatin1String("sum")) {
+            col.how = Cell::Sum;
+        } else if (journal && (f == QLatin1String("ddatetime") || f == QLatin1String("rdatetime") ||
+                               f == QLatin1String("wdatetime"))) {
+            col.how = Cell::DateTime;
+            const QChar p = f.at(0);
+            col.field = m_rs.fieldIndex(QString(p) + QStringLiteral("date"));
+            col.field2 = m_rs.fieldIndex(QString(p) + QStringLiteral("time"));
+        } else if (journal && f == QLatin1String("summ")) {
+            col.how = Cell::JournalSum;
+            col.field = m_rs.fieldIndex(QStringLiteral("sum_value"));
+        } else if (kind == 55 && f == QLatin1String("objem")) {
+            col.how = Cell::Volume;
+            col.field = m_rs.fieldIndex(QStringLiteral("objemmin"));
+            col.field2 = m_rs.fieldIndex(QStringLiteral("objemmax"));
+        }
+        if (col.how == Cell::Plain && col.field < 0)
+            col.how = Cell::Missing;
+        m_cols.append(col);
+    }
+    m_status = kind == 55 ? m_rs.fieldIndex(QStringLiteral("status")) : -1;
+}
+
+QString MainListCells::text(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_cols.size())
+        return QString();
+    try {
+        m_rs.setAbsolutePosition(row);
+        return cell(m_cols.at(column));
+    } catch (const dao::Error &) {
+        return QString();
+    }
+}
+
+QString MainListCells::cell(const Column &c) const
+{
+    switch (c.how) {
+    case Cell::Plain: return cellText(m_rs.value(c.field));
+    case Cell::Missing: return QString();
+    case Cell::CardVitamin:
+    case Cell::CardVitaminLoss: {
+        const qlonglong card = value(c.field).toLongLong();
+        const auto it = m_cardVitamins.values.constFind(CardVitamins::key(card, c.name));
+        if (it == m_cardVitamins.values.constEnd())
+            return QStringLiteral("0");
+        return cellText(c.how == Cell::CardVitamin ? it->first : it->second);
+    }
+    case Cell::NormVitamin: {
+        const qlonglong idf = value(c.field).toLongLong();
+        const qlonglong vitamin = m_normVitamins.vitaminIds.value(foldKey(c.name), -1);
+        const auto it = m_normVitamins.values.constFind(NormVitamins::key(idf, vitamin));
+        return it == m_normVitamins.values.constEnd() ? QStringLiteral("0") : cellText(*it);
+    }
+    case Cell::Sum: {
+        const QVariant v = value(c.field);
+        return v.isNull() ? QStringLiteral("0") : cellText(v);
+    }
+    case Cell::DayMenuTypes: {
+        const QString fallback = c.field2 >= 0 ? cellText(m_rs.value(c.field2)) : QString();
+        return dayMenuTypesText(value(c.field), fallback, m_dayMenuNames);
+    }
+    case Cell::DateTime: return dateAndTimeText(value(c.field), value(c.field2));
+    case Cell::JournalSum: return formatJournalSum(value(c.field), m_sumDigits, m_sumDecimals);
+    case Cell::Volume: {
+        const QVariant st = value(m_status);
+        const QString low = c.field >= 0 ? cellText(m_rs.value(c.field)) : QString();
+        const bool exact = !st.isNull() && st.toLongLong() == 0 && st.toString() != QLatin1String("true");
+        return exact ? low : low + QStringLiteral(" - ") + (c.field2 >= 0 ? cellText(m_rs.value(c.field2)) : QString());
+    }
+    }
+    return QString();
+}
+
+qlonglong MainListCells::id(int row) const
+{
+    if (m_cols.isEmpty())
+        return 0;
+    const Column &last = m_cols.last();
+    if (last.how == Cell::Plain) {
+        // A whole number shows as itself: no text to write and read back.
+        m_rs.setAbsolutePosition(row);
+        const QVariant v = m_rs.value(last.field);
+        const int type = v.metaType().id();
+        if (type == QMetaType::LongLong || type == QMetaType::Int)
+            return v.toLongLong();
+    }
+    return idOfText(text(row, int(m_cols.size()) - 1));
+}
+
+}  // namespace
+
+MainListRows readMainList(dao::Database &db, const ListLayout &layout, const MainListRequest &request)
+{
+    MainListRows out;
+    out.cells = std::make_shared<TextRows>(QList<QStringList>(), int(layout.master.size()));
     if (!layout.known)
         return out;
     MainListRequest req = request;
@@ -556,126 +773,44 @@ MainListResult loadMainList(dao::Database &db, const ListLayout &layout, const M
 
     try {
         dao::Recordset rs = db.snapshot(q->sql, dao::Params(q->params));
-        const int kind = layout.kind;
-        if (kind == 8) {
-            groupNorms(rs, layout, out);
+        if (layout.kind == 8) {
+            MainListResult norms;
+            groupNorms(rs, layout, norms);
+            out.cells = std::make_shared<TextRows>(std::move(norms.cells), int(layout.master.size()));
+            out.ids = std::move(norms.ids);
+            out.groupRows = std::move(norms.groupRows);
             return out;
         }
-
-        // Journal sums and the extra lookups of some kinds.
-        const bool journal = kind == 22 || kind == 24 || kind == 25 || kind == 28;
-        const int sumDigits = req.sumRoundingDigits >= 0 ? req.sumRoundingDigits : journalSumRoundingDigits(kind);
-        const int sumDecimals = req.sumDisplayDigits >= 0 ? req.sumDisplayDigits : journalSumDisplayDigits();
-        CardVitamins cardVitamins;
-        NormVitamins normVitamins;
-        DayMenuNames dayMenuNames;
-        if (kind == 32)
-            cardVitamins = readCardVitamins(db, req.filterId.value_or(0));
-        if (kind == 38)
-            normVitamins = readNormVitamins(db);
-        if (kind == 11)
-            dayMenuNames = readDayMenuNames(db);
-
-        enum class Cell { Plain, Missing, CardVitamin, CardVitaminLoss, NormVitamin, Sum, DayMenuTypes, DateTime, JournalSum, Volume };
-        struct Column { Cell how = Cell::Plain; int field = -1; int field2 = -1; QString name; };
-        QList<Column> cols;
-        const int fId = rs.fieldIndex(QStringLiteral("id"));
-        const int fIdf = rs.fieldIndex(QStringLiteral("idf"));
-        for (const ColumnSpec &c : layout.master) {
-            Column col;
-            col.field = rs.fieldIndex(c.field);
-            const QString f = c.field.toLower();
-            if (kind == 32 && (c.field.startsWith(QLatin1Char('$')) || c.field.startsWith(QLatin1Char('#')))) {
-                col.how = c.field.startsWith(QLatin1Char('$')) ? Cell::CardVitamin : Cell::CardVitaminLoss;
-                col.name = c.field.mid(1);
-                col.field = fId;
-            } else if (kind == 38 && c.field.startsWith(QLatin1Char('$'))) {
-                col.how = Cell::NormVitamin;
-                col.name = c.field.mid(1);
-                col.field = fIdf;
-            } else if (kind == 11 && f == QLatin1String("idd_tm")) {
-                col.how = Cell::DayMenuTypes;
-                col.field2 = rs.fieldIndex(QStringLiteral("ttname"));
-            } else if (f == QLatin1String("sum")) {
-                col.how = Cell::Sum;
-            } else if (journal && (f == QLatin1String("ddatetime") || f == QLatin1String("rdatetime") ||
-                                   f == QLatin1String("wdatetime"))) {
-                col.how = Cell::DateTime;
-                const QChar p = f.at(0);
-                col.field = rs.fieldIndex(QString(p) + QStringLiteral("date"));
-                col.field2 = rs.fieldIndex(QString(p) + QStringLiteral("time"));
-            } else if (journal && f == QLatin1String("summ")) {
-                col.how = Cell::JournalSum;
-                col.field = rs.fieldIndex(QStringLiteral("sum_value"));
-            } else if (kind == 55 && f == QLatin1String("objem")) {
-                col.how = Cell::Volume;
-                col.field = rs.fieldIndex(QStringLiteral("objemmin"));
-                col.field2 = rs.fieldIndex(QStringLiteral("objemmax"));
-            }
-            if (col.how == Cell::Plain && col.field < 0)
-                col.how = Cell::Missing;
-            cols.append(col);
-        }
-        const int fStatus = kind == 55 ? rs.fieldIndex(QStringLiteral("status")) : -1;
-
-        out.cells.reserve(rs.recordCount());
-        out.ids.reserve(rs.recordCount());
-        for (; !rs.eof(); rs.moveNext()) {
-            QStringList cells;
-            cells.reserve(cols.size());
-            for (const Column &c : cols) {
-                switch (c.how) {
-                case Cell::Plain: cells.append(cellText(rs.value(c.field))); break;
-                case Cell::Missing: cells.append(QString()); break;
-                case Cell::CardVitamin:
-                case Cell::CardVitaminLoss: {
-                    const qlonglong card = c.field >= 0 ? rs.value(c.field).toLongLong() : 0;
-                    const auto it = cardVitamins.values.constFind(CardVitamins::key(card, c.name));
-                    if (it == cardVitamins.values.constEnd())
-                        cells.append(QStringLiteral("0"));
-                    else
-                        cells.append(cellText(c.how == Cell::CardVitamin ? it->first : it->second));
-                    break;
-                }
-                case Cell::NormVitamin: {
-                    const qlonglong idf = c.field >= 0 ? rs.value(c.field).toLongLong() : 0;
-                    const qlonglong vitamin = normVitamins.vitaminIds.value(foldKey(c.name), -1);
-                    const auto it = normVitamins.values.constFind(NormVitamins::key(idf, vitamin));
-                    cells.append(it == normVitamins.values.constEnd() ? QStringLiteral("0") : cellText(*it));
-                    break;
-                }
-                case Cell::Sum: {
-                    const QVariant v = c.field >= 0 ? rs.value(c.field) : QVariant();
-                    cells.append(v.isNull() ? QStringLiteral("0") : cellText(v));
-                    break;
-                }
-                case Cell::DayMenuTypes: {
-                    const QString fallback = c.field2 >= 0 ? cellText(rs.value(c.field2)) : QString();
-                    cells.append(dayMenuTypesText(c.field >= 0 ? rs.value(c.field) : QVariant(), fallback, dayMenuNames));
-                    break;
-                }
-                case Cell::DateTime:
-                    cells.append(dateAndTimeText(c.field >= 0 ? rs.value(c.field) : QVariant(),
-                                                 c.field2 >= 0 ? rs.value(c.field2) : QVariant()));
-                    break;
-                case Cell::JournalSum:
-                    cells.append(formatJournalSum(c.field >= 0 ? rs.value(c.field) : QVariant(), sumDigits, sumDecimals));
-                    break;
-                case Cell::Volume: {
-                    const QVariant st = fStatus >= 0 ? rs.value(fStatus) : QVariant();
-                    const QString low = c.field >= 0 ? cellText(rs.value(c.field)) : QString();
-                    const bool exact = !st.isNull() && st.toLongLong() == 0 && st.toString() != QLatin1String("true");
-                    cells.append(exact ? low : low + QStringLiteral(" - ") + (c.field2 >= 0 ? cellText(rs.value(c.field2)) : QString()));
-                    break;
-                }
-                }
-            }
-            out.ids.append(idOfText(cells.isEmpty() ? QString() : cells.last()));
-            out.cells.append(std::move(cells));
-        }
+        auto cells = std::make_shared<MainListCells>(db, std::move(rs), layout, req);
+        const int n = cells->rowCount();
+        out.ids.resize(n);
+        for (int r = 0; r < n; ++r)
+            out.ids[r] = cells->id(r);
+        out.cells = std::move(cells);
     } catch (const dao::Error &) {
-        out = MainListResult{};
+        out = MainListRows{};
+        out.cells = std::make_shared<TextRows>(QList<QStringList>(), int(layout.master.size()));
         out.queryFailed = true;
+    }
+    return out;
+}
+
+MainListResult loadMainList(dao::Database &db, const ListLayout &layout, const MainListRequest &request)
+{
+    const MainListRows rows = readMainList(db, layout, request);
+    MainListResult out;
+    out.ids = rows.ids;
+    out.groupRows = rows.groupRows;
+    out.queryFailed = rows.queryFailed;
+    const int n = rows.cells->rowCount();
+    const int columns = rows.cells->columnCount();
+    out.cells.reserve(n);
+    for (int r = 0; r < n; ++r) {
+        QStringList texts;
+        texts.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            texts.append(rows.cells->text(r, c));
+        out.cells.append(std::move(texts));
     }
     return out;
 }

@@ -13,8 +13,10 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
+#include <memory>
 #include <optional>
 
+namespace core { class ListCellSource; }
 namespace dao { class Database; class Params; }
 
 namespace lists {
@@ -36,7 +38,19 @@ struct MainListResult {
     bool queryFailed = false;   // the query could not be run; the list stays empty
 };
 
+// The same rows with their values kept as read: the ids and group rows at
+// once, the cell texts (columns 2 .. n) written only when they are asked for,
+// so a list of many thousands of rows opens without writing every cell.
+struct MainListRows {
+    std::shared_ptr<const core::ListCellSource> cells;  // never null
+    QList<qlonglong> ids;
+    QList<int> groupRows;
+    bool queryFailed = false;
+};
+
 // Rows of the kind's main list. Kinds without a layout give no rows.
+MainListRows readMainList(dao::Database &db, const ListLayout &layout, const MainListRequest &request);
+// The rows of readMainList with every cell text written out.
 MainListResult loadMainList(dao::Database &db, const ListLayout &layout, const MainListRequest &request);
 
 // The journals' rounding (setting "User"/"tochOkrugl", read as a number,

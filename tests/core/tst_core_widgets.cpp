@@ -27,6 +27,26 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QTreeView>
 
+// Cells made on demand, counting what is asked: "r<row>c<column>", the
+// second column a number that falls as the rows go on.
+class CountingCells : public core::ListCellSource {
+public:
+    explicit CountingCells(int rows) : m_rows(rows) {}
+    int rowCount() const override { return m_rows; }
+    int columnCount() const override { return 2; }
+    QString text(int row, int column) const override
+    {
+        ++asked;
+        if (row < 0 || row >= m_rows || column < 0 || column > 1)
+            return QString();
+        return column == 1 ? QString::number(m_rows - row) : QStringLiteral("r%1c%2").arg(row).arg(column);
+    }
+    mutable int asked = 0;
+
+private:
+    int m_rows;
+};
+
 // A child window that offers Form_Activate.
 class ReloadingWindow : public QWidget {
     Q_OBJECT
@@ -54,6 +74,9 @@ private slots:
     void sortByColumn_data();
     void sortByColumn();
     void sortKeepsIdsAndSelection();
+    void rowsFromCellSource();
+    void sortKeyOrderIsTheDatabaseOrder_data();
+    void sortKeyOrderIsTheDatabaseOrder();
 
     void openerBringsListWindowForward();
     void analysisWindowsAlwaysNew();
@@ -270,6 +293,71 @@ void CoreWidgetsTest::sortKeepsIdsAndSelection()
     QCOMPARE(m->rowOfId(1), 1);
     QCOMPARE(view.currentIndex().row(), 1);
     QCOMPARE(m->data(view.currentIndex(), core::ListViewModel::IdRole).toLongLong(), 1);
+}
+
+void CoreWidgetsTest::rowsFromCellSource()
+{
+    QTreeView view;
+    core::ListViewModel *m = core::FillListViewColumns(&view, {"Наименование", "Количество"}, {0, 1});
+    auto cells = std::make_shared<CountingCells>(500);
+    m->setRows(cells, {10, 11, 12});
+    QCOMPARE(m->rowCount(), 500);
+    QCOMPARE(cells->asked, 0);  // nothing written before it is shown
+    QCOMPARE(m->data(m->index(2, 0)).toString(), QStringLiteral("r2c0"));
+    QCOMPARE(m->rowId(1), 11);
+    QCOMPARE(m->rowId(3), 0);  // rows without an id given
+    QCOMPARE(m->text(0, 5), QString());
+
+    // Marks and own texts follow their rows through a sort that reads only
+    // the sorted column.
+    m->setRowBold(0, true);
+    m->setRowColor(0, Qt::red);
+    m->setData(m->index(0, 0), QStringLiteral("метка"), core::ListViewModel::TagRole);
+    m->setText(1, 0, QStringLiteral("своя"));
+    cells->asked = 0;
+    m->sortRows(1, false, core::SortKind::Number);
+    QCOMPARE(cells->asked, 499);  // row 1 keeps its own texts now
+    QCOMPARE(m->text(0, 1), QStringLiteral("1"));
+    QCOMPARE(m->text(499, 0), QStringLiteral("r0c0"));
+    QVERIFY(m->rowBold(499));
+    QCOMPARE(m->rowColor(499), QColor(Qt::red));
+    QCOMPARE(m->rowTag(499).toString(), QStringLiteral("метка"));
+    QCOMPARE(m->rowId(499), 10);
+    QCOMPARE(m->text(498, 0), QStringLiteral("своя"));
+    QCOMPARE(m->text(498, 1), QStringLiteral("499"));
+    QVERIFY(!m->rowBold(0));
+    QVERIFY(!m->rowColor(0).isValid());
+
+    m->clear();
+    QCOMPARE(m->rowCount(), 0);
+    QCOMPARE(m->text(0, 0), QString());
+}
+
+void CoreWidgetsTest::sortKeyOrderIsTheDatabaseOrder_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::newRow("capitals fold before the underscore") << 0 << "B" << "_";
+    QTest::newRow("capitals and small letters") << 0 << "Zeta" << "alpha";
+    QTest::newRow("same but for letter case") << 0 << "ABC" << "abc";
+    QTest::newRow("prefix") << 0 << "abc" << "ABCD";
+    QTest::newRow("Latin and Cyrillic") << 0 << "Яблоко" << "apple";
+    QTest::newRow("yo beside ye") << 0 << "ёж" << "Еж";
+    QTest::newRow("same date, times as text") << 2 << "05.01.2024 10:00:00" << "05.01.2024 8:00:00";
+    QTest::newRow("empty") << 0 << "" << "a";
+}
+
+void CoreWidgetsTest::sortKeyOrderIsTheDatabaseOrder()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    const auto sign = [](int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
+    const core::ListSortKey ka = core::listSortKey(a, core::SortKind(kind));
+    const core::ListSortKey kb = core::listSortKey(b, core::SortKind(kind));
+    QCOMPARE(sign(core::compareListSortKeys(ka, kb)), sign(dao::compareText(a, b)));
+    QCOMPARE(sign(core::compareListSortKeys(kb, ka)), sign(dao::compareText(b, a)));
 }
 
 void CoreWidgetsTest::openerBringsListWindowForward()

@@ -2,6 +2,7 @@
 // stock on a date, journal periods and sums, norm groups, vitamin cells,
 // the plan-menu days of the day menus and the products list.
 
+#include "core/listview.h"
 #include "lists/listquery.h"
 #include "listsfixture.h"
 #include "platform/settings.h"
@@ -144,6 +145,33 @@ private slots:
                dao::Params{QStringLiteral("две\r\nстроки")});
         const MainListResult r = load(*f.db, 24, std::nullopt, QDate(2024, 3, 1), QDate(2024, 3, 3));
         QCOMPARE(rowsText(r), QStringList{"Выполнен|02.03.2024 9:05:00|15|10,000|Хлебзавод|Н-1|две строки|7"});
+    }
+
+    void rowsWrittenWhenAsked()
+    {
+        liststest::Fixture f;
+        f.exec("INSERT INTO receipt (id, \"№docum\", rdate, rtime, status, SUM) VALUES "
+               "(7, '15', '2024-03-02', '09:05:00', -1, 10), (12, '16', '2024-03-03', NULL, 0, NULL)");
+        MainListRequest req;
+        req.kind = 24;
+        req.periodStart = QDate(2024, 3, 1);
+        req.periodEnd = QDate(2024, 3, 3);
+        const ListLayout layout = buildListLayout(24, {});
+        const MainListRows rows = readMainList(*f.db, layout, req);
+        QCOMPARE(rows.cells->rowCount(), 2);
+        QCOMPARE(rows.cells->columnCount(), int(layout.master.size()));
+        QCOMPARE(rows.ids, (QList<qlonglong>{7, 12}));  // the number the last column shows
+        QCOMPARE(rows.cells->text(1, rows.cells->columnCount() - 1), QStringLiteral("12"));
+        QCOMPARE(rows.cells->text(0, 1), QStringLiteral("02.03.2024 9:05:00"));
+        QCOMPARE(rows.cells->text(1, 1), QStringLiteral("03.03.2024 "));
+        QCOMPARE(rows.cells->text(2, 0), QString());   // past the rows
+        QCOMPARE(rows.cells->text(0, 99), QString());  // past the columns
+
+        req.kind = 99;  // a kind without a list: no rows, and no failure
+        const MainListRows none = readMainList(*f.db, buildListLayout(99, {}), req);
+        QVERIFY(none.cells);
+        QCOMPARE(none.cells->rowCount(), 0);
+        QVERIFY(!none.queryFailed);
     }
 
     void normGroups()
