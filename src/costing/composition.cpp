@@ -200,7 +200,13 @@ std::optional<CardNutrientCells> OfferCardRecalculation(const QString &cardName,
 std::optional<CardNutrientCells> RecalcCardComposition(int cardId, bool returnValues)
 {
     dao::Database *db = core::state().db();
-    return db ? RecalcCardComposition(*db, cardId, returnValues) : std::nullopt;
+    if (!db)
+        return std::nullopt;
+    try {
+        return RecalcCardComposition(*db, cardId, returnValues);
+    } catch (const dao::Error &) {
+        return std::nullopt;  // shows nothing; the card keeps its stored values
+    }
 }
 
 }  // namespace costing

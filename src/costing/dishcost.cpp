@@ -230,7 +230,12 @@ PlanMenuCostResult PlanMenuCost(CostEngine &engine, int id, int typeId, PlanScop
 int RecalcCardCosts(dao::Database &db, const CostingOptions &options, const QDate &date, int categoryId,
                     const std::function<void(const QString &)> &status)
 {
-    const QString tname = db.scalar(QStringLiteral("SELECT tname FROM type_meal WHERE id = ?"), {categoryId}).toString();
+    QString tname;
+    try {
+        tname = db.scalar(QStringLiteral("SELECT tname FROM type_meal WHERE id = ?"), {categoryId}).toString();
+    } catch (const dao::Error &) {
+        // The question names no category then; the run itself reports a failure.
+    }
     const prompts::Answer a = prompts::yesNoCancel(
         QStringLiteral("Пересчитать стоимость технологических карт категории \"") + tname
             + QStringLiteral("\"? \"Да\" - пересчет стоимости карт только выбранной категории, \"Нет\" - пересчет "
@@ -240,15 +245,16 @@ int RecalcCardCosts(dao::Database &db, const CostingOptions &options, const QDat
         return 0;
 
     std::vector<int> cards;
-    {
-        dao::Recordset rs = a == prompts::Answer::Yes
-            ? db.snapshot(QStringLiteral("SELECT id FROM card_recipes WHERE id_type_meal = ? ORDER BY id"), {categoryId})
-            : db.snapshot(QStringLiteral("SELECT id FROM card_recipes ORDER BY id"));
-        for (; !rs.eof(); rs.moveNext())
-            cards.push_back(rs.value(0).toInt());
-    }
     int done = 0;
     try {
+        {
+            dao::Recordset rs = a == prompts::Answer::Yes
+                ? db.snapshot(QStringLiteral("SELECT id FROM card_recipes WHERE id_type_meal = ? ORDER BY id"),
+                              {categoryId})
+                : db.snapshot(QStringLiteral("SELECT id FROM card_recipes ORDER BY id"));
+            for (; !rs.eof(); rs.moveNext())
+                cards.push_back(rs.value(0).toInt());
+        }
         CostEngine engine(db, options, date);
         if (cards.size() > 50)
             engine.preloadAll();
@@ -293,31 +299,48 @@ dao::Database &currentDb()
 }
 }  // namespace
 
+// The entry points on the open database show nothing: a cost that cannot be
+// computed (no database, a failing read) comes back as 0.
 double DishCostAtReceiptPrices(int storageId, int cardId, double output, const QDate &date, bool noMarkup,
                                const std::optional<RequirementSource> &fromRequirement)
 {
-    return DishCostAtReceiptPrices(currentDb(), currentOptions(), storageId, cardId, output, date, noMarkup,
-                                   fromRequirement);
+    try {
+        return DishCostAtReceiptPrices(currentDb(), currentOptions(), storageId, cardId, output, date, noMarkup,
+                                       fromRequirement);
+    } catch (const dao::Error &) {
+        return 0.0;
+    }
 }
 
 double DishCostAtPlannedPrices(int cardId, double output, bool seasonal, const QDate &date,
                                const std::optional<RequirementSource> &fromRequirement)
 {
-    return DishCostAtPlannedPrices(currentDb(), currentOptions(), cardId, output, seasonal, date, fromRequirement);
+    try {
+        return DishCostAtPlannedPrices(currentDb(), currentOptions(), cardId, output, seasonal, date, fromRequirement);
+    } catch (const dao::Error &) {
+        return 0.0;
+    }
 }
 
 double PlanMenuCost(int id, int typeId, PlanScope scope, int mealOrCategoryId, MarkupMode markup, int cardId)
 {
     PlannedPriceTotal = 0.0;
-    CostEngine engine(currentDb(), currentOptions(), today());
-    const PlanMenuCostResult r = PlanMenuCost(engine, id, typeId, scope, mealOrCategoryId, markup, cardId);
-    PlannedPriceTotal = r.planned;
-    return r.actual;
+    try {
+        CostEngine engine(currentDb(), currentOptions(), today());
+        const PlanMenuCostResult r = PlanMenuCost(engine, id, typeId, scope, mealOrCategoryId, markup, cardId);
+        PlannedPriceTotal = r.planned;
+        return r.actual;
+    } catch (const dao::Error &) {
+        return 0.0;
+    }
 }
 
 int RecalcCardCosts(int categoryId, const std::function<void(const QString &)> &status)
 {
-    return RecalcCardCosts(currentDb(), currentOptions(), today(), categoryId, status);
+    dao::Database *db = core::state().db();
+    if (!db)
+        return 0;
+    return RecalcCardCosts(*db, currentOptions(), today(), categoryId, status);
 }
 
 }  // namespace costing

@@ -135,7 +135,13 @@ int SeedMissingSeasonalLosses(dao::Database &db)
 double SeasonalBrutto(const QDate &date, int productId, double q)
 {
     dao::Database *db = core::state().db();
-    return db ? SeasonalBrutto(*db, date, productId, q) : q;
+    if (!db)
+        return q;
+    try {
+        return SeasonalBrutto(*db, date, productId, q);
+    } catch (const dao::Error &) {
+        return q;  // losses that cannot be read leave the quantity as it is
+    }
 }
 
 }  // namespace costing

@@ -89,22 +89,38 @@ VitaminColumnTexts &VitaminColumns()
 
 void BuildVitaminColumns(dao::Database &db, bool asFieldDescriptors, bool wide, bool allVitamins)
 {
-    if (asFieldDescriptors)
+    // The chosen form is emptied first: a failing read leaves it empty.
+    if (asFieldDescriptors) {
+        VitaminColumns().fields = {};
         VitaminColumns().fields = buildVitaminFieldDescriptors(db, allVitamins);
-    else
+    } else {
+        VitaminColumns().list = {};
         VitaminColumns().list = buildVitaminListColumns(db, wide, allVitamins);
+    }
 }
 
 void SetCalculatedVitamins(int edition)
 {
-    if (dao::Database *db = core::state().db())
+    dao::Database *db = core::state().db();
+    if (!db)
+        return;
+    try {
         SetCalculatedVitamins(*db, edition);
+    } catch (const dao::Error &) {
+        // Shows nothing; the marks stay as they were.
+    }
 }
 
 void BuildVitaminColumns(bool asFieldDescriptors, bool wide, bool allVitamins)
 {
-    if (dao::Database *db = core::state().db())
+    dao::Database *db = core::state().db();
+    if (!db)
+        return;
+    try {
         BuildVitaminColumns(*db, asFieldDescriptors, wide, allVitamins);
+    } catch (const dao::Error &) {
+        // Shows nothing; the chosen form stays empty.
+    }
 }
 
 }  // namespace costing
