@@ -27,14 +27,14 @@ bool lotDateOf(const unsigned char *day, LotDate *out)
     return true;
 }
 
-// Lots of one product (or of all) with their counting day (NULL for a lot
-// that does not count), their cost and the koef of their unit. The reducer
-// drops the lots after the date.
+// Lots of one product (or of all) with their counting date (NULL for a lot
+// that does not count; lotDateOf takes its day), their cost and their unit.
+// The reducer drops the lots after the date.
 QString lotsSql(bool oneProduct, bool oneStorage)
 {
-    QString sql = QStringLiteral("SELECT s.id_product, ") + lotDateSql() +
-                  QStringLiteral(" AS d, s.cost, e.koef FROM storage AS s LEFT JOIN receipt AS r ON r.id = s.id_receipt "
-                                 "LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer WHERE 1");
+    QString sql = QStringLiteral("SELECT s.id_product, ") + lotDateSql(QStringLiteral("s"), QStringLiteral("r"), false) +
+                  QStringLiteral(" AS d, s.cost, s.id_ed_izmer FROM storage AS s "
+                                 "LEFT JOIN receipt AS r ON r.id = s.id_receipt WHERE 1");
     if (oneProduct)
         sql += QStringLiteral(" AND s.id_product = ?");
     if (oneStorage)
@@ -97,15 +97,23 @@ void ReceiptPriceBook::readLots(std::optional<int> productId)
         params << *productId;
     if (m_storageId != 0)
         params << m_storageId;
+    if (!m_koefsRead) {
+        // Units with a factor; a lot in any other unit has no price.
+        detail::forEachRow(m_db, QStringLiteral("SELECT id, koef FROM ed_izmer WHERE koef IS NOT NULL AND koef <> 0"), {},
+                           [&](sqlite3_stmt *st) {
+                               m_koefs.insert(sqlite3_column_int(st, 0), sqlite3_column_double(st, 1));
+                           });
+        m_koefsRead = true;
+    }
     Reducer reducer(m_date);
     detail::forEachRow(m_db, lotsSql(productId.has_value(), m_storageId != 0), params, [&](sqlite3_stmt *st) {
         LotDate d;
         if (!lotDateOf(sqlite3_column_text(st, 1), &d))
             return;
-        const double koef = sqlite3_column_double(st, 3);
-        const bool hasPrice = sqlite3_column_type(st, 2) != SQLITE_NULL && sqlite3_column_type(st, 3) != SQLITE_NULL &&
-                              koef != 0.0;
-        reducer.offer(sqlite3_column_int(st, 0), d, hasPrice, hasPrice ? sqlite3_column_double(st, 2) / koef : 0.0,
+        const auto koef = sqlite3_column_type(st, 3) != SQLITE_NULL ? m_koefs.constFind(sqlite3_column_int(st, 3))
+                                                                     : m_koefs.constEnd();
+        const bool hasPrice = sqlite3_column_type(st, 2) != SQLITE_NULL && koef != m_koefs.constEnd();
+        reducer.offer(sqlite3_column_int(st, 0), d, hasPrice, hasPrice ? sqlite3_column_double(st, 2) / *koef : 0.0,
                       m_prices);
     });
 }

@@ -35,6 +35,8 @@ private:
     QDate m_date;
     int m_storageId;
     QHash<int, std::optional<double>> m_prices;
+    QHash<int, double> m_koefs;  // ed_izmer: id -> koef, units with a factor only
+    bool m_koefsRead = false;
     bool m_allLoaded = false;
 };
 

@@ -2,14 +2,18 @@
 
 namespace costing {
 
-QString lotDateSql(const QString &lot, const QString &receipt)
+QString lotDateSql(const QString &lot, const QString &receipt, bool dayOnly)
 {
-    const QString s = lot, r = receipt;
-    return QStringLiteral("(CASE WHEN %1.status <> 0 THEN (CASE WHEN %1.rddate IS NULL OR %1.rddate = '' "
-                          "THEN '1990-01-01' ELSE substr(%1.rddate, 1, 10) END) "
-                          "WHEN %2.status <> 0 AND %2.rdate IS NOT NULL AND %2.rdate <> '' THEN substr(%2.rdate, 1, 10) "
+    const QString rddate = lot + QStringLiteral(".rddate");
+    const QString rdate = receipt + QStringLiteral(".rdate");
+    auto day = [dayOnly](const QString &field) {
+        return dayOnly ? QStringLiteral("substr(%1, 1, 10)").arg(field) : field;
+    };
+    return QStringLiteral("(CASE WHEN %1.status <> 0 THEN (CASE WHEN %3 IS NULL OR %3 = '' "
+                          "THEN '1990-01-01' ELSE %4 END) "
+                          "WHEN %2.status <> 0 AND %5 IS NOT NULL AND %5 <> '' THEN %6 "
                           "END)")
-        .arg(s, r);
+        .arg(lot, receipt, rddate, day(rddate), rdate, day(rdate));
 }
 
 QString stockBalanceCte()

@@ -17,7 +17,11 @@ namespace costing {
 // An SQL expression giving the day ('YYYY-MM-DD') on which the lot counts, or
 // NULL for a lot that does not count. `lot` is the alias of `storage`,
 // `receipt` that of its receipt (joined on `storage`.`id_receipt`, LEFT JOIN).
-QString lotDateSql(const QString &lot = QStringLiteral("s"), const QString &receipt = QStringLiteral("r"));
+// With dayOnly false the expression gives the stored date as it stands (a
+// date, or a date and time) for a reader that takes its first ten characters
+// itself: bulk reads over every lot save a substr per row that way.
+QString lotDateSql(const QString &lot = QStringLiteral("s"), const QString &receipt = QStringLiteral("r"),
+                   bool dayOnly = true);
 
 // A common table expression "ostatok" (id of the lot, its balance) for a
 // statement that follows it: the lots of one storage that count on or before

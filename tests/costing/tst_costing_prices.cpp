@@ -114,6 +114,8 @@ private slots:
         QTest::newRow("opening lot dated later does not count yet") << 3 << QDate(2024, 1, 1) << 0 << -1.0;
         QTest::newRow("never received") << 4 << today << 0 << -1.0;
         QTest::newRow("unrounded price per gram") << 5 << today << 0 << 0.0123456;
+        QTest::newRow("a lot with a time counts on its day") << 5 << QDate(2024, 2, 1) << 0 << 0.0123456;
+        QTest::newRow("a time of day does not make a lot later") << 6 << today << 0 << 0.02;
     }
 
     void receiptPrice()
@@ -136,6 +138,8 @@ private slots:
         receiptLot(*db, 2, "2024-02-01", true, 750, 2);
         openingLot(*db, 3, "2024-02-01", 200, 2);
         receiptLot(*db, 5, "2024-02-01 10:30:00", true, 12.3456, 2);
+        receiptLot(*db, 6, "2024-02-01 10:30:00", true, 10, 2);
+        receiptLot(*db, 6, "2024-02-01", true, 20, 2);
 
         for (bool preload : {false, true}) {
             costing::ReceiptPriceBook book(*db, date, storageId);
