@@ -84,7 +84,7 @@ std::vector<PlanMenuNeedRow> BuildPlanMenuNeedQuery(dao::Database &db, const QLi
             if (it == rules.end())
                 it = rules.insert(l.productId, db.scalar(QStringLiteral("SELECT rule_okr FROM products WHERE id = ?"),
                                                          {l.productId}));
-            rows.push_back({l.productId, l.gross, typeId, dish, consumers, *it});
+            rows.push_back({l.productId, l.gross, typeId, l.cardId, consumers, *it});
         }
     }
     return rows;

@@ -38,7 +38,7 @@ struct PlanMenuNeedRow {
     int id = 0;               // product
     double kol1 = 0.0;        // gross grams of a portion
     int tid = 0;              // consumer type
-    int id_card_recipes = 0;  // the planned dish
+    int id_card_recipes = 0;  // the planned dish, or the nested card the product line belongs to
     int koltip = 0;           // the number of consumers given
     QVariant rule_okr;        // the product's rounding rule (may be empty)
 };

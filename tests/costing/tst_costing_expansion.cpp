@@ -177,8 +177,9 @@ private slots:
             got << QStringLiteral("%1:%2:%3:%4:%5:%6").arg(r.id).arg(r.kol1).arg(r.tid).arg(r.id_card_recipes)
                        .arg(r.koltip).arg(r.rule_okr.toString());
         got.sort();
-        QCOMPARE(got, QStringList({"1:200:1:30:40:3", "1:240:1:10:40:3", "1:96:1:30:40:3", "3:10:1:10:40:",
-                                   "3:10:1:30:40:", "3:4:1:30:40:", "4:2:1:30:40:"}));
+        // Lines of nested cards name the card they belong to.
+        QCOMPARE(got, QStringList({"1:200:1:30:40:3", "1:240:1:10:40:3", "1:96:1:10:40:3", "3:10:1:10:40:",
+                                   "3:10:1:20:40:", "3:4:1:10:40:", "4:2:1:20:40:"}));
         QVERIFY(costing::BuildPlanMenuNeedQuery(*db, {1, 2}, 3, 40, 1).empty());  // type off
         QVERIFY(costing::BuildPlanMenuNeedQuery(*db, {}, 1, 40, 1).empty());
         costing::materializePlanMenuNeed(*db, "plan_need", rows);
