@@ -301,6 +301,7 @@ void registerFunctions(sqlite3 *db);
 
 // Case-folding and Russian ordering used by the NOCASE collation and LIKE.
 int compareText(const QString &a, const QString &b);  // <0, 0, >0
+int compareText(QStringView a, QStringView b);  // the same over parts of texts
 // The engine's pattern language: * ? # [a-z] [!a-z], letter case ignored.
 bool jetLike(const QString &text, const QString &pattern);
 

@@ -1149,8 +1149,13 @@ void registerFunctions(sqlite3 *db)
 
 int compareText(const QString &a, const QString &b)
 {
-    const auto *pa = reinterpret_cast<const char16_t *>(a.utf16());
-    const auto *pb = reinterpret_cast<const char16_t *>(b.utf16());
+    return compareText(QStringView(a), QStringView(b));
+}
+
+int compareText(QStringView a, QStringView b)
+{
+    const char16_t *pa = a.utf16();
+    const char16_t *pb = b.utf16();
     return compareFolded(Utf16Reader{pa, pa + a.size()}, Utf16Reader{pb, pb + b.size()});
 }
 
