@@ -5,6 +5,7 @@
 #include <QtGui/QFont>
 #include <QtWidgets/QTreeView>
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -354,7 +355,16 @@ int compareListSortKeys(const ListSortKey &a, const ListSortKey &b)
         const int c = QStringView(a.asciiFolded).compare(QStringView(b.asciiFolded));
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
-    return dao::compareText(a.text, b.text);
+    // The characters both texts begin with decide nothing: the folding
+    // comparison starts at the first difference (never inside a surrogate pair).
+    const QChar *pa = a.text.constData(), *pb = b.text.constData();
+    const qsizetype shorter = std::min(a.text.size(), b.text.size());
+    qsizetype same = std::mismatch(pa, pa + shorter, pb).first - pa;
+    if (same > 0 && pa[same - 1].isHighSurrogate())
+        --same;
+    if (same == 0)
+        return dao::compareText(a.text, b.text);
+    return dao::compareText(QStringView(a.text).mid(same), QStringView(b.text).mid(same));
 }
 
 void ListViewModel::sortRows(int column, bool descending, SortKind kind, int totalsColumn)

@@ -346,6 +346,11 @@ void CoreWidgetsTest::sortKeyOrderIsTheDatabaseOrder_data()
     QTest::newRow("yo beside ye") << 0 << "ёж" << "Еж";
     QTest::newRow("same date, times as text") << 2 << "05.01.2024 10:00:00" << "05.01.2024 8:00:00";
     QTest::newRow("empty") << 0 << "" << "a";
+    QTest::newRow("same start, then letter case") << 0 << "Продукт Б" << "продукт а";
+    QTest::newRow("same start, yo breaks a tie only") << 0 << "Продукт ёж" << "Продукт Еж";
+    QTest::newRow("equal Cyrillic") << 0 << "Черновик" << "Черновик";
+    QTest::newRow("one begins the other") << 0 << "Продукт" << "Продукт 1";
+    QTest::newRow("pair after the same start") << 0 << QString::fromUtf8("а\U0001F600") << QString::fromUtf8("а\U0001F601");
 }
 
 void CoreWidgetsTest::sortKeyOrderIsTheDatabaseOrder()
