@@ -1,4 +1,5 @@
 // Initial rows of the extended tables that an opening has just created.
+#include "costing/seasonal.h"
 #include "db/internal.h"
 #include "db/schema.h"
 #include "platform/dao/dao.h"
@@ -23,14 +24,6 @@ const Nutrient kNutrients[] = {
     {"c", "pr_c", "nC", "C", "Витамин С"},
 };
 
-struct SeasonWindow {
-    int dayFrom, monthFrom, dayTo, monthTo;  // months from 0 (January)
-    double percent;
-};
-
-const SeasonWindow kPotato[] = {{1, 8, 31, 9, 25}, {1, 10, 31, 11, 30}, {1, 0, 29, 1, 35}, {1, 2, 31, 7, 40}};
-const SeasonWindow kRoots[] = {{1, 8, 31, 11, 20}, {1, 0, 31, 7, 25}};
-
 // A value of a row, or null when the row or the field is missing.
 QVariant valueOrNull(const dao::Recordset &rs, const QString &field)
 {
@@ -49,31 +42,11 @@ QVariant vitaminId(dao::Database &db, const QString &shortName)
 
 void seasonalLosses(dao::Database &db)
 {
-    std::vector<std::pair<qlonglong, QString>> products;
+    // A new table gets the standard windows of the products the word rule
+    // names; like the other initial rows, a failure leaves the table empty.
     try {
-        dao::Recordset rs = db.snapshot(QStringLiteral("select * from products order by id"));
-        for (; !rs.eof(); rs.moveNext())
-            products.emplace_back(rs.value(QStringLiteral("id")).toLongLong(),
-                                  valueOrNull(rs, QStringLiteral("pname")).toString().toLower());
+        costing::SeedMissingSeasonalLosses(db);
     } catch (const std::exception &) {
-        return;
-    }
-    for (const auto &[id, name] : products) {
-        const SeasonWindow *windows = nullptr;
-        int count = 0;
-        if (name.contains(QStringLiteral("картофель"))) {
-            windows = kPotato;
-            count = int(std::size(kPotato));
-        } else if (name.contains(QStringLiteral("морковь")) || name.contains(QStringLiteral("свекла"))) {
-            windows = kRoots;
-            count = int(std::size(kRoots));
-        }
-        for (int i = 0; i < count; ++i)
-            executeQuietly(db,
-                           QStringLiteral("insert into SEZON (id_PRODUCT, DAY_N, MES_N, DAY_O, MES_O, PROZ) "
-                                          "values (?, ?, ?, ?, ?, ?)"),
-                           {id, windows[i].dayFrom, windows[i].monthFrom, windows[i].dayTo, windows[i].monthTo,
-                            windows[i].percent});
     }
 }
 
