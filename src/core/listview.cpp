@@ -256,6 +256,35 @@ QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int
     return {};
 }
 
+namespace {
+
+// The time of day after a "dd.MM.yyyy " date ("9:05" or "09:05:30") as a
+// fraction of the day, so that 8:00 sorts before 10:00; 0 when there is none.
+double timeOfDayFraction(const QString &t)
+{
+    if (t.size() < 14 || t.at(10) != QLatin1Char(' '))
+        return 0;
+    int parts[3] = {0, 0, 0};
+    int part = 0, digits = 0;
+    for (qsizetype i = 11; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c.isDigit() && digits < 2) {
+            parts[part] = parts[part] * 10 + c.digitValue();
+            ++digits;
+        } else if (c == QLatin1Char(':') && digits > 0 && part < 2) {
+            ++part;
+            digits = 0;
+        } else {
+            break;
+        }
+    }
+    if (part == 0 || digits == 0 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59)
+        return 0;
+    return (parts[0] * 3600 + parts[1] * 60 + parts[2]) / 86400.0;
+}
+
+}  // namespace
+
 ListSortKey listSortKey(const QString &cellText, SortKind kind)
 {
     ListSortKey key;
@@ -325,7 +354,7 @@ ListSortKey listSortKey(const QString &cellText, SortKind kind)
             d = QDate::fromString(t.left(10), Qt::ISODate);
         if (d.isValid()) {
             key.group = 1;
-            key.number = double(d.toJulianDay());
+            key.number = double(d.toJulianDay()) + timeOfDayFraction(t);
         }
         break;
     }

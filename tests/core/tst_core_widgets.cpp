@@ -77,6 +77,8 @@ private slots:
     void rowsFromCellSource();
     void sortKeyOrderIsTheDatabaseOrder_data();
     void sortKeyOrderIsTheDatabaseOrder();
+    void dateKeysOrderByTimeOfDay_data();
+    void dateKeysOrderByTimeOfDay();
 
     void openerBringsListWindowForward();
     void analysisWindowsAlwaysNew();
@@ -344,7 +346,6 @@ void CoreWidgetsTest::sortKeyOrderIsTheDatabaseOrder_data()
     QTest::newRow("prefix") << 0 << "abc" << "ABCD";
     QTest::newRow("Latin and Cyrillic") << 0 << "Яблоко" << "apple";
     QTest::newRow("yo beside ye") << 0 << "ёж" << "Еж";
-    QTest::newRow("same date, times as text") << 2 << "05.01.2024 10:00:00" << "05.01.2024 8:00:00";
     QTest::newRow("empty") << 0 << "" << "a";
     QTest::newRow("same start, then letter case") << 0 << "Продукт Б" << "продукт а";
     QTest::newRow("same start, yo breaks a tie only") << 0 << "Продукт ёж" << "Продукт Еж";
@@ -363,6 +364,26 @@ void CoreWidgetsTest::sortKeyOrderIsTheDatabaseOrder()
     const core::ListSortKey kb = core::listSortKey(b, core::SortKind(kind));
     QCOMPARE(sign(core::compareListSortKeys(ka, kb)), sign(dao::compareText(a, b)));
     QCOMPARE(sign(core::compareListSortKeys(kb, ka)), sign(dao::compareText(b, a)));
+}
+
+void CoreWidgetsTest::dateKeysOrderByTimeOfDay_data()
+{
+    QTest::addColumn<QString>("earlier");
+    QTest::addColumn<QString>("later");
+    QTest::newRow("one-digit hour first") << "05.01.2024 8:00:00" << "05.01.2024 10:00:00";
+    QTest::newRow("minutes") << "05.01.2024 9:05" << "05.01.2024 9:30";
+    QTest::newRow("date without time first") << "05.01.2024" << "05.01.2024 0:01";
+    QTest::newRow("late on the day before") << "04.01.2024 23:59:59" << "05.01.2024 0:00:00";
+}
+
+void CoreWidgetsTest::dateKeysOrderByTimeOfDay()
+{
+    QFETCH(QString, earlier);
+    QFETCH(QString, later);
+    const core::ListSortKey a = core::listSortKey(earlier, core::SortKind::Date);
+    const core::ListSortKey b = core::listSortKey(later, core::SortKind::Date);
+    QVERIFY(core::compareListSortKeys(a, b) < 0);
+    QVERIFY(core::compareListSortKeys(b, a) > 0);
 }
 
 void CoreWidgetsTest::openerBringsListWindowForward()
