@@ -579,8 +579,11 @@ void Sheet::setValue(int row, int column, const QVariant &value)
     }
 }
 
-void Sheet::setText(int row, int column, const QString &text)
+void Sheet::setText(int row, int column, const QString &value)
 {
+    // A leading apostrophe only marks the entry as text, as in the spreadsheet
+    // program: "'007" holds "007", a lone "'" shows an empty cell.
+    const QString text = value.startsWith(u'\'') ? value.mid(1) : value;
     if (Cell *c = d->cellFor(row, column)) {
         if (text.isEmpty()) {
             c->type = CellType::Empty;
@@ -595,6 +598,11 @@ void Sheet::setText(int row, int column, const QString &text)
 
 void Sheet::setNumber(int row, int column, double value)
 {
+    // a cell formatted as text takes a number as its text, as the spreadsheet program does
+    if (style(row, column).numberFormat == u"@") {
+        setText(row, column, formatNumber(value, QString()));
+        return;
+    }
     if (Cell *c = d->cellFor(row, column)) {
         c->type = CellType::Number;
         c->number = value;
@@ -1358,12 +1366,19 @@ void Sheet::copyRange(const Range &source, Sheet &target, int row, int column) c
         if (src.contains(m))
             merges.push_back(m);
     std::vector<double> heights, widths;
+    std::vector<int> lineStyles; // formats of whole rows (or columns) beyond their stored cells
     if (wholeRows)
-        for (int r = used.top; r <= used.bottom; ++r)
-            heights.push_back(size_t(r) <= d->rows.size() ? d->rows[size_t(r - 1)].height : -1);
+        for (int r = used.top; r <= used.bottom; ++r) {
+            const bool stored = size_t(r) <= d->rows.size();
+            heights.push_back(stored ? d->rows[size_t(r - 1)].height : -1);
+            lineStyles.push_back(stored ? d->rows[size_t(r - 1)].style : -1);
+        }
     if (wholeColumns)
-        for (int c = used.left; c <= used.right; ++c)
-            widths.push_back(size_t(c) <= d->columns.size() ? d->columns[size_t(c - 1)].width : -1);
+        for (int c = used.left; c <= used.right; ++c) {
+            const bool stored = size_t(c) <= d->columns.size();
+            widths.push_back(stored ? d->columns[size_t(c - 1)].width : -1);
+            lineStyles.push_back(stored ? d->columns[size_t(c - 1)].style : -1);
+        }
 
     SheetData *t = target.d;
     const bool sameBook = t->book == d->book;
@@ -1371,7 +1386,8 @@ void Sheet::copyRange(const Range &source, Sheet &target, int row, int column) c
 
     const Range dest(used.top + dRows, used.left + dCols, std::min(used.bottom + dRows, kMaxRows),
                      std::min(used.right + dCols, kMaxColumns));
-    target.unmerge(dest);
+    target.unmerge(wholeRows ? Range::rows(dest.top, dest.bottom)
+                   : wholeColumns ? Range::columns(dest.left, dest.right) : dest);
     size_t i = 0;
     for (int r = used.top; r <= used.bottom; ++r)
         for (int c = used.left; c <= used.right; ++c, ++i) {
@@ -1396,15 +1412,29 @@ void Sheet::copyRange(const Range &source, Sheet &target, int row, int column) c
         if (m.isValid())
             t->merges.push_back(m);
     }
+    // Whole rows (columns) replace the target rows (columns) entirely: their
+    // own formats come along and nothing of the target is left beyond the copy.
     for (size_t k = 0; k < heights.size(); ++k) {
         const int tr = used.top + int(k) + dRows;
-        if (tr <= kMaxRows && heights[k] >= 0)
-            target.setRowHeight(tr, heights[k]);
+        if (tr > kMaxRows)
+            continue;
+        if (t->rows.size() < size_t(tr))
+            t->rows.resize(size_t(tr));
+        RowData &rd = t->rows[size_t(tr - 1)];
+        rd.height = heights[k];
+        rd.style = lineStyles[k] >= 0 ? mapStyle(lineStyles[k]) : -1;
+        if (dCols == 0 && rd.cells.size() > size_t(used.right))
+            rd.cells.resize(size_t(used.right));
     }
     for (size_t k = 0; k < widths.size(); ++k) {
         const int tc = used.left + int(k) + dCols;
-        if (tc <= kMaxColumns && widths[k] >= 0)
-            target.setColumnWidth(tc, widths[k]);
+        if (tc > kMaxColumns)
+            continue;
+        if (t->columns.size() < size_t(tc))
+            t->columns.resize(size_t(tc));
+        ColumnData &cd = t->columns[size_t(tc - 1)];
+        cd.width = widths[k];
+        cd.style = lineStyles[k] >= 0 ? mapStyle(lineStyles[k]) : -1;
     }
 }
 

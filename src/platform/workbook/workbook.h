@@ -216,7 +216,9 @@ public:
 
     // --- values -------------------------------------------------------
     void setValue(int row, int column, const QVariant &value);  // text, number, date, bool; null clears
+    // A leading apostrophe marks the entry as text and is not kept ("'007" holds "007").
     void setText(int row, int column, const QString &text);
+    // In a cell formatted as text ("@") the number is kept as its text ("1,5").
     void setNumber(int row, int column, double value);
     void setDate(int row, int column, const QDate &date);       // General cells get "dd.mm.yyyy"
     void setDateTime(int row, int column, const QDateTime &dateTime);
@@ -284,7 +286,8 @@ public:
     void insertCellsShiftRight(const Range &range);
     // Copies values, formulas (relative references moved), formats and merges
     // of a range to (row, column) of a sheet of the same workbook, as a paste
-    // of everything does. Whole rows also carry their heights, whole columns their widths.
+    // of everything does. Whole rows also carry their heights and row formats
+    // (whole columns their widths and column formats) and replace the target rows.
     void copyRange(const Range &source, Sheet &target, int row, int column) const;
 
     // --- sizes and page -----------------------------------------------

@@ -17,6 +17,8 @@ private slots:
     void shownText_data();
     void shownText();
     void formatsAreShared();
+    void entriesAsTheSpreadsheetTakesThem_data();
+    void entriesAsTheSpreadsheetTakesThem();
     void standardFrame();
     void outlineOnlyKeepsInsideLines();
     void mergeKeepsTopLeftValueAndTakesInTouchedAreas();
@@ -27,6 +29,7 @@ private slots:
     void insertCellsShiftRight();
     void copyRangeCarriesEverything();
     void copyOverlappingRange();
+    void wholeRowsCopyReplacesTargetRows();
     void sheetsAddRenameCopyDelete();
     void sheetNames_data();
     void sheetNames();
@@ -156,6 +159,46 @@ void TestWorkbookModel::formatsAreShared()
     // a text of digits under "@" stays text
     s.setText(1, 2, QStringLiteral("007"));
     QCOMPARE(s.text(1, 2), QStringLiteral("007"));
+}
+
+void TestWorkbookModel::entriesAsTheSpreadsheetTakesThem_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QVariant>("entry");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("shown");
+
+    const int text = int(wb::CellType::Text), number = int(wb::CellType::Number), empty = int(wb::CellType::Empty);
+    // a product code kept as text by its apostrophe
+    QTest::newRow("apostrophe prefix") << "" << QVariant(QStringLiteral("'007")) << text << "007";
+    QTest::newRow("lone apostrophe shows empty") << "" << QVariant(QStringLiteral("'")) << empty << "";
+    QTest::newRow("apostrophe before a name") << "" << QVariant(QStringLiteral("'Каша\nрисовая")) << text
+                                              << "Каша\nрисовая";
+    // a quantity written into a cell formatted as text beforehand
+    QTest::newRow("number into text format") << "@" << QVariant(1.5) << text << "1,5";
+    QTest::newRow("whole number into text format") << "@" << QVariant(7) << text << "7";
+    QTest::newRow("number stays a number elsewhere") << "#0.000" << QVariant(1.5) << number << "1,500";
+}
+
+void TestWorkbookModel::entriesAsTheSpreadsheetTakesThem()
+{
+    QFETCH(QString, format);
+    QFETCH(QVariant, entry);
+    QFETCH(int, type);
+    QFETCH(QString, shown);
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    if (!format.isEmpty())
+        s.setNumberFormat(Range(2, 3), format);
+    s.setValue(2, 3, entry);
+    QCOMPARE(int(s.type(2, 3)), type);
+    QCOMPARE(s.text(2, 3), shown);
+    // the local formula property takes a constant the same way
+    if (entry.typeId() == QMetaType::Double) {
+        QVERIFY(s.setFormulaLocal(2, 3, entry.toString().replace(u'.', u',')));
+        QCOMPARE(int(s.type(2, 3)), type);
+        QCOMPARE(s.text(2, 3), shown);
+    }
 }
 
 void TestWorkbookModel::standardFrame()
@@ -383,6 +426,45 @@ void TestWorkbookModel::copyOverlappingRange()
     s.copyRange(Range(1, 1, 4, 1), s, 3, 1);
     for (int r = 3; r <= 6; ++r)
         QCOMPARE(s.value(r, 1).toDouble(), double(r - 2));
+}
+
+void TestWorkbookModel::wholeRowsCopyReplacesTargetRows()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    // a heading row formatted as a whole row, copied over a row that holds other things
+    s.setBold(Range::rows(2, 2), true);
+    s.setRowHeight(2, 30);
+    s.setText(2, 2, QStringLiteral("Блюдо"));
+    s.merge(Range(2, 2, 2, 3));
+    s.setNumber(5, 10, 99);
+    s.merge(Range(5, 8, 5, 9));
+    s.setRowHeight(5, 50);
+    s.setFontSize(Range(5, 12), 20);
+
+    s.copyRange(Range::rows(2, 2), s, 5, 1);
+    QCOMPARE(s.value(5, 2).toString(), QStringLiteral("Блюдо"));
+    QVERIFY(s.style(5, 2).bold);
+    QVERIFY(s.style(5, 300).bold);           // the row's own format, beyond its cells
+    QCOMPARE(s.rowHeight(5), 30.0);
+    QCOMPARE(s.type(5, 10), wb::CellType::Empty); // nothing of the old row is left
+    QCOMPARE(s.style(5, 12).fontSize, 11.0);
+    QCOMPARE(s.merges().size(), 2);
+    QVERIFY(s.merges().contains(Range(5, 2, 5, 3)));
+    QVERIFY(!s.mergedAreaAt(5, 8));
+
+    // a row of default height makes the target row default again
+    s.setRowHeight(8, 45);
+    s.copyRange(Range::rows(7, 7), s, 8, 1);
+    QVERIFY(!s.hasCustomRowHeight(8));
+
+    // whole columns carry their width and column format
+    s.setColumnWidth(4, 25);
+    s.setWrapText(Range::columns(4, 4), true);
+    wb::Sheet &other = book.addSheet(QStringLiteral("Лист2"));
+    s.copyRange(Range::columns(4, 4), other, 1, 6);
+    QCOMPARE(other.columnWidth(6), 25.0);
+    QVERIFY(other.style(1000, 6).wrap);
 }
 
 void TestWorkbookModel::sheetsAddRenameCopyDelete()
