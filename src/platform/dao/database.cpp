@@ -125,10 +125,11 @@ std::vector<IndexPart> parseIndexFields(const QString &spec)
         if (p.isEmpty())
             continue;
         IndexPart part;
-        part.desc = p.contains(QLatin1Char('-'));
-        p.remove(QLatin1Char('+'));
-        p.remove(QLatin1Char('-'));
-        p = p.trimmed();
+        // Only a leading sign is the direction: a field may be named "Кол-во".
+        if (p.startsWith(QLatin1Char('+')) || p.startsWith(QLatin1Char('-'))) {
+            part.desc = p.startsWith(QLatin1Char('-'));
+            p = p.mid(1).trimmed();
+        }
         if (p.startsWith(QLatin1Char('[')) && p.endsWith(QLatin1Char(']')))
             p = p.mid(1, p.size() - 2);
         if (p.isEmpty())

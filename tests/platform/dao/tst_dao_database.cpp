@@ -195,6 +195,11 @@ void DaoDatabaseTest::indexesRoundTripWithTableOwnNames()
     QVERIFY(db->indexDef(QStringLiteral("products"), QStringLiteral("byName")));
     db->createIndex(QStringLiteral("goods"), {QStringLiteral("byName"), QStringLiteral("+price")});
     QCOMPARE(db->indexDef(QStringLiteral("goods"), QStringLiteral("byName"))->fields, QStringLiteral("+price"));
+
+    // Only a leading sign gives the direction; a hyphen inside a name is the name's.
+    db->addField(QStringLiteral("goods"), {QStringLiteral("Кол-во"), FieldType::Double, 8, 1});
+    db->createIndex(QStringLiteral("goods"), {QStringLiteral("byQty"), QStringLiteral("+Кол-во;-pname")});
+    QCOMPARE(db->indexDef(QStringLiteral("goods"), QStringLiteral("byQty"))->fields, QStringLiteral("+Кол-во;-pname"));
 }
 
 void DaoDatabaseTest::tableNameCaseIsKept()
