@@ -11,6 +11,9 @@ namespace {
 
 QPointer<QWidget> g_parent;
 
+// The title a box shows: its own, else the program's name.
+QString titleOr(const QString &title) { return title.isEmpty() ? applicationTitle() : title; }
+
 QMessageBox::Icon toQt(Icon icon)
 {
     switch (icon) {
@@ -27,7 +30,7 @@ class QtService final : public Service {
 public:
     Answer ask(const Prompt &p) override
     {
-        QMessageBox box(toQt(p.icon), p.title.isEmpty() ? applicationTitle() : p.title, p.text,
+        QMessageBox box(toQt(p.icon), titleOr(p.title), p.text,
                         QMessageBox::NoButton, g_parent);
         struct Pair { Answer answer; QString caption; QMessageBox::ButtonRole role; };
         std::vector<Pair> buttons;
@@ -67,7 +70,7 @@ public:
     InputResult input(const QString &text, const QString &title, const QString &defaultText) override
     {
         bool ok = false;
-        const QString value = QInputDialog::getText(g_parent, title.isEmpty() ? applicationTitle() : title, text,
+        const QString value = QInputDialog::getText(g_parent, titleOr(title), text,
                                                     QLineEdit::Normal, defaultText, &ok);
         return {ok, value};
     }
@@ -96,7 +99,7 @@ QString applicationTitle() { return QStringLiteral("Вельмора"); }
 
 void message(const QString &text, Icon icon, const QString &title)
 {
-    service().ask({text, title, icon, Buttons::Ok, Answer::Ok});
+    service().ask({text, titleOr(title), icon, Buttons::Ok, Answer::Ok});
 }
 void information(const QString &text, const QString &title) { message(text, Icon::Information, title); }
 void warning(const QString &text, const QString &title) { message(text, Icon::Warning, title); }
@@ -104,22 +107,22 @@ void critical(const QString &text, const QString &title) { message(text, Icon::C
 
 bool yesNo(const QString &text, Icon icon, bool defaultYes, const QString &title)
 {
-    return service().ask({text, title, icon, Buttons::YesNo, defaultYes ? Answer::Yes : Answer::No}) == Answer::Yes;
+    return service().ask({text, titleOr(title), icon, Buttons::YesNo, defaultYes ? Answer::Yes : Answer::No}) == Answer::Yes;
 }
 
 Answer yesNoCancel(const QString &text, Icon icon, Answer defaultAnswer, const QString &title)
 {
-    return service().ask({text, title, icon, Buttons::YesNoCancel, defaultAnswer});
+    return service().ask({text, titleOr(title), icon, Buttons::YesNoCancel, defaultAnswer});
 }
 
 bool okCancel(const QString &text, Icon icon, const QString &title)
 {
-    return service().ask({text, title, icon, Buttons::OkCancel, Answer::Ok}) == Answer::Ok;
+    return service().ask({text, titleOr(title), icon, Buttons::OkCancel, Answer::Ok}) == Answer::Ok;
 }
 
 InputResult inputBox(const QString &text, const QString &title, const QString &defaultText)
 {
-    return service().input(text, title, defaultText);
+    return service().input(text, titleOr(title), defaultText);
 }
 
 }  // namespace prompts

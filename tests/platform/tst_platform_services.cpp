@@ -6,6 +6,8 @@
 #include "support/testenv.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 class PlatformServicesTest : public QObject {
@@ -15,6 +17,9 @@ private slots:
     void settingsTypedReads_data();
     void settingsTypedReads();
     void promptsAreScriptedAndRecorded();
+    void promptsCarryTitleIconAndDefaultButton();
+    void scriptedPromptsFailOnUnexpectedOrUnofferedAnswers();
+    void programFolderFollowsTheEnvironment();
     void subfoldersAreCreatedOnDemand();
     void desktopOpeningGoesThroughTheSwitch();
 };
@@ -68,6 +73,70 @@ void PlatformServicesTest::promptsAreScriptedAndRecorded()
     QCOMPARE(script->texts(), (QStringList{"Удалить?", "Сохранить?", "Ошибка", "Сколько?"}));
     QCOMPARE(script->records().at(2).prompt.icon, prompts::Icon::Critical);
     QVERIFY(script->allAnswered());
+}
+
+void PlatformServicesTest::promptsCarryTitleIconAndDefaultButton()
+{
+    PromptScript script;
+    script->expect(prompts::Answer::No);
+    script->expect(prompts::Answer::Yes);
+    script->expectInput(QStringLiteral("x"), false);
+    QVERIFY(!prompts::yesNo(QStringLiteral("Удалить?"), prompts::Icon::Warning, false));
+    QCOMPARE(prompts::yesNoCancel(QStringLiteral("Сохранить?"), prompts::Icon::Question, prompts::Answer::Cancel,
+                                  QStringLiteral("Меню")),
+             prompts::Answer::Yes);
+    QVERIFY(!prompts::inputBox(QStringLiteral("Имя?")).accepted);
+    const QList<ScriptedPrompts::Record> &r = script->records();
+    QCOMPARE(r.size(), 3);
+    QCOMPARE(r[0].prompt.title, QStringLiteral("Вельмора"));
+    QCOMPARE(r[0].prompt.icon, prompts::Icon::Warning);
+    QCOMPARE(r[0].prompt.buttons, prompts::Buttons::YesNo);
+    QCOMPARE(r[0].prompt.defaultAnswer, prompts::Answer::No);
+    QCOMPARE(r[1].prompt.title, QStringLiteral("Меню"));
+    QCOMPARE(r[1].prompt.buttons, prompts::Buttons::YesNoCancel);
+    QCOMPARE(r[1].prompt.defaultAnswer, prompts::Answer::Cancel);
+    QVERIFY(r[2].isInput);
+    QCOMPARE(r[2].prompt.title, QStringLiteral("Вельмора"));
+}
+
+void PlatformServicesTest::scriptedPromptsFailOnUnexpectedOrUnofferedAnswers()
+{
+    PromptScript script;
+    // A plain message is acknowledged and leaves the queued answer to the question.
+    script->expect(prompts::Answer::Yes);
+    prompts::information(QStringLiteral("Готово"));
+    QVERIFY(prompts::yesNo(QStringLiteral("Продолжить?")));
+    QVERIFY(script->allAnswered());
+
+    QEXPECT_FAIL("", "a question nobody scripted fails the test", Continue);
+    QVERIFY(!prompts::yesNo(QStringLiteral("Неожиданный вопрос?")));
+
+    script->expect(prompts::Answer::Yes);
+    QEXPECT_FAIL("", "Yes is no button of an OK/Cancel box", Continue);
+    QVERIFY(!prompts::okCancel(QStringLiteral("Продолжить?")));
+
+    QEXPECT_FAIL("", "an input box nobody scripted fails the test", Continue);
+    QVERIFY(!prompts::inputBox(QStringLiteral("Сколько?")).accepted);
+
+    script->setAutoAcknowledge(false);
+    QEXPECT_FAIL("", "without auto-acknowledging a message needs a scripted Ok", Continue);
+    prompts::warning(QStringLiteral("Внимание"));
+    QCOMPARE(script->lastText(), QStringLiteral("Внимание"));
+}
+
+void PlatformServicesTest::programFolderFollowsTheEnvironment()
+{
+    QTemporaryDir home;
+    const QByteArray saved = qgetenv("VELMORA_HOME");
+    qputenv("VELMORA_HOME", QFile::encodeName(home.path()));
+    programfolder::setPath(QString());
+    QCOMPARE(programfolder::path(), QDir::cleanPath(home.path()));
+    QCOMPARE(programfolder::file(QStringLiteral("vlmr.db")), QDir::cleanPath(home.path()) + QStringLiteral("/vlmr.db"));
+    QVERIFY(QDir(programfolder::subfolder(QStringLiteral("Шаблоны"))).exists());
+    if (saved.isNull())
+        qunsetenv("VELMORA_HOME");
+    else
+        qputenv("VELMORA_HOME", saved);
 }
 
 void PlatformServicesTest::subfoldersAreCreatedOnDemand()

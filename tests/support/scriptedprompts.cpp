@@ -2,10 +2,27 @@
 
 #include <QtTest/QTest>
 
+namespace {
+
+bool offers(prompts::Buttons buttons, prompts::Answer answer)
+{
+    switch (buttons) {
+    case prompts::Buttons::Ok: return answer == prompts::Answer::Ok;
+    case prompts::Buttons::OkCancel: return answer == prompts::Answer::Ok || answer == prompts::Answer::Cancel;
+    case prompts::Buttons::YesNo: return answer == prompts::Answer::Yes || answer == prompts::Answer::No;
+    case prompts::Buttons::YesNoCancel: return answer != prompts::Answer::Ok;
+    }
+    return false;
+}
+
+}  // namespace
+
 prompts::Answer ScriptedPrompts::ask(const prompts::Prompt &prompt)
 {
     m_records.append({prompt, false});
-    if (prompt.buttons == prompts::Buttons::Ok && m_autoAck && m_answers.empty())
+    // A plain message never takes an answer queued for a question.
+    if (prompt.buttons == prompts::Buttons::Ok && m_autoAck
+        && (m_answers.empty() || m_answers.front() != prompts::Answer::Ok))
         return prompts::Answer::Ok;
     if (m_answers.empty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected prompt: ") + prompt.text), __FILE__, __LINE__);
@@ -13,6 +30,11 @@ prompts::Answer ScriptedPrompts::ask(const prompts::Prompt &prompt)
     }
     const prompts::Answer a = m_answers.front();
     m_answers.pop_front();
+    if (!offers(prompt.buttons, a)) {
+        QTest::qFail(qPrintable(QStringLiteral("the scripted answer is not a button of the prompt: ") + prompt.text),
+                     __FILE__, __LINE__);
+        return prompts::Answer::Cancel;
+    }
     return a;
 }
 

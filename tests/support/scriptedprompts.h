@@ -1,6 +1,9 @@
 #pragma once
 // A prompt service for tests: answers from a queue and records every prompt.
-// An unexpected prompt (the queue is empty) fails the running test.
+// An unexpected prompt (the queue is empty) fails the running test, and so
+// does a scripted answer that is not one of the prompt's buttons. Plain
+// messages (OK only) are acknowledged without a queued answer unless the
+// next queued answer is Ok or auto-acknowledging is off.
 
 #include "platform/prompts.h"
 
