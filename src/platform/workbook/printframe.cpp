@@ -69,7 +69,8 @@ QString firstFreeFileName(const QString &folder, const QString &baseName, const 
     QString candidate = dir.filePath(base + ext);
     for (int n = 1; QFileInfo::exists(candidate) && n < 100000; ++n)
         candidate = dir.filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext));
-    return candidate;
+    // an existing file is never overwritten
+    return QFileInfo::exists(candidate) ? QString() : candidate;
 }
 
 void setDesktopOpener(DesktopOpener opener)
@@ -84,6 +85,10 @@ SaveResult saveAndOpen(const Workbook &book, const QString &folder, const QStrin
 {
     SaveResult r;
     r.path = firstFreeFileName(folder, baseName);
+    if (r.path.isEmpty()) {
+        r.error = QStringLiteral("В папке \"%1\" нет свободного имени файла.").arg(QDir::toNativeSeparators(folder));
+        return r;
+    }
     r.fileName = QFileInfo(r.path).fileName();
     r.saved = book.save(r.path, &r.error);
     if (!r.saved)

@@ -21,6 +21,7 @@ QString documentsFolder(const QString &programFolder);
 
 // Full path of the first free name in a folder: "<name>.xlsx", then
 // "<name> (1).xlsx", "<name> (2).xlsx" ... The name is made safe first.
+// Empty when every number up to 99999 is taken.
 QString firstFreeFileName(const QString &folder, const QString &baseName,
                           const QString &extension = QStringLiteral(".xlsx"));
 

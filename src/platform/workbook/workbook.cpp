@@ -1314,11 +1314,14 @@ void Sheet::deleteColumns(int column, int count)
     adjustAllFormulas(d->book, d, ch);
 }
 
-void Sheet::insertCellsShiftRight(const Range &range)
+bool Sheet::insertCellsShiftRight(const Range &range)
 {
     const Range r = clampToSheet(range);
     if (!r.isValid())
-        return;
+        return false;
+    for (const Range &m : d->merges)
+        if (m.right >= r.left && m.top <= r.bottom && m.bottom >= r.top && (m.top < r.top || m.bottom > r.bottom))
+            return false;
     AxisChange ch{false, true, r.left, r.columnCount()};
     for (int row = r.top; row <= r.bottom && size_t(row) <= d->rows.size(); ++row) {
         auto &cells = d->rows[size_t(row - 1)].cells;
@@ -1334,6 +1337,7 @@ void Sheet::insertCellsShiftRight(const Range &range)
             ch.interval(m.left, m.right);
     }
     adjustAllFormulas(d->book, d, ch, r.top, r.bottom);
+    return true;
 }
 
 void Sheet::copyRange(const Range &source, Sheet &target, int row, int column) const

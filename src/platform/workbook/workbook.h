@@ -282,8 +282,11 @@ public:
     void insertColumns(int column, int count = 1);
     void deleteColumns(int column, int count = 1);
     // Inserts empty cells in place of the range; the cells of the range's rows
-    // from its left column on move right by its width.
-    void insertCellsShiftRight(const Range &range);
+    // from its left column on move right by its width. Refused (false, nothing
+    // changed), as in the spreadsheet program, when it would move only a part
+    // of a merged area: one that reaches the moved cells and crosses the
+    // range's top or bottom edge.
+    bool insertCellsShiftRight(const Range &range);
     // Copies values, formulas (relative references moved), formats and merges
     // of a range to (row, column) of a sheet of the same workbook, as a paste
     // of everything does. Whole rows also carry their heights and row formats

@@ -380,13 +380,27 @@ void TestWorkbookModel::insertCellsShiftRight()
             s.setNumber(r, c, r * 10 + c);
     QVERIFY(s.setFormula(5, 1, QStringLiteral("=B2+B3+C1")));
     s.merge(Range(2, 3, 2, 4));
-    s.insertCellsShiftRight(Range(2, 2, 2, 3)); // B2:C2, two cells to the right
+    QVERIFY(s.insertCellsShiftRight(Range(2, 2, 2, 3))); // B2:C2, two cells to the right
     QCOMPARE(s.value(2, 1).toDouble(), 21.0);
     QCOMPARE(s.type(2, 2), wb::CellType::Empty);
     QCOMPARE(s.value(2, 4).toDouble(), 22.0);
     QCOMPARE(s.value(3, 2).toDouble(), 32.0);  // other rows stay
     QCOMPARE(s.formula(5, 1), QStringLiteral("=D2+B3+C1"));
     QCOMPARE(s.merges(), QList<Range>{Range(2, 5, 2, 6)});
+
+    // a merged area of two rows cannot be cut by cells moving in one of them
+    s.merge(Range(3, 6, 4, 7));
+    QVERIFY(!s.insertCellsShiftRight(Range(3, 2)));
+    QCOMPARE(s.value(3, 2).toDouble(), 32.0);
+    QCOMPARE(s.merges().size(), 2);
+    QVERIFY(s.merges().contains(Range(3, 6, 4, 7)));
+    // an area left of the moved cells stays; rows taking the whole area in move it
+    QVERIFY(s.insertCellsShiftRight(Range(3, 8, 3, 8)));
+    QVERIFY(s.merges().contains(Range(3, 6, 4, 7)));
+    QVERIFY(s.insertCellsShiftRight(Range(3, 9, 4, 9)));
+    QVERIFY(s.insertCellsShiftRight(Range(3, 2, 4, 2)));
+    QVERIFY(s.merges().contains(Range(3, 7, 4, 8)));
+    QCOMPARE(s.value(3, 3).toDouble(), 32.0);
 }
 
 void TestWorkbookModel::copyRangeCarriesEverything()
