@@ -1789,7 +1789,7 @@ bool Workbook::deleteSheet(const QString &name)
 
 bool Workbook::deleteSheet(int index)
 {
-    if (index < 0 || index >= int(d->sheets.size()))
+    if (index < 0 || index >= int(d->sheets.size()) || d->sheets.size() == 1)
         return false;
     const QString name = d->sheets[size_t(index)]->name;
     d->sheets.erase(d->sheets.begin() + index);

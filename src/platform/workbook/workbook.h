@@ -347,7 +347,9 @@ public:
     // Adds a sheet (a free "ЛистN" name when none is given, or the given name
     // made safe and unique) at a position (-1: at the end).
     Sheet &addSheet(const QString &name = {}, int position = -1);
-    bool deleteSheet(const QString &name);       // references to it become #REF!
+    // References to the deleted sheet become #REF!. The only sheet of a
+    // workbook is never deleted (false), as in the spreadsheet program.
+    bool deleteSheet(const QString &name);
     bool deleteSheet(int index);
     // Copies a sheet with everything on it (default name "<name> (2)").
     Sheet *copySheet(const QString &source, const QString &newName = {}, int position = -1);

@@ -515,6 +515,12 @@ void TestWorkbookModel::sheetsAddRenameCopyDelete()
     QCOMPARE(book.activeSheet().name(), QStringLiteral("Лист1"));
     QCOMPARE(book.activeSheet().formula(1, 1), QStringLiteral("=#REF!*2"));
     QVERIFY(!book.deleteSheet(QStringLiteral("нет такого")));
+    // the last sheet stays, so the workbook can still be saved
+    wb::Workbook single = wb::Workbook::blank();
+    single.activeSheet().setNumber(1, 1, 3);
+    QVERIFY(!single.deleteSheet(QStringLiteral("Лист1")));
+    QCOMPARE(single.sheetCount(), 1);
+    QCOMPARE(single.activeSheet().value(1, 1).toDouble(), 3.0);
 
     // copies of a workbook are independent
     wb::Workbook copyBook = book;
