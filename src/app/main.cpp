@@ -1,6 +1,7 @@
 // Вельмора: start-up. Installs the windows and database routines into the
 // start-up sequence and runs the program until the main window closes.
 
+#include "core/actionlog.h"
 #include "core/appstate.h"
 #include "core/newdbdialogs.h"
 #include "core/startup.h"
@@ -61,7 +62,10 @@ int main(int argc, char **argv)
     // Printed workbooks open with the desktop's program through the program
     // folder's switch; the templates folder gets every missing default.
     wb::setDesktopOpener([](const QString &path) { return programfolder::openWithDesktop(path); });
-    wb::writeMissingTemplates(programfolder::subfolder(QStringLiteral("Шаблоны")));
+    // A template that cannot be written is noted in the log; the print that
+    // needs it reports the missing file when it is asked for.
+    for (const QString &failure : wb::writeMissingTemplates(programfolder::subfolder(QStringLiteral("Шаблоны"))).failed)
+        core::LogAction(failure);
 
     // The windows a new database asks through: the collection chooser and
     // the progress of the filling.
