@@ -98,7 +98,11 @@ std::vector<CompRow> compositionRows(dao::Database &db, int cardId, const QVaria
         r.isCard = flag(rs.value(QStringLiteral("iscard")));
         r.isComment = flag(rs.value(QStringLiteral("iscomment")));
         r.isVariant = flag(rs.value(QStringLiteral("isvariant")));
-        r.key = recipeOrderKey(r.rid, nested ? 0 : rs.value(QStringLiteral("maincard")).toLongLong());
+        const long long mainLine = rs.value(QStringLiteral("maincard")).toLongLong();
+        // A nested dish lists its lines by their ids and a dish that is a
+        // variant in it after all of them, by its main line.
+        r.key = nested ? RecipeOrderKey{r.isVariant ? 1 : 0, r.isVariant ? static_cast<int>(mainLine) : 0, r.rid}
+                       : recipeOrderKey(r.rid, mainLine);
         r.brutto = round2(rs.value(QStringLiteral("brutto")).toDouble());
         r.netto = round2(rs.value(QStringLiteral("netto")).toDouble());
         r.fat = round2(rs.value(QStringLiteral("fat")).toDouble());
@@ -301,11 +305,15 @@ private:
     // listed but not expanded.
     void nested(const CompRow &parent)
     {
-        const std::vector<CompRow> rows =
-            compositionRows(m_db, parent.pid, m_firstProduct, true, parent.tid, parent.netto);
+        // Only a nested dish that has an output for the group's consumer type
+        // shows its lines under that type.
         const QVariant outputId = m_db.scalar(
             QStringLiteral("SELECT id FROM output WHERE id_card_recipe = ? AND id_type_eating = ? ORDER BY id LIMIT 1"),
             {parent.pid, parent.tid});
+        if (outputId.isNull())
+            return;
+        const std::vector<CompRow> rows =
+            compositionRows(m_db, parent.pid, m_firstProduct, true, parent.tid, parent.netto);
         int count = 0;
         for (const CompRow &r : rows) {
             if (++count > 32001)

@@ -148,7 +148,10 @@ QList<DetailLine> recipeDetailLines(dao::Database &db, int dishId)
                              in.value(QStringLiteral("pid")), in.value(QStringLiteral("brutto")),
                              in.value(QStringLiteral("netto")), in.value(QStringLiteral("name")).toString(),
                              cellText(in.value(QStringLiteral("number")))});
-        std::stable_sort(inner.begin(), inner.end(), [](const Inner &a, const Inner &b) { return a.lineId < b.lineId; });
+        // Its products first, then the dishes inside it, each by line id.
+        std::stable_sort(inner.begin(), inner.end(), [](const Inner &a, const Inner &b) {
+            return a.isCard != b.isCard ? b.isCard : a.lineId < b.lineId;
+        });
         for (const Inner &i : inner) {
             DetailLine sub;
             const QString netto = i.netto.isNull() ? QString() : roundedText(i.netto.toDouble(), 2);
@@ -237,7 +240,7 @@ QList<DetailLine> plainLines(dao::Database &db, const QString &sql, int id)
 QList<DetailLine> vitaminDetailLines(dao::Database &db, int productId)
 {
     return plainLines(db,
-                      QStringLiteral("SELECT v.vname || ' (' || v.shname || ')' AS vna, vq.quantity AS quantity, vq.id AS id "
+                      QStringLiteral("SELECT coalesce(v.vname, '') || ' (' || coalesce(v.shname, '') || ')' AS vna, vq.quantity AS quantity, vq.id AS id "
                                      "FROM vitamin_quantity AS vq JOIN products AS p ON p.id = vq.id_product "
                                      "JOIN vitamin AS v ON v.id = vq.id_vitamin WHERE vq.id_product = ? "
                                      "ORDER BY vna COLLATE NOCASE, vq.id"),

@@ -203,6 +203,23 @@ private slots:
         QVERIFY(v.colour == LineColour::Grey);
     }
 
+    // The sauce has no output for the second consumer type: under that type
+    // it is listed and costed, but its own lines are not shown.
+    void nestedDishWithoutOutputForTheTypeIsNotExpanded()
+    {
+        liststest::Fixture f;
+        fillDish(f);
+        f.exec("DELETE FROM output WHERE id = 202");
+        const QList<DetailLine> lines = lists::dishComposition(*f.db, 10, options(*f.db));
+        QCOMPARE(lines.size(), 16);
+        QVERIFY(lines.at(5).kind == DetailLineKind::NestedProduct);
+        const DetailLine &sauce = lines.at(13);
+        QVERIFY(sauce.kind == DetailLineKind::NestedDish);
+        QCOMPARE(cell(sauce, 9), QStringLiteral("17,6"));
+        QVERIFY(lines.at(14).kind == DetailLineKind::Product);
+        QCOMPARE(cell(lines.at(14), 1), QStringLiteral("Масло сливочное"));
+    }
+
     void latestReceiptPrice_data()
     {
         QTest::addColumn<QString>("lots");  // rdate:status:cost;...

@@ -113,6 +113,24 @@ private slots:
         QCOMPARE(lists::recipeDetailLines(*f.db, 1).size(), 0);
     }
 
+    // A nested dish shows its products first and the dishes inside it after
+    // them, whatever their line ids.
+    void nestedDishListsItsProductsBeforeItsDishes()
+    {
+        liststest::Fixture f;
+        f.exec("INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'г', 1)");
+        f.exec("INSERT INTO products (id, pname, id_ed_izmer) VALUES (1, 'Мука', 1), (2, 'Молоко', 1)");
+        f.exec("INSERT INTO card_recipes (id, cname, number) VALUES (1, 'Блины', '4'), (2, 'Тесто', '7'), (3, 'Опара', '8')");
+        f.exec("INSERT INTO recipes (id, id_card_recipes, id_product, brutto, netto, isComment, isVariant, id_MainCard, "
+               "isCard) VALUES (1, 1, 2, 100, 100, 0, 0, 0, -1), (5, 2, 3, 10, 10, 0, 0, 0, -1), "
+               "(6, 2, 1, 60, 60, 0, 0, 0, 0), (7, 2, 2, 30, 30, 0, 0, 0, 0)");
+        const QList<DetailLine> lines = lists::recipeDetailLines(*f.db, 1);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(1).cells.at(1), QStringLiteral("      >Мука"));
+        QCOMPARE(lines.at(2).cells.at(1), QStringLiteral("      >Молоко"));
+        QCOMPARE(lines.at(3).cells.at(1), QStringLiteral("    >Опара №8"));
+    }
+
     void outputsGroupedByMenuType()
     {
         liststest::Fixture f;
