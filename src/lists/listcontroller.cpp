@@ -79,6 +79,7 @@ void ListController::open(const QDate &today, const QTime &now)
     m_firstActivation = true;
     m_suppressActivateReload = true;
     m_sortColumn = 1;
+    m_today = today;
     m_start = today.addDays(-7);
     m_end = today;
 
@@ -147,8 +148,8 @@ void ListController::activate(const QTime &now)
                 m_startVisible = true;
                 m_endVisible = false;
                 emit focusRequested(FocusTarget::PeriodStart);
-                if (m_start != QDate::currentDate()) {
-                    m_start = QDate::currentDate();
+                if (m_start != m_today) {
+                    m_start = m_today;
                     emit periodChanged();
                 }
             }
@@ -195,7 +196,10 @@ void ListController::activate(const QTime &now)
             fillDetailFor(currentMasterRow());
         }
     } else {
-        m_loadedByOpening = m_reloads > reloadsBefore;
+        // A list loaded for other dates than the pickers now show (the stock
+        // list moves its date to today after the restored choice has loaded
+        // it) is loaded again when the window is shown.
+        m_loadedByOpening = m_reloads > reloadsBefore && m_loadedStart == m_start && m_loadedEnd == m_end;
     }
     m_suppressActivateReload = false;
 
@@ -320,6 +324,8 @@ void ListController::ref()
         setMasterMulti(true);
     }
 
+    m_loadedStart = m_start;
+    m_loadedEnd = m_end;
     MainListRows rows;
     if (m_db) {
         MainListRequest req;

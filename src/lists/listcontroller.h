@@ -177,8 +177,11 @@ private:
     bool m_filterVisible = false;
     bool m_startVisible = false;
     bool m_endVisible = false;
+    QDate m_today;        // the day the window opened
     QDate m_start;
     QDate m_end;
+    QDate m_loadedStart;  // the period the list was last loaded for
+    QDate m_loadedEnd;
 
     bool m_opened = false;
     bool m_firstActivation = true;

@@ -294,10 +294,28 @@ private slots:
         liststest::Fixture f;
         fillReferenceBooks(f);
         auto c = openList(f, 19, nullptr);
-        QCOMPARE(c->periodStart(), QDate::currentDate());  // the stock date starts today
+        QCOMPARE(c->periodStart(), QDate(2024, 3, 10));  // the stock date starts on the day of the opening
         c->setFilterIndex(1);
         QCOMPARE(listContext().CurrentWarehouseId, 7);
         QCOMPARE(settings::text("User", "DG19"), QStringLiteral("1"));
+    }
+
+    void stockListShowsTheBalancesOfTheDateItShows()
+    {
+        // The restored storage loads the list before the date moves from a week
+        // back to today; the activation that shows the window loads it again,
+        // so a lot received since then is listed.
+        liststest::Fixture f;
+        fillReferenceBooks(f);
+        f.exec("INSERT INTO receipt (id, rdate, status) VALUES (1, '2024-03-08', -1)");
+        f.exec("INSERT INTO storage (id, id_product, quantity, id_receipt, IDSS, status, id_ed_izmer) VALUES "
+               "(1, 2, 4, 1, 5, 0, 1)");
+        const QTime now(10, 0, 0);
+        auto c = openList(f, 19, nullptr, now);
+        c->activate(now);  // the window is shown within the same second
+        QCOMPARE(c->periodStart(), QDate(2024, 3, 10));
+        QCOMPARE(column(c->masterModel(), 0), QStringList{"Морковь"});
+        QCOMPARE(column(c->masterModel(), 2), QStringList{"4"});
     }
 
     void doubleClicks()
