@@ -19,8 +19,10 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionHeader>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QTreeView>
 
 #include <cmath>
@@ -75,6 +77,22 @@ QIcon iconFor(QStyle *style, const QString &key)
     return icon;
 }
 
+// A header whose captions end in "..." where the column is too narrow for
+// them, instead of being cut off at both edges.
+class ElidingHeader : public QHeaderView {
+public:
+    explicit ElidingHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+        const int room = sectionSize(logicalIndex) - 2 * margin;
+        option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, std::max(room, 0));
+    }
+};
+
 }  // namespace
 
 frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
@@ -90,6 +108,8 @@ frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
     m_masterView = new QTreeView(this);
     m_detailView = new QTreeView(this);
     for (QTreeView *v : {m_masterView, m_detailView}) {
+        // Narrow columns show their caption cut with "..." and whole in a tooltip.
+        v->setHeader(new ElidingHeader(v));
         v->setRootIsDecorated(false);
         v->setUniformRowHeights(true);
         v->setAllColumnsShowFocus(true);
@@ -99,6 +119,7 @@ frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
         v->header()->setSectionsMovable(false);
         v->header()->setStretchLastSection(false);
         v->header()->setSectionsClickable(true);
+        v->header()->viewport()->installEventFilter(this);
         v->installEventFilter(this);
     }
     m_masterView->setModel(m_controller->masterModel());
@@ -434,6 +455,21 @@ void frmSprav::closeEvent(QCloseEvent *event)
 
 bool frmSprav::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        for (QTreeView *v : {m_masterView, m_detailView}) {
+            if (watched != v->header()->viewport())
+                continue;
+            auto *help = static_cast<QHelpEvent *>(event);
+            const int section = v->header()->logicalIndexAt(help->pos());
+            const QString caption =
+                section < 0 ? QString() : v->model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (caption.trimmed().isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), caption, v->header());
+            return true;
+        }
+    }
     const bool master = watched == m_masterView;
     const bool detail = watched == m_detailView;
     if (master || detail) {
