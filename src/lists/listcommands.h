@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+namespace dao { class Database; }
+
 namespace lists {
 
 class ListController;
@@ -54,7 +56,8 @@ public:
     virtual void GoToIngredient(ListController &list);
     virtual void FillVitaminJournal(ListController &list);
     virtual void AnalysePlanMenuNorms(ListController &list, int menuTypeId);
-    virtual void CreatePlanDays(ListController &list, int menuTypeId);  // days of a menu type without any
+    // The days of a menu type that has none; true when days were made.
+    virtual bool CreatePlanDays(ListController &list, int menuTypeId);
 
     // Import, export, printing.
     virtual void Import(ListController &list);                        // the import dialog of the kind
@@ -74,6 +77,13 @@ protected:
     // Says that the command has no implementation yet.
     static void unavailable(ListController &list);
 };
+
+// Makes the plan days of a menu type that has none: "День 1" to "День n",
+// n being dayCount, or, when dayCount is 0, the number the user gives
+// (default 10). An empty answer or Cancel makes nothing; an answer that is
+// no whole number of days above 0 is refused with a warning. All days are
+// written in one transaction. Answers true when days were made.
+bool CreatePlanDays(dao::Database &db, int typeMenuId, int dayCount);
 
 using ListCommandsFactory = std::function<std::unique_ptr<ListCommands>()>;
 

@@ -161,9 +161,10 @@ void ListController::activate(const QTime &now)
     masterClicked();
     m_restoringFilter = false;
 
+    bool daysCreated = false;
     if (m_kind == 31) {
         if (const std::optional<int> menuType = filterChoice())
-            m_commands->CreatePlanDays(*this, *menuType);
+            daysCreated = m_commands->CreatePlanDays(*this, *menuType);
     }
     if (m_kind == 22 || m_kind == 24 || m_kind == 25 || m_kind == 28)
         emit focusRequested(FocusTarget::PeriodStart);
@@ -171,7 +172,7 @@ void ListController::activate(const QTime &now)
     if (!m_suppressActivateReload) {
         // The list that the opening has just loaded is not loaded again by the
         // activation that shows the window.
-        if (!m_loadedByOpening)
+        if (!m_loadedByOpening || daysCreated)
             ref();
         m_loadedByOpening = false;
         if (m_rememberedRow > 0 && m_rememberedRow <= m_master->rowCount()) {
@@ -198,8 +199,10 @@ void ListController::activate(const QTime &now)
     } else {
         // A list loaded for other dates than the pickers now show (the stock
         // list moves its date to today after the restored choice has loaded
-        // it) is loaded again when the window is shown.
-        m_loadedByOpening = m_reloads > reloadsBefore && m_loadedStart == m_start && m_loadedEnd == m_end;
+        // it), or before plan days were made, is loaded again when the
+        // window is shown.
+        m_loadedByOpening =
+            m_reloads > reloadsBefore && m_loadedStart == m_start && m_loadedEnd == m_end && !daysCreated;
     }
     m_suppressActivateReload = false;
 

@@ -318,6 +318,61 @@ private slots:
         QCOMPARE(column(c->masterModel(), 2), QStringList{"4"});
     }
 
+    void planDaysOfAMenuTypeWithout_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QStringList>("days");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("three days") << "3" << true << QStringList{"День 1", "День 2", "День 3"} << false;
+        QTest::newRow("a fraction rounds half to even") << "2,5" << true << QStringList{"День 1", "День 2"} << false;
+        QTest::newRow("cancel makes nothing") << "3" << false << QStringList{} << false;
+        QTest::newRow("an empty answer makes nothing") << " " << true << QStringList{} << false;
+        QTest::newRow("zero is refused") << "0" << true << QStringList{} << true;
+        QTest::newRow("no number is refused") << "десять" << true << QStringList{} << true;
+        QTest::newRow("a negative count is refused") << "-2" << true << QStringList{} << true;
+    }
+
+    void planDaysOfAMenuTypeWithout()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, accepted);
+        QFETCH(QStringList, days);
+        QFETCH(bool, warned);
+        liststest::Fixture f;
+        f.exec("INSERT INTO type_menu (id, tname, status) VALUES (4, 'Основное', 2), (6, 'Летнее', 2)");
+        f.exec("INSERT INTO days (id, dname, id_type_menu) VALUES (1, 'День 1', 6)");
+        PromptScript prompts;
+        prompts->expectInput(answer, accepted);
+        const QTime now(9, 0, 0);
+        auto c = openList(f, 31, nullptr, now);  // the first menu type by name, "Летнее", has its day
+        QVERIFY(prompts->records().isEmpty());
+        c->setFilterIndex(1);  // "Основное" has none: the next activation asks
+        c->activate(now.addSecs(5));
+        QCOMPARE(prompts->records().size(), warned ? 2 : 1);
+        QCOMPARE(prompts->records().first().prompt.text,
+                 QStringLiteral("Введите количество дней, на которое Вы будете составлять план-меню \"Основное\" "
+                                "(например, для 10-дневного меню введите 10)."));
+        if (warned)
+            QCOMPARE(prompts->lastText(), QStringLiteral("Не введено количество дней!"));
+        QCOMPARE(column(c->masterModel(), 0), days);  // the activation lists the new days
+    }
+
+    void planDaysMadeAtTheOpeningAreListedWhenShown()
+    {
+        liststest::Fixture f;
+        f.exec("INSERT INTO type_menu (id, tname, status) VALUES (4, 'Основное', 2)");
+        PromptScript prompts;
+        prompts->expectInput("2");
+        const QTime now(9, 0, 0);
+        auto c = openList(f, 31, nullptr, now);
+        c->activate(now);  // the window is shown within the same second
+        QCOMPARE(column(c->masterModel(), 0), (QStringList{"День 1", "День 2"}));
+        c->activate(now.addSecs(3));  // the menu type has days now: nothing is asked again
+        QVERIFY(prompts->allAnswered());
+        QCOMPARE(prompts->records().size(), 1);
+    }
+
     void doubleClicks()
     {
         liststest::Fixture f;
