@@ -126,6 +126,9 @@ frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
     m_masterView->setSelectionModel(m_controller->masterSelection());
     m_detailView->setModel(m_controller->detailModel());
     m_detailView->setSelectionModel(m_controller->detailSelection());
+    // Several detail lines can be chosen together (to delete them, say); the
+    // status text counts them.
+    m_detailView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_detailView->hide();
 
     buildFilterFrame();

@@ -88,6 +88,8 @@ private slots:
         QCOMPARE(shownNames(w), QStringList{"Рис"});
         QVERIFY(w->masterView()->isVisible());
         QVERIFY(!w->detailView()->isVisible());
+        // Detail lines are chosen several at a time, as the status text counts them.
+        QCOMPARE(w->detailView()->selectionMode(), QAbstractItemView::ExtendedSelection);
         QVERIFY(w->masterView()->isColumnHidden(12));  // the id column
         QVERIFY(w->buttonAction("PrintV1")->isVisible());
         QVERIFY(!w->buttonAction("PrintV")->isVisible());
