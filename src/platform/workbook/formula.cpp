@@ -78,39 +78,6 @@ struct Tok {
     Reference ref;  // for Ref
 };
 
-// Reads a cell address "$A$1" at pos; returns the end position or -1.
-int readA1Cell(const QString &s, int pos, int *row, int *col, bool *absRow, bool *absCol)
-{
-    int i = pos;
-    const int n = s.size();
-    *absCol = false;
-    *absRow = false;
-    if (i < n && s[i] == u'$') { *absCol = true; ++i; }
-    int letters = 0;
-    int c = 0;
-    while (i < n && isAsciiLetter(s[i]) && letters < 4) {
-        c = c * 26 + (s[i].toUpper().unicode() - 'A' + 1);
-        ++i;
-        ++letters;
-    }
-    if (letters == 0 || letters > 3 || c > kMaxColumns)
-        return -1;
-    if (i < n && s[i] == u'$') { *absRow = true; ++i; }
-    int digits = 0;
-    qint64 r = 0;
-    while (i < n && isDigit(s[i])) {
-        r = r * 10 + (s[i].unicode() - '0');
-        ++i;
-        if (++digits > 7)
-            return -1;
-    }
-    if (digits == 0 || r < 1 || r > kMaxRows)
-        return -1;
-    *row = int(r);
-    *col = c;
-    return i;
-}
-
 int readA1Column(const QString &s, int pos, int *col, bool *abs)
 {
     int i = pos;
@@ -147,6 +114,19 @@ int readA1Row(const QString &s, int pos, int *row, bool *abs)
     if (digits == 0 || r < 1 || r > kMaxRows)
         return -1;
     *row = int(r);
+    return i;
+}
+
+// Reads a cell address "$A$1" at pos; returns the end position or -1.
+int readA1Cell(const QString &s, int pos, int *row, int *col, bool *absRow, bool *absCol)
+{
+    int c = 0;
+    int r = 0;
+    int i = readA1Column(s, pos, &c, absCol);
+    if (i < 0 || (i = readA1Row(s, i, &r, absRow)) < 0)
+        return -1;
+    *row = r;
+    *col = c;
     return i;
 }
 
