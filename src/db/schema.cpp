@@ -8,7 +8,7 @@ namespace {
 
 using T = dao::FieldType;
 
-struct FieldSpec {
+struct FieldEntry {
     const char *name;
     T type;
     int size;
@@ -16,24 +16,24 @@ struct FieldSpec {
     const char *defaultValue = nullptr;  // upgrade steps: value for existing rows
 };
 
-struct TableSpec {
+struct TableEntry {
     const char *name;
-    const FieldSpec *fields;
+    const FieldEntry *fields;
     std::size_t count;
     const char *indexName = nullptr;  // null: no index members
     const char *indexFields = nullptr;
 };
 
 // Base tables.
-const FieldSpec b1[] = {
+const FieldEntry b1[] = {
     {"id", T::Long, 4, 17},
     {"tname", T::Text, 255, 2},
 };
-const FieldSpec b2[] = {
+const FieldEntry b2[] = {
     {"id", T::Long, 4, 17},
     {"cname", T::Text, 255, 2},
 };
-const FieldSpec b3[] = {
+const FieldEntry b3[] = {
     {"id", T::Long, 4, 17},
     {"cname", T::Text, 255, 2},
     {"id_type_meal", T::Long, 4, 1},
@@ -49,14 +49,14 @@ const FieldSpec b3[] = {
     {"ca", T::Single, 4, 1},
     {"fe", T::Single, 4, 1},
 };
-const FieldSpec b4[] = {
+const FieldEntry b4[] = {
     {"id", T::Long, 4, 17},
     {"ename", T::Text, 255, 2},
     {"shname", T::Text, 50, 2},
     {"status", T::Boolean, 1, 1},
     {"id_type_menu", T::Long, 4, 1},
 };
-const FieldSpec b5[] = {
+const FieldEntry b5[] = {
     {"id", T::Long, 4, 17},
     {"id_card_recipes", T::Long, 4, 1},
     {"id_product", T::Long, 4, 1},
@@ -67,7 +67,7 @@ const FieldSpec b5[] = {
     {"id_MainCard", T::Long, 4, 1},
     {"comment", T::Text, 255, 2},
 };
-const FieldSpec b6[] = {
+const FieldEntry b6[] = {
     {"id", T::Long, 4, 17},
     {"id_card_recipe", T::Long, 4, 1},
     {"id_type_eating", T::Long, 4, 1},
@@ -75,42 +75,42 @@ const FieldSpec b6[] = {
     {"output2", T::Long, 4, 1},
     {"output3", T::Long, 4, 1},
 };
-const FieldSpec b7[] = {
+const FieldEntry b7[] = {
     {"id", T::Long, 4, 17},
     {"id_day", T::Long, 4, 1},
     {"id_eating", T::Long, 4, 1},
     {"id_card_recipes", T::Long, 4, 1},
     {"id_type_meal", T::Long, 4, 1},
 };
-const FieldSpec b8[] = {
+const FieldEntry b8[] = {
     {"id", T::Long, 4, 17},
     {"ename", T::Text, 100, 2},
 };
-const FieldSpec b9[] = {
+const FieldEntry b9[] = {
     {"id", T::Long, 4, 17},
     {"id_type_eating", T::Long, 4, 1},
     {"norm", T::Single, 4, 1},
     {"id_product", T::Long, 4, 1},
     {"gname", T::Text, 255, 2},
 };
-const FieldSpec b10[] = {
+const FieldEntry b10[] = {
     {"id", T::Long, 4, 17},
     {"id_day_menu_point", T::Long, 4, 1},
     {"id_type_eating", T::Long, 4, 1},
     {"quantity", T::Long, 4, 1},
 };
-const FieldSpec b11[] = {
+const FieldEntry b11[] = {
     {"id", T::Long, 4, 17},
     {"pname", T::Text, 255, 2},
 };
-const FieldSpec b12[] = {
+const FieldEntry b12[] = {
     {"id", T::Long, 4, 17},
     {"ddate", T::DateTime, 8, 1},
     {"status", T::Boolean, 1, 1},
     {"comment", T::Memo, 0, 2},
     {"id_type_menu", T::Long, 4, 1},
 };
-const FieldSpec b13[] = {
+const FieldEntry b13[] = {
     {"id", T::Long, 4, 17},
     {"id_ed_izmer", T::Long, 4, 1},
     {"id_product_group", T::Long, 4, 1},
@@ -121,25 +121,25 @@ const FieldSpec b13[] = {
     {"time_storage", T::Long, 4, 1},
     {"time_period", T::Long, 4, 1},
 };
-const FieldSpec b14[] = {
+const FieldEntry b14[] = {
     {"id", T::Long, 4, 17},
     {"vname", T::Text, 255, 2},
     {"shname", T::Text, 10, 2},
 };
-const FieldSpec b15[] = {
+const FieldEntry b15[] = {
     {"id", T::Long, 4, 17},
     {"id_product", T::Long, 4, 1},
     {"id_vitamin", T::Long, 4, 1},
     {"quantity", T::Single, 4, 1},
 };
-const FieldSpec b16[] = {
+const FieldEntry b16[] = {
     {"id", T::Long, 4, 17},
     {"id_product", T::Long, 4, 1},
     {"id_product_replace", T::Long, 4, 1},
     {"pr_weight", T::Single, 4, 1},
     {"repl_weight", T::Single, 4, 1},
 };
-const FieldSpec b17[] = {
+const FieldEntry b17[] = {
     {"id", T::Long, 4, 17},
     {"id_vitamin", T::Long, 4, 1},
     {"id_cards_recipes", T::Long, 4, 1},
@@ -150,20 +150,20 @@ const FieldSpec b17[] = {
     {"quantity_eatings", T::Long, 4, 1},
     {"quantity_vita", T::Single, 4, 1},
 };
-const FieldSpec b18[] = {
+const FieldEntry b18[] = {
     {"id", T::Long, 4, 17},
     {"id_card_recipe", T::Long, 4, 1},
     {"id_day_menu", T::Long, 4, 1},
     {"id_eating", T::Long, 4, 1},
 };
-const FieldSpec b19[] = {
+const FieldEntry b19[] = {
     {"id", T::Long, 4, 17},
     {"quantity", T::Long, 4, 1},
     {"id_product", T::Long, 4, 1},
     {"№docum", T::Text, 20, 2},
     {"rdate", T::DateTime, 8, 1},
 };
-const FieldSpec b20[] = {
+const FieldEntry b20[] = {
     {"id", T::Long, 4, 17},
     {"id_product", T::Long, 4, 1},
     {"quantity", T::Single, 4, 1},
@@ -174,28 +174,28 @@ const FieldSpec b20[] = {
     {"nds", T::Long, 4, 1},
     {"status", T::Boolean, 1, 1},
 };
-const FieldSpec b21[] = {
+const FieldEntry b21[] = {
     {"id", T::Long, 4, 17},
     {"id_product", T::Long, 4, 1},
     {"id_orders", T::Long, 4, 1},
     {"id_ed_izmer", T::Long, 4, 1},
     {"cost", T::Single, 4, 1},
 };
-const FieldSpec b22[] = {
+const FieldEntry b22[] = {
     {"id", T::Long, 4, 17},
     {"id_spisanie", T::Long, 4, 1},
     {"id_storage", T::Long, 4, 1},
     {"quantity", T::Single, 4, 1},
     {"why", T::Text, 255, 2},
 };
-const FieldSpec b23[] = {
+const FieldEntry b23[] = {
     {"id", T::Long, 4, 17},
     {"id_storage", T::Long, 4, 1},
     {"quantity", T::Single, 4, 1},
     {"id_expence_docum", T::Long, 4, 1},
     {"id_type_eating", T::Long, 4, 1},
 };
-const FieldSpec b24[] = {
+const FieldEntry b24[] = {
     {"id", T::Long, 4, 17},
     {"id_storage", T::Long, 4, 1},
     {"quantity", T::Long, 4, 1},
@@ -204,7 +204,7 @@ const FieldSpec b24[] = {
     {"weight", T::Single, 4, 1},
     {"cost", T::Single, 4, 1},
 };
-const FieldSpec b25[] = {
+const FieldEntry b25[] = {
     {"id", T::Long, 4, 17},
     {"№docum", T::Text, 20, 2},
     {"id_supplier", T::Long, 4, 1},
@@ -212,21 +212,21 @@ const FieldSpec b25[] = {
     {"comment", T::Memo, 0, 2},
     {"status", T::Boolean, 1, 1},
 };
-const FieldSpec b26[] = {
+const FieldEntry b26[] = {
     {"id", T::Long, 4, 17},
     {"№docum", T::Text, 20, 2},
     {"wdate", T::DateTime, 8, 1},
     {"status", T::Boolean, 1, 1},
     {"comment", T::Memo, 0, 2},
 };
-const FieldSpec b27[] = {
+const FieldEntry b27[] = {
     {"id", T::Long, 4, 17},
     {"№docum", T::Text, 20, 2},
     {"ddate", T::DateTime, 8, 1},
     {"status", T::Boolean, 1, 1},
     {"comment", T::Memo, 0, 2},
 };
-const FieldSpec b28[] = {
+const FieldEntry b28[] = {
     {"id", T::Long, 4, 17},
     {"№docum", T::Text, 20, 2},
     {"notes", T::Memo, 0, 2},
@@ -234,7 +234,7 @@ const FieldSpec b28[] = {
     {"rdate", T::DateTime, 8, 1},
     {"id_supplier", T::Long, 4, 1},
 };
-const FieldSpec b29[] = {
+const FieldEntry b29[] = {
     {"id", T::Long, 4, 17},
     {"odate", T::DateTime, 8, 1},
     {"№docum", T::Text, 20, 2},
@@ -243,7 +243,7 @@ const FieldSpec b29[] = {
     {"status1", T::Boolean, 1, 1},
     {"comment", T::Memo, 0, 2},
 };
-const FieldSpec b30[] = {
+const FieldEntry b30[] = {
     {"id", T::Long, 4, 17},
     {"sname", T::Text, 255, 2},
     {"phone", T::Text, 50, 2},
@@ -252,17 +252,17 @@ const FieldSpec b30[] = {
     {"director", T::Text, 255, 2},
     {"notes", T::Memo, 0, 2},
 };
-const FieldSpec b31[] = {
+const FieldEntry b31[] = {
     {"id", T::Long, 4, 17},
     {"ename", T::Text, 50, 2},
     {"koef", T::Single, 4, 1},
 };
-const FieldSpec b32[] = {
+const FieldEntry b32[] = {
     {"id", T::Long, 4, 17},
     {"dname", T::Text, 255, 2},
     {"id_type_menu", T::Long, 4, 1},
 };
-const FieldSpec b33[] = {
+const FieldEntry b33[] = {
     {"IDLU", T::Long, 4, 17},
     {"Naim", T::Memo, 0, 2},
     {"FamDir", T::Text, 100, 2},
@@ -277,12 +277,12 @@ const FieldSpec b33[] = {
     {"norms", T::Boolean, 1, 1},
     {"eatings", T::Boolean, 1, 1},
 };
-const FieldSpec b34[] = {
+const FieldEntry b34[] = {
     {"id", T::Long, 4, 17},
     {"tname", T::Text, 255, 2},
     {"status", T::Long, 4, 1},
 };
-const FieldSpec b35[] = {
+const FieldEntry b35[] = {
     {"IDU", T::Long, 4, 17},
     {"NAIM", T::Text, 50, 2},
     {"ROLE", T::Byte, 1, 1},
@@ -291,11 +291,11 @@ const FieldSpec b35[] = {
 };
 
 // Extended tables.
-const FieldSpec x1[] = {
+const FieldEntry x1[] = {
     {"IDSS", T::Long, 4, 17},
     {"name", T::Text, 255, 2},
 };
-const FieldSpec x2[] = {
+const FieldEntry x2[] = {
     {"IDF", T::Long, 4, 17},
     {"id_type_eating", T::Long, 4, 1},
     {"nfat", T::Single, 4, 1},
@@ -308,19 +308,19 @@ const FieldSpec x2[] = {
     {"nC", T::Single, 4, 1},
     {"nFe", T::Single, 4, 1},
 };
-const FieldSpec x3[] = {
+const FieldEntry x3[] = {
     {"IDNT", T::Long, 4, 17},
     {"namePole", T::Text, 255, 2},
     {"nomTable", T::Long, 4, 1},
     {"xpole", T::Long, 4, 1},
 };
-const FieldSpec x4[] = {
+const FieldEntry x4[] = {
     {"IDVAL", T::Long, 4, 17},
     {"namev", T::Text, 255, 2},
     {"shnamev", T::Text, 50, 2},
     {"status", T::Boolean, 1, 1},
 };
-const FieldSpec x5[] = {
+const FieldEntry x5[] = {
     {"IDM", T::Long, 4, 17},
     {"date", T::DateTime, 4, 1},
     {"status", T::Boolean, 1, 1},
@@ -328,12 +328,12 @@ const FieldSpec x5[] = {
     {"date_m", T::DateTime, 4, 1},
     {"nom_m", T::Text, 255, 2},
 };
-const FieldSpec x6[] = {
+const FieldEntry x6[] = {
     {"IDTM", T::Long, 4, 17},
     {"IDM", T::Long, 4, 1},
     {"ID_day_menu", T::Long, 4, 1},
 };
-const FieldSpec x7[] = {
+const FieldEntry x7[] = {
     {"IDMP", T::Long, 4, 17},
     {"id_product", T::Long, 4, 1},
     {"id_type_eating", T::Long, 4, 1},
@@ -344,7 +344,7 @@ const FieldSpec x7[] = {
     {"output", T::Single, 4, 1},
     {"IDM", T::Long, 4, 1},
 };
-const FieldSpec x8[] = {
+const FieldEntry x8[] = {
     {"IDM1", T::Long, 4, 17},
     {"date", T::DateTime, 4, 1},
     {"stoim", T::Single, 4, 1},
@@ -354,12 +354,12 @@ const FieldSpec x8[] = {
     {"nom_m", T::Text, 255, 2},
     {"nk", T::Long, 4, 1},
 };
-const FieldSpec x9[] = {
+const FieldEntry x9[] = {
     {"IDTM1", T::Long, 4, 17},
     {"IDM1", T::Long, 4, 1},
     {"ID_day_menu", T::Long, 4, 1},
 };
-const FieldSpec x10[] = {
+const FieldEntry x10[] = {
     {"IDMP1", T::Long, 4, 17},
     {"id_product", T::Long, 4, 1},
     {"id_type_eating", T::Long, 4, 1},
@@ -371,13 +371,13 @@ const FieldSpec x10[] = {
     {"ost", T::Double, 4, 1},
     {"IDM1", T::Long, 4, 1},
 };
-const FieldSpec x11[] = {
+const FieldEntry x11[] = {
     {"IDPLS", T::Long, 4, 17},
     {"id_type_eating", T::Long, 4, 1},
     {"pldate", T::DateTime, 4, 1},
     {"stoim", T::Single, 4, 1},
 };
-const FieldSpec x12[] = {
+const FieldEntry x12[] = {
     {"IDvrem", T::Long, 4, 17},
     {"tid", T::Long, 4, 1},
     {"pid", T::Long, 4, 1},
@@ -389,19 +389,19 @@ const FieldSpec x12[] = {
     {"tname", T::Text, 255, 2},
     {"did", T::Long, 4, 1},
 };
-const FieldSpec x13[] = {
+const FieldEntry x13[] = {
     {"IDAvt", T::Long, 4, 17},
     {"id_storge", T::Long, 4, 1},
     {"id_type_menu", T::Long, 4, 1},
     {"day", T::Long, 4, 1},
 };
-const FieldSpec x14[] = {
+const FieldEntry x14[] = {
     {"IDAP", T::Long, 4, 17},
     {"IDAvt", T::Long, 4, 1},
     {"id_type_eating", T::Long, 4, 1},
     {"kol", T::Long, 4, 1},
 };
-const FieldSpec x15[] = {
+const FieldEntry x15[] = {
     {"IDAv", T::Long, 4, 17},
     {"id_storge", T::Long, 4, 1},
     {"id_type_menu", T::Long, 4, 1},
@@ -409,53 +409,53 @@ const FieldSpec x15[] = {
     {"id_type_eating", T::Long, 4, 1},
     {"kol", T::Long, 4, 1},
 };
-const FieldSpec x16[] = {
+const FieldEntry x16[] = {
     {"IDVR", T::Long, 4, 17},
     {"id_product", T::Long, 4, 1},
     {"id_ed_izmer", T::Long, 4, 1},
     {"quantity", T::Single, 4, 1},
     {"idss", T::Long, 4, 1},
 };
-const FieldSpec x17[] = {
+const FieldEntry x17[] = {
     {"IDZ", T::Long, 4, 17},
     {"id_type_menu", T::Long, 4, 1},
     {"id_day", T::Long, 4, 1},
     {"id_orders", T::Long, 4, 1},
 };
-const FieldSpec x18[] = {
+const FieldEntry x18[] = {
     {"IDcv", T::Long, 4, 17},
     {"id_vitamin", T::Long, 4, 1},
     {"id_card_recipes", T::Long, 4, 1},
     {"kol", T::Single, 4, 1},
     {"kolpr", T::Single, 4, 1},
 };
-const FieldSpec x19[] = {
+const FieldEntry x19[] = {
     {"idfv", T::Long, 4, 17},
     {"kol", T::Single, 4, 1},
     {"id_vitamin", T::Long, 4, 1},
     {"idf", T::Long, 4, 1},
 };
-const FieldSpec x20[] = {
+const FieldEntry x20[] = {
     {"ID", T::Long, 4, 17},
     {"namev", T::Text, 255, 2},
     {"namesh", T::Text, 100, 2},
 };
-const FieldSpec x21[] = {
+const FieldEntry x21[] = {
     {"idRoom", T::Long, 4, 17},
     {"Name", T::Text, 255, 2},
 };
-const FieldSpec x22[] = {
+const FieldEntry x22[] = {
     {"IDRJ", T::Long, 4, 17},
     {"idRoom", T::Long, 4, 1},
     {"idObor", T::Long, 4, 1},
     {"Prim", T::Memo, 0, 0},
 };
-const FieldSpec x23[] = {
+const FieldEntry x23[] = {
     {"idObor", T::Long, 4, 17},
     {"Naim", T::Text, 255, 2},
     {"Marka", T::Text, 255, 2},
 };
-const FieldSpec x24[] = {
+const FieldEntry x24[] = {
     {"idvremved", T::Long, 4, 17},
     {"tt", T::Long, 4, 1},
     {"ename", T::Text, 255, 2},
@@ -471,7 +471,7 @@ const FieldSpec x24[] = {
     {"nettto", T::Single, 4, 1},
     {"ddate", T::DateTime, 4, 1},
 };
-const FieldSpec x25[] = {
+const FieldEntry x25[] = {
     {"idSEZ", T::Long, 4, 17},
     {"id_PRODUCT", T::Long, 4, 1},
     {"DAY_N", T::Long, 4, 1},
@@ -480,14 +480,14 @@ const FieldSpec x25[] = {
     {"MES_O", T::Long, 4, 1},
     {"PROZ", T::Single, 4, 1},
 };
-const FieldSpec x26[] = {
+const FieldEntry x26[] = {
     {"idSO", T::Long, 4, 17},
     {"id_type_eating", T::Long, 4, 1},
     {"id_eating", T::Long, 4, 1},
     {"objemMin", T::Single, 4, 1},
     {"objemMax", T::Single, 4, 1},
 };
-const FieldSpec x27[] = {
+const FieldEntry x27[] = {
     {"IDosvrem", T::Long, 4, 17},
     {"pid", T::Long, 4, 1},
     {"idss", T::Long, 4, 1},
@@ -496,7 +496,7 @@ const FieldSpec x27[] = {
     {"bolll", T::Boolean, 1, 1},
     {"koef", T::Long, 4, 1},
 };
-const FieldSpec x28[] = {
+const FieldEntry x28[] = {
     {"IDtk", T::Long, 4, 17},
     {"pid", T::Long, 4, 1},
     {"pname", T::Text, 255, 2},
@@ -504,14 +504,14 @@ const FieldSpec x28[] = {
     {"koef", T::Long, 4, 1},
     {"eid", T::Long, 4, 1},
 };
-const FieldSpec x29[] = {
+const FieldEntry x29[] = {
     {"IDRC", T::Long, 4, 17},
     {"id_eating", T::Long, 4, 1},
     {"status", T::Boolean, 1, 1},
     {"proz1", T::Long, 4, 1},
     {"proz2", T::Long, 4, 1},
 };
-const FieldSpec x30[] = {
+const FieldEntry x30[] = {
     {"IDvrem", T::Long, 4, 17},
     {"eid", T::Long, 4, 1},
     {"plano", T::Single, 4, 1},
@@ -519,13 +519,13 @@ const FieldSpec x30[] = {
     {"did", T::Long, 4, 1},
     {"tid", T::Long, 4, 1},
 };
-const FieldSpec x31[] = {
+const FieldEntry x31[] = {
     {"IDNP", T::Long, 4, 17},
     {"id_norms", T::Long, 4, 1},
     {"id_eating", T::Long, 4, 1},
     {"kol", T::Single, 4, 1},
 };
-const FieldSpec x32[] = {
+const FieldEntry x32[] = {
     {"IDPMP", T::Long, 4, 17},
     {"id", T::Long, 4, 1},
     {"pname", T::Memo, 0, 2},
@@ -533,7 +533,7 @@ const FieldSpec x32[] = {
     {"nettto", T::Single, 4, 1},
     {"bruttto", T::Single, 4, 1},
 };
-const FieldSpec x33[] = {
+const FieldEntry x33[] = {
     {"IDVAZ", T::Long, 4, 17},
     {"id", T::Long, 4, 1},
     {"kol1", T::Single, 4, 1},
@@ -542,7 +542,7 @@ const FieldSpec x33[] = {
     {"koltip", T::Long, 4, 1},
     {"rule_okr", T::Long, 4, 1},
 };
-const FieldSpec x34[] = {
+const FieldEntry x34[] = {
     {"IDVAPB", T::Long, 4, 17},
     {"pid", T::Long, 4, 1},
     {"pname", T::Memo, 0, 2},
@@ -550,13 +550,13 @@ const FieldSpec x34[] = {
     {"cid", T::Long, 4, 1},
     {"cidpr", T::Long, 4, 1},
 };
-const FieldSpec x35[] = {
+const FieldEntry x35[] = {
     {"ID", T::Long, 4, 17},
     {"id_card", T::Long, 4, 4},
     {"ide", T::Long, 4, 4},
     {"sort", T::Long, 4, 4},
 };
-const FieldSpec x36[] = {
+const FieldEntry x36[] = {
     {"IDuchzh", T::Long, 4, 17},
     {"id_zhir", T::Long, 4, 1},
     {"id_zhar", T::Long, 4, 1},
@@ -570,27 +570,27 @@ const FieldSpec x36[] = {
     {"ostzhir", T::Double, 4, 1},
     {"utzhir", T::Double, 4, 1},
 };
-const FieldSpec x37[] = {
+const FieldEntry x37[] = {
     {"IDzhir", T::Long, 4, 17},
     {"naim", T::Memo, 0, 2},
 };
-const FieldSpec x38[] = {
+const FieldEntry x38[] = {
     {"IDzhar", T::Long, 4, 17},
     {"naim", T::Memo, 0, 2},
 };
 
 // Upgrade steps.
-const FieldSpec s1[] = {
+const FieldEntry s1[] = {
     {"schif", T::Text, 100, 0},
     {"plpris", T::Single, 4, 0},
     {"trueVit", T::Boolean, 1, 0},
     {"trueLak", T::Boolean, 1, 0},
 };
-const FieldSpec s2[] = {
+const FieldEntry s2[] = {
     {"rule_okr", T::Long, 4, 0},
     {"procNe", T::Single, 4, 0},
 };
-const FieldSpec s3[] = {
+const FieldEntry s3[] = {
     {"IDSS", T::Long, 4, 0, "1"},
     {"sum_NDS", T::Single, 4, 0, "0"},
     {"OrgOc", T::Memo, 0, 0, ""},
@@ -600,10 +600,10 @@ const FieldSpec s3[] = {
     {"izg", T::Text, 255, 0, ""},
     {"nom_sert", T::Text, 255, 0, ""},
 };
-const FieldSpec s4[] = {
+const FieldEntry s4[] = {
     {"IDSS", T::Long, 4, 0, "1"},
 };
-const FieldSpec s5[] = {
+const FieldEntry s5[] = {
     {"cost", T::Single, 4, 0},
     {"pr_fat", T::Single, 4, 0},
     {"pr_protein", T::Single, 4, 0},
@@ -625,10 +625,10 @@ const FieldSpec s5[] = {
     {"depthLevel", T::Long, 4, 0},
     {"nacenka", T::Single, 4, 0},
 };
-const FieldSpec s6[] = {
+const FieldEntry s6[] = {
     {"quantity1", T::Single, 4, 0},
 };
-const FieldSpec s7[] = {
+const FieldEntry s7[] = {
     {"wordAll", T::Boolean, 1, 0},
     {"allrazd", T::Boolean, 1, 0},
     {"famMat", T::Text, 100, 0},
@@ -658,7 +658,7 @@ const FieldSpec s7[] = {
     {"tipAndtip", T::Boolean, 1, 0},
     {"INN", T::Text, 255, 0},
 };
-const FieldSpec s8[] = {
+const FieldEntry s8[] = {
     {"allPrint", T::Long, 4, 0, "1"},
     {"out", T::Long, 4, 0, "1"},
     {"vloj", T::Boolean, 1, 0, "0"},
@@ -678,101 +678,101 @@ const FieldSpec s8[] = {
     {"NACEN", T::Boolean, 1, 0, "0"},
     {"5week", T::Long, 4, 0, "1"},
 };
-const FieldSpec s9[] = {
+const FieldEntry s9[] = {
     {"isCard", T::Boolean, 1, 0, "0"},
     {"vih_kol", T::Long, 4, 0, "100"},
     {"brutto2", T::Single, 4, 0, "0"},
     {"netto2", T::Single, 4, 0, "0"},
 };
-const FieldSpec s10[] = {
+const FieldEntry s10[] = {
     {"number1", T::Text, 10, 0},
 };
-const FieldSpec s11[] = {
+const FieldEntry s11[] = {
     {"ProcNe", T::Long, 4, 0},
     {"P_NDS", T::Single, 4, 0},
 };
-const FieldSpec s12[] = {
+const FieldEntry s12[] = {
     {"rddate", T::DateTime, 8, 0},
 };
-const FieldSpec s13[] = {
+const FieldEntry s13[] = {
     {"nom", T::Text, 10, 0, "1"},
     {"filtr", T::Long, 4, 0, "0"},
     {"idd_tm", T::Text, 255, 0, ""},
 };
-const FieldSpec s14[] = {
+const FieldEntry s14[] = {
     {"PRO", T::Boolean, 1, 0},
 };
-const FieldSpec s15[] = {
+const FieldEntry s15[] = {
     {"qv", T::Single, 4, 0},
 };
-const FieldSpec s16[] = {
+const FieldEntry s16[] = {
     {"TIME", T::DateTime, 8, 0, "1"},
 };
-const FieldSpec s17[] = {
+const FieldEntry s17[] = {
     {"IDSkl", T::Long, 4, 0, "1"},
 };
-const FieldSpec s18[] = {
+const FieldEntry s18[] = {
     {"IDSkl", T::Long, 4, 0, "1"},
 };
-const FieldSpec s19[] = {
+const FieldEntry s19[] = {
     {"Pes", T::Boolean, 1, 0, "0"},
     {"Kod", T::Text, 10, 0, "1"},
 };
-const FieldSpec s20[] = {
+const FieldEntry s20[] = {
     {"ispCard", T::Boolean, 1, 0},
 };
-const FieldSpec s21[] = {
+const FieldEntry s21[] = {
     {"kol_vih", T::Single, 4, 0},
     {"vih", T::Long, 4, 0},
 };
-const FieldSpec s22[] = {
+const FieldEntry s22[] = {
     {"id_receptur", T::Long, 4, 0, "1"},
 };
-const FieldSpec s23[] = {
+const FieldEntry s23[] = {
     {"status", T::Boolean, 1, 0, "0"},
 };
-const FieldSpec s24[] = {
+const FieldEntry s24[] = {
     {"idss_verm", T::Long, 4, 0, "1"},
 };
-const FieldSpec s25[] = {
+const FieldEntry s25[] = {
     {"OsnSbor", T::Boolean, 1, 0, "0"},
 };
-const FieldSpec s26[] = {
+const FieldEntry s26[] = {
     {"sumdolpotr", T::Single, 4, 0},
     {"sezon", T::Long, 4, 0},
     {"allDays", T::Boolean, 1, 0},
     {"countDays", T::Long, 4, 0},
     {"sDay", T::Long, 4, 0},
 };
-const FieldSpec s27[] = {
+const FieldEntry s27[] = {
     {"nomerNakl", T::Long, 4, 0},
     {"nomerNaklText", T::Text, 255, 0},
     {"rtime", T::DateTime, 4, 0},
 };
-const FieldSpec s28[] = {
+const FieldEntry s28[] = {
     {"vidsbornikSCH", T::Long, 4, 0, "0"},
     {"NewSanpinSCH", T::Long, 4, 0, "1"},
     {"nazvSbornikSCH", T::Memo, 0, 0, ""},
 };
-const FieldSpec s29[] = {
+const FieldEntry s29[] = {
     {"status", T::Boolean, 1, 0, "0"},
 };
-const FieldSpec s30[] = {
+const FieldEntry s30[] = {
     {"dtime", T::DateTime, 4, 0, "0"},
 };
-const FieldSpec s31[] = {
+const FieldEntry s31[] = {
     {"wtime", T::DateTime, 4, 0, "0"},
 };
-const FieldSpec s32[] = {
+const FieldEntry s32[] = {
     {"kolN", T::Double, 4, 0, "0"},
     {"kolNv", T::Double, 4, 0, "0"},
 };
-const FieldSpec s33[] = {
+const FieldEntry s33[] = {
     {"kolN", T::Double, 4, 0, "0"},
     {"kolNv", T::Double, 4, 0, "0"},
 };
 
-const TableSpec kBase[] = {
+const TableEntry kBase[] = {
     {"type_meal", b1, std::size(b1), "PrimaryKey", "+id"},
     {"type_culinary", b2, std::size(b2), "PrimaryKey", "+id"},
     {"card_recipes", b3, std::size(b3), "PrimaryKey", "+id"},
@@ -810,7 +810,7 @@ const TableSpec kBase[] = {
     {"USERS", b35, std::size(b35), "PrimaryKey", "+IDU"},
 };
 
-const TableSpec kExtended[] = {
+const TableEntry kExtended[] = {
     {"STORAGES", x1, std::size(x1), "PrimaryKey", "+IDSS"},
     {"FNORMS", x2, std::size(x2), "PrimaryKey", "+IDF"},
     {"NAMETABLE", x3, std::size(x3), "PrimaryKey", "+IDNT"},
@@ -851,7 +851,7 @@ const TableSpec kExtended[] = {
     {"TIPZHAR", x38, std::size(x38), "PrimaryKey", "+IDzhar"},
 };
 
-const TableSpec kSteps[] = {
+const TableEntry kSteps[] = {
     {"PRODUCTS", s1, std::size(s1), nullptr},
     {"PRODUCTS", s2, std::size(s2), nullptr},
     {"STORAGE", s3, std::size(s3), nullptr},
@@ -933,23 +933,23 @@ const SearchColumn kSearchColumns[] = {
     {"Краткое наименование", 43, 2},
 };
 
-TableDefinition fromSpec(const TableSpec &spec)
+TableDefinition fromEntry(const TableEntry &entry)
 {
     TableDefinition def;
-    def.TableName = QString::fromUtf8(spec.name);
+    def.TableName = QString::fromUtf8(entry.name);
     bool hasDefaults = false;
-    for (std::size_t i = 0; i < spec.count; ++i) {
-        const FieldSpec &f = spec.fields[i];
+    for (std::size_t i = 0; i < entry.count; ++i) {
+        const FieldEntry &f = entry.fields[i];
         def.Fields.append({QString::fromUtf8(f.name), f.type, f.size, f.attributes});
         hasDefaults = hasDefaults || f.defaultValue;
     }
     if (hasDefaults) {
-        for (std::size_t i = 0; i < spec.count; ++i)
-            def.FieldDefaults.append(QString::fromUtf8(spec.fields[i].defaultValue ? spec.fields[i].defaultValue : ""));
+        for (std::size_t i = 0; i < entry.count; ++i)
+            def.FieldDefaults.append(QString::fromUtf8(entry.fields[i].defaultValue ? entry.fields[i].defaultValue : ""));
     }
-    if (spec.indexName) {
-        def.IndexNames = {QString::fromUtf8(spec.indexName)};
-        def.IndexFields = {QString::fromUtf8(spec.indexFields)};
+    if (entry.indexName) {
+        def.IndexNames = {QString::fromUtf8(entry.indexName)};
+        def.IndexFields = {QString::fromUtf8(entry.indexFields)};
     }
     return def;
 }
@@ -1008,14 +1008,14 @@ TableDefinition BaseSchemaCatalogue(int entry)
 {
     if (entry < 1 || entry > int(std::size(kBase)))
         return {};
-    return fromSpec(kBase[entry - 1]);
+    return fromEntry(kBase[entry - 1]);
 }
 
 TableDefinition SchemaCatalogue(int entry)
 {
     if (entry < 1 || entry > int(std::size(kExtended)))
         return {};
-    TableDefinition def = fromSpec(kExtended[entry - 1]);
+    TableDefinition def = fromEntry(kExtended[entry - 1]);
     if (def.TableName == QLatin1String("RECEPTUR"))
         def.FieldDefaults = {QString(), QStringLiteral("Сборник"), QStringLiteral("Сборник")};
     return def;
@@ -1025,7 +1025,7 @@ TableDefinition UpgradeStepDefinition(int step)
 {
     if (step < 1 || step > int(std::size(kSteps)))
         return {};
-    return fromSpec(kSteps[step - 1]);
+    return fromEntry(kSteps[step - 1]);
 }
 
 QList<TableDefinition> TypeChangeList()

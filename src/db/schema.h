@@ -31,7 +31,7 @@ struct FieldDefinition {
 };
 
 // One table of the catalogue: its fields, and its indexes as parallel lists
-// of names and field specifications ("+id"). An index name and specification
+// of names and field lists ("+id"). An index name and field list
 // of a single blank mean "no index" (INF).
 struct TableDefinition {
     QString TableName;

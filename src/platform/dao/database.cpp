@@ -117,10 +117,10 @@ struct IndexPart {
     bool desc = false;
 };
 
-std::vector<IndexPart> parseIndexFields(const QString &spec)
+std::vector<IndexPart> parseIndexFields(const QString &fields)
 {
     std::vector<IndexPart> parts;
-    for (const QString &raw : spec.split(QLatin1Char(';'))) {
+    for (const QString &raw : fields.split(QLatin1Char(';'))) {
         QString p = raw.trimmed();
         if (p.isEmpty())
             continue;
