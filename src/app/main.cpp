@@ -9,6 +9,7 @@
 #include "db/newdatabase.h"
 #include "db/opendatabase.h"
 #include "db/repair.h"
+#include "import/defaultpackage.h"
 #include "lists/listwindows.h"
 #include "platform/programfolder.h"
 #include "platform/prompts.h"
@@ -66,6 +67,11 @@ int main(int argc, char **argv)
     // needs it reports the missing file when it is asked for.
     for (const QString &failure : wb::writeMissingTemplates(programfolder::subfolder(QStringLiteral("Шаблоны"))).failed)
         core::LogAction(failure);
+    // Our own reference-data package goes into "Примеры" unless a file of its
+    // name is there, so a first start finds a standard collection to fill a
+    // new database from.
+    if (import::writeDefaultPackage(programfolder::subfolder(QStringLiteral("Примеры"))).isEmpty())
+        core::LogAction(QStringLiteral("Не удалось записать пакет справочников в папку \"Примеры\"."));
 
     // The windows a new database asks through: the collection chooser and
     // the progress of the filling.

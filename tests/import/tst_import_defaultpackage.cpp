@@ -1,0 +1,264 @@
+// The reference-data package the program carries: what the package loaders
+// rely on, and writing it into "Примеры".
+
+#include "db/newdatabase.h"
+#include "import/defaultpackage.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QMap>
+#include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+#include <QtXml/QDomDocument>
+
+#include <zip.h>
+
+namespace {
+
+QByteArray packageBytes()
+{
+    QFile f(QStringLiteral(":/import/defaultpackage.zip"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every entry of a zip file by its name, decoded as the archive says.
+QMap<QString, QByteArray> unzip(const QString &path)
+{
+    QMap<QString, QByteArray> entries;
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return entries;
+    for (zip_int64_t i = 0, n = zip_get_num_entries(z, 0); i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &st) != 0)
+            continue;
+        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        if (!f)
+            continue;
+        QByteArray data(qsizetype(st.size), '\0');
+        const zip_int64_t got = zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        if (got == zip_int64_t(st.size))
+            entries.insert(QString::fromUtf8(st.name), data);
+    }
+    zip_discard(z);
+    return entries;
+}
+
+QString childText(const QDomElement &e, const QString &name) { return e.firstChildElement(name).text(); }
+
+QList<QDomElement> childElements(const QDomElement &parent, const QString &name)
+{
+    QList<QDomElement> out;
+    for (QDomElement e = parent.firstChildElement(name); !e.isNull(); e = e.nextSiblingElement(name))
+        out << e;
+    return out;
+}
+
+}  // namespace
+
+class TstImportDefaultPackage : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QMap<QString, QDomDocument> m_documents;  // by entry name
+
+    // The documents whose entry name holds the word, as the package search
+    // finds them (letter case aside).
+    QList<QDomDocument> documents(const QString &word) const
+    {
+        QList<QDomDocument> out;
+        for (auto it = m_documents.cbegin(); it != m_documents.cend(); ++it)
+            if (it.key().contains(word, Qt::CaseInsensitive))
+                out << it.value();
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QByteArray bytes = packageBytes();
+        QVERIFY2(!bytes.isEmpty(), "the program carries no package");
+        const QString path = m_dir.filePath(QStringLiteral("package.zip"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        const auto entries = unzip(path);
+        QCOMPARE(entries.size(), 4);
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+            QVERIFY2(it.key().endsWith(QLatin1String(".xml")) && !it.key().contains(QLatin1Char('/')),
+                     qPrintable(it.key()));
+            QDomDocument doc;
+            const auto parsed = doc.setContent(it.value());
+            QVERIFY2(parsed, qPrintable(it.key()));
+            QCOMPARE(doc.documentElement().tagName(), QStringLiteral("entities"));
+            m_documents.insert(it.key(), doc);
+        }
+    }
+
+    // One reference document, one collection, one document per legal act
+    // the regime dialog offers, each naming its act exactly.
+    void documentsAndLegalActs()
+    {
+        QCOMPARE(documents(QStringLiteral("Продукты")).size(), 1);
+        QCOMPARE(documents(QStringLiteral("Сборник")).size(), 1);
+        QStringList acts;
+        for (const QDomDocument &doc : documents(QStringLiteral("СанПиН")))
+            acts << doc.elementsByTagName(QStringLiteral("sanpin")).at(0).toElement().text();
+        acts.sort();
+        QCOMPARE(acts, QStringList({db::legalActName(3), db::legalActName(4)}));
+    }
+
+    // The collection's readers take the root as the second top-level node
+    // and its first two children as the name and the header text.
+    void collectionHeader()
+    {
+        const QDomDocument doc = documents(QStringLiteral("Сборник")).value(0);
+        const QDomNodeList top = doc.childNodes();
+        QCOMPARE(top.size(), 2);
+        QVERIFY(top.at(0).isProcessingInstruction());
+        QCOMPARE(top.at(1).toElement().tagName(), QStringLiteral("entities"));
+        const QDomNodeList rootChildren = top.at(1).childNodes();
+        QCOMPARE(rootChildren.at(0).toElement().text(), import::defaultPackageCollectionName());
+        QVERIFY(!rootChildren.at(1).toElement().text().isEmpty());
+        QVERIFY(rootChildren.at(1).toElement().tagName() != QLatin1String("recipe"));
+    }
+
+    // What the loaders find by name must be there: a missing name makes them
+    // drop the row without a word.
+    void namesResolveAcrossDocuments()
+    {
+        const QDomElement reference = documents(QStringLiteral("Продукты")).value(0).documentElement();
+        const QDomElement collection = documents(QStringLiteral("Сборник")).value(0).documentElement();
+        QSet<QString> products, units, vitamins, meals, treatments;
+        for (const QDomElement &p : childElements(reference.firstChildElement(QStringLiteral("products")), {}))
+            products << childText(p, QStringLiteral("pname"));
+        for (const QDomElement &u : childElements(reference.firstChildElement(QStringLiteral("ed_izmers")), {}))
+            units << childText(u, QStringLiteral("ename"));
+        for (const QDomElement &v : childElements(reference.firstChildElement(QStringLiteral("vitamins")), {}))
+            vitamins << childText(v, QStringLiteral("shname"));
+        for (const QDomElement &m : childElements(reference.firstChildElement(QStringLiteral("eatings")), {}))
+            meals << childText(m, QStringLiteral("ename"));
+        for (const QDomElement &t : childElements(reference.firstChildElement(QStringLiteral("type_culinarys")), {}))
+            treatments << childText(t, QStringLiteral("cname"));
+        QVERIFY(products.size() >= 120);
+        for (const QDomElement &p : childElements(reference.firstChildElement(QStringLiteral("products")), {})) {
+            QVERIFY2(units.contains(childText(p, QStringLiteral("ename"))), qPrintable(childText(p, QStringLiteral("pname"))));
+            for (const QDomElement &q : childElements(p.firstChildElement(QStringLiteral("vitamin_quantitys")), {}))
+                QVERIFY(vitamins.contains(childText(q, QStringLiteral("shname"))));
+        }
+
+        // Each legal act: the same consumer types as the collection, norms of
+        // known products and vitamins, substitutions of known products.
+        QSet<QString> collectionTypes;
+        for (const QDomElement &t : childElements(collection, QStringLiteral("type_eating")))
+            collectionTypes << childText(t, QStringLiteral("shname"));
+        for (const QDomDocument &act : documents(QStringLiteral("СанПиН"))) {
+            const QDomElement root = act.documentElement();
+            QSet<QString> types;
+            for (const QDomElement &t : childElements(root, QStringLiteral("type_eating"))) {
+                types << childText(t, QStringLiteral("shname"));
+                const QDomNodeList norms = t.elementsByTagName(QStringLiteral("norms"));
+                QVERIFY(norms.size() > 30);
+                for (int i = 0; i < norms.size(); ++i)
+                    QVERIFY(products.contains(childText(norms.at(i).toElement(), QStringLiteral("pname"))));
+                const QDomNodeList vits = t.elementsByTagName(QStringLiteral("fnorms_vit"));
+                for (int i = 0; i < vits.size(); ++i)
+                    QVERIFY(vitamins.contains(childText(vits.at(i).toElement(), QStringLiteral("shname"))));
+                const QDomNodeList volumes = t.elementsByTagName(QStringLiteral("sobblud"));
+                QVERIFY(volumes.size() > 0);
+                for (int i = 0; i < volumes.size(); ++i)
+                    QVERIFY(meals.contains(childText(volumes.at(i).toElement(), QStringLiteral("ename"))));
+            }
+            QCOMPARE(types, collectionTypes);
+            for (const QDomElement &r : childElements(root.firstChildElement(QStringLiteral("replaces")), {})) {
+                QVERIFY(products.contains(childText(r, QStringLiteral("pname"))));
+                QVERIFY(products.contains(childText(r, QStringLiteral("pname_replace"))));
+            }
+            for (const QDomElement &d : childElements(root.firstChildElement(QStringLiteral("rasps_calls")), {}))
+                QVERIFY(meals.contains(d.firstChildElement(QStringLiteral("eating")).firstChildElement().text()));
+        }
+
+        // Cards: known products and treatments, nested cards written before
+        // they are used, outputs for every consumer type.
+        QSet<QString> cards;  // name + number
+        const QList<QDomElement> recipes = childElements(collection, QStringLiteral("recipe"));
+        QVERIFY(recipes.size() >= 40);
+        for (const QDomElement &r : recipes) {
+            QVERIFY(treatments.contains(childText(r, QStringLiteral("sub-type"))));
+            QSet<QString> outputTypes;
+            for (const QDomElement &w : childElements(r, QStringLiteral("weight"))) {
+                outputTypes << childText(w, QStringLiteral("type"));
+                QVERIFY(childText(w, QStringLiteral("output1")).toDouble() > 0);
+            }
+            QCOMPARE(outputTypes, collectionTypes);
+            const QList<QDomElement> lines = childElements(r, QStringLiteral("ingredient"));
+            QVERIFY(!lines.isEmpty());
+            for (const QDomElement &line : lines) {
+                const QString name = childText(line, QStringLiteral("name"));
+                if (childText(line, QStringLiteral("isCard")) == QLatin1String("1"))
+                    QVERIFY2(cards.contains(name + QLatin1Char('|') + childText(line, QStringLiteral("Vloj_Number"))),
+                             qPrintable(name));
+                else
+                    QVERIFY2(products.contains(name), qPrintable(name));
+            }
+            cards << childText(r, QStringLiteral("name")) + QLatin1Char('|') + childText(r, QStringLiteral("number"));
+        }
+
+        // Plan lines: a menu type of the collection, a known meal, a card.
+        QSet<QString> menuTypes;
+        for (const QDomElement &t : childElements(collection, QStringLiteral("type_eating")))
+            menuTypes << t.firstChildElement(QStringLiteral("type_menu")).firstChildElement(QStringLiteral("tname")).text();
+        const QList<QDomElement> plan = childElements(collection.firstChildElement(QStringLiteral("plans")), {});
+        QVERIFY(plan.size() >= 100);
+        QSet<QString> days;
+        for (const QDomElement &line : plan) {
+            const QString menu = childText(line, QStringLiteral("type_menu_Name"));
+            QVERIFY2(menuTypes.contains(menu.section(QStringLiteral(" Сезон: "), 0, 0)), qPrintable(menu));
+            QVERIFY(meals.contains(line.firstChildElement(QStringLiteral("eating")).firstChildElement().text()));
+            const QDomElement card = line.firstChildElement(QStringLiteral("cards"));
+            QVERIFY(cards.contains(childText(card, QStringLiteral("cname")) + QLatin1Char('|') +
+                                   childText(card, QStringLiteral("number"))));
+            days << line.firstChildElement(QStringLiteral("day")).firstChildElement().text();
+        }
+        QCOMPARE(days.size(), 10);
+    }
+
+    void writesOnceAndKeepsTheUsersFile()
+    {
+        QTemporaryDir dir;
+        const QString examples = dir.filePath(QStringLiteral("Примеры"));
+        const QString path = import::writeDefaultPackage(examples);
+        QCOMPARE(path, QDir(examples).filePath(import::defaultPackageFileName()));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), packageBytes());
+        written.close();
+
+        // The user's own file of that name stays as it is.
+        QVERIFY(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        written.write("the user's package");
+        written.close();
+        QCOMPARE(import::writeDefaultPackage(examples), path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("the user's package"));
+    }
+
+    void unwritableFolderAnswersEmpty()
+    {
+        QTemporaryDir dir;
+        const QString notAFolder = dir.filePath(QStringLiteral("file"));
+        QFile f(notAFolder);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(import::writeDefaultPackage(notAFolder).isEmpty());
+        QVERIFY(import::writeDefaultPackage(QString()).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstImportDefaultPackage)
+#include "tst_import_defaultpackage.moc"
