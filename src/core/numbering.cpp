@@ -35,14 +35,14 @@ struct NumberSource {
 
 NumberSource sourceForKind(int kind)
 {
-    if (kind == 22)
-        kind = 26;  // the expense journal numbers its documents
+    if (kind == kind::Expense)
+        kind = kind::ExpenseDocuments;  // the expense journal numbers its documents
     NumberSource s{TableNames(kind), QStringLiteral("\"№docum\""), QStringLiteral("wdate")};
     switch (kind) {
-    case 26: s.dateField = QStringLiteral("ddate"); break;
-    case 24: s.dateField = QStringLiteral("rdate"); break;
-    case 25: s.dateField = QStringLiteral("wdate"); break;
-    case 28: s.dateField = QStringLiteral("odate"); break;
+    case kind::ExpenseDocuments: s.dateField = QStringLiteral("ddate"); break;
+    case kind::Receipts: s.dateField = QStringLiteral("rdate"); break;
+    case kind::WriteOffs: s.dateField = QStringLiteral("wdate"); break;
+    case kind::Orders: s.dateField = QStringLiteral("odate"); break;
     default: break;
     }
     return s;

@@ -307,9 +307,21 @@ void RefreshDishesWindow()
 bool RequireReferences(int kind)
 {
     static const QHash<int, QList<int>> prerequisites = {
-        {2, {0, 1, 43}}, {32, {0, 1, 43}}, {4, {12}},       {12, {30, 10}}, {5, {3}},
-        {3, {35}},       {14, {12, 13}},   {15, {12}},      {52, {3}},      {8, {3, 12}},
-        {38, {3}},       {55, {3, 7}},     {6, {35, 31, 7, 32}}, {31, {7}}, {19, {37, 12}},
+        {kind::Dishes, {kind::DishCategories, kind::CulinaryTypes, kind::RecipeCollections}},
+        {kind::TechCards, {kind::DishCategories, kind::CulinaryTypes, kind::RecipeCollections}},
+        {kind::Recipes, {kind::Products}},
+        {kind::Products, {kind::Units, kind::ProductGroups}},
+        {kind::Outputs, {kind::ConsumerTypes}},
+        {kind::ConsumerTypes, {kind::MenuTypes}},
+        {kind::VitaminContents, {kind::Products, kind::Vitamins}},
+        {kind::Substitutes, {kind::Products}},
+        {kind::FixedPlanCosts, {kind::ConsumerTypes}},
+        {kind::Norms, {kind::ConsumerTypes, kind::Products}},
+        {kind::PhysiologicalNorms, {kind::ConsumerTypes}},
+        {kind::DishVolume, {kind::ConsumerTypes, kind::Meals}},
+        {kind::PlanMenu, {kind::MenuTypes, kind::PlannedDays, kind::Meals, kind::TechCards}},
+        {kind::PlannedDays, {kind::Meals}},
+        {kind::StockLots, {kind::Storages, kind::Products}},
     };
     const auto it = prerequisites.constFind(kind);
     if (it == prerequisites.constEnd())

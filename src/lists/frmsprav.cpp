@@ -1,6 +1,7 @@
 #include "lists/frmsprav.h"
 
 #include "core/appstate.h"
+#include "core/catalogue.h"
 #include "core/combocomplete.h"
 #include "core/listview.h"
 #include "core/mainwindow.h"
@@ -28,6 +29,8 @@
 #include <cmath>
 
 namespace lists {
+
+namespace kind = core::kind;
 
 namespace {
 
@@ -492,7 +495,7 @@ bool frmSprav::eventFilter(QObject *watched, QEvent *event)
                 return true;
             case Qt::Key_Up:
             case Qt::Key_Down:
-                if (master && kind() == 8)
+                if (master && kind() == kind::Norms)
                     m_controller->listKeyPressed(k->key(), k->modifiers(), side);
                 break;
             default:

@@ -16,6 +16,8 @@
 
 namespace lists {
 
+namespace kind = core::kind;
+
 namespace {
 
 QStringList captionsOf(const QList<ColumnSpec> &cols)
@@ -42,7 +44,8 @@ core::SortKind sortKindOf(const QList<ColumnSpec> &cols, int index)
 
 bool isDetailCommandKind(int kind)
 {
-    return kind == 4 || kind == 5 || kind == 14 || kind == 15 || kind == 19;
+    return kind == kind::Recipes || kind == kind::Outputs || kind == kind::VitaminContents
+        || kind == kind::Substitutes || kind == kind::StockLots;
 }
 
 int secondOfDay(const QTime &t)
@@ -122,7 +125,7 @@ void ListController::activate(const QTime &now)
             ListContext &ctx = listContext();
             if (!ctx.SkipFilterRestore) {
                 setFilterIndex(restoreFilterIndex(storedFilterChoice(m_kind), m_entries.size()));
-            } else if (m_kind == 4 || m_kind == 5) {
+            } else if (m_kind == kind::Recipes || m_kind == kind::Outputs) {
                 const QVariant category = m_db ? core::LookupValue(*m_db, QStringLiteral("select id_type_meal from card_recipes where id = ?"),
                                                                    QStringLiteral("id_type_meal"), dao::Params{ctx.NewCardId})
                                                : QVariant();
@@ -135,8 +138,8 @@ void ListController::activate(const QTime &now)
                 setFilterIndex(found);
             }
         }
-        m_filterVisible = m_filter.hasCombo || (m_kind == 19);
-        if (m_kind == 43)
+        m_filterVisible = m_filter.hasCombo || (m_kind == kind::StockLots);
+        if (m_kind == kind::RecipeCollections)
             m_filterVisible = false;
         if (m_firstActivation) {
             m_firstActivation = false;
@@ -162,11 +165,11 @@ void ListController::activate(const QTime &now)
     m_restoringFilter = false;
 
     bool daysCreated = false;
-    if (m_kind == 31) {
+    if (m_kind == kind::PlannedDays) {
         if (const std::optional<int> menuType = filterChoice())
             daysCreated = m_commands->CreatePlanDays(*this, *menuType);
     }
-    if (m_kind == 22 || m_kind == 24 || m_kind == 25 || m_kind == 28)
+    if (m_kind == kind::Expense || m_kind == kind::Receipts || m_kind == kind::WriteOffs || m_kind == kind::Orders)
         emit focusRequested(FocusTarget::PeriodStart);
 
     if (!m_suppressActivateReload) {
@@ -184,7 +187,7 @@ void ListController::activate(const QTime &now)
             }
         }
         ListContext &ctx = listContext();
-        if ((m_kind == 4 || m_kind == 5) && ctx.OpenCardLinesAfterSave && m_db) {
+        if ((m_kind == kind::Recipes || m_kind == kind::Outputs) && ctx.OpenCardLinesAfterSave && m_db) {
             const QVariant name = core::LookupValue(*m_db, QStringLiteral("select cname from card_recipes where id = ?"),
                                                     QStringLiteral("cname"), dao::Params{ctx.NewCardId});
             const int nameColumn = 2;  // "Наименование"
@@ -207,9 +210,9 @@ void ListController::activate(const QTime &now)
     m_suppressActivateReload = false;
 
     core::AppState &st = core::state();
-    if (m_kind == 2 && st.ReactivateOnShow)
+    if (m_kind == kind::Dishes && st.ReactivateOnShow)
         m_commands->GoToIngredient(*this);
-    if (m_kind == 12 && st.ReactivateOnShow) {
+    if (m_kind == kind::Products && st.ReactivateOnShow) {
         int found = -1;
         for (int i = 0; i < m_entries.size(); ++i)
             if (m_entries.at(i).itemData == st.ReopenGroupId) {
@@ -280,12 +283,12 @@ void ListController::runChoice()
 {
     storeFilterChoice(m_kind, m_filterIndex);
     ListContext &ctx = listContext();
-    if (m_kind == 19)
+    if (m_kind == kind::StockLots)
         ctx.CurrentWarehouseId = filterChoice().value_or(0);  // the storage's key, not its position
     ref();
     if (!ctx.SearchMovingSelection)
         ctx.restartSearchAt(1);
-    if (m_kind == 12 && core::state().ReactivateOnShow) {
+    if (m_kind == kind::Products && core::state().ReactivateOnShow) {
         emit focusRequested(FocusTarget::MasterList);
         selectRowsWithId(core::state().ReopenProductId);
     }
@@ -316,7 +319,7 @@ void ListController::ref()
     if (!m_opened)
         return;
     ++m_reloads;
-    if (m_kind == 8) {
+    if (m_kind == kind::Norms) {
         if (m_db) {
             try {
                 trimNormGroupNames(*m_db);
@@ -347,20 +350,21 @@ void ListController::ref()
         m_master->setRowBold(r, true);
         m_master->setRowColor(r, QColor(0x00, 0x54, 0xE3));  // the caption colour of active windows
     }
-    if (m_kind != 8)
+    if (m_kind != kind::Norms)
         sortMaster();
     if (m_master->rowCount() > 0) {
         selectMasterRow(0);
         emit scrollToMaster(0);
     }
-    if (m_kind == 2 || m_kind == 4 || m_kind == 5 || m_kind == 8 || m_kind == 14 || m_kind == 15 || m_kind == 19) {
+    if (m_kind == kind::Dishes || m_kind == kind::Recipes || m_kind == kind::Outputs || m_kind == kind::Norms
+        || m_kind == kind::VitaminContents || m_kind == kind::Substitutes || m_kind == kind::StockLots) {
         if (m_master->rowCount() > 0)
             fillDetailFor(0);
         else
             m_detail->clear();
     }
     emit listReloaded();
-    if (m_kind == 12 && core::state().ReactivateOnShow)
+    if (m_kind == kind::Products && core::state().ReactivateOnShow)
         positionReopenedProducts();
 }
 
@@ -537,7 +541,8 @@ void ListController::masterClicked()
 
 void ListController::masterItemClicked(int row)
 {
-    if (m_kind == 2 || m_kind == 4 || m_kind == 5 || m_kind == 8 || m_kind == 14 || m_kind == 15 || m_kind == 19)
+    if (m_kind == kind::Dishes || m_kind == kind::Recipes || m_kind == kind::Outputs || m_kind == kind::Norms
+        || m_kind == kind::VitaminContents || m_kind == kind::Substitutes || m_kind == kind::StockLots)
         fillDetailFor(row);
 }
 
@@ -547,13 +552,13 @@ void ListController::detailClicked()
     const int row = currentDetailRow();
     if (row >= 0)
         m_rememberedDetailRow = row + 1;
-    if (m_kind == 2 || m_kind == 4)
+    if (m_kind == kind::Dishes || m_kind == kind::Recipes)
         UpdateIngredientOpenMode(*this);
 }
 
 void ListController::columnClicked(int column)
 {
-    if (m_kind == 7 || m_kind == 31 || m_kind == 8 || column < 2)
+    if (m_kind == kind::Meals || m_kind == kind::PlannedDays || m_kind == kind::Norms || column < 2)
         return;
     if (column == m_sortColumn)
         m_sortDescending = !m_sortDescending;
@@ -568,7 +573,7 @@ void ListController::columnClicked(int column)
 void ListController::detailColumnClicked(int column)
 {
     // The dish, recipe and output details keep the order of their lines.
-    if (m_kind == 2 || m_kind == 4 || m_kind == 5)
+    if (m_kind == kind::Dishes || m_kind == kind::Recipes || m_kind == kind::Outputs)
         return;
     if (column < 2 || column - 2 >= m_detail->columnCount())
         return;
@@ -582,36 +587,36 @@ void ListController::masterDoubleClicked()
 {
     core::AppState &st = core::state();
     switch (m_kind) {
-    case 2:
+    case kind::Dishes:
         st.CurrentCardId = static_cast<int>(masterRowId(currentMasterRow()));
         st.CurrentCardCategoryId = filterChoice().value_or(0);
-        st.CurrentTable = 54;
+        st.CurrentTable = kind::CardEditor;
         st.CopyFlag = false;
         m_commands->OpenRowEditor(*this, ListSide::Master);
         return;
-    case 15: {
+    case kind::Substitutes: {
         prompts::Prompt p{QStringLiteral("Продукты редактируются в справочнике продуктов. Открыть справочник?"), {},
                           prompts::Icon::Warning, prompts::Buttons::YesNo, prompts::Answer::No};
         if (prompts::service().ask(p) != prompts::Answer::Yes)
             return;
-        storeFilterChoice(12, m_filterIndex);  // both lists offer the product groups in the same order
-        st.CurrentTable = 12;
+        storeFilterChoice(kind::Products, m_filterIndex);  // both lists offer the product groups in the same order
+        st.CurrentTable = kind::Products;
         core::OpenTableWindow();
         return;
     }
-    case 4:
-    case 5: {
+    case kind::Recipes:
+    case kind::Outputs: {
         prompts::Prompt p{QStringLiteral("Блюда редактируются в справочнике технологических карт. Открыть справочник?"), {},
                           prompts::Icon::Warning, prompts::Buttons::YesNo, prompts::Answer::No};
         if (prompts::service().ask(p) != prompts::Answer::Yes)
             return;
-        st.CurrentTable = 32;
-        storeFilterChoice(32, m_filterIndex);
+        st.CurrentTable = kind::TechCards;
+        storeFilterChoice(kind::TechCards, m_filterIndex);
         core::OpenTableWindow();
         return;
     }
-    case 14:
-    case 19:
+    case kind::VitaminContents:
+    case kind::StockLots:
         return;
     default:
         if (m_master->rowCount() > 0)
@@ -655,12 +660,12 @@ void ListController::toolbarButton(const QString &key)
     ListCommands &c = *m_commands;
 
     if (key == QLatin1String("keyPeresch")) {
-        if (m_kind == 44 && m_master->rowCount() == 0)
+        if (m_kind == kind::Requirements && m_master->rowCount() == 0)
             prompts::message(QStringLiteral("Не найдены меню-требования"), prompts::Icon::None);
     } else if (key == QLatin1String("keyper")) {
-        if (m_kind == 13) {
+        if (m_kind == kind::Vitamins) {
             c.EnableAllVitamins(*this);
-        } else if (m_kind == 4 || m_kind == 32) {
+        } else if (m_kind == kind::Recipes || m_kind == kind::TechCards) {
             const int row = currentMasterRow();
             if (row >= 0)
                 st.ParentRowId = static_cast<int>(masterRowId(row));
@@ -668,28 +673,28 @@ void ListController::toolbarButton(const QString &key)
             reselectParentRow();
         }
     } else if (key == QLatin1String("keyFind")) {
-        if (m_kind == 2)
+        if (m_kind == kind::Dishes)
             c.OpenIngredient(*this);
-        else if (m_kind == 4)
+        else if (m_kind == kind::Recipes)
             c.GoToIngredient(*this);
     } else if (key == QLatin1String("keyAdd")) {
         c.AddRow(*this);
     } else if (key == QLatin1String("keyEdit")) {
         c.EditSelectedRow(*this, side);
     } else if (key == QLatin1String("keyStoimBl")) {
-        if (m_kind == 2 || m_kind == 32) {
+        if (m_kind == kind::Dishes || m_kind == kind::TechCards) {
             if (const std::optional<int> category = filterChoice())
                 c.RecalcCardCosts(*this, *category);
             ref();
         }
     } else if (key == QLatin1String("keyVich")) {
-        if (m_kind == 5)
+        if (m_kind == kind::Outputs)
             c.Outputs(*this);
     } else if (key == QLatin1String("keyCopy")) {
         c.CopySelectedRow(*this, side);
     } else if (key == QLatin1String("keyCopy1")) {
         switch (m_kind) {
-        case 57: {
+        case kind::SeasonalLosses: {
             if (m_filterIndex < 0)
                 chooseFilterText(m_filterEditText);
             if (const std::optional<int> product = filterChoice())
@@ -697,16 +702,16 @@ void ListController::toolbarButton(const QString &key)
             c.CopySeasonalLossesToProduct(*this, m_seasonalCopyProductId);
             break;
         }
-        case 8:
+        case kind::Norms:
             if (const std::optional<int> type = filterChoice())
                 c.CopyNormsToConsumerType(*this, *type);
             break;
-        case 5:
+        case kind::Outputs:
             c.CopyOutputsToConsumerType(*this);
             ref();
             break;
-        case 15: c.CopyReplacementsToProduct(*this); break;
-        case 4: c.CopyRecipeOrPlanDay(*this); break;
+        case kind::Substitutes: c.CopyReplacementsToProduct(*this); break;
+        case kind::Recipes: c.CopyRecipeOrPlanDay(*this); break;
         default: break;
         }
     } else if (key == QLatin1String("keyAn")) {
@@ -725,17 +730,17 @@ void ListController::toolbarButton(const QString &key)
         c.FillVitaminJournal(*this);
         ref();
     } else if (key == QLatin1String("keyDel")) {
-        if (m_kind == 11)
+        if (m_kind == kind::DayMenus)
             c.DeleteSelectedRows(*this, m_activeSide);
         else
             c.DeleteSelectedRows(*this, side);
     } else if (key == QLatin1String("keyImp")) {
         importCommand();
     } else if (key == QLatin1String("keyExp")) {
-        if (m_kind == 2)
+        if (m_kind == kind::Dishes)
             c.ExportDishes(*this);
     } else if (key == QLatin1String("keyDelAll")) {
-        if (m_kind == 8)
+        if (m_kind == kind::Norms)
             c.DeleteAllNorms(*this);
         else
             c.DeletePlanMenu(*this);
@@ -756,7 +761,7 @@ void ListController::reselectParentRow()
     for (int r = 0; r < m_master->rowCount(); ++r) {
         if (masterRowId(r) == parent) {
             selectMasterRow(r);
-            if (m_kind == 4)
+            if (m_kind == kind::Recipes)
                 fillDetailFor(r);
             return;
         }
@@ -765,15 +770,19 @@ void ListController::reselectParentRow()
 
 void ListController::importCommand()
 {
-    static const QList<int> kinds = {0, 1, 2, 3, 7, 10, 13, 19, 29, 30, 31, 38};
+    static const QList<int> kinds = {
+        kind::DishCategories, kind::CulinaryTypes, kind::Dishes, kind::ConsumerTypes, kind::Meals,
+        kind::ProductGroups, kind::Vitamins, kind::StockLots, kind::Suppliers, kind::Units, kind::PlannedDays,
+        kind::PhysiologicalNorms
+    };
     if (!kinds.contains(m_kind))
         return;
     core::AppState &st = core::state();
     st.CurrentTable = m_kind;
-    if (m_kind == 2) {
+    if (m_kind == kind::Dishes) {
         m_commands->ImportTechCards(*this);
     } else {
-        if (m_kind == 19)
+        if (m_kind == kind::StockLots)
             if (const std::optional<int> storage = filterChoice())
                 listContext().ImportWarehouseId = *storage;
         m_commands->Import(*this);
@@ -791,25 +800,25 @@ void ListController::dispatchPrint(const QString &key)
         return;
     }
     if (key == QLatin1String("PrintV")) {
-        if (m_kind == 2 && rowId > 0)
+        if (m_kind == kind::Dishes && rowId > 0)
             m_commands->PrintTechCards(*this);
         return;
     }
     switch (m_kind) {
-    case 16:
+    case kind::VitaminJournal:
         if (prompts::yesNo(QStringLiteral("Печатать журнал витаминизации в Excel?")))
             m_commands->PrintVitaminJournal(*this);
         break;
-    case 14:
-    case 15:
+    case kind::VitaminContents:
+    case kind::Substitutes:
         if (m_detail->rowCount() == 0)
             prompts::warning(QStringLiteral("У выбранного продукта нет данных. Печать невозможна."));
         else
             m_commands->PrintReferenceBook(*this);
         break;
-    case 12:
-    case 32:
-    case 55:
+    case kind::Products:
+    case kind::TechCards:
+    case kind::DishVolume:
         m_commands->PrintReferenceBook(*this);
         break;
     default:
@@ -842,7 +851,7 @@ void ListController::printMenuItem(const QString &key)
 
 void ListController::listKeyPressed(int key, Qt::KeyboardModifiers modifiers, ListSide from)
 {
-    if (m_kind == 8 && from == ListSide::Master && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+    if (m_kind == kind::Norms && from == ListSide::Master && (key == Qt::Key_Up || key == Qt::Key_Down)) {
         emit focusRequested(FocusTarget::MasterList);
         return;
     }
@@ -868,15 +877,16 @@ void ListController::listKeyPressed(int key, Qt::KeyboardModifiers modifiers, Li
         c.CopySelectedRow(*this, ListSide::Master);
         break;
     case Qt::Key_Delete:
-        if (m_kind == 4 || m_kind == 5)
+        if (m_kind == kind::Recipes || m_kind == kind::Outputs)
             c.DeleteSelectedRows(*this, ListSide::Detail);
-        else if (m_kind == 2 || m_kind == 8)
+        else if (m_kind == kind::Dishes || m_kind == kind::Norms)
             c.DeleteSelectedRows(*this, ListSide::Master);
         else
             c.DeleteSelectedRows(*this, from);
         break;
     case Qt::Key_Escape:
-        if (m_kind == 0 || m_kind == 2 || m_kind == 4 || m_kind == 5 || m_kind == 12)
+        if (m_kind == kind::DishCategories || m_kind == kind::Dishes || m_kind == kind::Recipes
+            || m_kind == kind::Outputs || m_kind == kind::Products)
             emit focusRequested(from == ListSide::Detail ? FocusTarget::MasterList : FocusTarget::FilterCombo);
         break;
     default:
@@ -895,7 +905,7 @@ void ListController::listKeyReleased(int key, ListSide from)
             listContext().restartSearchAt(row + 1);
     } else {
         showListStatus(ListSide::Detail);
-        if (m_kind == 2 || m_kind == 4)
+        if (m_kind == kind::Dishes || m_kind == kind::Recipes)
             UpdateIngredientOpenMode(*this);
     }
 }

@@ -13,6 +13,7 @@
 #include "lists/listlayout.h"
 #include "lists/listtoolbar.h"
 
+#include "core/catalogue.h"
 #include "core/lookuplists.h"
 
 #include <QtCore/QDate>
@@ -117,7 +118,7 @@ public:
     // A key pressed in a list (Qt key code); keys with Shift, Ctrl or Alt do nothing.
     void listKeyPressed(int key, Qt::KeyboardModifiers modifiers, ListSide from);
     void listKeyReleased(int key, ListSide from);
-    bool showsContextMenu() const { return m_kind != 2; }
+    bool showsContextMenu() const { return m_kind != core::kind::Dishes; }
 
     // The list that has the focus in the window (keyDel in kind 11).
     void setActiveSide(ListSide side) { m_activeSide = side; }

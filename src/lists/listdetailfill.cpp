@@ -1,6 +1,7 @@
 #include "lists/listdetailfill.h"
 
 #include "core/appstate.h"
+#include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "core/listview.h"
 #include "costing/costingoptions.h"
@@ -13,6 +14,8 @@
 #include <QtGui/QColor>
 
 namespace lists {
+
+namespace kind = core::kind;
 
 namespace {
 
@@ -95,7 +98,7 @@ void markMasterRows(ListController &list, qlonglong id)
 {
     core::ListViewModel &m = *list.masterModel();
     for (int r = 0; r < m.rowCount(); ++r) {
-        if (list.kind() == 8 && m.columnCount() > 0 && m.text(r, 0) == kNormGroupLine)
+        if (list.kind() == kind::Norms && m.columnCount() > 0 && m.text(r, 0) == kNormGroupLine)
             continue;
         const bool marked = id > 0 && list.masterRowId(r) == id;
         m.setRowColor(r, marked ? QColor(255, 0, 0) : QColor());
@@ -106,7 +109,7 @@ void markMasterRows(ListController &list, qlonglong id)
 void fillDetailList(ListController &list, int masterRow)
 {
     const int kind = list.kind();
-    if (kind == 32)
+    if (kind == kind::TechCards)
         return;
     core::ListViewModel &detail = *list.detailModel();
     detail.clear();
@@ -115,7 +118,7 @@ void fillDetailList(ListController &list, int masterRow)
         return;
 
     try {
-        if (kind == 2) {
+        if (kind == kind::Dishes) {
             // The dish is the selected one; the row handed in is the one marked.
             const int selected = list.currentMasterRow();
             const qlonglong dish = selected >= 0 ? list.masterRowId(selected) : 0;
@@ -131,16 +134,17 @@ void fillDetailList(ListController &list, int masterRow)
         }
 
         const qlonglong id = list.masterRowId(masterRow);
-        if (kind != 8 && id == 0)
+        if (kind != kind::Norms && id == 0)
             return;
-        if (kind == 4 || kind == 5 || kind == 8 || kind == 14 || kind == 15)
+        if (kind == kind::Recipes || kind == kind::Outputs || kind == kind::Norms
+            || kind == kind::VitaminContents || kind == kind::Substitutes)
             markMasterRows(list, id);
         if (id == 0)
             return;
 
         QList<DetailLine> lines;
         switch (kind) {
-        case 4:
+        case kind::Recipes:
             if (core::CountRecords(*db, QStringLiteral("SELECT id FROM products")) == 0) {
                 prompts::information(QStringLiteral("Сначала заполните справочник продуктов."));
                 closeWindowLater(list);
@@ -149,16 +153,16 @@ void fillDetailList(ListController &list, int masterRow)
             lines = recipeDetailLines(*db, static_cast<int>(id));
             core::state().CurrentDocumentId = static_cast<int>(id);
             break;
-        case 5:
+        case kind::Outputs:
             lines = outputDetailLines(*db, static_cast<int>(id));
             break;
-        case 14:
+        case kind::VitaminContents:
             lines = vitaminDetailLines(*db, static_cast<int>(id));
             break;
-        case 15:
+        case kind::Substitutes:
             lines = replacementDetailLines(*db, static_cast<int>(id));
             break;
-        case 19: {
+        case kind::StockLots: {
             const std::optional<int> storage = list.filterChoice();
             if (!storage)
                 break;
@@ -178,7 +182,7 @@ void fillDetailList(ListController &list, int masterRow)
         detail.clear();
     }
 
-    if (kind == 8 || kind == 14 || kind == 15 || kind == 19) {
+    if (kind == kind::Norms || kind == kind::VitaminContents || kind == kind::Substitutes || kind == kind::StockLots) {
         const int column = list.detailSortColumn();
         if (column >= 2 && column - 2 < detail.columnCount())
             detail.sortRows(column - 2, list.detailSortDescending(), sortKindOf(list.layout().detail, column - 2));

@@ -1,10 +1,13 @@
 #include "lists/listfilter.h"
 
+#include "core/catalogue.h"
 #include "platform/settings.h"
 
 #include <cmath>
 
 namespace lists {
+
+namespace kind = core::kind;
 
 FilterSpec filterSpec(int kind)
 {
@@ -12,13 +15,13 @@ FilterSpec filterSpec(int kind)
     const QString consumerTypes = QStringLiteral("Выберите тип довольствующего");
     const QString groups = QStringLiteral("Выберите группу продуктов");
     switch (kind) {
-    case 2: case 4: case 5: case 32: return {true, 0, categories};
-    case 8: return {true, 18, consumerTypes};
-    case 52: case 55: return {true, 1, consumerTypes};
-    case 12: case 14: case 15: return {true, 2, groups};
-    case 19: return {true, 26, QStringLiteral("Выберите Склад")};
-    case 31: return {true, 19, QStringLiteral("Выберите Тип меню")};
-    case 57: return {true, 7, QStringLiteral("Выберите продукт")};
+    case kind::Dishes: case kind::Recipes: case kind::Outputs: case kind::TechCards: return {true, 0, categories};
+    case kind::Norms: return {true, 18, consumerTypes};
+    case kind::FixedPlanCosts: case kind::DishVolume: return {true, 1, consumerTypes};
+    case kind::Products: case kind::VitaminContents: case kind::Substitutes: return {true, 2, groups};
+    case kind::StockLots: return {true, 26, QStringLiteral("Выберите Склад")};
+    case kind::PlannedDays: return {true, 19, QStringLiteral("Выберите Тип меню")};
+    case kind::SeasonalLosses: return {true, 7, QStringLiteral("Выберите продукт")};
     default: return {};
     }
 }
@@ -26,15 +29,16 @@ FilterSpec filterSpec(int kind)
 PeriodMode periodMode(int kind)
 {
     switch (kind) {
-    case 11: case 16: case 22: case 24: case 25: case 28: case 44: return PeriodMode::Period;
-    case 19: return PeriodMode::StockDate;
+    case kind::DayMenus: case kind::VitaminJournal: case kind::Expense: case kind::Receipts:
+    case kind::WriteOffs: case kind::Orders: case kind::Requirements: return PeriodMode::Period;
+    case kind::StockLots: return PeriodMode::StockDate;
     default: return PeriodMode::None;
     }
 }
 
 bool restoresFilterChoice(int kind)
 {
-    return filterSpec(kind).hasCombo || kind == 43;
+    return filterSpec(kind).hasCombo || kind == kind::RecipeCollections;
 }
 
 QString filterSettingKey(int kind)

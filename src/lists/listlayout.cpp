@@ -1,6 +1,7 @@
 #include "lists/listlayout.h"
 
 #include "core/appstate.h"
+#include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "core/rounding.h"
 #include "costing/vitamins.h"
@@ -9,6 +10,8 @@
 #include <cmath>
 
 namespace lists {
+
+namespace kind = core::kind;
 
 namespace {
 
@@ -42,17 +45,17 @@ void layoutReferenceBooks(ListLayout &l, const LayoutInputs &in)
 {
     const QString cur = in.currency;
     switch (l.kind) {
-    case 0:
+    case kind::DishCategories:
         l.listSource = QStringLiteral("type_meal");
         l.masterSortColumn = 2;
         l.master = {col(kName, 5, 10000, 0, "tname", 0), idCol("id", "id")};
         break;
-    case 1:
+    case kind::CulinaryTypes:
         l.listSource = QStringLiteral("type_culinary");
         l.masterSortColumn = 2;
         l.master = {col(kName, 2, 2000, 0, "cname", 0), idCol("id", "id")};
         break;
-    case 3:
+    case kind::ConsumerTypes:
         l.listSource = QStringLiteral("type_eating");
         l.masterSortColumn = 2;
         l.master = {col(kName, 8, 2000, 0, "ename", 0),
@@ -63,7 +66,7 @@ void layoutReferenceBooks(ListLayout &l, const LayoutInputs &in)
                     col("Стоит на довольствии", 8, 100, 2, "stat", 0),
                     idCol("id ", "t.id")};
         break;
-    case 7:
+    case kind::Meals:
         l.listSource = QStringLiteral("eating");
         if (in.newSanpin == 4)
             l.master = {col(kName, 2, 2000, 0, "ename", 0), idCol("id", "id")};
@@ -71,18 +74,18 @@ void layoutReferenceBooks(ListLayout &l, const LayoutInputs &in)
             l.master = {col(kName, 2, 2000, 0, "ename", 0), col("Время приема", 4, 1000, 0, "time1", 0),
                         idCol("id", "id")};
         break;
-    case 8:
+    case kind::Norms:
         l.masterSortColumn = 2;
         l.singleSelect = true;
         l.master = {col("Группа продуктов", 3, 3000, 0, "gname", 0), col("Продукт", 2, 2000, 0, "pname", 0),
                     col("норма в день на 1 ребенка, г", 0, 0, 1, "norm", 1), idCol("id", "id")};
         break;
-    case 10:
+    case kind::ProductGroups:
         l.listSource = QStringLiteral("product_group");
         l.masterSortColumn = 2;
         l.master = {col(kName, 2, 4000, 0, "pname", 0), idCol("id", "id")};
         break;
-    case 12:
+    case kind::Products:
         l.masterSortColumn = 2;
         l.master = {col(kName, 8, 2000, 0, "pname", 0),
                     col("Ед.изм.", 16, 100, 0, "ename", 1),
@@ -98,13 +101,13 @@ void layoutReferenceBooks(ListLayout &l, const LayoutInputs &in)
                     col("Процент НДС, %", 9, 300, 2, "P_NDS", 1),
                     idCol("id", "p.id")};
         break;
-    case 13:
+    case kind::Vitamins:
         l.listSource = QStringLiteral("vitamin");
         l.masterSortColumn = 2;
         l.master = {col(kName, 3, 2000, 0, "vname", 0), col(kShortName, 3, 1000, 0, "shname", 0),
                     col("Участвует в расчетах", 5, 1000, 0, "s", 0), idCol("id", "id")};
         break;
-    case 14:
+    case kind::VitaminContents:
         l.masterSortColumn = 2;
         l.detailSortColumn = 2;
         l.singleSelect = true;
@@ -112,7 +115,7 @@ void layoutReferenceBooks(ListLayout &l, const LayoutInputs &in)
         l.detail = {col("Витамин", 4, 500, 0, "vna", 0), col("Содержание,мг", 4, 1000, 2, "quantity", 1),
                     idCol("id", "vq.id")};
         break;
-    case 15:
+    case kind::Substitutes:
         l.masterSortColumn = 2;
         l.detailSortColumn = 2;
         l.singleSelect = true;
@@ -121,7 +124,7 @@ void layoutReferenceBooks(ListLayout &l, const LayoutInputs &in)
                     col("Вес заменителя, г", 8, 1000, 2, "repl_weight", 0),
                     col("На вес продукта, г", 8, 1000, 2, "pr_weight", 1), idCol("id", "r.id")};
         break;
-    case 29:
+    case kind::Suppliers:
         l.listSource = QStringLiteral("supplier");
         l.masterSortColumn = 2;
         l.master = {col(kName, 6, 2000, 0, "sname", 0),       col("Контактное лицо", 6, 2000, 0, "contact", 0),
@@ -129,34 +132,34 @@ void layoutReferenceBooks(ListLayout &l, const LayoutInputs &in)
                     col("Директор", 6, 2000, 0, "director", 0), col("Примечание", 6, 2000, 0, "notes", 0),
                     idCol("id", "id")};
         break;
-    case 30:
+    case kind::Units:
         l.listSource = QStringLiteral("ed_izmer");
         l.masterSortColumn = 2;
         l.master = {col(kName, 10, 500, 0, "ename", 0), col("Коэффициент пересчета в граммы", 8, 3000, 1, "koef", 0),
                     idCol("id", "id")};
         break;
-    case 31:
+    case kind::PlannedDays:
         l.masterSortColumn = 3;  // the hidden id column: the days keep their order of creation
         l.master = {col("День", 8, 2000, 0, "dname", 0), idCol("id", "id")};
         break;
-    case 35:
+    case kind::MenuTypes:
         l.listSource = QStringLiteral("type_menu");
         l.masterSortColumn = 2;
         l.master = {col(kName, 3, 2000, 0, "ttname", 0), col("Формировать меню:", 7, 300, 0, "st", 0),
                     col("Сумма долей сут. потребности, %", 6, 300, 0, "sumdolpotr", 1), idCol("id", "id")};
         break;
-    case 36:
+    case kind::Users:
         l.listSource = QStringLiteral("USERS");
         l.masterSortColumn = 2;
         l.master = {col("Пользователь", 4, 250, 0, "NAIM", 0), col("Роль", 4, 250, 0, "ROL", 0),
                     col("Примечание", 3, 250, 0, "MEMO", 0), idCol("IDU", "IDU", 1)};
         break;
-    case 37:
+    case kind::Storages:
         l.listSource = QStringLiteral("storages");
         l.masterSortColumn = 2;
         l.master = {col(kName, 3, 2000, 0, "name", 0), idCol("IDSS", "IDSS")};
         break;
-    case 38: {
+    case kind::PhysiologicalNorms: {
         l.listSource = QStringLiteral("fnorms");
         l.masterSortColumn = 2;
         Cols c = {col("Тип довольствующихся", 7, 2000, 0, "s", 0), col("Белки, г", 9, 1000, 2, "nprotein", 1),
@@ -167,51 +170,51 @@ void layoutReferenceBooks(ListLayout &l, const LayoutInputs &in)
         l.master = c;
         break;
     }
-    case 42:
+    case kind::Currencies:
         l.listSource = QStringLiteral("valuta");
         l.masterSortColumn = 2;
         l.master = {col(kName, 7, 1000, 0, "namev", 0), col(kShortName, 9, 500, 2, "shnamev", 0),
                     col("Статус", 9, 500, 0, "stat", 0), idCol("IDVAL", "IDVAL")};
         break;
-    case 43:
+    case kind::RecipeCollections:
         l.listSource = QStringLiteral("receptur");
         l.masterSortColumn = 2;
         l.master = {col(kName, 2, 600, 0, "namev", 0), col(kShortName, 5, 500, 0, "namesh", 0),
                     idCol("id", "id", 1)};
         break;
-    case 52:
+    case kind::FixedPlanCosts:
         l.masterSortColumn = 2;
         l.master = {col("Дата", 7, 1000, 0, "pldate", 2), col("Стоимость," + cur, 5, 1000, 2, "stoim", 1),
                     idCol("IDPLS", "IDPLS")};
         break;
-    case 55:
+    case kind::DishVolume:
         l.masterSortColumn = 1;
         l.master = {col("Прием пищи", 7, 1000, 0, "ename", 2), col(in.dishVolumeTitle + ", г", 5, 1000, 2, "objem", 1),
                     idCol("IDso", "IDso")};
         break;
-    case 57:
+    case kind::SeasonalLosses:
         l.masterSortColumn = 4;
         l.master = {col("Период с:", 10, 500, 0, "dn", 0), col("Период по:", 10, 500, 0, "do", 1),
                     col("Процент потерь (брутто),%", 6, 1000, 2, "proz", 1), idCol("id", "idsez", 0, -1)};
         break;
-    case 59:
+    case kind::NutrientDistribution:
         l.listSource = QStringLiteral("rasps_call");
         l.master = {col("Прием пищи", 3, 2000, 0, "ename", 0), col("Процент распределения", 3, 2000, 0, "prRasp", 0),
                     idCol("id", "idrc")};
         break;
-    case 64:
+    case kind::Rooms:
         l.listSource = QStringLiteral("ROOM");
         l.masterSortColumn = 2;
         l.master = {col(kName, 3, 2000, 0, "name", 0), idCol("idRoom", "idRoom")};
         break;
-    case 65:
+    case kind::RoomEquipment:
         l.listSource = QStringLiteral("ROOM_JUR");
         l.masterSortColumn = 2;
         l.master = {col("Наименование помещения", 4, 1000, 0, "Name", 0), col("Оборудование", 4, 1000, 0, "naim", 0),
                     col("Марка", 6, 500, 0, "marka", 0), col("Примечание", 4, 1000, 0, "prim", 0),
                     idCol("IDRJ", "IDRJ")};
         break;
-    case 66:
+    case kind::Equipment:
         l.listSource = QStringLiteral("OBORUDOV");
         l.masterSortColumn = 2;
         l.master = {col(kName, 3, 2000, 0, "naim", 0), col("Марка", 6, 500, 0, "Marka", 0), idCol("idObor", "idObor")};
@@ -225,7 +228,7 @@ void layoutDishesJournalsStock(ListLayout &l, const LayoutInputs &in)
 {
     const QString cur = in.currency;
     switch (l.kind) {
-    case 2: {
+    case kind::Dishes: {
         l.masterSortColumn = 2;
         l.detailSortColumn = 2;
         l.singleSelect = true;
@@ -254,7 +257,7 @@ void layoutDishesJournalsStock(ListLayout &l, const LayoutInputs &in)
         l.detail = d;
         break;
     }
-    case 4:
+    case kind::Recipes:
         l.masterSortColumn = 2;
         l.detailSortColumn = 0;
         l.singleSelect = true;
@@ -265,7 +268,7 @@ void layoutDishesJournalsStock(ListLayout &l, const LayoutInputs &in)
                     col("Вес-брутто, г", 8, 1000, 2, "bruttto", 1), col("Вес-нетто, г", 8, 1000, 2, "nettto", 1),
                     idCol("id1", "p.id", 0, -1), idCol("id", "r.id", 0, -1)};
         break;
-    case 5:
+    case kind::Outputs:
         l.masterSortColumn = 2;
         l.detailSortColumn = 2;
         l.master = {col("Номер", 15, 1000, 0, "number", 1), col("Номер рецептуры", 15, 1000, 0, "numrec", 1),
@@ -274,7 +277,7 @@ void layoutDishesJournalsStock(ListLayout &l, const LayoutInputs &in)
         l.detail = {col("Тип довольствующихся", 5, 1000, 0, "s", 0), col("Выход блюда, г", 12, 800, 2, "output", 1),
                     idCol("id", "id", 0, 0)};
         break;
-    case 32: {
+    case kind::TechCards: {
         l.masterSortColumn = 3;
         Cols c = {col("Номер", 15, 1000, 0, "number", 0),
                   col("Номер рецептуры", 15, 1000, 0, "numrec", 0),
@@ -298,14 +301,14 @@ void layoutDishesJournalsStock(ListLayout &l, const LayoutInputs &in)
         l.master = c;
         break;
     }
-    case 11:
+    case kind::DayMenus:
         l.masterSortColumn = 4;
         l.master = {col("Статус", 8, 1000, 0, "stat", 0),          col("Тип меню", 8, 1000, 0, "idd_tm", 0),
                     col("Дата", 12, 1000, 2, "ddate", 2),          col("Номер документа", 8, 1000, 1, "nom", 2),
                     col("Сумма, " + cur, 8, 1000, 1, "sum", 1),   col("Сформировано по:", 8, 1000, 0, "st", 0),
                     col("Комментарий", 6, 1500, 0, "comment", 0), idCol("id", "id")};
         break;
-    case 16:
+    case kind::VitaminJournal:
         l.masterSortColumn = 2;
         l.master = {col("Дата", 8, 1000, 0, "vdate", 2),
                     col("Витамин", 11, 500, 0, "shname", 0),
@@ -318,7 +321,7 @@ void layoutDishesJournalsStock(ListLayout &l, const LayoutInputs &in)
                     col("Примечание", 8, 1000, 0, "notes", 0),
                     idCol("id", "id")};
         break;
-    case 44:
+    case kind::Requirements:
         l.masterSortColumn = 2;
         l.master = {col("Статус", 7, 500, 0, "st", 0),
                     col("Дата документа (ов) меню", 5, 500, 0, "ddate", 2),
@@ -327,7 +330,7 @@ void layoutDishesJournalsStock(ListLayout &l, const LayoutInputs &in)
                     col("№ документа расхода", 7, 500, 1, "nomE", 0),
                     idCol("IDM", "IDM")};
         break;
-    case 19:
+    case kind::StockLots:
         l.masterSortColumn = 2;
         l.detailSortColumn = 0;
         l.master = {col("Продукт", 4, 2000, 0, "pname", 0), col("Ед.изм.", 15, 500, 0, "ename", 1),
@@ -348,13 +351,13 @@ void layoutDishesJournalsStock(ListLayout &l, const LayoutInputs &in)
                     idCol("id1", "id_receipt", 1),
                     idCol("id", "id", 1)};
         break;
-    case 22:
+    case kind::Expense:
         l.masterSortColumn = 3;
         l.master = {col("Статус", 15, 1000, 0, "stat", 0),       col("Дата и время", 10, 1500, 0, "ddatetime", 2),
                     col("Номер", 9, 1000, 1, "№docum", 0),       col("Сумма, " + cur, 10, 1000, 1, "summ", 1),
                     col("Комментарий", 3, 2000, 0, "comment", 0), idCol("id", "id")};
         break;
-    case 24:
+    case kind::Receipts:
         l.masterSortColumn = 3;
         l.master = {col("Статус", 15, 1000, 0, "stat", 0),
                     col("Дата и время", 10, 1500, 0, "rdatetime", 2),
@@ -365,13 +368,13 @@ void layoutDishesJournalsStock(ListLayout &l, const LayoutInputs &in)
                     col("Комментарий", 4, 2000, 0, "comment", 0),
                     idCol("id", "r.id")};
         break;
-    case 25:
+    case kind::WriteOffs:
         l.masterSortColumn = 3;
         l.master = {col("Статус", 15, 1000, 0, "stat", 0),       col("Дата и время", 10, 1500, 0, "wdatetime", 2),
                     col("Номер", 9, 1000, 1, "№docum", 0),       col("Сумма, " + cur, 10, 1000, 1, "summ", 1),
                     col("Комментарий", 3, 2000, 0, "comment", 0), idCol("id", "id")};
         break;
-    case 28:
+    case kind::Orders:
         l.masterSortColumn = 4;
         l.master = {col("Поставлено", 15, 1000, 0, "stat1", 0), col("Статус", 15, 1000, 0, "stat", 0),
                     col("Дата", 12, 1500, 0, "odate", 2),       col("Номер", 9, 1000, 1, "№docum", 0),
@@ -387,7 +390,8 @@ void layoutDishesJournalsStock(ListLayout &l, const LayoutInputs &in)
 
 bool kindHasDetailList(int kind)
 {
-    return kind == 2 || kind == 4 || kind == 5 || kind == 14 || kind == 15 || kind == 19;
+    return kind == kind::Dishes || kind == kind::Recipes || kind == kind::Outputs
+        || kind == kind::VitaminContents || kind == kind::Substitutes || kind == kind::StockLots;
 }
 
 ListLayout buildListLayout(int kind, const LayoutInputs &inputs)
@@ -438,7 +442,7 @@ ListGeometry listGeometry(int kind, int width, int height)
     int masterHeight;
     if (g.hasDetail)
         masterHeight = static_cast<int>(std::nearbyint(0.4 * height));
-    else if (kind == 8)
+    else if (kind == kind::Norms)
         masterHeight = height - 650;
     else
         masterHeight = height - 450;

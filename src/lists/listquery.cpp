@@ -1,5 +1,6 @@
 #include "lists/listquery.h"
 
+#include "core/catalogue.h"
 #include "core/listview.h"
 #include "core/rounding.h"
 #include "costing/stocklots.h"
@@ -10,6 +11,8 @@
 #include <cmath>
 
 namespace lists {
+
+namespace kind = core::kind;
 
 namespace {
 
@@ -170,35 +173,35 @@ std::optional<KindQuery> mainQuery(const MainListRequest &req)
     const QVariantList byId{id};
     const QVariantList byPeriod{isoDate(req.periodStart), dayAfter(req.periodEnd)};
     switch (req.kind) {
-    case 0: return KindQuery{"SELECT tname, id FROM type_meal", {}};
-    case 1: return KindQuery{"SELECT cname, id FROM type_culinary", {}};
-    case 2:
+    case kind::DishCategories: return KindQuery{"SELECT tname, id FROM type_meal", {}};
+    case kind::CulinaryTypes: return KindQuery{"SELECT cname, id FROM type_culinary", {}};
+    case kind::Dishes:
         return KindQuery{"SELECT c.number AS number, c.numRec AS numrec, c.cname AS \"c.cname\", tc.cname AS \"tc.cname\", "
                          "c.cost AS cost, r.namesh AS namesh, c.id AS id FROM card_recipes AS c "
                          "JOIN type_culinary AS tc ON c.id_type_culinary = tc.id JOIN receptur AS r ON r.id = c.id_receptur "
                          "WHERE c.id_type_meal = ? ORDER BY c.id",
                          byId};
-    case 3:
+    case kind::ConsumerTypes:
         return KindQuery{"SELECT t.ename AS ename, t.shname AS shname, t.Kod AS kod, " + statusSql("t.Pes", "Да", "Нет") +
                              " AS Pess, " + seasonSql("tm.") + " AS ttname, " + statusSql("t.status", "Да", "Нет") +
                              " AS stat, t.id AS \"t.id\" FROM type_eating AS t JOIN type_menu AS tm ON tm.id = t.id_type_menu "
                              "ORDER BY t.ename COLLATE NOCASE",
                          {}};
-    case 4:
-    case 5:
+    case kind::Recipes:
+    case kind::Outputs:
         return KindQuery{"SELECT c.number AS number, c.numRec AS numrec, c.cname AS \"c.cname\", r.namesh AS namesh, "
                          "c.id AS id FROM card_recipes AS c JOIN type_culinary AS tc ON c.id_type_culinary = tc.id "
                          "JOIN receptur AS r ON r.id = c.id_receptur WHERE c.id_type_meal = ? ORDER BY c.id",
                          byId};
-    case 7:
+    case kind::Meals:
         return KindQuery{"SELECT ename, " + shortTimeSql("\"TIME\"") + " AS time1, id FROM eating ORDER BY id", {}};
-    case 8:
+    case kind::Norms:
         return KindQuery{"SELECT n.gname AS gname, p.pname AS pname, n.norm AS norm, n.id AS id FROM norms AS n "
                          "JOIN products AS p ON p.id = n.id_product JOIN type_eating AS te ON te.id = n.id_type_eating "
                          "WHERE te.status <> 0 AND te.id = ? ORDER BY n.gname COLLATE NOCASE, p.pname COLLATE NOCASE",
                          byId};
-    case 10: return KindQuery{"SELECT pname, id FROM product_group", {}};
-    case 12:
+    case kind::ProductGroups: return KindQuery{"SELECT pname, id FROM product_group", {}};
+    case kind::Products:
         return KindQuery{
             "SELECT p.pname AS pname, e.ename AS ename, p.schif AS schif, p.protein AS protein, p.fat AS fat, "
             "p.carbohyd AS carbohyd, p.calories AS calories, "
@@ -209,14 +212,14 @@ std::optional<KindQuery> mainQuery(const MainListRequest &req)
             "p.P_NDS AS P_NDS, p.id AS \"p.id\" FROM products AS p JOIN ed_izmer AS e ON p.id_ed_izmer = e.id "
             "WHERE p.id_product_group = ?",  // the window sorts the rows by name itself
             byId};
-    case 13:
+    case kind::Vitamins:
         return KindQuery{"SELECT vname, shname, CASE WHEN ispCard <> 0 THEN 'Да' ELSE 'Нет' END AS s, id FROM vitamin", {}};
-    case 14:
-    case 15:
+    case kind::VitaminContents:
+    case kind::Substitutes:
         return KindQuery{"SELECT p.pname AS pname, p.id AS id FROM products AS p WHERE p.id_product_group = ? "
                          "ORDER BY p.pname COLLATE NOCASE",
                          byId};
-    case 19: {
+    case kind::StockLots: {
         if (!req.filterId)
             return std::nullopt;  // no storage chosen: no stock to show
         const QString sql = costing::stockBalanceCte() +
@@ -226,10 +229,10 @@ std::optional<KindQuery> mainQuery(const MainListRequest &req)
                             "JOIN products AS pr ON pr.id = s.id_product GROUP BY e.id, s.id_product";
         return KindQuery{sql, costing::stockBalanceParams(id, req.periodStart)};
     }
-    case 29: return KindQuery{"SELECT sname, contact, phone, address, director, notes, id FROM supplier", {}};
-    case 30: return KindQuery{"SELECT ename, koef, id FROM ed_izmer", {}};
-    case 31: return KindQuery{"SELECT dname, id FROM days WHERE id_type_menu = ?", byId};
-    case 32:
+    case kind::Suppliers: return KindQuery{"SELECT sname, contact, phone, address, director, notes, id FROM supplier", {}};
+    case kind::Units: return KindQuery{"SELECT ename, koef, id FROM ed_izmer", {}};
+    case kind::PlannedDays: return KindQuery{"SELECT dname, id FROM days WHERE id_type_menu = ?", byId};
+    case kind::TechCards:
         return KindQuery{"SELECT c.number AS number, c.numRec AS numrec, c.cname AS \"c.cname\", c.protein AS protein, "
                          "c.fat AS fat, c.carbohyd AS carbohyd, c.calories AS calories, tc.cname AS \"tc.cname\", "
                          "r.namesh AS namesh, c.cost AS cost, c.pr_protein AS pr_protein, c.pr_fat AS pr_fat, "
@@ -238,49 +241,49 @@ std::optional<KindQuery> mainQuery(const MainListRequest &req)
                          "JOIN type_culinary AS tc ON c.id_type_culinary = tc.id JOIN receptur AS r ON r.id = c.id_receptur "
                          "WHERE c.id_type_meal = ? ORDER BY c.id",
                          byId};
-    case 35:
+    case kind::MenuTypes:
         return KindQuery{"SELECT " + seasonSql(QString()) +
                              " AS ttname, CASE WHEN status = 1 THEN 'по категориям блюд' ELSE 'по приемам пищи' END AS st, "
                              "sumdolpotr, id FROM type_menu",
                          {}};
-    case 36:
+    case kind::Users:
         return KindQuery{"SELECT NAIM, CASE WHEN ROLE = 0 THEN 'Администратор' WHEN ROLE = 1 THEN 'Оператор' "
                          "ELSE 'Пользователь' END AS ROL, MEMO, IDU FROM USERS ORDER BY NAIM COLLATE NOCASE",
                          {}};
-    case 37: return KindQuery{"SELECT name, IDSS FROM STORAGES", {}};
-    case 38:
+    case kind::Storages: return KindQuery{"SELECT name, IDSS FROM STORAGES", {}};
+    case kind::PhysiologicalNorms:
         return KindQuery{"SELECT te.shname AS s, f.nprotein AS nprotein, f.nfat AS nfat, f.ncarbohyd AS ncarbohyd, "
                          "f.ncalories AS ncalories, f.IDF AS IDF FROM fnorms AS f "
                          "JOIN type_eating AS te ON te.id = f.id_type_eating WHERE te.status <> 0",
                          {}};
-    case 42:
+    case kind::Currencies:
         return KindQuery{"SELECT namev, shnamev, IDVAL, CASE WHEN status = -1 THEN 'Основная' ELSE '' END AS stat FROM valuta", {}};
-    case 43: return KindQuery{"SELECT namev, namesh, id FROM receptur", {}};
-    case 52: return KindQuery{"SELECT pldate, stoim, IDPLS FROM PLSTOIM WHERE id_type_eating = ? ORDER BY pldate", byId};
-    case 55:
+    case kind::RecipeCollections: return KindQuery{"SELECT namev, namesh, id FROM receptur", {}};
+    case kind::FixedPlanCosts: return KindQuery{"SELECT pldate, stoim, IDPLS FROM PLSTOIM WHERE id_type_eating = ? ORDER BY pldate", byId};
+    case kind::DishVolume:
         return KindQuery{"SELECT e.ename AS ename, s.objemMin AS objemmin, s.objemMax AS objemmax, s.status AS status, "
                          "s.idSO AS IDso FROM sobblud AS s JOIN eating AS e ON e.id = s.id_eating "
                          "WHERE s.id_type_eating = ? ORDER BY e.ename COLLATE NOCASE",
                          byId};
-    case 57:
+    case kind::SeasonalLosses:
         return KindQuery{"SELECT CASE WHEN DAY_N IS NULL THEN '' ELSE printf('%02d', DAY_N) END || '.' || "
                          "CASE WHEN MES_N IS NULL THEN '' ELSE printf('%02d', MES_N + 1) END AS dn, "
                          "CASE WHEN DAY_O IS NULL THEN '' ELSE printf('%02d', DAY_O) END || '.' || "
                          "CASE WHEN MES_O IS NULL THEN '' ELSE printf('%02d', MES_O + 1) END AS \"do\", "
                          "PROZ AS proz, idSEZ AS idsez FROM sezon WHERE id_PRODUCT = ?",
                          byId};
-    case 59:
+    case kind::NutrientDistribution:
         return KindQuery{"SELECT e.ename AS ename, CASE WHEN r.status = 0 THEN r.proz1 "
                          "ELSE coalesce(r.proz1, '') || '-' || coalesce(r.proz2, '') END AS prRasp, r.IDRC AS idrc "
                          "FROM rasps_call AS r JOIN eating AS e ON e.id = r.id_eating ORDER BY e.ename COLLATE NOCASE",
                          {}};
-    case 64: return KindQuery{"SELECT Name AS name, idRoom FROM ROOM", {}};
-    case 65:
+    case kind::Rooms: return KindQuery{"SELECT Name AS name, idRoom FROM ROOM", {}};
+    case kind::RoomEquipment:
         return KindQuery{"SELECT r.Name AS Name, o.Naim AS naim, o.Marka AS marka, rj.Prim AS prim, rj.IDRJ AS IDRJ "
                          "FROM ROOM_JUR AS rj JOIN OBORUDOV AS o ON o.idObor = rj.idObor JOIN ROOM AS r ON r.idRoom = rj.idRoom",
                          {}};
-    case 66: return KindQuery{"SELECT Naim AS naim, Marka, idObor FROM OBORUDOV", {}};
-    case 11:
+    case kind::Equipment: return KindQuery{"SELECT Naim AS naim, Marka, idObor FROM OBORUDOV", {}};
+    case kind::DayMenus:
         return KindQuery{"SELECT " + seasonSql("t.") +
                              " AS ttname, CASE WHEN t.status = 1 THEN 'по категориям блюд' ELSE 'по приемам пищи' END AS st, "
                              "dm.ddate AS ddate, dm.comment AS comment, dm.id AS id, dm.SUM AS sum, "
@@ -288,7 +291,7 @@ std::optional<KindQuery> mainQuery(const MainListRequest &req)
                              "dm.nom AS nom, dm.idd_tm AS idd_tm FROM type_menu AS t JOIN day_menu AS dm "
                              "ON t.id = dm.id_type_menu WHERE dm.ddate >= ? AND dm.ddate < ?",
                          byPeriod};
-    case 16: {
+    case kind::VitaminJournal: {
         const QString common = "vr.vdate AS vdate, %1 AS shname, c.cname AS cname, vr.quantity_eatings AS quantity_eatings, "
                                "vr.quantity_vita AS quantity_vita, vr.qv AS qv, " +
                                shortTimeSql("vr.time1") + " AS time11, " + shortTimeSql("vr.time2") +
@@ -301,31 +304,31 @@ std::optional<KindQuery> mainQuery(const MainListRequest &req)
                             "WHERE vr.vdate >= ? AND vr.vdate < ? AND vr.PRO = -1";
         return KindQuery{sql, byPeriod + byPeriod};
     }
-    case 22:
+    case kind::Expense:
         return KindQuery{"SELECT " + statusSql("status", "Выполнен", "Черновик") +
                              " AS stat, ddate, dtime, \"№docum\", SUM AS sum_value, comment, id FROM expence_docum "
                              "WHERE ddate >= ? AND ddate < ?",
                          byPeriod};
-    case 24:
+    case kind::Receipts:
         return KindQuery{"SELECT " + statusSql("r.status", "Выполнен", "Черновик") +
                              " AS stat, r.rdate AS rdate, r.rtime AS rtime, r.\"№docum\" AS \"№docum\", r.SUM AS sum_value, "
                              "s.sname AS sname, r.nomerNaklText AS nomerNaklText, r.comment AS comment, r.id AS \"r.id\" "
                              "FROM receipt AS r LEFT JOIN supplier AS s ON s.id = r.id_supplier "
                              "WHERE r.rdate >= ? AND r.rdate < ?",
                          byPeriod};
-    case 25:
+    case kind::WriteOffs:
         return KindQuery{"SELECT " + statusSql("status", "Выполнено", "Черновик") +
                              " AS stat, wdate, wtime, \"№docum\", SUM AS sum_value, comment, id FROM spisanie "
                              "WHERE wdate >= ? AND wdate < ?",
                          byPeriod};
-    case 28:
+    case kind::Orders:
         return KindQuery{"SELECT " + statusSql("o.status", "Утвержден", "Черновик") + " AS stat, " +
                              statusSql("o.status1", "Да", "Нет") +
                              " AS stat1, o.odate AS odate, o.\"№docum\" AS \"№docum\", o.SUM AS sum_value, "
                              "s.sname AS sname, o.comment AS comment, o.id AS \"o.id\" FROM orders AS o "
                              "LEFT JOIN supplier AS s ON s.id = o.id_supplier WHERE o.odate >= ? AND o.odate < ?",
                          byPeriod};
-    case 44:
+    case kind::Requirements:
         return KindQuery{"SELECT CASE WHEN m.status = -1 THEN 'Выполнен расход' ELSE 'Не выполнен расход' END AS st, "
                          "dm.ddate AS ddate, m.STOIM AS stoim, dm.nom AS nom, "
                          "CASE WHEN e.id IS NULL THEN 'Нет документа расхода' ELSE e.\"№docum\" END AS nomE, m.IDM AS IDM "
@@ -550,7 +553,7 @@ int journalSumRoundingDigits(int kind)
     // Read as a number (its leading digits), never pasted into a query.
     const QString section = QStringLiteral("User"), key = QStringLiteral("tochOkrugl");
     if (!settings::contains(section, key))
-        return (kind == 25 || kind == 28) ? 2 : 3;
+        return (kind == kind::WriteOffs || kind == kind::Orders) ? 2 : 3;
     return std::clamp(core::parseRoundingDigits(settings::text(section, key)), 0, 10);
 }
 
@@ -640,14 +643,15 @@ MainListCells::MainListCells(dao::Database &db, dao::Recordset rs, const ListLay
 {
     // Journal sums and the extra lookups of some kinds.
     const int kind = layout.kind;
-    const bool journal = kind == 22 || kind == 24 || kind == 25 || kind == 28;
+    const bool journal
+        = kind == kind::Expense || kind == kind::Receipts || kind == kind::WriteOffs || kind == kind::Orders;
     m_sumDigits = req.sumRoundingDigits >= 0 ? req.sumRoundingDigits : journalSumRoundingDigits(kind);
     m_sumDecimals = req.sumDisplayDigits >= 0 ? req.sumDisplayDigits : journalSumDisplayDigits();
-    if (kind == 32)
+    if (kind == kind::TechCards)
         m_cardVitamins = readCardVitamins(db, req.filterId.value_or(0));
-    if (kind == 38)
+    if (kind == kind::PhysiologicalNorms)
         m_normVitamins = readNormVitamins(db);
-    if (kind == 11)
+    if (kind == kind::DayMenus)
         m_dayMenuNames = readDayMenuNames(db);
 
     const int fId = m_rs.fieldIndex(QStringLiteral("id"));
@@ -656,15 +660,15 @@ MainListCells::MainListCells(dao::Database &db, dao::Recordset rs, const ListLay
         Column col;
         col.field = m_rs.fieldIndex(c.field);
         const QString f = c.field.toLower();
-        if (kind == 32 && (c.field.startsWith(QLatin1Char('$')) || c.field.startsWith(QLatin1Char('#')))) {
+        if (kind == kind::TechCards && (c.field.startsWith(QLatin1Char('$')) || c.field.startsWith(QLatin1Char('#')))) {
             col.how = c.field.startsWith(QLatin1Char('$')) ? Cell::CardVitamin : Cell::CardVitaminLoss;
             col.name = c.field.mid(1);
             col.field = fId;
-        } else if (kind == 38 && c.field.startsWith(QLatin1Char('$'))) {
+        } else if (kind == kind::PhysiologicalNorms && c.field.startsWith(QLatin1Char('$'))) {
             col.how = Cell::NormVitamin;
             col.name = c.field.mid(1);
             col.field = fIdf;
-        } else if (kind == 11 && f == QLatin1String("idd_tm")) {
+        } else if (kind == kind::DayMenus && f == QLatin1String("idd_tm")) {
             col.how = Cell::DayMenuTypes;
             col.field2 = m_rs.fieldIndex(QStringLiteral("ttname"));
         } else if (f == QLatin1String("sum")) {
@@ -678,7 +682,7 @@ MainListCells::MainListCells(dao::Database &db, dao::Recordset rs, const ListLay
         } else if (journal && f == QLatin1String("summ")) {
             col.how = Cell::JournalSum;
             col.field = m_rs.fieldIndex(QStringLiteral("sum_value"));
-        } else if (kind == 55 && f == QLatin1String("objem")) {
+        } else if (kind == kind::DishVolume && f == QLatin1String("objem")) {
             col.how = Cell::Volume;
             col.field = m_rs.fieldIndex(QStringLiteral("objemmin"));
             col.field2 = m_rs.fieldIndex(QStringLiteral("objemmax"));
@@ -687,7 +691,7 @@ MainListCells::MainListCells(dao::Database &db, dao::Recordset rs, const ListLay
             col.how = Cell::Missing;
         m_cols.append(col);
     }
-    m_status = kind == 55 ? m_rs.fieldIndex(QStringLiteral("status")) : -1;
+    m_status = kind == kind::DishVolume ? m_rs.fieldIndex(QStringLiteral("status")) : -1;
 }
 
 QString MainListCells::text(int row, int column) const
@@ -773,7 +777,7 @@ MainListRows readMainList(dao::Database &db, const ListLayout &layout, const Mai
 
     try {
         dao::Recordset rs = db.snapshot(q->sql, dao::Params(q->params));
-        if (layout.kind == 8) {
+        if (layout.kind == kind::Norms) {
             MainListResult norms;
             groupNorms(rs, layout, norms);
             out.cells = std::make_shared<TextRows>(std::move(norms.cells), int(layout.master.size()));

@@ -1,6 +1,10 @@
 #include "lists/listtoolbar.h"
 
+#include "core/catalogue.h"
+
 namespace lists {
+
+namespace kind = core::kind;
 
 const QList<ToolbarButtonSpec> &toolbarButtons()
 {
@@ -91,44 +95,45 @@ QStringList shownButtons(int kind)
 {
     const QStringList rowButtons = {"keyAdd", "keyEdit", "keyCopy", "keyDel"};
     switch (kind) {
-    case 0: case 1: case 3: case 10: case 29: case 30:
+    case kind::DishCategories: case kind::CulinaryTypes: case kind::ConsumerTypes:
+    case kind::ProductGroups: case kind::Suppliers: case kind::Units:
         return rowButtons + QStringList{"keySepImp", "keyImp", "keyFi", "keyPl"};
-    case 2:
+    case kind::Dishes:
         return rowButtons + QStringList{"keySepAll1", "keyImp", "keyExp", "keySEx", "PrintV", "keySep", "keyFind",
                                         "SepBlu", "keyStoimBl", "keySepF", "keyPl", "keySepUD"};
-    case 4:
+    case kind::Recipes:
         return {"keyAdd", "keyEdit", "keyCopy", "keyCopy1", "keyDel", "keyFi", "keyFind", "keySepF", "keyper",
                 "keySepF1", "keyPl", "keySepUD"};
-    case 5:
+    case kind::Outputs:
         return {"keyAdd", "keyEdit", "keyCopy", "keyCopy1", "keyDel", "keyFi", "keyVich", "keySyyy", "keyPl",
                 "keySepUD"};
-    case 7:
+    case kind::Meals:
         return rowButtons + QStringList{"keySepImp", "keyImp", "keyFi", "keyUp", "keyDown", "keySepP"};
-    case 8:
+    case kind::Norms:
         return {"keyAdd", "keyEdit", "keyCopy", "keyCopy1", "keyDel", "keyFi", "keySepAll", "keysAllN", "keyDelAll"};
-    case 11:
+    case kind::DayMenus:
         return rowButtons + QStringList{"keySep", "keyVvesti", "ks", "keyPl", "keySepUD"};
-    case 12: case 14: case 16: case 55:
+    case kind::Products: case kind::VitaminContents: case kind::VitaminJournal: case kind::DishVolume:
         return rowButtons + QStringList{"keyFi", "PrintV1", "keySep", "keyPl", "keySepUD"};
-    case 13:
+    case kind::Vitamins:
         return rowButtons + QStringList{"keySepImp", "keyImp", "keyFi", "keyper", "keySepF1", "keyPl"};
-    case 15:
+    case kind::Substitutes:
         return {"keyAdd", "keyEdit", "keyCopy", "keyCopy1", "keyDel", "keyFi", "PrintV1", "keySep", "keyPl",
                 "keySepUD"};
-    case 19: case 38:
+    case kind::StockLots: case kind::PhysiologicalNorms:
         return rowButtons + QStringList{"keySepImp", "keyImp", "keyFi", "keyPl", "keySepUD"};
-    case 22: case 24: case 25:
+    case kind::Expense: case kind::Receipts: case kind::WriteOffs:
         return rowButtons + QStringList{"keyFi", "keyPl"};
-    case 28:
+    case kind::Orders:
         return rowButtons + QStringList{"keyFi", "keyVvesti", "ks", "keyPl"};
-    case 31:
+    case kind::PlannedDays:
         return rowButtons + QStringList{"keySepImp", "keyImp", "keyFi", "keyUp", "keyDown", "keySepP", "keyPl"};
-    case 32:
+    case kind::TechCards:
         return rowButtons + QStringList{"keyFi", "PrintV1", "SepBlu", "keyStoimBl", "keySepF", "keyper", "keySepF1",
                                         "keyPl", "keySepUD"};
-    case 44: case 52:
+    case kind::Requirements: case kind::FixedPlanCosts:
         return rowButtons + QStringList{"keyFi", "keySep", "keyPl", "keySepUD"};
-    case 57:
+    case kind::SeasonalLosses:
         return {"keyAdd", "keyEdit", "keyCopy", "keyCopy1", "keyDel", "keyFi", "keySep", "keyPl", "keySepUD"};
     default:  // 35, 36, 37, 42, 43, 59, 64, 65, 66 and the kinds without a layout of their own
         return rowButtons + QStringList{"keyFi", "keyPl", "keySepUD"};
@@ -142,48 +147,48 @@ KindToolbar kindToolbar(int kind)
     KindToolbar t;
     t.shownKeys = shownButtons(kind);
     switch (kind) {
-    case 2:
+    case kind::Dishes:
         t.tooltips = {{"keyImp", "Импорт технологических карт из XML"}, {"keyExp", "Экспорт технологических карт в XML"}};
         t.printMenuKeys = {"keyCard", "keyCalc", "HimSostav"};
         break;
-    case 4: t.tooltips = {{"keyCopy1", "Копировать рецептуру"}}; break;
-    case 5: t.tooltips = {{"keyCopy1", "Копировать все строки выходов"}}; break;
-    case 8:
+    case kind::Recipes: t.tooltips = {{"keyCopy1", "Копировать рецептуру"}}; break;
+    case kind::Outputs: t.tooltips = {{"keyCopy1", "Копировать все строки выходов"}}; break;
+    case kind::Norms:
         t.tooltips = {{"keyCopy1", "Копировать все строки норм"}, {"keyDelAll", "Удалить нормы полностью"}};
         t.sepAllWidth = 3050;
         break;
-    case 13: t.tooltips = {{"keyper", "Включить все витамины"}}; break;
-    case 15: t.tooltips = {{"keyCopy1", "Копировать все продукты-заменители"}}; break;
-    case 32: t.tooltips = {{"PrintV1", "Печать калькуляционной карточки"}}; break;
-    case 57: t.tooltips = {{"keyCopy1", "Копировать все проценты потерь"}}; break;
+    case kind::Vitamins: t.tooltips = {{"keyper", "Включить все витамины"}}; break;
+    case kind::Substitutes: t.tooltips = {{"keyCopy1", "Копировать все продукты-заменители"}}; break;
+    case kind::TechCards: t.tooltips = {{"PrintV1", "Печать калькуляционной карточки"}}; break;
+    case kind::SeasonalLosses: t.tooltips = {{"keyCopy1", "Копировать все проценты потерь"}}; break;
     default: break;
     }
 
     struct Frame { int left, width, combo; };
     Frame f{2250, 5880, 2985};
     switch (kind) {
-    case 2: f = {4050, 5880, 5000}; break;
-    case 4: f = {2800, 5880, 2985}; break;
-    case 5: f = {2300, 5880, 5000}; break;
-    case 8: f = {1850, 3000, 2985}; break;
-    case 11: case 16: f = {2050, 5880, 2985}; break;
-    case 12: case 14: f = {2040, 5880, 5900}; break;
-    case 15: f = {2350, 5880, 5900}; break;
-    case 19: f = {1950, 5880, 2985}; break;
-    case 22: case 24: case 25: f = {1480, 5880, 2985}; break;
-    case 28: f = {2000, 5880, 2985}; break;
-    case 31: f = {2780, 5880, 2985}; break;
-    case 32: f = {2900, 5880, 5000}; break;
-    case 44: case 52: f = {1500, 5880, 2985}; break;
-    case 55: f = {2040, 5880, 2985}; break;
-    case 57: f = {1850, 5880, 2985}; break;
+    case kind::Dishes: f = {4050, 5880, 5000}; break;
+    case kind::Recipes: f = {2800, 5880, 2985}; break;
+    case kind::Outputs: f = {2300, 5880, 5000}; break;
+    case kind::Norms: f = {1850, 3000, 2985}; break;
+    case kind::DayMenus: case kind::VitaminJournal: f = {2050, 5880, 2985}; break;
+    case kind::Products: case kind::VitaminContents: f = {2040, 5880, 5900}; break;
+    case kind::Substitutes: f = {2350, 5880, 5900}; break;
+    case kind::StockLots: f = {1950, 5880, 2985}; break;
+    case kind::Expense: case kind::Receipts: case kind::WriteOffs: f = {1480, 5880, 2985}; break;
+    case kind::Orders: f = {2000, 5880, 2985}; break;
+    case kind::PlannedDays: f = {2780, 5880, 2985}; break;
+    case kind::TechCards: f = {2900, 5880, 5000}; break;
+    case kind::Requirements: case kind::FixedPlanCosts: f = {1500, 5880, 2985}; break;
+    case kind::DishVolume: f = {2040, 5880, 2985}; break;
+    case kind::SeasonalLosses: f = {1850, 5880, 2985}; break;
     default: break;
     }
     t.frameLeft = f.left;
     t.frameWidth = f.width;
     t.comboWidth = f.combo;
-    t.filterFrameVisible = kind != 7;
-    if (kind == 2 || kind == 8 || kind == 12)
+    t.filterFrameVisible = kind != kind::Meals;
+    if (kind == kind::Dishes || kind == kind::Norms || kind == kind::Products)
         t.windowHeight = 8500;
     return t;
 }

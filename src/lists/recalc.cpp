@@ -1,5 +1,6 @@
 #include "lists/recalc.h"
 
+#include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "costing/composition.h"
 #include "costing/vitamins.h"
@@ -8,6 +9,8 @@
 #include "platform/prompts.h"
 
 namespace lists {
+
+namespace kind = core::kind;
 
 CompositionRecalcResult recalcCompositions(dao::Database &db, const QList<int> &cardIds,
                                            const std::function<void(int)> &progress)
@@ -46,7 +49,7 @@ QString recalculatedCardsText(int count)
 void sper(ListController &list)
 {
     const int kind = list.kind();
-    if (kind != 4 && kind != 32)
+    if (kind != kind::Recipes && kind != kind::TechCards)
         return;
     const prompts::Answer answer = prompts::yesNoCancel(
         QStringLiteral("Рассчитывать химический состав всех блюд? \"Да\" - все блюда, \"Нет\" - выделенное блюдо, "
@@ -76,7 +79,7 @@ void sper(ListController &list)
     if (r.failed > 0)
         prompts::warning(QStringLiteral("Не удалось сохранить химический состав технологических карт: ") +
                          QString::number(r.failed) + QStringLiteral(". ") + r.firstError);
-    prompts::information(kind == 32 ? QStringLiteral("Расчет химического состава завершен.")
+    prompts::information(kind == kind::TechCards ? QStringLiteral("Расчет химического состава завершен.")
                                     : QStringLiteral("Расчет химического состава завершен. Данные можно посмотреть в "
                                                      "справочнике \"Технологические карты\"."));
     list.ref();

@@ -1,6 +1,7 @@
 #include "lists/relatedrows.h"
 
 #include "core/appstate.h"
+#include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "core/listview.h"
 #include "core/mainwindow.h"
@@ -14,6 +15,8 @@
 #include <cmath>
 
 namespace lists {
+
+namespace kind = core::kind;
 
 namespace {
 
@@ -60,7 +63,7 @@ int classifyDetailLine(int windowKind, DetailLineKind line)
         return OpenProduct;
     case DetailLineKind::Plain:
         // A plain line of the recipes list is a product.
-        return windowKind == 4 ? OpenProduct : OpenNothing;
+        return windowKind == kind::Recipes ? OpenProduct : OpenNothing;
     default:
         return OpenNothing;  // headers, outputs, comments
     }
@@ -71,7 +74,7 @@ int ingredientIdOfLine(const ListController &list, int detailRow)
     const core::ListViewModel &m = *list.detailModel();
     if (detailRow < 0 || detailRow >= m.rowCount())
         return 0;
-    const int column = m.columnCount() - (list.kind() == 2 ? 3 : 2);
+    const int column = m.columnCount() - (list.kind() == kind::Dishes ? 3 : 2);
     if (column < 0)
         return 0;
     QString text = m.text(detailRow, column).trimmed();
@@ -85,7 +88,7 @@ int ingredientIdOfLine(const ListController &list, int detailRow)
 
 void UpdateIngredientOpenMode(ListController &list)
 {
-    if (list.kind() != 2 && list.kind() != 4)
+    if (list.kind() != kind::Dishes && list.kind() != kind::Recipes)
         return;
     const int row = list.currentDetailRow();
     IngredientOpenMode() = row < 0 ? OpenDish : classifyDetailLine(list.kind(), detailLineKind(*list.detailModel(), row));
@@ -98,7 +101,7 @@ void OpenIngredient(ListController &list)
     const int mode = IngredientOpenMode();
     const int id = ingredientIdOfLine(list, list.currentDetailRow());
     if (mode == OpenDish) {
-        st.CurrentTable = 54;
+        st.CurrentTable = kind::CardEditor;
         st.CurrentCardId = id;
         if (id > 0) {
             core::OpenTableWindow();
@@ -106,7 +109,7 @@ void OpenIngredient(ListController &list)
             list.commands().FillDetailList(list, list.currentMasterRow());
         }
     } else if (mode == OpenProduct) {
-        st.CurrentTable = 56;
+        st.CurrentTable = kind::ProductEditor;
         st.CurrentProductId = id;
         if (id > 0) {
             st.CopyFlag = false;
@@ -121,7 +124,7 @@ void OpenIngredient(ListController &list)
 void GoToIngredient(ListController &list)
 {
     const int kind = list.kind();
-    if (kind != 2 && kind != 4)
+    if (kind != kind::Dishes && kind != kind::Recipes)
         return;
     const int mode = IngredientOpenMode();
     if (mode == OpenNothing)
@@ -170,7 +173,7 @@ void GoToIngredient(ListController &list)
 void ShowIngredientProduct(ListController &list)
 {
     const int kind = list.kind();
-    if (kind != 2 && kind != 4)
+    if (kind != kind::Dishes && kind != kind::Recipes)
         return;
     const int product = ingredientIdOfLine(list, list.currentDetailRow());
     if (product < 1 || !list.database())
@@ -182,7 +185,7 @@ void ShowIngredientProduct(ListController &list)
     st.ReactivateOnShow = true;
     st.ReopenProductId = product;
     st.ReopenGroupId = group;
-    st.CurrentTable = 12;
+    st.CurrentTable = kind::Products;
     core::OpenTableWindow();
     st.CurrentTable = kind;
     st.ReopenProductId = 0;

@@ -10,6 +10,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace shell {
+
+namespace kind = core::kind;
 namespace {
 
 void openKind(QDialog *dialog, int kind)
@@ -35,10 +37,10 @@ FoodSafetyDialog::FoodSafetyDialog(QWidget *parent) : QDialog(parent)
         layout->addWidget(b);
         return b;
     };
-    connect(button(core::WindowCaptions(64), "cmdRooms"), &QPushButton::clicked, this, &FoodSafetyDialog::openRooms);
-    connect(button(core::WindowCaptions(66), "cmdEquipment"), &QPushButton::clicked, this,
+    connect(button(core::WindowCaptions(kind::Rooms), "cmdRooms"), &QPushButton::clicked, this, &FoodSafetyDialog::openRooms);
+    connect(button(core::WindowCaptions(kind::Equipment), "cmdEquipment"), &QPushButton::clicked, this,
             &FoodSafetyDialog::openEquipment);
-    connect(button(core::WindowCaptions(65), "cmdRoomEquipment"), &QPushButton::clicked, this,
+    connect(button(core::WindowCaptions(kind::RoomEquipment), "cmdRoomEquipment"), &QPushButton::clicked, this,
             &FoodSafetyDialog::openRoomEquipment);
     auto *close = button(QStringLiteral("Закрыть"), "cmdClose");
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -46,8 +48,8 @@ FoodSafetyDialog::FoodSafetyDialog(QWidget *parent) : QDialog(parent)
     connect(help, &QPushButton::clicked, this, [] { core::openUserManual(); });
 }
 
-void FoodSafetyDialog::openRooms() { openKind(this, 64); }
-void FoodSafetyDialog::openEquipment() { openKind(this, 66); }
-void FoodSafetyDialog::openRoomEquipment() { openKind(this, 65); }
+void FoodSafetyDialog::openRooms() { openKind(this, kind::Rooms); }
+void FoodSafetyDialog::openEquipment() { openKind(this, kind::Equipment); }
+void FoodSafetyDialog::openRoomEquipment() { openKind(this, kind::RoomEquipment); }
 
 }  // namespace shell

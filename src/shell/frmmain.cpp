@@ -33,6 +33,9 @@
 #include <QtWidgets/QToolBar>
 
 namespace shell {
+
+namespace kind = core::kind;
+
 namespace {
 
 const QString Settings = QStringLiteral("Settings");
@@ -59,22 +62,35 @@ struct KindItem {
     int kind;
 };
 
-const KindItem DishBooks[] = {{"mnuTypeMeal", 0},   {"mnuTypeCulinary", 1}, {"mnuCardRecipes", 2},
-                              {"mnuTechCards", 32}, {"mnuRecipes", 4},      {"mnuOutput", 5},
-                              {"mnuSobBlud", 55},   {"mnuReceptur", 43},    {"mnuSezon", 57}};
-const KindItem ProductBooks[] = {{"mnuProducts", 12}, {"mnuProductGroup", 10}, {"mnuEdIzmer", 30},
-                                 {"mnuVitamin", 13},  {"mnuVitaminQuantity", 14}, {"mnuReplace", 15}};
-const KindItem FeedingBooks[] = {{"mnuTypeEating", 3}, {"mnuEating", 7},       {"mnuQuantityEating", 9},
-                                 {"mnuTypeMenu", 35},  {"mnuDays", 31},        {"mnuNorms", 8},
-                                 {"mnuFNorms", 38},    {"mnuRaspsCall", 59},   {"mnuPlStoim", 52}};
-const KindItem OtherBooks[] = {{"mnuSupplier", 29}, {"mnuValuta", 42}, {"mnuRoom", 64},     {"mnuOborud", 66},
-                               {"mnuUsers", 36},    {"mnuVidZhir", 62}, {"mnuTipZhar", 63}};
-const KindItem WarehouseOperations[] = {{"mnuPrihod", 24},  {"mnuRashod", 22},     {"mnuSpisanie", 25},
-                                        {"mnuZakaz", 28},   {"mnuVozvrat", 18},    {"mnuVozvratPost", 27},
-                                        {"mnuRashDoc", 26}};
-const KindItem DocumentLines[] = {{"mnuDayMenuPoint", 17}, {"mnuOrderPoint", 20}, {"mnuSpisaniePoint", 21},
-                                  {"mnuReturnPoint", 23},  {"mnuNormsPoint", 67}};
-const KindItem Journals[] = {{"mnuDayMenu", 11}, {"mnuMenuTr", 44}, {"mnuVitaminReport", 16}, {"mnuUchZhir", 68}};
+const KindItem DishBooks[] = {{"mnuTypeMeal", kind::DishCategories}, {"mnuTypeCulinary", kind::CulinaryTypes},
+                              {"mnuCardRecipes", kind::Dishes}, {"mnuTechCards", kind::TechCards},
+                              {"mnuRecipes", kind::Recipes}, {"mnuOutput", kind::Outputs},
+                              {"mnuSobBlud", kind::DishVolume}, {"mnuReceptur", kind::RecipeCollections},
+                              {"mnuSezon", kind::SeasonalLosses}};
+const KindItem ProductBooks[] = {{"mnuProducts", kind::Products}, {"mnuProductGroup", kind::ProductGroups},
+                                 {"mnuEdIzmer", kind::Units}, {"mnuVitamin", kind::Vitamins},
+                                 {"mnuVitaminQuantity", kind::VitaminContents},
+                                 {"mnuReplace", kind::Substitutes}};
+const KindItem FeedingBooks[] = {{"mnuTypeEating", kind::ConsumerTypes}, {"mnuEating", kind::Meals},
+                                 {"mnuQuantityEating", kind::ConsumerCounts}, {"mnuTypeMenu", kind::MenuTypes},
+                                 {"mnuDays", kind::PlannedDays}, {"mnuNorms", kind::Norms},
+                                 {"mnuFNorms", kind::PhysiologicalNorms},
+                                 {"mnuRaspsCall", kind::NutrientDistribution},
+                                 {"mnuPlStoim", kind::FixedPlanCosts}};
+const KindItem OtherBooks[] = {{"mnuSupplier", kind::Suppliers}, {"mnuValuta", kind::Currencies},
+                               {"mnuRoom", kind::Rooms}, {"mnuOborud", kind::Equipment},
+                               {"mnuUsers", kind::Users}, {"mnuVidZhir", kind::FryingFats},
+                               {"mnuTipZhar", kind::FryingEquipmentTypes}};
+const KindItem WarehouseOperations[] = {{"mnuPrihod", kind::Receipts}, {"mnuRashod", kind::Expense},
+                                        {"mnuSpisanie", kind::WriteOffs}, {"mnuZakaz", kind::Orders},
+                                        {"mnuVozvrat", kind::ReturnsToStorage},
+                                        {"mnuVozvratPost", kind::SupplierReturns},
+                                        {"mnuRashDoc", kind::ExpenseDocuments}};
+const KindItem DocumentLines[] = {{"mnuDayMenuPoint", kind::DayMenuLines}, {"mnuOrderPoint", kind::OrderLines},
+                                  {"mnuSpisaniePoint", kind::WriteOffLines},
+                                  {"mnuReturnPoint", kind::ReturnLines}, {"mnuNormsPoint", kind::NormLines}};
+const KindItem Journals[] = {{"mnuDayMenu", kind::DayMenus}, {"mnuMenuTr", kind::Requirements},
+                             {"mnuVitaminReport", kind::VitaminJournal}, {"mnuUchZhir", kind::FryingFatUse}};
 
 }  // namespace
 
@@ -153,7 +169,7 @@ QAction *FrmMain::addCommand(QMenu *menu, const QString &name, const QString &ca
 QAction *FrmMain::addKindCommand(QMenu *menu, const QString &name, int kind)
 {
     QString caption = core::WindowCaptions(kind);
-    if (kind == 67)
+    if (kind == kind::NormLines)
         caption += QStringLiteral(" (строки документов)");
     return addCommand(menu, name, caption, [this, kind] { openKind(kind); }, true);
 }
@@ -178,7 +194,7 @@ void FrmMain::buildMenus()
     addCommand(file, QStringLiteral("mnuFileCompact"), QStringLiteral("Сжать базу данных"), [this] { fileCompact(); }, true);
     file->addSeparator();
     addCommand(file, QStringLiteral("mnuUchr"), QStringLiteral("Организация"),
-               [this] { rowEditorOnInf(34, QStringLiteral("mnuUchr"), QStringLiteral("Открытие окна Данные организации")); }, true);
+               [this] { rowEditorOnInf(kind::Organisation, QStringLiteral("mnuUchr"), QStringLiteral("Открытие окна Данные организации")); }, true);
     addCommand(file, QStringLiteral("mnuFilePrint"), QStringLiteral("&Печать..."),
                [this] { childCommand(QStringLiteral("bPrint_Click")); }, false, QKeySequence(Qt::CTRL | Qt::Key_P));
     file->addSeparator();
@@ -238,15 +254,15 @@ void FrmMain::buildMenus()
 
     // План-меню
     QMenu *plan = addMenu(nullptr, QStringLiteral("mnuPlan"), QStringLiteral("П&лан-меню"), true);
-    addKindCommand(plan, QStringLiteral("mnuPlanMenu"), 6);
-    addKindCommand(plan, QStringLiteral("mnuDayMenuPlan"), 11);
-    addKindCommand(plan, QStringLiteral("mnuMenuTrPlan"), 44);
+    addKindCommand(plan, QStringLiteral("mnuPlanMenu"), kind::PlanMenu);
+    addKindCommand(plan, QStringLiteral("mnuDayMenuPlan"), kind::DayMenus);
+    addKindCommand(plan, QStringLiteral("mnuMenuTrPlan"), kind::Requirements);
 
     // Склад (shown by INF.VestSkl)
     QMenu *stock = addMenu(nullptr, QStringLiteral("mnuSklad"), QStringLiteral("С&клад"), true);
     kinds(addMenu(stock, QStringLiteral("mnuOper"), QStringLiteral("Операции"), true), WarehouseOperations);
-    addKindCommand(stock, QStringLiteral("mnuOstatki"), 19);
-    addKindCommand(stock, QStringLiteral("mnuStorages"), 37);
+    addKindCommand(stock, QStringLiteral("mnuOstatki"), kind::StockLots);
+    addKindCommand(stock, QStringLiteral("mnuStorages"), kind::Storages);
     stock->addSeparator();
     addCommand(stock, QStringLiteral("mnuAvtPrich"), QStringLiteral("Параметры авто&заказа"), [this] {
         core::LogAction(QStringLiteral("Открытие параметров заказа"));
@@ -273,14 +289,14 @@ void FrmMain::buildMenus()
                    core::setStatusText(QStringLiteral("Идет анализ плана-меню..."));
                    runRegistered(QStringLiteral("AnalysePlanMenuProducts"), QStringLiteral("mnuAnProdCard"));
                }, true);
-    addKindCommand(reports, QStringLiteral("mnuRaschet"), 33);
+    addKindCommand(reports, QStringLiteral("mnuRaschet"), kind::ProductCalculation);
 
     // Сервис
     QMenu *service = addMenu(nullptr, QStringLiteral("mnuService"), QStringLiteral("С&ервис"), false);
     addCommand(service, QStringLiteral("mnuToolsOptions"), QStringLiteral("Параметры..."), [this] { serviceOptions(); },
                false);
-    addCommand(service, QStringLiteral("mnuPrintParams"), core::WindowCaptions(39),
-               [this] { rowEditorOnInf(39, QStringLiteral("mnuPrintParams"), QStringLiteral("Открытие окна Параметры печати")); }, true);
+    addCommand(service, QStringLiteral("mnuPrintParams"), core::WindowCaptions(kind::PrintOptions),
+               [this] { rowEditorOnInf(kind::PrintOptions, QStringLiteral("mnuPrintParams"), QStringLiteral("Открытие окна Параметры печати")); }, true);
     addCommand(service, QStringLiteral("mnuNewSanPiN"), QStringLiteral("Переход на действующий правовой акт"),
                [this] { serviceLegalAct(); }, true);
     addCommand(service, QStringLiteral("mnuHACCP"), QStringLiteral("Документы ХАССП..."), [this] { showFoodSafety(); },
@@ -351,13 +367,13 @@ void FrmMain::buildToolbars()
     auto kindKey = [&](const char *name, int kind, const QString &caption) {
         key(m_toolbar1, name, caption, [this, kind] { openKind(kind); }, true);
     };
-    kindKey("keyProducts", 12, core::WindowCaptions(12));
-    kindKey("keyDishes", 2, core::WindowCaptions(2));
-    kindKey("keyPlanMenu", 6, core::WindowCaptions(6));
-    kindKey("keyDayMenu", 11, QStringLiteral("Меню на день"));
-    kindKey("keyMenuTr", 44, QStringLiteral("Меню-требования"));
-    kindKey("keyPrihod", 24, core::WindowCaptions(24));
-    kindKey("keyOstatki", 19, QStringLiteral("Остатки"));
+    kindKey("keyProducts", kind::Products, core::WindowCaptions(kind::Products));
+    kindKey("keyDishes", kind::Dishes, core::WindowCaptions(kind::Dishes));
+    kindKey("keyPlanMenu", kind::PlanMenu, core::WindowCaptions(kind::PlanMenu));
+    kindKey("keyDayMenu", kind::DayMenus, QStringLiteral("Меню на день"));
+    kindKey("keyMenuTr", kind::Requirements, QStringLiteral("Меню-требования"));
+    kindKey("keyPrihod", kind::Receipts, core::WindowCaptions(kind::Receipts));
+    kindKey("keyOstatki", kind::StockLots, QStringLiteral("Остатки"));
     m_toolbar1->addSeparator();
     key(m_toolbar1, "keyRefresh", QStringLiteral("Обновить"), [this] { childCommand(QStringLiteral("ref")); }, false);
     key(m_toolbar1, "keyPrint", QStringLiteral("Печать"), [this] { childCommand(QStringLiteral("bPrint_Click")); }, false);

@@ -1,6 +1,7 @@
 // Database helpers, document numbering and the lookup lists on small
 // fixtures.
 #include "core/appstate.h"
+#include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "core/lookuplists.h"
 #include "core/numbering.h"
@@ -10,6 +11,8 @@
 #include "support/testenv.h"
 
 #include <QtTest/QTest>
+
+namespace kind = core::kind;
 
 namespace {
 
@@ -243,21 +246,21 @@ void CoreDatabaseTest::nextDocumentNumber_data()
     QTest::addColumn<QString>("expected");
     const QDate today(2024, 6, 15);
     Q_UNUSED(today);
-    QTest::newRow("first of the year") << 24 << QStringList{"1|15|2023-12-30"} << "1";
-    QTest::newRow("last created, not highest") << 24 << QStringList{"1|12|2024-02-01", "2|5|2024-01-10"} << "6";
-    QTest::newRow("taken numbers skipped") << 24 << QStringList{"1|6|2024-02-01", "2|7|2024-02-02", "3|5|2024-01-10"}
+    QTest::newRow("first of the year") << kind::Receipts << QStringList{"1|15|2023-12-30"} << "1";
+    QTest::newRow("last created, not highest") << kind::Receipts << QStringList{"1|12|2024-02-01", "2|5|2024-01-10"} << "6";
+    QTest::newRow("taken numbers skipped") << kind::Receipts << QStringList{"1|6|2024-02-01", "2|7|2024-02-02", "3|5|2024-01-10"}
                                            << "8";
-    QTest::newRow("taken in an earlier year is free") << 24 << QStringList{"1|4|2023-05-01", "2|3|2024-01-10"} << "4";
-    QTest::newRow("suffix") << 24 << QStringList{"1|16-А|2024-01-01", "2|15-А|2024-01-02"} << "17-А";
-    QTest::newRow("zeros kept") << 28 << QStringList{"1|0099|2024-03-01"} << "0100";
-    QTest::newRow("blank newest") << 25 << QStringList{"1|7|2024-03-01", "2|  |2024-03-02"} << "1";
-    QTest::newRow("letters first") << 24 << QStringList{"1|А-15|2024-03-01"} << "1А-15";
+    QTest::newRow("taken in an earlier year is free") << kind::Receipts << QStringList{"1|4|2023-05-01", "2|3|2024-01-10"} << "4";
+    QTest::newRow("suffix") << kind::Receipts << QStringList{"1|16-А|2024-01-01", "2|15-А|2024-01-02"} << "17-А";
+    QTest::newRow("zeros kept") << kind::Orders << QStringList{"1|0099|2024-03-01"} << "0100";
+    QTest::newRow("blank newest") << kind::WriteOffs << QStringList{"1|7|2024-03-01", "2|  |2024-03-02"} << "1";
+    QTest::newRow("letters first") << kind::Receipts << QStringList{"1|А-15|2024-03-01"} << "1А-15";
     QTest::newRow("quote in a number is looked up")
-        << 24 << QStringList{"1|2\"|2024-03-01", "2|1\"|2024-03-02"} << "3\"";
+        << kind::Receipts << QStringList{"1|2\"|2024-03-01", "2|1\"|2024-03-02"} << "3\"";
     QTest::newRow("kind 22 numbers expense documents by ddate")
-        << 22 << QStringList{"1|9|2024-04-01", "2|30|2023-04-01"} << "10";
-    QTest::newRow("time of day on the last day counts") << 25 << QStringList{"1|41|2024-12-31 18:30:00"} << "42";
-    QTest::newRow("next year's document does not count") << 28 << QStringList{"1|3|2025-01-01"} << "1";
+        << kind::Expense << QStringList{"1|9|2024-04-01", "2|30|2023-04-01"} << "10";
+    QTest::newRow("time of day on the last day counts") << kind::WriteOffs << QStringList{"1|41|2024-12-31 18:30:00"} << "42";
+    QTest::newRow("next year's document does not count") << kind::Orders << QStringList{"1|3|2025-01-01"} << "1";
 }
 
 void CoreDatabaseTest::nextDocumentNumber()
@@ -289,7 +292,7 @@ void CoreDatabaseTest::nextDayMenuNumberRestartsEachYear()
     // Without the table the proposal is 1.
     auto empty = dao::Database::openMemory();
     QCOMPARE(core::NextDayMenuNumber(*empty, QDate(2024, 2, 1)), QStringLiteral("1"));
-    QCOMPARE(core::NextDocumentNumber(*empty, 24, QDate(2024, 2, 1)), QStringLiteral("1"));
+    QCOMPARE(core::NextDocumentNumber(*empty, kind::Receipts, QDate(2024, 2, 1)), QStringLiteral("1"));
 }
 
 void CoreDatabaseTest::sqlLists_data()

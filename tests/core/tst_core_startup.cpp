@@ -11,6 +11,8 @@
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 
+namespace kind = core::kind;
+
 namespace {
 
 struct Recorder {
@@ -79,7 +81,7 @@ void CoreStartupTest::freshFolderCreatesDatabaseAndShowsMainWindow()
     QCOMPARE(s.RoundingDigits, 3);
     QVERIFY(s.HelperPagePath.endsWith(QStringLiteral("Помощник/index.htm")));
     QCOMPARE(s.MainWindowCaption, QStringLiteral("Вельмора"));
-    QCOMPARE(core::WindowCaptions(55), QStringLiteral("Суммарный объем блюд"));
+    QCOMPARE(core::WindowCaptions(kind::DishVolume), QStringLiteral("Суммарный объем блюд"));
     QVERIFY(prompts->records().isEmpty());
 }
 
@@ -198,7 +200,7 @@ void CoreStartupTest::collectionSearchRunsAfterRoundingBeforePaths()
     QVERIFY(pathSeen.isEmpty());
     // A failing search leaves the remaining settings to be read.
     QCOMPARE(core::state().DatabasePath, programfolder::file(QStringLiteral("vlmr.db")));
-    QCOMPARE(core::TableNames(12), QStringLiteral("products"));
+    QCOMPARE(core::TableNames(kind::Products), QStringLiteral("products"));
     QVERIFY(prompts->records().isEmpty());
 }
 

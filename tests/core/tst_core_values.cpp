@@ -15,6 +15,8 @@
 #include <QtTest/QTest>
 #include <QtXml/QDomDocument>
 
+namespace kind = core::kind;
+
 class CoreValuesTest : public QObject {
     Q_OBJECT
 private slots:
@@ -235,20 +237,20 @@ void CoreValuesTest::catalogueEdges()
 {
     core::resetState();
     core::fillCatalogue();
-    QCOMPARE(core::TableNames(12), QStringLiteral("products"));
-    QCOMPARE(core::IdFields(37), QStringLiteral("IDSS"));
-    QCOMPARE(core::WindowCaptions(7), QStringLiteral("Приемы пищи"));
-    QCOMPARE(core::SingularTitles(34), QStringLiteral("Организация"));
-    QCOMPARE(core::WindowCaptions(34), QString());
-    QCOMPARE(core::SingularTitles(0), QStringLiteral("Категория блюд"));
-    QCOMPARE(core::WindowCaptions(0), QStringLiteral("Категории блюд"));
-    QCOMPARE(core::WindowCaptions(59), QStringLiteral("Распределение пищевых веществ и энергии"));
-    QCOMPARE(core::SingularTitles(62), QStringLiteral("Вид фритюрного жира"));
-    QCOMPARE(core::WindowCaptions(62), QStringLiteral("Виды фритюрных жиров"));
-    QCOMPARE(core::WindowCaptions(55), QStringLiteral("Суммарный объем блюд"));
-    QCOMPARE(core::ColumnNumbers(4), 1);
-    QCOMPARE(core::ColumnNumbers(32), 3);
-    QCOMPARE(core::ColumnNumbers(34), 1);
+    QCOMPARE(core::TableNames(kind::Products), QStringLiteral("products"));
+    QCOMPARE(core::IdFields(kind::Storages), QStringLiteral("IDSS"));
+    QCOMPARE(core::WindowCaptions(kind::Meals), QStringLiteral("Приемы пищи"));
+    QCOMPARE(core::SingularTitles(kind::Organisation), QStringLiteral("Организация"));
+    QCOMPARE(core::WindowCaptions(kind::Organisation), QString());
+    QCOMPARE(core::SingularTitles(kind::DishCategories), QStringLiteral("Категория блюд"));
+    QCOMPARE(core::WindowCaptions(kind::DishCategories), QStringLiteral("Категории блюд"));
+    QCOMPARE(core::WindowCaptions(kind::NutrientDistribution), QStringLiteral("Распределение пищевых веществ и энергии"));
+    QCOMPARE(core::SingularTitles(kind::FryingFats), QStringLiteral("Вид фритюрного жира"));
+    QCOMPARE(core::WindowCaptions(kind::FryingFats), QStringLiteral("Виды фритюрных жиров"));
+    QCOMPARE(core::WindowCaptions(kind::DishVolume), QStringLiteral("Суммарный объем блюд"));
+    QCOMPARE(core::ColumnNumbers(kind::Recipes), 1);
+    QCOMPARE(core::ColumnNumbers(kind::TechCards), 3);
+    QCOMPARE(core::ColumnNumbers(kind::Organisation), 1);
     for (int i = 71; i < 79; ++i)
         QCOMPARE(core::ColumnNumbers(i), 0);
     // A table and its key field are empty together.
@@ -265,9 +267,9 @@ void CoreValuesTest::catalogueTakesVolumeTitleWhenFilled()
     core::resetState();
     core::state().DishVolumeTitle = QStringLiteral("Объем");
     core::fillCatalogue();
-    QCOMPARE(core::SingularTitles(55), QStringLiteral("Объем"));
+    QCOMPARE(core::SingularTitles(kind::DishVolume), QStringLiteral("Объем"));
     core::state().DishVolumeTitle = QStringLiteral("Другое");
-    QCOMPARE(core::WindowCaptions(55), QStringLiteral("Объем"));  // filled once
+    QCOMPARE(core::WindowCaptions(kind::DishVolume), QStringLiteral("Объем"));  // filled once
     core::resetState();
     core::fillCatalogue();
 }

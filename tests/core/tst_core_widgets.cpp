@@ -27,6 +27,8 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QTreeView>
 
+namespace kind = core::kind;
+
 // Cells made on demand, counting what is asked: "r<row>c<column>", the
 // second column a number that falls as the rows go on.
 class CountingCells : public core::ListCellSource {
@@ -389,7 +391,7 @@ void CoreWidgetsTest::dateKeysOrderByTimeOfDay()
 void CoreWidgetsTest::openerBringsListWindowForward()
 {
     core::setCommandEnabled("mnuPoisk", false);
-    core::state().CurrentTable = 12;
+    core::state().CurrentTable = kind::Products;
     core::OpenTableWindow();
     core::OpenTableWindow();
     QCOMPARE(m_area->subWindowList().size(), 1);
@@ -401,22 +403,22 @@ void CoreWidgetsTest::openerBringsListWindowForward()
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("Открытие окна Продукты (12)")), 2);
     // Another kind opens beside it.
-    core::state().CurrentTable = 7;
+    core::state().CurrentTable = kind::Meals;
     core::OpenTableWindow();
     QCOMPARE(m_area->subWindowList().size(), 2);
     // The requirement journal switches ExpensePosted off.
     core::state().ExpensePosted = true;
-    core::state().CurrentTable = 44;
+    core::state().CurrentTable = kind::Requirements;
     core::OpenTableWindow();
     QVERIFY(!core::state().ExpensePosted);
 }
 
 void CoreWidgetsTest::analysisWindowsAlwaysNew()
 {
-    core::state().CurrentTable = 60;
+    core::state().CurrentTable = kind::Analysis60;
     core::OpenTableWindow();
     core::OpenTableWindow();
-    QCOMPARE(core::openWindowsOfKind(60).size(), 2);
+    QCOMPARE(core::openWindowsOfKind(kind::Analysis60).size(), 2);
 }
 
 void CoreWidgetsTest::factoriesPlugIn()
@@ -429,52 +431,52 @@ void CoreWidgetsTest::factoriesPlugIn()
         return w;
     });
     int planMenus = 0;
-    core::registerWindowFactory(6, [&](const core::WindowRequest &) {
+    core::registerWindowFactory(kind::PlanMenu, [&](const core::WindowRequest &) {
         ++planMenus;
         return new QWidget;
     });
-    core::state().CurrentTable = 10;
+    core::state().CurrentTable = kind::ProductGroups;
     core::OpenTableWindow();
-    core::state().CurrentTable = 6;
+    core::state().CurrentTable = kind::PlanMenu;
     core::OpenTableWindow();
     core::OpenTableWindow();
-    core::state().CurrentTable = 70;  // no factory of its own: never the list window
+    core::state().CurrentTable = kind::Analysis70;  // no factory of its own: never the list window
     core::OpenTableWindow();
     QCOMPARE(listKinds, QList<int>{10});
     QCOMPARE(planMenus, 1);
-    QCOMPARE(core::openWindowsOfKind(70).size(), 1);
+    QCOMPARE(core::openWindowsOfKind(kind::Analysis70).size(), 1);
 }
 
 void CoreWidgetsTest::modalCardEditor()
 {
     QList<int> cards;
-    core::registerWindowFactory(54, [&](const core::WindowRequest &r) {
+    core::registerWindowFactory(kind::CardEditor, [&](const core::WindowRequest &r) {
         cards << core::state().CurrentCardId;
         auto *d = new QDialog;
         [&] { QCOMPARE(r.mode, core::ShowMode::Modal); }();
         QTimer::singleShot(0, d, &QDialog::reject);
         return d;
     });
-    core::state().CurrentTable = 54;
+    core::state().CurrentTable = kind::CardEditor;
     core::state().CurrentCardId = 0;
     core::OpenTableWindow();
     core::OpenTableWindow();
     core::state().CurrentCardId = 5;
     core::OpenTableWindow();
     QCOMPARE(cards, (QList<int>{0, 0, 5}));
-    QVERIFY(core::openWindowsOfKind(54).isEmpty());  // closed and gone
+    QVERIFY(core::openWindowsOfKind(kind::CardEditor).isEmpty());  // closed and gone
 }
 
 void CoreWidgetsTest::hiddenRequirementWindow()
 {
-    core::state().CurrentTable = 50;
+    core::state().CurrentTable = kind::RequirementWindow;
     core::OpenTableWindow(true);
-    QCOMPARE(core::openWindowsOfKind(50).size(), 1);
-    QWidget *w = core::openWindowsOfKind(50).first();
+    QCOMPARE(core::openWindowsOfKind(kind::RequirementWindow).size(), 1);
+    QWidget *w = core::openWindowsOfKind(kind::RequirementWindow).first();
     QVERIFY(!w->isVisible());
     m_area->show();
     core::OpenTableWindow(false);
-    QCOMPARE(core::openWindowsOfKind(50).size(), 1);
+    QCOMPARE(core::openWindowsOfKind(kind::RequirementWindow).size(), 1);
     QVERIFY(w->isVisible());
 }
 
@@ -485,7 +487,7 @@ void CoreWidgetsTest::reactivateRunsFormActivate()
         made = new ReloadingWindow;
         return made;
     });
-    core::state().CurrentTable = 2;
+    core::state().CurrentTable = kind::Dishes;
     core::OpenTableWindow();
     QVERIFY(made);
     core::OpenTableWindow();
@@ -501,7 +503,7 @@ void CoreWidgetsTest::requireReferences()
 {
     PromptScript prompts;
     // Not in the table: on, without a database.
-    QVERIFY(core::RequireReferences(9));
+    QVERIFY(core::RequireReferences(kind::ConsumerCounts));
     QVERIFY(prompts->records().isEmpty());
 
     auto db = dao::Database::openMemory();
@@ -511,23 +513,23 @@ void CoreWidgetsTest::requireReferences()
                             "create table card_recipes(id integer primary key)"})
         db->execute(sql);
     core::state().CurrentDatabase = std::move(db);
-    core::state().CurrentTable = 6;
+    core::state().CurrentTable = kind::PlanMenu;
     prompts->expect(prompts::Answer::No);
-    QVERIFY(!core::RequireReferences(6));
+    QVERIFY(!core::RequireReferences(kind::PlanMenu));
     QCOMPARE(prompts->lastText(),
              QStringLiteral("Сначала необходимо заполнить данные в справочнике \"Приемы пищи\". Открыть справочник?"));
     QCOMPARE(prompts->records().last().prompt.icon, prompts::Icon::Question);
-    QCOMPARE(core::state().CurrentTable, 6);
+    QCOMPARE(core::state().CurrentTable, kind::PlanMenu);
     QVERIFY(m_area->subWindowList().isEmpty());
     // Yes opens the empty reference book.
     prompts->expect(prompts::Answer::Yes);
-    QVERIFY(!core::RequireReferences(6));
-    QCOMPARE(core::state().CurrentTable, 7);
-    QCOMPARE(core::openWindowsOfKind(7).size(), 1);
+    QVERIFY(!core::RequireReferences(kind::PlanMenu));
+    QCOMPARE(core::state().CurrentTable, kind::Meals);
+    QCOMPARE(core::openWindowsOfKind(kind::Meals).size(), 1);
     // Filled: on.
     core::state().db()->execute("insert into eating values (1)");
     core::state().db()->execute("insert into card_recipes values (1)");
-    QVERIFY(core::RequireReferences(6));
+    QVERIFY(core::RequireReferences(kind::PlanMenu));
 }
 
 void CoreWidgetsTest::shellWait()

@@ -2,6 +2,7 @@
 // composition and the vitamin switches of the list windows.
 
 #include "core/appstate.h"
+#include "core/catalogue.h"
 #include "core/listview.h"
 #include "lists/listcontroller.h"
 #include "lists/recalc.h"
@@ -9,6 +10,8 @@
 #include "listsfixture.h"
 
 #include <QtTest/QTest>
+
+namespace kind = core::kind;
 
 namespace {
 
@@ -169,13 +172,13 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString longText = QStringLiteral("Расчет химического состава завершен. Данные можно посмотреть в справочнике "
                                                 "\"Технологические карты\".");
-        QTest::newRow("all cards, recipes") << 4 << int(prompts::Answer::Yes) << "Пересчитано 2 технологических карт" << longText;
-        QTest::newRow("all cards, cards window") << 32 << int(prompts::Answer::Yes) << "Пересчитано 2 технологических карт"
+        QTest::newRow("all cards, recipes") << kind::Recipes << int(prompts::Answer::Yes) << "Пересчитано 2 технологических карт" << longText;
+        QTest::newRow("all cards, cards window") << kind::TechCards << int(prompts::Answer::Yes) << "Пересчитано 2 технологических карт"
                                                  << "Расчет химического состава завершен.";
-        QTest::newRow("the selected card") << 32 << int(prompts::Answer::No) << "Пересчитано 1 технологических карт"
+        QTest::newRow("the selected card") << kind::TechCards << int(prompts::Answer::No) << "Пересчитано 1 технологических карт"
                                            << "Расчет химического состава завершен.";
-        QTest::newRow("cancel") << 32 << int(prompts::Answer::Cancel) << "" << "";
-        QTest::newRow("dishes window: nothing") << 2 << -1 << "" << "";
+        QTest::newRow("cancel") << kind::TechCards << int(prompts::Answer::Cancel) << "" << "";
+        QTest::newRow("dishes window: nothing") << kind::Dishes << -1 << "" << "";
     }
 
     void sper()

@@ -2,6 +2,7 @@
 // windows, the marking of the master row and opening related rows.
 
 #include "core/appstate.h"
+#include "core/catalogue.h"
 #include "core/listview.h"
 #include "lists/listcontroller.h"
 #include "lists/listdetail.h"
@@ -10,6 +11,8 @@
 #include "listsfixture.h"
 
 #include <QtTest/QTest>
+
+namespace kind = core::kind;
 
 using lists::DetailLine;
 using lists::DetailLineKind;
@@ -199,7 +202,7 @@ private slots:
         f.exec("INSERT INTO receptur (id, namev, namesh) VALUES (1, 'Сборник', 'Сб')");
         f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, id_type_culinary, id_receptur) VALUES (1, 'Щи', 1, 1, 1)");
         QWidget window;
-        auto *list = new lists::ListController(4, f.db.get(), &window);
+        auto *list = new lists::ListController(kind::Recipes, f.db.get(), &window);
         window.show();
         list->open();
         list->setFilterIndex(0);

@@ -3,6 +3,7 @@
 // header, the status text and the stock list's storage.
 
 #include "core/appstate.h"
+#include "core/catalogue.h"
 #include "core/listview.h"
 #include "lists/listcontext.h"
 #include "lists/listcontroller.h"
@@ -12,6 +13,8 @@
 #include <QtCore/QItemSelectionModel>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+
+namespace kind = core::kind;
 
 using namespace lists;
 
@@ -108,20 +111,20 @@ private slots:
         QTest::addColumn<bool>("fromDetail");
         QTest::addColumn<QString>("command");
         const int none = Qt::NoModifier;
-        QTest::newRow("Ins adds") << 12 << int(Qt::Key_Insert) << none << false << "AddRow";
-        QTest::newRow("Enter edits the master row") << 12 << int(Qt::Key_Return) << none << false << "EditSelectedRow:Master";
-        QTest::newRow("Enter in the outputs detail edits it") << 5 << int(Qt::Key_Return) << none << true << "EditSelectedRow:Detail";
-        QTest::newRow("Enter in the outputs master only moves") << 5 << int(Qt::Key_Enter) << none << false << "";
-        QTest::newRow("Enter in the dishes detail edits the dish") << 2 << int(Qt::Key_Return) << none << true << "EditSelectedRow:Master";
-        QTest::newRow("F9 in a detail list copies the master row") << 19 << int(Qt::Key_F9) << none << true << "CopySelectedRow:Master";
-        QTest::newRow("Del in the recipes master deletes detail rows") << 4 << int(Qt::Key_Delete) << none << false << "DeleteSelectedRows:Detail";
-        QTest::newRow("Del in the norms detail deletes master rows") << 8 << int(Qt::Key_Delete) << none << true << "DeleteSelectedRows:Master";
-        QTest::newRow("Del in the stock detail deletes there") << 19 << int(Qt::Key_Delete) << none << true << "DeleteSelectedRows:Detail";
-        QTest::newRow("Del in a plain list") << 29 << int(Qt::Key_Delete) << none << false << "DeleteSelectedRows:Master";
-        QTest::newRow("Esc runs no command") << 12 << int(Qt::Key_Escape) << none << false << "";
-        QTest::newRow("Shift+Del does nothing") << 12 << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << false << "";
-        QTest::newRow("Ctrl+Ins does nothing") << 12 << int(Qt::Key_Insert) << int(Qt::ControlModifier) << false << "";
-        QTest::newRow("other keys do nothing") << 12 << int(Qt::Key_A) << none << false << "";
+        QTest::newRow("Ins adds") << kind::Products << int(Qt::Key_Insert) << none << false << "AddRow";
+        QTest::newRow("Enter edits the master row") << kind::Products << int(Qt::Key_Return) << none << false << "EditSelectedRow:Master";
+        QTest::newRow("Enter in the outputs detail edits it") << kind::Outputs << int(Qt::Key_Return) << none << true << "EditSelectedRow:Detail";
+        QTest::newRow("Enter in the outputs master only moves") << kind::Outputs << int(Qt::Key_Enter) << none << false << "";
+        QTest::newRow("Enter in the dishes detail edits the dish") << kind::Dishes << int(Qt::Key_Return) << none << true << "EditSelectedRow:Master";
+        QTest::newRow("F9 in a detail list copies the master row") << kind::StockLots << int(Qt::Key_F9) << none << true << "CopySelectedRow:Master";
+        QTest::newRow("Del in the recipes master deletes detail rows") << kind::Recipes << int(Qt::Key_Delete) << none << false << "DeleteSelectedRows:Detail";
+        QTest::newRow("Del in the norms detail deletes master rows") << kind::Norms << int(Qt::Key_Delete) << none << true << "DeleteSelectedRows:Master";
+        QTest::newRow("Del in the stock detail deletes there") << kind::StockLots << int(Qt::Key_Delete) << none << true << "DeleteSelectedRows:Detail";
+        QTest::newRow("Del in a plain list") << kind::Suppliers << int(Qt::Key_Delete) << none << false << "DeleteSelectedRows:Master";
+        QTest::newRow("Esc runs no command") << kind::Products << int(Qt::Key_Escape) << none << false << "";
+        QTest::newRow("Shift+Del does nothing") << kind::Products << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << false << "";
+        QTest::newRow("Ctrl+Ins does nothing") << kind::Products << int(Qt::Key_Insert) << int(Qt::ControlModifier) << false << "";
+        QTest::newRow("other keys do nothing") << kind::Products << int(Qt::Key_A) << none << false << "";
     }
 
     void keys()
@@ -142,7 +145,7 @@ private slots:
     void keysMoveTheFocus()
     {
         liststest::Fixture f;
-        auto outputs = openList(f, 5, nullptr);
+        auto outputs = openList(f, kind::Outputs, nullptr);
         QSignalSpy spy(outputs.get(), &ListController::focusRequested);
         outputs->listKeyPressed(Qt::Key_Return, Qt::NoModifier, ListSide::Master);
         outputs->listKeyPressed(Qt::Key_Escape, Qt::NoModifier, ListSide::Detail);
@@ -158,25 +161,25 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("command");
-        QTest::newRow("edit acts on the outputs detail") << 5 << "keyEdit" << "EditSelectedRow:Detail";
-        QTest::newRow("edit acts on the products master") << 12 << "keyEdit" << "EditSelectedRow:Master";
-        QTest::newRow("copy in the replacements") << 15 << "keyCopy" << "CopySelectedRow:Detail";
-        QTest::newRow("delete in the day menus") << 11 << "keyDel" << "DeleteSelectedRows:Master";
-        QTest::newRow("norms copy to a consumer type") << 8 << "keyCopy1" << "CopyNormsToConsumerType:3";
-        QTest::newRow("replacements copy") << 15 << "keyCopy1" << "CopyReplacementsToProduct";
-        QTest::newRow("recipe copy") << 4 << "keyCopy1" << "CopyRecipeOrPlanDay";
-        QTest::newRow("outputs copy") << 5 << "keyCopy1" << "CopyOutputsToConsumerType,FillDetailList:0";
-        QTest::newRow("row up") << 7 << "keyUp" << "MoveRow:0";
-        QTest::newRow("row down") << 31 << "keyDown" << "MoveRow:1";
-        QTest::newRow("follow-up document") << 28 << "keyVvesti" << "EnterFollowUpDocument";
-        QTest::newRow("delete all norms") << 8 << "keyDelAll" << "DeleteAllNorms";
-        QTest::newRow("enable all vitamins") << 13 << "keyper" << "EnableAllVitamins";
-        QTest::newRow("recalculate the cards") << 32 << "keyper" << "RecalcComposition";
-        QTest::newRow("outputs of a category") << 5 << "keyVich" << "Outputs";
-        QTest::newRow("import a reference book") << 10 << "keyImp" << "Import";
-        QTest::newRow("import technological cards") << 2 << "keyImp" << "ImportTechCards";
-        QTest::newRow("no import in the products") << 12 << "keyImp" << "";
-        QTest::newRow("print the products") << 12 << "PrintV1" << "PrintReferenceBook";
+        QTest::newRow("edit acts on the outputs detail") << kind::Outputs << "keyEdit" << "EditSelectedRow:Detail";
+        QTest::newRow("edit acts on the products master") << kind::Products << "keyEdit" << "EditSelectedRow:Master";
+        QTest::newRow("copy in the replacements") << kind::Substitutes << "keyCopy" << "CopySelectedRow:Detail";
+        QTest::newRow("delete in the day menus") << kind::DayMenus << "keyDel" << "DeleteSelectedRows:Master";
+        QTest::newRow("norms copy to a consumer type") << kind::Norms << "keyCopy1" << "CopyNormsToConsumerType:3";
+        QTest::newRow("replacements copy") << kind::Substitutes << "keyCopy1" << "CopyReplacementsToProduct";
+        QTest::newRow("recipe copy") << kind::Recipes << "keyCopy1" << "CopyRecipeOrPlanDay";
+        QTest::newRow("outputs copy") << kind::Outputs << "keyCopy1" << "CopyOutputsToConsumerType,FillDetailList:0";
+        QTest::newRow("row up") << kind::Meals << "keyUp" << "MoveRow:0";
+        QTest::newRow("row down") << kind::PlannedDays << "keyDown" << "MoveRow:1";
+        QTest::newRow("follow-up document") << kind::Orders << "keyVvesti" << "EnterFollowUpDocument";
+        QTest::newRow("delete all norms") << kind::Norms << "keyDelAll" << "DeleteAllNorms";
+        QTest::newRow("enable all vitamins") << kind::Vitamins << "keyper" << "EnableAllVitamins";
+        QTest::newRow("recalculate the cards") << kind::TechCards << "keyper" << "RecalcComposition";
+        QTest::newRow("outputs of a category") << kind::Outputs << "keyVich" << "Outputs";
+        QTest::newRow("import a reference book") << kind::ProductGroups << "keyImp" << "Import";
+        QTest::newRow("import technological cards") << kind::Dishes << "keyImp" << "ImportTechCards";
+        QTest::newRow("no import in the products") << kind::Products << "keyImp" << "";
+        QTest::newRow("print the products") << kind::Products << "PrintV1" << "PrintReferenceBook";
     }
 
     void toolbar()
@@ -201,7 +204,7 @@ private slots:
     void defaultCommandsSaySoInTheStatusBar()
     {
         liststest::Fixture f;
-        auto c = openList(f, 29, nullptr);
+        auto c = openList(f, kind::Suppliers, nullptr);
         c->toolbarButton("keyAdd");
         QCOMPARE(c->lastStatus(), kCommandUnavailable);
     }
@@ -211,7 +214,7 @@ private slots:
         liststest::Fixture f;
         PromptScript prompts;
         QStringList log;
-        auto c = openList(f, 12, &log);  // no products
+        auto c = openList(f, kind::Products, &log);  // no products
         log.clear();
         c->toolbarButton("PrintV1");
         QVERIFY(log.isEmpty());
@@ -225,7 +228,7 @@ private slots:
         liststest::Fixture f;
         fillReferenceBooks(f);
         settings::setValue("User", "DG12", "7");  // beyond the two groups: the last one
-        auto c = openList(f, 12, nullptr);
+        auto c = openList(f, kind::Products, nullptr);
         QCOMPARE(c->filterEntries().size(), 2);
         QCOMPARE(c->filterIndex(), 1);
         QCOMPARE(c->filterChoice(), std::optional<int>(20));
@@ -236,7 +239,7 @@ private slots:
         QCOMPARE(column(c->masterModel(), 0), QStringList{"Рис"});
 
         // A kind without a filter stores "-1" when the window is left.
-        auto plain = openList(f, 35, nullptr);
+        auto plain = openList(f, kind::MenuTypes, nullptr);
         plain->deactivate();
         QCOMPARE(settings::text("User", "DG35"), QStringLiteral("-1"));
     }
@@ -246,7 +249,7 @@ private slots:
         liststest::Fixture f;
         fillReferenceBooks(f);
         settings::setValue("User", "DG12", "1");
-        auto c = openList(f, 12, nullptr);
+        auto c = openList(f, kind::Products, nullptr);
         QCOMPARE(c->sortColumn(), 2);
         c->columnClicked(2);  // the same column: descending
         QCOMPARE(column(c->masterModel(), 0), (QStringList{"Свёкла", "Морковь", "Капуста"}));
@@ -259,7 +262,7 @@ private slots:
         c->columnClicked(1);  // the sort-key column: nothing
         QCOMPARE(c->sortColumn(), 5);
 
-        auto meals = openList(f, 7, nullptr);
+        auto meals = openList(f, kind::Meals, nullptr);
         meals->columnClicked(2);
         QCOMPARE(meals->sortColumn(), 1);
     }
@@ -269,7 +272,7 @@ private slots:
         liststest::Fixture f;
         fillReferenceBooks(f);
         settings::setValue("User", "DG12", "1");
-        auto c = openList(f, 12, nullptr);
+        auto c = openList(f, kind::Products, nullptr);
         c->selectMasterRow(2);
         c->masterSelection()->select(c->masterModel()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QCOMPARE(c->listStatusText(ListSide::Master), QStringLiteral("Строка: 3. Всего строк: 3. Выделено строк: 2."));
@@ -279,13 +282,13 @@ private slots:
         c->SetIds();
         QCOMPARE(core::state().CurrentRowId, 4);  // Свёкла
 
-        auto empty = openList(f, 29, nullptr);
+        auto empty = openList(f, kind::Suppliers, nullptr);
         empty->SetIds();
         QCOMPARE(core::state().CurrentRowId, -1);
         QCOMPARE(empty->listStatusText(ListSide::Master), QString());
 
         settings::setValue("User", "DG14", "1");
-        auto single = openList(f, 14, nullptr);  // single selection: no count of selected rows
+        auto single = openList(f, kind::VitaminContents, nullptr);  // single selection: no count of selected rows
         QCOMPARE(single->listStatusText(ListSide::Master), QStringLiteral("Строка: 1. Всего строк: 3. "));
     }
 
@@ -293,7 +296,7 @@ private slots:
     {
         liststest::Fixture f;
         fillReferenceBooks(f);
-        auto c = openList(f, 19, nullptr);
+        auto c = openList(f, kind::StockLots, nullptr);
         QCOMPARE(c->periodStart(), QDate(2024, 3, 10));  // the stock date starts on the day of the opening
         c->setFilterIndex(1);
         QCOMPARE(listContext().CurrentWarehouseId, 7);
@@ -311,7 +314,7 @@ private slots:
         f.exec("INSERT INTO storage (id, id_product, quantity, id_receipt, IDSS, status, id_ed_izmer) VALUES "
                "(1, 2, 4, 1, 5, 0, 1)");
         const QTime now(10, 0, 0);
-        auto c = openList(f, 19, nullptr, now);
+        auto c = openList(f, kind::StockLots, nullptr, now);
         c->activate(now);  // the window is shown within the same second
         QCOMPARE(c->periodStart(), QDate(2024, 3, 10));
         QCOMPARE(column(c->masterModel(), 0), QStringList{"Морковь"});
@@ -345,7 +348,7 @@ private slots:
         PromptScript prompts;
         prompts->expectInput(answer, accepted);
         const QTime now(9, 0, 0);
-        auto c = openList(f, 31, nullptr, now);  // the first menu type by name, "Летнее", has its day
+        auto c = openList(f, kind::PlannedDays, nullptr, now);  // the first menu type by name, "Летнее", has its day
         QVERIFY(prompts->records().isEmpty());
         c->setFilterIndex(1);  // "Основное" has none: the next activation asks
         c->activate(now.addSecs(5));
@@ -365,7 +368,7 @@ private slots:
         PromptScript prompts;
         prompts->expectInput("2");
         const QTime now(9, 0, 0);
-        auto c = openList(f, 31, nullptr, now);
+        auto c = openList(f, kind::PlannedDays, nullptr, now);
         c->activate(now);  // the window is shown within the same second
         QCOMPARE(column(c->masterModel(), 0), (QStringList{"День 1", "День 2"}));
         c->activate(now.addSecs(3));  // the menu type has days now: nothing is asked again
@@ -379,7 +382,7 @@ private slots:
         fillReferenceBooks(f);
         PromptScript prompts;
         QStringList log;
-        auto replacements = openList(f, 15, &log);
+        auto replacements = openList(f, kind::Substitutes, &log);
         settings::setValue("User", "DG12", "0");
         prompts->expect(prompts::Answer::No);
         replacements->masterDoubleClicked();
@@ -387,12 +390,12 @@ private slots:
         QCOMPARE(settings::text("User", "DG12"), QStringLiteral("0"));
 
         log.clear();
-        auto content = openList(f, 14, &log);
+        auto content = openList(f, kind::VitaminContents, &log);
         log.clear();
         content->masterDoubleClicked();
         QVERIFY(log.isEmpty());
 
-        auto suppliers = openList(f, 29, &log);
+        auto suppliers = openList(f, kind::Suppliers, &log);
         log.clear();
         suppliers->masterDoubleClicked();
         QCOMPARE(log, QStringList{"AddRow"});  // an empty list starts a new row
@@ -403,7 +406,7 @@ private slots:
         liststest::Fixture f;
         fillReferenceBooks(f);
         const QTime now(10, 0, 0);
-        auto c = openList(f, 12, nullptr, now);
+        auto c = openList(f, kind::Products, nullptr, now);
         const int afterOpening = c->reloadCount();
         QCOMPARE(afterOpening, 1);  // through the restored choice
         QSignalSpy refills(c.get(), &ListController::filterEntriesChanged);

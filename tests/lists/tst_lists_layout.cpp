@@ -1,11 +1,14 @@
 // Column layouts, the width rule, the list geometry, the toolbar per kind and
 // the restore of the remembered filter choice: pure functions, no database.
 
+#include "core/catalogue.h"
 #include "lists/listfilter.h"
 #include "lists/listlayout.h"
 #include "lists/listtoolbar.h"
 
 #include <QtTest/QTest>
+
+namespace kind = core::kind;
 
 using namespace lists;
 
@@ -71,7 +74,7 @@ private slots:
     void dishesWindowGeometryAndWidths()
     {
         const LayoutInputs in = withVitamins({"C", "B1"});
-        const ListLayout l = buildListLayout(2, in);
+        const ListLayout l = buildListLayout(kind::Dishes, in);
         const ListGeometry g = listGeometry(2, 10100, 6000);
         QCOMPARE(g.master, (Rect{50, 400, 10000, 2400}));
         QVERIFY(g.hasDetail);
@@ -86,19 +89,19 @@ private slots:
         QCOMPARE(listGeometry(8, 10100, 6000).master.height, 6000 - 650);
         QCOMPARE(listGeometry(12, 10100, 6000).master.height, 6000 - 450);
         QVERIFY(!listGeometry(12, 10100, 6000).hasDetail);
-        QCOMPARE(widths(buildListLayout(0, {}).master, 10000).first(), 10000);
+        QCOMPARE(widths(buildListLayout(kind::DishCategories, {}).master, 10000).first(), 10000);
     }
 
     void vitaminColumnsFromData()
     {
         // No vitamin: the cards have 17 columns after the sort-key column, the dish detail 14.
-        QCOMPARE(buildListLayout(32, {}).master.size(), 17);
-        QCOMPARE(buildListLayout(2, {}).detail.size(), 14);
-        QCOMPARE(captions(buildListLayout(38, {}).master),
+        QCOMPARE(buildListLayout(kind::TechCards, {}).master.size(), 17);
+        QCOMPARE(buildListLayout(kind::Dishes, {}).detail.size(), 14);
+        QCOMPARE(captions(buildListLayout(kind::PhysiologicalNorms, {}).master),
                  (QStringList{"Тип довольствующихся", "Белки, г", "Жиры, г", "Углеводы, г", "Калорийность, ккал", "IDF"}));
 
         // A "/" in a short name is a character of its caption, not a column break.
-        const ListLayout norms = buildListLayout(38, withVitamins({"C", "A/E", "Fe"}));
+        const ListLayout norms = buildListLayout(kind::PhysiologicalNorms, withVitamins({"C", "A/E", "Fe"}));
         QCOMPARE(norms.master.size(), 9);
         QCOMPARE(norms.master.at(6).caption, QStringLiteral("A/E, мг"));
         QCOMPARE(norms.master.at(6).field, QStringLiteral("$A/E"));
@@ -108,7 +111,7 @@ private slots:
         QCOMPARE(norms.master.at(6).sortKind, 1);
         QCOMPARE(norms.master.last().field, QStringLiteral("IDF"));
 
-        const ListLayout cards = buildListLayout(32, withVitamins({"C", "A/E", "Fe", "B1"}));
+        const ListLayout cards = buildListLayout(kind::TechCards, withVitamins({"C", "A/E", "Fe", "B1"}));
         QCOMPARE(cards.master.size(), 17 + 8);
         QCOMPARE(cards.master.at(7).caption, QStringLiteral("C, мг"));
         QCOMPARE(cards.master.at(10).caption, QStringLiteral("B1, мг"));
@@ -123,41 +126,41 @@ private slots:
     void captionsFromData()
     {
         LayoutInputs in;
-        QCOMPARE(buildListLayout(12, in).master.at(10).caption, QStringLiteral("Плановая цена, "));
+        QCOMPARE(buildListLayout(kind::Products, in).master.at(10).caption, QStringLiteral("Плановая цена, "));
         in.currency = QStringLiteral("р/с");
-        QCOMPARE(buildListLayout(12, in).master.at(10).caption, QStringLiteral("Плановая цена, р/с"));
-        QCOMPARE(buildListLayout(24, in).master.at(3).caption, QStringLiteral("Сумма, р/с"));
+        QCOMPARE(buildListLayout(kind::Products, in).master.at(10).caption, QStringLiteral("Плановая цена, р/с"));
+        QCOMPARE(buildListLayout(kind::Receipts, in).master.at(3).caption, QStringLiteral("Сумма, р/с"));
 
         in.newSanpin = 4;
-        QCOMPARE(captions(buildListLayout(7, in).master), (QStringList{"Наименование", "id"}));
+        QCOMPARE(captions(buildListLayout(kind::Meals, in).master), (QStringList{"Наименование", "id"}));
         in.newSanpin = 0;
-        QCOMPARE(captions(buildListLayout(7, in).master), (QStringList{"Наименование", "Время приема", "id"}));
-        QCOMPARE(buildListLayout(7, in).masterSortColumn, 1);  // the query's order
-        QCOMPARE(buildListLayout(31, in).masterSortColumn, 3);  // the hidden id column
-        QCOMPARE(buildListLayout(8, in).master.at(2).divisor, 0);  // the norm column is hidden
-        QVERIFY(buildListLayout(8, in).singleSelect);
-        QVERIFY(!buildListLayout(62, in).known);
-        QVERIFY(!buildListLayout(12, in).hasDetail());
-        QVERIFY(buildListLayout(19, in).hasDetail());
+        QCOMPARE(captions(buildListLayout(kind::Meals, in).master), (QStringList{"Наименование", "Время приема", "id"}));
+        QCOMPARE(buildListLayout(kind::Meals, in).masterSortColumn, 1);  // the query's order
+        QCOMPARE(buildListLayout(kind::PlannedDays, in).masterSortColumn, 3);  // the hidden id column
+        QCOMPARE(buildListLayout(kind::Norms, in).master.at(2).divisor, 0);  // the norm column is hidden
+        QVERIFY(buildListLayout(kind::Norms, in).singleSelect);
+        QVERIFY(!buildListLayout(kind::FryingFats, in).known);
+        QVERIFY(!buildListLayout(kind::Products, in).hasDetail());
+        QVERIFY(buildListLayout(kind::StockLots, in).hasDetail());
     }
 
     void toolbarPerKind()
     {
-        QCOMPARE(kindToolbar(35).shownKeys, (QStringList{"keyAdd", "keyEdit", "keyCopy", "keyDel", "keyFi", "keyPl", "keySepUD"}));
-        const KindToolbar meals = kindToolbar(7);
+        QCOMPARE(kindToolbar(kind::MenuTypes).shownKeys, (QStringList{"keyAdd", "keyEdit", "keyCopy", "keyDel", "keyFi", "keyPl", "keySepUD"}));
+        const KindToolbar meals = kindToolbar(kind::Meals);
         QVERIFY(!meals.filterFrameVisible);
         QVERIFY(meals.shows("keyUp") && meals.shows("keyDown"));
         QVERIFY(!meals.shows("keyPl"));
-        const KindToolbar norms = kindToolbar(8);
+        const KindToolbar norms = kindToolbar(kind::Norms);
         QCOMPARE(norms.frameWidth, 3000);
         QCOMPARE(norms.sepAllWidth, 3050);
         QCOMPARE(norms.tooltip("keyDelAll"), QStringLiteral("Удалить нормы полностью"));
         QCOMPARE(norms.tooltip("keyAdd"), QStringLiteral("Новая запись"));
-        QCOMPARE(kindToolbar(2).printMenuKeys, (QStringList{"keyCard", "keyCalc", "HimSostav"}));
-        QVERIFY(!kindToolbar(12).shows("PrintV"));
-        QVERIFY(kindToolbar(12).shows("PrintV1"));
-        QCOMPARE(kindToolbar(12).windowHeight, 8500);
-        QCOMPARE(kindToolbar(35).windowHeight, 0);
+        QCOMPARE(kindToolbar(kind::Dishes).printMenuKeys, (QStringList{"keyCard", "keyCalc", "HimSostav"}));
+        QVERIFY(!kindToolbar(kind::Products).shows("PrintV"));
+        QVERIFY(kindToolbar(kind::Products).shows("PrintV1"));
+        QCOMPARE(kindToolbar(kind::Products).windowHeight, 8500);
+        QCOMPARE(kindToolbar(kind::MenuTypes).windowHeight, 0);
         QCOMPARE(toolbarButtons().size(), 43);
     }
 
@@ -186,15 +189,15 @@ private slots:
 
     void filterKinds()
     {
-        QCOMPARE(filterSettingKey(12), QStringLiteral("DG12"));
-        QCOMPARE(filterSpec(12).listCode, 2);
-        QCOMPARE(filterSpec(19).listCode, 26);
-        QCOMPARE(filterSpec(8).listCode, 18);
-        QVERIFY(!filterSpec(43).hasCombo);
-        QVERIFY(restoresFilterChoice(43));
-        QCOMPARE(periodMode(24), PeriodMode::Period);
-        QCOMPARE(periodMode(19), PeriodMode::StockDate);
-        QCOMPARE(periodMode(12), PeriodMode::None);
+        QCOMPARE(filterSettingKey(kind::Products), QStringLiteral("DG12"));
+        QCOMPARE(filterSpec(kind::Products).listCode, 2);
+        QCOMPARE(filterSpec(kind::StockLots).listCode, 26);
+        QCOMPARE(filterSpec(kind::Norms).listCode, 18);
+        QVERIFY(!filterSpec(kind::RecipeCollections).hasCombo);
+        QVERIFY(restoresFilterChoice(kind::RecipeCollections));
+        QCOMPARE(periodMode(kind::Receipts), PeriodMode::Period);
+        QCOMPARE(periodMode(kind::StockLots), PeriodMode::StockDate);
+        QCOMPARE(periodMode(kind::Products), PeriodMode::None);
     }
 };
 

@@ -2,12 +2,15 @@
 // stock on a date, journal periods and sums, norm groups, vitamin cells,
 // the plan-menu days of the day menus and the products list.
 
+#include "core/catalogue.h"
 #include "core/listview.h"
 #include "lists/listquery.h"
 #include "listsfixture.h"
 #include "platform/settings.h"
 
 #include <QtTest/QTest>
+
+namespace kind = core::kind;
 
 using namespace lists;
 
@@ -68,7 +71,7 @@ private slots:
         f.exec("INSERT INTO spisanie (id, wdate, status) VALUES (1, '2024-03-06', -1), (2, '2024-03-06', 0)");
         f.exec("INSERT INTO spisanie_point (id, id_spisanie, id_storage, quantity) VALUES (1, 1, 3, 1.5), (2, 2, 3, 1)");
 
-        const MainListResult r = load(*f.db, 19, 1, QDate(2024, 3, 10));
+        const MainListResult r = load(*f.db, kind::StockLots, 1, QDate(2024, 3, 10));
         QVERIFY(!r.queryFailed);
         QStringList rows = rowsText(r);
         rows.sort();
@@ -76,9 +79,9 @@ private slots:
         QCOMPARE(rows, (QStringList{"Молоко|кг|8|1|1", "Мука|кг|0|1|3", "Сахар|кг|5,5|1|2", "Соль|кг|1|1|4"}));
 
         // Without a storage nothing is listed.
-        QVERIFY(load(*f.db, 19, std::nullopt, QDate(2024, 3, 10)).cells.isEmpty());
+        QVERIFY(load(*f.db, kind::StockLots, std::nullopt, QDate(2024, 3, 10)).cells.isEmpty());
         // The other storage on the same date.
-        QCOMPARE(rowsText(load(*f.db, 19, 2, QDate(2024, 3, 10))), QStringList{"Сахар|кг|3|1|2"});
+        QCOMPARE(rowsText(load(*f.db, kind::StockLots, 2, QDate(2024, 3, 10))), QStringList{"Сахар|кг|3|1|2"});
     }
 
     void journalPeriodAndSums_data()
@@ -87,11 +90,11 @@ private slots:
         QTest::addColumn<QString>("userDigits");      // "" = missing
         QTest::addColumn<QString>("settingsDigits");  // "" = missing
         QTest::addColumn<QStringList>("sums");
-        QTest::newRow("receipts, defaults: 3 digits, 3 decimals") << 24 << "" << "" << QStringList{"12,346", "", "2,675"};
-        QTest::newRow("orders, defaults: 2 digits, 3 decimals") << 28 << "" << "" << QStringList{"12,350", "", "2,680"};
-        QTest::newRow("write-offs, 1 digit, 2 decimals") << 25 << "1" << "2" << QStringList{"12,30", "", "2,70"};
-        QTest::newRow("expenses, 2 digits, unknown decimals") << 22 << "2" << "9" << QStringList{"12,35000", "", "2,68000"};
-        QTest::newRow("a setting that is no number is never SQL") << 24 << "2) or (1=1" << "" << QStringList{"12,350", "", "2,680"};
+        QTest::newRow("receipts, defaults: 3 digits, 3 decimals") << kind::Receipts << "" << "" << QStringList{"12,346", "", "2,675"};
+        QTest::newRow("orders, defaults: 2 digits, 3 decimals") << kind::Orders << "" << "" << QStringList{"12,350", "", "2,680"};
+        QTest::newRow("write-offs, 1 digit, 2 decimals") << kind::WriteOffs << "1" << "2" << QStringList{"12,30", "", "2,70"};
+        QTest::newRow("expenses, 2 digits, unknown decimals") << kind::Expense << "2" << "9" << QStringList{"12,35000", "", "2,68000"};
+        QTest::newRow("a setting that is no number is never SQL") << kind::Receipts << "2) or (1=1" << "" << QStringList{"12,350", "", "2,680"};
     }
 
     void journalPeriodAndSums()
@@ -106,8 +109,8 @@ private slots:
         if (!settingsDigits.isEmpty())
             settings::setValue("Settings", "tochOkrugl", settingsDigits);
         f.exec("INSERT INTO supplier (id, sname) VALUES (1, 'Поставщик')");
-        const QString table = kind == 24 ? "receipt" : kind == 28 ? "orders" : kind == 25 ? "spisanie" : "expence_docum";
-        const QString date = kind == 24 ? "rdate" : kind == 28 ? "odate" : kind == 25 ? "wdate" : "ddate";
+        const QString table = kind == kind::Receipts ? "receipt" : kind == kind::Orders ? "orders" : kind == kind::WriteOffs ? "spisanie" : "expence_docum";
+        const QString date = kind == kind::Receipts ? "rdate" : kind == kind::Orders ? "odate" : kind == kind::WriteOffs ? "wdate" : "ddate";
         // Three documents in the period (first and last day included), two outside it.
         const QStringList dates = {"2024-03-01", "2024-03-05", "2024-03-10", "2024-02-29", "2024-03-11"};
         const QVariantList values = {12.3456, QVariant(), 2.675, 1.0, 1.0};
@@ -143,7 +146,7 @@ private slots:
         f.exec("INSERT INTO receipt (id, \"№docum\", rdate, rtime, status, id_supplier, nomerNaklText, comment, SUM) "
                "VALUES (7, '15', '2024-03-02', '09:05:00', -1, 4, 'Н-1', ?, 10)",
                dao::Params{QStringLiteral("две\r\nстроки")});
-        const MainListResult r = load(*f.db, 24, std::nullopt, QDate(2024, 3, 1), QDate(2024, 3, 3));
+        const MainListResult r = load(*f.db, kind::Receipts, std::nullopt, QDate(2024, 3, 1), QDate(2024, 3, 3));
         QCOMPARE(rowsText(r), QStringList{"Выполнен|02.03.2024 9:05:00|15|10,000|Хлебзавод|Н-1|две строки|7"});
     }
 
@@ -153,10 +156,10 @@ private slots:
         f.exec("INSERT INTO receipt (id, \"№docum\", rdate, rtime, status, SUM) VALUES "
                "(7, '15', '2024-03-02', '09:05:00', -1, 10), (12, '16', '2024-03-03', NULL, 0, NULL)");
         MainListRequest req;
-        req.kind = 24;
+        req.kind = kind::Receipts;
         req.periodStart = QDate(2024, 3, 1);
         req.periodEnd = QDate(2024, 3, 3);
-        const ListLayout layout = buildListLayout(24, {});
+        const ListLayout layout = buildListLayout(kind::Receipts, {});
         const MainListRows rows = readMainList(*f.db, layout, req);
         QCOMPARE(rows.cells->rowCount(), 2);
         QCOMPARE(rows.cells->columnCount(), int(layout.master.size()));
@@ -186,7 +189,7 @@ private slots:
         QCOMPARE(trimNormGroupNames(*f.db), 1);  // only the row whose name changes is written
         QCOMPARE(trimNormGroupNames(*f.db), 0);
 
-        const MainListResult r = load(*f.db, 8, 1);
+        const MainListResult r = load(*f.db, kind::Norms, 1);
         QCOMPARE(rowsText(r), (QStringList{
                                   "Молочные|Кефир|100|1",
                                   "|Молоко|100|2",
@@ -197,7 +200,7 @@ private slots:
                                   "Норма по группе продуктов, г|80||",
                               }));
         QCOMPARE(r.groupRows, (QList<int>{2, 4, 6}));
-        QVERIFY(load(*f.db, 8, 3).cells.isEmpty());  // an empty query adds no group row
+        QVERIFY(load(*f.db, kind::Norms, 3).cells.isEmpty());  // an empty query adds no group row
     }
 
     void vitaminCells()
@@ -210,9 +213,9 @@ private slots:
         f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, id_type_culinary, id_receptur, number) "
                "VALUES (5, 'Каша', 2, 1, 1, '1')");
         f.exec("INSERT INTO card_vitamin (IDcv, id_vitamin, id_card_recipes, kol, kolpr) VALUES (1, 1, 5, 1.5, 10)");
-        const MainListResult cards = load(*f.db, 32, 2);
+        const MainListResult cards = load(*f.db, kind::TechCards, 2);
         QCOMPARE(cards.cells.size(), 1);
-        const ListLayout layout = buildListLayout(32, readLayoutInputs(*f.db));
+        const ListLayout layout = buildListLayout(kind::TechCards, readLayoutInputs(*f.db));
         QHash<QString, QString> byField;
         for (int i = 0; i < layout.master.size(); ++i)
             byField.insert(layout.master.at(i).field, cards.cells.first().at(i));
@@ -226,7 +229,7 @@ private slots:
         f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Дети', 'Д', -1), (2, 'Архив', 'А', 0)");
         f.exec("INSERT INTO fnorms (IDF, id_type_eating, nprotein) VALUES (3, 1, 54), (4, 2, 1)");
         f.exec("INSERT INTO fnorms_vit (idfv, kol, id_vitamin, idf) VALUES (1, 45, 1, 3), (2, NULL, 2, 3)");
-        QCOMPARE(rowsText(load(*f.db, 38, std::nullopt)), QStringList{"Д|54||||45||3"});
+        QCOMPARE(rowsText(load(*f.db, kind::PhysiologicalNorms, std::nullopt)), QStringList{"Д|54||||45||3"});
     }
 
     void dayMenuTypes()
@@ -237,7 +240,7 @@ private slots:
         f.exec("INSERT INTO day_menu (id, ddate, status, id_type_menu, nom, idd_tm, SUM) VALUES "
                "(1, '2024-03-04', -1, 1, '1', '1*1/2*3', 15.5), (2, '2024-03-05', 0, 2, '2', NULL, NULL), "
                "(3, '2024-03-06', 0, 1, '3', '', NULL)");
-        const MainListResult r = load(*f.db, 11, std::nullopt, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        const MainListResult r = load(*f.db, kind::DayMenus, std::nullopt, QDate(2024, 3, 1), QDate(2024, 3, 31));
         QCOMPARE(rowsText(r), (QStringList{
                                   "Выполнен расход|Основное (осенне-зимний) (День 1) Диета (День 3)|04.03.2024|1|15,5|"
                                   "по категориям блюд||1",
@@ -254,11 +257,11 @@ private slots:
         f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group, time_storage, time_period, rule_okr, "
                "procNe, plpris) VALUES (1, 'яблоки', 1, 1, 5, 2, 3, 2.5, 80), (2, 'Апельсины', 1, 1, NULL, NULL, NULL, "
                "NULL, NULL), (3, 'Мука', 1, 2, 1, 4, 1, 0, 30)");
-        const MainListResult r = load(*f.db, 12, 1);
+        const MainListResult r = load(*f.db, kind::Products, 1);
         QStringList rows = rowsText(r);
         rows.sort();  // the window sorts them by name
         QCOMPARE(rows, (QStringList{"Апельсины|кг|||||| |||||2", "яблоки|кг||||||5 сут.|сотых (1,55)|2,5|80||1"}));
-        const ListLayout layout = buildListLayout(12, readLayoutInputs(*f.db));
+        const ListLayout layout = buildListLayout(kind::Products, readLayoutInputs(*f.db));
         QCOMPARE(layout.master.at(10).caption, QStringLiteral("Плановая цена, руб."));
     }
 };

@@ -3,6 +3,7 @@
 // window closed and opened again on the same group.
 
 #include "core/appstate.h"
+#include "core/catalogue.h"
 #include "core/listview.h"
 #include "core/windows.h"
 #include "lists/frmsprav.h"
@@ -20,6 +21,8 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeView>
 #include <QtTest/QTest>
+
+namespace kind = core::kind;
 
 using namespace lists;
 
@@ -106,12 +109,12 @@ private slots:
 
         // The same kind again brings the open window forward.
         QCOMPARE(openWindow(12), w);
-        QCOMPARE(core::openWindowsOfKind(12).size(), 1);
+        QCOMPARE(core::openWindowsOfKind(kind::Products).size(), 1);
 
         area.closeAllSubWindows();
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(core::openWindowsOfKind(12).isEmpty());
+        QVERIFY(core::openWindowsOfKind(kind::Products).isEmpty());
 
         frmSprav *again = openWindow(12);
         QVERIFY(again);

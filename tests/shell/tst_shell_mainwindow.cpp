@@ -30,6 +30,8 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QToolBar>
 
+namespace kind = core::kind;
+
 // A child window that offers the protocol's operations and records calls.
 class ProtocolChild : public QWidget {
     Q_OBJECT
@@ -195,17 +197,17 @@ void TestShellMainWindow::menuOpensKindOnceAndBringsItForward()
         return n;
     };
     QVERIFY(w.runCommandByName(QStringLiteral("mnuProducts")));
-    QCOMPARE(core::state().CurrentTable, 12);
-    QCOMPARE(ofKind(12), 1);
+    QCOMPARE(core::state().CurrentTable, kind::Products);
+    QCOMPARE(ofKind(kind::Products), 1);
     QVERIFY(w.runCommandByName(QStringLiteral("mnuNorms")));
-    QCOMPARE(ofKind(8), 1);
+    QCOMPARE(ofKind(kind::Norms), 1);
     QCOMPARE(w.mdiArea()->currentSubWindow()->property(core::KindProperty).toInt(), 8);
     // The products window, now marked modified, is found by its kind.
     for (QMdiSubWindow *sub : w.mdiArea()->subWindowList())
         if (sub->property(core::KindProperty).toInt() == 12)
-            sub->setWindowTitle(core::WindowCaptions(12) + QStringLiteral("*"));
+            sub->setWindowTitle(core::WindowCaptions(kind::Products) + QStringLiteral("*"));
     QVERIFY(w.runCommandByName(QStringLiteral("mnuProducts")));
-    QCOMPARE(ofKind(12), 1);
+    QCOMPARE(ofKind(kind::Products), 1);
     QCOMPARE(w.mdiArea()->currentSubWindow()->property(core::KindProperty).toInt(), 12);
     QVERIFY(!w.runCommandByName(QStringLiteral("mnuNoSuchCommand")));
 }
