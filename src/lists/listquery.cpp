@@ -623,6 +623,8 @@ public:
     QString text(int row, int column) const override;
     // The id of a row: the number its last column shows (0 when it shows none).
     qlonglong id(int row) const;
+    // The layout fields that name no column of the query.
+    const QStringList &unresolvedFields() const { return m_unresolved; }
 
 private:
     QVariant value(int field) const { return field >= 0 ? m_rs.value(field) : QVariant(); }
@@ -636,6 +638,7 @@ private:
     CardVitamins m_cardVitamins;
     NormVitamins m_normVitamins;
     DayMenuNames m_dayMenuNames;
+    QStringList m_unresolved;
 };
 
 MainListCells::MainListCells(dao::Database &db, dao::Recordset rs, const ListLayout &layout, const MainListRequest &req)
@@ -689,6 +692,9 @@ MainListCells::MainListCells(dao::Database &db, dao::Recordset rs, const ListLay
         }
         if (col.how == Cell::Plain && col.field < 0)
             col.how = Cell::Missing;
+        const bool pair = col.how == Cell::DateTime || col.how == Cell::Volume;
+        if (col.field < 0 || (pair && col.field2 < 0))
+            m_unresolved.append(c.field);
         m_cols.append(col);
     }
     m_status = kind == kind::DishVolume ? m_rs.fieldIndex(QStringLiteral("status")) : -1;
@@ -763,6 +769,18 @@ qlonglong MainListCells::id(int row) const
 
 }  // namespace
 
+namespace {
+
+// A layout field without a column shows an empty column; say so.
+void warnUnresolved(const MainListRows &rows, int kind)
+{
+    if (!rows.unresolvedFields.isEmpty())
+        qWarning("list kind %d: layout fields without a query column: %s", kind,
+                 qPrintable(rows.unresolvedFields.join(QStringLiteral(", "))));
+}
+
+}  // namespace
+
 MainListRows readMainList(dao::Database &db, const ListLayout &layout, const MainListRequest &request)
 {
     MainListRows out;
@@ -779,18 +797,24 @@ MainListRows readMainList(dao::Database &db, const ListLayout &layout, const Mai
         dao::Recordset rs = db.snapshot(q->sql, dao::Params(q->params));
         if (layout.kind == kind::Norms) {
             MainListResult norms;
+            for (const ColumnSpec &c : layout.master)
+                if (rs.fieldIndex(c.field) < 0)
+                    out.unresolvedFields.append(c.field);
             groupNorms(rs, layout, norms);
             out.cells = std::make_shared<TextRows>(std::move(norms.cells), int(layout.master.size()));
             out.ids = std::move(norms.ids);
             out.groupRows = std::move(norms.groupRows);
+            warnUnresolved(out, layout.kind);
             return out;
         }
         auto cells = std::make_shared<MainListCells>(db, std::move(rs), layout, req);
+        out.unresolvedFields = cells->unresolvedFields();
         const int n = cells->rowCount();
         out.ids.resize(n);
         for (int r = 0; r < n; ++r)
             out.ids[r] = cells->id(r);
         out.cells = std::move(cells);
+        warnUnresolved(out, layout.kind);
     } catch (const dao::Error &) {
         out = MainListRows{};
         out.cells = std::make_shared<TextRows>(QList<QStringList>(), int(layout.master.size()));

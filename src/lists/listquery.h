@@ -46,6 +46,9 @@ struct MainListRows {
     QList<qlonglong> ids;
     QList<int> groupRows;
     bool queryFailed = false;
+    // Layout fields that name no column of the query: their cells stay
+    // empty. None in a sound layout; a mismatch is also logged as a warning.
+    QStringList unresolvedFields;
 };
 
 // Rows of the kind's main list. Kinds without a layout give no rows.

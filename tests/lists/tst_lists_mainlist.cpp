@@ -45,6 +45,31 @@ class TestListsMainList : public QObject {
     Q_OBJECT
 
 private slots:
+    // Every kind with a list layout: its main query runs on a new database
+    // and every field of the layout names a column of the query (a field
+    // that names none would show an empty column).
+    void everyLayoutFieldResolves_data()
+    {
+        QTest::addColumn<int>("kind");
+        for (int k = 0; k < core::KindCount; ++k)
+            if (buildListLayout(k, {}).known)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(k).arg(core::WindowCaptions(k)))) << k;
+    }
+
+    void everyLayoutFieldResolves()
+    {
+        QFETCH(int, kind);
+        liststest::Fixture f;
+        f.exec("INSERT INTO vitamin (id, vname, shname, ispCard) VALUES (1, 'Витамин C', 'C', -1)");
+        MainListRequest req;
+        req.filterId = 1;
+        req.periodStart = QDate(2024, 3, 1);
+        req.periodEnd = QDate(2024, 3, 10);
+        const MainListRows rows = readMainList(*f.db, buildListLayout(kind, readLayoutInputs(*f.db)), req);
+        QVERIFY(!rows.queryFailed);
+        QCOMPARE(rows.unresolvedFields, QStringList());
+    }
+
     void stockOnDate()
     {
         liststest::Fixture f;
