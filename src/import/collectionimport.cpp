@@ -1,11 +1,327 @@
+// The consumer types and the plan-menus of a recipe collection. The cards
+// are written in collectioncards.cpp.
 #include "import/collectionimport.h"
+
+#include "core/xmlwalk.h"
+#include "import/collectionsupport.h"
+#include "platform/dao/dao.h"
 
 #include <QtXml/QDomDocument>
 
 namespace import {
 
-void ImportCollectionConsumerTypes(dao::Database &, const QDomDocument &, PackageImportState &) {}
-void ImportCollectionCards(dao::Database &, const QDomDocument &, PackageImportState &) {}
-void ImportCollectionPlans(dao::Database &, const QDomDocument &, PackageImportState &) {}
+using namespace collection;
+
+namespace {
+
+void repaint(const PackageImportState &state)
+{
+    if (state.repaint)
+        state.repaint();
+}
+
+// A write the database refused, said with the entity it belonged to.
+[[noreturn]] void rethrowFor(const QString &what, const dao::Error &e)
+{
+    throw dao::Error(what + QStringLiteral(": ") + e.message(), e.code());
+}
+
+// --- consumer types ---
+
+struct CollectionConsumerType {
+    QString shname;
+    QString ename;
+    QString kod;
+    bool status = false;
+    bool pes = false;
+    qlonglong menuTypeId = 0;
+};
+
+// The share of the daily need that a general menu type covers under an
+// older legal act, by the number of meals a day.
+double generalMenuShare(int mealsADay)
+{
+    switch (mealsADay) {
+    case 1: return 25;
+    case 2: return 60;
+    case 3: return 75;
+    default: return 100;
+    }
+}
+
+// Finds the menu type a `type_menu` element names, or adds it. Answers
+// nullopt when the element names none (no `tname`).
+std::optional<qlonglong> resolveMenuType(dao::Database &db, const QDomElement &menu, const PackageImportState &state,
+                                         RowAdder &menus)
+{
+    const QDomElement nameElement = core::FindXmlElement(menu, QStringLiteral("entities/type_eating/type_menu/tname"));
+    if (nameElement.isNull())
+        return std::nullopt;
+    const QString name = nameElement.text();
+    const QDomElement season = core::FindXmlElement(menu, QStringLiteral("entities/type_eating/type_menu/sezon"));
+    QString sql = QStringLiteral("SELECT id FROM type_menu WHERE tname = ?");
+    QVariantList params{name};
+    if (!season.isNull() && leadingValue(QLatin1Char('0') + season.text()) > 0) {
+        sql += QStringLiteral(" AND sezon = ?");
+        params << season.text();
+    }
+    if (const qlonglong id = firstId(db, sql + QStringLiteral(" ORDER BY id"), params))
+        return id;
+
+    // An unnamed menu type is a general one; each consumer type that has
+    // one gets its own.
+    const bool general = name.isEmpty();
+    RowAdder::Values values;
+    for (const QDomElement &child : childElements(menu)) {
+        const QString field = baseName(child);
+        const QString text = child.text();
+        if (general) {
+            if (field == QLatin1String("tname"))
+                values.emplace_back(QStringLiteral("tname"), QStringLiteral("Общее"));
+            else if (field == QLatin1String("status"))
+                values.emplace_back(QStringLiteral("status"), 0);
+            else if (field == QLatin1String("sezon")) {
+                const double code = leadingValue(text);
+                values.emplace_back(QStringLiteral("sezon"), code == 0 ? 1.0 : code);
+            } else if (field == QLatin1String("sumdolpotr")) {
+                const bool current = state.sanpinEdition == 3 || state.sanpinEdition == 4;
+                values.emplace_back(QStringLiteral("sumdolpotr"),
+                                    current ? leadingValue(text) : generalMenuShare(state.regimeChoice));
+            }
+            continue;
+        }
+        if (field == QLatin1String("status_diet"))
+            continue;
+        // Only the table's own fields take a value. A number or flag that
+        // does not convert leaves the field at its default; a text too long
+        // for its field is a fault of the document.
+        const std::optional<dao::FieldDef> def = menus.writableField(field);
+        if (!def)
+            continue;
+        QVariant converted;
+        if (def->type == dao::FieldType::Text || def->type == dao::FieldType::Memo)
+            values.emplace_back(def->name, text);
+        else if (dao::convertForField(def->type, def->size, text, &converted))
+            values.emplace_back(def->name, converted);
+    }
+    try {
+        return menus.add(values);
+    } catch (const dao::Error &e) {
+        rethrowFor(QStringLiteral("Тип меню «%1»").arg(general ? QStringLiteral("Общее") : name), e);
+    }
+}
+
+}  // namespace
+
+void ImportCollectionConsumerTypes(dao::Database &db, const QDomDocument &document, PackageImportState &state)
+{
+    const QDomElement root = collectionRoot(document);
+    if (root.isNull())
+        return;
+    dao::Transaction transaction(db);
+    RowAdder menus(db, QStringLiteral("type_menu"));
+
+    // Collect the consumer types the regime uses, finding or adding their
+    // menu types on the way.
+    std::vector<CollectionConsumerType> types;
+    for (const QDomElement &element : childElements(root)) {
+        if (baseName(element) != QLatin1String("type_eating"))
+            continue;
+        const QDomElement shname = element.elementsByTagName(QStringLiteral("shname")).item(0).toElement();
+        if (shname.isNull())
+            continue;
+        if (state.packageEntityNames && !state.packageEntityNames->contains(shname.text(), Qt::CaseSensitive))
+            continue;
+        repaint(state);
+        CollectionConsumerType type;
+        for (const QDomElement &child : childElements(element)) {
+            const QString name = baseName(child);
+            if (name == QLatin1String("shname"))
+                type.shname = child.text();
+            else if (name == QLatin1String("ename"))
+                type.ename = child.text();
+            else if (name == QLatin1String("kod"))
+                type.kod = child.text();
+            else if (name == QLatin1String("status"))
+                type.status = yesNoValue(child.text());
+            else if (name == QLatin1String("pes"))
+                type.pes = yesNoValue(child.text());
+            else if (name == QLatin1String("type_menu")) {
+                if (const std::optional<qlonglong> id = resolveMenuType(db, child, state, menus))
+                    type.menuTypeId = *id;
+            }
+        }
+        types.push_back(type);
+    }
+
+    // Write those the database lacks; one already there is left as it is.
+    RowAdder consumers(db, QStringLiteral("type_eating"));
+    for (const CollectionConsumerType &type : types) {
+        if (exists(db, QStringLiteral("SELECT id FROM type_eating WHERE shname = ?"), {type.shname}))
+            continue;
+        RowAdder::Values values{{QStringLiteral("shname"), type.shname},
+                                {QStringLiteral("ename"), type.ename},
+                                {QStringLiteral("status"), type.status},
+                                {QStringLiteral("id_type_menu"), type.menuTypeId},
+                                {QStringLiteral("pes"), type.pes}};
+        if (!type.kod.isEmpty())
+            values.emplace_back(QStringLiteral("kod"), type.kod);
+        try {
+            consumers.add(values);
+        } catch (const dao::Error &e) {
+            rethrowFor(QStringLiteral("Тип питающихся «%1»").arg(type.shname), e);
+        }
+    }
+    transaction.commit();
+}
+
+// --- plan-menus ---
+
+namespace {
+
+// The season code of a season text as a menu type's name shows it.
+int seasonCode(const QString &text)
+{
+    static const char *const texts[] = {"(осенне-зимний)", "(весенне-летний)", "(весенний)", "(летний)",
+                                        "(зимний)",        "(осенний)",        "(зимне-весенний)"};
+    for (int i = 0; i < int(std::size(texts)); ++i)
+        if (text == QString::fromUtf8(texts[i]))
+            return i + 1;
+    return 8;
+}
+
+struct PlanLine {
+    qlonglong dayId = 0;
+    qlonglong menuTypeId = 0;
+    qlonglong mealId = 0;
+    qlonglong categoryId = 0;
+    qlonglong cardId = 0;
+};
+
+// The menu type a plan line names: its name, optionally followed by
+// " Сезон: " and a season text. Nullopt when it names none.
+std::optional<qlonglong> planMenuType(dao::Database &db, const QString &text)
+{
+    static const QString marker = QStringLiteral("Сезон:");
+    static const QString split = QStringLiteral(" Сезон:");
+    if (!text.contains(marker)) {
+        const qlonglong id = firstId(db, QStringLiteral("SELECT id FROM type_menu WHERE tname = ? ORDER BY id"), {text});
+        return id ? std::optional(id) : std::nullopt;
+    }
+    const qsizetype at = text.indexOf(split);
+    if (at < 0)
+        return std::nullopt;  // "Сезон:" without the blank before it names no menu type
+    const QString name = text.left(at);
+    const QString season = text.mid(at + split.size() + 1);
+    const qlonglong id = firstId(db, QStringLiteral("SELECT id FROM type_menu WHERE tname = ? AND sezon = ? ORDER BY id"),
+                                 {name, seasonCode(season)});
+    return id ? std::optional(id) : std::nullopt;
+}
+
+}  // namespace
+
+void ImportCollectionPlans(dao::Database &db, const QDomDocument &document, PackageImportState &state)
+{
+    if (!state.fillPlanMenus)
+        return;
+    const QDomElement root = collectionRoot(document);
+    if (root.isNull())
+        return;
+    dao::Transaction transaction(db);
+    RowAdder days(db, QStringLiteral("days"));
+    RowAdder meals(db, QStringLiteral("eating"));
+
+    std::vector<PlanLine> lines;
+    for (const QDomElement &plans : childElements(root)) {
+        if (baseName(plans) != QLatin1String("plans"))
+            continue;
+        for (const QDomElement &lineElement : childElements(plans)) {
+            PlanLine line;
+            for (const QDomElement &child : childElements(lineElement)) {
+                const QString name = baseName(child);
+                const QDomElement first = child.firstChildElement();
+                if (name == QLatin1String("type_menu_Name")) {
+                    if (!child.text().isEmpty())
+                        if (const std::optional<qlonglong> id = planMenuType(db, child.text()))
+                            line.menuTypeId = *id;
+                } else if (name == QLatin1String("day")) {
+                    if (first.isNull())
+                        continue;
+                    const QString dayName = first.text();
+                    line.dayId = firstId(db,
+                                         QStringLiteral("SELECT id FROM days WHERE dname = ? AND id_type_menu = ? "
+                                                        "ORDER BY id"),
+                                         {dayName, line.menuTypeId});
+                    if (!line.dayId) {
+                        try {
+                            line.dayId = days.add({{QStringLiteral("dname"), dayName},
+                                                   {QStringLiteral("id_type_menu"), line.menuTypeId}});
+                        } catch (const dao::Error &e) {
+                            rethrowFor(QStringLiteral("День плана-меню «%1»").arg(dayName), e);
+                        }
+                    }
+                } else if (name == QLatin1String("eating")) {
+                    if (first.isNull())
+                        continue;
+                    const QString mealName = first.text();
+                    line.mealId = firstId(db, QStringLiteral("SELECT id FROM eating WHERE ename = ? ORDER BY id"),
+                                          {mealName});
+                    if (!line.mealId) {
+                        RowAdder::Values values{{QStringLiteral("ename"), mealName}};
+                        const QDomElement time = first.nextSiblingElement();
+                        if (!time.isNull())
+                            values.emplace_back(QStringLiteral("time"),
+                                                time.text().isEmpty() ? QVariant() : QVariant(time.text()));
+                        try {
+                            line.mealId = meals.add(values);
+                        } catch (const dao::Error &e) {
+                            rethrowFor(QStringLiteral("Прием пищи «%1»").arg(mealName), e);
+                        }
+                    }
+                } else if (name == QLatin1String("type_meal")) {
+                    if (!first.isNull() && !first.text().isEmpty())
+                        if (const qlonglong id = firstId(
+                                db, QStringLiteral("SELECT id FROM type_meal WHERE tname = ? ORDER BY id"), {first.text()}))
+                            line.categoryId = id;
+                } else if (name == QLatin1String("cards")) {
+                    // The dish of this line alone: what one `cards` element
+                    // lacks is not taken from another line's.
+                    QString cardName, number, recipeNumber;
+                    for (const QDomElement &field : childElements(child)) {
+                        const QString f = baseName(field);
+                        if (f == QLatin1String("cname"))
+                            cardName = field.text();
+                        else if (f == QLatin1String("number"))
+                            number = field.text();
+                        else if (f == QLatin1String("numrec"))
+                            recipeNumber = field.text();
+                    }
+                    QString sql = QStringLiteral("SELECT id FROM card_recipes WHERE cname = ? AND number = ?");
+                    QVariantList params{cardName, number};
+                    if (!recipeNumber.isEmpty()) {
+                        sql += QStringLiteral(" AND numrec = ?");
+                        params << recipeNumber;
+                    }
+                    if (const qlonglong id = firstId(db, sql + QStringLiteral(" ORDER BY id"), params))
+                        line.cardId = id;
+                }
+            }
+            lines.push_back(line);
+        }
+    }
+
+    // A dish is planned only on a day it was found for, at a meal or in a
+    // category; the menu type is reached through the day.
+    RowAdder plan(db, QStringLiteral("plan_menu"));
+    for (const PlanLine &line : lines) {
+        if (!line.cardId || !line.dayId || (!line.mealId && !line.categoryId))
+            continue;
+        plan.add({{QStringLiteral("id_day"), line.dayId},
+                  {QStringLiteral("id_eating"), line.mealId},
+                  {QStringLiteral("id_card_recipes"), line.cardId},
+                  {QStringLiteral("id_type_meal"), line.categoryId}});
+    }
+    transaction.commit();
+}
 
 }  // namespace import

@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <optional>
 
 class QDomDocument;
@@ -23,10 +24,31 @@ struct PackageImportState {
     int sanpinEdition = 3;  // the legal-act edition of the database
     int regimeChoice = 4;   // under older editions, the number of meals a day
     bool fillPlanMenus = true;  // the collection's plan-menus are loaded too
+
+    // The progress window: repainted once per entity; its label set while
+    // the cards are written. Unset: nothing is shown.
+    std::function<void()> repaint;
+    std::function<void(const QString &text)> setProgressLabel;
+
+    // Set by the card import when the database has no consumer type, so no
+    // card could get its outputs; no further card is imported.
+    bool cardImportStopped = false;
 };
 
+// Each loader writes what it adds in one transaction (a savepoint inside the
+// caller's): a write the database refuses (a text longer than its field, a
+// value the field cannot hold) is thrown as dao::Error saying which entity of
+// the document and which field, and nothing of the loader's work remains.
+
+// The consumer types of the collection that the regime uses and the database
+// lacks, with their menu types (found, or added when missing).
 void ImportCollectionConsumerTypes(dao::Database &db, const QDomDocument &document, PackageImportState &state);
+// One technological card per `recipe` entry, with its collection, category,
+// kind of treatment, nutrients, vitamins, outputs, products and ingredient
+// lines; cards holding another card are written after all the others.
 void ImportCollectionCards(dao::Database &db, const QDomDocument &document, PackageImportState &state);
+// The plan-menus: planned days and meals are added when missing; menu types,
+// categories and cards are only looked up.
 void ImportCollectionPlans(dao::Database &db, const QDomDocument &document, PackageImportState &state);
 
 }  // namespace import

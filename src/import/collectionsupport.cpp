@@ -1,0 +1,146 @@
+#include "import/collectionsupport.h"
+
+namespace import::collection {
+
+QDomElement collectionRoot(const QDomDocument &document)
+{
+    const QDomNodeList top = document.childNodes();
+    if (top.count() < 2 || !top.at(0).isProcessingInstruction())
+        return {};
+    const QDomElement root = top.at(1).toElement();
+    if (root.isNull() || baseName(root) != QLatin1String("entities"))
+        return {};
+    return root;
+}
+
+QString baseName(const QDomNode &node)
+{
+    const QString name = node.nodeName();
+    const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
+    return colon < 0 ? name : name.mid(colon + 1);
+}
+
+QString nodeText(const QDomNode &node)
+{
+    if (node.isElement())
+        return node.toElement().text();
+    return node.isNull() ? QString() : node.nodeValue();
+}
+
+std::vector<QDomElement> childElements(const QDomElement &element)
+{
+    std::vector<QDomElement> out;
+    for (QDomElement c = element.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        out.push_back(c);
+    return out;
+}
+
+QDomElement childNamed(const QDomElement &element, const QString &name)
+{
+    for (QDomElement c = element.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        if (baseName(c) == name)
+            return c;
+    return {};
+}
+
+std::optional<QString> childText(const QDomElement &element, const QString &name)
+{
+    const QDomElement c = childNamed(element, name);
+    if (c.isNull())
+        return std::nullopt;
+    return c.text();
+}
+
+double leadingValue(const QString &text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+        ++i;
+    const qsizetype start = i;
+    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        ++i;
+    bool digits = false;
+    while (i < n && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9') {
+        ++i;
+        digits = true;
+    }
+    if (i < n && text.at(i) == QLatin1Char('.')) {
+        ++i;
+        while (i < n && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9') {
+            ++i;
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0.0;
+    bool ok = false;
+    const double value = text.mid(start, i - start).toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+double commaValue(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return leadingValue(t);
+}
+
+bool yesNoValue(const QString &text)
+{
+    QVariant converted;
+    if (!dao::convertForField(dao::FieldType::Boolean, 0, text, &converted))
+        return false;
+    return converted.toBool();
+}
+
+qlonglong firstId(dao::Database &db, const QString &sql, const dao::Params &params)
+{
+    dao::Recordset rs = db.snapshot(sql, params);
+    if (rs.eof())
+        return 0;
+    return rs.value(QStringLiteral("id")).toLongLong();
+}
+
+bool exists(dao::Database &db, const QString &sql, const dao::Params &params)
+{
+    return !db.snapshot(sql, params).eof();
+}
+
+RowAdder::RowAdder(dao::Database &db, const QString &table)
+    : m_db(db), m_table(db.tableNameAsStored(table)), m_def(db.tableDef(table))
+{
+    m_rs = db.openDynaset(QStringLiteral("SELECT * FROM \"%1\" WHERE 0").arg(m_table));
+}
+
+std::optional<dao::FieldDef> RowAdder::writableField(const QString &name) const
+{
+    for (const dao::FieldDef &f : m_def.fields)
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0) {
+            if (f.isAutoIncrement())
+                return std::nullopt;
+            return f;
+        }
+    return std::nullopt;
+}
+
+qlonglong RowAdder::add(const Values &values)
+{
+    m_rs.addNew();
+    try {
+        for (const auto &[field, value] : values)
+            m_rs.setValue(field, value);
+        qlonglong key = 0;
+        for (const dao::FieldDef &f : m_def.fields)
+            if (f.isAutoIncrement())
+                key = m_rs.value(f.name).toLongLong();
+        m_rs.update();
+        return key;
+    } catch (...) {
+        if (m_rs.editing())
+            m_rs.cancelUpdate();
+        throw;
+    }
+}
+
+}  // namespace import::collection
