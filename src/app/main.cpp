@@ -10,6 +10,7 @@
 #include "db/opendatabase.h"
 #include "db/repair.h"
 #include "import/defaultpackage.h"
+#include "import/impcar.h"
 #include "lists/listwindows.h"
 #include "platform/programfolder.h"
 #include "platform/prompts.h"
@@ -84,6 +85,7 @@ int main(int argc, char **argv)
     services.hideProgress = [] { core::hideFillingProgress(); };
     db::installNewDatabaseServices(services);
     lists::registerListWindows();
+    import::registerCardImport();
 
     std::unique_ptr<shell::FrmMain> mainWindow;
     core::StartupHooks hooks;

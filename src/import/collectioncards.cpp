@@ -4,11 +4,12 @@
 // type, the products its ingredients name (added when missing) and its
 // ingredient lines. A card that uses another card as an ingredient finds it
 // by name, so the entries with a nested card are written after all others.
-#include "import/collectionimport.h"
+#include "import/collectioncards.h"
 
 #include "core/mainwindow.h"
 #include "core/xmlwalk.h"
 #include "costing/cardexpansion.h"
+#include "import/collectionimport.h"
 #include "import/collectionsupport.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
@@ -18,32 +19,17 @@
 
 #include <vector>
 
-namespace import {
-
-using namespace collection;
+namespace import::collection {
 
 namespace {
 
 const QString kNoCard = QStringLiteral("б/н");
 
-// The outputs of the dish for one consumer type.
-struct CardOutput {
-    qlonglong typeId = 0;
-    double output1 = 0, output2 = 0, output3 = 0;
-};
-
-// What a card is written from. A name with the id -1 asks for a new row by
-// that name; an empty name with -1 leaves the card's reference at -1.
-struct CardImportValues {
-    QString cardName, cardNumber, recipeNumber;
-    QString categoryName, treatmentName, collectionName;
-    qlonglong categoryId = -1, treatmentId = -1, collectionId = -1;
-    std::vector<CardOutput> outputs;
-};
+}  // namespace
 
 // The rows the card import adds, one adder per table for the whole document.
-struct CardTables {
-    explicit CardTables(dao::Database &db)
+struct CardWriter::Tables {
+    explicit Tables(dao::Database &db)
         : collections(db, QStringLiteral("RECEPTUR")), categories(db, QStringLiteral("type_meal")),
           treatments(db, QStringLiteral("type_culinary")), cards(db, QStringLiteral("card_recipes")),
           vitamins(db, QStringLiteral("vitamin")), cardVitamins(db, QStringLiteral("CARD_VITAMIN")),
@@ -55,6 +41,10 @@ struct CardTables {
     RowAdder collections, categories, treatments, cards, vitamins, cardVitamins, outputs, units, groups, products,
         productVitamins, lines;
 };
+
+namespace {
+
+using CardTables = CardWriter::Tables;
 
 QString textAt(const QDomElement &entry, const QString &path)
 {
@@ -106,7 +96,8 @@ bool wouldContainItself(dao::Database &db, qlonglong nested, qlonglong card)
     return false;
 }
 
-// Reads the entry's names, references and outputs.
+}  // namespace
+
 CardImportValues readCardValues(dao::Database &db, const QDomElement &entry)
 {
     CardImportValues v;
@@ -127,25 +118,40 @@ CardImportValues readCardValues(dao::Database &db, const QDomElement &entry)
         } else if (name == QLatin1String("author")) {
             v.collectionName = nodeText(child.childNodes().at(2));
             v.collectionId = idByName(db, QStringLiteral("RECEPTUR"), QStringLiteral("namesh"), v.collectionName);
-        } else if (name == QLatin1String("weight")) {
-            CardOutput out;
-            for (const QDomElement &w : childElements(child)) {
-                const QString f = baseName(w);
-                if (f == QLatin1String("type"))
-                    out.typeId = firstId(db, QStringLiteral("SELECT id FROM type_eating WHERE shname = ? ORDER BY id"),
-                                         {w.text()});
-                else if (f == QLatin1String("output1"))
-                    out.output1 = commaValue(w.text());
-                else if (f == QLatin1String("output2"))
-                    out.output2 = commaValue(w.text());
-                else if (f == QLatin1String("output3"))
-                    out.output3 = commaValue(w.text());
-            }
-            v.outputs.push_back(out);
         }
+    }
+    for (const EntryOutput &o : entryOutputs(entry)) {
+        const qlonglong type =
+            firstId(db, QStringLiteral("SELECT id FROM type_eating WHERE shname = ? ORDER BY id"), {o.shortName});
+        v.outputs.push_back({type, o.output1, o.output2, o.output3});
     }
     return v;
 }
+
+std::vector<EntryOutput> entryOutputs(const QDomElement &entry)
+{
+    std::vector<EntryOutput> out;
+    for (const QDomElement &weight : childElements(entry)) {
+        if (baseName(weight) != QLatin1String("weight"))
+            continue;
+        EntryOutput o;
+        for (const QDomElement &w : childElements(weight)) {
+            const QString f = baseName(w);
+            if (f == QLatin1String("type"))
+                o.shortName = w.text();
+            else if (f == QLatin1String("output1"))
+                o.output1 = commaValue(w.text());
+            else if (f == QLatin1String("output2"))
+                o.output2 = commaValue(w.text());
+            else if (f == QLatin1String("output3"))
+                o.output3 = commaValue(w.text());
+        }
+        out.push_back(o);
+    }
+    return out;
+}
+
+namespace {
 
 // The row a name asks for: the existing one, a new one, or -1 for none.
 qlonglong referenceRow(RowAdder &adder, const QString &field, const QString &name, qlonglong id)
@@ -348,10 +354,16 @@ void writeIngredientLines(dao::Database &db, CardTables &t, const QDomElement &e
     }
 }
 
-// Writes the card of one entry with everything it needs; answers its id.
-qlonglong importCard(dao::Database &db, CardTables &t, const QDomElement &entry)
+}  // namespace
+
+CardWriter::CardWriter(dao::Database &db) : m_db(db), m_tables(std::make_unique<Tables>(db)) {}
+
+CardWriter::~CardWriter() = default;
+
+qlonglong CardWriter::write(const QDomElement &entry, const CardImportValues &v)
 {
-    const CardImportValues v = readCardValues(db, entry);
+    dao::Database &db = m_db;
+    Tables &t = *m_tables;
 
     qlonglong collectionId = v.collectionId;
     if (!v.collectionName.isEmpty() && v.collectionId == -1) {
@@ -417,31 +429,18 @@ qlonglong importCard(dao::Database &db, CardTables &t, const QDomElement &entry)
     return cardId;
 }
 
-struct CollectionEntry {
-    QDomElement element;
-    bool hasNestedCard = false;
-};
-
-}  // namespace
-
-void ImportCollectionCards(dao::Database &db, const QDomDocument &document, PackageImportState &state)
+CollectionEntries collectionEntries(const QDomElement &root, const std::function<void()> &perEntry)
 {
-    const QDomElement root = collectionRoot(document);
-    if (root.isNull())
-        return;
-
-    // The entries (the root's first child is the collection's name, never
-    // an entry); those with a `name` and no nested card go first.
-    std::vector<CollectionEntry> first, second;
-    bool anyEntry = false;
+    // The root's first child is the collection's name, never an entry.
+    CollectionEntries entries;
     const QDomNodeList children = root.childNodes();
     for (int i = 1; i < children.count(); ++i) {
         const QDomElement entry = children.at(i).toElement();
         if (entry.isNull() || baseName(entry) != QLatin1String("recipe"))
             continue;
-        anyEntry = true;
-        if (state.repaint)
-            state.repaint();
+        entries.any = true;
+        if (perEntry)
+            perEntry();
         bool named = false, nested = false;
         for (const QDomElement &c : childElements(entry)) {
             const QString n = baseName(c);
@@ -453,11 +452,27 @@ void ImportCollectionCards(dao::Database &db, const QDomDocument &document, Pack
                         nested = true;
         }
         if (nested)
-            second.push_back({entry, true});
+            entries.second.push_back(entry);
         else if (named)
-            first.push_back({entry, false});
+            entries.first.push_back(entry);
     }
-    if (!anyEntry) {
+    return entries;
+}
+
+}  // namespace import::collection
+
+namespace import {
+
+using namespace collection;
+
+void ImportCollectionCards(dao::Database &db, const QDomDocument &document, PackageImportState &state)
+{
+    const QDomElement root = collectionRoot(document);
+    if (root.isNull())
+        return;
+
+    const CollectionEntries entries = collectionEntries(root, state.repaint);
+    if (!entries.any) {
         prompts::information(
             QStringLiteral("В файле нет данных о технологических картах. Заполнение технологических карт невозможно."));
         core::setStatusText(QStringLiteral("База данных будет создана без справочника технологических карт."));
@@ -466,8 +481,8 @@ void ImportCollectionCards(dao::Database &db, const QDomDocument &document, Pack
 
     state.cardImportStopped = false;
     dao::Transaction transaction(db);
-    CardTables tables(db);
-    auto import = [&](const CollectionEntry &entry, const QString &label) {
+    CardWriter writer(db);
+    auto import = [&](const QDomElement &entry, const QString &label) {
         if (state.cardImportStopped)
             return;
         if (state.setProgressLabel)
@@ -480,16 +495,16 @@ void ImportCollectionCards(dao::Database &db, const QDomDocument &document, Pack
             return;
         }
         try {
-            importCard(db, tables, entry.element);
+            writer.write(entry, readCardValues(db, entry));
         } catch (const dao::Error &e) {
-            const QString name = childText(entry.element, QStringLiteral("name")).value_or(QString());
+            const QString name = childText(entry, QStringLiteral("name")).value_or(QString());
             throw dao::Error(QStringLiteral("Технологическая карта «%1»: %2").arg(name, e.message()), e.code());
         }
     };
     const QString wait = QStringLiteral("Пожалуйста, подождите! Идет заполнение базы данных. Это может занять несколько минут");
-    for (const CollectionEntry &entry : first)
+    for (const QDomElement &entry : entries.first)
         import(entry, wait + QLatin1Char('.'));
-    for (const CollectionEntry &entry : second)
+    for (const QDomElement &entry : entries.second)
         import(entry, wait + QStringLiteral("..."));
     transaction.commit();
 }

@@ -2,6 +2,7 @@
 
 #include "core/dbhelpers.h"
 #include "core/listview.h"
+#include "core/mainwindow.h"
 #include "lists/listcontext.h"
 #include "lists/listcontroller.h"
 #include "lists/listdetailfill.h"
@@ -49,7 +50,16 @@ bool ListCommands::CreatePlanDays(ListController &list, int menuTypeId)
     return list.database() && lists::CreatePlanDays(*list.database(), menuTypeId, 0);
 }
 void ListCommands::Import(ListController &list) { unavailable(list); }
-void ListCommands::ImportTechCards(ListController &list) { unavailable(list); }
+void ListCommands::ImportTechCards(ListController &list)
+{
+    // The dishes' import belongs to the import module, which registers it.
+    if (!core::hasCommand(QStringLiteral("ImportTechCards"))) {
+        unavailable(list);
+        return;
+    }
+    core::runCommand(QStringLiteral("ImportTechCards"));
+    list.ref();
+}
 void ListCommands::ExportDishes(ListController &list) { unavailable(list); }
 void ListCommands::PrintReferenceBook(ListController &list) { unavailable(list); }
 void ListCommands::PrintTechCards(ListController &list) { unavailable(list); }

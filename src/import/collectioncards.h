@@ -1,0 +1,69 @@
+#pragma once
+// Writing technological cards from `recipe` entries of a collection
+// document: what a card is written from, the order in which entries are
+// written, and the writer the package import and the dish import share.
+
+#include "platform/dao/dao.h"
+
+#include <QtCore/QString>
+#include <QtXml/QDomElement>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace import::collection {
+
+// The outputs of the dish for one consumer type.
+struct CardOutput {
+    qlonglong typeId = 0;  // type_eating.id; 0 or less writes no output
+    double output1 = 0, output2 = 0, output3 = 0;
+};
+
+// What a card is written from. A name with the id -1 asks for a new row by
+// that name; an existing row is named by its id; an empty name with -1
+// leaves the card's reference at -1.
+struct CardImportValues {
+    QString cardName, cardNumber, recipeNumber;
+    QString categoryName, treatmentName, collectionName;
+    qlonglong categoryId = -1, treatmentId = -1, collectionId = -1;
+    std::vector<CardOutput> outputs;
+};
+
+// The outputs an entry gives for one of the document's consumer types.
+struct EntryOutput {
+    QString shortName;  // the `type` of a `weight`
+    double output1 = 0, output2 = 0, output3 = 0;
+};
+
+// The card values an entry names, its references looked up in the database.
+CardImportValues readCardValues(dao::Database &db, const QDomElement &entry);
+// The `weight` elements of an entry, in document order.
+std::vector<EntryOutput> entryOutputs(const QDomElement &entry);
+
+// The `recipe` entries of a collection root in the order they are written:
+// the named ones without a nested card first, then those holding a nested
+// card (whatever their name), each group in document order.
+struct CollectionEntries {
+    std::vector<QDomElement> first, second;
+    bool any = false;  // the root has a `recipe` entry at all
+};
+CollectionEntries collectionEntries(const QDomElement &root, const std::function<void()> &perEntry = {});
+
+// Writes cards, with their missing collections, categories, treatments,
+// vitamins, units, groups and products, and their lines.
+class CardWriter {
+public:
+    explicit CardWriter(dao::Database &db);
+    ~CardWriter();
+    // Writes the card of the entry from the values; answers its id.
+    qlonglong write(const QDomElement &entry, const CardImportValues &values);
+
+    struct Tables;  // the rows added, one adder per table
+
+private:
+    dao::Database &m_db;
+    std::unique_ptr<Tables> m_tables;
+};
+
+}  // namespace import::collection

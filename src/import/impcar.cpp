@@ -1,0 +1,503 @@
+#include "import/impcar.h"
+
+#include "core/actionlog.h"
+#include "core/appstate.h"
+#include "core/mainwindow.h"
+#include "platform/programfolder.h"
+#include "import/collectionsupport.h"
+#include "platform/dao/dao.h"
+#include "platform/prompts.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QFile>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QVBoxLayout>
+#include <QtXml/QDomDocument>
+
+#include <cmath>
+
+namespace import {
+
+using collection::CardImportValues;
+
+// --- the state ---
+
+CardMapping::CardMapping(CardMappingInput input) : m_input(std::move(input))
+{
+    cardName = m_input.cardName;
+    cardNumber = m_input.cardNumber;
+    recipeNumber = m_input.recipeNumber;
+    choose(List::Collection, m_input.collection);
+    choose(List::Category, m_input.category);
+    choose(List::Treatment, m_input.treatment);
+    for (int i = 0; i < m_input.tabs.size(); ++i) {
+        rows.append(Row());
+        chooseFileType(i, m_input.tabs.at(i).fileType);
+    }
+}
+
+const QList<MappingChoice> &CardMapping::entries(List list) const
+{
+    switch (list) {
+    case List::Collection: return m_input.collections;
+    case List::Category: return m_input.categories;
+    default: return m_input.treatments;
+    }
+}
+
+CardMapping::Choice &CardMapping::choice(List list)
+{
+    return list == List::Collection ? m_collection : list == List::Category ? m_category : m_treatment;
+}
+
+const CardMapping::Choice &CardMapping::choice(List list) const
+{
+    return list == List::Collection ? m_collection : list == List::Category ? m_category : m_treatment;
+}
+
+void CardMapping::choose(List list, int entry)
+{
+    const QList<MappingChoice> &e = entries(list);
+    Choice &c = choice(list);
+    if (entry < 0 || entry >= e.size()) {
+        c = Choice();
+        return;
+    }
+    c.entry = entry;
+    c.text = e.at(entry).text;
+}
+
+void CardMapping::type(List list, const QString &text)
+{
+    Choice &c = choice(list);
+    c.entry = -1;
+    c.text = text;
+}
+
+QString CardMapping::note(List list) const
+{
+    const Choice &c = choice(list);
+    if (c.entry >= 0 && entries(list).at(c.entry).id != 0)
+        return {};
+    switch (list) {
+    case List::Collection: return QStringLiteral("Новый сборник");
+    case List::Category: return QStringLiteral("Новая категория");
+    default: return QStringLiteral("Новый вид");
+    }
+}
+
+void CardMapping::chooseFileType(int row, int entry)
+{
+    if (row < 0 || row >= rows.size())
+        return;
+    Row &r = rows[row];
+    if (entry < 0 || entry >= m_input.fileTypes.size())
+        return;  // a typed text changes nothing
+    r.fileType = entry;
+    const FileConsumerOutputs &o = m_input.fileTypes.at(entry);
+    r.output1 = QString::number(o.output1);
+    r.output2 = QString::number(o.output2);
+    r.output3 = QString::number(o.output3);
+}
+
+std::optional<CardImportValues> CardMapping::accept(Field *focus)
+{
+    auto refuse = [&](const QString &text, Field field) {
+        prompts::warning(text);
+        if (focus)
+            *focus = field;
+        return std::nullopt;
+    };
+    if (cardName.isEmpty())
+        return refuse(QStringLiteral("Обязательно заполните название технологической карты."), Field::CardName);
+    if (cardNumber.isEmpty())
+        return refuse(QStringLiteral("Обязательно заполните номер технологической карты."), Field::CardNumber);
+    auto chosen = [&](List list) {
+        const Choice &c = choice(list);
+        return c.entry >= 0 && entries(list).at(c.entry).id != -1;
+    };
+    if (!chosen(List::Collection))
+        return refuse(QStringLiteral("Обязательно выберите сборник рецептур."), Field::Collection);
+    if (!chosen(List::Category))
+        return refuse(QStringLiteral("Обязательно выберите категорию блюд."), Field::Category);
+    if (!chosen(List::Treatment))
+        return refuse(QStringLiteral("Обязательно выберите вид кулинарной обработки."), Field::Treatment);
+    for (int i = 0; i < rows.size(); ++i)
+        if (!(collection::commaValue(rows.at(i).output1) > 0)) {
+            currentTab = i;
+            return refuse(QStringLiteral("Выход блюда должен быть больше нуля."), Field::Output1);
+        }
+
+    CardImportValues v;
+    v.cardName = cardName;
+    v.cardNumber = cardNumber;
+    v.recipeNumber = recipeNumber;
+    auto take = [&](List list, QString &name, qlonglong &id) {
+        const MappingChoice &e = entries(list).at(choice(list).entry);
+        if (e.id == 0)
+            name = choice(list).text;
+        else
+            id = e.id;
+    };
+    take(List::Collection, v.collectionName, v.collectionId);
+    take(List::Category, v.categoryName, v.categoryId);
+    take(List::Treatment, v.treatmentName, v.treatmentId);
+    for (int i = 0; i < rows.size(); ++i) {
+        const Row &r = rows.at(i);
+        v.outputs.push_back({m_input.tabs.at(i).typeId, collection::commaValue(r.output1),
+                             collection::commaValue(r.output2), collection::commaValue(r.output3)});
+    }
+    core::LogAction(QStringLiteral("Импорт карты XML"));
+    return v;
+}
+
+// --- the dialog ---
+
+ImpCar::ImpCar(CardMappingInput input, QWidget *parent) : QDialog(parent), m_mapping(std::move(input))
+{
+    setWindowTitle(QStringLiteral("Параметры импорта"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    layout->addLayout(form);
+
+    m_name = new QLineEdit(m_mapping.cardName);
+    m_name->setReadOnly(true);
+    m_number = new QLineEdit(m_mapping.cardNumber);
+    m_recipe = new QLineEdit(m_mapping.recipeNumber);
+    form->addRow(QStringLiteral("Название технологической карты"), m_name);
+    form->addRow(QStringLiteral("Номер карты"), m_number);
+    form->addRow(QStringLiteral("Номер рецептуры"), m_recipe);
+    connect(m_number, &QLineEdit::textChanged, this, [this](const QString &t) { m_mapping.cardNumber = t; });
+    connect(m_recipe, &QLineEdit::textChanged, this, [this](const QString &t) { m_mapping.recipeNumber = t; });
+
+    const QString captions[3] = {QStringLiteral("Сборник рецептур"), QStringLiteral("Категория блюд"),
+                                 QStringLiteral("Вид обработки")};
+    const CardMapping::List lists[3] = {CardMapping::List::Collection, CardMapping::List::Category,
+                                        CardMapping::List::Treatment};
+    const QList<MappingChoice> *entries[3] = {&m_mapping.input().collections, &m_mapping.input().categories,
+                                              &m_mapping.input().treatments};
+    for (int i = 0; i < 3; ++i) {
+        auto *combo = new QComboBox;
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        for (const MappingChoice &e : *entries[i])
+            combo->addItem(e.text, e.id);
+        combo->setCurrentIndex(m_mapping.choice(lists[i]).entry);
+        auto *note = new QLabel(m_mapping.note(lists[i]));
+        m_lists[i] = combo;
+        m_notes[i] = note;
+        form->addRow(captions[i], combo);
+        form->addRow(QString(), note);
+        const CardMapping::List list = lists[i];
+        connect(combo, &QComboBox::activated, this, [this, list, i](int entry) {
+            m_mapping.choose(list, entry);
+            m_notes[i]->setText(m_mapping.note(list));
+        });
+        connect(combo, &QComboBox::editTextChanged, this, [this, list, i, combo](const QString &text) {
+            // A text that is not the chosen entry's own is typed.
+            const int entry = combo->currentIndex();
+            if (entry >= 0 && combo->itemText(entry) == text)
+                m_mapping.choose(list, entry);
+            else
+                m_mapping.type(list, text);
+            m_notes[i]->setText(m_mapping.note(list));
+        });
+    }
+
+    m_tabs = new QTabBar;
+    m_rows = new QStackedWidget;
+    layout->addWidget(m_tabs);
+    layout->addWidget(m_rows);
+    for (int r = 0; r < m_mapping.rows.size(); ++r) {
+        m_tabs->addTab(m_mapping.input().tabs.at(r).caption);
+        auto *page = new QWidget;
+        auto *rowForm = new QFormLayout(page);
+        RowWidgets w;
+        w.fileType = new QComboBox;
+        for (const FileConsumerOutputs &o : m_mapping.input().fileTypes)
+            w.fileType->addItem(o.shortName);
+        w.fileType->setCurrentIndex(m_mapping.rows.at(r).fileType);
+        w.output1 = new QLineEdit(m_mapping.rows.at(r).output1);
+        w.output1->setMaxLength(4);
+        w.output2 = new QLineEdit(m_mapping.rows.at(r).output2);
+        w.output3 = new QLineEdit(m_mapping.rows.at(r).output3);
+        rowForm->addRow(QStringLiteral("Тип довольствующегося из XML"), w.fileType);
+        rowForm->addRow(QStringLiteral("Выход1 блюда из XML"), w.output1);
+        rowForm->addRow(QStringLiteral("Выход2 блюда из XML"), w.output2);
+        rowForm->addRow(QStringLiteral("Выход3 блюда из XML"), w.output3);
+        m_rows->addWidget(page);
+        m_rowWidgets.append(w);
+        connect(w.fileType, &QComboBox::activated, this, [this, r](int entry) {
+            m_mapping.chooseFileType(r, entry);
+            const RowWidgets &rw = m_rowWidgets.at(r);
+            rw.output1->setText(m_mapping.rows.at(r).output1);
+            rw.output2->setText(m_mapping.rows.at(r).output2);
+            rw.output3->setText(m_mapping.rows.at(r).output3);
+        });
+        connect(w.output1, &QLineEdit::textChanged, this, [this, r](const QString &t) { m_mapping.rows[r].output1 = t; });
+        connect(w.output2, &QLineEdit::textChanged, this, [this, r](const QString &t) { m_mapping.rows[r].output2 = t; });
+        connect(w.output3, &QLineEdit::textChanged, this, [this, r](const QString &t) { m_mapping.rows[r].output3 = t; });
+    }
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
+        m_mapping.currentTab = tab;
+        m_rows->setCurrentIndex(tab);
+    });
+
+    auto *buttons = new QHBoxLayout;
+    auto *ok = new QPushButton(QStringLiteral("OK"));
+    auto *cancel = new QPushButton(QStringLiteral("Отмена"));
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    m_ok = ok;
+    m_cancel = cancel;
+    connect(ok, &QPushButton::clicked, this, &ImpCar::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Enter walks the fields in order; the dialog sees every key first.
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+}
+
+QWidget *ImpCar::fieldWidget(CardMapping::Field field, int row) const
+{
+    using F = CardMapping::Field;
+    const bool inRow = row >= 0 && row < m_rowWidgets.size();
+    switch (field) {
+    case F::CardName: return m_name;
+    case F::CardNumber: return m_number;
+    case F::RecipeNumber: return m_recipe;
+    case F::Collection: return m_lists[0];
+    case F::Category: return m_lists[1];
+    case F::Treatment: return m_lists[2];
+    case F::FileType: return inRow ? m_rowWidgets.at(row).fileType : nullptr;
+    case F::Output1: return inRow ? m_rowWidgets.at(row).output1 : nullptr;
+    case F::Output2: return inRow ? m_rowWidgets.at(row).output2 : nullptr;
+    case F::Output3: return inRow ? m_rowWidgets.at(row).output3 : nullptr;
+    case F::Ok: return m_ok;
+    case F::Cancel: return m_cancel;
+    }
+    return nullptr;
+}
+
+void ImpCar::showTab(int tab)
+{
+    if (tab >= 0 && tab < m_tabs->count()) {
+        m_tabs->setCurrentIndex(tab);
+        m_rows->setCurrentIndex(tab);
+    }
+}
+
+void ImpCar::confirm()
+{
+    CardMapping::Field focus = CardMapping::Field::CardName;
+    m_result = m_mapping.accept(&focus);
+    if (m_result) {
+        accept();
+        return;
+    }
+    showTab(m_mapping.currentTab);
+    if (QWidget *w = fieldWidget(focus, m_mapping.currentTab))
+        w->setFocus();
+}
+
+void ImpCar::moveFocusFrom(QWidget *w)
+{
+    using F = CardMapping::Field;
+    const int row = qMax(0, m_rows->currentIndex());
+    auto next = [&]() -> QWidget * {
+        if (w == m_name) return m_number;
+        if (w == m_number) return m_recipe;
+        if (w == m_recipe) return m_lists[0];
+        if (w == m_lists[0]) return m_lists[1];
+        if (w == m_lists[1]) return m_lists[2];
+        if (w == m_lists[2]) return fieldWidget(F::FileType, row);
+        if (w == m_cancel) return m_name;
+        for (const RowWidgets &r : m_rowWidgets) {
+            if (w == r.fileType) return r.output1;
+            if (w == r.output1) return r.output2;
+            if (w == r.output2) return r.output3;
+            if (w == r.output3) return m_ok;
+        }
+        return nullptr;
+    };
+    if (QWidget *target = next())
+        target->setFocus();
+}
+
+bool ImpCar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && mods == Qt::ControlModifier) {
+        confirm();
+        return true;
+    }
+    if (enter && mods == Qt::NoModifier) {
+        QWidget *w = qobject_cast<QWidget *>(watched);
+        // The line edit inside an editable list stands for the list.
+        if (w && qobject_cast<QComboBox *>(w->parentWidget()))
+            w = w->parentWidget();
+        if (w == m_ok)
+            confirm();
+        else
+            moveFocusFrom(w);
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+        reject();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+std::optional<CardImportValues> ImpCar::ask(const CardMappingInput &input, QWidget *parent)
+{
+    ImpCar dialog(input, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.values();
+}
+
+// --- the opener ---
+
+namespace {
+
+// A choice list of existing rows, with an entry for a new row when the
+// file names one the database lacks; the entry the file names is chosen.
+void fillChoices(dao::Database &db, const QString &sql, const QString &name, qlonglong id, QList<MappingChoice> &out,
+                 int &chosen)
+{
+    dao::Recordset rs = db.snapshot(sql);
+    for (; !rs.eof(); rs.moveNext()) {
+        const qlonglong rowId = rs.value(0).toLongLong();
+        out.append({rs.value(1).toString(), rowId});
+        if (rowId == id)
+            chosen = int(out.size()) - 1;
+    }
+    if (!name.isEmpty() && id == -1) {
+        out.append({name, 0});
+        chosen = int(out.size()) - 1;
+    }
+}
+
+CardMappingInput mappingInput(dao::Database &db, const QDomElement &entry)
+{
+    const CardImportValues v = collection::readCardValues(db, entry);
+    CardMappingInput in;
+    in.cardName = v.cardName;
+    in.cardNumber = v.cardNumber;
+    in.recipeNumber = v.recipeNumber;
+    fillChoices(db, QStringLiteral("SELECT ID, namesh FROM RECEPTUR ORDER BY namesh"), v.collectionName,
+                v.collectionId, in.collections, in.collection);
+    fillChoices(db, QStringLiteral("SELECT id, tname FROM type_meal ORDER BY tname"), v.categoryName, v.categoryId,
+                in.categories, in.category);
+    fillChoices(db, QStringLiteral("SELECT id, cname FROM type_culinary ORDER BY cname"), v.treatmentName,
+                v.treatmentId, in.treatments, in.treatment);
+    for (const collection::EntryOutput &o : collection::entryOutputs(entry))
+        in.fileTypes.append({o.shortName, int(dao::roundHalfEven(o.output1, 0)), int(dao::roundHalfEven(o.output2, 0)),
+                             int(dao::roundHalfEven(o.output3, 0))});
+    dao::Recordset types = db.snapshot(QStringLiteral("SELECT id, shname FROM type_eating ORDER BY id"));
+    for (; !types.eof(); types.moveNext()) {
+        CardMappingInput::ConsumerTab tab;
+        tab.typeId = types.value(0).toLongLong();
+        tab.caption = types.value(1).toString();
+        for (int i = 0; i < in.fileTypes.size(); ++i)
+            if (dao::compareText(in.fileTypes.at(i).shortName, tab.caption) == 0) {
+                tab.fileType = i;
+                break;
+            }
+        in.tabs.append(tab);
+    }
+    return in;
+}
+
+}  // namespace
+
+int ImportCardsFromDocument(dao::Database &db, const QDomDocument &document, const CardMappingAsk &ask)
+{
+    const QDomElement root = document.documentElement();
+    if (root.isNull() || collection::baseName(root) != QLatin1String("entities"))
+        return 0;
+    const collection::CollectionEntries entries = collection::collectionEntries(root);
+    dao::Transaction transaction(db);
+    collection::CardWriter writer(db);
+    int written = 0;
+    for (const auto *group : {&entries.first, &entries.second})
+        for (const QDomElement &entry : *group) {
+            const std::optional<CardImportValues> values = ask(mappingInput(db, entry));
+            if (!values)
+                continue;
+            try {
+                writer.write(entry, *values);
+            } catch (const dao::Error &e) {
+                throw dao::Error(QStringLiteral("Технологическая карта «%1»: %2").arg(values->cardName, e.message()),
+                                 e.code());
+            }
+            ++written;
+        }
+    transaction.commit();
+    return written;
+}
+
+void ImportTechCards(dao::Database &db, const std::function<QString()> &chooseFile, const CardMappingAsk &ask)
+{
+    const QString path = chooseFile ? chooseFile() : QString();
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    QDomDocument document;
+    QString reason;
+    int line = 0;
+    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file, &reason, &line)) {
+        prompts::warning(QStringLiteral("Обнаружены ошибки в формате файла. ") + QString::number(line) + QLatin1Char(' ')
+                         + reason + QStringLiteral(" Файл не был открыт."));
+        return;
+    }
+    if (document.documentElement().tagName() != QLatin1String("entities")) {
+        prompts::warning(QStringLiteral("В файле нет данных о технологических картах."));
+        return;
+    }
+    try {
+        const int written = ImportCardsFromDocument(db, document, ask ? ask : [](const CardMappingInput &in) {
+            return ImpCar::ask(in);
+        });
+        prompts::information(QStringLiteral("Импортировано технологических карт: %1.").arg(written));
+    } catch (const dao::Error &e) {
+        prompts::warning(QStringLiteral("Технологические карты из файла \"") + QFileInfo(path).fileName()
+                         + QStringLiteral("\" не импортированы: ") + e.message());
+    }
+}
+
+void registerCardImport()
+{
+    core::registerCommand(QStringLiteral("ImportTechCards"), [](const QVariantList &) -> QVariant {
+        dao::Database *db = core::state().db();
+        if (!db)
+            return {};
+        ImportTechCards(*db, [] {
+            return QFileDialog::getOpenFileName(core::mainWindow(), QStringLiteral("Импорт технологических карт из XML"),
+                                                programfolder::subfolder(QStringLiteral("Импорт")),
+                                                QStringLiteral("XML (*.xml)"));
+        });
+        return {};
+    });
+}
+
+}  // namespace import

@@ -1,0 +1,276 @@
+// The card-mapping dialog and the dishes list's import of cards from a
+// collection file: the dialog's checks and answer, the questions the import
+// asks for each card, and what it writes.
+
+#include "import/impcar.h"
+#include "lists/listsfixture.h"
+#include "db/dbfixture.h"
+#include "support/scriptedprompts.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTabBar>
+#include <QtXml/QDomDocument>
+
+using import::CardMapping;
+using import::CardMappingInput;
+using F = CardMapping::Field;
+using L = CardMapping::List;
+
+namespace {
+
+CardMappingInput sampleInput()
+{
+    CardMappingInput in;
+    in.cardName = "Борщ";
+    in.cardNumber = "12";
+    in.recipeNumber = "5";
+    in.collections = {{"Сборник 1", 4}, {"Новый из файла", 0}, {"(нет)", -1}};
+    in.categories = {{"Супы", 7}, {"Первые блюда", 0}};
+    in.treatments = {{"Варка", 3}};
+    in.collection = 1;
+    in.category = 0;
+    in.treatment = 0;
+    in.fileTypes = {{"Ст.школьники", 250, 200, 0}, {"Мл.школьники", 200, 150, 100}};
+    in.tabs = {{11, "Ст.школьники", 0}, {12, "Мл.школьники", 1}};
+    return in;
+}
+
+}  // namespace
+
+class TestCardMapping : public QObject {
+    Q_OBJECT
+
+private slots:
+    void refusals_data();
+    void refusals();
+    void answer();
+    void notesAndFileTypes();
+    void importAsksForEachCard();
+    void dialogKeys();
+    void commandReportsTheOutcome();
+};
+
+void TestCardMapping::refusals_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<int>("tab");
+    QTest::newRow("no name") << 0 << "Обязательно заполните название технологической карты." << int(F::CardName) << 0;
+    QTest::newRow("no number") << 1 << "Обязательно заполните номер технологической карты." << int(F::CardNumber) << 0;
+    QTest::newRow("collection typed, not chosen") << 2 << "Обязательно выберите сборник рецептур." << int(F::Collection) << 0;
+    QTest::newRow("the no-choice entry") << 3 << "Обязательно выберите сборник рецептур." << int(F::Collection) << 0;
+    QTest::newRow("no category") << 4 << "Обязательно выберите категорию блюд." << int(F::Category) << 0;
+    QTest::newRow("no treatment") << 5 << "Обязательно выберите вид кулинарной обработки." << int(F::Treatment) << 0;
+    QTest::newRow("output 0 on the second tab") << 6 << "Выход блюда должен быть больше нуля." << int(F::Output1) << 1;
+    QTest::newRow("output not a number") << 7 << "Выход блюда должен быть больше нуля." << int(F::Output1) << 0;
+    QTest::newRow("negative output") << 8 << "Выход блюда должен быть больше нуля." << int(F::Output1) << 0;
+    QTest::newRow("empty output") << 9 << "Выход блюда должен быть больше нуля." << int(F::Output1) << 1;
+}
+
+void TestCardMapping::refusals()
+{
+    QFETCH(int, change);
+    QFETCH(QString, message);
+    QFETCH(int, focus);
+    QFETCH(int, tab);
+    PromptScript prompts;
+    CardMapping m(sampleInput());
+    switch (change) {
+    case 0: m.cardName.clear(); break;
+    case 1: m.cardNumber.clear(); break;
+    case 2: m.type(L::Collection, "Сборник 1"); break;
+    case 3: m.choose(L::Collection, 2); break;
+    case 4: m.choose(L::Category, -1); break;
+    case 5: m.type(L::Treatment, "Жарка"); break;
+    case 6: m.rows[1].output1 = "0"; break;
+    case 7: m.rows[0].output1 = "сто"; break;
+    case 8: m.rows[0].output1 = "-5"; break;
+    case 9: m.rows[1].output1.clear(); break;
+    }
+    F where = F::Ok;
+    QVERIFY(!m.accept(&where));
+    QCOMPARE(prompts->texts(), QStringList{message});
+    QCOMPARE(int(where), focus);
+    QCOMPARE(m.currentTab, tab);
+}
+
+void TestCardMapping::answer()
+{
+    PromptScript prompts;
+    CardMapping m(sampleInput());
+    m.cardNumber = "12а";
+    m.recipeNumber.clear();  // an empty recipe number is accepted
+    m.rows[0].output1 = "12,5";
+    m.rows[0].output2.clear();
+    const auto v = m.accept(nullptr);
+    QVERIFY(v);
+    QVERIFY(prompts->texts().isEmpty());
+    QCOMPARE(v->cardName, QStringLiteral("Борщ"));
+    QCOMPARE(v->cardNumber, QStringLiteral("12а"));
+    QCOMPARE(v->recipeNumber, QString());
+    // A new collection goes by its name, existing rows by their ids.
+    QCOMPARE(v->collectionName, QStringLiteral("Новый из файла"));
+    QCOMPARE(v->collectionId, -1);
+    QCOMPARE(v->categoryId, 7);
+    QVERIFY(v->categoryName.isEmpty());
+    QCOMPARE(v->treatmentId, 3);
+    QCOMPARE(int(v->outputs.size()), 2);
+    QCOMPARE(v->outputs[0].typeId, 11);
+    QCOMPARE(v->outputs[0].output1, 12.5);
+    QCOMPARE(v->outputs[0].output2, 0.0);
+    QCOMPARE(v->outputs[1].typeId, 12);
+    QCOMPARE(v->outputs[1].output3, 100.0);
+}
+
+void TestCardMapping::notesAndFileTypes()
+{
+    CardMapping m(sampleInput());
+    QCOMPARE(m.note(L::Collection), QStringLiteral("Новый сборник"));
+    QCOMPARE(m.note(L::Category), QString());
+    m.type(L::Category, "Каши");
+    QCOMPARE(m.note(L::Category), QStringLiteral("Новая категория"));
+    m.choose(L::Treatment, -1);
+    QCOMPARE(m.note(L::Treatment), QStringLiteral("Новый вид"));
+    // The file's consumer type fills the row's three outputs.
+    QCOMPARE(m.rows[0].output1, QStringLiteral("250"));
+    m.chooseFileType(0, 1);
+    QCOMPARE(m.rows[0].output1 + "|" + m.rows[0].output2 + "|" + m.rows[0].output3, QStringLiteral("200|150|100"));
+    m.chooseFileType(0, 5);  // no such entry: nothing changes
+    QCOMPARE(m.rows[0].fileType, 1);
+}
+
+void TestCardMapping::importAsksForEachCard()
+{
+    liststest::Fixture f;
+    f.exec("DELETE FROM recipes");
+    f.exec("DELETE FROM output");
+    f.exec("INSERT INTO type_eating (shname) VALUES ('Ст.школьники')");
+    f.exec("INSERT INTO type_eating (shname) VALUES ('Сотрудники')");
+    f.exec("INSERT INTO type_meal (tname) VALUES ('Соусы')");
+    f.exec("INSERT INTO products (pname) VALUES ('Мука')");
+    QDomDocument d;
+    QVERIFY(bool(d.setContent(QStringLiteral(
+        "<entities><name>Файл</name>"
+        "<recipe><name>Котлета</name><number>3</number><type>Вторые блюда</type>"
+        "<ingredient><name>Соус</name><isCard>1</isCard><netto>30</netto></ingredient></recipe>"
+        "<recipe><name>Соус</name><number>1</number><type>соусы</type><sub-type>Варка</sub-type>"
+        "<author><id>1</id><namev>Сборник</namev><namesh>СБ</namesh></author>"
+        "<weight><type>ст.школьники</type><output1>50</output1><output2>40,4</output2></weight>"
+        "<ingredient><name>Мука</name><isCard>0</isCard><isComment>0</isComment><netto>10</netto></ingredient></recipe>"
+        "<recipe><name>Компот</name><number>9</number></recipe>"
+        "</entities>"))));
+    QList<CardMappingInput> asked;
+    const int written = import::ImportCardsFromDocument(*f.db, d, [&](const CardMappingInput &in) {
+        asked << in;
+        CardMapping m(in);
+        if (in.cardName == "Компот")
+            return std::optional<import::collection::CardImportValues>();  // cancelled: passed over
+        for (auto &row : m.rows)
+            if (row.output1.isEmpty())
+                row.output1 = "100";
+        if (in.cardName == "Котлета") {
+            // Named by nothing in the file: the rows the sauce brought are chosen.
+            m.choose(L::Collection, 0);
+            m.choose(L::Treatment, 0);
+            m.cardNumber = "3а";
+        }
+        return m.accept(nullptr);
+    });
+    QCOMPARE(written, 2);
+    // Asked in the order of writing: the card holding another comes last.
+    QCOMPARE(asked.size(), 3);
+    QCOMPARE(asked[0].cardName, QStringLiteral("Соус"));
+    QCOMPARE(asked[2].cardName, QStringLiteral("Котлета"));
+    // The file's category is found without regard to case; a collection
+    // the database lacks is offered as a new one and chosen.
+    const CardMappingInput &sauce = asked[0];
+    QCOMPARE(sauce.categories.at(sauce.category).text, QStringLiteral("Соусы"));
+    QVERIFY(sauce.categories.at(sauce.category).id > 0);
+    QCOMPARE(sauce.collections.at(sauce.collection).id, 0);
+    QCOMPARE(sauce.collections.at(sauce.collection).text, QStringLiteral("СБ"));
+    QCOMPARE(sauce.treatments.at(sauce.treatment).id, 0);
+    // One tab per consumer type of the database; the file's type of the same
+    // short name is chosen.
+    QCOMPARE(sauce.tabs.size(), 2);
+    QCOMPARE(sauce.tabs[0].fileType, 0);
+    QCOMPARE(sauce.tabs[1].fileType, -1);
+    QCOMPARE(sauce.fileTypes.at(0).output2, 40);
+
+    QCOMPARE(dbtest::count(*f.db, "SELECT count(*) FROM card_recipes"), 2);
+    QCOMPARE(f.db->scalar("SELECT number FROM card_recipes WHERE cname = 'Котлета'").toString(), QStringLiteral("3а"));
+    QCOMPARE(f.db->scalar("SELECT count(*) FROM output o JOIN card_recipes c ON c.id = o.id_card_recipe "
+                          "WHERE c.cname = 'Соус'").toInt(), 2);
+    QCOMPARE(f.db->scalar("SELECT r.id_product FROM recipes r JOIN card_recipes c ON c.id = r.id_card_recipes "
+                          "WHERE c.cname = 'Котлета'").toLongLong(),
+             f.db->scalar("SELECT id FROM card_recipes WHERE cname = 'Соус'").toLongLong());
+    QCOMPARE(f.db->scalar("SELECT namesh FROM receptur").toString(), QStringLiteral("СБ"));
+}
+
+void TestCardMapping::dialogKeys()
+{
+    PromptScript prompts;
+    CardMappingInput in = sampleInput();
+    in.tabs[1].fileType = -1;  // the second tab has no output yet
+    import::ImpCar dialog(in);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    // Enter walks the fields.
+    dialog.fieldWidget(F::CardNumber)->setFocus();
+    QTest::keyClick(dialog.fieldWidget(F::CardNumber), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), dialog.fieldWidget(F::RecipeNumber));
+    QTest::keyClick(dialog.fieldWidget(F::RecipeNumber), Qt::Key_Return);
+    QVERIFY(dialog.fieldWidget(F::Collection)->isAncestorOf(QApplication::focusWidget())
+            || QApplication::focusWidget() == dialog.fieldWidget(F::Collection));
+    QTest::keyClick(dialog.fieldWidget(F::Output2, 0), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), dialog.fieldWidget(F::Output3, 0));
+    // Ctrl+Enter confirms: the second tab's missing output is refused and shown.
+    QTest::keyClick(dialog.fieldWidget(F::Output3, 0), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(prompts->texts(), QStringList{"Выход блюда должен быть больше нуля."});
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.findChild<QTabBar *>()->currentIndex(), 1);
+    QCOMPARE(QApplication::focusWidget(), dialog.fieldWidget(F::Output1, 1));
+    QTest::keyClicks(dialog.fieldWidget(F::Output1, 1), "180");
+    QTest::keyClick(dialog.fieldWidget(F::Output1, 1), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.values()->outputs.at(1).output1, 180.0);
+}
+
+void TestCardMapping::commandReportsTheOutcome()
+{
+    liststest::Fixture f;
+    f.exec("INSERT INTO type_eating (shname) VALUES ('А')");
+    QTemporaryDir dir;
+    const QString bad = dir.filePath("bad.xml");
+    const QString good = dir.filePath("good.xml");
+    {
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<entities><recipe>");
+        QFile ok(good);
+        QVERIFY(ok.open(QIODevice::WriteOnly));
+        ok.write("<entities><name>x</name><recipe><name>Чай</name><number>1</number><type>Напитки</type>"
+                 "<sub-type>Варка</sub-type><author><a/><b/><c>СБ</c><namesh>СБ</namesh></author></recipe></entities>");
+    }
+    PromptScript prompts;
+    auto accept = [](const CardMappingInput &in) {
+        CardMapping m(in);
+        m.rows[0].output1 = "200";
+        return m.accept(nullptr);
+    };
+    import::ImportTechCards(*f.db, [&] { return bad; }, accept);
+    QVERIFY2(prompts->lastText().startsWith("Обнаружены ошибки в формате файла. "), qPrintable(prompts->lastText()));
+    QVERIFY(prompts->lastText().endsWith(" Файл не был открыт."));
+    import::ImportTechCards(*f.db, [&] { return good; }, accept);
+    QCOMPARE(prompts->lastText(), QStringLiteral("Импортировано технологических карт: 1."));
+    QCOMPARE(dbtest::count(*f.db, "SELECT count(*) FROM card_recipes WHERE cname = 'Чай'"), 1);
+    import::ImportTechCards(*f.db, [] { return QString(); }, accept);  // no file chosen: nothing asked
+    QCOMPARE(prompts->texts().size(), 2);
+}
+
+#include "tst_import_cardmapping.moc"
+QTEST_MAIN(TestCardMapping)
