@@ -9,8 +9,11 @@
 #include "platform/dao/dao.h"
 #include "support/scriptedprompts.h"
 
+#include <QtCore/QFile>
 #include <QtTest/QTest>
 #include <QtXml/QDomDocument>
+
+#include <zip.h>
 
 using import::PackageImportState;
 
@@ -80,6 +83,7 @@ private slots:
     void plansNotWanted();
     void damagedDocumentChangesNothing_data();
     void damagedDocumentChangesNothing();
+    void carriedCollectionLoadsWhole();
 };
 
 void TestCollectionImport::consumerTypesFilteredWithTheirMenuTypes()
@@ -593,6 +597,67 @@ void TestCollectionImport::damagedDocumentChangesNothing()
     QVERIFY2(message.startsWith(entity), qPrintable(message));
     QVERIFY2(message.contains("не более"), qPrintable(message));  // says which field is too small
     QCOMPARE(dbtest::dump(*f.db), before);
+}
+
+namespace {
+
+// The recipe-collection document of the package the program carries.
+QDomDocument carriedCollection()
+{
+    QFile resource(QStringLiteral(":/import/defaultpackage.zip"));
+    if (!resource.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = resource.readAll();
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    zip_t *archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    QDomDocument document;
+    for (zip_int64_t i = 0, n = archive ? zip_get_num_entries(archive, 0) : 0; i < n && document.isNull(); ++i) {
+        const QString name = QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS));
+        zip_stat_t st;
+        zip_file_t *file = nullptr;
+        if (!name.contains(QStringLiteral("Сборник"), Qt::CaseInsensitive) || zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0
+            || !(file = zip_fopen_index(archive, zip_uint64_t(i), 0)))
+            continue;
+        QByteArray data(qsizetype(st.size), '\0');
+        if (zip_fread(file, data.data(), st.size) == zip_int64_t(st.size))
+            document.setContent(data);
+        zip_fclose(file);
+    }
+    if (archive)
+        zip_discard(archive);
+    else if (source)
+        zip_source_free(source);
+    return document;
+}
+
+}  // namespace
+
+// The collection the program carries loads whole: every card, every nested
+// card found, every planned dish placed.
+void TestCollectionImport::carriedCollectionLoadsWhole()
+{
+    const QDomDocument d = carriedCollection();
+    QVERIFY2(!d.isNull(), "the program carries no collection document");
+    Fixture f;
+    PackageImportState state;  // every consumer type of the collection
+    import::ImportCollectionConsumerTypes(*f.db, d, state);
+    import::ImportCollectionCards(*f.db, d, state);
+    import::ImportCollectionPlans(*f.db, d, state);
+
+    const QDomElement root = d.documentElement();
+    const int consumers = root.elementsByTagName("type_eating").size();
+    const int recipes = root.elementsByTagName("recipe").size();
+    const int planned = root.elementsByTagName("planStr").size();
+    QVERIFY(consumers > 0 && recipes > 0 && planned > 0);
+    QCOMPARE(f.count("SELECT count(*) FROM type_eating"), consumers);
+    QCOMPARE(f.count("SELECT count(*) FROM type_eating WHERE id_type_menu = 0"), 0);
+    QCOMPARE(f.count("SELECT count(*) FROM card_recipes"), recipes);
+    QCOMPARE(f.count("SELECT count(*) FROM recipes WHERE id_product = 0"), 0);
+    QCOMPARE(f.count("SELECT count(*) FROM output"), recipes * consumers);
+    QCOMPARE(f.count("SELECT count(*) FROM plan_menu"), planned);
+    QCOMPARE(f.count("SELECT count(*) FROM days WHERE id_type_menu = 0"), 0);
 }
 
 #include "tst_import_collection.moc"
