@@ -476,6 +476,8 @@ void TestCollectionImport::planMenus()
                    cards("Борщ", "1"))
         + planLine("Школа Сезон: (зимний)", "День 2", "<eating><ename>Ужин</ename></eating>", {},
                    "<cards><cname>Чай</cname></cards>")  // no number: "б/н" is not asked for
+        + planLine("Школа Сезон: (зимний)", "День 2", lunch, {},
+                   "<cards><number>1</number></cards>")  // names no dish: not the previous line's
         + planLine("Школа Сезон: (зимний)", "День 3", {}, "<type_meal><tname>Нет такой</tname></type_meal>",
                    cards("Борщ", "1"))  // neither meal nor category
         + planLine("Школа Сезон: (зимний)", "День 3", lunch, {}, cards("Борщ", "1", "11"))  // no such card
