@@ -11,6 +11,7 @@
 #include "db/repair.h"
 #include "import/defaultpackage.h"
 #include "import/impcar.h"
+#include "lists/listcommands.h"
 #include "lists/listwindows.h"
 #include "platform/programfolder.h"
 #include "platform/prompts.h"
@@ -85,6 +86,7 @@ int main(int argc, char **argv)
     services.hideProgress = [] { core::hideFillingProgress(); };
     db::installNewDatabaseServices(services);
     lists::registerListWindows();
+    lists::registerListCommands();
     import::registerCardImport();
 
     std::unique_ptr<shell::FrmMain> mainWindow;

@@ -19,7 +19,6 @@ struct Store {
     int value = 0;
     QHash<QString, bool> enabled;  // without a host
     QHash<QString, bool> visible;
-    QHash<QString, Command> commands;
 };
 
 Store &store()
@@ -161,7 +160,7 @@ void openUserManual()
     if (MainWindowHost *h = store().host)
         h->openManual();
     else
-        runCommand(QStringLiteral("mnuHelpManual"));
+        runCommand(CommandId::HelpManual);
 }
 
 QWidget *activeChildWindow()
@@ -190,33 +189,10 @@ bool invokeChildCommand(QWidget *window, const QString &command, const QString &
     return QMetaObject::invokeMethod(window, name.constData(), Qt::DirectConnection);
 }
 
-void registerCommand(const QString &name, Command command)
+bool runMainWindowCommand(const QString &name)
 {
-    if (command)
-        store().commands.insert(name, std::move(command));
-    else
-        store().commands.remove(name);
-}
-
-bool hasCommand(const QString &name)
-{
-    return store().commands.contains(name);
-}
-
-QVariant runCommand(const QString &name, const QVariantList &arguments, bool *found)
-{
-    const auto it = store().commands.constFind(name);
-    if (found)
-        *found = it != store().commands.cend();
-    if (it == store().commands.cend())
-        return {};
-    const Command command = it.value();  // the command may re-register itself
-    return command(arguments);
-}
-
-void unregisterCommands()
-{
-    store().commands.clear();
+    MainWindowHost *h = store().host;
+    return h && h->runCommandByName(name);
 }
 
 void setMainWindowHost(MainWindowHost *host)

@@ -18,6 +18,8 @@
 //   poisk()                             the program's `поиск` (find)
 // A window without the slot ignores the call (invokeChildCommand).
 
+#include "core/commands.h"
+
 #include <QtCore/QPoint>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -67,17 +69,13 @@ QWidget *activeChildWindow();
 // the button key as its one argument. Answers whether the window ran it.
 bool invokeChildCommand(QWidget *window, const QString &command, const QString &argument = {});
 
-// --- Commands provided by modules --------------------------------------------
-// A module registers the operations the main window's menus run (e.g.
-// "frmAvtPrich", "AnalysePlanMenuNorms", "TransitionToCurrentLegalAct",
-// "frmSD1" for the row editor on the editing context). Arguments and result
-// are the command's own.
-using Command = std::function<QVariant(const QVariantList &arguments)>;
-void registerCommand(const QString &name, Command command);
-bool hasCommand(const QString &name);
-// Runs a registered command; found (when given) tells whether one was there.
-QVariant runCommand(const QString &name, const QVariantList &arguments = {}, bool *found = nullptr);
-void unregisterCommands();  // tests
+// --- Commands by name -------------------------------------------------------
+// Modules provide and run their commands through the registry
+// (core/commands.h). A menu item or toolbar key of the main window is run by
+// its name (mnuProducts, keyPlAnPov ...) as if the user chose it (a disabled
+// item does nothing); false when there is no main window or no item of the
+// name.
+bool runMainWindowCommand(const QString &name);
 
 // --- The host (the main window) -----------------------------------------------
 class MainWindowHost {
@@ -93,6 +91,7 @@ public:
     virtual void popupMenu(const QString &name, const QPoint &globalPos) = 0;
     virtual void openManual() = 0;
     virtual QWidget *activeChild() = 0;
+    virtual bool runCommandByName(const QString &name) = 0;
 };
 void setMainWindowHost(MainWindowHost *host);  // null: none
 MainWindowHost *mainWindowHost();

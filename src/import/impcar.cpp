@@ -2,6 +2,8 @@
 
 #include "core/actionlog.h"
 #include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/commands.h"
 #include "core/mainwindow.h"
 #include "platform/programfolder.h"
 #include "import/collectionsupport.h"
@@ -487,7 +489,8 @@ void ImportTechCards(dao::Database &db, const std::function<QString()> &chooseFi
 
 void registerCardImport()
 {
-    core::registerCommand(QStringLiteral("ImportTechCards"), [](const QVariantList &) -> QVariant {
+    // The dishes list's import button; the list reloads after it.
+    core::registerCommand(core::CommandId::ImportTechCards, core::kind::Dishes, [](const core::CommandCall &) -> QVariant {
         dao::Database *db = core::state().db();
         if (!db)
             return {};

@@ -152,7 +152,7 @@ int ImportCardsFromDocument(dao::Database &db, const QDomDocument &document, con
 void ImportTechCards(dao::Database &db, const std::function<QString()> &chooseFile,
                      const CardMappingAsk &ask = {});
 
-// Registers the dishes list's import as the command "ImportTechCards".
+// Registers the dishes list's import as its command ImportTechCards (core/commands.h).
 void registerCardImport();
 
 }  // namespace import

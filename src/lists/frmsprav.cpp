@@ -545,7 +545,7 @@ void frmSprav::ref()
 
 void frmSprav::bPrint_Click()
 {
-    m_controller->commands().PrintReferenceBook(*m_controller);
+    m_controller->run(core::CommandId::PrintReferenceBook);
 }
 
 void frmSprav::SetIds()
@@ -555,17 +555,17 @@ void frmSprav::SetIds()
 
 void frmSprav::sper()
 {
-    m_controller->commands().RecalcComposition(*m_controller);
+    m_controller->run(core::CommandId::RecalcComposition);
 }
 
 void frmSprav::vyhody()
 {
-    m_controller->commands().Outputs(*m_controller);
+    m_controller->run(core::CommandId::Outputs);
 }
 
 void frmSprav::vklyuchitVitaminyVse()
 {
-    m_controller->commands().EnableAllVitamins(*m_controller);
+    m_controller->run(core::CommandId::EnableAllVitamins);
 }
 
 }  // namespace lists

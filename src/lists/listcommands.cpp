@@ -18,58 +18,55 @@
 
 namespace lists {
 
-void ListCommands::unavailable(ListController &list)
+using core::CommandId;
+
+ListController *listOf(const core::CommandCall &call)
 {
-    list.showStatus(kCommandUnavailable);
+    return qobject_cast<ListController *>(call.target);
 }
 
-void ListCommands::AddRow(ListController &list) { unavailable(list); }
-void ListCommands::OpenRowEditor(ListController &list, ListSide) { unavailable(list); }
-void ListCommands::EditSelectedRow(ListController &list, ListSide) { unavailable(list); }
-void ListCommands::CopySelectedRow(ListController &list, ListSide) { unavailable(list); }
-void ListCommands::DeleteSelectedRows(ListController &list, ListSide) { unavailable(list); }
-void ListCommands::MoveRow(ListController &list, int) { unavailable(list); }
-void ListCommands::EnterFollowUpDocument(ListController &list) { unavailable(list); }
-void ListCommands::DeleteAllNorms(ListController &list) { unavailable(list); }
-void ListCommands::DeletePlanMenu(ListController &list) { unavailable(list); }
-void ListCommands::CopyReplacementsToProduct(ListController &list) { unavailable(list); }
-void ListCommands::CopyOutputsToConsumerType(ListController &list) { unavailable(list); }
-void ListCommands::CopyNormsToConsumerType(ListController &list, int) { unavailable(list); }
-void ListCommands::CopySeasonalLossesToProduct(ListController &list, int) { unavailable(list); }
-void ListCommands::CopyRecipeOrPlanDay(ListController &list) { unavailable(list); }
-void ListCommands::Outputs(ListController &list) { unavailable(list); }
-void ListCommands::RecalcCardCosts(ListController &list, int) { unavailable(list); }
-void ListCommands::RecalcComposition(ListController &list) { lists::sper(list); }
-void ListCommands::EnableAllVitamins(ListController &list) { lists::ВключитьВитаминыВсе(list); }
-void ListCommands::OpenIngredient(ListController &list) { lists::OpenIngredient(list); }
-void ListCommands::GoToIngredient(ListController &list) { lists::GoToIngredient(list); }
-void ListCommands::FillVitaminJournal(ListController &list) { lists::FillVitaminJournal(list); }
-void ListCommands::AnalysePlanMenuNorms(ListController &list, int) { unavailable(list); }
-bool ListCommands::CreatePlanDays(ListController &list, int menuTypeId)
+ListSide sideArgument(const QVariantList &arguments, int index)
 {
-    return list.database() && lists::CreatePlanDays(*list.database(), menuTypeId, 0);
+    return arguments.value(index).toInt() == static_cast<int>(ListSide::Detail) ? ListSide::Detail : ListSide::Master;
 }
-void ListCommands::Import(ListController &list) { unavailable(list); }
-void ListCommands::ImportTechCards(ListController &list)
+
+void registerListCommand(CommandId id, int kind, ListCommand command)
 {
-    // The dishes' import belongs to the import module, which registers it.
-    if (!core::hasCommand(QStringLiteral("ImportTechCards"))) {
-        unavailable(list);
+    if (!command) {
+        core::registerCommand(id, kind, {});
         return;
     }
-    core::runCommand(QStringLiteral("ImportTechCards"));
-    list.ref();
+    core::registerCommand(id, kind, [command = std::move(command)](const core::CommandCall &call) {
+        ListController *list = listOf(call);
+        return list ? command(*list, call.arguments) : QVariant();
+    });
 }
-void ListCommands::ExportDishes(ListController &list) { unavailable(list); }
-void ListCommands::PrintReferenceBook(ListController &list) { unavailable(list); }
-void ListCommands::PrintTechCards(ListController &list) { unavailable(list); }
-void ListCommands::PrintComposition(ListController &list) { unavailable(list); }
-void ListCommands::PrintCostingCard(ListController &list, int, bool) { unavailable(list); }
-void ListCommands::PrintVitaminJournal(ListController &list) { unavailable(list); }
 
-void ListCommands::FillDetailList(ListController &list, int masterRow)
+void registerListCommand(CommandId id, ListCommand command)
 {
-    lists::fillDetailList(list, masterRow);
+    registerListCommand(id, core::AnyKind, std::move(command));
+}
+
+void registerListCommands()
+{
+    auto plain = [](void (*f)(ListController &)) {
+        return [f](ListController &list, const QVariantList &) {
+            f(list);
+            return QVariant();
+        };
+    };
+    registerListCommand(CommandId::RecalcComposition, plain(&lists::sper));
+    registerListCommand(CommandId::EnableAllVitamins, plain(&lists::ВключитьВитаминыВсе));
+    registerListCommand(CommandId::OpenIngredient, plain(&lists::OpenIngredient));
+    registerListCommand(CommandId::GoToIngredient, plain(&lists::GoToIngredient));
+    registerListCommand(CommandId::FillVitaminJournal, plain(&lists::FillVitaminJournal));
+    registerListCommand(CommandId::CreatePlanDays, [](ListController &list, const QVariantList &args) {
+        return QVariant(list.database() && lists::CreatePlanDays(*list.database(), args.value(0).toInt(), 0));
+    });
+    registerListCommand(CommandId::FillDetailList, [](ListController &list, const QVariantList &args) {
+        lists::fillDetailList(list, args.value(0).toInt());
+        return QVariant();
+    });
 }
 
 bool CreatePlanDays(dao::Database &db, int typeMenuId, int dayCount)
@@ -109,27 +106,6 @@ bool CreatePlanDays(dao::Database &db, int typeMenuId, int dayCount)
         prompts::warning(QStringLiteral("Не удалось создать дни плана-меню: ") + e.message());
         return false;
     }
-}
-
-namespace {
-ListCommandsFactory &factorySlot()
-{
-    static ListCommandsFactory factory;
-    return factory;
-}
-}  // namespace
-
-void setListCommandsFactory(ListCommandsFactory factory)
-{
-    factorySlot() = std::move(factory);
-}
-
-std::unique_ptr<ListCommands> makeListCommands()
-{
-    if (factorySlot())
-        if (auto commands = factorySlot()())
-            return commands;
-    return std::make_unique<ListCommands>();
 }
 
 ListContext &listContext()

@@ -1,17 +1,23 @@
 #pragma once
-// The commands a list window hands on: adding, editing, copying and
-// deleting rows, the bulk copies, row moves, follow-up documents, printing,
-// import and export, recalculations and the detail list. The window's
-// dispatch (toolbar, keys, context menu) calls them through this interface.
+// The list window's commands go through the command registry
+// (core/commands.h): the controller runs each by its id with itself as the
+// target and its kind, and the modules that provide them (the row editor,
+// printing, import ...) register handlers from their registerXxx(). A
+// command nobody registered shows kCommandUnavailable in the window's
+// status instead of doing nothing.
 //
-// The default implementation does nothing but say in the status bar that the
-// command is not available yet; the modules that provide the commands
-// install their own implementation with setListCommandsFactory().
+// registerListCommands() registers what this module provides itself: the
+// detail lists, the recalculation of the chemical composition, switching on
+// every vitamin, the ingredient of a dish line, the vitamin journal and the
+// plan days of a menu type.
+
+#include "core/commands.h"
 
 #include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtCore/QVariantList>
 
 #include <functional>
-#include <memory>
 
 namespace dao { class Database; }
 
@@ -24,59 +30,18 @@ enum class ListSide { Master, Detail };
 
 inline const QString kCommandUnavailable = QStringLiteral("Команда пока недоступна");
 
-class ListCommands {
-public:
-    virtual ~ListCommands() = default;
+// The list a command call acts on; null when its target is no list.
+ListController *listOf(const core::CommandCall &call);
+// The list side passed as argument `index` (Master when it is missing).
+ListSide sideArgument(const QVariantList &arguments, int index = 0);
 
-    // Rows.
-    virtual void AddRow(ListController &list);
-    // Opens the editor of state().CurrentTable on the selected row of a list.
-    virtual void OpenRowEditor(ListController &list, ListSide side);
-    virtual void EditSelectedRow(ListController &list, ListSide side);
-    virtual void CopySelectedRow(ListController &list, ListSide side);
-    virtual void DeleteSelectedRows(ListController &list, ListSide side);
-    virtual void MoveRow(ListController &list, int direction);  // 0 up, 1 down
-    virtual void EnterFollowUpDocument(ListController &list);
-    virtual void DeleteAllNorms(ListController &list);
-    virtual void DeletePlanMenu(ListController &list);
+// A command that acts on a list; calls whose target is no list do nothing.
+using ListCommand = std::function<QVariant(ListController &list, const QVariantList &arguments)>;
+void registerListCommand(core::CommandId id, ListCommand command);            // every kind
+void registerListCommand(core::CommandId id, int kind, ListCommand command);  // one kind
 
-    // Bulk copies (keyCopy1 by kind).
-    virtual void CopyReplacementsToProduct(ListController &list);
-    virtual void CopyOutputsToConsumerType(ListController &list);
-    virtual void CopyNormsToConsumerType(ListController &list, int consumerTypeId);
-    virtual void CopySeasonalLossesToProduct(ListController &list, int productId);
-    virtual void CopyRecipeOrPlanDay(ListController &list);
-
-    // Dish commands.
-    virtual void Outputs(ListController &list);                       // the outputs of a category
-    virtual void RecalcCardCosts(ListController &list, int categoryId);
-    virtual void RecalcComposition(ListController &list);             // chemical composition of the cards
-    virtual void EnableAllVitamins(ListController &list);
-    virtual void OpenIngredient(ListController &list);                // the ingredient of a dish line
-    virtual void GoToIngredient(ListController &list);
-    virtual void FillVitaminJournal(ListController &list);
-    virtual void AnalysePlanMenuNorms(ListController &list, int menuTypeId);
-    // The days of a menu type that has none; true when days were made.
-    virtual bool CreatePlanDays(ListController &list, int menuTypeId);
-
-    // Import, export, printing.
-    virtual void Import(ListController &list);                        // the import dialog of the kind
-    virtual void ImportTechCards(ListController &list);
-    virtual void ExportDishes(ListController &list);
-    virtual void PrintReferenceBook(ListController &list);            // the kind's printed list
-    virtual void PrintTechCards(ListController &list);
-    virtual void PrintComposition(ListController &list);
-    virtual void PrintCostingCard(ListController &list, int cardId, bool per100g);
-    virtual void PrintVitaminJournal(ListController &list);
-
-    // The detail list of a master row (kinds with a detail list): fills the
-    // controller's detail model for the row, or empties it.
-    virtual void FillDetailList(ListController &list, int masterRow);
-
-protected:
-    // Says that the command has no implementation yet.
-    static void unavailable(ListController &list);
-};
+// Registers the commands this module provides itself (see above).
+void registerListCommands();
 
 // Makes the plan days of a menu type that has none: "День 1" to "День n",
 // n being dayCount, or, when dayCount is 0, the number the user gives
@@ -84,11 +49,5 @@ protected:
 // no whole number of days above 0 is refused with a warning. All days are
 // written in one transaction. Answers true when days were made.
 bool CreatePlanDays(dao::Database &db, int typeMenuId, int dayCount);
-
-using ListCommandsFactory = std::function<std::unique_ptr<ListCommands>()>;
-
-// The commands every new list window gets; null restores the default.
-void setListCommandsFactory(ListCommandsFactory factory);
-std::unique_ptr<ListCommands> makeListCommands();
 
 }  // namespace lists

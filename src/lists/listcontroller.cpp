@@ -17,6 +17,7 @@
 namespace lists {
 
 namespace kind = core::kind;
+using core::CommandId;
 
 namespace {
 
@@ -53,10 +54,16 @@ int secondOfDay(const QTime &t)
     return t.hour() * 3600 + t.minute() * 60 + t.second();
 }
 
+// A list side as a command argument.
+QVariant sideValue(ListSide side)
+{
+    return static_cast<int>(side);
+}
+
 }  // namespace
 
 ListController::ListController(int kind, dao::Database *db, QObject *parent)
-    : QObject(parent), m_kind(kind), m_db(db), m_commands(makeListCommands())
+    : QObject(parent), m_kind(kind), m_db(db)
 {
     m_master = new core::ListViewModel(this);
     m_detail = new core::ListViewModel(this);
@@ -71,10 +78,15 @@ QString ListController::caption() const
     return core::WindowCaptions(m_kind);
 }
 
-void ListController::setCommands(std::unique_ptr<ListCommands> commands)
+QVariant ListController::run(core::CommandId id, const QVariantList &arguments, bool *found)
 {
-    if (commands)
-        m_commands = std::move(commands);
+    bool ran = false;
+    const QVariant result = core::runCommand(id, core::CommandCall{this, m_kind, arguments}, &ran);
+    if (!ran)
+        showStatus(kCommandUnavailable);
+    if (found)
+        *found = ran;
+    return result;
 }
 
 void ListController::open(const QDate &today, const QTime &now)
@@ -167,7 +179,7 @@ void ListController::activate(const QTime &now)
     bool daysCreated = false;
     if (m_kind == kind::PlannedDays) {
         if (const std::optional<int> menuType = filterChoice())
-            daysCreated = m_commands->CreatePlanDays(*this, *menuType);
+            daysCreated = run(CommandId::CreatePlanDays, {*menuType}).toBool();
     }
     if (m_kind == kind::Expense || m_kind == kind::Receipts || m_kind == kind::WriteOffs || m_kind == kind::Orders)
         emit focusRequested(FocusTarget::PeriodStart);
@@ -211,7 +223,7 @@ void ListController::activate(const QTime &now)
 
     core::AppState &st = core::state();
     if (m_kind == kind::Dishes && st.ReactivateOnShow)
-        m_commands->GoToIngredient(*this);
+        run(CommandId::GoToIngredient);
     if (m_kind == kind::Products && st.ReactivateOnShow) {
         int found = -1;
         for (int i = 0; i < m_entries.size(); ++i)
@@ -389,7 +401,7 @@ void ListController::fillDetailFor(int row)
         m_detail->clear();
         return;
     }
-    m_commands->FillDetailList(*this, row);
+    run(CommandId::FillDetailList, {row});
 }
 
 void ListController::sortMaster()
@@ -592,7 +604,7 @@ void ListController::masterDoubleClicked()
         st.CurrentCardCategoryId = filterChoice().value_or(0);
         st.CurrentTable = kind::CardEditor;
         st.CopyFlag = false;
-        m_commands->OpenRowEditor(*this, ListSide::Master);
+        run(CommandId::OpenRowEditor, {sideValue(ListSide::Master)});
         return;
     case kind::Substitutes: {
         prompts::Prompt p{QStringLiteral("Продукты редактируются в справочнике продуктов. Открыть справочник?"), {},
@@ -620,9 +632,9 @@ void ListController::masterDoubleClicked()
         return;
     default:
         if (m_master->rowCount() > 0)
-            m_commands->EditSelectedRow(*this, ListSide::Master);
+            run(CommandId::EditSelectedRow, {sideValue(ListSide::Master)});
         else
-            m_commands->AddRow(*this);
+            run(CommandId::AddRow);
         return;
     }
 }
@@ -641,7 +653,7 @@ void ListController::SetIds()
 
 // ---------------------------------------------------------------- commands
 
-void ListController::toolbarButton(const QString &key)
+bool ListController::toolbarButton(const QString &key)
 {
     core::AppState &st = core::state();
     st.CopyFlag = false;
@@ -657,41 +669,40 @@ void ListController::toolbarButton(const QString &key)
         m_commandSide = ListSide::Master;
     }
     const ListSide side = m_commandSide;
-    ListCommands &c = *m_commands;
 
     if (key == QLatin1String("keyPeresch")) {
         if (m_kind == kind::Requirements && m_master->rowCount() == 0)
             prompts::message(QStringLiteral("Не найдены меню-требования"), prompts::Icon::None);
     } else if (key == QLatin1String("keyper")) {
         if (m_kind == kind::Vitamins) {
-            c.EnableAllVitamins(*this);
+            run(CommandId::EnableAllVitamins);
         } else if (m_kind == kind::Recipes || m_kind == kind::TechCards) {
             const int row = currentMasterRow();
             if (row >= 0)
                 st.ParentRowId = static_cast<int>(masterRowId(row));
-            c.RecalcComposition(*this);
+            run(CommandId::RecalcComposition);
             reselectParentRow();
         }
     } else if (key == QLatin1String("keyFind")) {
         if (m_kind == kind::Dishes)
-            c.OpenIngredient(*this);
+            run(CommandId::OpenIngredient);
         else if (m_kind == kind::Recipes)
-            c.GoToIngredient(*this);
+            run(CommandId::GoToIngredient);
     } else if (key == QLatin1String("keyAdd")) {
-        c.AddRow(*this);
+        run(CommandId::AddRow);
     } else if (key == QLatin1String("keyEdit")) {
-        c.EditSelectedRow(*this, side);
+        run(CommandId::EditSelectedRow, {sideValue(side)});
     } else if (key == QLatin1String("keyStoimBl")) {
         if (m_kind == kind::Dishes || m_kind == kind::TechCards) {
             if (const std::optional<int> category = filterChoice())
-                c.RecalcCardCosts(*this, *category);
+                run(CommandId::RecalcCardCosts, {*category});
             ref();
         }
     } else if (key == QLatin1String("keyVich")) {
         if (m_kind == kind::Outputs)
-            c.Outputs(*this);
+            run(CommandId::Outputs);
     } else if (key == QLatin1String("keyCopy")) {
-        c.CopySelectedRow(*this, side);
+        run(CommandId::CopySelectedRow, {sideValue(side)});
     } else if (key == QLatin1String("keyCopy1")) {
         switch (m_kind) {
         case kind::SeasonalLosses: {
@@ -699,19 +710,19 @@ void ListController::toolbarButton(const QString &key)
                 chooseFilterText(m_filterEditText);
             if (const std::optional<int> product = filterChoice())
                 m_seasonalCopyProductId = *product;
-            c.CopySeasonalLossesToProduct(*this, m_seasonalCopyProductId);
+            run(CommandId::CopySeasonalLossesToProduct, {m_seasonalCopyProductId});
             break;
         }
         case kind::Norms:
             if (const std::optional<int> type = filterChoice())
-                c.CopyNormsToConsumerType(*this, *type);
+                run(CommandId::CopyNormsToConsumerType, {*type});
             break;
         case kind::Outputs:
-            c.CopyOutputsToConsumerType(*this);
+            run(CommandId::CopyOutputsToConsumerType);
             ref();
             break;
-        case kind::Substitutes: c.CopyReplacementsToProduct(*this); break;
-        case kind::Recipes: c.CopyRecipeOrPlanDay(*this); break;
+        case kind::Substitutes: run(CommandId::CopyReplacementsToProduct); break;
+        case kind::Recipes: run(CommandId::CopyRecipeOrPlanDay); break;
         default: break;
         }
     } else if (key == QLatin1String("keyAn")) {
@@ -724,35 +735,38 @@ void ListController::toolbarButton(const QString &key)
             if (const std::optional<int> menuType = filterChoice())
                 st.CurrentPlanMenuId = *menuType;
             showStatus(QStringLiteral("Идет анализ плана-меню..."));
-            c.AnalysePlanMenuNorms(*this, st.CurrentPlanMenuId);
+            run(CommandId::AnalysePlanMenuNorms, {st.CurrentPlanMenuId});
         }
     } else if (key == QLatin1String("keyAvtoJ1")) {
-        c.FillVitaminJournal(*this);
+        run(CommandId::FillVitaminJournal);
         ref();
     } else if (key == QLatin1String("keyDel")) {
         if (m_kind == kind::DayMenus)
-            c.DeleteSelectedRows(*this, m_activeSide);
+            run(CommandId::DeleteSelectedRows, {sideValue(m_activeSide)});
         else
-            c.DeleteSelectedRows(*this, side);
+            run(CommandId::DeleteSelectedRows, {sideValue(side)});
     } else if (key == QLatin1String("keyImp")) {
         importCommand();
     } else if (key == QLatin1String("keyExp")) {
         if (m_kind == kind::Dishes)
-            c.ExportDishes(*this);
+            run(CommandId::ExportDishes);
     } else if (key == QLatin1String("keyDelAll")) {
         if (m_kind == kind::Norms)
-            c.DeleteAllNorms(*this);
+            run(CommandId::DeleteAllNorms);
         else
-            c.DeletePlanMenu(*this);
+            run(CommandId::DeletePlanMenu);
     } else if (key == QLatin1String("PrintV") || key == QLatin1String("PrintV1")) {
         dispatchPrint(key);
     } else if (key == QLatin1String("keyUp")) {
-        c.MoveRow(*this, 0);
+        run(CommandId::MoveRow, {0});
     } else if (key == QLatin1String("keyDown")) {
-        c.MoveRow(*this, 1);
+        run(CommandId::MoveRow, {1});
     } else if (key == QLatin1String("keyVvesti")) {
-        c.EnterFollowUpDocument(*this);
+        run(CommandId::EnterFollowUpDocument);
+    } else {
+        return false;
     }
+    return true;
 }
 
 void ListController::reselectParentRow()
@@ -780,12 +794,12 @@ void ListController::importCommand()
     core::AppState &st = core::state();
     st.CurrentTable = m_kind;
     if (m_kind == kind::Dishes) {
-        m_commands->ImportTechCards(*this);
+        run(CommandId::ImportTechCards);
     } else {
         if (m_kind == kind::StockLots)
             if (const std::optional<int> storage = filterChoice())
                 listContext().ImportWarehouseId = *storage;
-        m_commands->Import(*this);
+        run(CommandId::Import);
     }
     activate();
     ref();
@@ -801,32 +815,32 @@ void ListController::dispatchPrint(const QString &key)
     }
     if (key == QLatin1String("PrintV")) {
         if (m_kind == kind::Dishes && rowId > 0)
-            m_commands->PrintTechCards(*this);
+            run(CommandId::PrintTechCards);
         return;
     }
     switch (m_kind) {
     case kind::VitaminJournal:
         if (prompts::yesNo(QStringLiteral("Печатать журнал витаминизации в Excel?")))
-            m_commands->PrintVitaminJournal(*this);
+            run(CommandId::PrintVitaminJournal);
         break;
     case kind::VitaminContents:
     case kind::Substitutes:
         if (m_detail->rowCount() == 0)
             prompts::warning(QStringLiteral("У выбранного продукта нет данных. Печать невозможна."));
         else
-            m_commands->PrintReferenceBook(*this);
+            run(CommandId::PrintReferenceBook);
         break;
     case kind::Products:
     case kind::TechCards:
     case kind::DishVolume:
-        m_commands->PrintReferenceBook(*this);
+        run(CommandId::PrintReferenceBook);
         break;
     default:
         break;
     }
 }
 
-void ListController::printMenuItem(const QString &key)
+bool ListController::printMenuItem(const QString &key)
 {
     QString text = key;
     for (const PrintMenuItem &item : printMenuItems())
@@ -834,19 +848,22 @@ void ListController::printMenuItem(const QString &key)
             text = item.text;
     core::LogAction(QStringLiteral("Кнопка тулбара ") + text + QStringLiteral(" (") + caption() + QStringLiteral(")"));
     if (key == QLatin1String("HimSostav")) {
-        m_commands->PrintComposition(*this);
+        run(CommandId::PrintComposition);
     } else if (key == QLatin1String("keyCard")) {
-        m_commands->PrintTechCards(*this);
+        run(CommandId::PrintTechCards);
     } else if (key == QLatin1String("keyCalc")) {
         const prompts::Answer a = prompts::yesNoCancel(
             QStringLiteral("Печатать Калькуляционную карточку в Excel? \"Да\" - на 100 г, \"Нет\" - по выходам категорий "
                            "довольствующихся, \"Отмена\" - не печатать."));
         const int card = static_cast<int>(masterRowId(currentMasterRow()));
         if (a == prompts::Answer::Yes)
-            m_commands->PrintCostingCard(*this, card, true);
+            run(CommandId::PrintCostingCard, {card, true});
         else if (a == prompts::Answer::No)
-            m_commands->PrintCostingCard(*this, card, false);
+            run(CommandId::PrintCostingCard, {card, false});
+    } else {
+        return false;
     }
+    return true;
 }
 
 void ListController::listKeyPressed(int key, Qt::KeyboardModifiers modifiers, ListSide from)
@@ -857,32 +874,31 @@ void ListController::listKeyPressed(int key, Qt::KeyboardModifiers modifiers, Li
     }
     if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
         return;
-    ListCommands &c = *m_commands;
     switch (key) {
     case Qt::Key_Insert:
-        c.AddRow(*this);
+        run(CommandId::AddRow);
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (isDetailCommandKind(m_kind)) {
             if (from == ListSide::Detail)
-                c.EditSelectedRow(*this, ListSide::Detail);
+                run(CommandId::EditSelectedRow, {sideValue(ListSide::Detail)});
             else
                 emit focusRequested(FocusTarget::DetailList);
         } else {
-            c.EditSelectedRow(*this, ListSide::Master);
+            run(CommandId::EditSelectedRow, {sideValue(ListSide::Master)});
         }
         break;
     case Qt::Key_F9:
-        c.CopySelectedRow(*this, ListSide::Master);
+        run(CommandId::CopySelectedRow, {sideValue(ListSide::Master)});
         break;
     case Qt::Key_Delete:
         if (m_kind == kind::Recipes || m_kind == kind::Outputs)
-            c.DeleteSelectedRows(*this, ListSide::Detail);
+            run(CommandId::DeleteSelectedRows, {sideValue(ListSide::Detail)});
         else if (m_kind == kind::Dishes || m_kind == kind::Norms)
-            c.DeleteSelectedRows(*this, ListSide::Master);
+            run(CommandId::DeleteSelectedRows, {sideValue(ListSide::Master)});
         else
-            c.DeleteSelectedRows(*this, from);
+            run(CommandId::DeleteSelectedRows, {sideValue(from)});
         break;
     case Qt::Key_Escape:
         if (m_kind == kind::DishCategories || m_kind == kind::Dishes || m_kind == kind::Recipes

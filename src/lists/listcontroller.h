@@ -3,7 +3,8 @@
 // drive it: the kind's layout and toolbar settings, the filter entries and
 // the remembered choice, the period, the master and detail models with their
 // selections, loading (ref), activation, sorting, the status text and the
-// dispatch of toolbar buttons, keys and double clicks to ListCommands.
+// dispatch of toolbar buttons, keys and double clicks to the commands of the
+// registry (lists/listcommands.h).
 //
 // The window (frmSprav) shows the models, forwards the user's actions here
 // and follows the signals (status text, focus, selection mode).
@@ -50,8 +51,10 @@ public:
     QItemSelectionModel *masterSelection() const { return m_masterSelection; }
     QItemSelectionModel *detailSelection() const { return m_detailSelection; }
 
-    ListCommands &commands() { return *m_commands; }
-    void setCommands(std::unique_ptr<ListCommands> commands);
+    // Runs a command of the registry on this list; one that nobody
+    // registered shows kCommandUnavailable. found (when given) tells whether
+    // one ran.
+    QVariant run(core::CommandId id, const QVariantList &arguments = {}, bool *found = nullptr);
 
     // Opening: the layout, the toolbar settings, the period (a week back to
     // today) and the first activation (filter entries and remembered choice).
@@ -112,9 +115,9 @@ public:
     void masterDoubleClicked();
     void SetIds();                      // CurrentRowId := id of the selected master row (-1 when empty)
 
-    // Commands.
-    void toolbarButton(const QString &key);
-    void printMenuItem(const QString &key);
+    // Commands. False for a key the dispatch does not know.
+    bool toolbarButton(const QString &key);
+    bool printMenuItem(const QString &key);
     // A key pressed in a list (Qt key code); keys with Shift, Ctrl or Alt do nothing.
     void listKeyPressed(int key, Qt::KeyboardModifiers modifiers, ListSide from);
     void listKeyReleased(int key, ListSide from);
@@ -165,7 +168,6 @@ private:
     ListLayout m_layout;
     KindToolbar m_toolbar;
     FilterSpec m_filter;
-    std::unique_ptr<ListCommands> m_commands;
 
     core::ListViewModel *m_master = nullptr;
     core::ListViewModel *m_detail = nullptr;

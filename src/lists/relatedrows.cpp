@@ -106,7 +106,7 @@ void OpenIngredient(ListController &list)
         if (id > 0) {
             core::OpenTableWindow();
             st.CurrentTable = list.kind();
-            list.commands().FillDetailList(list, list.currentMasterRow());
+            list.run(core::CommandId::FillDetailList, {list.currentMasterRow()});
         }
     } else if (mode == OpenProduct) {
         st.CurrentTable = kind::ProductEditor;
@@ -115,7 +115,7 @@ void OpenIngredient(ListController &list)
             st.CopyFlag = false;
             core::OpenTableWindow();
             st.CurrentTable = list.kind();
-            list.commands().FillDetailList(list, list.currentMasterRow());
+            list.run(core::CommandId::FillDetailList, {list.currentMasterRow()});
         }
     }
     st.CurrentTable = list.kind();
@@ -163,7 +163,7 @@ void GoToIngredient(ListController &list)
     for (int r = 0; r < list.masterModel()->rowCount(); ++r) {
         if (list.masterRowId(r) == dish) {
             list.selectMasterRow(r);
-            list.commands().FillDetailList(list, r);
+            list.run(core::CommandId::FillDetailList, {r});
             break;
         }
     }

@@ -266,7 +266,7 @@ void FrmMain::buildMenus()
     stock->addSeparator();
     addCommand(stock, QStringLiteral("mnuAvtPrich"), QStringLiteral("Параметры авто&заказа"), [this] {
         core::LogAction(QStringLiteral("Открытие параметров заказа"));
-        runRegistered(QStringLiteral("frmAvtPrich"), QStringLiteral("mnuAvtPrich"));
+        runRegistered(core::CommandId::AutoOrderSettings, QStringLiteral("mnuAvtPrich"));
     }, true);
     kinds(addMenu(stock, QStringLiteral("mnuDocLines"), QStringLiteral("Строки документов"), true), DocumentLines);
     m_warehouseNames << QStringLiteral("mnuSklad") << QStringLiteral("keyPrihod") << QStringLiteral("keyOstatki");
@@ -278,16 +278,16 @@ void FrmMain::buildMenus()
     QMenu *reports = addMenu(nullptr, QStringLiteral("mnuReports"), QStringLiteral("&Отчеты"), true);
     QMenu *analyses = addMenu(reports, QStringLiteral("mnuAnAll"), QStringLiteral("Анализ план-меню"), true);
     addCommand(analyses, QStringLiteral("mnuPM"), QStringLiteral("Анализ плана-меню на соответствие нормам питания"),
-               [this] { runRegistered(QStringLiteral("AnalysePlanMenuNorms"), QStringLiteral("mnuPM")); }, true);
+               [this] { runRegistered(core::CommandId::AnalysePlanMenuNorms, QStringLiteral("mnuPM")); }, true);
     addCommand(analyses, QStringLiteral("mnuPMPovtor"), QStringLiteral("Анализ плана-меню на повтор блюд в разрезе 3х дней"),
-               [this] { runRegistered(QStringLiteral("AnalysePlanMenuRepeats"), QStringLiteral("mnuPMPovtor")); }, true);
+               [this] { runRegistered(core::CommandId::AnalysePlanMenuRepeats, QStringLiteral("mnuPMPovtor")); }, true);
     addCommand(analyses, QStringLiteral("mnuAnKall"),
                QStringLiteral("Анализ распределения пищевых веществ и энергии плана-меню"),
-               [this] { runRegistered(QStringLiteral("AnalysePlanMenuDistribution"), QStringLiteral("mnuAnKall")); }, true);
+               [this] { runRegistered(core::CommandId::AnalysePlanMenuDistribution, QStringLiteral("mnuAnKall")); }, true);
     addCommand(analyses, QStringLiteral("mnuAnProdCard"), QStringLiteral("Анализ продуктов в разрезе блюд плана-меню"),
                [this] {
                    core::setStatusText(QStringLiteral("Идет анализ плана-меню..."));
-                   runRegistered(QStringLiteral("AnalysePlanMenuProducts"), QStringLiteral("mnuAnProdCard"));
+                   runRegistered(core::CommandId::AnalysePlanMenuProducts, QStringLiteral("mnuAnProdCard"));
                }, true);
     addKindCommand(reports, QStringLiteral("mnuRaschet"), kind::ProductCalculation);
 
@@ -431,10 +431,18 @@ void FrmMain::rebuildWindowMenu()
 
 // --- Commands by name ---------------------------------------------------------
 
+// A module may provide a menu item of the same name as a registered
+// command (mnuHelpManual); it wins over the main window's own.
+static std::optional<core::CommandId> providedCommand(const QString &name)
+{
+    const std::optional<core::CommandId> id = core::commandByName(name);
+    return id && core::hasCommand(*id) ? id : std::nullopt;
+}
+
 void FrmMain::dispatch(const QString &name)
 {
-    if (core::hasCommand(name)) {
-        core::runCommand(name);
+    if (const std::optional<core::CommandId> id = providedCommand(name)) {
+        core::runCommand(*id);
         return;
     }
     const auto it = m_commands.constFind(name);
@@ -453,10 +461,10 @@ void FrmMain::notAvailable(const QString &name)
     core::setStatusText(QStringLiteral("Команда \"") + caption + QStringLiteral("\" пока недоступна."));
 }
 
-void FrmMain::runRegistered(const QString &command, const QString &menuName)
+void FrmMain::runRegistered(core::CommandId command, const QString &menuName)
 {
     bool found = false;
-    core::runCommand(command, {}, &found);
+    core::runCommand(command, core::CommandCall{}, &found);
     if (!found)
         notAvailable(menuName);
 }
@@ -464,7 +472,7 @@ void FrmMain::runRegistered(const QString &command, const QString &menuName)
 bool FrmMain::runCommandByName(const QString &name)
 {
     QAction *action = m_registry.action(name);
-    if (!action && !m_commands.contains(name) && !core::hasCommand(name))
+    if (!action && !m_commands.contains(name) && !providedCommand(name))
         return false;
     if (action) {
         if (action->isEnabled())
@@ -473,6 +481,23 @@ bool FrmMain::runCommandByName(const QString &name)
     }
     dispatch(name);
     return true;
+}
+
+QStringList FrmMain::commandNames() const
+{
+    QStringList names = m_commands.keys();
+    names.sort();
+    return names;
+}
+
+QStringList FrmMain::unavailableCommandNames() const
+{
+    QStringList names;
+    for (auto it = m_commands.cbegin(); it != m_commands.cend(); ++it)
+        if (!it->run && !providedCommand(it.key()))
+            names << it.key();
+    names.sort();
+    return names;
 }
 
 void FrmMain::openKind(int kind)
@@ -492,7 +517,7 @@ void FrmMain::rowEditorOnInf(int kind, const QString &menuName, const QString &l
     core::state().CurrentTable = kind;
     core::state().CurrentRowId = core::LookupValue(QStringLiteral("select * from INF"), QStringLiteral("IDLU")).toInt();
     core::state().CopyFlag = false;
-    runRegistered(QStringLiteral("frmSD1"), menuName);
+    runRegistered(core::CommandId::RowEditor, menuName);
 }
 
 // --- Menus by the database and its options ---------------------------------------
@@ -803,7 +828,7 @@ void FrmMain::serviceOptions()
 
 void FrmMain::serviceLegalAct()
 {
-    if (!core::hasCommand(QStringLiteral("TransitionToCurrentLegalAct"))) {
+    if (!core::hasCommand(core::CommandId::TransitionToCurrentLegalAct)) {
         notAvailable(QStringLiteral("mnuNewSanPiN"));
         return;
     }
@@ -822,9 +847,9 @@ void FrmMain::serviceLegalAct()
             prompts::critical(QStringLiteral("Не удалось изменить правовой акт. ") + e.message());
             return;
         }
-        core::runCommand(QStringLiteral("TransitionToCurrentLegalAct"), {4, false});
+        core::runCommand(core::CommandId::TransitionToCurrentLegalAct, QVariantList{4, false});
     } else {
-        core::runCommand(QStringLiteral("TransitionToCurrentLegalAct"), {0, true});
+        core::runCommand(core::CommandId::TransitionToCurrentLegalAct, QVariantList{0, true});
     }
 }
 

@@ -4,6 +4,7 @@
 // their names (mnu..., key...) so that child windows can enable, show and
 // hide them, and so that help pages can run them.
 
+#include "core/commands.h"
 #include "core/mainwindow.h"
 #include "shell/menuregistry.h"
 
@@ -39,7 +40,11 @@ public:
 
     // Runs a command by its name as its menu item would (a disabled item
     // does nothing). False for an unknown name.
-    bool runCommandByName(const QString &name);
+    bool runCommandByName(const QString &name) override;
+    // The names of every menu item and toolbar key, and of those that only
+    // say they are not available yet (no work of their own).
+    QStringList commandNames() const;
+    QStringList unavailableCommandNames() const;
 
     // Shows and enables (on) or hides and disables (off) every command that
     // needs an open database.
@@ -93,7 +98,7 @@ private:
     void rowEditorOnInf(int kind, const QString &menuName, const QString &logText);
     // Runs a command another module registered; otherwise says the menu item
     // is not available yet.
-    void runRegistered(const QString &command, const QString &menuName);
+    void runRegistered(core::CommandId command, const QString &menuName);
 
     void restorePlacement();
     void savePlacement();

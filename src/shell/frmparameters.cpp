@@ -188,7 +188,7 @@ bool FrmParameters::confirm()
         onSaved();
     if (actChanged) {
         bool found = false;
-        core::runCommand(QStringLiteral("TransitionToCurrentLegalAct"), {p.legalAct, true}, &found);
+        core::runCommand(core::CommandId::TransitionToCurrentLegalAct, QVariantList{p.legalAct, true}, &found);
         if (!found)
             core::setStatusText(QStringLiteral("Переход на действующий правовой акт пока недоступен."));
     }

@@ -2,6 +2,7 @@
 // escaping, file names, the "/m" switch, the catalogue and the XML walkers.
 #include "core/appstate.h"
 #include "core/catalogue.h"
+#include "core/commands.h"
 #include "core/dbhelpers.h"
 #include "core/lookuplists.h"
 #include "core/numbering.h"
@@ -12,6 +13,7 @@
 #include "platform/settings.h"
 #include "support/testenv.h"
 
+#include <QtCore/QSet>
 #include <QtTest/QTest>
 #include <QtXml/QDomDocument>
 
@@ -37,6 +39,7 @@ private slots:
     void switchM_data();
     void switchM();
     void catalogueEdges();
+    void commandRegistry();
     void catalogueTakesVolumeTitleWhenFilled();
     void itemDataOfValues_data();
     void itemDataOfValues();
@@ -231,6 +234,37 @@ void CoreValuesTest::switchM()
     QFETCH(QStringList, args);
     QFETCH(bool, on);
     QCOMPARE(core::hasSwitchM(args), on);
+}
+
+void CoreValuesTest::commandRegistry()
+{
+    using core::CommandId;
+    core::unregisterCommands();
+    QSet<QString> names;
+    for (CommandId id : core::allCommands()) {
+        const QString name = core::commandName(id);
+        QVERIFY(!name.isEmpty() && !names.contains(name));
+        names.insert(name);
+        QCOMPARE(core::commandByName(name), std::optional<CommandId>(id));
+    }
+    QCOMPARE(core::commandName(CommandId::RowEditor), QStringLiteral("frmSD1"));
+    QVERIFY(!core::commandByName(QStringLiteral("frmSd1")));  // a misspelt name is no command
+
+    // A command of one kind wins over the one for every kind; others fall back.
+    core::registerCommand(CommandId::AddRow, [](const core::CommandCall &call) { return QVariant(call.kind); });
+    core::registerCommand(CommandId::AddRow, kind::Norms, [](const core::CommandCall &) { return QVariant(-8); });
+    bool found = false;
+    QCOMPARE(core::runCommand(CommandId::AddRow, core::CommandCall{nullptr, kind::Products, {}}, &found).toInt(),
+             kind::Products);
+    QVERIFY(found);
+    QCOMPARE(core::runCommand(CommandId::AddRow, core::CommandCall{nullptr, kind::Norms, {}}).toInt(), -8);
+    QVERIFY(core::hasCommand(CommandId::AddRow, kind::Norms));
+    QVERIFY(!core::hasCommand(CommandId::MoveRow));
+    QVERIFY(core::runCommand(CommandId::MoveRow, QVariantList{1}, &found).isNull());
+    QVERIFY(!found);
+    core::registerCommand(CommandId::AddRow, kind::Norms, {});  // removed: the one for every kind answers
+    QCOMPARE(core::runCommand(CommandId::AddRow, core::CommandCall{nullptr, kind::Norms, {}}).toInt(), kind::Norms);
+    core::unregisterCommands();
 }
 
 void CoreValuesTest::catalogueEdges()

@@ -1,9 +1,12 @@
 #pragma once
 // A complete database of the program's current structure for the list
 // tests: made once per test program by the create and open runs, then copied
-// for every fixture, so each test starts from the same empty tables.
+// for every fixture, so each test starts from the same empty tables and with
+// the commands the list module registers.
 
+#include "core/commands.h"
 #include "db/opendatabase.h"
+#include "lists/listcommands.h"
 #include "platform/dao/dao.h"
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
@@ -41,6 +44,9 @@ class Fixture {
 public:
     Fixture()
     {
+        // The commands the list module provides, and no others.
+        core::unregisterCommands();
+        lists::registerListCommands();
         const QString path = m_env.filePath(QStringLiteral("lists.db"));
         QFile::copy(m_template, path);
         db = dao::Database::open(path);

@@ -4,7 +4,9 @@
 
 #include "core/appstate.h"
 #include "core/catalogue.h"
+#include "core/commands.h"
 #include "core/listview.h"
+#include "core/windows.h"
 #include "lists/listcontext.h"
 #include "lists/listcontroller.h"
 #include "listsfixture.h"
@@ -25,41 +27,34 @@ QString sideName(ListSide s)
     return s == ListSide::Master ? QStringLiteral("Master") : QStringLiteral("Detail");
 }
 
-// Records which command was asked for, with its arguments.
-class RecordingCommands : public ListCommands {
-public:
-    explicit RecordingCommands(QStringList *log) : m_log(log) {}
-    void AddRow(ListController &) override { *m_log << "AddRow"; }
-    void OpenRowEditor(ListController &, ListSide s) override { *m_log << "OpenRowEditor:" + sideName(s); }
-    void EditSelectedRow(ListController &, ListSide s) override { *m_log << "EditSelectedRow:" + sideName(s); }
-    void CopySelectedRow(ListController &, ListSide s) override { *m_log << "CopySelectedRow:" + sideName(s); }
-    void DeleteSelectedRows(ListController &, ListSide s) override { *m_log << "DeleteSelectedRows:" + sideName(s); }
-    void MoveRow(ListController &, int d) override { *m_log << "MoveRow:" + QString::number(d); }
-    void EnterFollowUpDocument(ListController &) override { *m_log << "EnterFollowUpDocument"; }
-    void DeleteAllNorms(ListController &) override { *m_log << "DeleteAllNorms"; }
-    void CopyReplacementsToProduct(ListController &) override { *m_log << "CopyReplacementsToProduct"; }
-    void CopyOutputsToConsumerType(ListController &) override { *m_log << "CopyOutputsToConsumerType"; }
-    void CopyNormsToConsumerType(ListController &, int id) override { *m_log << "CopyNormsToConsumerType:" + QString::number(id); }
-    void CopySeasonalLossesToProduct(ListController &, int id) override
-    {
-        *m_log << "CopySeasonalLossesToProduct:" + QString::number(id);
-    }
-    void CopyRecipeOrPlanDay(ListController &) override { *m_log << "CopyRecipeOrPlanDay"; }
-    void Outputs(ListController &) override { *m_log << "Outputs"; }
-    void EnableAllVitamins(ListController &) override { *m_log << "EnableAllVitamins"; }
-    void RecalcComposition(ListController &) override { *m_log << "RecalcComposition"; }
-    void Import(ListController &) override { *m_log << "Import"; }
-    void ImportTechCards(ListController &) override { *m_log << "ImportTechCards"; }
-    void PrintReferenceBook(ListController &) override { *m_log << "PrintReferenceBook"; }
-    void FillDetailList(ListController &list, int row) override
-    {
+// Puts in place of the registered commands ones that record which command
+// was asked for, with its arguments.
+void recordCommands(QStringList *log)
+{
+    using core::CommandId;
+    using Suffix = std::function<QString(ListController &, const QVariantList &)>;
+    auto record = [log](CommandId id, Suffix suffix) {
+        registerListCommand(id, [log, id, suffix](ListController &list, const QVariantList &args) {
+            *log << core::commandName(id) + (suffix ? suffix(list, args) : QString());
+            return QVariant();
+        });
+    };
+    for (CommandId id : {CommandId::AddRow, CommandId::EnterFollowUpDocument, CommandId::DeleteAllNorms,
+                         CommandId::CopyReplacementsToProduct, CommandId::CopyOutputsToConsumerType,
+                         CommandId::CopyRecipeOrPlanDay, CommandId::Outputs, CommandId::EnableAllVitamins,
+                         CommandId::RecalcComposition, CommandId::Import, CommandId::ImportTechCards,
+                         CommandId::PrintReferenceBook})
+        record(id, {});
+    for (CommandId id : {CommandId::OpenRowEditor, CommandId::EditSelectedRow, CommandId::CopySelectedRow,
+                         CommandId::DeleteSelectedRows})
+        record(id, [](ListController &, const QVariantList &a) { return ":" + sideName(sideArgument(a)); });
+    for (CommandId id : {CommandId::MoveRow, CommandId::CopyNormsToConsumerType, CommandId::CopySeasonalLossesToProduct})
+        record(id, [](ListController &, const QVariantList &a) { return ":" + QString::number(a.value(0).toInt()); });
+    record(CommandId::FillDetailList, [](ListController &list, const QVariantList &a) {
         list.detailModel()->clear();
-        *m_log << "FillDetailList:" + QString::number(row);
-    }
-
-private:
-    QStringList *m_log;
-};
+        return ":" + QString::number(a.value(0).toInt());
+    });
+}
 
 // Two product groups, three products in the second; storages with keys that
 // differ from their positions; one consumer type.
@@ -76,9 +71,11 @@ void fillReferenceBooks(liststest::Fixture &f)
 std::unique_ptr<ListController> openList(liststest::Fixture &f, int kind, QStringList *log,
                                          const QTime &now = QTime::currentTime())
 {
-    auto c = std::make_unique<ListController>(kind, f.db.get());
+    core::unregisterCommands();
+    registerListCommands();
     if (log)
-        c->setCommands(std::make_unique<RecordingCommands>(log));
+        recordCommands(log);
+    auto c = std::make_unique<ListController>(kind, f.db.get());
     c->open(QDate(2024, 3, 10), now);
     return c;
 }
@@ -140,6 +137,44 @@ private slots:
         log.clear();
         c->listKeyPressed(key, Qt::KeyboardModifiers(modifiers), fromDetail ? ListSide::Detail : ListSide::Master);
         QCOMPARE(log.join(','), command);
+    }
+
+    // Every button a list window shows and every item of its print menu
+    // reaches the dispatch, and what the dispatch runs is a command of the
+    // registry: a key misspelt in a toolbar table or in the dispatch fails
+    // here instead of doing nothing.
+    void everyShownKeyIsDispatched()
+    {
+        liststest::Fixture f;
+        PromptScript prompts;
+        for (int k = 0; k < core::KindCount; ++k) {
+            if (!core::isListWindowKind(k))
+                continue;
+            auto c = openList(f, k, nullptr);
+            QList<core::CommandId> heard;
+            for (core::CommandId id : core::allCommands())
+                core::registerCommand(id, [&heard, id](const core::CommandCall &) {
+                    heard << id;
+                    return QVariant();
+                });
+            const QString where = QStringLiteral("kind %1, ").arg(k);
+            for (const QString &key : c->toolbar().shownKeys) {
+                const ToolbarButtonSpec *button = findToolbarButton(key);
+                QVERIFY2(button, qPrintable(where + key + QStringLiteral(" is no button")));
+                if (button->style == ButtonStyle::Separator || button->style == ButtonStyle::Placeholder)
+                    continue;
+                QVERIFY2(c->toolbarButton(key), qPrintable(where + key));
+                QVERIFY2(c->lastStatus() != kCommandUnavailable, qPrintable(where + key));
+            }
+            for (const QString &key : c->toolbar().printMenuKeys) {
+                if (key == QLatin1String("keyCalc"))
+                    prompts->expect(prompts::Answer::Yes);
+                heard.clear();
+                QVERIFY2(c->printMenuItem(key), qPrintable(where + key));
+                QVERIFY2(!heard.isEmpty(), qPrintable(where + key));
+            }
+        }
+        QVERIFY(prompts->allAnswered());
     }
 
     void keysMoveTheFocus()

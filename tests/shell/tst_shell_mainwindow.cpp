@@ -4,6 +4,7 @@
 
 #include "core/appstate.h"
 #include "core/catalogue.h"
+#include "core/commands.h"
 #include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/windows.h"
@@ -25,6 +26,8 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QProgressBar>
@@ -72,6 +75,9 @@ private slots:
     void protocolIgnoresMissingOperation();
     void commandWithoutTargetSaysSo();
     void registeredCommandRuns();
+    void itemsReachTheirRegisteredCommand_data();
+    void itemsReachTheirRegisteredCommand();
+    void everyItemHasWorkOrSaysItIsUnavailable();
     void servicesReachTheBars();
     void shutdownStopsWhenChildCancels();
     void shutdownClosesOtherWindows();
@@ -273,17 +279,98 @@ void TestShellMainWindow::registeredCommandRuns()
     shelltest::openAsCurrent(m_dbPath);
     shell::FrmMain w;
     QStringList ran;
-    core::registerCommand(QStringLiteral("AnalysePlanMenuRepeats"), [&ran](const QVariantList &) {
+    core::registerCommand(core::CommandId::AnalysePlanMenuRepeats, [&ran](const core::CommandCall &) {
         ran << QStringLiteral("repeats");
         return QVariant();
     });
-    core::registerCommand(QStringLiteral("frmSD1"), [&ran](const QVariantList &) {
+    core::registerCommand(core::CommandId::RowEditor, [&ran](const core::CommandCall &) {
         ran << QStringLiteral("editor %1 %2").arg(core::state().CurrentTable).arg(core::state().CurrentRowId);
         return QVariant();
     });
     w.runCommandByName(QStringLiteral("keyPlAnPov"));  // the toolbar key runs the menu command
-    w.runCommandByName(QStringLiteral("mnuUchr"));
+    QVERIFY(core::runMainWindowCommand(QStringLiteral("mnuUchr")));  // a module runs a menu item by name
     QCOMPARE(ran, (QStringList{QStringLiteral("repeats"), QStringLiteral("editor 34 1")}));
+}
+
+// The menu items and toolbar keys that modules serve through the command
+// registry each reach their command (a misspelt target would show "not
+// available" instead).
+void TestShellMainWindow::itemsReachTheirRegisteredCommand_data()
+{
+    using core::CommandId;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("asks");  // a question comes first, answered Yes
+    const struct {
+        const char *name;
+        CommandId id;
+        bool asks;
+    } rows[] = {
+        {"mnuUchr", CommandId::RowEditor, false},
+        {"mnuPrintParams", CommandId::RowEditor, false},
+        {"mnuAvtPrich", CommandId::AutoOrderSettings, false},
+        {"mnuPM", CommandId::AnalysePlanMenuNorms, false},
+        {"keyPl", CommandId::AnalysePlanMenuNorms, false},
+        {"mnuPMPovtor", CommandId::AnalysePlanMenuRepeats, false},
+        {"keyPlAnPov", CommandId::AnalysePlanMenuRepeats, false},
+        {"mnuAnKall", CommandId::AnalysePlanMenuDistribution, false},
+        {"keyPlAn", CommandId::AnalysePlanMenuDistribution, false},
+        {"mnuAnProdCard", CommandId::AnalysePlanMenuProducts, false},
+        {"mnuNewSanPiN", CommandId::TransitionToCurrentLegalAct, true},
+        {"mnuHelpManual", CommandId::HelpManual, false},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.name) << QString::fromLatin1(r.name) << static_cast<int>(r.id) << r.asks;
+}
+
+void TestShellMainWindow::itemsReachTheirRegisteredCommand()
+{
+    QFETCH(QString, name);
+    QFETCH(int, command);
+    QFETCH(bool, asks);
+    shelltest::makeFixture(m_dbPath, true, true);
+    shelltest::openAsCurrent(m_dbPath);
+    shell::FrmMain w;
+    QList<int> heard;
+    for (core::CommandId id : core::allCommands())
+        core::registerCommand(id, [&heard, id](const core::CommandCall &) {
+            heard << static_cast<int>(id);
+            return QVariant();
+        });
+    PromptScript script;
+    if (asks)
+        script->expect(prompts::Answer::Yes);
+    core::setCommandEnabled(name, true);
+    QVERIFY(w.runCommandByName(name));
+    QCOMPARE(heard, QList<int>{command});
+    QVERIFY(script->allAnswered());
+}
+
+// Every menu item and toolbar key has work of its own or a registered
+// command behind it, but for the items that deliberately say they are not
+// available yet.
+void TestShellMainWindow::everyItemHasWorkOrSaysItIsUnavailable()
+{
+    shelltest::makeFixture(m_dbPath, true, true);
+    shelltest::openAsCurrent(m_dbPath);
+    shell::FrmMain w;
+    // The one item without work is never offered (always hidden).
+    QCOMPARE(w.unavailableCommandNames(), QStringList{QStringLiteral("mnuDiet")});
+    QVERIFY(!w.registry().isVisible(QStringLiteral("mnuDiet")));
+    // Every action of the menus and toolbars is one of the named commands.
+    QList<QAction *> actions = w.mainToolbar()->actions() + w.analysisToolbar()->actions();
+    for (QMenu *menu : w.menuBar()->findChildren<QMenu *>())
+        actions += menu->actions();
+    const QStringList names = w.commandNames();
+    for (QAction *a : actions) {
+        if (a->isSeparator() || a->menu())
+            continue;
+        bool named = false;
+        for (const QString &n : names)
+            named = named || w.registry().action(n) == a;
+        QVERIFY2(named || a->text().contains(QStringLiteral("Каскадом")) || a->text().contains(QStringLiteral("Мозаикой")),
+                 qPrintable(a->text()));
+    }
 }
 
 void TestShellMainWindow::servicesReachTheBars()
@@ -367,8 +454,8 @@ void TestShellMainWindow::settingsDialogWritesEachKey()
     shelltest::openAsCurrent(m_dbPath);
     PromptScript script;
     QVariantList transition;
-    core::registerCommand(QStringLiteral("TransitionToCurrentLegalAct"), [&transition](const QVariantList &args) {
-        transition = args;
+    core::registerCommand(core::CommandId::TransitionToCurrentLegalAct, [&transition](const core::CommandCall &call) {
+        transition = call.arguments;
         return QVariant();
     });
     shell::FrmParameters dialog;
