@@ -11,6 +11,7 @@
 #include "db/repair.h"
 #include "import/defaultpackage.h"
 #include "import/impcar.h"
+#include "import/packageimport.h"
 #include "lists/listcommands.h"
 #include "lists/listwindows.h"
 #include "platform/programfolder.h"
@@ -85,6 +86,9 @@ int main(int argc, char **argv)
     services.setProgress = [](int value) { core::setFillingProgress(value); };
     services.hideProgress = [] { core::hideFillingProgress(); };
     db::installNewDatabaseServices(services);
+    // The package search, the regime dialog and the package import of a new
+    // database, and the switch to a current legal act.
+    import::registerImport();
     lists::registerListWindows();
     lists::registerListCommands();
     import::registerCardImport();
@@ -92,6 +96,7 @@ int main(int argc, char **argv)
     std::unique_ptr<shell::FrmMain> mainWindow;
     core::StartupHooks hooks;
     db::installStartupHooks(hooks);
+    hooks.findStandardCollection = [] { import::findStandardCollection(); };
     hooks.showLogin = [] { return shell::FrmLogin::run(); };
     hooks.showSplash = [] { shell::FrmSplash::showSplash(); };
     hooks.showMainWindow = [&mainWindow] {

@@ -183,6 +183,12 @@ RegimeDialog::RegimeDialog(QWidget *parent) : QDialog(parent)
     connect(m_extended, &QCheckBox::toggled, m_hours, &QWidget::setEnabled);
     regimeLayout->addRow(m_extended, m_hours);
     layout->addWidget(regimeFrame);
+    // Choosing a legal act starts its regime lists afresh.
+    connect(m_act, &QComboBox::currentIndexChanged, this, [this] {
+        m_shifts->setCurrentIndex(0);
+        m_hours->setCurrentIndex(0);
+        m_hours->setEnabled(false);
+    });
 
     m_fill = new QCheckBox(QStringLiteral("Заполнить план-меню"), this);
     m_fill->setChecked(true);
@@ -216,6 +222,7 @@ void RegimeDialog::setChoices(const RegimeChoices &c)
         b->setChecked(true);
     m_shifts->setCurrentIndex(std::max(0, m_shifts->findData(c.regime)));
     m_extended->setChecked(c.extendedDay);
+    m_hours->setEnabled(c.extendedDay);
     m_hours->setCurrentIndex(std::max(0, m_hours->findData(c.extendedHours)));
 }
 

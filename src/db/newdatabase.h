@@ -28,6 +28,8 @@ struct NewDatabaseChoices {
     int RegimeChoice2 = 1;       // working week, written into INF.5week
     bool RegimeChoices = true;   // fill the plan-menus from the package
     int SanpinEdition = 3;       // legal act, written into INF.NewSanpin
+    int ExtendedDayGroup = 0;    // 1: the school keeps an extended-day group
+    int ExtendedDayUntil = 1;    // its hours: 1 "до 14:00", 2 "до 17:00 - 18:00"
     bool NoCollectionChosen = false;
     QString CollectionName;
     QStringList CollectionList;  // one further text per collection name

@@ -363,11 +363,6 @@ void emptyWorkingTables(dao::Database &db)
     }
 }
 
-QString defaultCollectionName()
-{
-    return QStringLiteral("160 блюд, мет. указания, Москва");
-}
-
 QString SetDefaultCollectionName()
 {
     dao::Database *db = core::state().db();
@@ -375,18 +370,10 @@ QString SetDefaultCollectionName()
         g_collectionName.clear();
         return g_collectionName;
     }
+    // The name the database was filled from stays as it is.
     const QVariant stored = core::LookupValue(*db, QStringLiteral("select nazvSbornik from INF"),
                                               QStringLiteral("nazvSbornik"));
-    if (!stored.toString().trimmed().isEmpty()) {
-        g_collectionName = stored.toString();
-        return g_collectionName;
-    }
-    g_collectionName = defaultCollectionName();
-    try {
-        db->execute(QStringLiteral("UPDATE INF SET nazvSbornik = ?"), {g_collectionName});
-    } catch (const dao::Error &) {
-        // The name stays in force for this run.
-    }
+    g_collectionName = stored.toString();
     return g_collectionName;
 }
 

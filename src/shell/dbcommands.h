@@ -84,9 +84,8 @@ bool moveToNewDatabase(const QString &path);
 // Empties the menu-requirement working tables (menutr1, menutm1, menutr_point1).
 void emptyWorkingTables(dao::Database &db);
 
-// INF.nazvSbornik: written as the default collection only when it is empty.
-// Answers the collection name now in force (empty without a database).
+// Reads INF.nazvSbornik as the collection name in force; writes nothing.
+// Answers it (empty without a database).
 QString SetDefaultCollectionName();
-QString defaultCollectionName();  // "160 блюд, мет. указания, Москва"
 
 }  // namespace shell

@@ -841,12 +841,7 @@ void FrmMain::serviceLegalAct()
         return;
     const int current = core::LookupValue(*db, QStringLiteral("select * from INF"), QStringLiteral("NewSanpin")).toInt();
     if (QDate::currentDate() > QDate(2023, 9, 1) || current == 4) {
-        try {
-            db->execute(QStringLiteral("UPDATE INF SET NewSanpin = 4"));
-        } catch (const dao::Error &e) {
-            prompts::critical(QStringLiteral("Не удалось изменить правовой акт. ") + e.message());
-            return;
-        }
+        // The switch records the new act itself once it has succeeded.
         core::runCommand(core::CommandId::TransitionToCurrentLegalAct, QVariantList{4, false});
     } else {
         core::runCommand(core::CommandId::TransitionToCurrentLegalAct, QVariantList{0, true});

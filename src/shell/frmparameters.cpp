@@ -172,16 +172,21 @@ bool FrmParameters::confirm()
     }
     const ProgramParameters p = values();
     dao::Database *db = core::state().DatabaseOpen ? core::state().db() : nullptr;
+    const bool actChanged = db && p.legalAct != m_loaded.legalAct && (p.legalAct == 3 || p.legalAct == 4);
+    // A change to a current legal act is recorded by the switch to it, once
+    // the switch has succeeded.
+    ProgramParameters stored = p;
+    if (actChanged)
+        stored.legalAct = m_loaded.legalAct;
     try {
-        saveParameters(p, db);
+        saveParameters(stored, db);
     } catch (const dao::Error &e) {
         prompts::critical(QStringLiteral("Не удалось сохранить параметры. ") + e.message());
         return false;
     }
     core::LogAction(QStringLiteral("Изменение параметров программы"));
     core::state().RoundingDigits = core::readRoundingSetting();
-    const bool actChanged = db && p.legalAct != m_loaded.legalAct && (p.legalAct == 3 || p.legalAct == 4);
-    m_loaded = p;
+    m_loaded = stored;
     accept();
     core::RefreshDishesWindow();
     if (onSaved)

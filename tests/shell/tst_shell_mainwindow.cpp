@@ -153,8 +153,8 @@ void TestShellMainWindow::loadOrder()
     QFile log(programfolder::file(QStringLiteral("logger")));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Открыто главное окно")));
-    QCOMPARE(core::LookupValue(QStringLiteral("select * from INF"), QStringLiteral("nazvSbornik")).toString(),
-             shell::defaultCollectionName());
+    // The collection name is read, never made up: an empty one stays empty.
+    QVERIFY(core::LookupValue(QStringLiteral("select * from INF"), QStringLiteral("nazvSbornik")).toString().isEmpty());
     // The warehouse switch of the settings is applied again on demand.
     core::state().db()->execute(QStringLiteral("UPDATE INF SET VestSkl = ?"), {!warehouse});
     w.applyOptionMenus();
@@ -490,7 +490,9 @@ void TestShellMainWindow::settingsDialogWritesEachKey()
     QCOMPARE(rs.value(QStringLiteral("schab")).toInt(), 2);
     QCOMPARE(rs.value(QStringLiteral("AvtSpis")).toBool(), true);
     QCOMPARE(rs.value(QStringLiteral("norms")).toBool(), false);
-    QCOMPARE(rs.value(QStringLiteral("NewSanpin")).toInt(), 4);
+    // A new legal act is recorded by the switch to it once that succeeded;
+    // the stand-in switch here records nothing.
+    QCOMPARE(rs.value(QStringLiteral("NewSanpin")).toInt(), 1);
     QCOMPARE(rs.value(QStringLiteral("VestSkl")).toBool(), false);
     QCOMPARE(rs.value(QStringLiteral("Sezonnost")).toBool(), true);
     QCOMPARE(rs.value(QStringLiteral("NACEN")).toBool(), true);

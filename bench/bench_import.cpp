@@ -1,0 +1,235 @@
+// The import of a reference-data package against bare inserts:
+//   package_import  a package of 2,000 products with 5 vitamin contents each
+//                   and a legal-act document with 5 consumer types of 100
+//                   daily product norms, imported into a new database (unpacking
+//                   and parsing included), against inserting the same rows
+//                   with bare prepared statements in one transaction.
+// Prints "package_import ratio <import time / bare time>" (best of several
+// rounds each, taken in turns).
+
+#include "db/opendatabase.h"
+#include "import/packagefiles.h"
+#include "import/packageimport.h"
+#include "platform/dao/dao.h"
+#include "platform/programfolder.h"
+#include "platform/prompts.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include <sqlite3.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kProducts = 2000;
+constexpr int kVitamins = 10;
+constexpr int kPerProduct = 5;
+constexpr int kGroups = 20;
+constexpr int kTypes = 5;
+constexpr int kNorms = 100;
+constexpr int kRounds = 5;
+
+const QString kAct = QStringLiteral("СанПиН 2.3/2.4.3590-20");
+const QStringList kTypeNames = {QStringLiteral("Мл. школьники"), QStringLiteral("Ст.школьники"),
+                                QStringLiteral("Мл. школьники (с/д)"), QStringLiteral("Ст.школьники (с/д)"),
+                                QStringLiteral("Мл. школьники (1 смена)")};
+
+class Silent final : public prompts::Service {
+public:
+    prompts::Answer ask(const prompts::Prompt &p) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(p.text));
+        return prompts::Answer::Ok;
+    }
+    prompts::InputResult input(const QString &, const QString &, const QString &) override { return {}; }
+};
+
+QString productName(int i) { return QStringLiteral("Продукт %1").arg(i); }
+
+QByteArray productsDocument()
+{
+    QString x = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<entities><vitamins>");
+    for (int v = 0; v < kVitamins; ++v)
+        x += QStringLiteral("<vitamin><vname>Витамин %1</vname><shname>V%1</shname><ispCard>true</ispCard></vitamin>").arg(v);
+    x += QStringLiteral("</vitamins><ed_izmers><ed_izmer><ename>кг</ename><koef>1000</koef></ed_izmer></ed_izmers><products>");
+    for (int i = 0; i < kProducts; ++i) {
+        x += QStringLiteral("<product><pname>%1</pname><fat>1,5</fat><protein>2,25</protein><carbohyd>10</carbohyd>"
+                            "<calories>120,5</calories><time_storage>5</time_storage><time_period>2</time_period>"
+                            "<plpris>85,4</plpris><rule_okr>3</rule_okr><ename>кг</ename>"
+                            "<products_group><pname>Группа %2</pname></products_group><vitamin_quantitys>")
+                 .arg(productName(i))
+                 .arg(i % kGroups);
+        for (int v = 0; v < kPerProduct; ++v)
+            x += QStringLiteral("<vitamin_quantity><quantity>0,%1</quantity><shname>V%2</shname></vitamin_quantity>")
+                     .arg(v + 1)
+                     .arg((i + v) % kVitamins);
+        x += QStringLiteral("</vitamin_quantitys></product>");
+    }
+    return (x + QStringLiteral("</products></entities>")).toUtf8();
+}
+
+QByteArray sanpinDocument()
+{
+    QString x = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<entities><sanpin>%1</sanpin>").arg(kAct);
+    for (int t = 0; t < kTypes; ++t) {
+        x += QStringLiteral("<type_eating><shname>%1</shname><ename>%1</ename><type_menu><tname>Школа</tname>"
+                            "<status>2</status><sumdolpotr>100</sumdolpotr><sezon>0</sezon></type_menu><normss>")
+                 .arg(kTypeNames.at(t));
+        for (int n = 0; n < kNorms; ++n)
+            x += QStringLiteral("<norms><gname>Группа %1</gname><pname>%2</pname><norm>%3</norm></norms>")
+                     .arg(n % kGroups)
+                     .arg(productName(n * 7))
+                     .arg(10 + n);
+        x += QStringLiteral("</normss></type_eating>");
+    }
+    return (x + QStringLiteral("</entities>")).toUtf8();
+}
+
+bool writeZip(const QString &path, const QByteArray &products, const QByteArray &sanpin)
+{
+    int error = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!z)
+        return false;
+    const QByteArray names[2] = {QStringLiteral("Продукты.xml").toUtf8(), QStringLiteral("СанПиН.xml").toUtf8()};
+    const QByteArray *contents[2] = {&products, &sanpin};
+    for (int i = 0; i < 2; ++i) {
+        zip_source_t *s = zip_source_buffer(z, contents[i]->constData(), zip_uint64_t(contents[i]->size()), 0);
+        zip_file_add(z, names[i].constData(), s, ZIP_FL_ENC_UTF_8);
+    }
+    return zip_close(z) == 0;
+}
+
+std::unique_ptr<dao::Database> newDatabase(const QString &path)
+{
+    QFile::remove(path);
+    if (!db::OpenAndVerifyDatabase(path, true) || !db::OpenAndVerifyDatabase(path, false))
+        return nullptr;
+    return dao::Database::open(path);
+}
+
+void check(int rc, sqlite3 *h)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(h));
+        std::exit(1);
+    }
+}
+
+struct Statement {
+    Statement(sqlite3 *h, const char *sql) : h(h) { check(sqlite3_prepare_v2(h, sql, -1, &s, nullptr), h); }
+    ~Statement() { sqlite3_finalize(s); }
+    Statement &text(int i, const QString &t)
+    {
+        const QByteArray u = t.toUtf8();
+        sqlite3_bind_text(s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement &num(int i, double v)
+    {
+        sqlite3_bind_double(s, i, v);
+        return *this;
+    }
+    Statement &whole(int i, qlonglong v)
+    {
+        sqlite3_bind_int64(s, i, v);
+        return *this;
+    }
+    void run()
+    {
+        check(sqlite3_step(s), h);
+        sqlite3_reset(s);
+    }
+    sqlite3 *h;
+    sqlite3_stmt *s = nullptr;
+};
+
+// The same rows as the import writes, with prepared statements in one transaction.
+void bareInserts(dao::Database &d)
+{
+    sqlite3 *h = d.handle();
+    check(sqlite3_exec(h, "begin", nullptr, nullptr, nullptr), h);
+    {
+        Statement vit(h, "insert into vitamin (vname, shname, ispCard) values (?, ?, -1)");
+        for (int v = 0; v < kVitamins; ++v)
+            vit.text(1, QStringLiteral("Витамин %1").arg(v)).text(2, QStringLiteral("V%1").arg(v)).run();
+        Statement unit(h, "insert into ed_izmer (ename, koef) values ('кг', 1000)");
+        unit.run();
+        Statement group(h, "insert into product_group (pname) values (?)");
+        for (int g = 0; g < kGroups; ++g)
+            group.text(1, QStringLiteral("Группа %1").arg(g)).run();
+        Statement product(h, "insert into products (pname, fat, protein, carbohyd, calories, time_storage, "
+                             "time_period, plpris, rule_okr, id_ed_izmer, id_product_group) "
+                             "values (?, 1.5, 2.25, 10, 120.5, 5, 2, 85.4, 3, 1, ?)");
+        Statement vq(h, "insert into vitamin_quantity (id_product, id_vitamin, quantity) values (?, ?, ?)");
+        for (int i = 0; i < kProducts; ++i) {
+            product.text(1, productName(i)).whole(2, i % kGroups + 1).run();
+            const qlonglong id = sqlite3_last_insert_rowid(h);
+            for (int v = 0; v < kPerProduct; ++v)
+                vq.whole(1, id).whole(2, (i + v) % kVitamins + 1).num(3, (v + 1) / 10.0).run();
+        }
+        Statement menu(h, "insert into type_menu (tname, status, sumdolpotr) values ('Школа', 2, 100)");
+        menu.run();
+        Statement type(h, "insert into type_eating (shname, ename, id_type_menu) values (?, ?, 1)");
+        Statement norm(h, "insert into norms (id_type_eating, gname, norm, id_product) values (?, ?, ?, ?)");
+        for (int t = 0; t < kTypes; ++t) {
+            type.text(1, kTypeNames.at(t)).text(2, kTypeNames.at(t)).run();
+            const qlonglong id = sqlite3_last_insert_rowid(h);
+            for (int n = 0; n < kNorms; ++n)
+                norm.whole(1, id).text(2, QStringLiteral("Группа %1").arg(n % kGroups)).num(3, 10 + n).whole(4, n * 7 + 1).run();
+        }
+    }
+    check(sqlite3_exec(h, "commit", nullptr, nullptr, nullptr), h);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    programfolder::setPath(dir.path());
+    prompts::install(std::make_unique<Silent>());
+    QDir().mkpath(import::examplesFolder());
+    const QString package = QDir(import::examplesFolder()).filePath(QStringLiteral("bench.zip"));
+    if (!writeZip(package, productsDocument(), sanpinDocument()))
+        return 1;
+    const QString path = dir.filePath(QStringLiteral("bench.db"));
+
+    double best = 1e100;
+    double bestBare = 1e100;
+    for (int round = 0; round < kRounds; ++round) {
+        {
+            std::unique_ptr<dao::Database> d = newDatabase(path);
+            QElapsedTimer t;
+            t.start();
+            import::PackageRun run;
+            run.noCollectionChosen = true;
+            int counter = 1;
+            import::ImportReferencePackage(*d, package, kAct, run, counter);
+            best = std::min(best, double(t.nsecsElapsed()));
+            if (round == 0 && (d->scalar(QStringLiteral("select count(*) from vitamin_quantity")).toInt()
+                                   != kProducts * kPerProduct
+                               || d->scalar(QStringLiteral("select count(*) from norms")).toInt() != kTypes * kNorms)) {
+                std::fprintf(stderr, "the import did not write every row\n");
+                return 1;
+            }
+        }
+        {
+            std::unique_ptr<dao::Database> d = newDatabase(path);
+            QElapsedTimer t;
+            t.start();
+            bareInserts(*d);
+            bestBare = std::min(bestBare, double(t.nsecsElapsed()));
+        }
+    }
+    std::printf("package_import ratio %.3f\n", best / bestBare);
+    return 0;
+}

@@ -1,0 +1,201 @@
+#include "import/packageimport.h"
+
+#include "core/mainwindow.h"
+#include "core/newdbdialogs.h"
+#include "db/newdatabase.h"
+#include "import/legalact.h"
+#include "import/packagefiles.h"
+#include "import/referenceloader.h"
+#include "platform/dao/dao.h"
+#include "platform/prompts.h"
+
+#include <QtCore/QFileInfo>
+#include <QtXml/QDomDocument>
+
+namespace import {
+
+namespace {
+
+const QString kNoCardBooks = QStringLiteral("Не заполнены справочники технологических карт.");
+
+void step(PackageRun &run, int &counter)
+{
+    ++counter;
+    if (run.progress)
+        run.progress(counter);
+}
+
+// Loads a package document and checks its root; shows why it is refused.
+bool openDocument(const QString &path, QDomDocument &document, const QString &wrongRootText)
+{
+    int code = 0;
+    QString reason;
+    if (!loadPackageDocument(path, document, &code, &reason)) {
+        prompts::warning(QStringLiteral("Обнаружены ошибки в формате файла. ") + QString::number(code)
+                         + QLatin1Char(' ') + reason + QStringLiteral(" Файл не был открыт."));
+        return false;
+    }
+    if (document.documentElement().tagName() != QLatin1String("entities")) {
+        prompts::warning(wrongRootText);
+        return false;
+    }
+    return true;
+}
+
+// Runs the loaders of one document in one transaction; a failure rolls the
+// whole document back and says what went wrong.
+bool inOneTransaction(dao::Database &db, const QString &path, const std::function<void()> &load)
+{
+    try {
+        dao::Transaction transaction(db);
+        load();
+        transaction.commit();
+        return true;
+    } catch (const std::exception &e) {
+        const QString reason =
+            dynamic_cast<const dao::Error *>(&e) ? static_cast<const dao::Error &>(e).message() : QString::fromUtf8(e.what());
+        prompts::warning(QStringLiteral("Документ пакета \"") + QFileInfo(path).fileName()
+                         + QStringLiteral("\" не загружен: ") + reason
+                         + QStringLiteral(". Данные этого документа не записаны."));
+        return false;
+    }
+}
+
+LoaderHooks hooksOf(const PackageRun &run)
+{
+    LoaderHooks hooks;
+    hooks.repaint = run.repaint;
+    return hooks;
+}
+
+}  // namespace
+
+bool ImportProductsFile(dao::Database &db, const QString &path, PackageRun &run, int &counter)
+{
+    QDomDocument document;
+    if (!openDocument(path, document, QStringLiteral("Не заполнены справочники.")))
+        return false;
+    if (run.repaint)
+        run.repaint();
+    const LoaderHooks hooks = hooksOf(run);
+    return inOneTransaction(db, path, [&] {
+        for (const char *kind : {"vitamins", "ed_izmers", "eatings", "type_culinarys", "products"}) {
+            ImportReferenceList(db, document, QString::fromLatin1(kind), hooks);
+            step(run, counter);
+        }
+    });
+}
+
+bool ImportSanpinFile(dao::Database &db, const QString &path, PackageRun &run, int &counter)
+{
+    QDomDocument document;
+    if (!openDocument(path, document, kNoCardBooks))
+        return false;
+    if (run.repaint)
+        run.repaint();
+    const LoaderHooks hooks = hooksOf(run);
+    SanpinOptions options = run.sanpin;
+    options.updateMode = false;
+    PackageImportState state = run.state;
+    const bool ok = inOneTransaction(db, path, [&] {
+        ImportSanpinReplacements(db, document, false, hooks);
+        ImportSanpinConsumerTypes(db, document, options, state, hooks);
+        ImportSanpinNutrientDistribution(db, document, false, hooks);
+        ImportSanpinVitaminFlags(db, document, hooks);
+    });
+    if (ok)
+        run.state = state;
+    step(run, counter);
+    return ok;
+}
+
+bool ImportCollectionFile(dao::Database &db, const QString &path, PackageRun &run, int &counter)
+{
+    QDomDocument document;
+    if (!openDocument(path, document, kNoCardBooks))
+        return false;
+    if (run.repaint)
+        run.repaint();
+    run.state.sanpinEdition = run.sanpin.sanpinEdition;
+    run.state.regimeChoice = run.sanpin.regimeChoice;
+    run.state.fillPlanMenus = run.fillPlanMenus;
+    PackageImportState state = run.state;
+    return inOneTransaction(db, path, [&] {
+        ImportCollectionConsumerTypes(db, document, state);
+        step(run, counter);
+        ImportCollectionCards(db, document, state);
+        step(run, counter);
+        ImportCollectionPlans(db, document, state);
+        step(run, counter);
+    });
+}
+
+void ImportReferencePackage(dao::Database &db, const QString &archivePath, const QString &legalActName, PackageRun &run,
+                            int &counter)
+{
+    if (archivePath.isEmpty()) {
+        core::setStatusText(kNoCardBooks);
+        return;
+    }
+    if (!QFileInfo(archivePath).isFile()) {
+        core::setStatusText(kNoCardBooks);
+        prompts::warning(QStringLiteral("Файл не был найден."));
+        return;
+    }
+    if (!Unzip7z(archivePath))
+        return;  // nothing of a refused or unreadable package is loaded
+    const QString products = FindPackageXml(QStringLiteral("Продукты"), {});
+    if (!products.isEmpty())
+        ImportProductsFile(db, products, run, counter);
+    const QString sanpin = FindPackageXml(QStringLiteral("СанПиН"), legalActName);
+    if (!sanpin.isEmpty())
+        ImportSanpinFile(db, sanpin, run, counter);
+    if (run.noCollectionChosen)
+        return;
+    const QString collection = FindPackageXml(QStringLiteral("Сборник"), {});
+    if (!collection.isEmpty())
+        ImportCollectionFile(db, collection, run, counter);
+}
+
+void findStandardCollection()
+{
+    ListCollections(true);
+}
+
+void registerImport()
+{
+    db::NewDatabaseServices services = db::newDatabaseServices();
+    services.listCollections = [](bool findStandard, bool, QStringList *list) {
+        return ListCollections(findStandard, list);
+    };
+    services.askRegime = [](db::NewDatabaseChoices &choices) {
+        const core::RegimeChoices c = core::RegimeDialog::ask();
+        choices.SanpinEdition = c.sanpinEdition;
+        choices.RegimeChoice = c.regime;
+        choices.RegimeChoice2 = c.week - 1;  // INF.5week: 0 five days, 1 six, 2 seven
+        choices.RegimeChoices = c.fillPlanMenus;
+        choices.ExtendedDayGroup = c.extendedDay ? 1 : 0;
+        if (c.extendedDay)
+            choices.ExtendedDayUntil = c.extendedHours;
+        return true;  // every way out of the dialog confirms what it shows
+    };
+    services.importReferencePackage = [](dao::Database &db, const QString &packagePath, const QString &legalAct,
+                                         const db::NewDatabaseChoices &choices, int &progress) {
+        PackageRun run;
+        run.sanpin.sanpinEdition = choices.SanpinEdition;
+        run.sanpin.regimeChoice = choices.RegimeChoice;
+        run.sanpin.extendedDayGroup = choices.ExtendedDayGroup;
+        run.sanpin.extendedDayUntil = choices.ExtendedDayUntil;
+        run.noCollectionChosen = choices.NoCollectionChosen;
+        run.fillPlanMenus = choices.RegimeChoices;
+        run.progress = [](int counter) {
+            if (const auto &set = db::newDatabaseServices().setProgress)
+                set(counter);
+        };
+        ImportReferencePackage(db, packagePath, legalAct, run, progress);
+    };
+    db::installNewDatabaseServices(services);
+    registerLegalActSwitch();
+}
+
+}  // namespace import

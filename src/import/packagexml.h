@@ -1,0 +1,96 @@
+#pragma once
+// What the loaders of a reference-data package share: finding elements of a
+// package document, reading its numbers, and writing rows whose field names
+// come from the package. A field name taken from a package is written only
+// when the table has such a field and it is not the table's key; every value
+// goes in as a bound parameter.
+
+#include "platform/dao/dao.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <QtXml/QDomDocument>
+#include <QtXml/QDomElement>
+
+#include <functional>
+#include <optional>
+
+namespace import {
+
+// The first element named `name` below `node` (not the node itself), in
+// document order; a null element when there is none.
+QDomElement firstBelow(const QDomNode &node, const QString &name);
+// The first element named `name` in the whole document.
+QDomElement firstInDocument(const QDomDocument &document, const QString &name);
+// The first element `child` directly below an element `parent` anywhere in
+// the document ("//parent/child").
+QDomElement firstChildOf(const QDomDocument &document, const QString &parent, const QString &child);
+// The child elements of an element, in order.
+QList<QDomElement> childElements(const QDomElement &element);
+// The text of the first element `name` below `node`; nullopt without one.
+std::optional<QString> textBelow(const QDomNode &node, const QString &name);
+
+// A package number: every comma made a point when asked, then the leading
+// number of the text (0 when it does not begin with one).
+double packageNumber(const QString &text, bool commaToPoint = true);
+
+// The legal-act change log and the repaint of the progress window, as a
+// loader run uses them.
+struct LoaderHooks {
+    std::function<void(const QString &text)> log;  // the legal-act log; unset: core::LogNewSanpin
+    std::function<void()> repaint;                 // once per entity
+    void write(const QString &text) const;
+    void tick() const
+    {
+        if (repaint)
+            repaint();
+    }
+};
+
+// One row of a table, written through the allow-list of its fields.
+class TableRows {
+public:
+    TableRows(dao::Database &db, const QString &table);
+
+    const QString &table() const { return m_table; }
+    // The field as the table defines it, when it is one a package may write
+    // (known, and not a key); nullopt otherwise.
+    std::optional<dao::FieldDef> writable(const QString &name) const;
+
+    class Row {
+    public:
+        // Stores a value under a writable field (the name as the table
+        // spells it); false, leaving the row as it was, when the name is not
+        // a writable field or the value does not convert to the field's type.
+        bool set(const QString &field, const QVariant &value);
+        bool has(const QString &field) const;
+        QVariant value(const QString &field) const;
+        bool isEmpty() const { return m_names.isEmpty(); }
+
+    private:
+        friend class TableRows;
+        explicit Row(const TableRows *rows) : m_rows(rows) {}
+        const TableRows *m_rows;
+        QStringList m_names;
+        QVariantList m_values;
+    };
+
+    Row row() const { return Row(this); }
+    // Adds the row; answers its key (the row number for a table without an
+    // automatic key).
+    qlonglong insert(const Row &row);
+    // Writes the row's fields into the existing row whose key field is `key`.
+    void update(const Row &row, const QString &keyField, const QVariant &key);
+
+private:
+    dao::Database &m_db;
+    QString m_table;
+    QHash<QString, dao::FieldDef> m_fields;  // by lower-case name; keys left out
+};
+
+// An id looked up by a query of one bound value; 0 when there is no row.
+qlonglong lookupId(dao::Database &db, const QString &sql, const dao::Params &params);
+
+}  // namespace import

@@ -1,0 +1,615 @@
+// Reference-data packages: unpacking, finding documents and collections, the
+// reference and legal-act loaders, the whole import of a package into a new
+// database, and the switch to a current legal act.
+#include "core/appstate.h"
+#include "core/mainwindow.h"
+#include "core/newdbdialogs.h"
+#include "core/startup.h"
+#include "db/dbfixture.h"
+#include "db/newdatabase.h"
+#include "import/defaultpackage.h"
+#include "import/legalact.h"
+#include "import/packagefiles.h"
+#include "import/packageimport.h"
+#include "import/referenceloader.h"
+#include "import/sanpinimport.h"
+#include "import/packagefixture.h"
+#include "platform/programfolder.h"
+#include "support/scriptedprompts.h"
+#include "support/testenv.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtXml/QDomDocument>
+
+using dbtest::count;
+using namespace packagetest;
+
+class TestImportPackage : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<dao::Database> m_db;
+
+    dao::Database &newDatabase()
+    {
+        const QString path = m_env->filePath(QStringLiteral("test.db"));
+        if (!dbtest::makeDatabase(path))
+            qFatal("cannot make a database");
+        m_db = dbtest::openDatabase(path);
+        return *m_db;
+    }
+
+    static QDomDocument parse(const QByteArray &xml)
+    {
+        QDomDocument d;
+        if (!d.setContent(xml))
+            qFatal("test document does not parse");
+        return d;
+    }
+
+    // A new database file opened as the program's current one.
+    static bool openAsCurrent(const QString &path)
+    {
+        if (!dbtest::makeDatabase(path))
+            return false;
+        core::state().DatabasePath = path;
+        core::state().CurrentDatabase = dbtest::openDatabase(path);
+        core::state().DatabaseOpen = core::state().CurrentDatabase != nullptr;
+        return core::state().DatabaseOpen;
+    }
+
+    static QString logText()
+    {
+        QFile f(programfolder::file(QStringLiteral("logNewSanpin.txt")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+private slots:
+    void init()
+    {
+        core::resetState();
+        m_env = std::make_unique<TestEnvironment>();
+    }
+    void cleanup()
+    {
+        core::unregisterCommands();
+        db::installNewDatabaseServices({});
+        m_db.reset();
+        core::resetState();
+        m_env.reset();
+    }
+
+    // ------------------------------------------------------------ unpacking
+
+    void hostileEntryNamesRefuseThePackage_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("parent folder") << QByteArray("../Продукты.xml");
+        QTest::newRow("parent deeper") << QByteArray("a/../../Продукты.xml");
+        QTest::newRow("absolute") << QByteArray("/tmp/Продукты.xml");
+        QTest::newRow("backslash parent") << QByteArray("..\\Продукты.xml");
+        QTest::newRow("drive") << QByteArray("C:\\Продукты.xml");
+    }
+    void hostileEntryNamesRefuseThePackage()
+    {
+        QFETCH(QByteArray, name);
+        PromptScript script;
+        const QString zip = m_env->filePath(QStringLiteral("bad.zip"));
+        QVERIFY(writeZip(zip, {{QByteArray("good.xml"), productsDocument()}, {name, productsDocument()}}));
+        QVERIFY(!import::Unzip7z(zip));
+        QVERIFY(script->lastText().contains(QStringLiteral("недопустимым именем")));
+        // Nothing of the package was written, inside the folder or beside it.
+        QVERIFY(import::ListFiles(import::unpackFolder(), QStringLiteral(".xml")).isEmpty());
+        QVERIFY(!QFile::exists(QDir(programfolder::path()).filePath(QStringLiteral("Продукты.xml"))));
+    }
+
+    void unpackFlattensAndDecodesNames()
+    {
+        PromptScript script;
+        const QString zip = m_env->filePath(QStringLiteral("p.zip"));
+        // "Сборник" in code page 866, as older archivers store names.
+        const QByteArray cp866("\x91\xA1\xAE\xE0\xAD\xA8\xAA.xml", 11);
+        QVERIFY(writeZip(zip, {{QStringLiteral("папка/вложенная/Продукты.xml").toUtf8(), productsDocument()},
+                               {cp866, collectionDocument(QStringLiteral("Сборник А"))},
+                               {QByteArray("папка/"), QByteArray()}}));
+        // A stale document of another package goes first.
+        QDir().mkpath(import::unpackFolder());
+        QFile stale(QDir(import::unpackFolder()).filePath(QStringLiteral("старый СанПиН.xml")));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+        QVERIFY(import::Unzip7z(zip));
+        QStringList names;
+        for (const QString &p : import::ListFiles(import::unpackFolder(), QStringLiteral(".xml")))
+            names << QFileInfo(p).fileName();
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("Продукты.xml"), QStringLiteral("Сборник.xml")}));
+        QVERIFY(script->records().isEmpty());
+    }
+
+    void findsDocumentsByWordAndLegalAct()
+    {
+        PromptScript script;
+        const QString zip = m_env->filePath(QStringLiteral("p.zip"));
+        QVERIFY(writeZip(zip, {{QStringLiteral("сборник рецептур.xml").toUtf8(), collectionDocument(QStringLiteral("А"))},
+                               {QStringLiteral("СанПиН a.xml").toUtf8(), sanpinDocument(kAct3 + QLatin1Char(' '), {})},
+                               {QStringLiteral("СанПиН b.xml").toUtf8(), sanpinDocument(kAct3, {})},
+                               {QStringLiteral("СанПиН c.xml").toUtf8(), sanpinDocument(kAct4, {})}}));
+        QVERIFY(import::Unzip7z(zip));
+        QCOMPARE(QFileInfo(import::FindPackageXml(QStringLiteral("Сборник"), {})).fileName(),
+                 QStringLiteral("сборник рецептур.xml"));
+        QCOMPARE(QFileInfo(import::FindPackageXml(QStringLiteral("СанПиН"), kAct3)).fileName(), QStringLiteral("СанПиН b.xml"));
+        QCOMPARE(QFileInfo(import::FindPackageXml(QStringLiteral("СанПиН"), kAct4)).fileName(), QStringLiteral("СанПиН c.xml"));
+        QVERIFY(import::FindPackageXml(QStringLiteral("СанПиН"), QStringLiteral("СанПиН 2.4.5.2409-08")).isEmpty());
+        QVERIFY(import::FindPackageXml(QStringLiteral("Продукты"), {}).isEmpty());
+    }
+
+    void listsCollectionsAndFindsTheStandardOne()
+    {
+        PromptScript script;
+        // No folder, then an empty folder: each says so and finds nothing.
+        QVERIFY(import::ListCollections(true).isEmpty());
+        QCOMPARE(script->lastText(), QStringLiteral("Не найдена папка Примеры."));
+        const QString folder = examples();
+        QVERIFY(import::ListCollections(false).isEmpty());
+        QCOMPARE(script->lastText(), QStringLiteral("В папке \"Примеры\" нет ни одного подходящего файла!"));
+        script->clear();
+
+        QVERIFY(writeZip(QDir(folder).filePath(QStringLiteral("a.zip")),
+                         {{QByteArray("Сборник.xml"), collectionDocument(QStringLiteral("Другой сборник"), QStringLiteral("д"))}}));
+        QVERIFY(writeZip(QDir(folder).filePath(QStringLiteral("b.zip")), {{QByteArray("x.xml"), productsDocument()}}));
+        QVERIFY(writeZip(QDir(folder).filePath(QStringLiteral("c.zip")),
+                         {{QByteArray("Сборник.xml"),
+                           collectionDocument(import::defaultPackageCollectionName(), QStringLiteral("наш"))}}));
+        QVERIFY(writeZip(QDir(folder).filePath(QStringLiteral("d.ZIP")),
+                         {{QByteArray("Сборник.xml"), collectionDocument(QStringLiteral("178 блюд, мет. указания, Москва"))}}));
+        QCOMPARE(import::ListCollections(true), QDir(folder).filePath(QStringLiteral("c.zip")));
+        QStringList seconds;
+        QCOMPARE(import::ListCollections(false, &seconds),
+                 QStringLiteral("Другой сборник***/") + import::defaultPackageCollectionName());
+        QCOMPARE(seconds, (QStringList{QStringLiteral("д"), QStringLiteral("наш")}));
+        QVERIFY(script->records().isEmpty());
+    }
+
+    // ------------------------------------------------------ reference lists
+
+    void referenceListsAddOnlyNewKeys()
+    {
+        dao::Database &d = newDatabase();
+        d.execute(QStringLiteral("insert into vitamin (vname, shname) values ('ВИТАМИН C', 'C-старый')"));
+        d.execute(QStringLiteral("insert into product_group (pname) values ('овощи')"));
+        const QDomDocument doc = parse(document(
+            QStringLiteral("<vitamins><v>") + el(QStringLiteral("vname"), QStringLiteral("витамин c"))
+            + el(QStringLiteral("shname"), QStringLiteral("C")) + QStringLiteral("</v><v>")
+            + el(QStringLiteral("vname"), QStringLiteral("Витамин B1")) + el(QStringLiteral("shname"), QStringLiteral("B1"))
+            + el(QStringLiteral("ispCard"), QStringLiteral("true")) + QStringLiteral("</v></vitamins><ed_izmers><e>")
+            + el(QStringLiteral("ename"), QStringLiteral("кг")) + el(QStringLiteral("koef"), QStringLiteral("1000"))
+            + QStringLiteral("</e></ed_izmers><products>")
+            + product(QStringLiteral("Картофель"), QStringLiteral("0,4"), QStringLiteral("КГ"), QStringLiteral("Овощи"),
+                      {{QStringLiteral("B1"), QStringLiteral("0,12")}, {QStringLiteral("нет"), QStringLiteral("1")}},
+                      {{QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("31"), QStringLiteral("10"), QStringLiteral("2,5")},
+                       {QStringLiteral("0"), QStringLiteral("11"), QStringLiteral("30"), QStringLiteral("12"), QStringLiteral("5")}})
+            + product(QStringLiteral("КАРТОФЕЛЬ"), QStringLiteral("9"), QStringLiteral("кг"), QStringLiteral("Новая группа"),
+                      {{QStringLiteral("B1"), QStringLiteral("7")}})
+            + product(QStringLiteral("Свёкла"), QStringLiteral("0,1"), QStringLiteral("штука"), QStringLiteral("Новая группа"))
+            + QStringLiteral("</products>")));
+        for (const char *kind : {"vitamins", "ed_izmers", "eatings", "type_culinarys", "products"})
+            import::ImportReferenceList(d, doc, QString::fromLatin1(kind));
+
+        // A key differing only in Cyrillic letter case is the same row, kept as it was.
+        QCOMPARE(count(d, QStringLiteral("select count(*) from vitamin")), 2);
+        QCOMPARE(d.scalar(QStringLiteral("select shname from vitamin where id = 1")).toString(), QStringLiteral("C-старый"));
+        QCOMPARE(d.scalar(QStringLiteral("select ispCard from vitamin where shname = 'B1'")).toBool(), true);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from products")), 2);
+        QCOMPARE(d.scalar(QStringLiteral("select fat from products where pname = 'Картофель'")).toDouble(), 0.4);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from products p join ed_izmer e on e.id = p.id_ed_izmer "
+                                         "where p.pname = 'Картофель'")),
+                 1);
+        QVERIFY(d.scalar(QStringLiteral("select id_ed_izmer from products where pname = 'Свёкла'")).isNull());
+        // The existing group is found whatever its letter case; the new one is made once
+        // (the passed-over duplicate made it, the beet is linked to it).
+        QCOMPARE(count(d, QStringLiteral("select count(*) from product_group")), 2);
+        QCOMPARE(d.scalar(QStringLiteral("select g.pname from products p join product_group g on g.id = p.id_product_group "
+                                         "where p.pname = 'Свёкла'")).toString(),
+                 QStringLiteral("Новая группа"));
+        // Only the added product's vitamins and seasons; an unknown vitamin is 0; day 0 is not stored.
+        QCOMPARE(count(d, QStringLiteral("select count(*) from vitamin_quantity")), 2);
+        QCOMPARE(d.scalar(QStringLiteral("select quantity from vitamin_quantity where id_vitamin = 2")).toDouble(), 0.12);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from vitamin_quantity where id_vitamin = 0")), 1);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from SEZON")), 1);
+        QCOMPARE(d.scalar(QStringLiteral("select PROZ from SEZON")).toDouble(), 2.5);
+
+        // A second load adds nothing.
+        import::ImportReferenceList(d, doc, QStringLiteral("products"));
+        QCOMPARE(count(d, QStringLiteral("select count(*) from products")), 2);
+    }
+
+    void packageFieldNamesGoThroughTheAllowList()
+    {
+        dao::Database &d = newDatabase();
+        d.execute(QStringLiteral("insert into products (pname) values ('А'), ('Б')"));
+        // A row may name further fields of its table, never the key and never an unknown name.
+        const QDomDocument doc = parse(document(
+            QStringLiteral("<replaces><replace>") + el(QStringLiteral("pname"), QStringLiteral("А"))
+            + el(QStringLiteral("pname_replace"), QStringLiteral("Б")) + el(QStringLiteral("pr_weight"), QStringLiteral("100"))
+            + el(QStringLiteral("repl_weight"), QStringLiteral("0,5")) + el(QStringLiteral("id"), QStringLiteral("77"))
+            + QStringLiteral("<x>1</x>") + QStringLiteral("</replace></replaces>")));
+        import::ImportSanpinReplacements(d, doc, false);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from replace")), 1);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from replace where id = 77")), 0);
+        QCOMPARE(d.scalar(QStringLiteral("select repl_weight from replace")).toDouble(), 0.5);
+    }
+
+    // ------------------------------------------------------ legal-act lists
+
+    void consumerTypesFollowTheRegime_data()
+    {
+        QTest::addColumn<int>("act");
+        QTest::addColumn<int>("shifts");
+        QTest::addColumn<int>("extended");
+        QTest::addColumn<int>("hours");
+        QTest::addColumn<int>("names");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("one shift") << 4 << 1 << 0 << 1 << 8 << QStringLiteral("Ст. школьники (1 смена)");
+        QTest::newRow("one shift, until 18") << 3 << 1 << 1 << 2 << 10 << QStringLiteral("Мл. школьники (1см и ГПД до 18)");
+        QTest::newRow("two shifts, until 14") << 3 << 2 << 1 << 1 << 12 << QStringLiteral("Ст. школьники (2 смена)");
+        QTest::newRow("earlier act") << 1 << 3 << 0 << 1 << 6 << QStringLiteral("Ст.школьники");
+    }
+    void consumerTypesFollowTheRegime()
+    {
+        QFETCH(int, act);
+        QFETCH(int, shifts);
+        QFETCH(int, extended);
+        QFETCH(int, hours);
+        QFETCH(int, names);
+        QFETCH(QString, last);
+        import::SanpinOptions o;
+        o.sanpinEdition = act;
+        o.regimeChoice = shifts;
+        o.extendedDayGroup = extended;
+        o.extendedDayUntil = hours;
+        const std::optional<QStringList> list = import::packageEntityNamesFor(o, std::nullopt);
+        QVERIFY(list);
+        QCOMPARE(list->size(), names);
+        QCOMPARE(list->last(), last);
+        if (names == 12)
+            QVERIFY(list->indexOf(QStringLiteral("Мл. школьники (ГПД до 14:00)"))
+                    < list->indexOf(QStringLiteral("Мл. школьники (2 смена)")));
+    }
+
+    void consumerTypesWithTheirNorms_data()
+    {
+        QTest::addColumn<int>("act");
+        QTest::addColumn<int>("regime");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("current act, share 55") << 4 << 1 << 0.55;
+        QTest::newRow("earlier act, two meals") << 1 << 2 << 0.6;
+    }
+    void consumerTypesWithTheirNorms()
+    {
+        QFETCH(int, act);
+        QFETCH(int, regime);
+        QFETCH(double, scale);
+        dao::Database &d = newDatabase();
+        d.execute(QStringLiteral("insert into vitamin (vname, shname) values ('Витамин B1', 'B1')"));
+        d.execute(QStringLiteral("insert into eating (ename) values ('Завтрак')"));
+        d.execute(QStringLiteral("insert into products (pname) values ('Картофель'), ('Морковь')"));
+        const QString young = act == 4 ? QStringLiteral("Мл. школьники") : QStringLiteral("Мл.школьники");
+        const QDomDocument doc = parse(sanpinDocument(kAct4, {{young, QStringLiteral("55")},
+                                                              {QStringLiteral("Мл. школьники (2 смена)"), QStringLiteral("55")},
+                                                              {young + QStringLiteral(" копия"), QStringLiteral("55")}}));
+        import::SanpinOptions o;
+        o.sanpinEdition = act;
+        o.regimeChoice = regime;
+        import::PackageImportState state;
+        import::ImportSanpinConsumerTypes(d, doc, o, state);
+
+        QVERIFY(state.packageEntityNames && state.packageEntityNames->contains(young));
+        QCOMPARE(count(d, QStringLiteral("select count(*) from type_eating")), 1);
+        QCOMPARE(d.scalar(QStringLiteral("select shname from type_eating")).toString(), young);
+        QCOMPARE(d.scalar(QStringLiteral("select status from type_eating")).toBool(), true);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from type_eating e join type_menu m on m.id = e.id_type_menu "
+                                         "where m.tname = 'Меню 55'")),
+                 1);
+        QCOMPARE(d.scalar(QStringLiteral("select sumdolpotr from type_menu")).toDouble(), act == 4 ? 55.0 : 60.0);
+        QCOMPARE(d.scalar(QStringLiteral("select nfat from FNORMS")).toDouble(), dao::roundHalfEven(60 * scale, 2));
+        QCOMPARE(d.scalar(QStringLiteral("select ncalories from FNORMS")).toDouble(), dao::roundHalfEven(2350 * scale, 2));
+        QCOMPARE(d.scalar(QStringLiteral("select kol from FNORMS_VIT where id_vitamin = 1")).toDouble(),
+                 dao::roundHalfEven(1.2 * scale, 4));
+        QCOMPARE(d.scalar(QStringLiteral("select objemMax from SOBBLUD where id_eating = 1 and status <> 0")).toDouble(), 550.0);
+        QCOMPARE(d.scalar(QStringLiteral("select norm from norms where id_product = 1")).toDouble(), 80 * scale);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from norms where id_product = 2 and gname like 'Овощи (свежие%'")), 1);
+        QVERIFY(logText().isEmpty());  // add mode writes no log
+
+        // Loaded again: the consumer type exists, so nothing is added.
+        import::ImportSanpinConsumerTypes(d, doc, o, state);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from type_eating")), 1);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from FNORMS")), 1);
+    }
+
+    void distributionAndVitaminFlags()
+    {
+        dao::Database &d = newDatabase();
+        d.execute(QStringLiteral("insert into eating (ename, time) values ('Завтрак', '08:00:00')"));
+        d.execute(QStringLiteral("insert into vitamin (vname, ispCard) values ('Витамин C', -1), ('Витамин B1', 0), "
+                                 "('Витамин A', -1)"));
+        d.execute(QStringLiteral("insert into rasps_call (id_eating, proz1) values (1, 99)"));
+        const QDomDocument doc = parse(sanpinDocument(kAct3, {}));
+        import::ImportSanpinNutrientDistribution(d, doc, false);
+        import::ImportSanpinVitaminFlags(d, doc);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from rasps_call")), 2);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from rasps_call where id_eating = 1 and status <> 0 "
+                                         "and proz1 = 20 and proz2 = 25")),
+                 1);
+        // The missing meal is added with its time.
+        QCOMPARE(d.scalar(QStringLiteral("select time from eating where ename = 'Полдник'")).toTime(), QTime(16, 0));
+        QCOMPARE(d.scalar(QStringLiteral("select group_concat(vname) from vitamin where ispCard <> 0")).toString(),
+                 QStringLiteral("Витамин B1"));
+
+        // A document without a vitamins list leaves the flags as they are.
+        import::ImportSanpinVitaminFlags(d, parse(document(el(QStringLiteral("sanpin"), kAct3))));
+        QCOMPARE(count(d, QStringLiteral("select count(*) from vitamin where ispCard <> 0")), 1);
+    }
+
+    // ---------------------------------------------------- the whole package
+
+    void fillsANewDatabaseFromAPackage()
+    {
+        PromptScript script;
+        dao::Database &d = newDatabase();
+        const QString zip = QDir(examples()).filePath(QStringLiteral("p.zip"));
+        QVERIFY(writeZip(zip, fullPackage(QStringLiteral("Сборник"))));
+        import::PackageRun run;
+        run.sanpin.sanpinEdition = 4;
+        run.sanpin.regimeChoice = 2;
+        QList<int> steps;
+        run.progress = [&steps](int c) { steps << c; };
+        int counter = 1;
+        import::ImportReferencePackage(d, zip, kAct4, run, counter);
+
+        QCOMPARE(steps, (QList<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        QCOMPARE(count(d, QStringLiteral("select count(*) from products")), 3);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from replace")), 1);
+        // Two shifts: the second-shift type is taken too, each with its own menu type's share.
+        QCOMPARE(count(d, QStringLiteral("select count(*) from type_eating")), 3);
+        QCOMPARE(d.scalar(QStringLiteral("select n.norm from norms n join type_eating t on t.id = n.id_type_eating "
+                                         "where t.shname = 'Ст.школьники' and n.gname = 'Картофель'")).toDouble(),
+                 40.0);
+        QVERIFY(run.state.packageEntityNames && run.state.packageEntityNames->size() == 10);
+        QVERIFY(script->records().isEmpty());
+    }
+
+    void damagedDocumentChangesNothingAndTheOthersLoad()
+    {
+        PromptScript script;
+        dao::Database &d = newDatabase();
+        const QString zip = QDir(examples()).filePath(QStringLiteral("p.zip"));
+        QByteArray broken = collectionDocument(QStringLiteral("Сборник"));
+        broken.chop(20);
+        QVERIFY(writeZip(zip, {{QByteArray("Продукты.xml"), QByteArray("<?xml version=\"1.0\"?><lists></lists>")},
+                               {QStringLiteral("Сборник.xml").toUtf8(), broken},
+                               {QStringLiteral("СанПиН.xml").toUtf8(),
+                                sanpinDocument(kAct4, {{QStringLiteral("Мл. школьники"), QStringLiteral("55")}})}}));
+        import::PackageRun run;
+        run.sanpin.sanpinEdition = 4;
+        int counter = 1;
+        import::ImportReferencePackage(d, zip, kAct4, run, counter);
+        QCOMPARE(script->records().size(), 2);
+        QCOMPARE(script->records().at(0).prompt.text, QStringLiteral("Не заполнены справочники."));
+        QVERIFY(script->records().at(1).prompt.text.startsWith(QStringLiteral("Обнаружены ошибки в формате файла. 1 ")));
+        QVERIFY(script->records().at(1).prompt.text.endsWith(QStringLiteral(" Файл не был открыт.")));
+        // The legal act's document between them loads; only its step is counted.
+        QCOMPARE(count(d, QStringLiteral("select count(*) from type_eating")), 1);
+        QCOMPARE(counter, 2);
+    }
+
+    void failedWriteRollsTheDocumentBack()
+    {
+        PromptScript script;
+        dao::Database &d = newDatabase();
+        const QString zip = QDir(examples()).filePath(QStringLiteral("p.zip"));
+        QVERIFY(writeZip(zip, fullPackage(QStringLiteral("Сборник"))));
+        // A trigger stands for a write the database refuses half-way through the document.
+        d.execute(QStringLiteral("create trigger refuse before insert on SOBBLUD begin select raise(abort, 'отказ'); end"));
+        import::PackageRun run;
+        run.sanpin.sanpinEdition = 3;
+        int counter = 1;
+        import::ImportReferencePackage(d, zip, kAct3, run, counter);
+        QCOMPARE(script->records().size(), 1);
+        QVERIFY(script->lastText().contains(QStringLiteral("отказ")));
+        QCOMPARE(count(d, QStringLiteral("select count(*) from type_eating")), 0);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from replace")), 0);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from products")), 3);  // the other document stands
+    }
+
+    void missingPackage()
+    {
+        PromptScript script;
+        dao::Database &d = newDatabase();
+        import::PackageRun run;
+        int counter = 1;
+        import::ImportReferencePackage(d, QString(), kAct3, run, counter);
+        QVERIFY(script->records().isEmpty());
+        QCOMPARE(core::statusText(), QStringLiteral("Не заполнены справочники технологических карт."));
+        import::ImportReferencePackage(d, m_env->filePath(QStringLiteral("нет.zip")), kAct3, run, counter);
+        QCOMPARE(script->texts(), QStringList{QStringLiteral("Файл не был найден.")});
+    }
+
+    void firstStartAsksTheRegimeAndFillsTheDatabase()
+    {
+        PromptScript script;
+        QVERIFY(writeZip(QDir(examples()).filePath(QStringLiteral("p.zip")),
+                         fullPackage(import::defaultPackageCollectionName())));
+        import::registerImport();
+        db::NewDatabaseServices services = db::newDatabaseServices();
+        services.chooseCollection = [](const QStringList &names, const QStringList &, int) {
+            return int(names.indexOf(import::defaultPackageCollectionName()));
+        };
+        db::installNewDatabaseServices(services);
+        core::StartupHooks hooks;
+        db::installStartupHooks(hooks);
+        hooks.findStandardCollection = [] { import::findStandardCollection(); };
+        hooks.showMainWindow = [] {};
+        bool asked = false;
+        QTimer::singleShot(0, [&asked] {
+            auto *dialog = qobject_cast<core::RegimeDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            asked = true;
+            core::RegimeChoices c;
+            c.sanpinEdition = 4;
+            c.week = 2;
+            c.regime = 2;
+            dialog->setChoices(c);
+            dialog->reject();  // every way out keeps the choices
+        });
+        QCOMPARE(core::Main({}, hooks), core::StartupResult::MainWindowShown);
+        QVERIFY(asked);
+        QVERIFY(script->records().isEmpty());
+        dao::Database &d = *core::state().db();
+        QCOMPARE(d.scalar(QStringLiteral("select NewSanpin from INF")).toInt(), 4);
+        QCOMPARE(d.scalar(QStringLiteral("select \"5week\" from INF")).toInt(), 1);  // six days
+        QCOMPARE(d.scalar(QStringLiteral("select nazvSbornik from INF")).toString(), import::defaultPackageCollectionName());
+        QCOMPARE(count(d, QStringLiteral("select count(*) from products")), 3);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from type_eating")), 3);  // two shifts
+        QCOMPARE(count(d, QStringLiteral("select count(*) from type_menu where allDays = 0")), 0);
+        // The sample documents never take more from a lot than it holds.
+        QCOMPARE(count(d, QStringLiteral("select count(*) from storage s where s.quantity < "
+                                         "coalesce((select sum(quantity) from expense where id_storage = s.id), 0) + "
+                                         "coalesce((select sum(quantity) from spisanie_point where id_storage = s.id), 0)")),
+                 0);
+    }
+
+    void ourDefaultPackageFillsANewDatabase_data()
+    {
+        QTest::addColumn<int>("act");
+        QTest::newRow("2020") << 3;
+        QTest::newRow("2023 edition") << 4;
+    }
+    void ourDefaultPackageFillsANewDatabase()
+    {
+        QFETCH(int, act);
+        PromptScript script;
+        const QString package = import::writeDefaultPackage(examples());
+        if (package.isEmpty())
+            QSKIP("the program carries no default package");
+        QCOMPARE(import::ListCollections(true), package);
+        dao::Database &d = newDatabase();
+        import::PackageRun run;
+        run.sanpin.sanpinEdition = act;
+        int counter = 1;
+        import::ImportReferencePackage(d, package, db::legalActName(act), run, counter);
+        // Every document loads: no message, and each advanced the progress.
+        QCOMPARE(script->texts(), QStringList());
+        QCOMPARE(counter, 10);
+        for (const char *table : {"vitamin", "ed_izmer", "eating", "products", "vitamin_quantity", "type_eating",
+                                  "type_menu", "FNORMS", "norms", "rasps_call"})
+            QVERIFY2(count(d, QStringLiteral("select count(*) from ") + QString::fromLatin1(table)) > 0, table);
+        QVERIFY(count(d, QStringLiteral("select count(*) from norms where id_product = 0")) == 0);
+        QVERIFY(count(d, QStringLiteral("select count(*) from vitamin where ispCard <> 0")) > 0);
+    }
+
+    // ------------------------------------------------- switching legal acts
+
+    void transitionParametersPageAndMap()
+    {
+        QString map;
+        for (int i = 1; i <= 9; ++i)
+            map += QString::number(i) + QStringLiteral("||Тип ") + QString::number(i) + QStringLiteral("/*/");
+        import::TransitionParameters p(map, QStringLiteral("Новый/*//*/Тип 9/*/"));
+        QCOMPARE(p.rows().size(), 9);
+        QCOMPARE(p.choices(), (QStringList{QStringLiteral("Новый"), QStringLiteral("Тип 9")}));
+        QCOMPARE(p.rows().at(0).chosen, 0);  // no equal name: the first
+        QCOMPARE(p.rows().at(8).chosen, 1);
+        QCOMPARE(p.pageCount(), 2);
+        p.previousPage();
+        QCOMPARE(p.page(), 0);
+        p.nextPage();
+        p.nextPage();
+        QCOMPARE(p.visibleRows(), QList<int>{8});
+        p.choose(0, 1);
+        QVERIFY(p.typeMap().startsWith(QStringLiteral("1||Тип 9/*/2||Новый/*/")));
+        QVERIFY(p.typeMap().endsWith(QStringLiteral("9||Тип 9/*/")));
+        QCOMPARE(p.regimeText(), QStringLiteral("односменный"));
+        p.shift = 2;
+        p.extendedDay = true;
+        QCOMPARE(p.regimeText(), QStringLiteral("двухсменный/до 14:00"));
+
+        import::FrmPNewS dialog(p);
+        QVERIFY(dialog.pagingVisible());
+        import::TransitionParameters one(QStringLiteral("1||Ст.школьники/*/"), QStringLiteral("Ст.школьники/*/"));
+        import::FrmPNewS small(one);
+        QVERIFY(!small.pagingVisible());
+    }
+
+    void switchBringsAnOldDatabaseUpToTheCurrentAct()
+    {
+        PromptScript script;
+        QVERIFY(openAsCurrent(m_env->filePath(QStringLiteral("old.db"))));
+        dao::Database *d = core::state().db();
+        d->execute(QStringLiteral("insert into products (pname) values ('Картофель'), ('Морковь'), ('Колбаса')"));
+        d->execute(QStringLiteral("insert into type_menu (tname, sumdolpotr) values ('Школа', 100)"));
+        d->execute(QStringLiteral("insert into type_eating (shname, ename, id_type_menu) values ('Ст.школьники', 'Старшие', 1)"));
+        d->execute(QStringLiteral("insert into norms (id_type_eating, gname, norm, id_product) values "
+                                  "(1, 'Овощи', 300, 2), (1, 'Колбасные изделия', 10, 3), (1, 'Картофель', 40, 1)"));
+        d->execute(QStringLiteral("update INF set NewSanpin = 1"));
+        QVERIFY(writeZip(QDir(examples()).filePath(QStringLiteral("p.zip")),
+                         fullPackage(import::defaultPackageCollectionName())));
+
+        // Cancelled: nothing changes, the act stays.
+        QVERIFY(!import::TransitionToCurrentLegalAct(4, false, [](import::TransitionParameters &) { return false; }));
+        d = core::state().db();
+        QCOMPARE(d->scalar(QStringLiteral("select NewSanpin from INF")).toInt(), 1);
+        QCOMPARE(count(*d, QStringLiteral("select count(*) from norms where gname = 'Овощи'")), 1);
+
+        QStringList offered;
+        QVERIFY(import::TransitionToCurrentLegalAct(4, false, [&offered](import::TransitionParameters &p) {
+            for (const auto &row : p.rows())
+                offered << row.caption + QStringLiteral(" -> ") + p.choices().value(row.chosen);
+            p.shift = 2;
+            return true;
+        }));
+        QCOMPARE(offered, QStringList{QStringLiteral("Ст.школьники -> Ст.школьники")});
+        d = core::state().db();
+        QCOMPARE(d->scalar(QStringLiteral("select NewSanpin from INF")).toInt(), 4);
+        QCOMPARE(d->scalar(QStringLiteral("select tupe_dou from INF")).toString(), QStringLiteral("двухсменный"));
+        // The vegetables keep their rows under the current name, with the scaled norm of the group.
+        QCOMPARE(count(*d, QStringLiteral("select count(*) from norms where gname like 'Овощи (свежие%' and norm = 140")), 1);
+        QCOMPARE(count(*d, QStringLiteral("select count(*) from norms where gname = 'Колбасные изделия'")), 0);
+        QCOMPARE(d->scalar(QStringLiteral("select norm from norms where gname = 'Картофель'")).toDouble(), 40.0);
+        QCOMPARE(d->scalar(QStringLiteral("select sumdolpotr from type_menu")).toDouble(), 50.0);
+        QCOMPARE(count(*d, QStringLiteral("select count(*) from type_eating")), 1);
+        QCOMPARE(count(*d, QStringLiteral("select count(*) from replace")), 1);
+        const QString log = logText();
+        QVERIFY(log.contains(QStringLiteral("Изменена норма для типа: СТ.ШКОЛЬНИКИ в группе ОВОЩИ (СВЕЖИЕ")));
+        QVERIFY(log.contains(QStringLiteral("Удалена норма для типа: СТ.ШКОЛЬНИКИ для группы КОЛБАСНЫЕ ИЗДЕЛИЯ")));
+        QVERIFY(log.contains(QStringLiteral("Новая запись")));
+        QVERIFY(log.contains(QStringLiteral("Добавлена новая строка")));
+        // The potato norm was equal: it is not logged as changed.
+        QVERIFY(!log.contains(QStringLiteral("в группе КАРТОФЕЛЬ")));
+        QCOMPARE(QDir(programfolder::subfolder(QStringLiteral("Архив"))).entryList(QDir::Files).size(), 2);
+
+        // Run again: nothing is deleted any more, so no deletion line.
+        QVERIFY(import::TransitionToCurrentLegalAct(4, false, [](import::TransitionParameters &) { return true; }));
+        QVERIFY(!logText().contains(QStringLiteral("Удалена норма")));
+        QVERIFY(!logText().contains(QStringLiteral("Изменена норма")));
+    }
+
+    void switchWithoutTheActsDocumentFails()
+    {
+        PromptScript script;
+        QVERIFY(openAsCurrent(m_env->filePath(QStringLiteral("old.db"))));
+        core::state().db()->execute(QStringLiteral("update INF set NewSanpin = 1"));
+        QVERIFY(writeZip(QDir(examples()).filePath(QStringLiteral("p.zip")),
+                         {{QByteArray("Сборник.xml"), collectionDocument(import::defaultPackageCollectionName())}}));
+        QVERIFY(!import::TransitionToCurrentLegalAct(4, false, [](import::TransitionParameters &) { return true; }));
+        QVERIFY(core::state().db());
+        QCOMPARE(core::state().db()->scalar(QStringLiteral("select NewSanpin from INF")).toInt(), 1);
+    }
+};
+
+QTEST_MAIN(TestImportPackage)
+#include "tst_import_package.moc"
