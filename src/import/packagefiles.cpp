@@ -9,7 +9,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QXmlStreamReader>
 #include <QtXml/QDomDocument>
@@ -154,8 +153,9 @@ UnpackResult unpackArchive(const QString &archivePath, const QString &folder)
         std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(archive.get(), e.index, 0));
         if (!in)
             return {2, e.fileName};
-        QSaveFile out(QDir(folder).filePath(e.fileName));
-        if (!out.open(QIODevice::WriteOnly))
+        // The unpack folder is scratch space: no flush to disk is waited for.
+        QFile out(QDir(folder).filePath(e.fileName));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return {2, e.fileName};
         while (true) {
             const zip_int64_t n = zip_fread(in.get(), buffer.data(), zip_uint64_t(buffer.size()));
@@ -163,11 +163,11 @@ UnpackResult unpackArchive(const QString &archivePath, const QString &folder)
                 return {2, e.fileName};
             if (n == 0)
                 break;
-            if (out.write(buffer.constData(), n) != n)
+            if (out.write(buffer.constData(), n) != n) {
+                out.remove();
                 return {8, e.fileName};
+            }
         }
-        if (!out.commit())
-            return {8, e.fileName};
     }
     return {};
 }

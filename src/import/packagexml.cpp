@@ -27,6 +27,31 @@ QDomElement firstBelow(const QDomNode &node, const QString &name)
     return {};
 }
 
+QHash<QString, QDomElement> firstElementsBelow(const QDomNode &node)
+{
+    QHash<QString, QDomElement> out;
+    QDomNode n = node.firstChild();
+    while (!n.isNull()) {
+        if (n.isElement()) {
+            const QString name = n.nodeName();
+            if (!out.contains(name))
+                out.insert(name, n.toElement());
+        }
+        if (n.hasChildNodes()) {
+            n = n.firstChild();
+            continue;
+        }
+        while (!n.isNull() && n.nextSibling().isNull()) {
+            n = n.parentNode();
+            if (n == node)
+                return out;
+        }
+        if (!n.isNull())
+            n = n.nextSibling();
+    }
+    return out;
+}
+
 QDomElement firstInDocument(const QDomDocument &document, const QString &name)
 {
     const QDomElement root = document.documentElement();
@@ -108,17 +133,15 @@ TableRows::TableRows(dao::Database &db, const QString &table) : m_db(db), m_tabl
     }
 }
 
-std::optional<dao::FieldDef> TableRows::writable(const QString &name) const
+const dao::FieldDef *TableRows::writable(const QString &name) const
 {
     const auto it = m_fields.constFind(name.toLower());
-    if (it == m_fields.constEnd())
-        return std::nullopt;
-    return *it;
+    return it == m_fields.constEnd() ? nullptr : &*it;
 }
 
 bool TableRows::Row::set(const QString &field, const QVariant &value)
 {
-    const std::optional<dao::FieldDef> def = m_rows->writable(field);
+    const dao::FieldDef *def = m_rows->writable(field);
     if (!def)
         return false;
     QVariant converted;
@@ -136,13 +159,13 @@ bool TableRows::Row::set(const QString &field, const QVariant &value)
 
 bool TableRows::Row::has(const QString &field) const
 {
-    const std::optional<dao::FieldDef> def = m_rows->writable(field);
+    const dao::FieldDef *def = m_rows->writable(field);
     return def && m_names.contains(def->name);
 }
 
 QVariant TableRows::Row::value(const QString &field) const
 {
-    const std::optional<dao::FieldDef> def = m_rows->writable(field);
+    const dao::FieldDef *def = m_rows->writable(field);
     if (!def)
         return {};
     const int at = int(m_names.indexOf(def->name));
@@ -152,17 +175,20 @@ QVariant TableRows::Row::value(const QString &field) const
 qlonglong TableRows::insert(const Row &row)
 {
     using db::detail::q;
-    if (row.m_names.isEmpty()) {
-        m_db.execute(QStringLiteral("insert into %1 default values").arg(q(m_table)));
-    } else {
-        QStringList names;
-        for (const QString &n : row.m_names)
-            names.append(q(n));
-        m_db.execute(QStringLiteral("insert into %1 (%2) values (%3)")
-                         .arg(q(m_table), names.join(QLatin1Char(',')),
-                              QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                     row.m_values);
+    if (m_lastInsert.isEmpty() || row.m_names != m_lastNames) {
+        m_lastNames = row.m_names;
+        if (row.m_names.isEmpty()) {
+            m_lastInsert = QStringLiteral("insert into %1 default values").arg(q(m_table));
+        } else {
+            QStringList names;
+            for (const QString &n : row.m_names)
+                names.append(q(n));
+            m_lastInsert = QStringLiteral("insert into %1 (%2) values (%3)")
+                               .arg(q(m_table), names.join(QLatin1Char(',')),
+                                    QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        }
     }
+    m_db.execute(m_lastInsert, row.m_values);
     return m_db.lastInsertId();
 }
 
@@ -178,6 +204,22 @@ void TableRows::update(const Row &row, const QString &keyField, const QVariant &
     values.append(key);
     m_db.execute(QStringLiteral("update %1 set %2 where %3=?").arg(q(m_table), sets.join(QLatin1Char(',')), q(keyField)),
                  values);
+}
+
+NameIndex::NameIndex(dao::Database &db, const QString &table, const QString &nameField, const QString &keyField)
+{
+    using db::detail::q;
+    dao::Recordset rs =
+        db.snapshot(QStringLiteral("select %1, %2 from %3 order by %1").arg(q(keyField), q(nameField), q(table)));
+    for (; !rs.eof(); rs.moveNext())
+        if (!rs.value(1).isNull())
+            m_ids.emplace(rs.value(1).toString(), rs.value(0).toLongLong());
+}
+
+qlonglong NameIndex::find(const QString &name) const
+{
+    const auto it = m_ids.find(name);
+    return it == m_ids.end() ? 0 : it->second;
 }
 
 qlonglong lookupId(dao::Database &db, const QString &sql, const dao::Params &params)

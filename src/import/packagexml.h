@@ -15,6 +15,7 @@
 #include <QtXml/QDomElement>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace import {
@@ -22,6 +23,8 @@ namespace import {
 // The first element named `name` below `node` (not the node itself), in
 // document order; a null element when there is none.
 QDomElement firstBelow(const QDomNode &node, const QString &name);
+// The first element of each name below `node`, in one walk.
+QHash<QString, QDomElement> firstElementsBelow(const QDomNode &node);
 // The first element named `name` in the whole document.
 QDomElement firstInDocument(const QDomDocument &document, const QString &name);
 // The first element `child` directly below an element `parent` anywhere in
@@ -57,7 +60,7 @@ public:
     const QString &table() const { return m_table; }
     // The field as the table defines it, when it is one a package may write
     // (known, and not a key); nullopt otherwise.
-    std::optional<dao::FieldDef> writable(const QString &name) const;
+    const dao::FieldDef *writable(const QString &name) const;
 
     class Row {
     public:
@@ -88,6 +91,25 @@ private:
     dao::Database &m_db;
     QString m_table;
     QHash<QString, dao::FieldDef> m_fields;  // by lower-case name; keys left out
+    QStringList m_lastNames;                 // the fields of the last insert, and its statement
+    QString m_lastInsert;
+};
+
+// The rows of a table by a name field, compared as the database compares
+// texts (letter case ignored): read once, then kept up to date by add().
+// The first row of a name (in key order) counts.
+class NameIndex {
+public:
+    NameIndex(dao::Database &db, const QString &table, const QString &nameField, const QString &keyField = QStringLiteral("id"));
+    qlonglong find(const QString &name) const;  // 0 when no row has the name
+    bool contains(const QString &name) const { return m_ids.count(name) > 0; }
+    void add(const QString &name, qlonglong id) { m_ids.emplace(name, id); }
+
+private:
+    struct TextLess {
+        bool operator()(const QString &a, const QString &b) const { return dao::compareText(a, b) < 0; }
+    };
+    std::map<QString, qlonglong, TextLess> m_ids;
 };
 
 // An id looked up by a query of one bound value; 0 when there is no row.

@@ -2,7 +2,6 @@
 
 #include <QtXml/QDomDocument>
 
-#include <set>
 
 namespace import {
 
@@ -52,67 +51,21 @@ const std::vector<ListKind> &listKinds()
     return kinds;
 }
 
-struct TextLess {
-    bool operator()(const QString &a, const QString &b) const { return dao::compareText(a, b) < 0; }
-};
-
-// The key texts a table holds, compared as the database compares texts.
-class KeySet {
-public:
-    KeySet(dao::Database &db, const QString &table, const QString &field)
-    {
-        dao::Recordset rs = db.snapshot(QStringLiteral("select \"%1\" from \"%2\"").arg(field, table));
-        for (; !rs.eof(); rs.moveNext()) {
-            const QVariant v = rs.value(0);
-            if (!v.isNull())
-                m_keys.insert(v.toString());
-        }
-    }
-    bool contains(const QString &key) const { return m_keys.count(key) > 0; }
-    void add(const QString &key) { m_keys.insert(key); }
-
-private:
-    std::set<QString, TextLess> m_keys;
-};
-
-// Ids of rows found by one name field, remembered for the run.
-class NameLookup {
-public:
-    NameLookup(dao::Database &db, const QString &table, const QString &field)
-        : m_db(db), m_sql(QStringLiteral("select id from \"%1\" where \"%2\" = ? order by id").arg(table, field))
-    {
-    }
-    qlonglong find(const QString &name)
-    {
-        const auto it = m_ids.constFind(name);
-        if (it != m_ids.constEnd())
-            return *it;
-        const qlonglong id = lookupId(m_db, m_sql, {name});
-        if (id != 0)
-            m_ids.insert(name, id);
-        return id;
-    }
-    void remember(const QString &name, qlonglong id) { m_ids.insert(name, id); }
-
-private:
-    dao::Database &m_db;
-    QString m_sql;
-    QHash<QString, qlonglong> m_ids;
-};
-
-void loadNested(const QDomElement &product, qlonglong productId, TableRows &vitaminRows,
-                TableRows &seasonRows, NameLookup &vitamins)
+// product: the first element of each name below the product.
+void loadNested(const QHash<QString, QDomElement> &product, qlonglong productId, TableRows &vitaminRows,
+                TableRows &seasonRows, const NameIndex &vitamins)
 {
-    for (const QDomElement &entry : childElements(firstBelow(product, QStringLiteral("vitamin_quantitys")))) {
+    for (const QDomElement &entry : childElements(product.value(QStringLiteral("vitamin_quantitys")))) {
         TableRows::Row row = vitaminRows.row();
         row.set(QStringLiteral("id_product"), productId);
-        if (const auto q = textBelow(entry, QStringLiteral("quantity")))
-            row.set(QStringLiteral("quantity"), packageNumber(*q));
-        if (const auto s = textBelow(entry, QStringLiteral("shname")))
-            row.set(QStringLiteral("id_vitamin"), vitamins.find(*s));
+        const QHash<QString, QDomElement> fields = firstElementsBelow(entry);
+        if (const QDomElement q = fields.value(QStringLiteral("quantity")); !q.isNull())
+            row.set(QStringLiteral("quantity"), packageNumber(q.text()));
+        if (const QDomElement s = fields.value(QStringLiteral("shname")); !s.isNull())
+            row.set(QStringLiteral("id_vitamin"), vitamins.find(s.text()));
         vitaminRows.insert(row);
     }
-    for (const QDomElement &entry : childElements(firstBelow(product, QStringLiteral("sezons")))) {
+    for (const QDomElement &entry : childElements(product.value(QStringLiteral("sezons")))) {
         TableRows::Row row = seasonRows.row();
         row.set(QStringLiteral("id_PRODUCT"), productId);
         bool zeroDay = false;
@@ -149,10 +102,10 @@ void ImportReferenceList(dao::Database &db, const QDomDocument &document, const 
 
     TableRows rows(db, QString::fromLatin1(spec->table));
     const QString keyField = QString::fromLatin1(spec->fields.front().name);
-    KeySet keys(db, rows.table(), rows.writable(keyField)->name);
+    NameIndex keys(db, rows.table(), rows.writable(keyField)->name);
     const bool products = kind == QLatin1String("products");
     std::optional<TableRows> groups, vitaminRows, seasonRows;
-    std::optional<NameLookup> units, groupIds, vitamins;
+    std::optional<NameIndex> units, groupIds, vitamins;
     if (products) {
         groups.emplace(db, QStringLiteral("product_group"));
         vitaminRows.emplace(db, QStringLiteral("vitamin_quantity"));
@@ -166,9 +119,10 @@ void ImportReferenceList(dao::Database &db, const QDomDocument &document, const 
         hooks.tick();
         bool add = true;
         TableRows::Row row = rows.row();
+        const QHash<QString, QDomElement> firsts = firstElementsBelow(entity);
         for (const ListField &field : spec->fields) {
             const QString name = QString::fromLatin1(field.name);
-            const QDomElement element = firstBelow(entity, name);
+            const QDomElement element = firsts.value(name);
             if (element.isNull())
                 continue;
             switch (field.kind) {
@@ -197,7 +151,7 @@ void ImportReferenceList(dao::Database &db, const QDomDocument &document, const 
                         if (!group.set(child.tagName(), groupName))
                             continue;  // not a field of the group table
                         id = groups->insert(group);
-                        groupIds->remember(groupName, id);
+                        groupIds->add(groupName, id);
                     }
                     row.set(QString::fromLatin1(field.idField), id);
                 }
@@ -209,9 +163,9 @@ void ImportReferenceList(dao::Database &db, const QDomDocument &document, const 
         const qlonglong id = rows.insert(row);
         const QVariant key = row.value(keyField);
         if (!key.isNull() && !key.toString().isEmpty())
-            keys.add(key.toString());
+            keys.add(key.toString(), id);
         if (products)
-            loadNested(entity, id, *vitaminRows, *seasonRows, *vitamins);
+            loadNested(firsts, id, *vitaminRows, *seasonRows, *vitamins);
     }
 }
 

@@ -354,7 +354,7 @@ void ImportDailyProductNorms(dao::Database &db, const QDomElement &consumerType,
     if (normss.isNull())
         return;
     TableRows norms(db, QStringLiteral("norms"));
-    const QString productSql = QStringLiteral("select id from products where pname = ? order by id");
+    const NameIndex products(db, QStringLiteral("products"), QStringLiteral("pname"));
     const QString productName = QStringLiteral("select pname from products where id = ?");
 
     auto addNorm = [&](const QDomElement &r, const std::optional<QString> &group) {
@@ -365,7 +365,7 @@ void ImportDailyProductNorms(dao::Database &db, const QDomElement &consumerType,
         if (group)
             row.set(QStringLiteral("gname"), *group);
         if (const auto p = textBelow(r, QStringLiteral("pname")))
-            row.set(QStringLiteral("id_product"), lookupId(db, productSql, {*p}));
+            row.set(QStringLiteral("id_product"), products.find(*p));
         norms.insert(row);
     };
 
@@ -403,7 +403,7 @@ void ImportDailyProductNorms(dao::Database &db, const QDomElement &consumerType,
             const auto pname = textBelow(r, QStringLiteral("pname"));
             if (!pname)
                 continue;
-            const qlonglong product = lookupId(db, productSql, {*pname});
+            const qlonglong product = products.find(*pname);
             dao::Recordset rs = db.snapshot(
                 QStringLiteral("select id, gname, norm from norms where id_type_eating = ? and id_product = ? order by id"),
                 {typeEatingId, product});
@@ -697,7 +697,7 @@ void ImportSanpinReplacements(dao::Database &db, const QDomDocument &document, b
     if (updateMode)
         hooks.write(kCrLf + kCrLf + QStringLiteral("Редактирование справочника Замены:"));
     TableRows replaces(db, QStringLiteral("replace"));
-    const QString productSql = QStringLiteral("select id from products where pname = ? order by id");
+    const NameIndex products(db, QStringLiteral("products"), QStringLiteral("pname"));
     const QString productName = QStringLiteral("select pname from products where id = ?");
 
     for (const QDomElement &r : childElements(list)) {
@@ -712,7 +712,7 @@ void ImportSanpinReplacements(dao::Database &db, const QDomDocument &document, b
         for (const QDomElement &child : childElements(r)) {
             const QString name = child.tagName();
             if (name == QLatin1String("pname") || name == QLatin1String("pname_replace")) {
-                const qlonglong id = lookupId(db, productSql, {child.text()});
+                const qlonglong id = products.find(child.text());
                 (name == QLatin1String("pname") ? product : substitute) = id;
                 if (!updateMode) {
                     row.set(name == QLatin1String("pname") ? QStringLiteral("id_product")
