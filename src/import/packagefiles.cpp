@@ -216,7 +216,8 @@ bool loadPackageDocument(const QString &path, QDomDocument &document, int *error
 namespace {
 
 // The text of the document's first `sanpin` element; nullopt when it has
-// none or does not parse.
+// none or the document does not parse up to it. A document damaged further
+// on is found, so that its loader reports what is wrong with it.
 std::optional<QString> firstSanpinText(const QString &path)
 {
     QFile file(path);
@@ -226,11 +227,6 @@ std::optional<QString> firstSanpinText(const QString &path)
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("sanpin")) {
             const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
-            if (reader.hasError())
-                return std::nullopt;
-            // The rest of the document must parse too, as the loader reads it whole.
-            while (!reader.atEnd())
-                reader.readNext();
             if (reader.hasError())
                 return std::nullopt;
             return text;

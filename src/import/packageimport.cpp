@@ -12,6 +12,8 @@
 #include <QtCore/QFileInfo>
 #include <QtXml/QDomDocument>
 
+#include <optional>
+
 namespace import {
 
 namespace {
@@ -144,17 +146,32 @@ void ImportReferencePackage(dao::Database &db, const QString &archivePath, const
     }
     if (!Unzip7z(archivePath))
         return;  // nothing of a refused or unreadable package is loaded
+    // The documents are written under one transaction, each in a savepoint
+    // of its own, so the package costs the disk one commit.
+    std::optional<dao::Transaction> package;
+    try {
+        package.emplace(db);
+    } catch (const dao::Error &) {
+        // Each document still runs in a transaction of its own.
+    }
     const QString products = FindPackageXml(QStringLiteral("Продукты"), {});
     if (!products.isEmpty())
         ImportProductsFile(db, products, run, counter);
     const QString sanpin = FindPackageXml(QStringLiteral("СанПиН"), legalActName);
     if (!sanpin.isEmpty())
         ImportSanpinFile(db, sanpin, run, counter);
-    if (run.noCollectionChosen)
-        return;
-    const QString collection = FindPackageXml(QStringLiteral("Сборник"), {});
-    if (!collection.isEmpty())
-        ImportCollectionFile(db, collection, run, counter);
+    if (!run.noCollectionChosen) {
+        const QString collection = FindPackageXml(QStringLiteral("Сборник"), {});
+        if (!collection.isEmpty())
+            ImportCollectionFile(db, collection, run, counter);
+    }
+    if (package) {
+        try {
+            package->commit();
+        } catch (const dao::Error &e) {
+            prompts::warning(QStringLiteral("Справочники пакета не записаны: ") + e.message());
+        }
+    }
 }
 
 void findStandardCollection()
