@@ -121,6 +121,7 @@ bool ImportCollectionFile(dao::Database &db, const QString &path, PackageRun &ru
     run.state.sanpinEdition = run.sanpin.sanpinEdition;
     run.state.regimeChoice = run.sanpin.regimeChoice;
     run.state.fillPlanMenus = run.fillPlanMenus;
+    run.state.repaint = run.repaint;
     PackageImportState state = run.state;
     return inOneTransaction(db, path, [&] {
         ImportCollectionConsumerTypes(db, document, state);

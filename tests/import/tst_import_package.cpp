@@ -63,6 +63,15 @@ private:
         return core::state().DatabaseOpen;
     }
 
+    // The collection documents of these packages hold no card, which the
+    // card loader says.
+    static QStringList withoutNoCardsNote(QStringList texts)
+    {
+        texts.removeAll(QStringLiteral("В файле нет данных о технологических картах. Заполнение технологических "
+                                       "карт невозможно."));
+        return texts;
+    }
+
     static QString logText()
     {
         QFile f(programfolder::file(QStringLiteral("logNewSanpin.txt")));
@@ -380,7 +389,7 @@ private slots:
                                          "where t.shname = 'Ст.школьники' and n.gname = 'Картофель'")).toDouble(),
                  40.0);
         QVERIFY(run.state.packageEntityNames && run.state.packageEntityNames->size() == 10);
-        QVERIFY(script->records().isEmpty());
+        QCOMPARE(withoutNoCardsNote(script->texts()), QStringList());
     }
 
     void damagedDocumentChangesNothingAndTheOthersLoad()
@@ -419,8 +428,9 @@ private slots:
         run.sanpin.sanpinEdition = 3;
         int counter = 1;
         import::ImportReferencePackage(d, zip, kAct3, run, counter);
-        QCOMPARE(script->records().size(), 1);
-        QVERIFY(script->lastText().contains(QStringLiteral("отказ")));
+        const QStringList texts = withoutNoCardsNote(script->texts());
+        QCOMPARE(texts.size(), 1);
+        QVERIFY(texts.first().contains(QStringLiteral("отказ")));
         QCOMPARE(count(d, QStringLiteral("select count(*) from type_eating")), 0);
         QCOMPARE(count(d, QStringLiteral("select count(*) from replace")), 0);
         QCOMPARE(count(d, QStringLiteral("select count(*) from products")), 3);  // the other document stands
@@ -468,7 +478,7 @@ private slots:
         });
         QCOMPARE(core::Main({}, hooks), core::StartupResult::MainWindowShown);
         QVERIFY(asked);
-        QVERIFY(script->records().isEmpty());
+        QCOMPARE(withoutNoCardsNote(script->texts()), QStringList());
         dao::Database &d = *core::state().db();
         QCOMPARE(d.scalar(QStringLiteral("select NewSanpin from INF")).toInt(), 4);
         QCOMPARE(d.scalar(QStringLiteral("select \"5week\" from INF")).toInt(), 1);  // six days
