@@ -1,8 +1,15 @@
 // The reference-data package the program carries: what the package loaders
 // rely on, and writing it into "Примеры".
 
+#include "core/appstate.h"
+#include "core/dbhelpers.h"
 #include "db/newdatabase.h"
 #include "import/defaultpackage.h"
+#include "import/packageimport.h"
+#include "platform/dao/dao.h"
+#include "platform/programfolder.h"
+#include "support/scriptedprompts.h"
+#include "support/testenv.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -228,6 +235,93 @@ private slots:
         QCOMPARE(days.size(), 10);
     }
 
+    // A first start on an empty program folder: the package written out by
+    // start-up is found as the standard collection and fills the new
+    // database, every document of it, and the sample documents get lines.
+    void fillsANewDatabase_data()
+    {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<int>("regime");
+        QTest::addColumn<int>("consumerTypes");
+        QTest::newRow("current act, one shift") << 4 << 1 << 8;
+        QTest::newRow("2020 act, two shifts") << 3 << 2 << 10;
+    }
+    void fillsANewDatabase()
+    {
+        QFETCH(int, edition);
+        QFETCH(int, regime);
+        QFETCH(int, consumerTypes);
+        TestEnvironment env;
+        core::resetState();
+        PromptScript script;
+        QVERIFY(!import::writeDefaultPackage(programfolder::subfolder(QStringLiteral("Примеры"))).isEmpty());
+        import::registerImport();
+        db::NewDatabaseServices services = db::newDatabaseServices();
+        services.askRegime = [=](db::NewDatabaseChoices &c) {
+            c.SanpinEdition = edition;
+            c.RegimeChoice = regime;
+            c.RegimeChoices = true;
+            return true;
+        };
+        services.chooseCollection = [](const QStringList &names, const QStringList &, int) {
+            return int(names.indexOf(import::defaultPackageCollectionName()));
+        };
+        const QString path = env.filePath(QStringLiteral("new.db"));
+        QVERIFY(db::CreateAndFillDatabase(path, QDate(2026, 10, 5), QTime(9, 0), services));
+        QCOMPARE(script->texts(), QStringList());
+        core::CloseDatabase();
+        dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
+        QString message;
+        auto d = dao::Database::open(path, &outcome, &message);
+        QVERIFY2(d, qPrintable(message));
+        auto count = [&d](const char *sql) { return d->scalar(QString::fromUtf8(sql)).toLongLong(); };
+
+        QCOMPARE(d->scalar(QStringLiteral("select nazvSbornik from INF")).toString(),
+                 import::defaultPackageCollectionName());
+        // The reference lists.
+        QVERIFY(count("select count(*) from products") >= 120);
+        QCOMPARE(count("select count(*) from products where id_ed_izmer is null or id_ed_izmer = 0"), 0);
+        QVERIFY(count("select count(*) from vitamin_quantity") > 0);
+        QCOMPARE(count("select count(*) from vitamin_quantity where id_vitamin = 0"), 0);
+        QVERIFY(count("select count(*) from SEZON") > 0);
+        // The legal act: every consumer type the regime asks for, each with
+        // its norms, dish volumes and product norms.
+        QCOMPARE(count("select count(*) from type_eating"), consumerTypes);
+        QCOMPARE(count("select count(*) from type_eating t where not exists "
+                       "(select 1 from FNORMS f where f.id_type_eating = t.id) or not exists "
+                       "(select 1 from norms n where n.id_type_eating = t.id) or not exists "
+                       "(select 1 from SOBBLUD s where s.id_type_eating = t.id) or not exists "
+                       "(select 1 from type_menu m where m.id = t.id_type_menu)"),
+                 0);
+        QCOMPARE(count("select count(*) from norms where id_product = 0"), 0);
+        QVERIFY(count("select count(*) from FNORMS_VIT") > 0);
+        QVERIFY(count("select count(*) from replace") > 0);
+        QVERIFY(count("select count(*) from rasps_call") > 0);
+        QVERIFY(count("select count(*) from vitamin where ispCard <> 0") > 0);
+        // The collection: every card with lines that found their product or
+        // nested card, outputs for the consumer types, and the plan-menu.
+        QVERIFY(count("select count(*) from card_recipes") >= 40);
+        QCOMPARE(count("select count(*) from card_recipes c where not exists "
+                       "(select 1 from recipes r where r.id_card_recipes = c.id) or not exists "
+                       "(select 1 from output o where o.id_card_recipe = c.id)"),
+                 0);
+        QCOMPARE(count("select count(*) from recipes where id_product = 0"), 0);
+        QVERIFY(count("select count(*) from recipes where isCard <> 0") > 0);
+        QVERIFY(count("select count(*) from plan_menu") > 0);
+        QCOMPARE(count("select count(*) from plan_menu p where not exists (select 1 from days d where d.id = p.id_day) "
+                       "or not exists (select 1 from card_recipes c where c.id = p.id_card_recipes)"),
+                 0);
+        // The sample documents have lines (the expense takes its lines from
+        // the menu-requirement calculation, installed by its own module), and
+        // no lot gives more than it holds.
+        for (const char *table : {"day_menu_point", "quantity_eating", "order_point", "storage"})
+            QVERIFY2(count(qPrintable(QStringLiteral("select count(*) from ") + QString::fromLatin1(table))) > 0, table);
+        QCOMPARE(count("select count(*) from storage s where s.quantity < "
+                       "coalesce((select sum(quantity) from expense where id_storage = s.id), 0) + "
+                       "coalesce((select sum(quantity) from spisanie_point where id_storage = s.id), 0)"),
+                 0);
+    }
+
     void writesOnceAndKeepsTheUsersFile()
     {
         QTemporaryDir dir;
@@ -260,5 +354,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstImportDefaultPackage)
+QTEST_MAIN(TstImportDefaultPackage)
 #include "tst_import_defaultpackage.moc"
