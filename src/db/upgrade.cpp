@@ -6,6 +6,8 @@
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 
+#include <QSet>
+
 namespace db::detail {
 
 namespace {
@@ -106,7 +108,19 @@ void createField(dao::Database &db, int step, const QString &table, const FieldD
 }
 
 // The migrations of a field that the step has just created.
-void migrate(dao::Database &db, int step, const TableDefinition &def, const QString &table, int position)
+// The fields created by this run of the upgrade, as "TABLE.FIELD" in upper
+// case. A rule that writes a default into another field than the one just
+// created writes it only into a field of this set: a field the file held
+// before the run keeps the user's values.
+using CreatedFields = QSet<QString>;
+
+QString createdKey(const QString &table, const QString &field)
+{
+    return (table + QLatin1Char('.') + field).toUpper();
+}
+
+void migrate(dao::Database &db, int step, const TableDefinition &def, const QString &table, int position,
+             const CreatedFields &created)
 {
     const FieldDefinition &field = def.Fields.at(position);
     const QString f = field.name;
@@ -156,11 +170,11 @@ void migrate(dao::Database &db, int step, const TableDefinition &def, const QStr
         mustExecute(db, QStringLiteral("update %1 set qv = round(quantity_eatings * quantity_vita, 3)").arg(q(table)));
     if (step == 4)
         executeQuietly(db, QStringLiteral("update %1 set IDSS = 1").arg(q(table)));
-    if (step == 12)
+    if (step == 12 && created.contains(createdKey(table, QStringLiteral("IDSS"))))
         executeQuietly(db, QStringLiteral("update storage set IDSS = 1"));
 }
 
-void applyStep(dao::Database &db, int step, const TableDefinition &def, const QString &table)
+void applyStep(dao::Database &db, int step, const TableDefinition &def, const QString &table, CreatedFields &createdFields)
 {
     bool created = false;
     for (int i = 0; i < def.Fields.size(); ++i) {
@@ -168,23 +182,29 @@ void applyStep(dao::Database &db, int step, const TableDefinition &def, const QS
             continue;
         createField(db, step, table, def.Fields.at(i));
         created = true;
-        migrate(db, step, def, table, i);
+        createdFields.insert(createdKey(table, def.Fields.at(i).name));
+        migrate(db, step, def, table, i, createdFields);
         if (step == 20)
             executeQuietly(db, QStringLiteral("update vitamin set ispCard = -1 "
                                               "where upper(shname) in ('CA', 'FE', 'B1', 'B2', 'C')"));
     }
     if (!created)
         return;
+    // Steps 5 and 7 give every row a default in several of their fields; a
+    // field the file already held keeps its values.
+    auto fillCreated = [&](const char *field, const char *value) {
+        const QString name = QString::fromLatin1(field);
+        if (createdFields.contains(createdKey(table, name)))
+            executeQuietly(db, QStringLiteral("update %1 set %2 = %3").arg(q(table), name, QLatin1String(value)));
+    };
     if (step == 5) {
-        static const char *const losses[] = {"pr_fat", "pr_protein", "pr_carbohyd", "pr_c", "pr_ca",
-                                             "pr_fe",  "pr_call",    "pr_b1",       "pr_b2"};
-        for (const char *loss : losses)
-            if (hasField(db, table, QString::fromLatin1(loss)))
-                executeQuietly(db, QStringLiteral("update %1 set %2 = 0").arg(q(table), QString::fromLatin1(loss)));
+        for (const char *loss : {"pr_fat", "pr_protein", "pr_carbohyd", "pr_c", "pr_ca", "pr_fe", "pr_call", "pr_b1",
+                                 "pr_b2"})
+            fillCreated(loss, "0");
     }
     if (step == 7) {
-        executeQuietly(db, QStringLiteral("update %1 set wordAll = 0").arg(q(table)));
-        executeQuietly(db, QStringLiteral("update %1 set allrazd = -1").arg(q(table)));
+        fillCreated("wordAll", "0");
+        fillCreated("allrazd", "-1");
     }
 }
 
@@ -272,6 +292,7 @@ bool applyTypeEntry(dao::Database &db, const TableDefinition &entry, bool memoPa
 
 bool applyUpgradeSteps(dao::Database &db)
 {
+    CreatedFields created;
     for (int step = 1; step <= UpgradeStepCount; ++step) {
         const TableDefinition def = UpgradeStepDefinition(step);
         const QString table = db.tableNameAsStored(def.TableName);
@@ -281,7 +302,7 @@ bool applyUpgradeSteps(dao::Database &db)
         }
         try {
             dao::Transaction tx(db);
-            applyStep(db, step, def, table);
+            applyStep(db, step, def, table, created);
             tx.commit();
         } catch (...) {
             cannotUpdate(def.TableName);

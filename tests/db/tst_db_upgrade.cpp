@@ -135,6 +135,37 @@ private slots:
         QCOMPARE(dbtest::dump(*dbtest::openDatabase(m_path)), before);
     }
 
+    // Steps 5, 7 and 12 give several fields a default for every row; fields
+    // the file held before the run keep the user's values, the fields the
+    // run creates get the defaults.
+    void fieldsHeldBeforeTheRunKeepTheirValues()
+    {
+        buildOlderDatabase();
+        {
+            auto d = dbtest::openDatabase(m_path);
+            using T = dao::FieldType;
+            for (const char *f : {"pr_fat", "pr_ca", "pr_c"})
+                addField(*d, "card_recipes", f, T::Single);
+            d->execute(QStringLiteral("update card_recipes set pr_fat = 12.5, pr_ca = 3, pr_c = 40"));
+            addField(*d, "storage", "IDSS", T::Long);
+            d->execute(QStringLiteral("update storage set IDSS = id + 1"));
+            addField(*d, "INF", "wordAll", T::Boolean);
+            addField(*d, "INF", "allrazd", T::Boolean);
+            d->execute(QStringLiteral("update INF set wordAll = -1, allrazd = 0"));
+        }
+        PromptScript script;
+        QVERIFY(db::OpenAndVerifyDatabase(m_path, false));
+        QVERIFY2(script->records().isEmpty(), qPrintable(script->texts().join(QLatin1Char('\n'))));
+        auto d = dbtest::openDatabase(m_path);
+        QCOMPARE(d->scalar(QStringLiteral("select group_concat(pr_fat || '/' || pr_ca || '/' || pr_c || '/' || pr_fe, ',') "
+                                          "from (select * from card_recipes order by id)")).toString(),
+                 QStringLiteral("12.5/3.0/40.0/0.0,12.5/3.0/40.0/0.0"));
+        QCOMPARE(d->scalar(QStringLiteral("select group_concat(IDSS, ',') from (select IDSS from storage order by id)"))
+                     .toString(),
+                 QStringLiteral("2,3"));
+        QCOMPARE(d->scalar(QStringLiteral("select wordAll || '/' || allrazd from INF")).toString(), QStringLiteral("-1/0"));
+    }
+
     void newDatabaseConvertsAtItsSecondOpening()
     {
         QVERIFY(dbtest::makeDatabase(m_path));
