@@ -105,7 +105,7 @@ DeclaredType parseDeclaredType(const char *decl);
 QString declaredTypeFor(const FieldDef &field);
 // The column as created: name, declared type and a CHECK that refuses what
 // the engine would refuse too (a text in a number field, a date in another
-// form than ISO, a text longer than its field, a Yes/No that is no number).
+// form than ISO, a text longer than its field, a Yes/No other than -1 or 0).
 QString columnDefinition(const FieldDef &field);
 
 QVariant readColumn(sqlite3_stmt *stmt, int column, ColumnKind kind);

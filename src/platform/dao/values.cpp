@@ -235,9 +235,9 @@ QString columnDefinition(const FieldDef &field)
     QString check;
     switch (field.type) {
     case FieldType::Boolean:
-        // Any number is a Yes/No (it reads back as true unless 0); the layer
-        // itself writes -1 and 0. A text is refused.
-        check = QStringLiteral("typeof(%1) IN ('integer', 'real', 'null')").arg(name);
+        // A Yes/No holds -1 or 0 only, so "= -1" finds every true row; a
+        // 1 (SQL's true) or a text is refused.
+        check = QStringLiteral("%1 IS NULL OR %1 IN (-1, 0)").arg(name);
         break;
     case FieldType::Byte:
         check = QStringLiteral("%1 BETWEEN 0 AND 255").arg(name);

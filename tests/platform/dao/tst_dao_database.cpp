@@ -259,7 +259,10 @@ void DaoDatabaseTest::garbageWrittenBySqlIsRefused_data()
     QTest::newRow("russian date text") << "made" << QVariant(QStringLiteral("05.03.2024")) << false;
     QTest::newRow("day number") << "made" << QVariant(45000) << false;
     QTest::newRow("yes as -1") << "flag" << QVariant(-1) << true;
-    QTest::newRow("yes as 1") << "flag" << QVariant(1) << true;
+    QTest::newRow("no as 0") << "flag" << QVariant(0) << true;
+    // SQL's true is 1: a row holding it would be missed by every "= -1".
+    QTest::newRow("yes as 1 refused") << "flag" << QVariant(1) << false;
+    QTest::newRow("other number refused") << "flag" << QVariant(2.5) << false;
     QTest::newRow("yes as a word") << "flag" << QVariant(QStringLiteral("Да")) << false;
     QTest::newRow("bound bool") << "flag" << QVariant(true) << true;
     QTest::newRow("integer overflow") << "small" << QVariant(40000) << false;

@@ -119,9 +119,10 @@ void DaoRecordsetTest::booleansAreStoredAsMinusOne()
     QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM products WHERE active = -1")).toInt(), 2);
     QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM products WHERE active = 0")).toInt(), 1);
     QCOMPARE(db->scalar(QStringLiteral("SELECT sum(active) FROM products")).toInt(), -2);
-    // Another number written by a statement still reads as yes.
-    db->execute(QStringLiteral("INSERT INTO products (active) VALUES (1)"));
-    QCOMPARE(db->snapshot(QStringLiteral("SELECT active FROM products WHERE active = 1")).value(0), QVariant(true));
+    // SQL's own true (1) is refused, so "= -1" finds every yes.
+    QVERIFY_THROWS_EXCEPTION(dao::Error, db->execute(QStringLiteral("INSERT INTO products (active) VALUES (1)")));
+    QVERIFY_THROWS_EXCEPTION(dao::Error, db->execute(QStringLiteral("UPDATE products SET active = true")));
+    QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM products WHERE active = -1")).toInt(), 2);
 }
 
 void DaoRecordsetTest::navigation()
