@@ -419,7 +419,12 @@ void ListViewModel::sortRows(int column, bool descending, SortKind kind, int tot
         const int c = compareListSortKeys(keys[size_t(a)], keys[size_t(b)]);
         return descending ? c > 0 : c < 0;
     });
-    order << totals;  // the totals row stays last in either order
+    // The totals row has the highest key: last in ascending order, first in
+    // descending order.
+    if (descending)
+        order = totals + order;
+    else
+        order << totals;
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     QList<int> newPosition(n);

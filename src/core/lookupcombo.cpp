@@ -11,11 +11,15 @@ void FillCombo(QComboBox *combo, LookupList listCode, bool keepItems, int id1, b
 {
     if (!combo)
         return;
+    // The fill selects nothing; the caller chooses the item. (A combo box
+    // selects its first item by itself when items come into an empty list.)
+    const int selected = keepItems ? combo->currentIndex() : -1;
     if (!keepItems)
         combo->clear();
     const QList<ComboItem> list = lookupListItems(state().db(), listCode, id1, useExtra, id2, whereText);
     for (const ComboItem &item : list)
         combo->addItem(item.text, item.itemData);
+    combo->setCurrentIndex(selected);
 }
 
 int comboItemData(const QComboBox *combo, int index)

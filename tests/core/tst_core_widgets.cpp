@@ -228,6 +228,11 @@ void CoreWidgetsTest::fillComboKeepsItems()
     core::FillCombo(&c, 255);
     QCOMPARE(c.count(), 3);
     QCOMPARE(c.itemText(2), QStringLiteral("Брутто/Нетто"));
+    QCOMPARE(c.currentIndex(), -1);  // an emptying fill leaves no item selected
+    QComboBox empty;
+    core::FillCombo(&empty, 26, true);  // kept items, none of them selected
+    QCOMPARE(empty.count(), 2);
+    QCOMPARE(empty.currentIndex(), -1);
     core::FillCombo(&c, 31, true);  // names nothing: unchanged
     QCOMPARE(c.count(), 3);
 }
@@ -256,8 +261,8 @@ void CoreWidgetsTest::sortByColumn_data()
     QTest::addColumn<QStringList>("sorted");
     const QStringList numbers{"12,5", "3", "", "ИТОГО", "-2"};
     QTest::newRow("numbers ascending") << 1 << false << numbers << QStringList{"-2", "", "3", "12,5", "ИТОГО"};
-    QTest::newRow("numbers descending, totals last") << 1 << true << numbers
-                                                     << QStringList{"12,5", "3", "", "-2", "ИТОГО"};
+    QTest::newRow("numbers descending, totals first") << 1 << true << numbers
+                                                      << QStringList{"ИТОГО", "12,5", "3", "", "-2"};
     QTest::newRow("dates") << 2 << false << QStringList{"05.01.2024", "Нед 2", "20.12.2023"}
                            << QStringList{"20.12.2023", "05.01.2024", "Нед 2"};
     QTest::newRow("weekdays") << 3 << false << QStringList{"Ср", "Пн", "Вс"} << QStringList{"Пн", "Ср", "Вс"};
