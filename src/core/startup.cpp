@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/rounding.h"
+#include "core/utils.h"
 #include "platform/dao/dao.h"
 #include "platform/programfolder.h"
 #include "platform/prompts.h"
@@ -105,6 +106,7 @@ StartupResult Main(const QStringList &arguments, const StartupHooks &hooks)
     // start of a new installation); an existing file that fails the
     // verification ends start-up after the verification's own messages.
     const QString path = s.DatabasePath;
+    removeTemporarySiblings(path);  // left by a run killed before its move into place
     if (!QFileInfo::exists(path) && hooks.createAndFill) {
         if (!guardedCheck(hooks.createAndFill, path))
             return StartupResult::DatabaseFailed;

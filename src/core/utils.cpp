@@ -3,7 +3,14 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUuid>
+
+#include <filesystem>
+#include <system_error>
 
 namespace core {
 
@@ -58,6 +65,44 @@ bool isSafeEntryName(const QString &name)
     if (QDir::isAbsolutePath(name) || (name.size() >= 2 && name.at(1) == QLatin1Char(':')))
         return false;
     return !name.contains(QChar(0));
+}
+
+QString temporarySibling(const QString &path)
+{
+    const QFileInfo info(path);
+    const QDir dir = info.absoluteDir();
+    for (;;) {
+        const QString name = QStringLiteral(".%1.%2.tmp")
+                                 .arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12));
+        if (!QFileInfo::exists(dir.filePath(name)))
+            return dir.filePath(name);
+    }
+}
+
+int removeTemporarySiblings(const QString &path)
+{
+    const QFileInfo info(path);
+    const QDir dir = info.absoluteDir();
+    const QRegularExpression pattern(QStringLiteral("^\\.%1\\.[0-9a-f]{12}\\.tmp(-journal|-wal|-shm)?$")
+                                         .arg(QRegularExpression::escape(info.fileName())));
+    int removed = 0;
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names)
+        if (pattern.match(name).hasMatch() && QFile::remove(dir.filePath(name)))
+            ++removed;
+    return removed;
+}
+
+bool replaceFile(const QString &from, const QString &to, QString *error)
+{
+    std::error_code ec;
+    // rename(2) on POSIX, MoveFileEx with replacing on Windows: both put the
+    // new file in place in one step.
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
+                            ec);
+    if (ec && error)
+        *error = QString::fromStdString(ec.message());
+    return !ec;
 }
 
 bool ChangeDir(const QString &path)

@@ -26,6 +26,16 @@ QString safeFileName(const QString &text);
 // separators, no "..", not absolute.
 bool isSafeEntryName(const QString &name);
 
+// A hidden temporary file name beside `path` that does not exist yet
+// (".<name>.<random>.tmp"): a file is built there and then moved into place.
+QString temporarySibling(const QString &path);
+// Removes the temporary files beside `path` that a run ended before its
+// move into place left behind, with their journals; answers how many.
+int removeTemporarySiblings(const QString &path);
+// Moves `from` over `to` in one step: at any moment `to` is either the old
+// file or the new one. False (and `from` left as it is) on failure.
+bool replaceFile(const QString &from, const QString &to, QString *error = nullptr);
+
 // Makes the folder the current one; true when the path is empty or the
 // change worked.
 bool ChangeDir(const QString &path);

@@ -5,6 +5,7 @@
 #include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/startup.h"
+#include "core/utils.h"
 #include "db/internal.h"
 #include "db/opendatabase.h"
 #include "db/repair.h"
@@ -39,8 +40,10 @@ void removeDatabaseFile(const QString &path)
 
 void reportCreationFailure(int code, const QString &description)
 {
-    prompts::warning(QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ") + QString::number(code)
-                     + QLatin1Char(' ') + description + QLatin1Char('.'));
+    // The engine's code only where there is one.
+    prompts::warning(QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ")
+                     + (code != 0 ? QString::number(code) + QLatin1Char(' ') : QString()) + description
+                     + QLatin1Char('.'));
 }
 
 void writeDefaultRows(dao::Database &db, const NewDatabaseChoices &choices)
@@ -231,14 +234,13 @@ bool CreateAndFillDatabase(const QString &path, const QDate &today, const QTime 
 
     // The target must be free: the create run reports it in its own words.
     if (path.trimmed().isEmpty() || QFileInfo::exists(path)) {
-        OpenAndVerifyDatabase(path, true);
-        reportCreationFailure(0, QString());
+        OpenAndVerifyDatabase(path, true);  // tells the reason itself
         return false;
     }
 
     // Everything is built under a temporary name and moved into place at
     // the end, so a failure leaves no half-built file behind.
-    const QString building = detail::temporarySibling(path);
+    const QString building = core::temporarySibling(path);
     bool progressShown = false;
     auto abandon = [&]() {
         if (progressShown && services.hideProgress)
@@ -249,10 +251,9 @@ bool CreateAndFillDatabase(const QString &path, const QDate &today, const QTime 
         return false;
     };
 
-    if (!OpenAndVerifyDatabase(building, true) || !OpenAndVerifyDatabase(building, false)) {
-        reportCreationFailure(0, QString());
+    // Either run has told the reason of a failure in its own message.
+    if (!OpenAndVerifyDatabase(building, true) || !OpenAndVerifyDatabase(building, false))
         return abandon();
-    }
 
     try {
         dao::OpenOutcome outcome = dao::OpenOutcome::Opened;

@@ -1,6 +1,7 @@
 #include "db/opendatabase.h"
 
 #include "core/appstate.h"
+#include "core/utils.h"
 #include "db/internal.h"
 #include "db/schema.h"
 #include "platform/dao/dao.h"
@@ -67,14 +68,6 @@ double leadingNumber(const QString &text)
         }
     }
     return digits ? t.left(end).toDouble() : 0.0;
-}
-
-QString temporarySibling(const QString &path)
-{
-    const QFileInfo info(path);
-    const QString name = QStringLiteral(".%1.%2.tmp")
-                             .arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12));
-    return info.absoluteDir().filePath(name);
 }
 
 }  // namespace detail
@@ -184,7 +177,7 @@ bool createRun(const QString &path)
         return fail(0, QStringLiteral("Не указано имя файла."));
     if (QFileInfo::exists(path))
         return fail(0, QStringLiteral("Файл ") + path + QStringLiteral(" уже существует."));
-    const QString building = detail::temporarySibling(path);
+    const QString building = core::temporarySibling(path);
     try {
         {
             std::unique_ptr<dao::Database> db = dao::Database::create(building);
@@ -214,11 +207,19 @@ bool openRun(const QString &path)
         db = dao::Database::open(path, &outcome);
     } catch (const std::exception &) {
         db.reset();
+        outcome = dao::OpenOutcome::NotADatabase;
+    }
+    // A damaged page is found before anything is written to the file.
+    if (db && !detail::passesQuickCheck(*db)) {
+        db.reset();
+        outcome = dao::OpenOutcome::NotADatabase;
     }
     if (!db) {
-        // Locked by another program, or not a database at all: either way the
-        // engine refuses the file.
-        prompts::warning(exclusiveAccessMessage(path));
+        const QString text = openFailureMessage(path, outcome);
+        if (outcome == dao::OpenOutcome::Locked)
+            prompts::warning(text);
+        else
+            prompts::critical(text);
         return false;
     }
     return detail::verifyAndUpgrade(*db);
@@ -226,7 +227,38 @@ bool openRun(const QString &path)
 
 }  // namespace
 
+QString openFailureMessage(const QString &path, dao::OpenOutcome outcome)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (outcome) {
+    case dao::OpenOutcome::Missing:
+        return QStringLiteral("Файл базы данных ") + path + QStringLiteral(" не найден!");
+    case dao::OpenOutcome::ReadOnly:
+        return QStringLiteral("Файл базы данных ") + shown
+               + QStringLiteral(" или его папка доступны только для чтения. Разрешите запись в файл и папку, после "
+                                "чего запустите программу \"")
+               + prompts::applicationTitle() + QStringLiteral("\" заново.");
+    case dao::OpenOutcome::NotADatabase:
+        return QStringLiteral("Файл ") + shown
+               + QStringLiteral(" поврежден или не является базой данных программы. Восстановите базу данных из "
+                                "архивной копии (меню \"Файл\", \"Восстановить базу данных из копии...\").");
+    case dao::OpenOutcome::Locked:
+    case dao::OpenOutcome::Opened:
+        break;
+    }
+    return exclusiveAccessMessage(path);
+}
+
 namespace detail {
+
+bool passesQuickCheck(dao::Database &db)
+{
+    try {
+        return db.scalar(QStringLiteral("PRAGMA quick_check(1)")).toString() == QLatin1String("ok");
+    } catch (const std::exception &) {
+        return false;
+    }
+}
 
 void buildBaseTables(dao::Database &db)
 {

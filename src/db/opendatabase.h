@@ -7,7 +7,10 @@
 
 #include <QtCore/QString>
 
-namespace dao { class Database; }
+namespace dao {
+class Database;
+enum class OpenOutcome;
+}  // namespace dao
 
 namespace db {
 
@@ -19,15 +22,20 @@ namespace db {
 // the next opening takes it up again.
 bool OpenAndVerifyDatabase(const QString &path, bool create);
 
+// The message for a file that cannot be opened, by the cause: a locked
+// file asks for exclusive access, a damaged one points to the archive, a
+// read-only file or folder says so.
+QString openFailureMessage(const QString &path, dao::OpenOutcome outcome);
+
 // The parts of the runs, for callers that hold the file themselves.
 namespace detail {
+// True when the engine's quick check finds the file sound.
+bool passesQuickCheck(dao::Database &db);
 // Builds the base tables and the INF row in an empty database; throws on failure.
 void buildBaseTables(dao::Database &db);
 // The open run on an opened database (from the version check on); shows
 // its messages and answers the result.
 bool verifyAndUpgrade(dao::Database &db);
-// A temporary file name beside `path` that does not exist yet.
-QString temporarySibling(const QString &path);
 }  // namespace detail
 
 // The file's version number as stamped in INF (major*1e6 + minor*1e3 +

@@ -4,6 +4,7 @@
 #include "core/appstate.h"
 #include "core/dbhelpers.h"
 #include "core/mainwindow.h"
+#include "core/utils.h"
 #include "platform/dao/dao.h"
 #include "platform/programfolder.h"
 #include "platform/prompts.h"
@@ -33,6 +34,21 @@ void rememberDatabase(const QString &path)
 }
 
 QString g_collectionName;
+
+// Copies `source` to a temporary file beside `target` and moves it over
+// `target` in one step.
+bool placeCopy(const QString &source, const QString &target)
+{
+    const QString temporary = core::temporarySibling(target);
+    if (!QFile::copy(source, temporary))
+        return false;
+    // A copy of a read-only file is read-only too; the database must be writable.
+    QFile::setPermissions(temporary, QFile::permissions(temporary) | QFileDevice::WriteOwner);
+    if (core::replaceFile(temporary, target))
+        return true;
+    QFile::remove(temporary);
+    return false;
+}
 
 }  // namespace
 
@@ -230,9 +246,10 @@ bool restoreCurrentDatabase(const QString &source, QString *backupPath)
         prompts::warning(QStringLiteral("Выбран файл открытой базы данных."));
         return false;
     }
-    {   // The copy must be a sound database file.
+    {   // The copy must be a sound database file; it is only read, never
+        // written to (a copy on a read-only medium will do).
         dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
-        auto copy = dao::Database::open(source, &outcome);
+        auto copy = dao::Database::openReadOnly(source, &outcome);
         if (!copy || !integrityProblems(*copy).isEmpty() || !copy->hasTable(QStringLiteral("INF"))) {
             prompts::critical(QStringLiteral("Файл \"") + native(source)
                               + QStringLiteral("\" не является исправной базой данных программы."));
@@ -249,13 +266,10 @@ bool restoreCurrentDatabase(const QString &source, QString *backupPath)
         prompts::critical(QStringLiteral("Не удалось сохранить копию текущей базы данных. Восстановление отменено."));
         return false;
     }
-    const QString temporary = current + QStringLiteral(".restore");
-    QFile::remove(temporary);
-    bool placed = QFile::copy(source, temporary);
-    if (placed) {
-        QFile::remove(current);
-        placed = QFile::rename(temporary, current);
-    }
+    // The copy goes beside the current file under a temporary name and then
+    // replaces it in one rename: at every moment the file is either the old
+    // database or the restored one.
+    const bool placed = placeCopy(source, current);
     if (placed && openCurrentDatabase(current, true)) {
         if (backupPath)
             *backupPath = hadFile ? backup : QString();
@@ -264,12 +278,9 @@ bool restoreCurrentDatabase(const QString &source, QString *backupPath)
         return true;
     }
     // Put the previous file back and go on with it.
-    QFile::remove(temporary);
     closeCurrentDatabase();
-    if (hadFile) {
-        QFile::remove(current);
-        QFile::copy(backup, current);
-    }
+    if (hadFile && placed)
+        placeCopy(backup, current);
     openCurrentDatabase(current, false);
     core::setStatusText(QStringLiteral("Восстановление базы данных не выполнено."));
     prompts::critical(QStringLiteral("Не удалось восстановить базу данных из копии. Открыта прежняя база данных."));

@@ -8,6 +8,7 @@
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 
@@ -127,10 +128,23 @@ void CoreStartupTest::failedCreationEndsStartup()
 {
     TestEnvironment env;
     PromptScript prompts;
+    // What a first start killed before its move into place left behind goes;
+    // a file of the user's that only looks alike stays.
+    const QString folder = programfolder::path();
+    const QStringList left{".vlmr.db.0123456789ab.tmp", ".vlmr.db.0123456789ab.tmp-journal"};
+    const QStringList kept{".vlmr.db.notours.tmp", "vlmr.db.0123456789ab.tmp"};
+    for (const QString &name : left + kept) {
+        QFile f(QDir(folder).filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
     Recorder r;
     r.createAnswer = false;
     QCOMPARE(core::Main({}, r.hooks()), core::StartupResult::DatabaseFailed);
     QCOMPARE(r.calls, (QStringList{"splash", "create"}));
+    for (const QString &name : left)
+        QVERIFY2(!QFile::exists(QDir(folder).filePath(name)), qPrintable(name));
+    for (const QString &name : kept)
+        QVERIFY2(QFile::exists(QDir(folder).filePath(name)), qPrintable(name));
 }
 
 void CoreStartupTest::unusableFileAfterVerification()

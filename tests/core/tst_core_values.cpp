@@ -13,6 +13,8 @@
 #include "platform/settings.h"
 #include "support/testenv.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 #include <QtTest/QTest>
 #include <QtXml/QDomDocument>
@@ -36,6 +38,7 @@ private slots:
     void safeFileName();
     void entryNames_data();
     void entryNames();
+    void replacingAFileKeepsNoHalfState();
     void switchM_data();
     void switchM();
     void catalogueEdges();
@@ -435,4 +438,31 @@ void CoreValuesTest::xmlHasAttributes()
 }
 
 QTEST_GUILESS_MAIN(CoreValuesTest)
+void CoreValuesTest::replacingAFileKeepsNoHalfState()
+{
+    TestEnvironment env;
+    const QString target = env.filePath(QStringLiteral("vlmr.db"));
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(target, "old");
+    const QString temporary = core::temporarySibling(target);
+    QVERIFY(QFileInfo(temporary).fileName().startsWith(QStringLiteral(".vlmr.db.")));
+    QVERIFY(!QFile::exists(temporary));
+    write(temporary, "new");
+    // The existing file is replaced in one step, not removed first.
+    QVERIFY(core::replaceFile(temporary, target));
+    QFile f(target);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("new"));
+    QVERIFY(!QFile::exists(temporary));
+    // A move that cannot be made leaves both files as they were.
+    QString error;
+    QVERIFY(!core::replaceFile(env.filePath(QStringLiteral("missing")), target, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(QFile::exists(target));
+}
+
 #include "tst_core_values.moc"

@@ -209,8 +209,9 @@ private slots:
         QVERIFY(!db::CreateAndFillDatabase(path, m_today, m_now, services));
         QVERIFY(!core::state().db());
         if (fault == 0) {
-            QCOMPARE(script->records().size(), 2);
-            QCOMPARE(script->lastText(), QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: 0 ."));
+            // One message, with the reason.
+            QCOMPARE(script->records().size(), 1);
+            QVERIFY2(script->lastText().contains(QStringLiteral("уже существует")), qPrintable(script->lastText()));
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), QByteArray("taken"));

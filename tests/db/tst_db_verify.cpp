@@ -7,8 +7,11 @@
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtTest/QTest>
+
+#include <sqlite3.h>
 
 #include <functional>
 
@@ -285,6 +288,8 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("missing") << QStringLiteral("missing");
         QTest::newRow("not a database") << QStringLiteral("garbage");
+        QTest::newRow("damaged page") << QStringLiteral("damaged");
+        QTest::newRow("another program's database") << QStringLiteral("foreign");
         QTest::newRow("locked") << QStringLiteral("locked");
     }
 
@@ -300,15 +305,55 @@ private slots:
             QVERIFY(dbtest::makeDatabase(m_path));
             holder = dbtest::openDatabase(m_path);
             QVERIFY(holder);
+        } else if (kind == QLatin1String("damaged")) {
+            QVERIFY(dbtest::makeDatabase(m_path));
+            {
+                auto d = dbtest::openDatabase(m_path);
+                d->execute(QStringLiteral("create table filler (t text)"));
+                for (int i = 0; i < 50; ++i)
+                    d->execute(QStringLiteral("insert into filler values (?)"), {QString(900, QLatin1Char('y'))});
+            }
+            QFile f(m_path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(f.size() - 3 * 4096);
+            f.write(QByteArray(4096, '\x5a'));
+        } else if (kind == QLatin1String("foreign")) {
+            // Another program's file: opened, found not to be ours, refused.
+            sqlite3 *h = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &h), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(h, "create table notes (t text); pragma user_version = 7;", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(h);
+        }
+        QByteArray before;
+        if (QFile::exists(m_path)) {
+            QFile f(m_path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            before = f.readAll();
         }
         PromptScript script;
         QVERIFY(!db::OpenAndVerifyDatabase(m_path, false));
         QCOMPARE(script->records().size(), 1);
         const prompts::Prompt &p = script->records().first().prompt;
+        if (kind != QLatin1String("missing")) {
+            // Nothing is written to a file that is refused.
+            holder.reset();
+            QFile f(m_path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.readAll() == before);
+        }
         if (kind == QLatin1String("missing")) {
             QCOMPARE(p.text, QStringLiteral("Файл базы данных ") + m_path + QStringLiteral(" не найден!"));
             QCOMPARE(p.icon, prompts::Icon::Critical);
             QVERIFY(!QFile::exists(m_path));
+        } else if (kind == QLatin1String("foreign")) {
+            QVERIFY2(p.text.startsWith(QStringLiteral("Обнаружены ошибки в структуре файла базы данных!")), qPrintable(p.text));
+        } else if (kind != QLatin1String("locked")) {
+            QCOMPARE(p.text, QStringLiteral("Файл ") + QDir::toNativeSeparators(m_path)
+                                 + QStringLiteral(" поврежден или не является базой данных программы. Восстановите базу "
+                                                  "данных из архивной копии (меню \"Файл\", \"Восстановить базу данных "
+                                                  "из копии...\")."));
+            QCOMPARE(p.icon, prompts::Icon::Critical);
         } else {
             QCOMPARE(p.text, QStringLiteral("Для открытия базы данных: ") + m_path
                                  + QStringLiteral(" требуется монопольный доступ. Закройте все программы, использующие "

@@ -10,6 +10,9 @@
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtTest/QTest>
 
 class TestShellDbCommands : public QObject {
@@ -145,6 +148,12 @@ void TestShellDbCommands::restoreReplacesAndKeepsBackup()
     PromptScript script;
     const QString copy = m_env->filePath(QStringLiteral("saved.db"));
     QVERIFY(shell::copyDatabaseTo(*core::state().db(), copy));
+    // A copy on a read-only medium: only read, never written to.
+    QVERIFY(QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QByteArray copyBytes = [&] {
+        QFile f(copy);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
     core::state().db()->execute(QStringLiteral("INSERT INTO menutr1 (v) VALUES (5)"));
     QCOMPARE(shelltest::rows(QStringLiteral("menutr1")), 2);
     int verified = 0;
@@ -162,6 +171,12 @@ void TestShellDbCommands::restoreReplacesAndKeepsBackup()
     QVERIFY(kept);
     QCOMPARE(kept->scalar(QStringLiteral("SELECT count(*) FROM menutr1")).toInt(), 2);
     QVERIFY(script->records().isEmpty());
+    QFile f(copy);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), copyBytes);
+    // The restored database can be written, and no temporary file is left.
+    QVERIFY(QFileInfo(m_path).permissions() & QFileDevice::WriteOwner);
+    QCOMPARE(QDir(m_env->folder()).entryList({QStringLiteral(".vlmr.db.*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestShellDbCommands::restoreRefusesBrokenCopy()

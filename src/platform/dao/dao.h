@@ -171,6 +171,7 @@ enum class OpenOutcome {
     Missing,        // no such file
     Locked,         // another program or connection holds it exclusively
     NotADatabase,   // the file is not a database (or is damaged)
+    ReadOnly,       // the file or its folder cannot be written
 };
 
 class Database {
@@ -183,6 +184,10 @@ public:
     // outcome (and message, the engine's text).
     static std::unique_ptr<Database> open(const QString &path, OpenOutcome *outcome = nullptr,
                                           QString *message = nullptr);
+    // Opens an existing file for reading only, without a lock of its own
+    // and without ever writing to it (a backup being checked).
+    static std::unique_ptr<Database> openReadOnly(const QString &path, OpenOutcome *outcome = nullptr,
+                                                  QString *message = nullptr);
     // Creates a new file and opens it exclusively; throws Error when the
     // file exists already or cannot be made.
     static std::unique_ptr<Database> create(const QString &path);

@@ -417,7 +417,7 @@ Database::~Database()
 }
 
 static std::unique_ptr<Database::Impl> finishOpen(sqlite3 *db, const QString &path, OpenOutcome *outcome,
-                                                  QString *message, bool fresh)
+                                                  QString *message, bool fresh, bool readOnly = false)
 {
     auto fail = [&](OpenOutcome o, const QString &msg) -> std::unique_ptr<Database::Impl> {
         sqlite3_close_v2(db);
@@ -433,19 +433,34 @@ static std::unique_ptr<Database::Impl> finishOpen(sqlite3 *db, const QString &pa
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
             return fail(OpenOutcome::Locked, msg);
+        if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM)
+            return fail(OpenOutcome::ReadOnly, msg);
         return fail(OpenOutcome::NotADatabase, msg);
     };
-    int rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        return classify(rc);
+    int rc = SQLITE_OK;
+    if (!readOnly) {
+        rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return classify(rc);
+    }
     // SQLite reads the header only when it first needs it: probe at once.
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return classify(rc);
+    if (readOnly) {
+        auto impl = std::make_unique<Database::Impl>();
+        impl->conn = std::make_shared<detail::Connection>();
+        impl->conn->db = db;
+        impl->path = path;
+        if (outcome)
+            *outcome = OpenOutcome::Opened;
+        return impl;
+    }
     if (sqlite3_db_readonly(db, "main") == 1)
-        return fail(OpenOutcome::Locked, QStringLiteral("Файл базы данных доступен только для чтения"));
-    // Take the exclusive lock now and keep it: a write in exclusive locking
-    // mode holds the lock until the connection closes.
+        return fail(OpenOutcome::ReadOnly, QStringLiteral("Файл базы данных доступен только для чтения"));
+    // Take the exclusive lock now and keep it. In exclusive locking mode the
+    // lock of a transaction stays after it ends, so nothing is written to a
+    // file that may still turn out to be another program's.
     rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return classify(rc);
@@ -455,8 +470,6 @@ static std::unique_ptr<Database::Impl> finishOpen(sqlite3 *db, const QString &pa
                           "index_name TEXT NOT NULL COLLATE NOCASE, physical_name TEXT NOT NULL, "
                           "is_primary INTEGER NOT NULL DEFAULT 0)",
                           nullptr, nullptr, nullptr);
-    } else {
-        rc = sqlite3_exec(db, "PRAGMA user_version = user_version", nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -492,6 +505,14 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenOutcome *outco
             *message = QStringLiteral("Файл пуст: %1").arg(path);
         return nullptr;
     }
+    if (!QFileInfo(info.absolutePath()).isWritable() || !info.isWritable()) {
+        // The engine writes its journal beside the file.
+        if (outcome)
+            *outcome = OpenOutcome::ReadOnly;
+        if (message)
+            *message = QStringLiteral("Нет права записи: %1").arg(info.isWritable() ? info.absolutePath() : path);
+        return nullptr;
+    }
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
@@ -506,6 +527,31 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenOutcome *outco
         return nullptr;
     }
     auto impl = finishOpen(db, path, outcome, message, false);
+    return impl ? std::unique_ptr<Database>(new Database(std::move(impl))) : nullptr;
+}
+
+std::unique_ptr<Database> Database::openReadOnly(const QString &path, OpenOutcome *outcome, QString *message)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile() || info.size() == 0) {
+        if (outcome)
+            *outcome = info.exists() ? OpenOutcome::NotADatabase : OpenOutcome::Missing;
+        if (message)
+            *message = QStringLiteral("Файл не найден или пуст: %1").arg(path);
+        return nullptr;
+    }
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        if (outcome)
+            *outcome = (rc & 0xff) == SQLITE_BUSY ? OpenOutcome::Locked : OpenOutcome::NotADatabase;
+        if (message)
+            *message = msg;
+        return nullptr;
+    }
+    auto impl = finishOpen(db, path, outcome, message, false, true);
     return impl ? std::unique_ptr<Database>(new Database(std::move(impl))) : nullptr;
 }
 
