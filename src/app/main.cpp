@@ -18,6 +18,7 @@
 #include "platform/prompts.h"
 #include "platform/workbook/printframe.h"
 #include "platform/workbook/templates.h"
+#include "shell/appsetup.h"
 #include "shell/dbcommands.h"
 #include "shell/frmlogin.h"
 #include "shell/frmmain.h"
@@ -58,8 +59,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("TZ"))
         qputenv("TZ", ":/etc/localtime");
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(prompts::applicationTitle());
     QApplication::setApplicationVersion(QStringLiteral("13.0.4"));
+    shell::setUpApplication(app);
 
     shell::setDatabaseHooks(databaseHooks());
 

@@ -121,6 +121,10 @@ void placeModeless(QWidget *w, int kind, int cardId, bool show)
 {
     QMdiArea *area = registry().area;
     if (area && !qobject_cast<QDialog *>(w)) {
+        // A new window joins a maximized active one maximized, instead of
+        // covering part of the area.
+        const QMdiSubWindow *active = area->activeSubWindow();
+        const bool maximized = active && active != w && active->isMaximized();
         QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(w);
         if (!sub) {
             sub = area->addSubWindow(w);
@@ -130,7 +134,10 @@ void placeModeless(QWidget *w, int kind, int cardId, bool show)
         }
         markWindow(sub, kind, cardId);
         if (show) {
-            sub->show();
+            if (maximized)
+                sub->showMaximized();
+            else
+                sub->show();
             area->setActiveSubWindow(sub);
         }
         return;

@@ -200,6 +200,10 @@ void FrmMain::buildMenus()
     file->addSeparator();
     addCommand(file, QStringLiteral("mnuFileExit"), QStringLiteral("Выход"), [this] { close(); }, false);
 
+    // Ctrl+F4 closes the active child window, wherever the focus is.
+    addCommand(nullptr, QStringLiteral("mnuWindowCloseChild"), QStringLiteral("Закрыть окно"),
+               [this] { m_mdi->closeActiveSubWindow(); }, false, QKeySequence(Qt::CTRL | Qt::Key_F4));
+
     // Правка
     QMenu *edit = addMenu(nullptr, QStringLiteral("mnuEdit"), QStringLiteral("&Правка"), false);
     // The search runs a module's command of the item's name when one is
@@ -592,8 +596,12 @@ void FrmMain::restorePlacement()
 {
     const QByteArray geometry =
         QByteArray::fromBase64(settings::text(Settings, QStringLiteral("MainGeometry")).toLatin1());
-    if (geometry.isEmpty() || !restoreGeometry(geometry))
+    // Without a stored placement the window takes the whole screen: the
+    // list windows need the room.
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
         resize(1024, 700);
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
     const bool bar1 = settings::integer(Settings, QStringLiteral("Toolbar1"), 1) != 0;
     const bool bar2 = settings::integer(Settings, QStringLiteral("Toolbar2"), 1) != 0;
     const bool status = settings::integer(Settings, QStringLiteral("StatusBar"), 1) != 0;

@@ -12,6 +12,7 @@
 #include "platform/settings.h"
 #include "shell/dbcommands.h"
 #include "shell/frmmain.h"
+#include "shell/appsetup.h"
 #include "shell/frmparameters.h"
 #include "shell/helperwindow.h"
 #include "shellfixture.h"
@@ -23,8 +24,11 @@
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -84,6 +88,8 @@ private slots:
     void settingsDialogWritesEachKey();
     void settingsDialogRejectsBadRounding();
     void helperLinksRunCommands();
+    void windowsTakeTheRoomTheyNeed();
+    void qtTextsAreRussianAndTheIconIsTheProgramsOwn();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -540,6 +546,49 @@ void TestShellMainWindow::helperLinksRunCommands()
     });
     helper.followLink(QUrl(QStringLiteral("cmd:mnuToolsOptions")));
     QCOMPARE(ran, QStringList{QStringLiteral("mnuToolsOptions")});
+}
+
+void TestShellMainWindow::windowsTakeTheRoomTheyNeed()
+{
+    shelltest::makeFixture(m_dbPath);
+    shelltest::openAsCurrent(m_dbPath);
+    {
+        // No stored placement: the main window opens maximized.
+        shell::FrmMain w;
+        QVERIFY(w.windowState() & Qt::WindowMaximized);
+        w.show();
+        QVERIFY(w.runCommandByName(QStringLiteral("mnuProducts")));
+        QMdiSubWindow *first = w.mdiArea()->currentSubWindow();
+        QVERIFY(first);
+        first->showMaximized();
+        // A window opened over a maximized one is maximized too.
+        QVERIFY(w.runCommandByName(QStringLiteral("mnuNorms")));
+        QMdiSubWindow *second = w.mdiArea()->currentSubWindow();
+        QVERIFY(second && second != first);
+        QVERIFY(second->isMaximized());
+        // Ctrl+F4 closes the active child window.
+        QAction *closeChild = w.registry().action(QStringLiteral("mnuWindowCloseChild"));
+        QVERIFY(closeChild);
+        QCOMPARE(closeChild->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
+        closeChild->trigger();
+        QApplication::processEvents();
+        int open = 0;
+        for (QMdiSubWindow *sub : w.mdiArea()->subWindowList())
+            open += sub->isVisible() ? 1 : 0;
+        QCOMPARE(open, 1);
+        w.close();
+    }
+}
+
+void TestShellMainWindow::qtTextsAreRussianAndTheIconIsTheProgramsOwn()
+{
+    shell::setUpApplication(*QCoreApplication::instance());
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QVERIFY(!QApplication::windowIcon().pixmap(32).isNull());
+    // The program's name is not added by the window system to captions that carry it already.
+    QVERIFY(QGuiApplication::applicationDisplayName() != prompts::applicationTitle());
 }
 
 QTEST_MAIN(TestShellMainWindow)

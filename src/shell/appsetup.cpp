@@ -1,0 +1,66 @@
+#include "shell/appsetup.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QLibraryInfo>
+#include <QtCore/QLocale>
+#include <QtCore/QTranslator>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPixmap>
+
+namespace shell {
+
+bool loadQtTranslations(QCoreApplication &app)
+{
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const QStringList folders{QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                              QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))};
+    for (const QString &folder : folders) {
+        auto *translator = new QTranslator(&app);
+        if (translator->load(russian, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+            QCoreApplication::installTranslator(translator);
+            return true;
+        }
+        delete translator;
+    }
+    return false;
+}
+
+QIcon programIcon()
+{
+    // A green plate with a white bowl: the program's own mark.
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal s = size;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x2e, 0x7d, 0x32));
+        p.drawEllipse(QRectF(s * 0.04, s * 0.04, s * 0.92, s * 0.92));
+        QPainterPath bowl;
+        bowl.moveTo(s * 0.22, s * 0.45);
+        bowl.lineTo(s * 0.78, s * 0.45);
+        bowl.cubicTo(s * 0.78, s * 0.72, s * 0.62, s * 0.78, s * 0.5, s * 0.78);
+        bowl.cubicTo(s * 0.38, s * 0.78, s * 0.22, s * 0.72, s * 0.22, s * 0.45);
+        p.setBrush(Qt::white);
+        p.drawPath(bowl);
+        p.setBrush(QColor(0xff, 0xb3, 0x00));
+        p.drawEllipse(QRectF(s * 0.40, s * 0.22, s * 0.2, s * 0.2));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+void setUpApplication(QCoreApplication &app)
+{
+    loadQtTranslations(app);
+    if (qobject_cast<QGuiApplication *>(&app))
+        QGuiApplication::setWindowIcon(programIcon());
+}
+
+}  // namespace shell
