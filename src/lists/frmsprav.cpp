@@ -162,18 +162,31 @@ frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
         }
     });
 
-    connect(m_masterView, &QTreeView::clicked, this, [this](const QModelIndex &index) {
-        m_controller->masterItemClicked(index.row());
-        m_controller->masterClicked();
-    });
+    // The detail list follows the current master row (the controller sees
+    // every change of it, by mouse or by key).
+    connect(m_masterView, &QTreeView::clicked, this, [this](const QModelIndex &) { m_controller->masterClicked(); });
     connect(m_masterView, &QTreeView::doubleClicked, this, [this](const QModelIndex &) {
         m_controller->masterDoubleClicked();
     });
+    connect(m_detailView, &QTreeView::doubleClicked, this, [this](const QModelIndex &) {
+        m_controller->detailDoubleClicked();
+    });
     connect(m_detailView, &QTreeView::clicked, this, [this](const QModelIndex &) { m_controller->detailClicked(); });
-    connect(m_masterView->header(), &QHeaderView::sectionClicked, this,
-            [this](int section) { m_controller->columnClicked(section + 2); });
-    connect(m_detailView->header(), &QHeaderView::sectionClicked, this,
-            [this](int section) { m_controller->detailColumnClicked(section + 2); });
+    // The header shows the arrow of the column the list is sorted by (the
+    // header itself would flip it on every click, sorted or not).
+    auto showSortArrow = [](QTreeView *view, int column, bool descending) {
+        QHeaderView *h = view->header();
+        h->setSortIndicatorShown(column >= 2);
+        h->setSortIndicator(column >= 2 ? column - 2 : -1, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    };
+    connect(m_masterView->header(), &QHeaderView::sectionClicked, this, [this, showSortArrow](int section) {
+        m_controller->columnClicked(section + 2);
+        showSortArrow(m_masterView, m_controller->sortColumn(), m_controller->sortDescending());
+    });
+    connect(m_detailView->header(), &QHeaderView::sectionClicked, this, [this, showSortArrow](int section) {
+        m_controller->detailColumnClicked(section + 2);
+        showSortArrow(m_detailView, m_controller->detailSortColumn(), m_controller->detailSortDescending());
+    });
     for (QTreeView *v : {m_masterView, m_detailView})
         connect(v, &QWidget::customContextMenuRequested, this, [this, v](const QPoint &pos) {
             if (m_controller->showsContextMenu())
@@ -422,8 +435,17 @@ void frmSprav::showEvent(QShowEvent *event)
     }
 }
 
+bool frmSprav::usable() const
+{
+    // A closed window, or one whose database has been closed (shut-down, a
+    // switch to another file), reads nothing any more.
+    return !m_closed && m_controller->database() && m_controller->database() == core::state().db();
+}
+
 void frmSprav::onSubWindowActivated(QMdiSubWindow *window)
 {
+    if (!usable())
+        return;
     if (window && window == m_subWindow) {
         if (!m_active)
             scheduleActivation();
@@ -439,7 +461,10 @@ void frmSprav::scheduleActivation()
     m_activationPending = true;
     QMetaObject::invokeMethod(this, [this] {
         m_activationPending = false;
-        Form_Activate();
+        // Brought forward and activated directly in the meantime (and maybe
+        // positioned on a row since): a second activation would reload it.
+        if (!m_active)
+            Form_Activate();
     }, Qt::QueuedConnection);
 }
 
@@ -451,8 +476,10 @@ void frmSprav::resizeEvent(QResizeEvent *event)
 
 void frmSprav::closeEvent(QCloseEvent *event)
 {
-    if (m_active)
+    if (m_active && usable())
         Form_Deactivate();
+    m_active = false;
+    m_closed = true;
     core::setCommandVisible(QStringLiteral("mnuDeySpr"), false);
     core::setCommandEnabled(QStringLiteral("mnuPoisk"), false);
     core::setCommandEnabled(QStringLiteral("mnuPoiskd"), false);
@@ -518,6 +545,8 @@ bool frmSprav::eventFilter(QObject *watched, QEvent *event)
 
 void frmSprav::Form_Activate()
 {
+    if (!usable())
+        return;
     m_active = true;
     m_controller->activate();
     syncFilterEntries();
@@ -527,11 +556,15 @@ void frmSprav::Form_Activate()
 void frmSprav::Form_Deactivate()
 {
     m_active = false;
+    if (!usable())
+        return;
     m_controller->deactivate();
 }
 
 void frmSprav::Toolbar1_ButtonClick(const QString &key)
 {
+    if (!usable())
+        return;
     const QAction *a = m_buttons.value(key);
     if (a && !a->isEnabled())
         return;
@@ -540,31 +573,43 @@ void frmSprav::Toolbar1_ButtonClick(const QString &key)
 
 void frmSprav::ref()
 {
+    if (!usable())
+        return;
     m_controller->ref();
 }
 
 void frmSprav::bPrint_Click()
 {
+    if (!usable())
+        return;
     m_controller->run(core::CommandId::PrintReferenceBook);
 }
 
 void frmSprav::SetIds()
 {
+    if (!usable())
+        return;
     m_controller->SetIds();
 }
 
 void frmSprav::sper()
 {
+    if (!usable())
+        return;
     m_controller->run(core::CommandId::RecalcComposition);
 }
 
 void frmSprav::vyhody()
 {
+    if (!usable())
+        return;
     m_controller->run(core::CommandId::Outputs);
 }
 
 void frmSprav::vklyuchitVitaminyVse()
 {
+    if (!usable())
+        return;
     m_controller->run(core::CommandId::EnableAllVitamins);
 }
 

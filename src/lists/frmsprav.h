@@ -76,6 +76,7 @@ private:
     void layoutLists();
     void sizeColumns(QTreeView *view, bool detail);
     void scheduleActivation();
+    bool usable() const;
     void onSubWindowActivated(QMdiSubWindow *window);
 
     ListController *m_controller = nullptr;
@@ -93,6 +94,7 @@ private:
     bool m_activationPending = false;
     bool m_active = false;
     bool m_shownOnce = false;
+    bool m_closed = false;
 };
 
 }  // namespace lists

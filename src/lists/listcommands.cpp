@@ -1,6 +1,9 @@
 #include "lists/listcommands.h"
 
+#include "core/appstate.h"
 #include "core/dbhelpers.h"
+#include "costing/costingoptions.h"
+#include "costing/dishcost.h"
 #include "core/listview.h"
 #include "core/mainwindow.h"
 #include "lists/listcontext.h"
@@ -62,6 +65,19 @@ void registerListCommands()
     registerListCommand(CommandId::FillVitaminJournal, plain(&lists::FillVitaminJournal));
     registerListCommand(CommandId::CreatePlanDays, [](ListController &list, const QVariantList &args) {
         return QVariant(list.database() && lists::CreatePlanDays(*list.database(), args.value(0).toInt(), 0));
+    });
+    // The planned cost of the cards of a category (or of all), the count of
+    // cards done in the status bar as the run proceeds.
+    registerListCommand(CommandId::RecalcCardCosts, [](ListController &list, const QVariantList &args) {
+        dao::Database *db = list.database();
+        if (!db)
+            return QVariant();
+        return QVariant(costing::RecalcCardCosts(*db, costing::readCostingOptions(*db, core::state().RoundingDigits),
+                                                 QDate::currentDate(), args.value(0).toInt(),
+                                                 [&list](const QString &text) {
+                                                     list.showStatus(text);
+                                                     core::keepAlive();
+                                                 }));
     });
     registerListCommand(CommandId::FillDetailList, [](ListController &list, const QVariantList &args) {
         lists::fillDetailList(list, args.value(0).toInt());

@@ -69,6 +69,12 @@ ListController::ListController(int kind, dao::Database *db, QObject *parent)
     m_detail = new core::ListViewModel(this);
     m_masterSelection = new QItemSelectionModel(m_master, this);
     m_detailSelection = new QItemSelectionModel(m_detail, this);
+    // Whatever makes another master row current (a click, an arrow key, a
+    // positioning), the detail list follows it.
+    connect(m_masterSelection, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (!m_reloading && current.isValid())
+            masterItemClicked(current.row());
+    });
 }
 
 ListController::~ListController() = default;
@@ -107,6 +113,13 @@ void ListController::open(const QDate &today, const QTime &now)
         }
     }
     m_layout = buildListLayout(m_kind, inputs);
+    if (!m_layout.known && m_db) {
+        // A kind without columns of its own still shows its rows.
+        try {
+            m_layout = fieldsLayout(m_kind, *m_db);
+        } catch (const dao::Error &) {
+        }
+    }
     m_toolbar = kindToolbar(m_kind);
     m_filter = filterSpec(m_kind);
     m_sortColumn = m_layout.masterSortColumn;
@@ -353,6 +366,7 @@ void ListController::ref()
         req.periodEnd = m_end;
         rows = readMainList(*m_db, m_layout, req);
     }
+    m_reloading = true;
     m_masterSelection->clear();
     if (rows.cells)
         m_master->setRows(std::move(rows.cells), std::move(rows.ids));
@@ -367,6 +381,14 @@ void ListController::ref()
     if (m_master->rowCount() > 0) {
         selectMasterRow(0);
         emit scrollToMaster(0);
+    }
+    m_reloading = false;
+    if (rows.queryFailed) {
+        // An empty list would say "no rows", which is not so.
+        const QString text = QStringLiteral("Не удалось загрузить список \"") + caption() + QStringLiteral("\". ")
+                             + rows.failure;
+        showStatus(QStringLiteral("Список не загружен."));
+        prompts::critical(text);
     }
     if (m_kind == kind::Dishes || m_kind == kind::Recipes || m_kind == kind::Outputs || m_kind == kind::Norms
         || m_kind == kind::VitaminContents || m_kind == kind::Substitutes || m_kind == kind::StockLots) {
@@ -635,6 +657,39 @@ void ListController::masterDoubleClicked()
             run(CommandId::EditSelectedRow, {sideValue(ListSide::Master)});
         else
             run(CommandId::AddRow);
+        return;
+    }
+}
+
+void ListController::detailDoubleClicked()
+{
+    switch (m_kind) {
+    case kind::Dishes: {
+        const int row = currentMasterRow();
+        if (row < 0)
+            return;
+        const qlonglong dish = masterRowId(row);
+        const int category = m_filterIndex;
+        masterDoubleClicked();  // the card editor of the dish; it waits until the editor closes
+        if (m_filterIndex != category)
+            setFilterIndex(category);
+        ref();
+        selectRowsWithId(dish);  // its detail list follows the current row
+        return;
+    }
+    case kind::Norms:
+        if (m_master->rowCount() > 0)
+            m_commands->EditSelectedRow(*this, ListSide::Master);
+        else
+            m_commands->AddRow(*this);
+        return;
+    default:
+        if (m_master->rowCount() == 0)
+            return;
+        if (m_detail->rowCount() > 0)
+            m_commands->EditSelectedRow(*this, ListSide::Detail);
+        else
+            m_commands->AddRow(*this);
         return;
     }
 }

@@ -113,6 +113,9 @@ public:
     void columnClicked(int column);     // 1-based list column (2 = first shown column)
     void detailColumnClicked(int column);
     void masterDoubleClicked();
+    // The double click in the detail list: in the dishes the card of the
+    // master dish, in the norms the master row, elsewhere the detail row.
+    void detailDoubleClicked();
     void SetIds();                      // CurrentRowId := id of the selected master row (-1 when empty)
 
     // Commands. False for a key the dispatch does not know.
@@ -164,6 +167,7 @@ private:
     void reselectParentRow();
 
     int m_kind;
+    bool m_reloading = false;  // the reload fills the detail list itself
     dao::Database *m_db;
     ListLayout m_layout;
     KindToolbar m_toolbar;

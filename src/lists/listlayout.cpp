@@ -374,6 +374,28 @@ void layoutDishesJournalsStock(ListLayout &l, const LayoutInputs &in)
                     col("Номер", 9, 1000, 1, "№docum", 0),       col("Сумма, " + cur, 10, 1000, 1, "summ", 1),
                     col("Комментарий", 3, 2000, 0, "comment", 0), idCol("id", "id")};
         break;
+    // Document lines of every document, with the columns the document
+    // window gives its lines.
+    case kind::OrderLines:
+        l.masterSortColumn = 0;
+        l.master = {col("Продукт", 8, 2000, 0, "pname", 0),        col("Количество", 8, 800, 2, "quantity", 1),
+                    col("Ед.изм.", 8, 500, 0, "ename", 0),         col("Цена, " + cur, 8, 1000, 1, "cost", 1),
+                    col("Сумма, " + cur, 8, 1000, 1, "sum", 1),    col("Склад", 8, 800, 0, "name", 0),
+                    idCol("id", "o.id", 0, 1),                     idCol("id", "op.id", 0, 1)};
+        break;
+    case kind::WriteOffLines:
+        l.masterSortColumn = 0;
+        l.master = {col("Продукт", 8, 2000, 0, "pname", 0),        col("Количество", 8, 800, 2, "spp.quantity", 1),
+                    col("Ед.изм.", 8, 500, 0, "ename", 0),         col("Цена, " + cur, 8, 1000, 1, "cost", 1),
+                    col("Сумма, " + cur, 8, 1000, 1, "summ", 1),   col("Причина", 8, 1000, 0, "why", 0),
+                    col("Склад", 8, 1000, 1, "name", 0),           idCol("id", "sp.id", 0, 1),
+                    idCol("id", "spp.id", 0, 1)};
+        break;
+    case kind::NormLines:
+        l.masterSortColumn = 0;
+        l.master = {col("Прием пищи", 2, 2000, 0, "ename", 0), col("Норма по приему пищи", 3, 800, 2, "kol", 1),
+                    idCol("id", "IDNP", 0, 1)};
+        break;
     case kind::Orders:
         l.masterSortColumn = 4;
         l.master = {col("Поставлено", 15, 1000, 0, "stat1", 0), col("Статус", 15, 1000, 0, "stat", 0),
@@ -403,6 +425,51 @@ ListLayout buildListLayout(int kind, const LayoutInputs &inputs)
     if (l.master.isEmpty())
         layoutDishesJournalsStock(l, inputs);
     l.known = !l.master.isEmpty();
+    return l;
+}
+
+ListLayout fieldsLayout(int kind, dao::Database &db)
+{
+    ListLayout l;
+    l.kind = kind;
+    l.masterSortColumn = 0;  // the table's key order
+    const QString table = db.tableNameAsStored(core::TableNames(kind));
+    if (core::TableNames(kind).isEmpty() || table.isEmpty())
+        return l;
+    const QString key = core::IdFields(kind);
+    QString keyField;
+    for (const dao::FieldDef &f : db.tableDef(table).fields) {
+        if (f.name.compare(key, Qt::CaseInsensitive) == 0) {
+            keyField = f.name;
+            continue;
+        }
+        int sortKind = 0;
+        int align = 0;
+        switch (f.type) {
+        case dao::FieldType::Byte:
+        case dao::FieldType::Integer:
+        case dao::FieldType::Long:
+        case dao::FieldType::Single:
+        case dao::FieldType::Double:
+            sortKind = 1;
+            align = 1;
+            break;
+        case dao::FieldType::DateTime:
+            sortKind = 2;
+            break;
+        default:
+            break;
+        }
+        l.master.append(col(f.name, 8, 1000, align, f.name, sortKind));
+    }
+    if (keyField.isEmpty()) {
+        l.master.clear();
+        return l;
+    }
+    l.master.append(idCol(QStringLiteral("id"), keyField));
+    l.fieldsTable = table;
+    l.listSource = table;
+    l.known = true;
     return l;
 }
 

@@ -53,6 +53,7 @@ struct ListLayout {
     int masterSortColumn = 1;       // 1-based column; below 2: keep the query's order
     int detailSortColumn = 0;
     bool singleSelect = false;      // the master list starts without multiple selection
+    QString fieldsTable;            // a layout made from the fields of this table (fieldsLayout)
 
     // Vitamin fields: "$" + short name (content), "#" + short name (loss).
     bool hasDetail() const { return !detail.isEmpty(); }
@@ -63,6 +64,11 @@ bool kindHasDetailList(int kind);
 
 // The layout of a kind from its inputs.
 ListLayout buildListLayout(int kind, const LayoutInputs &inputs);
+
+// A layout for a kind that has none of its own: one column per field of the
+// kind's table, in table order, captioned by the field's name, the key last
+// as the row id. Not known when the kind names no table or the table is missing.
+ListLayout fieldsLayout(int kind, dao::Database &db);
 
 // Reads the main currency, the vitamins marked for the calculations, the
 // legal act and the dish-volume title from the database and program state.

@@ -150,6 +150,13 @@ QString statusSql(const QString &column, const QString &yes, const QString &no)
     return QStringLiteral("CASE %1 WHEN -1 THEN '%2' WHEN 0 THEN '%3' ELSE '' END").arg(column, yes, no);
 }
 
+QString quoteField(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
 struct KindQuery {
     QString sql;
     QVariantList params;
@@ -193,6 +200,25 @@ std::optional<KindQuery> mainQuery(const MainListRequest &req)
                          "c.id AS id FROM card_recipes AS c JOIN type_culinary AS tc ON c.id_type_culinary = tc.id "
                          "JOIN receptur AS r ON r.id = c.id_receptur WHERE c.id_type_meal = ? ORDER BY c.id",
                          byId};
+    case kind::OrderLines:
+        return KindQuery{"SELECT p.pname AS pname, op.quantity AS quantity, op.cost AS cost, e.ename AS ename, "
+                         "op.cost * op.quantity AS sum, st.name AS name, o.id AS \"o.id\", op.id AS \"op.id\" "
+                         "FROM order_point AS op LEFT JOIN products AS p ON p.id = op.id_product "
+                         "LEFT JOIN ed_izmer AS e ON e.id = op.id_ed_izmer LEFT JOIN orders AS o ON o.id = op.id_orders "
+                         "LEFT JOIN storages AS st ON st.IDSS = op.IDSS ORDER BY p.pname, op.id",
+                         {}};
+    case kind::WriteOffLines:
+        return KindQuery{"SELECT p.pname AS pname, spp.quantity AS \"spp.quantity\", s.cost AS cost, e.ename AS ename, "
+                         "s.cost * spp.quantity AS summ, spp.why AS why, ss.name AS name, sp.id AS \"sp.id\", "
+                         "spp.id AS \"spp.id\" FROM spisanie_point AS spp LEFT JOIN storage AS s ON s.id = spp.id_storage "
+                         "LEFT JOIN products AS p ON p.id = s.id_product LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer "
+                         "LEFT JOIN spisanie AS sp ON sp.id = spp.id_spisanie LEFT JOIN storages AS ss ON ss.IDSS = s.IDSS "
+                         "ORDER BY p.pname, spp.id",
+                         {}};
+    case kind::NormLines:
+        return KindQuery{"SELECT ee.ename AS ename, np.kol AS kol, np.IDNP AS IDNP FROM NORMS_POINT AS np "
+                         "LEFT JOIN eating AS ee ON ee.id = np.id_eating ORDER BY np.id_norms, ee.id, np.IDNP",
+                         {}};
     case kind::Meals:
         return KindQuery{"SELECT ename, " + shortTimeSql("\"TIME\"") + " AS time1, id FROM eating ORDER BY id", {}};
     case kind::Norms:
@@ -789,7 +815,17 @@ MainListRows readMainList(dao::Database &db, const ListLayout &layout, const Mai
         return out;
     MainListRequest req = request;
     req.kind = layout.kind;
-    const std::optional<KindQuery> q = mainQuery(req);
+    std::optional<KindQuery> q = mainQuery(req);
+    if (!q && !layout.fieldsTable.isEmpty()) {
+        // The fields of the kind's table, as its layout lists them.
+        QStringList fields;
+        for (const ColumnSpec &c : layout.master)
+            fields.append(quoteField(c.field));
+        q = KindQuery{QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                          .arg(fields.join(QStringLiteral(", ")), quoteField(layout.fieldsTable),
+                               quoteField(layout.master.last().field)),
+                      {}};
+    }
     if (!q)
         return out;
 
@@ -815,10 +851,11 @@ MainListRows readMainList(dao::Database &db, const ListLayout &layout, const Mai
             out.ids[r] = cells->id(r);
         out.cells = std::move(cells);
         warnUnresolved(out, layout.kind);
-    } catch (const dao::Error &) {
+    } catch (const dao::Error &e) {
         out = MainListRows{};
         out.cells = std::make_shared<TextRows>(QList<QStringList>(), int(layout.master.size()));
         out.queryFailed = true;
+        out.failure = e.message();
     }
     return out;
 }

@@ -49,6 +49,7 @@ struct MainListRows {
     // Layout fields that name no column of the query: their cells stay
     // empty. None in a sound layout; a mismatch is also logged as a warning.
     QStringList unresolvedFields;
+    QString failure;  // the engine's reason when the query failed
 };
 
 // Rows of the kind's main list. Kinds without a layout give no rows.

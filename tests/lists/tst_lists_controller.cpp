@@ -11,6 +11,7 @@
 #include "lists/listcontroller.h"
 #include "listsfixture.h"
 #include "platform/settings.h"
+#include "support/scriptedprompts.h"
 
 #include <QtCore/QItemSelectionModel>
 #include <QtTest/QSignalSpy>
@@ -434,6 +435,121 @@ private slots:
         log.clear();
         suppliers->masterDoubleClicked();
         QCOMPARE(log, QStringList{"AddRow"});  // an empty list starts a new row
+    }
+
+    void detailDoubleClick_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("withRows");
+        QTest::addColumn<QString>("command");
+        // The recording commands leave every detail list empty.
+        QTest::newRow("norms edit the master row") << 8 << true << "EditSelectedRow:Master";
+        QTest::newRow("recipes without detail lines add one") << 4 << true << "AddRow";
+        QTest::newRow("an empty master list does nothing") << 4 << false << "";
+        QTest::newRow("dishes open the card of the master dish") << 2 << true << "OpenRowEditor:Master";
+    }
+
+    void detailDoubleClick()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, withRows);
+        QFETCH(QString, command);
+        liststest::Fixture f;
+        fillReferenceBooks(f);
+        f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Супы')");
+        if (withRows)
+            f.exec("INSERT INTO card_recipes (id, cname, id_type_meal) VALUES (5, 'Щи', 1), (6, 'Борщ', 1)");
+        QStringList log;
+        auto c = openList(f, kind, &log);
+        const qlonglong current = c->masterModel()->rowCount() > 0 ? c->masterRowId(c->currentMasterRow()) : -1;
+        log.clear();
+        c->detailDoubleClicked();
+        QStringList commands;
+        for (const QString &entry : std::as_const(log))
+            if (!entry.startsWith(QStringLiteral("FillDetailList:")))
+                commands << entry;
+        QCOMPARE(commands.join(','), command);
+        if (kind == 2) {
+            QCOMPARE(core::state().CurrentCardId, int(current));
+            QCOMPARE(c->masterRowId(c->currentMasterRow()), current);  // the dish stays selected
+        }
+    }
+
+    void detailListFollowsTheCurrentMasterRow()
+    {
+        liststest::Fixture f;
+        fillReferenceBooks(f);
+        f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Супы')");
+        f.exec("INSERT INTO card_recipes (id, cname, id_type_meal) VALUES (5, 'Щи', 1), (6, 'Борщ', 1)");
+        QStringList log;
+        auto c = openList(f, 4, &log);
+        QCOMPARE(c->masterModel()->rowCount(), 2);
+        log.clear();
+        // An arrow key moves the current row as a click does.
+        c->masterSelection()->setCurrentIndex(c->masterModel()->index(1, 0),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCOMPARE(log, QStringList{"FillDetailList:1"});
+        // A reload fills the detail list of its first row once.
+        log.clear();
+        c->ref();
+        QCOMPARE(log, QStringList{"FillDetailList:0"});
+    }
+
+    void dishCostsAreRecalculatedFromTheToolbar()
+    {
+        liststest::Fixture f;
+        fillReferenceBooks(f);
+        f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Супы')");
+        f.exec("INSERT INTO card_recipes (id, cname, id_type_meal) VALUES (5, 'Щи', 1)");
+        auto c = openList(f, 2, nullptr);
+        QVERIFY(c->filterChoice().has_value());
+        PromptScript prompts;
+        prompts->expect(prompts::Answer::Yes);
+        c->toolbarButton(QStringLiteral("keyStoimBl"));
+        QVERIFY2(prompts->records().size() == 2, qPrintable(prompts->texts().join('\n')));
+        QVERIFY(prompts->records().first().prompt.text.startsWith(
+            QStringLiteral("Пересчитать стоимость технологических карт категории \"Супы\"")));
+        QCOMPARE(prompts->lastText(), QStringLiteral("Пересчет выполнен."));
+        QCOMPARE(c->lastStatus(), QStringLiteral("Готово."));
+    }
+
+    void failedListQueryIsReported()
+    {
+        liststest::Fixture f;
+        fillReferenceBooks(f);
+        f.exec("DROP TABLE products");
+        PromptScript prompts;
+        auto c = openList(f, 12, nullptr);
+        QCOMPARE(c->masterModel()->rowCount(), 0);
+        QVERIFY(!prompts->records().isEmpty());
+        QVERIFY2(prompts->lastText().startsWith(QStringLiteral("Не удалось загрузить список \"Продукты\". ")),
+                 qPrintable(prompts->lastText()));
+        QVERIFY(prompts->lastText().contains(QStringLiteral("products")));
+        QCOMPARE(prompts->records().last().prompt.icon, prompts::Icon::Critical);
+    }
+
+    void kindsWithoutColumnsOfTheirOwnShowTheirRows_data()
+    {
+        QTest::addColumn<int>("kind");
+        for (int kind : {9, 17, 18, 20, 21, 23, 26, 27, 62, 63, 67, 68})
+            QTest::newRow(qPrintable(QString::number(kind))) << kind;
+    }
+
+    void kindsWithoutColumnsOfTheirOwnShowTheirRows()
+    {
+        QFETCH(int, kind);
+        liststest::Fixture f;
+        const QString table = core::TableNames(kind);
+        const QString key = core::IdFields(kind);
+        f.exec(QStringLiteral("DELETE FROM \"%1\"").arg(table));
+        f.exec(QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES (41)").arg(table, key));
+        f.exec(QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES (7)").arg(table, key));
+        auto c = openList(f, kind, nullptr);
+        QVERIFY(c->layout().known);
+        QVERIFY(c->masterModel()->columnCount() > 1);
+        QCOMPARE(c->masterModel()->rowCount(), 2);
+        QCOMPARE(c->masterRowId(0), qlonglong(7));
+        QCOMPARE(c->masterRowId(1), qlonglong(41));
     }
 
     void activationWithinOneSecondRefillsNothing()

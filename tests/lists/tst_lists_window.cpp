@@ -11,6 +11,7 @@
 #include "lists/listcontroller.h"
 #include "lists/listwindows.h"
 #include "listsfixture.h"
+#include "shell/frmmain.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -104,8 +105,13 @@ private slots:
         // The fat column twice: ascending as numbers, then descending.
         clickHeader(w->masterView(), 4);
         QCOMPARE(shownNames(w), (QStringList{"Свёкла", "Морковь", "Капуста"}));
+        QHeaderView *header = w->masterView()->header();
+        QVERIFY(header->isSortIndicatorShown());  // the arrow of the sorted column
+        QCOMPARE(header->sortIndicatorSection(), 4);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
         clickHeader(w->masterView(), 4);
         QCOMPARE(shownNames(w), (QStringList{"Капуста", "Морковь", "Свёкла"}));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
 
         // The same kind again brings the open window forward.
         QCOMPARE(openWindow(12), w);
@@ -125,6 +131,38 @@ private slots:
         area.closeAllSubWindows();
         QApplication::processEvents();
         core::setMdiArea(nullptr);
+        core::unregisterWindowFactories();
+        core::resetState();
+    }
+
+    // Closing the main window closes the list windows one by one; each close
+    // activates the next window, whose activation is queued. The database
+    // is closed by then: the queued activation must not read from it.
+    void quitWithListWindowsOpen()
+    {
+        resetListContext();
+        core::resetState();
+        liststest::Fixture f;
+        f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг')");
+        f.exec("INSERT INTO product_group (id, pname) VALUES (10, 'Крупы')");
+        f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES (1, 'Рис', 1, 10)");
+        core::state().CurrentDatabase = std::move(f.db);
+        core::state().DatabaseOpen = true;
+        registerListWindows();
+        auto *mainWindow = new shell::FrmMain;
+        mainWindow->show();
+        frmSprav *units = openWindow(10);
+        frmSprav *products = openWindow(12);
+        frmSprav *groups = openWindow(30);
+        QVERIFY(units && products && groups);
+        const QRect row = products->masterView()->visualRect(products->controller()->masterModel()->index(0, 0));
+        QTest::mouseClick(products->masterView()->viewport(), Qt::LeftButton, {}, row.center());
+        QVERIFY(mainWindow->close());
+        QVERIFY(!core::state().db());
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        delete mainWindow;
         core::unregisterWindowFactories();
         core::resetState();
     }
