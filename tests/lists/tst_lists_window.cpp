@@ -135,6 +135,49 @@ private slots:
         core::resetState();
     }
 
+    // A products window in the background, brought forward to show one
+    // product, ends on that product: the activation the bringing forward
+    // queues does not load the list again after the positioning.
+    void broughtForwardWindowKeepsTheRowItWasPositionedOn()
+    {
+        resetListContext();
+        core::resetState();
+        liststest::Fixture f;
+        f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг')");
+        f.exec("INSERT INTO product_group (id, pname) VALUES (10, 'Крупы'), (20, 'Овощи')");
+        f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES "
+               "(1, 'Рис', 1, 10), (2, 'Морковь', 1, 20), (3, 'Капуста', 1, 20), (4, 'Свёкла', 1, 20)");
+        core::state().CurrentDatabase = std::move(f.db);
+        QMdiArea area;
+        area.resize(1000, 700);
+        area.show();
+        core::setMdiArea(&area);
+        registerListWindows();
+        frmSprav *products = openWindow(12);
+        QVERIFY(products);
+        QVERIFY(openWindow(10));  // the products window goes to the background
+
+        core::AppState &st = core::state();
+        st.ReactivateOnShow = true;
+        st.ReopenGroupId = 20;
+        st.ReopenProductId = 4;
+        st.CurrentTable = 12;
+        core::OpenTableWindow();
+        st.ReactivateOnShow = false;
+        st.ReopenGroupId = 0;
+        st.ReopenProductId = 0;
+        QApplication::processEvents();
+        ListController *c = products->controller();
+        QCOMPARE(c->filterComboVisible() ? products->filterCombo()->currentText() : QString(), QStringLiteral("Овощи"));
+        QCOMPARE(c->masterRowId(c->currentMasterRow()), qlonglong(4));
+
+        area.closeAllSubWindows();
+        QApplication::processEvents();
+        core::setMdiArea(nullptr);
+        core::unregisterWindowFactories();
+        core::resetState();
+    }
+
     // Closing the main window closes the list windows one by one; each close
     // activates the next window, whose activation is queued. The database
     // is closed by then: the queued activation must not read from it.
