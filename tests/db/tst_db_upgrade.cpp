@@ -238,7 +238,7 @@ private slots:
     {
         QTest::addColumn<QString>("rows");
         QTest::addColumn<double>("expected");
-        QTest::newRow("sum below 100") << QStringLiteral("(0, 30, 10), (1, 5, 40)") << 70.0;
+        QTest::newRow("sum below 100") << QStringLiteral("(0, 30, 10), (-1, 5, 40)") << 70.0;
         QTest::newRow("sum of 100 or more") << QStringLiteral("(0, 60, 0), (0, 40, 0)") << 100.0;
         QTest::newRow("no rows") << QString() << 100.0;
     }
