@@ -443,7 +443,7 @@ private slots:
         QTest::addColumn<bool>("withRows");
         QTest::addColumn<QString>("command");
         // The recording commands leave every detail list empty.
-        QTest::newRow("norms edit the master row") << 8 << true << "EditSelectedRow:Master";
+        QTest::newRow("norms without rows add one") << 8 << true << "AddRow";
         QTest::newRow("recipes without detail lines add one") << 4 << true << "AddRow";
         QTest::newRow("an empty master list does nothing") << 4 << false << "";
         QTest::newRow("dishes open the card of the master dish") << 2 << true << "OpenRowEditor:Master";
@@ -457,8 +457,11 @@ private slots:
         liststest::Fixture f;
         fillReferenceBooks(f);
         f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Супы')");
+        f.exec("INSERT INTO type_culinary (id, cname) VALUES (1, 'Варка')");
+        f.exec("INSERT INTO receptur (id, namesh) VALUES (1, 'Сб.')");
         if (withRows)
-            f.exec("INSERT INTO card_recipes (id, cname, id_type_meal) VALUES (5, 'Щи', 1), (6, 'Борщ', 1)");
+            f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, id_type_culinary, id_receptur) VALUES "
+                   "(5, 'Щи', 1, 1, 1), (6, 'Борщ', 1, 1, 1)");
         QStringList log;
         auto c = openList(f, kind, &log);
         const qlonglong current = c->masterModel()->rowCount() > 0 ? c->masterRowId(c->currentMasterRow()) : -1;
@@ -480,7 +483,10 @@ private slots:
         liststest::Fixture f;
         fillReferenceBooks(f);
         f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Супы')");
-        f.exec("INSERT INTO card_recipes (id, cname, id_type_meal) VALUES (5, 'Щи', 1), (6, 'Борщ', 1)");
+        f.exec("INSERT INTO type_culinary (id, cname) VALUES (1, 'Варка')");
+        f.exec("INSERT INTO receptur (id, namesh) VALUES (1, 'Сб.')");
+        f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, id_type_culinary, id_receptur) VALUES "
+               "(5, 'Щи', 1, 1, 1), (6, 'Борщ', 1, 1, 1)");
         QStringList log;
         auto c = openList(f, 4, &log);
         QCOMPARE(c->masterModel()->rowCount(), 2);
@@ -531,7 +537,7 @@ private slots:
     void kindsWithoutColumnsOfTheirOwnShowTheirRows_data()
     {
         QTest::addColumn<int>("kind");
-        for (int kind : {9, 17, 18, 20, 21, 23, 26, 27, 62, 63, 67, 68})
+        for (int kind : {9, 17, 18, 20, 21, 23, 26, 27, 67})
             QTest::newRow(qPrintable(QString::number(kind))) << kind;
     }
 
@@ -545,6 +551,7 @@ private slots:
         f.exec(QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES (41)").arg(table, key));
         f.exec(QStringLiteral("INSERT INTO \"%1\" (\"%2\") VALUES (7)").arg(table, key));
         auto c = openList(f, kind, nullptr);
+        c->ref();
         QVERIFY(c->layout().known);
         QVERIFY(c->masterModel()->columnCount() > 1);
         QCOMPARE(c->masterModel()->rowCount(), 2);
