@@ -679,17 +679,17 @@ void ListController::detailDoubleClicked()
     }
     case kind::Norms:
         if (m_master->rowCount() > 0)
-            m_commands->EditSelectedRow(*this, ListSide::Master);
+            run(CommandId::EditSelectedRow, {sideValue(ListSide::Master)});
         else
-            m_commands->AddRow(*this);
+            run(CommandId::AddRow);
         return;
     default:
         if (m_master->rowCount() == 0)
             return;
         if (m_detail->rowCount() > 0)
-            m_commands->EditSelectedRow(*this, ListSide::Detail);
+            run(CommandId::EditSelectedRow, {sideValue(ListSide::Detail)});
         else
-            m_commands->AddRow(*this);
+            run(CommandId::AddRow);
         return;
     }
 }
