@@ -9,6 +9,7 @@
 #include "db/newdatabase.h"
 #include "db/opendatabase.h"
 #include "db/repair.h"
+#include "editor/frmsd1.h"
 #include "import/defaultpackage.h"
 #include "import/impcar.h"
 #include "import/packageimport.h"
@@ -93,6 +94,7 @@ int main(int argc, char **argv)
     lists::registerListWindows();
     lists::registerListCommands();
     import::registerCardImport();
+    editor::registerRowEditor();
 
     std::unique_ptr<shell::FrmMain> mainWindow;
     core::StartupHooks hooks;

@@ -1,0 +1,27 @@
+#include "editor/editorcontext.h"
+
+#include "core/appstate.h"
+#include "platform/settings.h"
+
+namespace editor {
+
+EditorContext EditorContext::fromState()
+{
+    const core::AppState &s = core::state();
+    EditorContext c;
+    c.kind = s.CurrentTable;
+    c.currentRowId = s.CurrentRowId;
+    c.copyFlag = s.CopyFlag;
+    c.parentRowId = s.ParentRowId;
+    c.currentDocumentId = s.CurrentDocumentId;
+    c.editorCardId = s.EditorCardId;
+    c.editorCategoryId = s.EditorCategoryId;
+    c.outputCategoryId = s.OutputEditorCategoryId;
+    c.outputConsumerTypeId = s.OutputEditorConsumerTypeId;
+    c.requirementWorkId = s.RequirementWorkId;
+    c.roundingDigits = s.RoundingDigits;
+    c.login = settings::text(QStringLiteral("User"), QStringLiteral("Login"));
+    return c;
+}
+
+}  // namespace editor

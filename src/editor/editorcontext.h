@@ -1,0 +1,66 @@
+#pragma once
+// What the row editor is opened with: the kind and row, and the master ids
+// and hints the opener hands on. An opener fills one of these (or takes the
+// program-wide editing context with fromState()) and gives it to the editor,
+// so an editor opened from inside another never reads the outer one's
+// values. After a save the editor hands its results back through the
+// program-wide context (DialogResult, CurrentRowId ...).
+
+#include <QtCore/QDate>
+#include <QtCore/QString>
+#include <QtCore/QTime>
+
+namespace editor {
+
+struct EditorContext {
+    int kind = 0;               // CurrentTable
+    int currentRowId = 0;       // 0: a new row; above 0: the row to edit or copy
+    bool copyFlag = false;      // the loaded row is stored as a new one
+    int parentRowId = 0;        // ParentRowId: the card of an output line
+    int currentDocumentId = 0;  // the document of a line (kinds 22, 24, 25, 28, 67)
+
+    // Master ids and hints of the openers.
+    int editorParentId = 0;     // EditorParentId
+    int editorParentId2 = 0;    // EditorParentId2
+    int editorCardId = 0;       // EditorCardId
+    int editorCategoryId = 0;   // EditorCategoryId as the opener left it
+    int presetMealId = -1;      // PresetMealId: -1 none
+    int selectedLineId = 0;     // SelectedLineId: the stock lot of an expense line
+    QString selectedLineText;   // SelectedLineText: the product group of a new norm
+    QString selectedLineText3;  // SelectedLineText3: the unit / dish category of the selected line
+    QString selectedRowCaption; // SelectedRowCaption: the product group of a stored norm
+    QString dayMenuTitle;       // DayMenuTitle: "<menu type id>*.../<id>*..." of the day menu
+    int menuGrouping = 0;       // MenuGrouping: 1 by dish categories, 2 by meals
+    QDate periodEndDate;        // PeriodEndDate: dates of a new stock lot
+    QDate documentDate;         // DocumentDate: the date of an expense document
+    QDate writeOffDate;         // WriteOffDate: the date of a write-off
+    bool lineEditFromCardWindow = false;  // LineEditFromCardWindow: the dish of the line is fixed
+    bool editorFromDocument = false;      // EditorFromDocument: kind 19 opened from the stock list
+    bool printOptionsForPlanMenu = false; // PrintOptionsForPlanMenu
+    int printOptionsVariant = 0;          // PrintOptionsVariant: the print choice ticked at opening
+    bool vitaminEditLimited = false;      // VitaminEditLimited: a base vitamin
+    QString searchWindowCaption;          // SearchWindowCaption
+
+    // The menu-requirement cell of kinds 45 and 46.
+    int reqEditConsumerTypeId = 0;  // 0: every consumer type
+    int reqEditCardId = 0;
+    int reqEditMealId = 0;
+    int reqEditProductId = 0;
+    int requirementWorkId = 0;      // idm1 of the working copy (RequirementConsumerTypeId)
+
+    // The dish category and consumer type of the outputs of a category (kind 51).
+    int outputCategoryId = 0;
+    int outputConsumerTypeId = 0;
+
+    int roundingDigits = 3;  // RoundingDigits
+    QString login;           // the signed-in user (setting "User"/"Login")
+    QDate today = QDate::currentDate();
+    QTime now = QTime::currentTime();
+
+    bool isNewRow() const { return currentRowId < 1; }
+
+    // The program-wide editing context as it stands now.
+    static EditorContext fromState();
+};
+
+}  // namespace editor

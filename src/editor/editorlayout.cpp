@@ -1,0 +1,157 @@
+#include "editor/editorlayout.h"
+
+#include <algorithm>
+
+namespace editor {
+
+namespace {
+
+constexpr int RowPitch = 360;
+constexpr int ColumnPitch = 6500;
+constexpr int ControlHeight = 315;
+constexpr int MemoHeight = 675;
+constexpr int SpinWidth = 255;
+constexpr int CheckWidth = 495;
+constexpr int PrintCheckWidth = 5800;
+constexpr int SmallHeight = 255;
+constexpr int OptionWidth = 1695;
+
+bool isPrintOptions(int kind) { return kind == 39 || kind == 58; }
+
+bool makesControl(int controlKind)
+{
+    switch (controlKind) {
+    case control::Text: case control::Lookup: case control::Check: case control::Date: case control::Memo:
+    case control::Time: case control::Suggest: case control::SpinNumber: case control::Option:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Tab positions as the window system gives them: a control put at position p
+// moves there and the controls from p on move one place later.
+void setTabIndex(QList<int> &chain, int member, int position)
+{
+    chain.removeAll(member);
+    chain.insert(std::clamp(position, 0, int(chain.size())), member);
+}
+
+}  // namespace
+
+int labelWidthOf(int kind)
+{
+    if (kind == 34 || kind == 45 || kind == 46)
+        return 1500;
+    if (isPrintOptions(kind))
+        return 150;
+    return 2500;
+}
+
+int widthUnitOf(int kind)
+{
+    if (kind == 45 || kind == 46 || kind == 43)
+        return 1800;
+    if (isPrintOptions(kind))
+        return 2800;
+    return 2200;
+}
+
+EditorLayout layoutFields(int kind, const FieldDescriptors &fields, const TextWidth &textWidth)
+{
+    EditorLayout out;
+    const int L = labelWidthOf(kind);
+    const int U = widthUnitOf(kind);
+    out.labelWidth = L;
+    out.widthUnit = U;
+    const int n = int(fields.size());
+    const int last = n - 1;
+    int r = -1, c = 0, t = -1, R = 0;
+    int deepest = 0;  // the lowest row used in either column
+    QList<int> chain{OkButton, CancelButton, HelpButton};
+
+    for (int i = 0; i < n; ++i) {
+        const FieldDescriptor &d = fields.at(i);
+        FieldPlacement p;
+        ++r;
+        const int x = c * ColumnPitch + L;
+        const int top = r * RowPitch + 240;
+        const int width = d.widthUnits * U;
+        if (makesControl(d.controlKind)) {
+            p.hasControl = true;
+            chain.append(i);
+            if (d.controlKind == control::Option) {
+                setTabIndex(chain, i, i);
+            } else {
+                ++t;
+                setTabIndex(chain, i, t);
+            }
+            switch (d.controlKind) {
+            case control::Text:
+                p.control = QRect(x, top, kind == 43 ? width - 50 : width, ControlHeight);
+                break;
+            case control::Memo:
+                p.control = QRect(x, top, width, MemoHeight);
+                break;
+            case control::SpinNumber:
+                p.control = QRect(x, top, width - SpinWidth, ControlHeight);
+                p.hasSpin = true;
+                p.spin = QRect(x + width - SpinWidth, top, SpinWidth, ControlHeight);
+                break;
+            case control::Check:
+                p.control = QRect(x, r * RowPitch + 320, isPrintOptions(kind) ? PrintCheckWidth : CheckWidth, SmallHeight);
+                break;
+            case control::Option:
+                p.control = QRect(x, r * RowPitch + 320, OptionWidth, SmallHeight);
+                break;
+            default:  // combos, date and time pickers
+                p.control = QRect(x, top, width, ControlHeight);
+                break;
+            }
+        }
+        if (d.controlKind == control::Memo)
+            ++r;  // a memo takes two rows
+        p.row = r;
+        p.column = c;
+        const bool heading = d.controlKind == control::Header;
+        if (!isPrintOptions(kind) || heading) {
+            p.hasLabel = true;
+            p.heading = heading;
+            int left = c * ColumnPitch + 120;
+            if (kind == 32 && (i == 18 || i == 28))
+                left = c * ColumnPitch + 550;
+            const int labelWidth = heading ? 2 * U + L : L - 225;
+            p.label = QRect(left, r * RowPitch + 340, labelWidth, SmallHeight);
+            // A caption wider than its label is raised and given two lines.
+            if (!heading && textWidth && textWidth(d.caption) > labelWidth)
+                p.label = QRect(left, r * RowPitch + 340 - 120, labelWidth, 435);
+        }
+        deepest = std::max(deepest, r);
+        out.fields.append(p);
+        if (r > 17 && c == 0) {
+            R = r;
+            if (r != last) {
+                r = -1;
+                c = 1;
+            }
+        }
+    }
+    if (R == 0)
+        R = r;
+    // The frame covers the deeper column too, so a long second column is not
+    // cut off; the dialog scrolls when the frame is taller than the screen.
+    R = std::max(R, deepest);
+    setTabIndex(chain, OkButton, n);
+    setTabIndex(chain, CancelButton, n + 1);
+    setTabIndex(chain, HelpButton, n + 2);
+    out.tabOrder = chain;
+    out.columns = c + 1;
+    const int frameWidth = kind == 43 ? 2 * U + L + c * 3300 : 2 * U + L + 240 + c * ColumnPitch;
+    out.frame = QRect(0, 0, frameWidth, (R + 1) * RowPitch + 240 + 100);
+    out.formWidth = out.frame.width() + 90;
+    out.formHeight = out.frame.height() + 360 + 500 + 50;
+    out.buttonsTop = out.frame.height() + 100;
+    return out;
+}
+
+}  // namespace editor

@@ -1,0 +1,40 @@
+#pragma once
+// The field set of every kind the row editor edits: one descriptor per
+// field, in the order the fields are shown. Some sets depend on the row
+// (a recipe line by its type, a stock lot by where it comes from), on the
+// opener (menu grouping, print variant) or on the database (vitamins, the
+// main currency, the legal act, the signed-in user's role).
+
+#include "editor/editorcontext.h"
+#include "editor/fielddescriptor.h"
+
+#include <QtCore/QVariant>
+
+#include <optional>
+
+namespace dao { class Database; }
+
+namespace editor {
+
+struct FieldSet {
+    FieldDescriptors fields;
+    // Kind 4: the edited recipe line is a comment, names a nested dish.
+    bool isCommentLine = false;
+    bool isCardLine = false;
+    // Kind 11: the dish category of the edited line's dish (0 for a new line).
+    std::optional<int> editorCategoryId;
+};
+
+// The kinds that have a field set; the editor opens only these.
+bool hasFieldSet(int kind);
+
+// The field set of ctx.kind on the database; empty for a kind without one.
+FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx);
+
+// A stored Yes/No: true for -1 (any number but 0); false for 0, Null and text.
+bool isStoredYes(const QVariant &value);
+
+// The short name of the main currency (valuta.status = -1); empty without one.
+QString mainCurrencyShortName(dao::Database &db);
+
+}  // namespace editor

@@ -1,0 +1,352 @@
+#include "editor/frmsd1.h"
+
+#include "core/appstate.h"
+#include "core/mainwindow.h"
+#include "editor/fieldsets.h"
+#include "platform/dao/dao.h"
+
+#include <QtGui/QCloseEvent>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTimeEdit>
+
+namespace editor {
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+QRect px(const QRect &twips)
+{
+    return QRect(twips.left() / TwipsPerPixel, twips.top() / TwipsPerPixel, twips.width() / TwipsPerPixel,
+                 twips.height() / TwipsPerPixel);
+}
+
+}  // namespace
+
+FrmSD1::FrmSD1(std::unique_ptr<RowEditorModel> model, QWidget *parent)
+    : QDialog(parent), m_model(std::move(model))
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setObjectName(QStringLiteral("frmSD1"));
+    build();
+    setWindowTitle(m_model->caption());
+    connect(m_model.get(), &RowEditorModel::captionChanged, this, &QWidget::setWindowTitle);
+    connect(m_model.get(), &RowEditorModel::fieldChanged, this, &FrmSD1::showField);
+}
+
+FrmSD1::~FrmSD1() = default;
+
+void FrmSD1::build()
+{
+    RowEditorModel &m = *m_model;
+    const QFontMetrics metrics(font());
+    const EditorLayout layout = m.layout([&](const QString &caption) {
+        return metrics.horizontalAdvance(caption) * TwipsPerPixel;
+    });
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    auto *frame = new QWidget;
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setFixedSize(px(layout.frame).size());
+
+    m_controls.fill(nullptr, m.fieldCount());
+    m_labels.fill(nullptr, m.fieldCount());
+    for (int i = 0; i < m.fieldCount(); ++i) {
+        const FieldDescriptor &d = m.descriptors().at(i);
+        const FieldPlacement &p = layout.fields.at(i);
+        const FieldState &f = m.field(i);
+        QWidget *w = nullptr;
+        switch (d.controlKind) {
+        case control::Text:
+        case control::SpinNumber: {
+            auto *e = new QLineEdit(frame);
+            if (f.maxLength > 0)
+                e->setMaxLength(std::max(f.maxLength, int(f.text.size())));
+            connect(e, &QLineEdit::textEdited, this, [this, i](const QString &t) { m_model->setText(i, t); });
+            w = e;
+            break;
+        }
+        case control::Lookup:
+        case control::Suggest: {
+            auto *c = new QComboBox(frame);
+            c->setEditable(true);
+            c->setInsertPolicy(QComboBox::NoInsert);
+            connect(c, &QComboBox::activated, this, [this, i](int index) {
+                if (m_showing)
+                    return;
+                if (m_model->field(i).locked)
+                    showField(i);  // a locked list keeps its choice
+                else
+                    m_model->setCurrentIndex(i, index);
+            });
+            connect(c, &QComboBox::editTextChanged, this, [this, i](const QString &t) {
+                if (!m_showing)
+                    m_model->setEditText(i, t);
+            });
+            w = c;
+            break;
+        }
+        case control::Check: {
+            auto *b = new QCheckBox(frame);
+            connect(b, &QCheckBox::clicked, this, [this, i](bool on) { m_model->setChecked(i, on); });
+            w = b;
+            break;
+        }
+        case control::Date: {
+            auto *e = new QDateEdit(frame);
+            e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+            e->setCalendarPopup(true);
+            connect(e, &QDateEdit::dateChanged, this, [this, i](const QDate &v) {
+                if (!m_showing)
+                    m_model->setDate(i, v);
+            });
+            w = e;
+            break;
+        }
+        case control::Time: {
+            auto *e = new QTimeEdit(frame);
+            e->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+            connect(e, &QTimeEdit::timeChanged, this, [this, i](const QTime &v) {
+                if (!m_showing)
+                    m_model->setTime(i, v);
+            });
+            w = e;
+            break;
+        }
+        case control::Memo: {
+            auto *e = new QPlainTextEdit(frame);
+            e->setTabChangesFocus(true);
+            connect(e, &QPlainTextEdit::textChanged, this, [this, i, e] {
+                if (!m_showing)
+                    m_model->setText(i, e->toPlainText());
+            });
+            w = e;
+            break;
+        }
+        case control::Option: {
+            auto *b = new QRadioButton(frame);
+            b->setAutoExclusive(false);  // the model keeps the group
+            connect(b, &QRadioButton::clicked, this, [this, i](bool on) { Q_UNUSED(on); m_model->setChecked(i, true); });
+            w = b;
+            break;
+        }
+        default:
+            break;
+        }
+        if (w) {
+            w->setGeometry(px(p.control));
+            w->installEventFilter(this);
+            m_controls[i] = w;
+        }
+        if (p.hasLabel) {
+            auto *l = new QLabel(d.caption, frame);
+            l->setGeometry(px(p.label));
+            l->setWordWrap(!p.heading);
+            if (p.heading) {
+                QFont bold = l->font();
+                bold.setBold(true);
+                l->setFont(bold);
+                l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            } else {
+                l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            m_labels[i] = l;
+        }
+        showField(i);
+    }
+    m_scroll->setWidget(frame);
+
+    m_ok = new QPushButton(m.okCaption(), this);
+    m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    m_help = new QPushButton(QStringLiteral("Помощь"), this);
+    m_ok->setObjectName(QStringLiteral("Ok"));
+    m_cancel->setObjectName(QStringLiteral("Cancel"));
+    connect(m_ok, &QPushButton::clicked, this, &FrmSD1::Ok_Click);
+    connect(m_cancel, &QPushButton::clicked, this, &FrmSD1::reject);
+    connect(m_help, &QPushButton::clicked, this, [] { core::openUserManual(); });
+    m_ok->setAutoDefault(false);
+    m_cancel->setAutoDefault(false);
+    m_help->setAutoDefault(false);
+
+    // Sizes: the frame, then the buttons under it; a frame taller than the
+    // screen scrolls.
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                          : QRect(0, 0, 1280, 1024);
+    const QRect framePx = px(layout.frame);
+    const int buttonsHeight = 21 + 2 * 7;
+    const int maxFrameHeight = std::max(120, screen.height() - 120 - buttonsHeight);
+    const int shownHeight = std::min(framePx.height(), maxFrameHeight);
+    const int scrollBar = shownHeight < framePx.height() ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
+    m_scroll->setGeometry(0, 0, framePx.width() + scrollBar, shownHeight);
+    const int top = shownHeight + 100 / TwipsPerPixel;
+    m_ok->setGeometry(50 / TwipsPerPixel, top, 1215 / TwipsPerPixel, 21);
+    m_cancel->setGeometry(1370 / TwipsPerPixel, top, 1215 / TwipsPerPixel, 21);
+    m_help->setGeometry(2690 / TwipsPerPixel, top, 1215 / TwipsPerPixel, 21);
+    setFixedSize(std::max(framePx.width() + scrollBar + 6, 3905 / TwipsPerPixel + 6), top + 21 + 7);
+
+    // The focus order of the layout: fields, then the buttons.
+    QWidget *previous = nullptr;
+    for (int member : layout.tabOrder) {
+        QWidget *w = member == OkButton ? m_ok : member == CancelButton ? m_cancel : member == HelpButton ? m_help
+                                                                                                          : m_controls.value(member);
+        if (!w)
+            continue;
+        if (member >= 0)
+            m_focusOrder.append(member);
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void FrmSD1::showField(int i)
+{
+    QWidget *w = m_controls.value(i);
+    if (!w)
+        return;
+    const FieldState &f = m_model->field(i);
+    m_showing = true;
+    w->setEnabled(f.enabled && !m_model->isViewOnly());
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        if (e->text() != f.text)
+            e->setText(f.text);
+        e->setReadOnly(f.locked || m_model->descriptors().at(i).controlKind == control::SpinNumber);
+    } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+        if (c->count() != f.items.size()) {
+            c->clear();
+            for (const core::ComboItem &item : f.items)
+                c->addItem(item.text, item.itemData);
+        } else {
+            for (int k = 0; k < f.items.size(); ++k)
+                if (c->itemText(k) != f.items.at(k).text)
+                    c->setItemText(k, f.items.at(k).text);
+        }
+        c->setCurrentIndex(f.currentIndex);
+        if (c->currentText() != f.text)
+            c->setEditText(f.text);
+        if (c->lineEdit())
+            c->lineEdit()->setReadOnly(f.locked);
+        if (f.locked)
+            c->setContextMenuPolicy(Qt::NoContextMenu);
+    } else if (auto *b = qobject_cast<QCheckBox *>(w)) {
+        b->setChecked(f.checked);
+        if (!f.checkCaption.isEmpty())
+            b->setText(f.checkCaption);
+    } else if (auto *r = qobject_cast<QRadioButton *>(w)) {
+        r->setChecked(f.checked);
+        r->setText(QString());
+    } else if (auto *t = qobject_cast<QTimeEdit *>(w)) {
+        t->setTime(f.time);
+    } else if (auto *d = qobject_cast<QDateEdit *>(w)) {
+        d->setDate(f.date);
+    } else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
+        if (p->toPlainText() != f.text)
+            p->setPlainText(f.text);
+        p->setReadOnly(f.locked);
+    }
+    m_showing = false;
+}
+
+void FrmSD1::focusNextField(int i)
+{
+    const int at = m_focusOrder.indexOf(i);
+    for (int k = at + 1; k >= 1 && k < m_focusOrder.size(); ++k) {
+        QWidget *w = m_controls.value(m_focusOrder.at(k));
+        if (w && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    m_ok->setFocus(Qt::TabFocusReason);
+}
+
+bool FrmSD1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const int i = m_controls.indexOf(static_cast<QWidget *>(watched));
+        if (enter && mods == Qt::ControlModifier) {
+            Ok_Click();
+            return true;
+        }
+        if (enter && mods == Qt::NoModifier && i >= 0) {
+            focusNextField(i);
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FrmSD1::Ok_Click()
+{
+    if (m_model->ok()) {
+        m_closing = true;
+        accept();
+    }
+}
+
+void FrmSD1::reject()
+{
+    if (m_closing || m_model->cancel()) {
+        m_closing = true;
+        if (core::state().DialogResult)
+            accept();
+        else
+            QDialog::reject();
+    }
+}
+
+void FrmSD1::closeEvent(QCloseEvent *event)
+{
+    if (m_closing || m_model->queryClose()) {
+        m_closing = true;
+        event->accept();
+        QDialog::reject();
+    } else {
+        event->ignore();
+    }
+}
+
+bool openRowEditor(const EditorContext &context, QWidget *parent)
+{
+    dao::Database *db = core::state().db();
+    if (!db || !hasFieldSet(context.kind))
+        return false;
+    core::state().DialogResult = false;
+    auto model = std::make_unique<RowEditorModel>(*db, context);
+    if (!model->load())
+        return false;
+    FrmSD1 dialog(std::move(model), parent ? parent : core::mainWindow());
+    dialog.exec();
+    return core::state().DialogResult;
+}
+
+void registerRowEditor()
+{
+    core::registerCommand(QStringLiteral("frmSD1"), [](const QVariantList &) {
+        return QVariant(openRowEditor(EditorContext::fromState()));
+    });
+}
+
+}  // namespace editor

@@ -1,0 +1,67 @@
+#pragma once
+// frmSD1, the row editor's window: a thin dialog over RowEditorModel. It
+// builds one label and one control per field where the layout puts them,
+// shows the model's values, forwards every change to the model and follows
+// its caption. OK runs the model's save step; Cancel, Esc and the close box
+// ask the model whether the editor may close.
+
+#include "editor/roweditormodel.h"
+
+#include <QtWidgets/QDialog>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace editor {
+
+class FrmSD1 : public QDialog {
+    Q_OBJECT
+public:
+    // Takes the loaded model.
+    explicit FrmSD1(std::unique_ptr<RowEditorModel> model, QWidget *parent = nullptr);
+    ~FrmSD1() override;
+
+    RowEditorModel &model() { return *m_model; }
+    // The control of a field (null for headings and label-only fields).
+    QWidget *fieldWidget(int i) const { return m_controls.value(i); }
+    QLabel *fieldLabel(int i) const { return m_labels.value(i); }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+public slots:
+    void Ok_Click();
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void build();
+    void showField(int i);
+    void focusNextField(int i);
+
+    std::unique_ptr<RowEditorModel> m_model;
+    QList<QWidget *> m_controls;
+    QList<QLabel *> m_labels;
+    QList<int> m_focusOrder;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_help = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    bool m_showing = false;  // values going to the controls, not from the user
+    bool m_closing = false;
+};
+
+// Opens the row editor modally on a context; answers whether the row was
+// saved. Kinds without a field set open nothing.
+bool openRowEditor(const EditorContext &context, QWidget *parent = nullptr);
+
+// Registers the "frmSD1" command (the row editor on the program-wide editing
+// context) and the save step, when one is built.
+void registerRowEditor();
+
+}  // namespace editor

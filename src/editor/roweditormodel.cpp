@@ -1,0 +1,1102 @@
+#include "editor/roweditormodel.h"
+
+#include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/dbhelpers.h"
+#include "core/mainwindow.h"
+#include "editor/fieldsets.h"
+#include "platform/dao/dao.h"
+#include "platform/prompts.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QLocale>
+
+namespace editor {
+
+namespace {
+
+RowEditorModel::SaveStep &saveStep()
+{
+    static RowEditorModel::SaveStep step;
+    return step;
+}
+
+// A stored value as the whole number a lookup combo matches on: "0" put in
+// front of its text; false when the text is no whole number.
+bool wholeNumberOf(const QVariant &v, int *out)
+{
+    if (v.isNull() || !v.isValid()) {
+        *out = 0;
+        return true;
+    }
+    if (v.typeId() == QMetaType::Bool) {
+        *out = v.toBool() ? -1 : 0;
+        return true;
+    }
+    bool ok = false;
+    const double d = (QStringLiteral("0") + v.toString().trimmed()).toDouble(&ok);
+    if (!ok)
+        return false;
+    *out = int(dao::roundHalfEven(d, 0));
+    return true;
+}
+
+// The number a text begins with: digits with an optional decimal point (a
+// comma ends the number); 0 when it begins with none.
+double leadingPointNumber(const QString &text)
+{
+    int end = 0;
+    bool point = false;
+    while (end < text.size()) {
+        const QChar ch = text.at(end);
+        if (ch.isDigit() && ch.unicode() < 128) {
+            ++end;
+        } else if (ch == QLatin1Char('.') && !point) {
+            point = true;
+            ++end;
+        } else {
+            break;
+        }
+    }
+    return text.left(end).toDouble();
+}
+
+QDate dateOf(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    const QString s = v.toString();
+    QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+    if (!d.isValid())
+        d = QDate::fromString(s, QStringLiteral("dd.MM.yyyy"));
+    return d;
+}
+
+QTime timeOf(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().time();
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime();
+    const QString s = v.toString().trimmed();
+    QTime t = QTime::fromString(s.right(8), QStringLiteral("HH:mm:ss"));
+    if (!t.isValid())
+        t = QTime::fromString(s, QStringLiteral("H:mm"));
+    return t;
+}
+
+QString withoutStars(QString text)
+{
+    return text.remove(QLatin1Char('*'));
+}
+
+// A double shown as the boxes show numbers: the decimal comma, no grouping.
+QString numberText(double value)
+{
+    return core::displayTextOf(QVariant(value));
+}
+
+}  // namespace
+
+// --- LoadedRow ---------------------------------------------------------------------
+
+int LoadedRow::indexOf(const QString &name) const
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant LoadedRow::value(const QString &name, bool *found) const
+{
+    const int i = name.isEmpty() ? -1 : indexOf(name);
+    if (found)
+        *found = i >= 0;
+    return i >= 0 ? m_values.at(i) : QVariant();
+}
+
+void LoadedRow::set(const QStringList &names, const QVariantList &values)
+{
+    m_loaded = true;
+    m_names = names;
+    m_values = values;
+}
+
+void LoadedRow::clear()
+{
+    m_loaded = false;
+    m_names.clear();
+    m_values.clear();
+}
+
+// --- Load query ------------------------------------------------------------------
+
+QString missingRowMessage(bool copy)
+{
+    return QStringLiteral("Не найдена ") + (copy ? QStringLiteral("копируемая") : QStringLiteral("редактируемая"))
+           + QStringLiteral(" запись. Обновите окно (F5), выделите другую строку.");
+}
+
+LoadQuery BuildLoadQuery(const EditorContext &c)
+{
+    auto byKey = [&](int tableKind) {
+        const QString t = core::TableNames(tableKind);
+        return LoadQuery{QStringLiteral("SELECT * FROM \"%1\" WHERE \"%1\".\"%2\" = ?").arg(t, core::IdFields(tableKind)),
+                         dao::Params{c.currentRowId}};
+    };
+    const bool byMeal = c.menuGrouping != 1;
+    switch (c.kind) {
+    case 11: return byKey(17);  // the day-menu line
+    case 24: return byKey(19);  // the stock lot of a receipt line
+    case 25: return byKey(21);  // the write-off line
+    case 28: return byKey(20);  // the order line
+    case 39:
+    case 58:
+        return {QStringLiteral("SELECT * FROM INF WHERE idlu = 1"), {}};
+    case 45: {
+        QVariantList v{c.reqEditConsumerTypeId, c.reqEditCardId};
+        QString sql = QStringLiteral("SELECT * FROM menutr_point1 WHERE id_type_eating = ? AND id_card = ?");
+        if (byMeal) {
+            sql += QStringLiteral(" AND id_eating = ?");
+            v.append(c.reqEditMealId);
+        }
+        sql += QStringLiteral(" AND idm1 = ?");
+        v.append(c.requirementWorkId);
+        return {sql, dao::Params(v)};
+    }
+    case 46: {
+        QVariantList v;
+        QString sql;
+        if (c.reqEditConsumerTypeId != 0) {
+            sql = QStringLiteral("SELECT kol AS k, kolv AS kv, kolN AS n, kolNv AS nv FROM menutr_point1 "
+                                 "WHERE id_type_eating = ? AND id_card = ?");
+            v = {c.reqEditConsumerTypeId, c.reqEditCardId};
+        } else {
+            // Every consumer type of the cell summed.
+            sql = QStringLiteral("SELECT sum(kol) AS k, sum(kolv) AS kv, sum(kolN) AS n, sum(kolNv) AS nv "
+                                 "FROM menutr_point1 WHERE id_card = ?");
+            v = {c.reqEditCardId};
+        }
+        if (byMeal) {
+            sql += QStringLiteral(" AND id_eating = ?");
+            v.append(c.reqEditMealId);
+        }
+        sql += QStringLiteral(" AND id_product = ? AND idm1 = ?");
+        v.append(c.reqEditProductId);
+        v.append(c.requirementWorkId);
+        return {sql, dao::Params(v)};
+    }
+    default:
+        if (core::TableNames(c.kind).isEmpty())
+            return {};
+        return byKey(c.kind);
+    }
+}
+
+// --- The model ---------------------------------------------------------------------
+
+RowEditorModel::RowEditorModel(dao::Database &db, const EditorContext &context, QObject *parent)
+    : QObject(parent), m_db(db), m_ctx(context)
+{
+}
+
+RowEditorModel::~RowEditorModel() = default;
+
+void RowEditorModel::setSaveStep(SaveStep step)
+{
+    saveStep() = std::move(step);
+}
+
+QString RowEditorModel::okCaption() const
+{
+    return kind() == 40 ? QStringLiteral("Найти далее") : QStringLiteral("OK");
+}
+
+bool RowEditorModel::openRow()
+{
+    m_row.clear();
+    const LoadQuery q = BuildLoadQuery(m_ctx);
+    m_loadSql = q.sql;
+    const bool cell = kind() == 45 || kind() == 46;
+    const bool needsRow = m_ctx.currentRowId > 0 && kind() != 40 && kind() != 51;
+    if (!needsRow && !cell)
+        return true;
+    bool found = false;
+    try {
+        dao::Recordset rs = m_db.snapshot(q.sql, q.params);
+        if (!rs.eof()) {
+            QStringList names;
+            QVariantList values;
+            for (int c = 0; c < rs.fieldCount(); ++c) {
+                names.append(rs.fieldName(c));
+                values.append(rs.value(c));
+            }
+            m_row.set(names, values);
+            found = true;
+        }
+    } catch (const dao::Error &) {
+        found = false;
+    }
+    if (!found && needsRow) {
+        prompts::warning(missingRowMessage(m_ctx.copyFlag));
+        return false;
+    }
+    return true;
+}
+
+bool RowEditorModel::load()
+{
+    core::AppState &s = core::state();
+    if (!hasFieldSet(kind()))
+        return false;
+    m_loading = true;
+    m_modified = m_ctx.copyFlag;
+    m_viewOnly = false;
+    if (m_ctx.currentRowId == 0)
+        m_isCommentLine = false;
+    // The lookup lists read the editing context when they are filled.
+    s.CurrentRowId = m_ctx.currentRowId;
+    s.CopyFlag = m_ctx.copyFlag;
+    s.EditorCardId = m_ctx.editorCardId;
+    m_editorCategoryId = m_ctx.editorCategoryId;
+    if (!openRow()) {
+        m_loading = false;
+        return false;
+    }
+
+    const FieldSet set = BuildFieldDescriptors(m_db, m_ctx);
+    m_fields = set.fields;
+    if (kind() == 4) {
+        m_isCommentLine = set.isCommentLine;
+        m_isCardLine = set.isCardLine;
+    }
+    if (set.editorCategoryId)
+        m_editorCategoryId = *set.editorCategoryId;
+    s.EditorCategoryId = m_editorCategoryId;
+
+    m_state.clear();
+    for (const FieldDescriptor &d : std::as_const(m_fields)) {
+        FieldState f;
+        f.label = d.caption;
+        f.tag = d.isCombo() ? QStringLiteral("-1") : QString();
+        m_state.append(f);
+    }
+    for (int i = 0; i < fieldCount(); ++i) {
+        switch (m_fields.at(i).controlKind) {
+        case control::Text: buildText(i); break;
+        case control::Lookup: buildLookup(i); break;
+        case control::Suggest: buildSuggest(i); break;
+        case control::Check: buildCheck(i); break;
+        case control::Date: buildDate(i); break;
+        case control::Memo:
+        case control::SpinNumber:
+            buildMemo(i);
+            break;
+        case control::Time: buildTime(i); break;
+        case control::Option: buildOption(i); break;
+        default: break;  // headers and labels alone
+        }
+    }
+    afterFields();
+    setCaption();
+    m_loading = false;
+    return true;
+}
+
+bool RowEditorModel::storedValue(int i, QVariant *value) const
+{
+    if (!m_row.isLoaded())
+        return false;
+    bool found = false;
+    *value = m_row.value(m_fields.at(i).column, &found);
+    return found;
+}
+
+// --- Text boxes --------------------------------------------------------------------
+
+QString RowEditorModel::defaultShare() const
+{
+    const QVariant inf = core::LookupValue(m_db, QStringLiteral("select type_dou_proc from inf"),
+                                           QStringLiteral("type_dou_proc"));
+    const double p = inf.isNull() ? 0.0 : leadingPointNumber(inf.toString().trimmed());
+    if (p != 0)
+        return numberText(p);
+    try {
+        const QVariant s = m_db.scalar(
+            QStringLiteral("select sum(iif(status = 0, proz1, proz2)) as s from rasps_call"));
+        bool ok = false;
+        const double sum = s.isNull() ? 0.0 : s.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        if (sum > 0 && sum < 100)
+            return core::displayTextOf(s);
+    } catch (const dao::Error &) {
+    }
+    return QStringLiteral("100");
+}
+
+void RowEditorModel::buildText(int i)
+{
+    const FieldDescriptor &d = m_fields.at(i);
+    FieldState &f = m_state[i];
+    f.locked = d.readOnly == 1;
+    if (kind() == 13 && m_ctx.vitaminEditLimited)
+        f.enabled = false;
+    if ((kind() == 19 || kind() == 24) && d.column == QLatin1String("sum_NDS"))
+        f.enabled = false;
+    f.maxLength = d.maxLengthOrList;
+
+    bool shareDone = false;
+    if (m_ctx.currentRowId < 1) {
+        if (kind() == 11)
+            m_eatersCountTaken = false;
+        if (kind() == 19 || kind() == 22 || kind() == 25 || kind() == 28)
+            f.text.clear();
+        if (d.numberKind > 0)
+            f.text = QStringLiteral("0");
+        if (kind() == 35 && i == 4)
+            f.text = QStringLiteral("10");
+        if (kind() == 32 && i >= 8)
+            f.text = QStringLiteral("0");
+        if (kind() == 45 || kind() == 46) {
+            QVariant v;
+            if (storedValue(i, &v)) {
+                f.text = core::displayTextOf(v);
+                f.tag = f.text;
+            }
+        }
+        if (kind() == 4 && i == 0)
+            f.text = QStringLiteral("100");
+        if (kind() == 38 && i >= 7)
+            f.text = QStringLiteral("0");
+        if (kind() == 35 && d.caption == QStringLiteral("Сумма долей сут. потребности, %")) {
+            f.text = defaultShare();
+            shareDone = true;
+        }
+    }
+
+    if (!shareDone && m_ctx.currentRowId > 0 && m_row.isLoaded()) {
+        QVariant v;
+        if (kind() == 32 && i >= 8) {
+            if (storedValue(i, &v)) {
+                f.text = v.isNull() ? QStringLiteral("0") : core::displayTextOf(v);
+                f.tag = core::displayTextOf(v);
+            }
+        } else if (kind() == 35 && d.column.isEmpty()) {
+            f.text = f.tag = QStringLiteral("0");
+        } else if (kind() == 11 && d.column == QLatin1String("quantity")) {
+            m_eatersCountTaken = false;
+            showEatersCount();
+        } else if (storedValue(i, &v)) {
+            f.text = f.tag = core::displayTextOf(v);
+        }
+
+        if ((kind() == 22 || kind() == 25) && i == 1)
+            f.text = f.tag = m_ctx.selectedLineText3;
+        if ((kind() == 22 || kind() == 25) && i == 4)
+            showLotStorageName();
+        if (kind() == 4 && i == 0) {
+            const QVariant w = m_row.value(QStringLiteral("vih_kol"));
+            f.text = f.tag = (w.isNull() || w.toDouble() == 0) ? QStringLiteral("100") : core::displayTextOf(w);
+        }
+        if (kind() == 4 && (i == 4 || i == 5)) {
+            // Weights for a dish weight other than 100 g are stored apart.
+            const bool per100 = m_state.at(0).text == QLatin1String("100");
+            const QString column = per100 ? d.column : d.column + QLatin1Char('2');
+            bool found = false;
+            const QVariant w = m_row.value(column, &found);
+            if (found)
+                f.text = f.tag = w.isNull() ? QStringLiteral("0") : core::displayTextOf(w);
+        }
+        if (d.isVitamin() && ((kind() == 38 && i >= 7) || (kind() == 12 && i >= 14))) {
+            const QVariant id = core::LookupValue(m_db, QStringLiteral("select id from vitamin where shname = ?"),
+                                                  QStringLiteral("id"), {d.vitaminShortName()});
+            const QString sql = kind() == 38
+                                    ? QStringLiteral("select kol as v from fnorms_vit where idf = ? and id_vitamin = ?")
+                                    : QStringLiteral("select quantity as v from vitamin_quantity where id_product = ? "
+                                                     "and id_vitamin = ?");
+            f.text = QStringLiteral("0");
+            try {
+                dao::Recordset rs = m_db.snapshot(sql, {m_ctx.currentRowId, id.isNull() ? QVariant() : id});
+                if (!rs.eof()) {
+                    const QVariant v2 = rs.value(0);
+                    f.text = f.tag = v2.isNull() ? QStringLiteral("0") : core::displayTextOf(v2);
+                }
+            } catch (const dao::Error &) {
+            }
+        }
+    }
+
+    if (i == core::ColumnNumbers(kind()))
+        m_recordName = f.text;
+    if (d.column == QLatin1String("sum") && i >= 2 && m_row.isLoaded() && m_ctx.currentRowId > 0) {
+        bool fq = false, fp = false;
+        const QVariant q = m_row.value(m_fields.at(i - 2).column, &fq);
+        const QVariant p = m_row.value(m_fields.at(i - 1).column, &fp);
+        if (fq && fp && !q.isNull() && !p.isNull())
+            f.text = numberText(dao::roundHalfEven(q.toDouble() * p.toDouble(), m_ctx.roundingDigits));
+    }
+    if (kind() == 51)
+        f.text = QStringLiteral("0");
+}
+
+void RowEditorModel::showEatersCount()
+{
+    const int i = 3;
+    if (i >= fieldCount())
+        return;
+    try {
+        dao::Recordset rs = m_db.snapshot(
+            QStringLiteral("select quantity from quantity_eating where id_type_eating = ? and id_day_menu_point = ?"),
+            {selectedItemData(2), m_ctx.currentRowId});
+        if (!rs.eof()) {
+            const QVariant q = rs.value(0);
+            m_state[i].text = core::displayTextOf(q);
+            if (!m_eatersCountTaken) {
+                m_loadedEatersCount = core::itemDataOf(q);
+                m_eatersCountTaken = true;
+            }
+        }
+    } catch (const dao::Error &) {
+    }
+}
+
+void RowEditorModel::showLotStorageName()
+{
+    if (fieldCount() < 5)
+        return;
+    const QVariant name = core::LookupValue(
+        m_db, QStringLiteral("select ss.name as name from storages as ss, storage as s where s.IDSS = ss.IDSS and s.id = ?"),
+        QStringLiteral("name"), {selectedItemData(0)});
+    if (name.typeId() == QMetaType::QString && name.toString().isNull())
+        return;  // no such lot: the box keeps its text
+    m_state[4].text = core::displayTextOf(name);
+}
+
+// --- Combo boxes -------------------------------------------------------------------
+
+void RowEditorModel::select(int i, int index, bool writeTag)
+{
+    FieldState &f = m_state[i];
+    f.currentIndex = index;
+    f.text = index >= 0 && index < f.items.size() ? f.items.at(index).text : QString();
+    if (writeTag)
+        f.tag = QString::number(index);
+}
+
+bool RowEditorModel::selectItemData(int i, int value, bool writeTag)
+{
+    const FieldState &f = m_state.at(i);
+    for (int k = 0; k < f.items.size(); ++k) {
+        if (f.items.at(k).itemData == value) {
+            select(i, k, writeTag);
+            return true;
+        }
+    }
+    return false;
+}
+
+int RowEditorModel::selectedItemData(int i) const
+{
+    if (i < 0 || i >= fieldCount())
+        return 0;
+    const FieldState &f = m_state.at(i);
+    return f.currentIndex >= 0 && f.currentIndex < f.items.size() ? f.items.at(f.currentIndex).itemData : 0;
+}
+
+void numberDuplicateTexts(QList<core::ComboItem> &items)
+{
+    for (int a = 0; a < items.size(); ++a) {
+        const QString t = items.at(a).text;
+        if (t.contains(QLatin1Char('[')) || t.contains(QLatin1Char(']')))
+            continue;
+        int n = 1;
+        for (int b = a + 1; b < items.size(); ++b) {
+            if (items.at(b).text != t)
+                continue;
+            ++n;
+            items[b].text = t + QStringLiteral(" [%1]").arg(n);
+            if (n == 2)
+                items[a].text = t + QStringLiteral(" [1]");
+        }
+    }
+}
+
+void RowEditorModel::buildLookup(int i)
+{
+    const FieldDescriptor &d = m_fields.at(i);
+    FieldState &f = m_state[i];
+    const int k = kind();
+    core::AppState &s = core::state();
+    f.locked = ((k == 4 && i == 1) || (k == 5 && i == 0)) && m_ctx.lineEditFromCardWindow ? true : d.readOnly == 1;
+
+    // The list.
+    s.EditorCategoryId = m_editorCategoryId;
+    if (k == 6) {
+        f.items = core::lookupListItems(&m_db, d.maxLengthOrList, i == 1 ? m_ctx.editorParentId : 0);
+    } else if (k == 11 && d.column == QLatin1String("id_type_eating")) {
+        // The consumer types of the day menu's menu types only.
+        QStringList terms;
+        for (const QString &part : m_ctx.dayMenuTitle.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            const int star = part.indexOf(QLatin1Char('*'));
+            if (star < 0)
+                continue;
+            bool ok = false;
+            const int id = part.left(star).trimmed().toInt(&ok);
+            if (ok)
+                terms.append(QStringLiteral("id_type_menu=%1").arg(id));
+        }
+        const QString where = terms.isEmpty() ? QString() : QStringLiteral(" and (") + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        f.items = core::lookupListItems(&m_db, d.maxLengthOrList, 0, true, 0, where);
+    } else if (d.maxLengthOrList >= 0) {
+        f.items = core::lookupListItems(&m_db, d.maxLengthOrList);
+    }
+    if (k == 4 && i == 8)
+        numberDuplicateTexts(f.items);
+
+    // Presets before the stored value is looked for.
+    if (k == 32 && i == 1 && m_ctx.editorParentId2 >= 0 && m_ctx.editorParentId2 < f.items.size())
+        select(i, m_ctx.editorParentId2, false);
+    if (k == 32 && i == 6 && !f.items.isEmpty())
+        select(i, 0, false);
+    if ((k == 52 || k == 55) && i == 0)
+        selectItemData(i, m_ctx.editorParentId2);
+
+    if (m_ctx.currentRowId > 0 && m_row.isLoaded()) {
+        f.tag = QStringLiteral("-1");
+        QVariant stored;
+        const bool hasStored = storedValue(i, &stored);
+        int v = 0;
+        const bool numeric = hasStored && wholeNumberOf(stored, &v);
+        const bool searchable = v > 0 || !numeric || k == 36 || k == 57 || (k == 11 && i == 0 && m_ctx.menuGrouping == 1);
+        if (searchable) {
+            for (int p = 0; p < f.items.size(); ++p) {
+                const core::ComboItem &item = f.items.at(p);
+                bool match;
+                if (k == 6 && i == 0)
+                    match = item.itemData == m_ctx.editorParentId;
+                else if (k == 8 && i == 1)
+                    match = item.text == m_ctx.selectedRowCaption;
+                else if (k == 11 && i == 0 && m_ctx.menuGrouping == 1)
+                    match = item.itemData == m_editorCategoryId;
+                else if (k == 22 && i == 0)
+                    match = item.itemData == m_ctx.selectedLineId;
+                else
+                    match = numeric && item.itemData == v;
+                if (match) {
+                    select(i, p, true);
+                    break;
+                }
+            }
+        }
+        if (k == 11 && i == 0 && m_ctx.menuGrouping == 1) {
+            f.tag = QStringLiteral("-1");
+            if (!m_ctx.selectedLineText3.isEmpty()) {
+                const QVariant id = core::LookupValue(m_db, QStringLiteral("select id from type_meal where tname = ?"),
+                                                      QStringLiteral("id"), {m_ctx.selectedLineText3});
+                selectItemData(i, core::itemDataOf(id));
+            }
+        }
+        if (k == 11 && i == 2) {
+            f.tag = QStringLiteral("-1");
+            if (m_ctx.editorParentId > 0)
+                selectItemData(i, m_ctx.editorParentId);
+        }
+        if (k == 19 && i == 0 && numeric && v > 0) {
+            m_loadedProductId = v;
+            f.tag = QString::number(v);
+        }
+    }
+
+    // Presets that hold for new and stored rows alike.
+    if (k == 5 && i == 0)
+        selectItemData(i, m_ctx.parentRowId);
+    if (k == 51 && i == 0)
+        selectItemData(i, m_ctx.outputCategoryId);
+    if (k == 51 && i == 1)
+        selectItemData(i, m_ctx.outputConsumerTypeId);
+    if (k == 57 && i == 0)
+        selectItemData(i, m_ctx.editorParentId2);
+    if (k == 6 && i == 2) {
+        if (f.currentIndex < 0 && !f.items.isEmpty())
+            select(i, 0, false);
+        if (f.currentIndex >= 0)
+            m_editorCategoryId = selectedItemData(i);
+    } else if (k == 11 && i == 0) {
+        if (f.currentIndex >= 0)
+            m_editorCategoryId = selectedItemData(i);
+    } else {
+        m_editorCategoryId = -1;
+    }
+    s.EditorCategoryId = m_editorCategoryId;
+
+    if (i == core::ColumnNumbers(k))
+        m_recordName = f.text;
+}
+
+void RowEditorModel::buildSuggest(int i)
+{
+    const FieldDescriptor &d = m_fields.at(i);
+    FieldState &f = m_state[i];
+    f.locked = d.readOnly == 1;
+    f.items = core::lookupListItems(&m_db, d.maxLengthOrList);
+    QVariant v;
+    if (m_ctx.currentRowId > 0 && storedValue(i, &v))
+        f.text = f.tag = v.isNull() ? QString() : v.toString();
+    if (i == core::ColumnNumbers(kind()))
+        m_recordName = f.text;
+}
+
+// --- Other controls -----------------------------------------------------------------
+
+void RowEditorModel::buildCheck(int i)
+{
+    FieldState &f = m_state[i];
+    if (m_ctx.currentRowId < 1 || !m_row.isLoaded())
+        return;  // a new row starts cleared
+    if (kind() == 39 || kind() == 58) {
+        f.checkCaption = m_fields.at(i).caption;
+        if (m_ctx.printOptionsVariant != 0) {
+            f.checked = m_ctx.printOptionsVariant == i;
+            f.tag = f.checked ? QStringLiteral("1") : QStringLiteral("0");
+        }
+        return;
+    }
+    QVariant v;
+    if (storedValue(i, &v)) {
+        f.checked = isStoredYes(v);
+        f.tag = f.checked ? QStringLiteral("1") : QStringLiteral("0");
+    }
+}
+
+void RowEditorModel::buildDate(int i)
+{
+    FieldState &f = m_state[i];
+    if (m_ctx.currentRowId < 1) {
+        f.date = kind() == 19 && m_ctx.periodEndDate.isValid() ? m_ctx.periodEndDate : m_ctx.today;
+        return;
+    }
+    f.date = m_ctx.today;
+    QVariant v;
+    if (!storedValue(i, &v))
+        return;
+    const QDate d = v.isNull() ? QDate() : dateOf(v);
+    if (d.isValid()) {
+        f.date = d;
+        f.tag = d.toString(QStringLiteral("dd.MM.yyyy"));
+    } else {
+        f.tag = m_ctx.today.toString(QStringLiteral("dd.MM.yyyy"));
+    }
+}
+
+void RowEditorModel::buildMemo(int i)
+{
+    const FieldDescriptor &d = m_fields.at(i);
+    FieldState &f = m_state[i];
+    f.locked = d.readOnly == 1 || d.controlKind == control::SpinNumber;
+    f.maxLength = d.maxLengthOrList;
+    QVariant v;
+    if (m_ctx.currentRowId > 0 && storedValue(i, &v))
+        f.text = f.tag = v.isNull() ? QString() : core::displayTextOf(v);
+    if (i == core::ColumnNumbers(kind()))
+        m_recordName = f.text;
+}
+
+void RowEditorModel::buildTime(int i)
+{
+    FieldState &f = m_state[i];
+    f.time = QTime(0, 0);
+    if (m_ctx.currentRowId < 1) {
+        if (kind() == 16 && (i == 6 || i == 7)) {
+            // The time entered most often before.
+            const QString column = i == 6 ? QStringLiteral("time1") : QStringLiteral("time2");
+            f.time = i == 6 ? QTime(8, 0) : QTime(8, 5);
+            try {
+                dao::Recordset rs = m_db.snapshot(QStringLiteral("select count(id) as cc, %1 as t from vitamin_report "
+                                                                 "group by %1 order by count(id) desc")
+                                                      .arg(column));
+                if (!rs.eof() && timeOf(rs.value(1)).isValid())
+                    f.time = timeOf(rs.value(1));
+            } catch (const dao::Error &) {
+            }
+        } else {
+            f.time = m_ctx.now;
+        }
+        return;
+    }
+    QVariant v;
+    if (storedValue(i, &v) && !v.isNull()) {
+        const QTime t = timeOf(v);
+        if (t.isValid()) {
+            f.time = t;
+            f.tag = t.toString(QStringLiteral("HH:mm:ss"));
+        }
+    }
+}
+
+void RowEditorModel::buildOption(int i)
+{
+    FieldState &f = m_state[i];
+    if (m_ctx.currentRowId < 1) {
+        if (kind() == 55 || kind() == 59) {
+            if (m_fields.at(i).caption == QStringLiteral("Точно"))
+                f.checked = true;
+            else if (m_fields.at(i).caption == QStringLiteral("Интервал"))
+                f.checked = false;
+        }
+        return;
+    }
+    QVariant v;
+    if (storedValue(i, &v)) {
+        f.checked = isStoredYes(v);
+        f.tag = f.checked ? QStringLiteral("1") : QStringLiteral("0");
+    }
+}
+
+// --- After the fields ----------------------------------------------------------------
+
+void RowEditorModel::afterFields()
+{
+    const int k = kind();
+    const bool newRow = m_ctx.currentRowId == 0;
+
+    // 1. Exact value or interval.
+    if (k == 55 || k == 59) {
+        const int exactOption = fieldIndexByCaption(QStringLiteral("Точно"));
+        const int intervalOption = fieldIndexByCaption(QStringLiteral("Интервал"));
+        const int exact = fieldIndexByCaption(k == 59 ? QString() : QStringLiteral("Объем блюд, г"));
+        const int low = fieldIndexByCaption(k == 59 ? QStringLiteral("От") : QStringLiteral("Объем блюд (min), г"));
+        const int high = fieldIndexByCaption(k == 59 ? QStringLiteral("До") : QStringLiteral("Объем блюд (max), г"));
+        const bool interval = m_ctx.currentRowId >= 1 && isStoredYes(m_row.value(QStringLiteral("status")));
+        if (exactOption >= 0 && intervalOption >= 0 && exact >= 0 && low >= 0 && high >= 0) {
+            m_state[intervalOption].checked = interval;
+            m_state[exactOption].checked = !interval;
+            m_state[exact].enabled = !interval;
+            m_state[low].enabled = interval;
+            m_state[high].enabled = interval;
+        }
+    }
+
+    // 3. A new line's quantity, price and sum.
+    if ((k == 19 || k == 24 || k == 28) && newRow)
+        for (int i : {2, 3, 4})
+            if (i < fieldCount())
+                m_state[i].text = QStringLiteral("0");
+
+    // 7. The category or meal of a new plan-menu cell.
+    if (k == 6 && newRow && fieldCount() > 2 && !m_state.at(2).items.isEmpty()) {
+        if (m_ctx.presetMealId == -1)
+            select(2, 0, false);
+        else
+            selectItemData(2, m_ctx.presetMealId, false);
+    }
+
+    // 8. The dish category the card lists follow.
+    if (k == 6 && !newRow) {
+        if (m_state.at(2).currentIndex >= 0)
+            m_editorCategoryId = selectedItemData(2);
+    } else if (k == 11 && m_ctx.menuGrouping == 1) {
+        if (m_state.at(0).currentIndex >= 0)
+            m_editorCategoryId = selectedItemData(0);
+    } else {
+        m_editorCategoryId = -1;
+    }
+    core::state().EditorCategoryId = m_editorCategoryId;
+
+    // 9. The print choices stored in INF.
+    if (k == 39 || k == 58) {
+        if (m_ctx.printOptionsVariant == 0) {
+            const QVariant all = core::LookupValue(m_db, QStringLiteral("select allPrint from inf where idlu = 1"),
+                                                   QStringLiteral("allPrint"));
+            const int a = core::itemDataOf(all);
+            if (a >= 1 && a < fieldCount() && m_fields.at(a).controlKind == control::Check)
+                m_state[a].checked = true;
+            if (k == 39) {
+                const QVariant out = core::LookupValue(m_db, QStringLiteral("select out from inf where idlu = 1"),
+                                                       QStringLiteral("out"));
+                const int o = out.toString().isEmpty() ? -1 : core::itemDataOf(out) + 4;
+                if (o >= 5 && o < fieldCount() && m_fields.at(o).controlKind == control::Check)
+                    m_state[o].checked = true;
+            }
+        }
+        m_modified = true;
+        m_ctx.printOptionsVariant = 0;
+    }
+
+    // 10. A new product takes the values most products share.
+    if (k == 12 && newRow && fieldCount() > 10) {
+        auto mostCommon = [&](int field, const char *sql) {
+            try {
+                dao::Recordset rs = m_db.snapshot(QString::fromUtf8(sql));
+                if (!rs.eof())
+                    selectItemData(field, core::itemDataOf(rs.value(1)));
+            } catch (const dao::Error &) {
+            }
+        };
+        mostCommon(9, "select count(id), time_period from products group by time_period order by count(id) desc");
+        mostCommon(2, "select count(id), id_ed_izmer from products group by id_ed_izmer order by count(id) desc");
+        selectItemData(0, m_ctx.editorParentId);
+        mostCommon(10, "select count(id), rule_okr from products where not rule_okr is null group by rule_okr "
+                       "order by count(id) desc");
+    }
+
+    // 11. Norms: the consumer type and group of a new norm, and its norm.
+    if (k == 8 && fieldCount() > 2) {
+        if (newRow) {
+            selectItemData(0, m_ctx.editorParentId);
+            const QList<core::ComboItem> &items = m_state.at(1).items;
+            for (int p = 0; p < items.size(); ++p)
+                if (items.at(p).text == m_ctx.selectedLineText) {
+                    select(1, p, true);
+                    break;
+                }
+        } else {
+            m_loadedGroupIndex = m_state.at(1).currentIndex;
+        }
+        fillNormByGroup();
+    }
+
+    // 12. The dish of an output, the menu type of a plan day.
+    if ((k == 5 || k == 31) && fieldCount() > 0)
+        selectItemData(0, m_ctx.editorParentId);
+
+    // 13. A new row under the master rows the opener passed.
+    if (newRow) {
+        switch (k) {
+        case 19:
+        case 14:
+            selectItemData(0, m_ctx.editorCardId);
+            break;
+        case 4:
+            selectItemData(1, m_ctx.editorCardId);
+            break;
+        case 6:
+        case 15:
+            selectItemData(0, m_ctx.editorParentId);
+            selectItemData(1, m_ctx.editorCardId);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // 14. Recipe lines: what the variant choice was at opening.
+    if (k == 4 && fieldCount() > 8) {
+        m_loadedIsVariant = m_state.at(6).checked;
+        m_loadedMainItemId = selectedItemData(8);
+        m_state[8].enabled = m_state.at(7).checked || m_state.at(6).checked;
+    }
+
+    // The search dialog starts with an empty search text.
+    if (k == 40 && fieldCount() > 0)
+        m_state[0].text.clear();
+}
+
+void RowEditorModel::setCaption()
+{
+    const int k = kind();
+    QString caption;
+    switch (k) {
+    case 34:
+        caption = withoutStars(core::SingularTitles(34) + QStringLiteral(": ") + m_recordName);
+        break;
+    case 16:
+        caption = core::SingularTitles(16) + QStringLiteral(": ")
+                  + withoutStars(fieldCount() > 2 ? m_state.at(2).text : QString());
+        break;
+    case 39:
+    case 58:
+        caption = withoutStars(core::SingularTitles(39));
+        break;
+    case 51:
+        caption = QStringLiteral("Выход по категориям блюд");
+        break;
+    case 45:
+        caption = withoutStars(core::LookupValue(m_db, QStringLiteral("select cname from card_recipes where id = ?"),
+                                                 QStringLiteral("cname"), {m_ctx.reqEditCardId})
+                                   .toString());
+        break;
+    case 46:
+        caption = QStringLiteral("Продукт: ")
+                  + withoutStars(core::LookupValue(m_db, QStringLiteral("select pname from products where id = ?"),
+                                                   QStringLiteral("pname"), {m_ctx.reqEditProductId})
+                                     .toString());
+        break;
+    case 40:
+        caption = QStringLiteral("Найти: ") + m_ctx.searchWindowCaption;
+        break;
+    default: {
+        const QString x = (m_ctx.currentRowId == 0 || m_ctx.copyFlag) ? QStringLiteral("Новая") : m_recordName;
+        caption = withoutStars(core::SingularTitles(k) + QStringLiteral(": ") + x);
+        break;
+    }
+    }
+    m_caption = caption;
+    emit captionChanged(m_caption);
+}
+
+// --- Queries of the fields -------------------------------------------------------------
+
+int RowEditorModel::fieldIndexByCaption(const QString &caption) const
+{
+    const QString wanted = caption.toUpper();
+    for (int i = 0; i < fieldCount(); ++i)
+        if (m_fields.at(i).caption.toUpper() == wanted)
+            return i;
+    return -1;
+}
+
+EditorLayout RowEditorModel::layout(const TextWidth &textWidth) const
+{
+    return layoutFields(kind(), m_fields, textWidth);
+}
+
+void RowEditorModel::fillNormByGroup()
+{
+    if (kind() != 8 || fieldCount() < 3)
+        return;
+    const FieldState &type = m_state.at(0);
+    const FieldState &group = m_state.at(1);
+    FieldState &norm = m_state[2];
+    if (type.items.isEmpty() || group.items.isEmpty() || type.currentIndex < 0
+        || (group.currentIndex < 0 && group.text.isEmpty())) {
+        norm.text.clear();
+        return;
+    }
+    if (group.currentIndex < 0)
+        return;  // a group typed but not chosen keeps the box
+    try {
+        dao::Recordset rs = m_db.snapshot(QStringLiteral("select norm from norms where gname = ? and id_type_eating = ?"),
+                                          {group.text, selectedItemData(0)});
+        if (!rs.eof())
+            norm.text = core::displayTextOf(rs.value(0));
+    } catch (const dao::Error &) {
+    }
+}
+
+// --- Control events --------------------------------------------------------------------
+
+void RowEditorModel::markModified()
+{
+    if (!m_caption.contains(QLatin1Char('*')) || !m_modified) {
+        m_caption += QStringLiteral(" *");
+        emit captionChanged(m_caption);
+    }
+    m_modified = true;
+}
+
+void RowEditorModel::setText(int i, const QString &text)
+{
+    if (i < 0 || i >= fieldCount() || m_state.at(i).text == text)
+        return;
+    m_state[i].text = text;
+    if (!m_loading && text != m_state.at(i).tag)
+        markModified();
+    emit fieldChanged(i);
+}
+
+void RowEditorModel::setCurrentIndex(int i, int index)
+{
+    if (i < 0 || i >= fieldCount())
+        return;
+    FieldState &f = m_state[i];
+    if (index < -1 || index >= f.items.size() || (f.currentIndex == index && f.text == (index >= 0 ? f.items.at(index).text : f.text)))
+        return;
+    select(i, index, false);
+    if (!m_loading && QString::number(index) != f.tag)
+        markModified();
+    emit fieldChanged(i);
+}
+
+void RowEditorModel::setEditText(int i, const QString &text)
+{
+    if (i < 0 || i >= fieldCount())
+        return;
+    FieldState &f = m_state[i];
+    if (f.text == text)
+        return;
+    f.text = text;
+    if (f.currentIndex >= 0 && (f.currentIndex >= f.items.size() || f.items.at(f.currentIndex).text != text))
+        f.currentIndex = -1;
+    if (m_fields.at(i).controlKind == control::Suggest && !m_loading && text != f.tag)
+        markModified();
+}
+
+void RowEditorModel::setChecked(int i, bool checked)
+{
+    if (i < 0 || i >= fieldCount() || m_state.at(i).checked == checked)
+        return;
+    m_state[i].checked = checked;
+    if (m_fields.at(i).controlKind == control::Option && checked) {
+        // Option buttons of one editor form one group.
+        for (int k = 0; k < fieldCount(); ++k)
+            if (k != i && m_fields.at(k).controlKind == control::Option && m_state.at(k).checked) {
+                m_state[k].checked = false;
+                emit fieldChanged(k);
+            }
+    }
+    if (!m_loading && (checked ? QStringLiteral("1") : QStringLiteral("0")) != m_state.at(i).tag)
+        markModified();
+    emit fieldChanged(i);
+}
+
+void RowEditorModel::setDate(int i, const QDate &date)
+{
+    if (i < 0 || i >= fieldCount() || m_state.at(i).date == date)
+        return;
+    m_state[i].date = date;
+    if (!m_loading && date.toString(QStringLiteral("dd.MM.yyyy")) != m_state.at(i).tag)
+        markModified();
+    emit fieldChanged(i);
+}
+
+void RowEditorModel::setTime(int i, const QTime &time)
+{
+    if (i < 0 || i >= fieldCount() || m_state.at(i).time == time)
+        return;
+    m_state[i].time = time;
+    if (!m_loading && time.toString(QStringLiteral("HH:mm:ss")) != m_state.at(i).tag)
+        markModified();
+    emit fieldChanged(i);
+}
+
+// --- Leaving ------------------------------------------------------------------------------
+
+bool RowEditorModel::ok()
+{
+    if (!saveStep()) {
+        core::setStatusText(QStringLiteral("Сохранение строки пока недоступно."));
+        return false;
+    }
+    return saveStep()(*this);
+}
+
+bool RowEditorModel::askSaveChanges()
+{
+    switch (prompts::yesNoCancel(QStringLiteral("Сохранить изменения?"), prompts::Icon::Warning)) {
+    case prompts::Answer::Yes:
+        return ok();  // a refused save keeps the editor open with its edits
+    case prompts::Answer::No:
+        m_modified = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RowEditorModel::cancel()
+{
+    if (!m_modified)
+        return true;
+    if (kind() == 39 || kind() == 40 || kind() == 58)
+        return true;
+    return askSaveChanges();
+}
+
+bool RowEditorModel::queryClose()
+{
+    return cancel();
+}
+
+}  // namespace editor

@@ -1,0 +1,212 @@
+#pragma once
+// The row editor without its window: the field set of the kind, the loaded
+// row, the value, list, selection and loaded value (tag) of every field, the
+// caption and the modified mark, and the leaving rules. The dialog (frmSD1)
+// shows the fields and forwards the user's changes here; tests drive it
+// without a window.
+//
+// Loading follows the order the fields are shown in: each field's control
+// takes its list, its stored value or its preset for a new row, then the
+// steps that need every field (presets from the opener, exact-or-interval
+// pairs, the print choices, statistics of a new product) and the caption.
+//
+// Seams for the steps built elsewhere: the save step (OK) is installed with
+// setSaveStep(); the control events go through setText(), setCurrentIndex(),
+// setEditText(), setChecked(), setDate() and setTime(), which mark the row
+// modified and emit fieldChanged().
+
+#include "core/lookuplists.h"
+#include "editor/editorcontext.h"
+#include "editor/editorlayout.h"
+#include "editor/fielddescriptor.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QObject>
+#include <QtCore/QStringList>
+#include <QtCore/QTime>
+#include <QtCore/QVariantList>
+
+#include <functional>
+
+namespace dao { class Database; }
+
+namespace editor {
+
+// The loaded row: its field names and values (empty when no row was loaded).
+class LoadedRow {
+public:
+    bool isLoaded() const { return m_loaded; }
+    bool has(const QString &name) const { return indexOf(name) >= 0; }
+    // The value of a field; a null QVariant when missing (found tells which).
+    QVariant value(const QString &name, bool *found = nullptr) const;
+    const QStringList &names() const { return m_names; }
+
+    void set(const QStringList &names, const QVariantList &values);
+    void clear();
+
+private:
+    int indexOf(const QString &name) const;
+    bool m_loaded = false;
+    QStringList m_names;
+    QVariantList m_values;
+};
+
+struct FieldState {
+    QString label;                 // the caption label's text
+    QString text;                  // text boxes and memos; a combo's shown text
+    QList<core::ComboItem> items;  // combo lists
+    int currentIndex = -1;         // combo selection, -1 none
+    bool checked = false;          // check boxes and option buttons
+    QDate date;
+    QTime time;
+    QString tag;                   // the value shown after loading, as text
+    bool enabled = true;
+    bool locked = false;           // shows its value, takes the focus, cannot change
+    int maxLength = 0;             // typing limit, 0 none
+    QString checkCaption;          // print options: the check box carries the caption
+};
+
+class RowEditorModel : public QObject {
+    Q_OBJECT
+public:
+    RowEditorModel(dao::Database &db, const EditorContext &context, QObject *parent = nullptr);
+    ~RowEditorModel() override;
+
+    // Builds the fields and loads the row. False when the row to edit or copy
+    // is missing (the user was told) or the kind has no field set.
+    bool load();
+
+    dao::Database &database() const { return m_db; }
+    const EditorContext &context() const { return m_ctx; }
+    int kind() const { return m_ctx.kind; }
+    bool isNewRow() const { return m_ctx.isNewRow(); }
+
+    int fieldCount() const { return int(m_fields.size()); }
+    const FieldDescriptors &descriptors() const { return m_fields; }
+    FieldDescriptor &descriptor(int i) { return m_fields[i]; }
+    const FieldState &field(int i) const { return m_state.at(i); }
+    FieldState &fieldState(int i) { return m_state[i]; }
+    const LoadedRow &row() const { return m_row; }
+    QString loadSql() const { return m_loadSql; }
+
+    QString caption() const { return m_caption; }
+    QString okCaption() const;
+    bool isLoading() const { return m_loading; }
+    bool isModified() const { return m_modified; }
+    bool isViewOnly() const { return m_viewOnly; }
+    void setViewOnly(bool on) { m_viewOnly = on; }
+    QString recordName() const { return m_recordName; }
+
+    // Kind-specific load results.
+    bool isCommentLine() const { return m_isCommentLine; }
+    bool isCardLine() const { return m_isCardLine; }
+    bool loadedIsVariant() const { return m_loadedIsVariant; }
+    int loadedMainItemId() const { return m_loadedMainItemId; }
+    int loadedGroupIndex() const { return m_loadedGroupIndex; }
+    int loadedEatersCount() const { return m_loadedEatersCount; }
+    bool eatersCountTaken() const { return m_eatersCountTaken; }
+    int loadedProductId() const { return m_loadedProductId; }
+    // The dish category the card lists of the editor are filtered by.
+    int editorCategoryId() const { return m_editorCategoryId; }
+
+    // The first field whose caption equals the text, letter case ignored;
+    // -1 when no field has it.
+    int fieldIndexByCaption(const QString &caption) const;
+    // The ItemData of the chosen item of a combo; 0 without a choice.
+    int selectedItemData(int i) const;
+
+    EditorLayout layout(const TextWidth &textWidth) const;
+
+    // Control events: the user's changes. Each marks the row modified when
+    // the value differs from the loaded one (never while loading).
+    void setText(int i, const QString &text);
+    void setCurrentIndex(int i, int index);
+    void setEditText(int i, const QString &text);  // typed into a combo (the control shows it already)
+    void setChecked(int i, bool checked);
+    void setDate(int i, const QDate &date);
+    void setTime(int i, const QTime &time);
+    // Appends " *" to the caption at the first change and sets the flag.
+    void markModified();
+    void clearModified() { m_modified = false; }
+
+    // Selects the first item whose ItemData equals value and makes it the
+    // loaded choice; false when none matches (nothing changes).
+    bool selectItemData(int i, int value, bool writeTag = true);
+
+    // The norm of the chosen product group and consumer type (kind 8) into
+    // the norm box.
+    void fillNormByGroup();
+
+    // Leaving. ok() runs the save step and answers whether the row was
+    // saved (the dialog then closes). cancel() is the Cancel button and
+    // queryClose() the close box; both answer whether the editor may close.
+    bool ok();
+    bool cancel();
+    bool queryClose();
+
+    // The save step OK runs. Without one, OK says saving is unavailable and
+    // the editor stays open.
+    using SaveStep = std::function<bool(RowEditorModel &)>;
+    static void setSaveStep(SaveStep step);
+
+signals:
+    void fieldChanged(int i);
+    void captionChanged(const QString &caption);
+
+private:
+    bool openRow();
+    void buildText(int i);
+    void buildLookup(int i);
+    void buildSuggest(int i);
+    void buildCheck(int i);
+    void buildDate(int i);
+    void buildMemo(int i);
+    void buildTime(int i);
+    void buildOption(int i);
+    void afterFields();
+    void setCaption();
+    void showEatersCount();
+    void showLotStorageName();
+    QString defaultShare() const;
+    QString numberOfDaysColumnText(int i) const;
+    bool storedValue(int i, QVariant *value) const;
+    void select(int i, int index, bool writeTag);
+    bool askSaveChanges();
+
+    dao::Database &m_db;
+    EditorContext m_ctx;
+    FieldDescriptors m_fields;
+    QList<FieldState> m_state;
+    LoadedRow m_row;
+    QString m_loadSql;
+    QString m_caption;
+    QString m_recordName;
+    bool m_loading = false;
+    bool m_modified = false;
+    bool m_viewOnly = false;
+    bool m_isCommentLine = false;
+    bool m_isCardLine = false;
+    bool m_loadedIsVariant = false;
+    int m_loadedMainItemId = 0;
+    int m_loadedGroupIndex = -1;
+    int m_loadedEatersCount = 0;
+    bool m_eatersCountTaken = false;
+    int m_loadedProductId = 0;
+    int m_editorCategoryId = 0;
+};
+
+// The SQL (with its bound values) that loads the edited row of a kind.
+struct LoadQuery {
+    QString sql;
+    dao::Params params;
+};
+LoadQuery BuildLoadQuery(const EditorContext &context);
+
+// Numbers equal texts of a list: Суп, Суп, Каша, Суп become Суп [1], Суп [2],
+// Каша, Суп [3]; a text holding "[" or "]" is left as it is.
+void numberDuplicateTexts(QList<core::ComboItem> &items);
+
+// "Не найдена редактируемая запись..." / "...копируемая..."
+QString missingRowMessage(bool copy);
+
+}  // namespace editor

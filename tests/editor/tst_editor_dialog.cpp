@@ -1,0 +1,98 @@
+// The row editor's window over a fixture row: the controls show the loaded
+// values, typing marks the caption, Esc asks before leaving a changed row.
+
+#include "core/appstate.h"
+#include "core/mainwindow.h"
+#include "editor/frmsd1.h"
+#include "editorfixture.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+class TestEditorDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stockLot()
+    {
+        editortest::Fixture fx;
+        PromptScript prompts;
+        fx.exec(QStringLiteral("update storage set date_realization = '2024-05-31', izg = 'Агрофирма' where id = ?"),
+                {fx.ids.lot});
+        editor::EditorContext c;
+        c.kind = 19;
+        c.currentRowId = fx.ids.lot;
+        c.editorFromDocument = true;
+        auto model = std::make_unique<editor::RowEditorModel>(*fx.db, c);
+        QVERIFY(model->load());
+        editor::FrmSD1 dialog(std::move(model));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Остатки на складе: Картофель"));
+        auto *product = qobject_cast<QComboBox *>(dialog.fieldWidget(0));
+        QVERIFY(product);
+        QCOMPARE(product->currentText(), QStringLiteral("Картофель"));
+        QCOMPARE(product->currentData().toInt(), fx.ids.product);
+        QCOMPARE(qobject_cast<QLineEdit *>(dialog.fieldWidget(2))->text(), QStringLiteral("10"));
+        QCOMPARE(qobject_cast<QLineEdit *>(dialog.fieldWidget(3))->text(), QStringLiteral("25,5"));
+        QCOMPARE(qobject_cast<QLineEdit *>(dialog.fieldWidget(4))->text(), QStringLiteral("255"));
+        QVERIFY(!dialog.fieldWidget(5)->isEnabled());
+        QCOMPARE(qobject_cast<QDateEdit *>(dialog.fieldWidget(8))->date(), QDate(2024, 5, 31));
+        QCOMPARE(qobject_cast<QLineEdit *>(dialog.fieldWidget(9))->text(), QStringLiteral("Агрофирма"));
+        QCOMPARE(qobject_cast<QComboBox *>(dialog.fieldWidget(11))->currentText(), QStringLiteral("Склад №1"));
+        QCOMPARE(dialog.fieldLabel(3)->text(), QStringLiteral("Цена, руб."));
+        // The opening lot shows its delivery date and time.
+        QVERIFY(dialog.fieldWidget(13));
+
+        // Typing marks the row; Esc asks, and Cancel keeps the editor open.
+        auto *maker = qobject_cast<QLineEdit *>(dialog.fieldWidget(9));
+        maker->setFocus();
+        QTest::keyClicks(maker, QStringLiteral(" Ltd"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Остатки на складе: Картофель *"));
+        QCOMPARE(dialog.model().field(9).text, QStringLiteral("Агрофирма Ltd"));
+        prompts->expect(prompts::Answer::Cancel);
+        QTest::keyClick(maker, Qt::Key_Escape);
+        QCOMPARE(prompts->lastText(), QStringLiteral("Сохранить изменения?"));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(maker->text(), QStringLiteral("Агрофирма Ltd"));
+
+        // Enter moves to the next field.
+        QTest::keyClick(maker, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dialog.fieldWidget(10));
+
+        prompts->expect(prompts::Answer::No);
+        dialog.cancelButton()->click();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(fx.db->scalar(QStringLiteral("select izg from storage where id = ?"), {fx.ids.lot}).toString(),
+                 QStringLiteral("Агрофирма"));
+    }
+
+    // The main window's "frmSD1" command opens the editor on the editing context.
+    void command()
+    {
+        editortest::Fixture fx;
+        PromptScript prompts;
+        editor::registerRowEditor();
+        QVERIFY(core::hasCommand(QStringLiteral("frmSD1")));
+        core::state().CurrentDatabase = std::move(fx.db);
+        core::state().CurrentTable = 10;
+        core::state().CurrentRowId = 9999;  // gone: the editor says so and opens nothing
+        core::state().CopyFlag = false;
+        bool found = false;
+        QCOMPARE(core::runCommand(QStringLiteral("frmSD1"), {}, &found).toBool(), false);
+        QVERIFY(found);
+        QCOMPARE(prompts->texts().size(), 1);
+        QVERIFY(prompts->lastText().startsWith(QStringLiteral("Не найдена редактируемая запись.")));
+        core::resetState();
+    }
+};
+
+QTEST_MAIN(TestEditorDialog)
+#include "tst_editor_dialog.moc"

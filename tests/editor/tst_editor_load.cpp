@@ -1,0 +1,569 @@
+// Loading a row into the row editor: stored values, dates, Yes/No, lookups
+// chosen by id, derived texts, the presets of new rows, the caption and the
+// modified mark, the missing-row message and the question on leaving.
+
+#include "core/appstate.h"
+#include "core/catalogue.h"
+#include "editor/roweditormodel.h"
+#include "editorfixture.h"
+
+#include <QtTest/QTest>
+
+using editor::EditorContext;
+using editor::RowEditorModel;
+
+namespace {
+
+EditorContext ctx(int kind, int rowId = 0, bool copy = false)
+{
+    EditorContext c;
+    c.kind = kind;
+    c.currentRowId = rowId;
+    c.copyFlag = copy;
+    c.today = QDate(2024, 3, 15);
+    c.now = QTime(10, 30);
+    return c;
+}
+
+QStringList texts(const QList<core::ComboItem> &items)
+{
+    QStringList out;
+    for (const core::ComboItem &i : items)
+        out << i.text;
+    return out;
+}
+
+}  // namespace
+
+class TestEditorLoad : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { RowEditorModel::setSaveStep({}); }
+
+    // A receipt line (a stock lot): lookups chosen by the stored ids, numbers
+    // with the decimal comma, dates, and the sum worked out from quantity and
+    // price rounded half to even.
+    void receiptLine_data()
+    {
+        QTest::addColumn<QVariant>("quantity");
+        QTest::addColumn<QVariant>("price");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("tie to even") << QVariant(0.5) << QVariant(0.125) << QStringLiteral("0,062");
+        QTest::newRow("whole") << QVariant(2) << QVariant(1.5) << QStringLiteral("3");
+        QTest::newRow("no price") << QVariant(2) << QVariant() << QString();
+    }
+
+    void receiptLine()
+    {
+        QFETCH(QVariant, quantity);
+        QFETCH(QVariant, price);
+        QFETCH(QString, sum);
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("update storage set quantity = ?, cost = ?, date_izg = '2024-03-01', "
+                               "date_realization = null, status = 0 where id = ?"),
+                {quantity, price, fx.ids.lot});
+        RowEditorModel m(*fx.db, ctx(24, fx.ids.lot));
+        QVERIFY(m.load());
+        QCOMPARE(m.selectedItemData(0), fx.ids.product);
+        QCOMPARE(m.field(0).tag, QString::number(m.field(0).currentIndex));
+        QCOMPARE(m.selectedItemData(11), fx.ids.storage);
+        QCOMPARE(m.field(4).text, sum);
+        QCOMPARE(m.field(7).date, QDate(2024, 3, 1));
+        QCOMPARE(m.field(7).tag, QStringLiteral("01.03.2024"));
+        // A date that was never entered shows today and keeps today as loaded.
+        QCOMPARE(m.field(8).date, QDate(2024, 3, 15));
+        QCOMPARE(m.field(8).tag, QStringLiteral("15.03.2024"));
+        QVERIFY(!m.field(5).enabled);  // the sum with VAT is computed
+        QCOMPARE(m.caption(), QStringLiteral("Приход: Картофель"));
+        QVERIFY(!m.isModified());
+    }
+
+    // Yes/No columns hold -1 and 0; Null loads as cleared.
+    void yesNo_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("-1") << QVariant(-1) << true;
+        QTest::newRow("0") << QVariant(0) << false;
+        QTest::newRow("null") << QVariant() << false;
+    }
+
+    void yesNo()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, checked);
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("update type_eating set status = ? where id = ?"), {stored, fx.ids.consumerType});
+        RowEditorModel m(*fx.db, ctx(3, fx.ids.consumerType));
+        QVERIFY(m.load());
+        QCOMPARE(m.field(4).checked, checked);
+        QCOMPARE(m.field(4).tag, checked ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(m.selectedItemData(3), fx.ids.menuType);
+        QCOMPARE(m.field(3).text, QStringLiteral("Основное (осенне-зимний)"));
+    }
+
+    // A stored id of 0 selects nothing, except where 0 is an id: the roles
+    // of users and the months of seasonal losses. An id missing from the list
+    // selects nothing either.
+    void lookupMatch_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("update");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("administrator") << 36 << QStringLiteral("update users set role = 0") << 1
+                                       << QStringLiteral("Администратор");
+        QTest::newRow("january") << 57 << QStringLiteral("update sezon set mes_n = 0") << 3 << QStringLiteral("Январь");
+        QTest::newRow("31st") << 57 << QStringLiteral("update sezon set day_o = 31") << 5 << QStringLiteral("31");
+        QTest::newRow("product 0") << 14 << QStringLiteral("update vitamin_quantity set id_product = 0") << 0 << QString();
+        QTest::newRow("deleted product") << 14 << QStringLiteral("update vitamin_quantity set id_product = 9999") << 0
+                                         << QString();
+    }
+
+    void lookupMatch()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, update);
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("delete from users"));
+        fx.exec(QStringLiteral("insert into users (naim, role) values ('Иванова', 2)"));
+        fx.exec(QStringLiteral("insert into sezon (id_product, day_n, mes_n, day_o, mes_o, proz) values (?, 1, 5, 30, 6, 10)"),
+                {fx.ids.product});
+        fx.exec(QStringLiteral("insert into vitamin_quantity (id_product, id_vitamin, quantity) values (?, ?, 5)"),
+                {fx.ids.product, fx.ids.vitamin});
+        fx.exec(update);
+        const int rowId = fx.db->scalar(QStringLiteral("select max(%1) from %2")
+                                            .arg(core::IdFields(kind), core::TableNames(kind)))
+                              .toInt();
+        RowEditorModel m(*fx.db, ctx(kind, rowId));
+        QVERIFY(m.load());
+        QCOMPARE(m.field(field).text, text);
+        QCOMPARE(m.field(field).currentIndex < 0, text.isEmpty());
+        if (text.isEmpty())
+            QCOMPARE(m.field(field).tag, QStringLiteral("-1"));
+    }
+
+    void missingRow_data()
+    {
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("edit") << false
+                              << QStringLiteral("Не найдена редактируемая запись. Обновите окно (F5), выделите другую строку.");
+        QTest::newRow("copy") << true
+                              << QStringLiteral("Не найдена копируемая запись. Обновите окно (F5), выделите другую строку.");
+    }
+
+    void missingRow()
+    {
+        QFETCH(bool, copy);
+        QFETCH(QString, message);
+        editortest::Fixture fx;
+        PromptScript prompts;
+        RowEditorModel m(*fx.db, ctx(10, 9999, copy));
+        QVERIFY(!m.load());
+        QCOMPARE(prompts->texts(), QStringList{message});
+        QCOMPARE(prompts->records().first().prompt.icon, prompts::Icon::Warning);
+    }
+
+    // Captions: the title and the row's name, "Новая" for a new row and a
+    // copy, without any "*"; a copy starts modified but unmarked.
+    void caption()
+    {
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("update type_meal set tname = 'Супы*горячие' where id = ?"), {fx.ids.category});
+        RowEditorModel edit(*fx.db, ctx(0, fx.ids.category));
+        QVERIFY(edit.load());
+        QCOMPARE(edit.caption(), QStringLiteral("Категория блюд: Супыгорячие"));
+        QVERIFY(!edit.isModified());
+        edit.setText(0, QStringLiteral("Супы"));
+        QCOMPARE(edit.caption(), QStringLiteral("Категория блюд: Супыгорячие *"));
+        edit.setText(0, QStringLiteral("Супы2"));
+        QCOMPARE(edit.caption(), QStringLiteral("Категория блюд: Супыгорячие *"));
+
+        RowEditorModel copy(*fx.db, ctx(0, fx.ids.category, true));
+        QVERIFY(copy.load());
+        QCOMPARE(copy.caption(), QStringLiteral("Категория блюд: Новая"));
+        QVERIFY(copy.isModified());
+        QCOMPARE(copy.field(0).text, QStringLiteral("Супы*горячие"));
+
+        EditorContext org = ctx(34, 1);
+        fx.exec(QStringLiteral("update inf set naim = 'Школа №5' where idlu = 1"));
+        RowEditorModel inf(*fx.db, org);
+        QVERIFY(inf.load());
+        QCOMPARE(inf.caption(), QStringLiteral("Организация: Школа №5"));
+    }
+
+    // A recipe line: the dish weight and the weights for it.
+    void recipeWeights_data()
+    {
+        QTest::addColumn<QVariant>("weight");
+        QTest::addColumn<QVariant>("brutto2");
+        QTest::addColumn<QString>("shownWeight");
+        QTest::addColumn<QString>("brutto");
+        QTest::newRow("null weight") << QVariant() << QVariant(300) << QStringLiteral("100") << QStringLiteral("120");
+        QTest::newRow("weight 0") << QVariant(0) << QVariant(300) << QStringLiteral("100") << QStringLiteral("120");
+        QTest::newRow("250 g") << QVariant(250) << QVariant(300) << QStringLiteral("250") << QStringLiteral("300");
+        QTest::newRow("250 g, none stored") << QVariant(250) << QVariant() << QStringLiteral("250") << QStringLiteral("0");
+    }
+
+    void recipeWeights()
+    {
+        QFETCH(QVariant, weight);
+        QFETCH(QVariant, brutto2);
+        QFETCH(QString, shownWeight);
+        QFETCH(QString, brutto);
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("update recipes set vih_kol = ?, brutto2 = ?, netto2 = 270 where id = ?"),
+                {weight, brutto2, fx.ids.line});
+        RowEditorModel m(*fx.db, ctx(4, fx.ids.line));
+        QVERIFY(m.load());
+        QCOMPARE(m.field(0).text, shownWeight);
+        QCOMPARE(m.field(4).text, brutto);
+        QCOMPARE(m.field(4).tag, brutto);
+        QVERIFY(!m.field(8).enabled);  // neither a variant nor a comment
+        QCOMPARE(m.caption(), QStringLiteral("Рецептуры: ") + m.field(1).text);
+
+        EditorContext add = ctx(4);
+        add.editorCardId = fx.ids.card2;
+        RowEditorModel fresh(*fx.db, add);
+        QVERIFY(fresh.load());
+        QCOMPARE(fresh.field(0).text, QStringLiteral("100"));
+        QCOMPARE(fresh.selectedItemData(1), fx.ids.card2);
+        QCOMPARE(fresh.field(4).text, QStringLiteral("0"));
+    }
+
+    void duplicateNumbering_data()
+    {
+        QTest::addColumn<QStringList>("in");
+        QTest::addColumn<QStringList>("out");
+        QTest::newRow("three and one") << QStringList{"Суп", "Суп", "Каша", "Суп"}
+                                       << QStringList{"Суп [1]", "Суп [2]", "Каша", "Суп [3]"};
+        QTest::newRow("distinct") << QStringList{"Суп", "Каша"} << QStringList{"Суп", "Каша"};
+        QTest::newRow("bracketed kept") << QStringList{"Суп [a]", "Суп [a]", "Чай"}
+                                        << QStringList{"Суп [a]", "Суп [a]", "Чай"};
+    }
+
+    void duplicateNumbering()
+    {
+        QFETCH(QStringList, in);
+        QFETCH(QStringList, out);
+        QList<core::ComboItem> items;
+        for (int i = 0; i < in.size(); ++i)
+            items.append({in.at(i), i + 1});
+        editor::numberDuplicateTexts(items);
+        QCOMPARE(texts(items), out);
+        QCOMPARE(items.last().itemData, int(in.size()));
+    }
+
+    // A new menu type: ten days, and the share from INF, else from the
+    // distribution rows when their sum lies between 0 and 100, else 100.
+    void menuTypeShare_data()
+    {
+        QTest::addColumn<QVariant>("inf");
+        QTest::addColumn<QList<int>>("rows");  // exact values
+        QTest::addColumn<QString>("share");
+        QTest::newRow("INF") << QVariant(40) << QList<int>{20} << QStringLiteral("40");
+        QTest::newRow("INF decimal") << QVariant(35.5) << QList<int>{} << QStringLiteral("35,5");
+        QTest::newRow("rows") << QVariant() << QList<int>{25, 60} << QStringLiteral("85");
+        QTest::newRow("rows make 100") << QVariant() << QList<int>{40, 60} << QStringLiteral("100");
+        QTest::newRow("no rows") << QVariant() << QList<int>{} << QStringLiteral("100");
+    }
+
+    void menuTypeShare()
+    {
+        QFETCH(QVariant, inf);
+        QFETCH(QList<int>, rows);
+        QFETCH(QString, share);
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("delete from rasps_call"));
+        fx.exec(QStringLiteral("update inf set type_dou_proc = ?"), {inf});
+        for (int r : rows)
+            fx.exec(QStringLiteral("insert into rasps_call (id_eating, status, proz1, proz2) values (?, 0, ?, 0)"),
+                    {fx.ids.meal, r});
+        RowEditorModel m(*fx.db, ctx(35));
+        QVERIFY(m.load());
+        QCOMPARE(m.field(3).text, share);
+        QCOMPARE(m.field(4).text, QStringLiteral("10"));
+
+        RowEditorModel copy(*fx.db, ctx(35, fx.ids.menuType, true));
+        QVERIFY(copy.load());
+        QCOMPARE(copy.field(4).text, QStringLiteral("0"));
+    }
+
+    // A new product takes the period, unit and rounding most products have,
+    // and the group the list stands on.
+    void newProductPresets()
+    {
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into ed_izmer (ename, koef) values ('л', 1000)"));
+        const int litre = int(fx.db->lastInsertId());
+        fx.exec(QStringLiteral("insert into products (pname, id_product_group, id_ed_izmer, time_period, rule_okr) "
+                               "values ('Молоко', ?, ?, 4, 1)"),
+                {fx.ids.group, litre});
+        EditorContext c = ctx(12);
+        c.editorParentId = fx.ids.group;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        QCOMPARE(m.selectedItemData(0), fx.ids.group);
+        QCOMPARE(m.selectedItemData(2), fx.ids.unit);
+        QCOMPARE(m.selectedItemData(9), 2);
+        QCOMPARE(m.selectedItemData(10), 3);
+        QCOMPARE(m.field(1).text, QString());
+        QCOMPARE(m.field(4).text, QStringLiteral("0"));
+        QCOMPARE(m.field(14).text, QStringLiteral("0"));
+
+        fx.exec(QStringLiteral("delete from products"));
+        RowEditorModel empty(*fx.db, c);
+        QVERIFY(empty.load());
+        QCOMPARE(empty.selectedItemData(0), fx.ids.group);
+        QCOMPARE(empty.field(2).currentIndex, -1);
+    }
+
+    // Vitamin values of a product come from its vitamin rows; none shows 0.
+    void productVitamins()
+    {
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into vitamin (vname, shname, ispCard) values ('Железо', 'Fe', 0)"));
+        fx.exec(QStringLiteral("insert into vitamin_quantity (id_product, id_vitamin, quantity) values (?, ?, 12.5)"),
+                {fx.ids.product, fx.ids.vitamin});
+        RowEditorModel m(*fx.db, ctx(12, fx.ids.product));
+        QVERIFY(m.load());
+        QCOMPARE(m.descriptors().at(14).column, QStringLiteral("$C"));
+        QCOMPARE(m.field(14).text, QStringLiteral("12,5"));
+        QCOMPARE(m.field(15).text, QStringLiteral("0"));
+    }
+
+    // Day-menu lines list the consumer types of the day menu's menu types.
+    void dayMenuConsumerTypes_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("types");
+        QTest::newRow("all") << QString() << QStringList{"11-18", "7-11", "Сотр"};
+        QTest::newRow("two menu types") << QStringLiteral("%1*Основное/%2*Второе") << QStringList{"11-18", "7-11"};
+        QTest::newRow("part without star") << QStringLiteral("%2") << QStringList{"11-18", "7-11", "Сотр"};
+    }
+
+    void dayMenuConsumerTypes()
+    {
+        QFETCH(QString, title);
+        QFETCH(QStringList, types);
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into type_menu (tname, status) values ('Второе', 2), ('Третье', 2)"));
+        const int second = int(fx.db->scalar(QStringLiteral("select id from type_menu where tname = 'Второе'")).toInt());
+        const int third = int(fx.db->scalar(QStringLiteral("select id from type_menu where tname = 'Третье'")).toInt());
+        fx.exec(QStringLiteral("insert into type_eating (ename, shname, status, id_type_menu) values "
+                               "('Дети 11-18', '11-18', -1, ?), ('Сотрудники', 'Сотр', -1, ?)"),
+                {second, third});
+        EditorContext c = ctx(11);
+        c.menuGrouping = 2;
+        c.dayMenuTitle = title;
+        c.dayMenuTitle.replace(QLatin1String("%1"), QString::number(fx.ids.menuType));
+        c.dayMenuTitle.replace(QLatin1String("%2"), QString::number(second));
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        QCOMPARE(texts(m.field(2).items), types);
+    }
+
+    // The stored day-menu line: the consumer count of the chosen consumer type.
+    void dayMenuLine()
+    {
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into day_menu_point (id_card_recipe, id_eating) values (?, ?)"),
+                {fx.ids.card, fx.ids.meal});
+        const int line = int(fx.db->lastInsertId());
+        fx.exec(QStringLiteral("insert into quantity_eating (id_day_menu_point, id_type_eating, quantity) values (?, ?, 42)"),
+                {line, fx.ids.consumerType});
+        EditorContext c = ctx(11, line);
+        c.menuGrouping = 2;
+        c.editorParentId = fx.ids.consumerType;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        QCOMPARE(m.selectedItemData(0), fx.ids.meal);
+        QCOMPARE(m.selectedItemData(1), fx.ids.card);
+        QCOMPARE(m.selectedItemData(2), fx.ids.consumerType);
+        QCOMPARE(m.field(3).text, QStringLiteral("42"));
+        QVERIFY(m.eatersCountTaken());
+        QCOMPARE(m.loadedEatersCount(), 42);
+    }
+
+    // Exact value or interval.
+    void exactOrInterval_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QVariant>("status");  // invalid: a new row
+        QTest::addColumn<bool>("interval");
+        QTest::newRow("59 new") << 59 << QVariant() << false;
+        QTest::newRow("59 interval") << 59 << QVariant(-1) << true;
+        QTest::newRow("59 null") << 59 << QVariant(QMetaType(QMetaType::Int)) << false;
+        QTest::newRow("55 exact") << 55 << QVariant(0) << false;
+        QTest::newRow("55 interval") << 55 << QVariant(-1) << true;
+    }
+
+    void exactOrInterval()
+    {
+        QFETCH(int, kind);
+        QFETCH(QVariant, status);
+        QFETCH(bool, interval);
+        editortest::Fixture fx;
+        int rowId = 0;
+        if (status.isValid()) {
+            if (kind == 59)
+                fx.exec(QStringLiteral("insert into rasps_call (id_eating, status, proz1, proz2) values (?, ?, 20, 25)"),
+                        {fx.ids.meal, status});
+            else
+                fx.exec(QStringLiteral("insert into sobblud (id_type_eating, id_eating, status, objemMin, objemMax) "
+                                       "values (?, ?, ?, 200, 250)"),
+                        {fx.ids.consumerType, fx.ids.meal, status});
+            rowId = int(fx.db->lastInsertId());
+        }
+        RowEditorModel m(*fx.db, ctx(kind, rowId));
+        QVERIFY(m.load());
+        const int exactOption = kind == 59 ? 1 : 2;
+        const int intervalOption = kind == 59 ? 3 : 4;
+        const int exact = kind == 59 ? 2 : 3;
+        QCOMPARE(m.field(exactOption).checked, !interval);
+        QCOMPARE(m.field(intervalOption).checked, interval);
+        QCOMPARE(m.field(exact).enabled, !interval);
+        QCOMPARE(m.field(exact + 2).enabled, interval);
+        QCOMPARE(m.field(exact + 3).enabled, interval);
+        QVERIFY(!m.isModified());
+    }
+
+    // Print options: the opener's choice, else the stored ones.
+    void printOptions()
+    {
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("update inf set allPrint = 2, out = 1 where idlu = 1"));
+        EditorContext c = ctx(39, 1);
+        c.printOptionsVariant = 3;
+        RowEditorModel chosen(*fx.db, c);
+        QVERIFY(chosen.load());
+        QList<bool> ticks;
+        for (int i = 0; i < chosen.fieldCount(); ++i)
+            ticks << chosen.field(i).checked;
+        QCOMPARE(ticks, (QList<bool>{false, false, false, true, false, false, false, false, false, false}));
+        QCOMPARE(chosen.field(1).checkCaption, QStringLiteral("выбранные технологические карты"));
+        QCOMPARE(chosen.caption(), QStringLiteral("Параметры печати"));
+
+        c.printOptionsVariant = 0;
+        RowEditorModel stored(*fx.db, c);
+        QVERIFY(stored.load());
+        QVERIFY(stored.field(2).checked);
+        QVERIFY(stored.field(5).checked);
+        QVERIFY(!stored.field(1).checked);
+        QVERIFY(stored.isModified());
+    }
+
+    // A new plan-menu cell: the menu type and day of the opener, the meal it
+    // names or the first one; the dishes of the chosen category.
+    void planMenuCell()
+    {
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into type_meal (tname) values ('Каши')"));
+        const int porridge = int(fx.db->lastInsertId());
+        fx.exec(QStringLiteral("update card_recipes set id_type_meal = ? where id = ?"), {porridge, fx.ids.card2});
+        EditorContext c = ctx(6);
+        c.menuGrouping = 1;
+        c.editorParentId = fx.ids.menuType;
+        c.editorCardId = fx.ids.day;
+        c.presetMealId = porridge;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        QCOMPARE(m.selectedItemData(0), fx.ids.menuType);
+        QCOMPARE(m.selectedItemData(1), fx.ids.day);
+        QCOMPARE(m.selectedItemData(2), porridge);
+        QCOMPARE(m.field(2).tag, QStringLiteral("-1"));
+        // The dish list was filled for the first category, before the preset.
+        QCOMPARE(texts(m.field(3).items), QStringList{"Каша 13 6"});
+        c.presetMealId = -1;
+        RowEditorModel first(*fx.db, c);
+        QVERIFY(first.load());
+        QCOMPARE(first.field(2).currentIndex, 0);
+    }
+
+    // A stored norm: its group found by the opener's caption, its norm read
+    // from the norms of that group and consumer type.
+    void norm()
+    {
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into norms (gname, id_type_eating, norm) values ('Фрукты', ?, 185)"),
+                {fx.ids.consumerType});
+        EditorContext c = ctx(8, fx.ids.norm);
+        c.selectedRowCaption = QStringLiteral("Фрукты");
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        QCOMPARE(m.field(1).text, QStringLiteral("Фрукты"));
+        QCOMPARE(m.loadedGroupIndex(), m.field(1).currentIndex);
+        QCOMPARE(m.field(2).text, QStringLiteral("185"));
+    }
+
+    // Leaving a changed row asks "Сохранить изменения?": Cancel keeps the
+    // editor and its edits, No leaves without saving, Yes saves and leaves
+    // only when the save went through. The print options and the search
+    // never ask.
+    void leaving_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("answer");  // -1: no question
+        QTest::addColumn<bool>("saves");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("saveCalls");
+        QTest::newRow("cancel") << 10 << int(prompts::Answer::Cancel) << true << false << 0;
+        QTest::newRow("no") << 10 << int(prompts::Answer::No) << true << true << 0;
+        QTest::newRow("yes, saved") << 10 << int(prompts::Answer::Yes) << true << true << 1;
+        QTest::newRow("yes, refused") << 10 << int(prompts::Answer::Yes) << false << false << 1;
+        QTest::newRow("print options") << 58 << -1 << true << true << 0;
+    }
+
+    void leaving()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, answer);
+        QFETCH(bool, saves);
+        QFETCH(bool, closes);
+        QFETCH(int, saveCalls);
+        editortest::Fixture fx;
+        PromptScript prompts;
+        int calls = 0;
+        RowEditorModel::setSaveStep([&](RowEditorModel &) {
+            ++calls;
+            return saves;
+        });
+        RowEditorModel m(*fx.db, ctx(kind, kind == 10 ? fx.ids.group : 1));
+        QVERIFY(m.load());
+        if (kind == 10)
+            m.setText(0, QStringLiteral("Фрукты"));
+        else
+            m.setChecked(1, true);
+        if (answer >= 0)
+            prompts->expect(prompts::Answer(answer));
+        QCOMPARE(m.cancel(), closes);
+        QCOMPARE(calls, saveCalls);
+        QCOMPARE(prompts->texts(), answer >= 0 ? QStringList{QStringLiteral("Сохранить изменения?")} : QStringList{});
+        if (answer >= 0)
+            QCOMPARE(prompts->records().first().prompt.buttons, prompts::Buttons::YesNoCancel);
+        if (kind == 10)
+            QCOMPARE(m.field(0).text, QStringLiteral("Фрукты"));
+        // Nothing was written by leaving.
+        QCOMPARE(fx.db->scalar(QStringLiteral("select pname from product_group where id = ?"), {fx.ids.group}).toString(),
+                 QStringLiteral("Овощи"));
+    }
+
+    // An unchanged row closes without asking.
+    void leavingUnchanged()
+    {
+        editortest::Fixture fx;
+        PromptScript prompts;
+        RowEditorModel m(*fx.db, ctx(10, fx.ids.group));
+        QVERIFY(m.load());
+        m.setText(0, QStringLiteral("Овощи"));  // the loaded text again
+        QVERIFY(m.queryClose());
+        QVERIFY(prompts->texts().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestEditorLoad)
+#include "tst_editor_load.moc"
