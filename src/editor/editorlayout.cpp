@@ -1,8 +1,12 @@
 #include "editor/editorlayout.h"
 
+#include "core/catalogue.h"
+
 #include <algorithm>
 
 namespace editor {
+
+namespace kind = core::kind;
 
 namespace {
 
@@ -16,7 +20,7 @@ constexpr int PrintCheckWidth = 5800;
 constexpr int SmallHeight = 255;
 constexpr int OptionWidth = 1695;
 
-bool isPrintOptions(int kind) { return kind == 39 || kind == 58; }
+bool isPrintOptions(int kind) { return kind == kind::PrintOptions || kind == kind::CardPrintOptions; }
 
 bool makesControl(int controlKind)
 {
@@ -41,7 +45,7 @@ void setTabIndex(QList<int> &chain, int member, int position)
 
 int labelWidthOf(int kind)
 {
-    if (kind == 34 || kind == 45 || kind == 46)
+    if (kind == kind::Organisation || kind == kind::RequirementDishLines || kind == kind::RequirementProductLines)
         return 1500;
     if (isPrintOptions(kind))
         return 150;
@@ -50,7 +54,7 @@ int labelWidthOf(int kind)
 
 int widthUnitOf(int kind)
 {
-    if (kind == 45 || kind == 46 || kind == 43)
+    if (kind == kind::RequirementDishLines || kind == kind::RequirementProductLines || kind == kind::RecipeCollections)
         return 1800;
     if (isPrintOptions(kind))
         return 2800;
@@ -88,7 +92,7 @@ EditorLayout layoutFields(int kind, const FieldDescriptors &fields, const TextWi
             }
             switch (d.controlKind) {
             case control::Text:
-                p.control = QRect(x, top, kind == 43 ? width - 50 : width, ControlHeight);
+                p.control = QRect(x, top, kind == kind::RecipeCollections ? width - 50 : width, ControlHeight);
                 break;
             case control::Memo:
                 p.control = QRect(x, top, width, MemoHeight);
@@ -118,7 +122,7 @@ EditorLayout layoutFields(int kind, const FieldDescriptors &fields, const TextWi
             p.hasLabel = true;
             p.heading = heading;
             int left = c * ColumnPitch + 120;
-            if (kind == 32 && (i == 18 || i == 28))
+            if (kind == kind::TechCards && (i == 18 || i == 28))
                 left = c * ColumnPitch + 550;
             const int labelWidth = heading ? 2 * U + L : L - 225;
             p.label = QRect(left, r * RowPitch + 340, labelWidth, SmallHeight);
@@ -146,7 +150,7 @@ EditorLayout layoutFields(int kind, const FieldDescriptors &fields, const TextWi
     setTabIndex(chain, HelpButton, n + 2);
     out.tabOrder = chain;
     out.columns = c + 1;
-    const int frameWidth = kind == 43 ? 2 * U + L + c * 3300 : 2 * U + L + 240 + c * ColumnPitch;
+    const int frameWidth = kind == kind::RecipeCollections ? 2 * U + L + c * 3300 : 2 * U + L + 240 + c * ColumnPitch;
     out.frame = QRect(0, 0, frameWidth, (R + 1) * RowPitch + 240 + 100);
     out.formWidth = out.frame.width() + 90;
     out.formHeight = out.frame.height() + 360 + 500 + 50;

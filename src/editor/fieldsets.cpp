@@ -1,5 +1,6 @@
 #include "editor/fieldsets.h"
 
+#include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "core/lookuplists.h"
 #include "costing/vitamins.h"
@@ -8,6 +9,8 @@
 #include <QtCore/QSet>
 
 namespace editor {
+
+namespace kind = core::kind;
 
 namespace {
 
@@ -258,13 +261,13 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
     FieldDescriptors &f = set.fields;
     const bool byCategory = ctx.menuGrouping == 1;
     switch (ctx.kind) {
-    case 0:
+    case kind::DishCategories:
         f = {F("Категория блюд", 2, Text, "tname", 255, 2, 0, 0)};
         break;
-    case 1:
+    case kind::CulinaryTypes:
         f = {F("Вид обработки", 2, Text, "cname", 255, 2, 0, 0)};
         break;
-    case 3:
+    case kind::ConsumerTypes:
         f = {F("Наименование", 2, Text, "ename", 255, 2, 0, 0),
              F("Краткое наименование", 2, Text, "shname", 31, 2, 0, 0),
              F("Код категории", 2, Text, "kod", 10, 0, 0, 0),
@@ -272,39 +275,39 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
              F("Стоит на довольствии", 1, Check, "status", 0, 0, 0, 0),
              F("Сотрудники", 1, Check, "Pes", 0, 0, 0, 0)};
         break;
-    case 4:
+    case kind::Recipes:
         f = recipeLine(db, ctx, set);
         break;
-    case 5:
+    case kind::Outputs:
         f = {F("Блюдо", 2, Lookup, "id_card_recipe", 10, 1, 0, 0),
              F("Типы довольствующихся", 2, Lookup, "id_type_eating", 18, 1, 0, 0),
              F("Выход основного блюда, г", 2, Text, "output1", 50, 1, 0, 1),
              F("Выход1 доп. блюда, г", 2, Text, "output2", 50, 0, 0, 1),
              F("Выход2 доп. блюда, г", 2, Text, "output3", 50, 0, 0, 1)};
         break;
-    case 6:
+    case kind::PlanMenu:
         f = {F("Тип меню", 2, Lookup, "", 19, 1, 0, 0),
              F("День", 2, Lookup, "id_day", 13, 1, 0, 0),
              byCategory ? F("Категория блюда", 2, Lookup, "id_type_meal", 0, 1, 0, 0)
                         : F("Прием пищи", 2, Lookup, "id_eating", 9, 1, 0, 0),
              F("Блюдо", 2, Lookup, "id_card_recipes", byCategory ? 21 : 10, 1, 0, 0)};
         break;
-    case 7: {
+    case kind::Meals: {
         f = {F("Наименование", 2, Text, "ename", 100, 2, 0, 0)};
         if (core::itemDataOf(lookup(db, "select newsanpin from inf", "newsanpin")) != 4)
             f.append(F("Время приема", 2, Time, "time", 0, 0, 0, 0));
         break;
     }
-    case 8:
+    case kind::Norms:
         f = {F("Тип довольствующихся", 2, Lookup, "id_type_eating", 1, 1, 0, 0),
              F("Группа продуктов", 2, Lookup, "gname", 12, 0, 0, 0),
              F("Норма по группе продуктов", 2, Text, "norm", 0, 1, 0, 2),
              F("Продукт", 2, Lookup, "id_product", 7, 2, 0, 0)};
         break;
-    case 10:
+    case kind::ProductGroups:
         f = {F("Наименование", 2, Text, "pname", 255, 2, 0, 0)};
         break;
-    case 11: {
+    case kind::DayMenus: {
         // Field 0 follows grouping by meals, field 1 grouping by categories:
         // a grouping that is neither shows categories with every dish.
         const bool byMeals = ctx.menuGrouping == 2;
@@ -320,26 +323,26 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
                    "id_type_meal", {ctx.currentRowId}));
         break;
     }
-    case 12:
+    case kind::Products:
         f = products(db);
         break;
-    case 13:
+    case kind::Vitamins:
         f = {F("Наименование", 2, Text, "vname", 255, 2, 0, 0),
              F("Краткое наименование", 2, Text, "shname", 10, 2, 0, 0),
              F("Участвует в расчетах", 2, Check, "ispCard", 0, 0, 0, 0)};
         break;
-    case 14:
+    case kind::VitaminContents:
         f = {F("Продукт", 2, Lookup, "id_product", 7, 1, 0, 0),
              F("Витамин", 2, Lookup, "id_vitamin", 14, 2, 0, 0),
              F("Содержание на 100 г", 2, Text, "quantity", 0, 1, 0, 2)};
         break;
-    case 15:
+    case kind::Substitutes:
         f = {F("Продукт", 2, Lookup, "id_product", 7, 1, 0, 0),
              F("Продукт-заменитель", 2, Lookup, "id_product_replace", 7, 2, 0, 0),
              F("Вес заменителя, г", 2, Text, "repl_weight", 0, 1, 0, 2),
              F("На вес продукта, г", 2, Text, "pr_weight", 0, 1, 0, 2)};
         break;
-    case 16:
+    case kind::VitaminJournal:
         f = {F("Дата", 2, Date, "vdate", 0, 1, 0, 0),
              F("Витамин", 2, Lookup, "id_vitamin", 14, 1, 0, 0),
              F("Блюдо", 2, Lookup, "id_cards_recipes", 10, 1, 0, 0),
@@ -350,27 +353,27 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
              F("Время приема", 2, Time, "time2", 0, 1, 0, 0),
              F("Примечание", 2, Memo, "notes", 0, 0, 0, 0)};
         break;
-    case 19:
+    case kind::StockLots:
         f = stockLot(db, ctx);
         break;
-    case 22:
+    case kind::Expense:
         f = {F("Продукт", 2, Lookup, "id_storage", 15, 1, 0, 0),
              F("Ед.изм.", 2, Text, "", 0, 0, 1, 0),
              F("Количество", 2, Text, "quantity", 0, 1, 0, 2),
              F("Тип довольствующихся", 2, Lookup, "id_type_eating", 18, 1, 0, 0),
              F("Склад", 2, Text, "IDSS", 50, 0, 1, 0)};
         break;
-    case 24:
+    case kind::Receipts:
         f = lotFields(db, "Ед.изм. (фасовка)");
         break;
-    case 25:
+    case kind::WriteOffs:
         f = {F("Продукт", 2, Lookup, "id_storage", 15, 1, 0, 0),
              F("Ед.изм.", 2, Text, "", 0, 0, 1, 0),
              F("Количество", 2, Text, "quantity", 0, 1, 0, 2),
              F("Причина", 2, Text, "why", 255, 0, 0, 0),
              F("Склад", 2, Text, "IDSS", 50, 0, 1, 0)};
         break;
-    case 28: {
+    case kind::Orders: {
         const QString c = mainCurrencyShortName(db);
         f = {F("Продукт", 2, Lookup, "id_product", 7, 1, 0, 0),
              F("Ед.изм.", 2, Lookup, "id_ed_izmer", 3, 1, 0, 0),
@@ -380,7 +383,7 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
              F("Склад", 2, Lookup, "IDSS", 26, 1, 0, 0)};
         break;
     }
-    case 29:
+    case kind::Suppliers:
         f = {F("Наименование", 2, Text, "sname", 255, 2, 0, 0),
              F("Контактное лицо", 2, Text, "contact", 255, 0, 0, 0),
              F("Телефоны", 2, Text, "phone", 50, 0, 0, 0),
@@ -388,16 +391,16 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
              F("Директор", 2, Text, "director", 255, 0, 0, 0),
              F("Примечание", 2, Memo, "notes", 0, 0, 0, 0)};
         break;
-    case 30:
+    case kind::Units:
         // The unit with id 3 keeps its name; its coefficient may change.
         f = {F("Наименование", 2, Text, "ename", 50, 2, (ctx.currentRowId == 3 && !ctx.copyFlag) ? 1 : 0, 0),
              F("Коэффициент пересчета в граммы", 2, Text, "koef", 0, 1, 0, 2)};
         break;
-    case 31:
+    case kind::PlannedDays:
         f = {F("Тип меню", 2, Lookup, "id_type_menu", 19, 1, 0, 0),
              F("Наименование", 2, Text, "dname", 255, 1, 0, 0)};
         break;
-    case 32: {
+    case kind::TechCards: {
         const QString c = mainCurrencyShortName(db);
         f = {F("Общая информация:", 2, Header, "", 0, 0, 0, 0),
              F("Категория блюда", 2, Lookup, "id_type_meal", 0, 1, 0, 0),
@@ -431,10 +434,10 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
              F("", 2, Memo, "orgOc", 0, 0, 0, 0)};
         break;
     }
-    case 34:
+    case kind::Organisation:
         f = organisation();
         break;
-    case 35:
+    case kind::MenuTypes:
         f = {F("Наименование", 2, Text, "tname", 255, 1, 0, 0),
              F("Сезон", 2, Lookup, "sezon", 253, 0, 0, 0),
              F("Формировать меню по:", 2, Lookup, "status", 20, 1, 0, 0),
@@ -443,19 +446,19 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
         if (ctx.currentRowId == 0 || ctx.copyFlag)
             f.append(F("Количество дней", 2, Text, "", 2, 1, 0, 1));
         break;
-    case 36:
+    case kind::Users:
         f = users(db, ctx);
         break;
-    case 37:
+    case kind::Storages:
         f = {F("Наименование", 2, Text, "name", 50, 2, 0, 0)};
         break;
-    case 38:
+    case kind::PhysiologicalNorms:
         f = physiologicalNorms(db);
         break;
-    case 39:
+    case kind::PrintOptions:
         f = printOptions(true, ctx.printOptionsForPlanMenu);
         break;
-    case 40:
+    case kind::Search:
         f = {F("Найти:", 2, Lookup, "", -1, 0, 0, 0),
              F("Параметры:", 1, Header, "", 0, 0, 0, 0),
              F("Поле", 1, Lookup, "", 30, 1, 0, 0),
@@ -463,34 +466,34 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
              F("Только слово целиком", 2, Check, "wordAll", 0, 0, 0, 0),
              F("Во всех разделах", 2, Check, "allrazd", 0, 0, 0, 0)};
         break;
-    case 42:
+    case kind::Currencies:
         f = {F("Наименование", 2, Text, "namev", 255, 2, 0, 0),
              F("Краткое наименование", 2, Text, "shnamev", 50, 2, 0, 0),
              F("Основная", 2, Check, "status", 0, 0, 0, 0)};
         break;
-    case 43:
+    case kind::RecipeCollections:
         f = {F("Наименование", 2, Text, "namev", 255, 2, 0, 0),
              F("Краткое наименование", 2, Text, "namesh", 50, 2, 0, 0)};
         break;
-    case 45:
+    case kind::RequirementDishLines:
         f = {F("Выход блюда", 2, Text, "output", 100, 1, 0, 1)};
         break;
-    case 46:
+    case kind::RequirementProductLines:
         f = requirementQuantities(db, ctx);
         break;
-    case 51:
+    case kind::OutputsByCategory:
         f = {F("Категория блюда", 2, Lookup, "namev", 0, 0, 0, 0),
              F("Тип довольствующегося", 2, Lookup, "shnamev", 18, 0, 0, 0),
              F("Выход 1", 2, Text, "output1", 20, 0, 0, 2),
              F("Выход 2", 2, Text, "output2", 20, 0, 0, 2),
              F("Выход 3", 2, Text, "output3", 20, 0, 0, 2)};
         break;
-    case 52:
+    case kind::FixedPlanCosts:
         f = {F("Тип довольствующегося", 2, Lookup, "id_type_eating", 18, 1, 0, 0),
              F("Дата", 2, Date, "pldate", 0, 1, 0, 0),
              F(QStringLiteral("Плановая стоимость, ") + mainCurrencyShortName(db), 2, Text, "stoim", 0, 1, 0, 2)};
         break;
-    case 55:
+    case kind::DishVolume:
         f = {F("Тип довольствующегося", 2, Lookup, "id_type_eating", 18, 2, 0, 0),
              F("Прием пищи", 2, Lookup, "id_eating", 9, 2, 0, 0),
              F("Точно", 2, Option, "status", 0, 0, 0, 0),
@@ -499,7 +502,7 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
              F("Объем блюд (min), г", 2, Text, "objemMin", 0, 0, 0, 1),
              F("Объем блюд (max), г", 2, Text, "objemMax", 0, 0, 0, 1)};
         break;
-    case 57:
+    case kind::SeasonalLosses:
         f = {F("Продукт", 2, Lookup, "id_product", 7, 1, 0, 0),
              F("Период с:", 2, Header, "", 0, 0, 0, 0),
              F("День", 1, Lookup, "day_n", 102, 2, 0, 0),
@@ -509,10 +512,10 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
              F("Месяц", 1, Lookup, "mes_o", 103, 2, 0, 0),
              F("Процент потерь (брутто), %", 2, Text, "proz", 0, 1, 0, 1)};
         break;
-    case 58:
+    case kind::CardPrintOptions:
         f = printOptions(false, false);
         break;
-    case 59:
+    case kind::NutrientDistribution:
         f = {F("Прием пищи", 1, Lookup, "id_eating", 9, 2, 0, 0),
              F("Точно", 1, Option, "status", 0, 0, 0, 0),
              F("", 1, Text, "proz1", 0, 0, 0, 1),
@@ -520,20 +523,20 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
              F("от", 1, Text, "proz1", 0, 0, 0, 1),
              F("до", 1, Text, "proz2", 0, 0, 0, 1)};
         break;
-    case 64:
+    case kind::Rooms:
         f = {F("Наименование", 2, Text, "name", 255, 2, 0, 0)};
         break;
-    case 65:
+    case kind::RoomEquipment:
         f = {F("Помещение", 2, Lookup, "idRoom", 58, 1, 0, 0),
              F("Оборудование", 2, Lookup, "idObor", 59, 1, 0, 0),
              F("Марка", 2, Text, "", 255, 0, 1, 0),
              F("Примечание", 2, Memo, "Prim", 0, 0, 0, 0)};
         break;
-    case 66:
+    case kind::Equipment:
         f = {F("Наименование", 2, Text, "naim", 255, 2, 0, 0),
              F("Марка", 2, Text, "Marka", 255, 1, 0, 0)};
         break;
-    case 67:
+    case kind::NormLines:
         f = {F("Прием пищи", 2, Lookup, "id_eating", 9, 2, 0, 0),
              F("Норма по приему пищи", 2, Text, "kol", 255, 1, 0, 2)};
         break;

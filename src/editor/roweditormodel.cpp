@@ -13,6 +13,8 @@
 
 namespace editor {
 
+namespace kind = core::kind;
+
 namespace {
 
 RowEditorModel::SaveStep &saveStep()
@@ -149,14 +151,14 @@ LoadQuery BuildLoadQuery(const EditorContext &c)
     };
     const bool byMeal = c.menuGrouping != 1;
     switch (c.kind) {
-    case 11: return byKey(17);  // the day-menu line
-    case 24: return byKey(19);  // the stock lot of a receipt line
-    case 25: return byKey(21);  // the write-off line
-    case 28: return byKey(20);  // the order line
-    case 39:
-    case 58:
+    case kind::DayMenus: return byKey(kind::DayMenuLines);  // the day-menu line
+    case kind::Receipts: return byKey(kind::StockLots);  // the stock lot of a receipt line
+    case kind::WriteOffs: return byKey(kind::WriteOffLines);  // the write-off line
+    case kind::Orders: return byKey(kind::OrderLines);  // the order line
+    case kind::PrintOptions:
+    case kind::CardPrintOptions:
         return {QStringLiteral("SELECT * FROM INF WHERE idlu = 1"), {}};
-    case 45: {
+    case kind::RequirementDishLines: {
         QVariantList v{c.reqEditConsumerTypeId, c.reqEditCardId};
         QString sql = QStringLiteral("SELECT * FROM menutr_point1 WHERE id_type_eating = ? AND id_card = ?");
         if (byMeal) {
@@ -167,7 +169,7 @@ LoadQuery BuildLoadQuery(const EditorContext &c)
         v.append(c.requirementWorkId);
         return {sql, dao::Params(v)};
     }
-    case 46: {
+    case kind::RequirementProductLines: {
         QVariantList v;
         QString sql;
         if (c.reqEditConsumerTypeId != 0) {
@@ -212,7 +214,7 @@ void RowEditorModel::setSaveStep(SaveStep step)
 
 QString RowEditorModel::okCaption() const
 {
-    return kind() == 40 ? QStringLiteral("Найти далее") : QStringLiteral("OK");
+    return kind() == kind::Search ? QStringLiteral("Найти далее") : QStringLiteral("OK");
 }
 
 bool RowEditorModel::openRow()
@@ -220,8 +222,8 @@ bool RowEditorModel::openRow()
     m_row.clear();
     const LoadQuery q = BuildLoadQuery(m_ctx);
     m_loadSql = q.sql;
-    const bool cell = kind() == 45 || kind() == 46;
-    const bool needsRow = m_ctx.currentRowId > 0 && kind() != 40 && kind() != 51;
+    const bool cell = kind() == kind::RequirementDishLines || kind() == kind::RequirementProductLines;
+    const bool needsRow = m_ctx.currentRowId > 0 && kind() != kind::Search && kind() != kind::OutputsByCategory;
     if (!needsRow && !cell)
         return true;
     bool found = false;
@@ -269,7 +271,7 @@ bool RowEditorModel::load()
 
     const FieldSet set = BuildFieldDescriptors(m_db, m_ctx);
     m_fields = set.fields;
-    if (kind() == 4) {
+    if (kind() == kind::Recipes) {
         m_isCommentLine = set.isCommentLine;
         m_isCardLine = set.isCardLine;
     }
@@ -341,36 +343,36 @@ void RowEditorModel::buildText(int i)
     const FieldDescriptor &d = m_fields.at(i);
     FieldState &f = m_state[i];
     f.locked = d.readOnly == 1;
-    if (kind() == 13 && m_ctx.vitaminEditLimited)
+    if (kind() == kind::Vitamins && m_ctx.vitaminEditLimited)
         f.enabled = false;
-    if ((kind() == 19 || kind() == 24) && d.column == QLatin1String("sum_NDS"))
+    if ((kind() == kind::StockLots || kind() == kind::Receipts) && d.column == QLatin1String("sum_NDS"))
         f.enabled = false;
     f.maxLength = d.maxLengthOrList;
 
     bool shareDone = false;
     if (m_ctx.currentRowId < 1) {
-        if (kind() == 11)
+        if (kind() == kind::DayMenus)
             m_eatersCountTaken = false;
-        if (kind() == 19 || kind() == 22 || kind() == 25 || kind() == 28)
+        if (kind() == kind::StockLots || kind() == kind::Expense || kind() == kind::WriteOffs || kind() == kind::Orders)
             f.text.clear();
         if (d.numberKind > 0)
             f.text = QStringLiteral("0");
-        if (kind() == 35 && i == 4)
+        if (kind() == kind::MenuTypes && i == 4)
             f.text = QStringLiteral("10");
-        if (kind() == 32 && i >= 8)
+        if (kind() == kind::TechCards && i >= 8)
             f.text = QStringLiteral("0");
-        if (kind() == 45 || kind() == 46) {
+        if (kind() == kind::RequirementDishLines || kind() == kind::RequirementProductLines) {
             QVariant v;
             if (storedValue(i, &v)) {
                 f.text = core::displayTextOf(v);
                 f.tag = f.text;
             }
         }
-        if (kind() == 4 && i == 0)
+        if (kind() == kind::Recipes && i == 0)
             f.text = QStringLiteral("100");
-        if (kind() == 38 && i >= 7)
+        if (kind() == kind::PhysiologicalNorms && i >= 7)
             f.text = QStringLiteral("0");
-        if (kind() == 35 && d.caption == QStringLiteral("Сумма долей сут. потребности, %")) {
+        if (kind() == kind::MenuTypes && d.caption == QStringLiteral("Сумма долей сут. потребности, %")) {
             f.text = defaultShare();
             shareDone = true;
         }
@@ -378,29 +380,29 @@ void RowEditorModel::buildText(int i)
 
     if (!shareDone && m_ctx.currentRowId > 0 && m_row.isLoaded()) {
         QVariant v;
-        if (kind() == 32 && i >= 8) {
+        if (kind() == kind::TechCards && i >= 8) {
             if (storedValue(i, &v)) {
                 f.text = v.isNull() ? QStringLiteral("0") : core::displayTextOf(v);
                 f.tag = core::displayTextOf(v);
             }
-        } else if (kind() == 35 && d.column.isEmpty()) {
+        } else if (kind() == kind::MenuTypes && d.column.isEmpty()) {
             f.text = f.tag = QStringLiteral("0");
-        } else if (kind() == 11 && d.column == QLatin1String("quantity")) {
+        } else if (kind() == kind::DayMenus && d.column == QLatin1String("quantity")) {
             m_eatersCountTaken = false;
             showEatersCount();
         } else if (storedValue(i, &v)) {
             f.text = f.tag = core::displayTextOf(v);
         }
 
-        if ((kind() == 22 || kind() == 25) && i == 1)
+        if ((kind() == kind::Expense || kind() == kind::WriteOffs) && i == 1)
             f.text = f.tag = m_ctx.selectedLineText3;
-        if ((kind() == 22 || kind() == 25) && i == 4)
+        if ((kind() == kind::Expense || kind() == kind::WriteOffs) && i == 4)
             showLotStorageName();
-        if (kind() == 4 && i == 0) {
+        if (kind() == kind::Recipes && i == 0) {
             const QVariant w = m_row.value(QStringLiteral("vih_kol"));
             f.text = f.tag = (w.isNull() || w.toDouble() == 0) ? QStringLiteral("100") : core::displayTextOf(w);
         }
-        if (kind() == 4 && (i == 4 || i == 5)) {
+        if (kind() == kind::Recipes && (i == 4 || i == 5)) {
             // Weights for a dish weight other than 100 g are stored apart.
             const bool per100 = m_state.at(0).text == QLatin1String("100");
             const QString column = per100 ? d.column : d.column + QLatin1Char('2');
@@ -409,10 +411,10 @@ void RowEditorModel::buildText(int i)
             if (found)
                 f.text = f.tag = w.isNull() ? QStringLiteral("0") : core::displayTextOf(w);
         }
-        if (d.isVitamin() && ((kind() == 38 && i >= 7) || (kind() == 12 && i >= 14))) {
+        if (d.isVitamin() && ((kind() == kind::PhysiologicalNorms && i >= 7) || (kind() == kind::Products && i >= 14))) {
             const QVariant id = core::LookupValue(m_db, QStringLiteral("select id from vitamin where shname = ?"),
                                                   QStringLiteral("id"), {d.vitaminShortName()});
-            const QString sql = kind() == 38
+            const QString sql = kind() == kind::PhysiologicalNorms
                                     ? QStringLiteral("select kol as v from fnorms_vit where idf = ? and id_vitamin = ?")
                                     : QStringLiteral("select quantity as v from vitamin_quantity where id_product = ? "
                                                      "and id_vitamin = ?");
@@ -437,7 +439,7 @@ void RowEditorModel::buildText(int i)
         if (fq && fp && !q.isNull() && !p.isNull())
             f.text = numberText(dao::roundHalfEven(q.toDouble() * p.toDouble(), m_ctx.roundingDigits));
     }
-    if (kind() == 51)
+    if (kind() == kind::OutputsByCategory)
         f.text = QStringLiteral("0");
 }
 
@@ -529,13 +531,13 @@ void RowEditorModel::buildLookup(int i)
     FieldState &f = m_state[i];
     const int k = kind();
     core::AppState &s = core::state();
-    f.locked = ((k == 4 && i == 1) || (k == 5 && i == 0)) && m_ctx.lineEditFromCardWindow ? true : d.readOnly == 1;
+    f.locked = ((k == kind::Recipes && i == 1) || (k == kind::Outputs && i == 0)) && m_ctx.lineEditFromCardWindow ? true : d.readOnly == 1;
 
     // The list.
     s.EditorCategoryId = m_editorCategoryId;
-    if (k == 6) {
+    if (k == kind::PlanMenu) {
         f.items = core::lookupListItems(&m_db, d.maxLengthOrList, i == 1 ? m_ctx.editorParentId : 0);
-    } else if (k == 11 && d.column == QLatin1String("id_type_eating")) {
+    } else if (k == kind::DayMenus && d.column == QLatin1String("id_type_eating")) {
         // The consumer types of the day menu's menu types only.
         QStringList terms;
         for (const QString &part : m_ctx.dayMenuTitle.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
@@ -552,15 +554,15 @@ void RowEditorModel::buildLookup(int i)
     } else if (d.maxLengthOrList >= 0) {
         f.items = core::lookupListItems(&m_db, d.maxLengthOrList);
     }
-    if (k == 4 && i == 8)
+    if (k == kind::Recipes && i == 8)
         numberDuplicateTexts(f.items);
 
     // Presets before the stored value is looked for.
-    if (k == 32 && i == 1 && m_ctx.editorParentId2 >= 0 && m_ctx.editorParentId2 < f.items.size())
+    if (k == kind::TechCards && i == 1 && m_ctx.editorParentId2 >= 0 && m_ctx.editorParentId2 < f.items.size())
         select(i, m_ctx.editorParentId2, false);
-    if (k == 32 && i == 6 && !f.items.isEmpty())
+    if (k == kind::TechCards && i == 6 && !f.items.isEmpty())
         select(i, 0, false);
-    if ((k == 52 || k == 55) && i == 0)
+    if ((k == kind::FixedPlanCosts || k == kind::DishVolume) && i == 0)
         selectItemData(i, m_ctx.editorParentId2);
 
     if (m_ctx.currentRowId > 0 && m_row.isLoaded()) {
@@ -569,18 +571,18 @@ void RowEditorModel::buildLookup(int i)
         const bool hasStored = storedValue(i, &stored);
         int v = 0;
         const bool numeric = hasStored && wholeNumberOf(stored, &v);
-        const bool searchable = v > 0 || !numeric || k == 36 || k == 57 || (k == 11 && i == 0 && m_ctx.menuGrouping == 1);
+        const bool searchable = v > 0 || !numeric || k == kind::Users || k == kind::SeasonalLosses || (k == kind::DayMenus && i == 0 && m_ctx.menuGrouping == 1);
         if (searchable) {
             for (int p = 0; p < f.items.size(); ++p) {
                 const core::ComboItem &item = f.items.at(p);
                 bool match;
-                if (k == 6 && i == 0)
+                if (k == kind::PlanMenu && i == 0)
                     match = item.itemData == m_ctx.editorParentId;
-                else if (k == 8 && i == 1)
+                else if (k == kind::Norms && i == 1)
                     match = item.text == m_ctx.selectedRowCaption;
-                else if (k == 11 && i == 0 && m_ctx.menuGrouping == 1)
+                else if (k == kind::DayMenus && i == 0 && m_ctx.menuGrouping == 1)
                     match = item.itemData == m_editorCategoryId;
-                else if (k == 22 && i == 0)
+                else if (k == kind::Expense && i == 0)
                     match = item.itemData == m_ctx.selectedLineId;
                 else
                     match = numeric && item.itemData == v;
@@ -590,7 +592,7 @@ void RowEditorModel::buildLookup(int i)
                 }
             }
         }
-        if (k == 11 && i == 0 && m_ctx.menuGrouping == 1) {
+        if (k == kind::DayMenus && i == 0 && m_ctx.menuGrouping == 1) {
             f.tag = QStringLiteral("-1");
             if (!m_ctx.selectedLineText3.isEmpty()) {
                 const QVariant id = core::LookupValue(m_db, QStringLiteral("select id from type_meal where tname = ?"),
@@ -598,32 +600,32 @@ void RowEditorModel::buildLookup(int i)
                 selectItemData(i, core::itemDataOf(id));
             }
         }
-        if (k == 11 && i == 2) {
+        if (k == kind::DayMenus && i == 2) {
             f.tag = QStringLiteral("-1");
             if (m_ctx.editorParentId > 0)
                 selectItemData(i, m_ctx.editorParentId);
         }
-        if (k == 19 && i == 0 && numeric && v > 0) {
+        if (k == kind::StockLots && i == 0 && numeric && v > 0) {
             m_loadedProductId = v;
             f.tag = QString::number(v);
         }
     }
 
     // Presets that hold for new and stored rows alike.
-    if (k == 5 && i == 0)
+    if (k == kind::Outputs && i == 0)
         selectItemData(i, m_ctx.parentRowId);
-    if (k == 51 && i == 0)
+    if (k == kind::OutputsByCategory && i == 0)
         selectItemData(i, m_ctx.outputCategoryId);
-    if (k == 51 && i == 1)
+    if (k == kind::OutputsByCategory && i == 1)
         selectItemData(i, m_ctx.outputConsumerTypeId);
-    if (k == 57 && i == 0)
+    if (k == kind::SeasonalLosses && i == 0)
         selectItemData(i, m_ctx.editorParentId2);
-    if (k == 6 && i == 2) {
+    if (k == kind::PlanMenu && i == 2) {
         if (f.currentIndex < 0 && !f.items.isEmpty())
             select(i, 0, false);
         if (f.currentIndex >= 0)
             m_editorCategoryId = selectedItemData(i);
-    } else if (k == 11 && i == 0) {
+    } else if (k == kind::DayMenus && i == 0) {
         if (f.currentIndex >= 0)
             m_editorCategoryId = selectedItemData(i);
     } else {
@@ -655,7 +657,7 @@ void RowEditorModel::buildCheck(int i)
     FieldState &f = m_state[i];
     if (m_ctx.currentRowId < 1 || !m_row.isLoaded())
         return;  // a new row starts cleared
-    if (kind() == 39 || kind() == 58) {
+    if (kind() == kind::PrintOptions || kind() == kind::CardPrintOptions) {
         f.checkCaption = m_fields.at(i).caption;
         if (m_ctx.printOptionsVariant != 0) {
             f.checked = m_ctx.printOptionsVariant == i;
@@ -674,7 +676,7 @@ void RowEditorModel::buildDate(int i)
 {
     FieldState &f = m_state[i];
     if (m_ctx.currentRowId < 1) {
-        f.date = kind() == 19 && m_ctx.periodEndDate.isValid() ? m_ctx.periodEndDate : m_ctx.today;
+        f.date = kind() == kind::StockLots && m_ctx.periodEndDate.isValid() ? m_ctx.periodEndDate : m_ctx.today;
         return;
     }
     f.date = m_ctx.today;
@@ -708,7 +710,7 @@ void RowEditorModel::buildTime(int i)
     FieldState &f = m_state[i];
     f.time = QTime(0, 0);
     if (m_ctx.currentRowId < 1) {
-        if (kind() == 16 && (i == 6 || i == 7)) {
+        if (kind() == kind::VitaminJournal && (i == 6 || i == 7)) {
             // The time entered most often before.
             const QString column = i == 6 ? QStringLiteral("time1") : QStringLiteral("time2");
             f.time = i == 6 ? QTime(8, 0) : QTime(8, 5);
@@ -739,7 +741,7 @@ void RowEditorModel::buildOption(int i)
 {
     FieldState &f = m_state[i];
     if (m_ctx.currentRowId < 1) {
-        if (kind() == 55 || kind() == 59) {
+        if (kind() == kind::DishVolume || kind() == kind::NutrientDistribution) {
             if (m_fields.at(i).caption == QStringLiteral("Точно"))
                 f.checked = true;
             else if (m_fields.at(i).caption == QStringLiteral("Интервал"))
@@ -762,12 +764,12 @@ void RowEditorModel::afterFields()
     const bool newRow = m_ctx.currentRowId == 0;
 
     // 1. Exact value or interval.
-    if (k == 55 || k == 59) {
+    if (k == kind::DishVolume || k == kind::NutrientDistribution) {
         const int exactOption = fieldIndexByCaption(QStringLiteral("Точно"));
         const int intervalOption = fieldIndexByCaption(QStringLiteral("Интервал"));
-        const int exact = fieldIndexByCaption(k == 59 ? QString() : QStringLiteral("Объем блюд, г"));
-        const int low = fieldIndexByCaption(k == 59 ? QStringLiteral("От") : QStringLiteral("Объем блюд (min), г"));
-        const int high = fieldIndexByCaption(k == 59 ? QStringLiteral("До") : QStringLiteral("Объем блюд (max), г"));
+        const int exact = fieldIndexByCaption(k == kind::NutrientDistribution ? QString() : QStringLiteral("Объем блюд, г"));
+        const int low = fieldIndexByCaption(k == kind::NutrientDistribution ? QStringLiteral("От") : QStringLiteral("Объем блюд (min), г"));
+        const int high = fieldIndexByCaption(k == kind::NutrientDistribution ? QStringLiteral("До") : QStringLiteral("Объем блюд (max), г"));
         const bool interval = m_ctx.currentRowId >= 1 && isStoredYes(m_row.value(QStringLiteral("status")));
         if (exactOption >= 0 && intervalOption >= 0 && exact >= 0 && low >= 0 && high >= 0) {
             m_state[intervalOption].checked = interval;
@@ -779,13 +781,13 @@ void RowEditorModel::afterFields()
     }
 
     // 3. A new line's quantity, price and sum.
-    if ((k == 19 || k == 24 || k == 28) && newRow)
+    if ((k == kind::StockLots || k == kind::Receipts || k == kind::Orders) && newRow)
         for (int i : {2, 3, 4})
             if (i < fieldCount())
                 m_state[i].text = QStringLiteral("0");
 
     // 7. The category or meal of a new plan-menu cell.
-    if (k == 6 && newRow && fieldCount() > 2 && !m_state.at(2).items.isEmpty()) {
+    if (k == kind::PlanMenu && newRow && fieldCount() > 2 && !m_state.at(2).items.isEmpty()) {
         if (m_ctx.presetMealId == -1)
             select(2, 0, false);
         else
@@ -793,10 +795,10 @@ void RowEditorModel::afterFields()
     }
 
     // 8. The dish category the card lists follow.
-    if (k == 6 && !newRow) {
+    if (k == kind::PlanMenu && !newRow) {
         if (m_state.at(2).currentIndex >= 0)
             m_editorCategoryId = selectedItemData(2);
-    } else if (k == 11 && m_ctx.menuGrouping == 1) {
+    } else if (k == kind::DayMenus && m_ctx.menuGrouping == 1) {
         if (m_state.at(0).currentIndex >= 0)
             m_editorCategoryId = selectedItemData(0);
     } else {
@@ -805,14 +807,14 @@ void RowEditorModel::afterFields()
     core::state().EditorCategoryId = m_editorCategoryId;
 
     // 9. The print choices stored in INF.
-    if (k == 39 || k == 58) {
+    if (k == kind::PrintOptions || k == kind::CardPrintOptions) {
         if (m_ctx.printOptionsVariant == 0) {
             const QVariant all = core::LookupValue(m_db, QStringLiteral("select allPrint from inf where idlu = 1"),
                                                    QStringLiteral("allPrint"));
             const int a = core::itemDataOf(all);
             if (a >= 1 && a < fieldCount() && m_fields.at(a).controlKind == control::Check)
                 m_state[a].checked = true;
-            if (k == 39) {
+            if (k == kind::PrintOptions) {
                 const QVariant out = core::LookupValue(m_db, QStringLiteral("select out from inf where idlu = 1"),
                                                        QStringLiteral("out"));
                 const int o = out.toString().isEmpty() ? -1 : core::itemDataOf(out) + 4;
@@ -825,7 +827,7 @@ void RowEditorModel::afterFields()
     }
 
     // 10. A new product takes the values most products share.
-    if (k == 12 && newRow && fieldCount() > 10) {
+    if (k == kind::Products && newRow && fieldCount() > 10) {
         auto mostCommon = [&](int field, const char *sql) {
             try {
                 dao::Recordset rs = m_db.snapshot(QString::fromUtf8(sql));
@@ -842,7 +844,7 @@ void RowEditorModel::afterFields()
     }
 
     // 11. Norms: the consumer type and group of a new norm, and its norm.
-    if (k == 8 && fieldCount() > 2) {
+    if (k == kind::Norms && fieldCount() > 2) {
         if (newRow) {
             selectItemData(0, m_ctx.editorParentId);
             const QList<core::ComboItem> &items = m_state.at(1).items;
@@ -858,21 +860,21 @@ void RowEditorModel::afterFields()
     }
 
     // 12. The dish of an output, the menu type of a plan day.
-    if ((k == 5 || k == 31) && fieldCount() > 0)
+    if ((k == kind::Outputs || k == kind::PlannedDays) && fieldCount() > 0)
         selectItemData(0, m_ctx.editorParentId);
 
     // 13. A new row under the master rows the opener passed.
     if (newRow) {
         switch (k) {
-        case 19:
-        case 14:
+        case kind::StockLots:
+        case kind::VitaminContents:
             selectItemData(0, m_ctx.editorCardId);
             break;
-        case 4:
+        case kind::Recipes:
             selectItemData(1, m_ctx.editorCardId);
             break;
-        case 6:
-        case 15:
+        case kind::PlanMenu:
+        case kind::Substitutes:
             selectItemData(0, m_ctx.editorParentId);
             selectItemData(1, m_ctx.editorCardId);
             break;
@@ -882,14 +884,14 @@ void RowEditorModel::afterFields()
     }
 
     // 14. Recipe lines: what the variant choice was at opening.
-    if (k == 4 && fieldCount() > 8) {
+    if (k == kind::Recipes && fieldCount() > 8) {
         m_loadedIsVariant = m_state.at(6).checked;
         m_loadedMainItemId = selectedItemData(8);
         m_state[8].enabled = m_state.at(7).checked || m_state.at(6).checked;
     }
 
     // The search dialog starts with an empty search text.
-    if (k == 40 && fieldCount() > 0)
+    if (k == kind::Search && fieldCount() > 0)
         m_state[0].text.clear();
 }
 
@@ -898,32 +900,32 @@ void RowEditorModel::setCaption()
     const int k = kind();
     QString caption;
     switch (k) {
-    case 34:
-        caption = withoutStars(core::SingularTitles(34) + QStringLiteral(": ") + m_recordName);
+    case kind::Organisation:
+        caption = withoutStars(core::SingularTitles(kind::Organisation) + QStringLiteral(": ") + m_recordName);
         break;
-    case 16:
-        caption = core::SingularTitles(16) + QStringLiteral(": ")
+    case kind::VitaminJournal:
+        caption = core::SingularTitles(kind::VitaminJournal) + QStringLiteral(": ")
                   + withoutStars(fieldCount() > 2 ? m_state.at(2).text : QString());
         break;
-    case 39:
-    case 58:
-        caption = withoutStars(core::SingularTitles(39));
+    case kind::PrintOptions:
+    case kind::CardPrintOptions:
+        caption = withoutStars(core::SingularTitles(kind::PrintOptions));
         break;
-    case 51:
+    case kind::OutputsByCategory:
         caption = QStringLiteral("Выход по категориям блюд");
         break;
-    case 45:
+    case kind::RequirementDishLines:
         caption = withoutStars(core::LookupValue(m_db, QStringLiteral("select cname from card_recipes where id = ?"),
                                                  QStringLiteral("cname"), {m_ctx.reqEditCardId})
                                    .toString());
         break;
-    case 46:
+    case kind::RequirementProductLines:
         caption = QStringLiteral("Продукт: ")
                   + withoutStars(core::LookupValue(m_db, QStringLiteral("select pname from products where id = ?"),
                                                    QStringLiteral("pname"), {m_ctx.reqEditProductId})
                                      .toString());
         break;
-    case 40:
+    case kind::Search:
         caption = QStringLiteral("Найти: ") + m_ctx.searchWindowCaption;
         break;
     default: {
@@ -954,7 +956,7 @@ EditorLayout RowEditorModel::layout(const TextWidth &textWidth) const
 
 void RowEditorModel::fillNormByGroup()
 {
-    if (kind() != 8 || fieldCount() < 3)
+    if (kind() != kind::Norms || fieldCount() < 3)
         return;
     const FieldState &type = m_state.at(0);
     const FieldState &group = m_state.at(1);
@@ -1089,7 +1091,7 @@ bool RowEditorModel::cancel()
 {
     if (!m_modified)
         return true;
-    if (kind() == 39 || kind() == 40 || kind() == 58)
+    if (kind() == kind::PrintOptions || kind() == kind::Search || kind() == kind::CardPrintOptions)
         return true;
     return askSaveChanges();
 }

@@ -14,6 +14,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include "core/catalogue.h"
+
+namespace kind = core::kind;
 
 class TestEditorDialog : public QObject {
     Q_OBJECT
@@ -26,7 +29,7 @@ private slots:
         fx.exec(QStringLiteral("update storage set date_realization = '2024-05-31', izg = 'Агрофирма' where id = ?"),
                 {fx.ids.lot});
         editor::EditorContext c;
-        c.kind = 19;
+        c.kind = kind::StockLots;
         c.currentRowId = fx.ids.lot;
         c.editorFromDocument = true;
         auto model = std::make_unique<editor::RowEditorModel>(*fx.db, c);

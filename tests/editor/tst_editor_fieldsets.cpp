@@ -8,6 +8,9 @@
 #include "platform/settings.h"
 
 #include <QtTest/QTest>
+#include "core/catalogue.h"
+
+namespace kind = core::kind;
 
 using editor::EditorContext;
 using editor::FieldDescriptor;
@@ -21,7 +24,7 @@ private:
         EditorContext c;
         c.kind = kind;
         c.menuGrouping = grouping;
-        c.editorParentId = kind == 6 ? ids.menuType : 0;
+        c.editorParentId = kind == kind::PlanMenu ? ids.menuType : 0;
         c.editorCardId = ids.card;
         c.reqEditCardId = ids.card;
         c.reqEditProductId = ids.product;
@@ -97,7 +100,7 @@ private slots:
         for (int i = 0; i < model.fieldCount(); ++i) {
             const FieldDescriptor &d = model.descriptors().at(i);
             const QByteArray where = QByteArray::number(i) + ' ' + d.caption.toUtf8();
-            if (!d.column.isEmpty() && !d.isVitamin() && kind != 40 && kind != 51 && !shownOnly.contains(d.column))
+            if (!d.column.isEmpty() && !d.isVitamin() && kind != kind::Search && kind != kind::OutputsByCategory && !shownOnly.contains(d.column))
                 QVERIFY2(columns.contains(d.column.toLower()), where + " column " + d.column.toUtf8());
             if (d.controlKind == editor::control::Lookup && d.maxLengthOrList >= 0 && !emptyLists.contains(i))
                 QVERIFY2(!model.field(i).items.isEmpty(), where + " list " + QByteArray::number(d.maxLengthOrList));
@@ -123,14 +126,14 @@ private slots:
         EditorContext c;
 
         // Meals: the newest legal act has no meal time.
-        c.kind = 7;
+        c.kind = kind::Meals;
         fx.exec(QStringLiteral("update inf set newsanpin = 4"));
         QCOMPARE(editor::BuildFieldDescriptors(db, c).fields.size(), 1);
         fx.exec(QStringLiteral("update inf set newsanpin = null"));
         QCOMPARE(editor::BuildFieldDescriptors(db, c).fields.size(), 2);
 
         // Recipe lines by their type.
-        c.kind = 4;
+        c.kind = kind::Recipes;
         editor::FieldSet set = editor::BuildFieldDescriptors(db, c);
         QCOMPARE(set.fields.at(3).caption, QStringLiteral("Продукт"));
         QCOMPARE(set.fields.at(3).maxLengthOrList, 7);
@@ -154,7 +157,7 @@ private slots:
         // Stock lots: the delivery fields only from the stock list, for a new
         // lot, a copy or an opening lot.
         c = {};
-        c.kind = 19;
+        c.kind = kind::StockLots;
         c.editorFromDocument = true;
         QCOMPARE(editor::BuildFieldDescriptors(db, c).fields.size(), 14);
         c.currentRowId = fx.ids.lot;  // an opening lot
@@ -168,7 +171,7 @@ private slots:
 
         // Units: the unit with id 3 keeps its name unless copied.
         c = {};
-        c.kind = 30;
+        c.kind = kind::Units;
         c.currentRowId = 3;
         QCOMPARE(editor::BuildFieldDescriptors(db, c).fields.at(0).readOnly, 1);
         c.copyFlag = true;
@@ -176,7 +179,7 @@ private slots:
 
         // Menu types: the number of days only for a new one or a copy.
         c = {};
-        c.kind = 35;
+        c.kind = kind::MenuTypes;
         c.currentRowId = fx.ids.menuType;
         QCOMPARE(editor::BuildFieldDescriptors(db, c).fields.size(), 4);
         c.copyFlag = true;
@@ -184,28 +187,28 @@ private slots:
 
         // Print options for the plan-menu.
         c = {};
-        c.kind = 39;
+        c.kind = kind::PrintOptions;
         c.printOptionsForPlanMenu = true;
         set = editor::BuildFieldDescriptors(db, c);
         QCOMPARE(set.fields.at(2).caption, QStringLiteral("карты выбранного дня"));
         QCOMPARE(set.fields.at(3).caption, QStringLiteral("все технологические карты плана-меню"));
-        c.kind = 58;
+        c.kind = kind::CardPrintOptions;
         QCOMPARE(editor::BuildFieldDescriptors(db, c).fields.at(2).caption, QStringLiteral("карты выбранной категории блюд"));
 
         // Money captions end in the main currency's short name; without one in ", ".
         c = {};
-        c.kind = 24;
+        c.kind = kind::Receipts;
         QCOMPARE(editor::BuildFieldDescriptors(db, c).fields.at(3).caption, QStringLiteral("Цена, руб."));
         fx.exec(QStringLiteral("update valuta set status = 0"));
         set = editor::BuildFieldDescriptors(db, c);
         QCOMPARE(set.fields.at(3).caption, QStringLiteral("Цена, "));
         QCOMPARE(set.fields.at(5).caption, QStringLiteral("Сумма с НДС, "));
-        c.kind = 12;
+        c.kind = kind::Products;
         QCOMPARE(editor::BuildFieldDescriptors(db, c).fields.at(12).caption, QStringLiteral("Плановая цена, , на ед. измер."));
 
         // Kind 46: the product's unit in both totals.
         c = {};
-        c.kind = 46;
+        c.kind = kind::RequirementProductLines;
         c.reqEditProductId = fx.ids.product;
         set = editor::BuildFieldDescriptors(db, c);
         QCOMPARE(set.fields.at(2).caption, QStringLiteral("Общее кол-во (кг)"));
@@ -221,7 +224,7 @@ private slots:
         fx.exec(QStringLiteral("insert into vitamin (vname, shname, ispCard) values ('Железо', 'Fe/мг', 0)"));
         fx.exec(QStringLiteral("insert into vitamin (vname, shname, ispCard) values ('Кальций', 'Ca', -1)"));
         EditorContext c;
-        c.kind = 12;
+        c.kind = kind::Products;
         editor::FieldSet products = editor::BuildFieldDescriptors(*fx.db, c);
         QCOMPARE(captions(products).mid(13), (QStringList{"Витамины и минералы:", "C", "Fe/мг", "Ca"}));
         const FieldDescriptor &fe = products.fields.at(15);
@@ -230,11 +233,11 @@ private slots:
         QCOMPARE(fe.numberKind, 2);
         QCOMPARE(products.fields.at(16).column, QStringLiteral("$Ca"));
         // Physiological norms: the vitamins taking part in the calculations only.
-        c.kind = 38;
+        c.kind = kind::PhysiologicalNorms;
         QCOMPARE(captions(editor::BuildFieldDescriptors(*fx.db, c)).mid(6), (QStringList{"Витамины и минералы:", "C", "Ca"}));
         fx.exec(QStringLiteral("delete from vitamin"));
         QCOMPARE(editor::BuildFieldDescriptors(*fx.db, c).fields.size(), 7);
-        c.kind = 12;
+        c.kind = kind::Products;
         QCOMPARE(editor::BuildFieldDescriptors(*fx.db, c).fields.size(), 14);
     }
 
@@ -259,7 +262,7 @@ private slots:
         fx.exec(QStringLiteral("delete from users"));
         fx.exec(QStringLiteral("insert into users (naim, role) values ('Иванова', 0), ('Сидорова', 1)"));
         EditorContext c;
-        c.kind = 36;
+        c.kind = kind::Users;
         c.login = login;
         QCOMPARE(editor::BuildFieldDescriptors(*fx.db, c).fields.at(1).readOnly, readOnly);
     }

@@ -1,6 +1,7 @@
 // Where the row editor puts its fields: rows, the wrap into a second column,
 // the frame and form sizes, labels and the tab order.
 
+#include "core/catalogue.h"
 #include "editor/editorlayout.h"
 
 #include <QtTest/QTest>
@@ -9,6 +10,7 @@ using editor::EditorLayout;
 using editor::FieldDescriptor;
 using editor::FieldDescriptors;
 namespace control = editor::control;
+namespace kind = core::kind;
 
 namespace {
 
@@ -48,7 +50,7 @@ private slots:
         QFETCH(int, columns);
         QFETCH(int, frameWidth);
         QFETCH(int, frameHeight);
-        const EditorLayout l = editor::layoutFields(3, textFields(fields), narrow);
+        const EditorLayout l = editor::layoutFields(kind::ConsumerTypes, textFields(fields), narrow);
         QCOMPARE(l.columns, columns);
         QCOMPARE(l.frame, QRect(0, 0, frameWidth, frameHeight));
         QCOMPARE(l.formWidth, frameWidth + 90);
@@ -70,7 +72,7 @@ private slots:
         f[1].controlKind = control::Memo;
         f[2].controlKind = control::Header;
         f[3].controlKind = control::Check;
-        const EditorLayout l = editor::layoutFields(3, f, [](const QString &c) { return c == QStringLiteral("Поле 0") ? 5000 : 100; });
+        const EditorLayout l = editor::layoutFields(kind::ConsumerTypes, f, [](const QString &c) { return c == QStringLiteral("Поле 0") ? 5000 : 100; });
         QCOMPARE(l.fields.at(0).control, QRect(2500, 240, 4400, 315));
         QCOMPARE(l.fields.at(0).label, QRect(120, 340 - 120, 2275, 435));
         QCOMPARE(l.fields.at(1).control, QRect(2500, 600, 4400, 675));
@@ -87,7 +89,7 @@ private slots:
     {
         FieldDescriptors f{{QStringLiteral("Печатать:"), 1, control::Header, {}, 0, 0, 0, 0},
                            {QStringLiteral("все технологические карты"), 1, control::Check, {}, 0, 0, 0, 0}};
-        const EditorLayout l = editor::layoutFields(39, f, narrow);
+        const EditorLayout l = editor::layoutFields(kind::PrintOptions, f, narrow);
         QVERIFY(l.fields.at(0).hasLabel);
         QVERIFY(!l.fields.at(1).hasLabel);
         QCOMPARE(l.fields.at(1).control, QRect(150, 360 + 320, 5800, 255));
@@ -118,7 +120,7 @@ private slots:
         FieldDescriptors f = textFields(int(kinds.size()));
         for (int i = 0; i < kinds.size(); ++i)
             f[i].controlKind = kinds.at(i);
-        QCOMPARE(editor::layoutFields(55, f, narrow).tabOrder, order);
+        QCOMPARE(editor::layoutFields(kind::DishVolume, f, narrow).tabOrder, order);
     }
 };
 

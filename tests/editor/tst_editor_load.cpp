@@ -9,6 +9,8 @@
 
 #include <QtTest/QTest>
 
+namespace kind = core::kind;
+
 using editor::EditorContext;
 using editor::RowEditorModel;
 
@@ -63,7 +65,7 @@ private slots:
         fx.exec(QStringLiteral("update storage set quantity = ?, cost = ?, date_izg = '2024-03-01', "
                                "date_realization = null, status = 0 where id = ?"),
                 {quantity, price, fx.ids.lot});
-        RowEditorModel m(*fx.db, ctx(24, fx.ids.lot));
+        RowEditorModel m(*fx.db, ctx(kind::Receipts, fx.ids.lot));
         QVERIFY(m.load());
         QCOMPARE(m.selectedItemData(0), fx.ids.product);
         QCOMPARE(m.field(0).tag, QString::number(m.field(0).currentIndex));
@@ -95,7 +97,7 @@ private slots:
         QFETCH(bool, checked);
         editortest::Fixture fx;
         fx.exec(QStringLiteral("update type_eating set status = ? where id = ?"), {stored, fx.ids.consumerType});
-        RowEditorModel m(*fx.db, ctx(3, fx.ids.consumerType));
+        RowEditorModel m(*fx.db, ctx(kind::ConsumerTypes, fx.ids.consumerType));
         QVERIFY(m.load());
         QCOMPARE(m.field(4).checked, checked);
         QCOMPARE(m.field(4).tag, checked ? QStringLiteral("1") : QStringLiteral("0"));
@@ -162,7 +164,7 @@ private slots:
         QFETCH(QString, message);
         editortest::Fixture fx;
         PromptScript prompts;
-        RowEditorModel m(*fx.db, ctx(10, 9999, copy));
+        RowEditorModel m(*fx.db, ctx(kind::ProductGroups, 9999, copy));
         QVERIFY(!m.load());
         QCOMPARE(prompts->texts(), QStringList{message});
         QCOMPARE(prompts->records().first().prompt.icon, prompts::Icon::Warning);
@@ -174,7 +176,7 @@ private slots:
     {
         editortest::Fixture fx;
         fx.exec(QStringLiteral("update type_meal set tname = 'Супы*горячие' where id = ?"), {fx.ids.category});
-        RowEditorModel edit(*fx.db, ctx(0, fx.ids.category));
+        RowEditorModel edit(*fx.db, ctx(kind::DishCategories, fx.ids.category));
         QVERIFY(edit.load());
         QCOMPARE(edit.caption(), QStringLiteral("Категория блюд: Супыгорячие"));
         QVERIFY(!edit.isModified());
@@ -183,13 +185,13 @@ private slots:
         edit.setText(0, QStringLiteral("Супы2"));
         QCOMPARE(edit.caption(), QStringLiteral("Категория блюд: Супыгорячие *"));
 
-        RowEditorModel copy(*fx.db, ctx(0, fx.ids.category, true));
+        RowEditorModel copy(*fx.db, ctx(kind::DishCategories, fx.ids.category, true));
         QVERIFY(copy.load());
         QCOMPARE(copy.caption(), QStringLiteral("Категория блюд: Новая"));
         QVERIFY(copy.isModified());
         QCOMPARE(copy.field(0).text, QStringLiteral("Супы*горячие"));
 
-        EditorContext org = ctx(34, 1);
+        EditorContext org = ctx(kind::Organisation, 1);
         fx.exec(QStringLiteral("update inf set naim = 'Школа №5' where idlu = 1"));
         RowEditorModel inf(*fx.db, org);
         QVERIFY(inf.load());
@@ -218,7 +220,7 @@ private slots:
         editortest::Fixture fx;
         fx.exec(QStringLiteral("update recipes set vih_kol = ?, brutto2 = ?, netto2 = 270 where id = ?"),
                 {weight, brutto2, fx.ids.line});
-        RowEditorModel m(*fx.db, ctx(4, fx.ids.line));
+        RowEditorModel m(*fx.db, ctx(kind::Recipes, fx.ids.line));
         QVERIFY(m.load());
         QCOMPARE(m.field(0).text, shownWeight);
         QCOMPARE(m.field(4).text, brutto);
@@ -226,7 +228,7 @@ private slots:
         QVERIFY(!m.field(8).enabled);  // neither a variant nor a comment
         QCOMPARE(m.caption(), QStringLiteral("Рецептуры: ") + m.field(1).text);
 
-        EditorContext add = ctx(4);
+        EditorContext add = ctx(kind::Recipes);
         add.editorCardId = fx.ids.card2;
         RowEditorModel fresh(*fx.db, add);
         QVERIFY(fresh.load());
@@ -283,12 +285,12 @@ private slots:
         for (int r : rows)
             fx.exec(QStringLiteral("insert into rasps_call (id_eating, status, proz1, proz2) values (?, 0, ?, 0)"),
                     {fx.ids.meal, r});
-        RowEditorModel m(*fx.db, ctx(35));
+        RowEditorModel m(*fx.db, ctx(kind::MenuTypes));
         QVERIFY(m.load());
         QCOMPARE(m.field(3).text, share);
         QCOMPARE(m.field(4).text, QStringLiteral("10"));
 
-        RowEditorModel copy(*fx.db, ctx(35, fx.ids.menuType, true));
+        RowEditorModel copy(*fx.db, ctx(kind::MenuTypes, fx.ids.menuType, true));
         QVERIFY(copy.load());
         QCOMPARE(copy.field(4).text, QStringLiteral("0"));
     }
@@ -303,7 +305,7 @@ private slots:
         fx.exec(QStringLiteral("insert into products (pname, id_product_group, id_ed_izmer, time_period, rule_okr) "
                                "values ('Молоко', ?, ?, 4, 1)"),
                 {fx.ids.group, litre});
-        EditorContext c = ctx(12);
+        EditorContext c = ctx(kind::Products);
         c.editorParentId = fx.ids.group;
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
@@ -329,7 +331,7 @@ private slots:
         fx.exec(QStringLiteral("insert into vitamin (vname, shname, ispCard) values ('Железо', 'Fe', 0)"));
         fx.exec(QStringLiteral("insert into vitamin_quantity (id_product, id_vitamin, quantity) values (?, ?, 12.5)"),
                 {fx.ids.product, fx.ids.vitamin});
-        RowEditorModel m(*fx.db, ctx(12, fx.ids.product));
+        RowEditorModel m(*fx.db, ctx(kind::Products, fx.ids.product));
         QVERIFY(m.load());
         QCOMPARE(m.descriptors().at(14).column, QStringLiteral("$C"));
         QCOMPARE(m.field(14).text, QStringLiteral("12,5"));
@@ -357,7 +359,7 @@ private slots:
         fx.exec(QStringLiteral("insert into type_eating (ename, shname, status, id_type_menu) values "
                                "('Дети 11-18', '11-18', -1, ?), ('Сотрудники', 'Сотр', -1, ?)"),
                 {second, third});
-        EditorContext c = ctx(11);
+        EditorContext c = ctx(kind::DayMenus);
         c.menuGrouping = 2;
         c.dayMenuTitle = title;
         c.dayMenuTitle.replace(QLatin1String("%1"), QString::number(fx.ids.menuType));
@@ -376,7 +378,7 @@ private slots:
         const int line = int(fx.db->lastInsertId());
         fx.exec(QStringLiteral("insert into quantity_eating (id_day_menu_point, id_type_eating, quantity) values (?, ?, 42)"),
                 {line, fx.ids.consumerType});
-        EditorContext c = ctx(11, line);
+        EditorContext c = ctx(kind::DayMenus, line);
         c.menuGrouping = 2;
         c.editorParentId = fx.ids.consumerType;
         RowEditorModel m(*fx.db, c);
@@ -410,7 +412,7 @@ private slots:
         editortest::Fixture fx;
         int rowId = 0;
         if (status.isValid()) {
-            if (kind == 59)
+            if (kind == kind::NutrientDistribution)
                 fx.exec(QStringLiteral("insert into rasps_call (id_eating, status, proz1, proz2) values (?, ?, 20, 25)"),
                         {fx.ids.meal, status});
             else
@@ -421,9 +423,9 @@ private slots:
         }
         RowEditorModel m(*fx.db, ctx(kind, rowId));
         QVERIFY(m.load());
-        const int exactOption = kind == 59 ? 1 : 2;
-        const int intervalOption = kind == 59 ? 3 : 4;
-        const int exact = kind == 59 ? 2 : 3;
+        const int exactOption = kind == kind::NutrientDistribution ? 1 : 2;
+        const int intervalOption = kind == kind::NutrientDistribution ? 3 : 4;
+        const int exact = kind == kind::NutrientDistribution ? 2 : 3;
         QCOMPARE(m.field(exactOption).checked, !interval);
         QCOMPARE(m.field(intervalOption).checked, interval);
         QCOMPARE(m.field(exact).enabled, !interval);
@@ -437,7 +439,7 @@ private slots:
     {
         editortest::Fixture fx;
         fx.exec(QStringLiteral("update inf set allPrint = 2, out = 1 where idlu = 1"));
-        EditorContext c = ctx(39, 1);
+        EditorContext c = ctx(kind::PrintOptions, 1);
         c.printOptionsVariant = 3;
         RowEditorModel chosen(*fx.db, c);
         QVERIFY(chosen.load());
@@ -465,7 +467,7 @@ private slots:
         fx.exec(QStringLiteral("insert into type_meal (tname) values ('Каши')"));
         const int porridge = int(fx.db->lastInsertId());
         fx.exec(QStringLiteral("update card_recipes set id_type_meal = ? where id = ?"), {porridge, fx.ids.card2});
-        EditorContext c = ctx(6);
+        EditorContext c = ctx(kind::PlanMenu);
         c.menuGrouping = 1;
         c.editorParentId = fx.ids.menuType;
         c.editorCardId = fx.ids.day;
@@ -491,13 +493,80 @@ private slots:
         editortest::Fixture fx;
         fx.exec(QStringLiteral("insert into norms (gname, id_type_eating, norm) values ('Фрукты', ?, 185)"),
                 {fx.ids.consumerType});
-        EditorContext c = ctx(8, fx.ids.norm);
+        EditorContext c = ctx(kind::Norms, fx.ids.norm);
         c.selectedRowCaption = QStringLiteral("Фрукты");
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
         QCOMPARE(m.field(1).text, QStringLiteral("Фрукты"));
         QCOMPARE(m.loadedGroupIndex(), m.field(1).currentIndex);
         QCOMPARE(m.field(2).text, QStringLiteral("185"));
+    }
+
+    // Menu-requirement cells read the working copy, even for a new cell; the
+    // meal narrows the cell only for menus by meals; a product over every
+    // consumer type sums them.
+    void requirementCell_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("grouping");
+        QTest::addColumn<bool>("allTypes");
+        QTest::addColumn<QString>("value");  // the first field's text
+        QTest::newRow("output by meals") << 45 << 2 << false << QStringLiteral("200");
+        QTest::newRow("output by categories") << 45 << 1 << false << QStringLiteral("200");
+        QTest::newRow("product, one type") << 46 << 2 << false << QStringLiteral("12,5");
+        QTest::newRow("product, every type") << 46 << 2 << true << QStringLiteral("20");
+    }
+
+    void requirementCell()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, grouping);
+        QFETCH(bool, allTypes);
+        QFETCH(QString, value);
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("delete from menutr_point1"));
+        const QString insert = QStringLiteral(
+            "insert into menutr_point1 (idm1, id_type_eating, id_card, id_eating, id_product, kol, kolv, kolN, kolNv, output) "
+            "values (7, ?, ?, ?, ?, ?, 1, 2, 3, 200)");
+        fx.exec(insert, {fx.ids.consumerType, fx.ids.card, fx.ids.meal, fx.ids.product, 12.5});
+        fx.exec(insert, {fx.ids.consumerType + 100, fx.ids.card, fx.ids.meal, fx.ids.product, 7.5});
+        // Another meal of the same dish: read only when meals do not count.
+        fx.exec(insert, {fx.ids.consumerType, fx.ids.card, fx.ids.meal + 100, fx.ids.product + 100, 1});
+        EditorContext c = ctx(kind);
+        c.menuGrouping = grouping;
+        c.requirementWorkId = 7;
+        c.reqEditConsumerTypeId = allTypes ? 0 : fx.ids.consumerType;
+        c.reqEditCardId = fx.ids.card;
+        c.reqEditMealId = fx.ids.meal;
+        c.reqEditProductId = kind == kind::RequirementProductLines ? fx.ids.product : 0;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        const int first = kind == kind::RequirementProductLines ? 1 : 0;
+        QCOMPARE(m.field(first).text, value);
+        QCOMPARE(m.field(first).tag, value);
+        QCOMPARE(m.caption(), kind == kind::RequirementProductLines ? QStringLiteral("Продукт: Картофель") : QStringLiteral("Суп гороховый"));
+    }
+
+    // A new vitaminisation entry: the times entered most often, else 8:00
+    // and 8:05; any other new time field shows the time of opening.
+    void journalTimes()
+    {
+        editortest::Fixture fx;
+        RowEditorModel empty(*fx.db, ctx(kind::VitaminJournal));
+        QVERIFY(empty.load());
+        QCOMPARE(empty.field(6).time, QTime(8, 0));
+        QCOMPARE(empty.field(7).time, QTime(8, 5));
+        QCOMPARE(empty.field(0).date, QDate(2024, 3, 15));
+        for (const char *times : {"'09:00:00', '09:30:00'", "'09:00:00', '09:30:00'", "'11:00:00', '12:00:00'"})
+            fx.exec(QStringLiteral("insert into vitamin_report (time1, time2) values (%1)").arg(QString::fromLatin1(times)));
+        RowEditorModel used(*fx.db, ctx(kind::VitaminJournal));
+        QVERIFY(used.load());
+        QCOMPARE(used.field(6).time, QTime(9, 0));
+        QCOMPARE(used.field(7).time, QTime(9, 30));
+        fx.exec(QStringLiteral("update inf set newsanpin = 3"));
+        RowEditorModel meal(*fx.db, ctx(kind::Meals));
+        QVERIFY(meal.load());
+        QCOMPARE(meal.field(1).time, QTime(10, 30));
     }
 
     // Leaving a changed row asks "Сохранить изменения?": Cancel keeps the
@@ -532,9 +601,9 @@ private slots:
             ++calls;
             return saves;
         });
-        RowEditorModel m(*fx.db, ctx(kind, kind == 10 ? fx.ids.group : 1));
+        RowEditorModel m(*fx.db, ctx(kind, kind == kind::ProductGroups ? fx.ids.group : 1));
         QVERIFY(m.load());
-        if (kind == 10)
+        if (kind == kind::ProductGroups)
             m.setText(0, QStringLiteral("Фрукты"));
         else
             m.setChecked(1, true);
@@ -545,7 +614,7 @@ private slots:
         QCOMPARE(prompts->texts(), answer >= 0 ? QStringList{QStringLiteral("Сохранить изменения?")} : QStringList{});
         if (answer >= 0)
             QCOMPARE(prompts->records().first().prompt.buttons, prompts::Buttons::YesNoCancel);
-        if (kind == 10)
+        if (kind == kind::ProductGroups)
             QCOMPARE(m.field(0).text, QStringLiteral("Фрукты"));
         // Nothing was written by leaving.
         QCOMPARE(fx.db->scalar(QStringLiteral("select pname from product_group where id = ?"), {fx.ids.group}).toString(),
@@ -557,7 +626,7 @@ private slots:
     {
         editortest::Fixture fx;
         PromptScript prompts;
-        RowEditorModel m(*fx.db, ctx(10, fx.ids.group));
+        RowEditorModel m(*fx.db, ctx(kind::ProductGroups, fx.ids.group));
         QVERIFY(m.load());
         m.setText(0, QStringLiteral("Овощи"));  // the loaded text again
         QVERIFY(m.queryClose());
@@ -567,3 +636,4 @@ private slots:
 
 QTEST_MAIN(TestEditorLoad)
 #include "tst_editor_load.moc"
+
