@@ -1,6 +1,7 @@
 #include "editor/frmsd1.h"
 
 #include "core/appstate.h"
+#include "core/commands.h"
 #include "core/mainwindow.h"
 #include "editor/fieldsets.h"
 #include "platform/dao/dao.h"
@@ -344,7 +345,7 @@ bool openRowEditor(const EditorContext &context, QWidget *parent)
 
 void registerRowEditor()
 {
-    core::registerCommand(QStringLiteral("frmSD1"), [](const QVariantList &) {
+    core::registerCommand(core::CommandId::RowEditor, [](const core::CommandCall &) {
         return QVariant(openRowEditor(EditorContext::fromState()));
     });
 }

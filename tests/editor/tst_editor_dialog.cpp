@@ -2,7 +2,7 @@
 // values, typing marks the caption, Esc asks before leaving a changed row.
 
 #include "core/appstate.h"
-#include "core/mainwindow.h"
+#include "core/commands.h"
 #include "editor/frmsd1.h"
 #include "editorfixture.h"
 
@@ -83,13 +83,13 @@ private slots:
         editortest::Fixture fx;
         PromptScript prompts;
         editor::registerRowEditor();
-        QVERIFY(core::hasCommand(QStringLiteral("frmSD1")));
+        QVERIFY(core::hasCommand(core::CommandId::RowEditor));
         core::state().CurrentDatabase = std::move(fx.db);
         core::state().CurrentTable = 10;
         core::state().CurrentRowId = 9999;  // gone: the editor says so and opens nothing
         core::state().CopyFlag = false;
         bool found = false;
-        QCOMPARE(core::runCommand(QStringLiteral("frmSD1"), {}, &found).toBool(), false);
+        QCOMPARE(core::runCommand(core::CommandId::RowEditor, core::CommandCall{}, &found).toBool(), false);
         QVERIFY(found);
         QCOMPARE(prompts->texts().size(), 1);
         QVERIFY(prompts->lastText().startsWith(QStringLiteral("Не найдена редактируемая запись.")));
