@@ -65,9 +65,7 @@ int main(int argc, char **argv)
 
     shell::setDatabaseHooks(databaseHooks());
 
-    // Printed workbooks open with the desktop's program through the program
-    // folder's switch; the templates folder gets every missing default.
-    wb::setDesktopOpener([](const QString &path) { return programfolder::openWithDesktop(path); });
+    // The templates folder gets every missing default.
     // A template that cannot be written is noted in the log; the print that
     // needs it reports the missing file when it is asked for.
     for (const QString &failure : wb::writeMissingTemplates(programfolder::subfolder(QStringLiteral("Шаблоны"))).failed)

@@ -4,19 +4,33 @@
 
 namespace core {
 
-QVariant LookupValue(dao::Database &db, const QString &sql, const QString &field, const dao::Params &params)
+Lookup lookupValue(dao::Database &db, const QString &sql, const QString &field, const dao::Params &params)
 {
+    Lookup r;
     try {
         dao::Recordset rs = db.snapshot(sql, params);
-        if (rs.eof())
-            return QVariant(QStringLiteral(""));
         const int column = rs.fieldIndex(field);
-        if (column < 0)
-            return QVariant(QStringLiteral(""));
-        return rs.value(column);  // a null field stays null
+        if (column < 0) {
+            r.outcome = Lookup::Outcome::NoField;
+        } else if (rs.eof()) {
+            r.outcome = Lookup::Outcome::NoRow;
+        } else {
+            r.outcome = Lookup::Outcome::Found;
+            r.value = rs.value(column);  // a null field stays null
+        }
+    } catch (const std::exception &e) {
+        r.outcome = Lookup::Outcome::Failed;
+        r.error = QString::fromUtf8(e.what());
     } catch (...) {
-        return QVariant(QStringLiteral(""));
+        r.outcome = Lookup::Outcome::Failed;
     }
+    return r;
+}
+
+QVariant LookupValue(dao::Database &db, const QString &sql, const QString &field, const dao::Params &params)
+{
+    const Lookup r = lookupValue(db, sql, field, params);
+    return r.found() ? r.value : QVariant(QStringLiteral(""));
 }
 
 QVariant LookupValue(const QString &sql, const QString &field, const dao::Params &params)

@@ -16,6 +16,17 @@ QVariant LookupValue(const QString &sql, const QString &field, const dao::Params
 // The same on a given database.
 QVariant LookupValue(dao::Database &db, const QString &sql, const QString &field, const dao::Params &params = {});
 
+// What a lookup found, for code that must tell a failure from an empty value.
+struct Lookup {
+    enum class Outcome { Found, NoRow, NoField, Failed };
+    Outcome outcome = Outcome::Failed;
+    QVariant value;   // the field's value when found (null for a null field)
+    QString error;    // the engine's message when the query failed
+    bool found() const { return outcome == Outcome::Found; }
+};
+// The same lookup without hiding why nothing came back.
+Lookup lookupValue(dao::Database &db, const QString &sql, const QString &field, const dao::Params &params = {});
+
 // Number of rows of `sql`; 0 when none or on failure.
 int CountRecords(const QString &sql, const dao::Params &params = {});
 int CountRecords(dao::Database &db, const QString &sql, const dao::Params &params = {});

@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/dbhelpers.h"
+#include "core/options.h"
 
 #include <QtCore/QLocale>
 
@@ -28,22 +29,12 @@ QList<ComboItem> items(std::initializer_list<FixedItem> list)
 
 bool warehouseAccounting(dao::Database *db)
 {
-    if (!db)
-        return false;
-    const QVariant v = LookupValue(*db, QStringLiteral("select * from INF"), QStringLiteral("vestskl"));
-    bool ok = false;
-    return v.toInt(&ok) == -1 || (v.typeId() == QMetaType::Bool && v.toBool());
+    return db && options(db).warehouse;
 }
 
 bool mealsOption(dao::Database *db)
 {
-    if (!db)
-        return false;
-    const QVariant v = LookupValue(*db, QStringLiteral("select * from INF"), QStringLiteral("eatings"));
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool();
-    bool ok = false;
-    return v.toInt(&ok) == -1 && ok;
+    return db && options(db).byMeals;
 }
 
 // ------------------------------------------------------------------ SQL lists

@@ -1,35 +1,58 @@
-#include "shell/parameters.h"
+#include "core/options.h"
 
+#include "core/appstate.h"
 #include "platform/dao/dao.h"
 #include "platform/settings.h"
 
 #include <QtCore/QRegularExpression>
 
-namespace shell {
+namespace core {
 namespace {
 
 const QString User = QStringLiteral("User");
 const QString Settings = QStringLiteral("Settings");
 
-int intOf(const QVariant &v, int fallback)
+bool isEmptyValue(const QVariant &v)
 {
+    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+
+int intOf(const QVariant &v)
+{
+    if (isEmptyValue(v))
+        return 0;
     bool ok = false;
-    const int n = v.toInt(&ok);
-    return (v.isNull() || !ok) ? fallback : n;
+    const int n = v.toString().trimmed().toInt(&ok);
+    if (ok)
+        return n;
+    const double d = dao::numberValue(v, &ok);
+    return ok ? int(d) : 0;
 }
 
 double numberOf(const QVariant &v)
 {
     bool ok = false;
-    const double d = v.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    const double d = dao::numberValue(v, &ok);
     return ok ? d : 0.0;
+}
+
+struct Cache {
+    ProgramOptions options;
+    quint64 serial = 0;  // of the database they were read from; 0 none
+    bool valid = false;
+};
+
+Cache &cache()
+{
+    static Cache c;
+    return c;
 }
 
 }  // namespace
 
 bool flagValue(const QVariant &v, bool fallback)
 {
-    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
+    if (isEmptyValue(v))
         return fallback;
     if (v.typeId() == QMetaType::Bool)
         return v.toBool();
@@ -38,7 +61,7 @@ bool flagValue(const QVariant &v, bool fallback)
     return ok ? n != 0 : fallback;
 }
 
-bool parseRoundingDigits(const QString &text, int *digits)
+bool parseTypedRoundingDigits(const QString &text, int *digits)
 {
     static const QRegularExpression whole(QStringLiteral("^\\s*(\\d{1,2})\\s*$"));
     const auto m = whole.match(text);
@@ -62,38 +85,42 @@ QString legalActName(int code)
     }
 }
 
-ProgramParameters loadParameters(dao::Database *db)
+ProgramOptions readOptions(dao::Database *db)
 {
-    ProgramParameters p;
+    ProgramOptions p;
     int digits = 3;
-    p.roundingDigits = parseRoundingDigits(settings::text(Settings, QStringLiteral("tochOkrugl"), QStringLiteral("3")), &digits)
-                           ? digits
-                           : 3;
+    p.roundingDigits =
+        parseTypedRoundingDigits(settings::text(Settings, QStringLiteral("tochOkrugl"), QStringLiteral("3")), &digits)
+            ? digits
+            : 3;
     p.portionQuantity = settings::integer(User, QStringLiteral("ChOdin"), 1) != 0;
     p.planMenuLocked = settings::integer(User, QStringLiteral("zapretPlM"), 0) == 1;
-    const QString recalc = settings::text(User, QStringLiteral("ispAvtRas"));
+    const QString recalc = settings::text(User, QStringLiteral("ispAvtRas")).trimmed();
     p.offerCardRecalc = recalc.isEmpty() || recalc == QStringLiteral("1");
     if (!db)
         return p;
     try {
-        dao::Recordset rs = db->snapshot(QStringLiteral("select * from INF"));
+        if (!db->hasTable(QStringLiteral("INF")))
+            return p;
+        dao::Recordset rs = db->snapshot(QStringLiteral("select * from INF order by IDLU limit 1"));
         if (rs.eof())
             return p;
         auto field = [&rs](const char *name) {
             const QString n = QString::fromLatin1(name);
             return rs.hasField(n) ? rs.value(n) : QVariant();
         };
-        p.requirementForm = intOf(field("schab"), 0);
+        p.requirementForm = intOf(field("schab"));
         p.autoWriteOffOff = flagValue(field("AvtSpis"), false);
         p.useNorms = flagValue(field("norms"), false);
-        p.legalAct = intOf(field("NewSanpin"), 1);
-        p.warehouse = flagValue(field("VestSkl"), true);
+        p.legalAct = intOf(field("NewSanpin"));
+        p.warehouse = flagValue(field("VestSkl"), false);
         p.seasonal = flagValue(field("Sezonnost"), false);
         p.markupOn = flagValue(field("NACEN"), false);
         p.markupPercent = numberOf(field("NACEN_PR"));
         p.vatOn = flagValue(field("NDS"), false);
         p.vatPercent = numberOf(field("NDS_PR"));
-        p.workingWeek = intOf(field("5week"), 1);
+        const QVariant week = field("5week");
+        p.workingWeek = isEmptyValue(week) ? 1 : intOf(week);
         p.byMeals = flagValue(field("eatings"), false);
     } catch (const dao::Error &) {
         // The defaults stand.
@@ -101,7 +128,7 @@ ProgramParameters loadParameters(dao::Database *db)
     return p;
 }
 
-void saveParameters(const ProgramParameters &p, dao::Database *db)
+void saveOptions(const ProgramOptions &p, dao::Database *db)
 {
     if (db) {
         dao::Transaction t(*db);
@@ -121,4 +148,29 @@ void saveParameters(const ProgramParameters &p, dao::Database *db)
     settings::sync();
 }
 
-}  // namespace shell
+const ProgramOptions &options()
+{
+    Cache &c = cache();
+    dao::Database *db = state().db();
+    const quint64 serial = db ? db->serial() : 0;
+    if (!c.valid || c.serial != serial) {
+        c.options = readOptions(db);
+        c.serial = serial;
+        c.valid = true;
+    }
+    return c.options;
+}
+
+ProgramOptions options(dao::Database *db)
+{
+    if (db == state().db())
+        return options();
+    return readOptions(db);
+}
+
+void reloadOptions()
+{
+    cache().valid = false;
+}
+
+}  // namespace core

@@ -1,6 +1,7 @@
 #include "costing/composition.h"
 
 #include "core/appstate.h"
+#include "core/options.h"
 #include "costing/costingoptions.h"
 #include "costing/dishcost.h"
 #include "costing/prices.h"
@@ -163,8 +164,7 @@ std::optional<CardNutrientCells> OfferCardRecalculation(dao::Database &db, const
                                                         const QDate &date, const QString &cardName, int cardId,
                                                         bool returnValues)
 {
-    const QString gate = settings::text(QStringLiteral("User"), QStringLiteral("ispAvtRas")).trimmed();
-    if (!gate.isEmpty() && gate != QLatin1String("1"))
+    if (!core::options().offerCardRecalc)
         return std::nullopt;
 
     std::optional<CardNutrientCells> cells;

@@ -1,5 +1,6 @@
 #include "costing/costingoptions.h"
 
+#include "core/options.h"
 #include "platform/dao/dao.h"
 
 #include <algorithm>
@@ -17,18 +18,7 @@ TodayProvider &provider()
 
 double toNumber(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull())
-        return 0.0;
-    if (value.typeId() == QMetaType::QString) {
-        QString text = value.toString().trimmed();
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double d = text.toDouble(&ok);
-        return ok ? d : 0.0;
-    }
-    bool ok = false;
-    const double d = value.toDouble(&ok);
-    return ok ? d : 0.0;
+    return dao::numberValue(value);
 }
 
 double roundTo(double value, int digits)
@@ -55,17 +45,10 @@ CostingOptions readCostingOptions(dao::Database &db, int roundingDigits)
 {
     CostingOptions o;
     o.roundingDigits = roundingDigits;
-    if (!db.hasTable(QStringLiteral("INF")))
-        return o;
-    dao::Recordset rs = db.snapshot(QStringLiteral("SELECT * FROM INF ORDER BY IDLU LIMIT 1"));
-    if (rs.eof())
-        return o;
-    if (rs.hasField(QStringLiteral("Sezonnost")))
-        o.seasonal = rs.value(QStringLiteral("Sezonnost")).toBool();
-    if (rs.hasField(QStringLiteral("NACEN")))
-        o.markupOn = rs.value(QStringLiteral("NACEN")).toBool();
-    if (rs.hasField(QStringLiteral("NACEN_PR")))
-        o.generalMarkup = toNumber(rs.value(QStringLiteral("NACEN_PR")));
+    const core::ProgramOptions p = core::options(&db);
+    o.seasonal = p.seasonal;
+    o.markupOn = p.markupOn;
+    o.generalMarkup = p.markupPercent;
     return o;
 }
 

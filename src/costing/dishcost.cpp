@@ -1,6 +1,7 @@
 #include "costing/dishcost.h"
 
 #include "core/appstate.h"
+#include "core/options.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 
@@ -284,9 +285,8 @@ int RecalcCardCosts(dao::Database &db, const CostingOptions &options, const QDat
 CostingOptions currentOptions()
 {
     core::AppState &s = core::state();
-    if (!s.db())
-        return CostingOptions{false, false, 0.0, s.RoundingDigits};
-    return readCostingOptions(*s.db(), s.RoundingDigits);
+    const core::ProgramOptions &p = core::options();
+    return CostingOptions{p.seasonal, p.markupOn, p.markupPercent, s.RoundingDigits};
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "core/appstate.h"
 #include "core/dbhelpers.h"
 #include "core/mainwindow.h"
+#include "core/options.h"
 #include "core/startup.h"
 #include "core/utils.h"
 #include "db/internal.h"
@@ -206,20 +207,6 @@ void ChooseRecipeCollection(dao::Database &db, bool quiet, bool secondSwitch, Ne
                            {QStringLiteral("Свой вариант")});
 }
 
-QString legalActName(int sanpinEdition)
-{
-    switch (sanpinEdition) {
-    case 0:
-        return QStringLiteral("СанПиН 2.4.5.2409-08");
-    case 1:
-        return QStringLiteral("СанПиН 2.4.4.3155-13");
-    case 3:
-        return QStringLiteral("СанПиН 2.3/2.4.3590-20");
-    default:
-        return QStringLiteral("СанПиН 2.3/2.4.3590-20 (ред. 23г)");
-    }
-}
-
 bool CreateAndFillDatabase(const QString &path, const QDate &today, const QTime &now)
 {
     return CreateAndFillDatabase(path, today, now, newDatabaseServices());
@@ -289,7 +276,7 @@ bool CreateAndFillDatabase(const QString &path, const QDate &today, const QTime 
         if (services.importReferencePackage) {
             const QString package =
                 services.listCollections ? services.listCollections(true, false, nullptr) : QString();
-            services.importReferencePackage(db, package, legalActName(choices.SanpinEdition), choices, counter);
+            services.importReferencePackage(db, package, core::legalActName(choices.SanpinEdition), choices, counter);
         }
         db.execute(QStringLiteral("update type_menu set allDays = -1"));
 

@@ -82,9 +82,6 @@ void LoadDelimitedRows(dao::Database &db, const QString &table, const QStringLis
 void ChooseRecipeCollection(dao::Database &db, bool quiet, bool secondSwitch, NewDatabaseChoices &choices,
                             const NewDatabaseServices &services);
 
-// The name of the legal act for a SanpinEdition code.
-QString legalActName(int sanpinEdition);
-
 // Creates a new database file at `path` (which must not exist), fills it and
 // leaves it open as core::state().CurrentDatabase. The file is built under a
 // temporary name and moved into place only when everything succeeded; a

@@ -5,6 +5,7 @@
 #include "core/commands.h"
 #include "core/dbhelpers.h"
 #include "core/mainwindow.h"
+#include "core/options.h"
 #include "db/newdatabase.h"
 #include "import/packagefiles.h"
 #include "import/sanpinimport.h"
@@ -258,7 +259,7 @@ bool TransitionToCurrentLegalAct(int edition, bool flag, const TransitionAsk &as
     if (!s.CurrentDatabase)
         return failed();
     dao::Database &db = *s.CurrentDatabase;
-    core::LogNewSanpin(QStringLiteral("Переход на ") + db::legalActName(act) + QStringLiteral(", ")
+    core::LogNewSanpin(QStringLiteral("Переход на ") + core::legalActName(act) + QStringLiteral(", ")
                            + QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))
                            + QStringLiteral(". Резервная копия: ") + QDir::toNativeSeparators(backup),
                        true);
@@ -267,7 +268,7 @@ bool TransitionToCurrentLegalAct(int edition, bool flag, const TransitionAsk &as
     const QString package = ListCollections(true);
     if (package.isEmpty() || !Unzip7z(package))
         return failed();
-    const QString documentPath = FindPackageXml(QStringLiteral("СанПиН"), db::legalActName(act));
+    const QString documentPath = FindPackageXml(QStringLiteral("СанПиН"), core::legalActName(act));
     QDomDocument document;
     if (documentPath.isEmpty() || !loadPackageDocument(documentPath, document)
         || document.documentElement().tagName() != QLatin1String("entities"))
@@ -316,8 +317,9 @@ bool TransitionToCurrentLegalAct(int edition, bool flag, const TransitionAsk &as
     } catch (const std::exception &) {
         return failed();
     }
-    core::setStatusText(QStringLiteral("Выполнен переход на ") + db::legalActName(act) + QLatin1Char('.'));
-    core::LogAction(QStringLiteral("Выполнен переход на ") + db::legalActName(act));
+    core::reloadOptions();  // the legal act is a program option
+    core::setStatusText(QStringLiteral("Выполнен переход на ") + core::legalActName(act) + QLatin1Char('.'));
+    core::LogAction(QStringLiteral("Выполнен переход на ") + core::legalActName(act));
     return true;
 }
 

@@ -379,7 +379,7 @@ private:
         // The costs of one portion of the first weight.
         double withMarkup = 0, without = 0;
         if (!out.isEmpty()) {
-            const double w = static_cast<float>(out.section(QLatin1Char('/'), 0, 0).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
+            const double w = static_cast<float>(dao::numberValue(out.section(QLatin1Char('/'), 0, 0)));
             withMarkup = dao::roundHalfEven(costing::DishCostAtReceiptPrices(m_engine, m_dish, w, false), m_digits);
             without = dao::roundHalfEven(costing::DishCostAtReceiptPrices(m_engine, m_dish, w, true), m_digits);
         }

@@ -101,8 +101,8 @@ bool CreatePlanDays(dao::Database &db, int typeMenuId, int dayCount)
             const QString text = answer.text.trimmed();
             if (!answer.accepted || text.isEmpty())
                 return false;
-            bool ok = false;
-            const double value = QLocale(QLocale::Russian).toDouble(QString(text).replace(QLatin1Char('.'), QLatin1Char(',')), &ok);
+            double value = 0;
+            const bool ok = dao::parseNumber(text, &value);
             const double days = ok ? std::nearbyint(value) : 0;  // a fraction rounds half to even
             if (!ok || days < 1 || days > 32767) {
                 prompts::warning(QStringLiteral("Не введено количество дней!"));

@@ -5,6 +5,7 @@
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "core/listview.h"
+#include "core/options.h"
 #include "core/windows.h"
 #include "lists/listcontext.h"
 #include "lists/listquery.h"
@@ -781,9 +782,7 @@ bool ListController::toolbarButton(const QString &key)
         default: break;
         }
     } else if (key == QLatin1String("keyAn")) {
-        const QVariant on = m_db ? core::LookupValue(*m_db, QStringLiteral("select norms from INF"), QStringLiteral("norms"))
-                                 : QVariant();
-        if (on.isNull() || on.toString().isEmpty() || on.toLongLong() == 0) {
+        if (!m_db || !core::options(m_db).useNorms) {
             prompts::warning(QStringLiteral("Выполнить анализ плана-меню на соответствие нормам питания невозможно, так как "
                                             "отключен параметр \"Использовать справочник \"Нормы питания\" в настройках программы."));
         } else {

@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
+#include "core/options.h"
 #include "core/rounding.h"
 #include "costing/vitamins.h"
 #include "platform/dao/dao.h"
@@ -479,10 +480,7 @@ LayoutInputs readLayoutInputs(dao::Database &db)
     const QVariant cur = core::LookupValue(db, QStringLiteral("select shnamev from valuta where status = -1"),
                                            QStringLiteral("shnamev"));
     in.currency = cur.isNull() ? QString() : cur.toString();
-    const QVariant sanpin = core::LookupValue(db, QStringLiteral("select newsanpin from inf"), QStringLiteral("newsanpin"));
-    bool ok = false;
-    const int n = sanpin.toString().trimmed().toInt(&ok);
-    in.newSanpin = ok ? n : 0;
+    in.newSanpin = core::options(&db).legalAct;
     try {
         for (const costing::Vitamin &v : costing::calculatedVitamins(db))
             in.vitamins.append(VitaminColumn{v.id, v.shname});

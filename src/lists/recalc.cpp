@@ -2,6 +2,7 @@
 
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
+#include "core/options.h"
 #include "costing/composition.h"
 #include "costing/vitamins.h"
 #include "lists/listcontroller.h"
@@ -101,9 +102,7 @@ void ВключитьВитаминыВсе(ListController &list)
             db->execute(QStringLiteral("UPDATE vitamin SET ispCard = -1"));
             t.commit();
         } else {
-            const int edition =
-                core::LookupValue(*db, QStringLiteral("select NewSanpin from INF"), QStringLiteral("NewSanpin")).toInt();
-            costing::SetCalculatedVitamins(*db, edition);
+            costing::SetCalculatedVitamins(*db, core::options(db).legalAct);
         }
     } catch (const dao::Error &e) {
         prompts::critical(QStringLiteral("Не удалось изменить витамины, участвующие в расчетах: ") + e.message());

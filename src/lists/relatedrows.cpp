@@ -9,6 +9,7 @@
 #include "lists/frmsprav.h"
 #include "lists/listcontroller.h"
 #include "lists/listdetailfill.h"
+#include "platform/dao/dao.h"
 
 #include <QtGui/QAction>
 
@@ -77,11 +78,8 @@ int ingredientIdOfLine(const ListController &list, int detailRow)
     const int column = m.columnCount() - (list.kind() == kind::Dishes ? 3 : 2);
     if (column < 0)
         return 0;
-    QString text = m.text(detailRow, column).trimmed();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) > 2147483647.0)
+    double v = 0;
+    if (!dao::parseNumber(m.text(detailRow, column), &v) || std::fabs(v) > 2147483647.0)
         return 0;
     return static_cast<int>(std::nearbyint(v));
 }

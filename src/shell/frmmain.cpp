@@ -4,6 +4,7 @@
 #include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
+#include "core/options.h"
 #include "core/windows.h"
 #include "platform/dao/dao.h"
 #include "platform/programfolder.h"
@@ -15,7 +16,6 @@
 #include "shell/frmparameters.h"
 #include "shell/frmsupport.h"
 #include "shell/helperwindow.h"
-#include "shell/parameters.h"
 #include "shell/password.h"
 
 #include <QtGui/QAction>
@@ -47,14 +47,6 @@ FrmMain::FileChooser &fileChooser()
 }
 
 const QString DatabaseFilter = QStringLiteral("База данных (*.db);;Все файлы (*)");
-
-bool infFlag(const char *field, bool fallback)
-{
-    dao::Database *db = core::state().db();
-    if (!core::state().DatabaseOpen || !db)
-        return fallback;
-    return flagValue(core::LookupValue(*db, QStringLiteral("select * from INF"), QString::fromLatin1(field)), fallback);
-}
 
 // The reference books by group: (menu item name, window kind).
 struct KindItem {
@@ -543,10 +535,10 @@ void FrmMain::applyOptionMenus()
     const bool open = core::state().DatabaseOpen && core::state().db();
     if (!open)
         return;
-    const bool norms = infFlag("norms", false);
+    const bool norms = core::options().useNorms;
     m_registry.setEnabled(QStringLiteral("mnuPM"), norms);
     m_registry.setEnabled(QStringLiteral("keyPl"), norms);
-    const bool warehouse = infFlag("VestSkl", true);
+    const bool warehouse = core::options().warehouse;
     for (const QString &name : std::as_const(m_warehouseNames))
         m_registry.setVisible(name, warehouse);
 }
@@ -847,7 +839,7 @@ void FrmMain::serviceLegalAct()
                                        "справочников будет создана резервная копия базы данных. Продолжить?"),
                         prompts::Icon::Question, false))
         return;
-    const int current = core::LookupValue(*db, QStringLiteral("select * from INF"), QStringLiteral("NewSanpin")).toInt();
+    const int current = core::options().legalAct;
     if (QDate::currentDate() > QDate(2023, 9, 1) || current == 4) {
         // The switch records the new act itself once it has succeeded.
         core::runCommand(core::CommandId::TransitionToCurrentLegalAct, QVariantList{4, false});

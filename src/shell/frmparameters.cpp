@@ -28,15 +28,12 @@ const QLocale &ru()
 
 bool parsePercent(const QString &text, double *out)
 {
-    QString t = text.trimmed();
-    if (t.isEmpty()) {
+    if (text.trimmed().isEmpty()) {
         *out = 0;
         return true;
     }
-    t.replace(QLatin1Char('.'), QLatin1Char(','));
-    bool ok = false;
-    const double d = ru().toDouble(t, &ok);
-    if (!ok || d < 0 || d > 1000)
+    double d = 0;
+    if (!dao::parseNumber(text, &d) || d < 0 || d > 1000)
         return false;
     *out = d;
     return true;
@@ -96,7 +93,7 @@ FrmParameters::FrmParameters(QWidget *parent) : QDialog(parent)
     kf->addRow(QStringLiteral("Рабочая неделя:"), m_week);
     m_legalAct = new QComboBox(kitchen);
     for (int code : {0, 1, 3, 4})
-        m_legalAct->addItem(legalActName(code), code);
+        m_legalAct->addItem(core::legalActName(code), code);
     kf->addRow(QStringLiteral("Правовой акт:"), m_legalAct);
     layout->addWidget(kitchen);
     kitchen->setEnabled(core::state().DatabaseOpen && core::state().db());
@@ -110,11 +107,11 @@ FrmParameters::FrmParameters(QWidget *parent) : QDialog(parent)
     connect(help, &QPushButton::clicked, this, [] { core::openUserManual(); });
     layout->addWidget(buttons);
 
-    m_loaded = loadParameters(core::state().DatabaseOpen ? core::state().db() : nullptr);
+    m_loaded = core::readOptions(core::state().DatabaseOpen ? core::state().db() : nullptr);
     setValues(m_loaded);
 }
 
-void FrmParameters::setValues(const ProgramParameters &p)
+void FrmParameters::setValues(const core::ProgramOptions &p)
 {
     m_rounding->setText(QString::number(p.roundingDigits));
     m_portion->setChecked(p.portionQuantity);
@@ -134,10 +131,10 @@ void FrmParameters::setValues(const ProgramParameters &p)
     selectData(m_legalAct, p.legalAct);
 }
 
-ProgramParameters FrmParameters::values() const
+core::ProgramOptions FrmParameters::values() const
 {
-    ProgramParameters p = m_loaded;
-    parseRoundingDigits(m_rounding->text(), &p.roundingDigits);
+    core::ProgramOptions p = m_loaded;
+    core::parseTypedRoundingDigits(m_rounding->text(), &p.roundingDigits);
     p.portionQuantity = m_portion->isChecked();
     p.planMenuLocked = m_planLocked->isChecked();
     p.offerCardRecalc = m_recalc->isChecked();
@@ -159,7 +156,7 @@ ProgramParameters FrmParameters::values() const
 bool FrmParameters::confirm()
 {
     int digits = 0;
-    if (!parseRoundingDigits(m_rounding->text(), &digits)) {
+    if (!core::parseTypedRoundingDigits(m_rounding->text(), &digits)) {
         prompts::warning(QStringLiteral("Точность округления должна быть целым числом от 0 до 6."));
         m_rounding->setFocus();
         m_rounding->selectAll();
@@ -170,21 +167,22 @@ bool FrmParameters::confirm()
         prompts::warning(QStringLiteral("Процент наценки и НДС должен быть неотрицательным числом."));
         return false;
     }
-    const ProgramParameters p = values();
+    const core::ProgramOptions p = values();
     dao::Database *db = core::state().DatabaseOpen ? core::state().db() : nullptr;
     const bool actChanged = db && p.legalAct != m_loaded.legalAct && (p.legalAct == 3 || p.legalAct == 4);
     // A change to a current legal act is recorded by the switch to it, once
     // the switch has succeeded.
-    ProgramParameters stored = p;
+    core::ProgramOptions stored = p;
     if (actChanged)
         stored.legalAct = m_loaded.legalAct;
     try {
-        saveParameters(stored, db);
+        core::saveOptions(stored, db);
     } catch (const dao::Error &e) {
         prompts::critical(QStringLiteral("Не удалось сохранить параметры. ") + e.message());
         return false;
     }
     core::LogAction(QStringLiteral("Изменение параметров программы"));
+    core::reloadOptions();
     core::state().RoundingDigits = core::readRoundingSetting();
     m_loaded = stored;
     accept();

@@ -1,7 +1,7 @@
 #pragma once
 // The settings dialog (mnuToolsOptions).
 
-#include "shell/parameters.h"
+#include "core/options.h"
 
 #include <QtWidgets/QDialog>
 
@@ -19,8 +19,8 @@ public:
     explicit FrmParameters(QWidget *parent = nullptr);
 
     // The values as the controls hold them now.
-    ProgramParameters values() const;
-    void setValues(const ProgramParameters &p);
+    core::ProgramOptions values() const;
+    void setValues(const core::ProgramOptions &p);
 
     // Controls by their captions' meaning (tests).
     QLineEdit *roundingEdit() const { return m_rounding; }
@@ -34,7 +34,7 @@ public slots:
     bool confirm();
 
 private:
-    ProgramParameters m_loaded;
+    core::ProgramOptions m_loaded;
     QLineEdit *m_rounding;
     QCheckBox *m_portion, *m_planLocked, *m_recalc, *m_autoWriteOff, *m_norms, *m_warehouse, *m_seasonal, *m_markup,
         *m_vat, *m_byMeals;

@@ -5,6 +5,7 @@
 #include "core/dbhelpers.h"
 #include "core/lookuplists.h"
 #include "core/numbering.h"
+#include "core/options.h"
 #include "db/opendatabase.h"
 #include "platform/dao/dao.h"
 #include "support/scriptedprompts.h"
@@ -120,6 +121,9 @@ private slots:
     void editedLineLeftOutUnlessCopy();
     void warehouseListWithAll();
     void fixedListsReadOptions();
+    void optionsFromInfRow_data();
+    void optionsFromInfRow();
+    void optionsKeptForEachOpenDatabase();
     void stockListAndItsViews();
     void listWithoutSqlFillsNothing();
     void everySqlListRunsOnANewDatabase();
@@ -142,6 +146,16 @@ void CoreDatabaseTest::lookupValueAnswers()
     // A value with a double quote is found through its bound parameter.
     QCOMPARE(core::LookupValue(*db, "select id from t where name = ?", "id", {"Сыр \"Р\""}).toLongLong(), 1);
     QCOMPARE(core::LookupValue(*db, "select id from t order by id", "ID").toLongLong(), 1);  // field case ignored
+    // The variant for new code tells the empty answers apart.
+    using O = core::Lookup::Outcome;
+    QCOMPARE(core::lookupValue(*db, "select * from t where id = ?", "name", {99}).outcome, O::NoRow);
+    QCOMPARE(core::lookupValue(*db, "select * from t where id = ?", "nname", {1}).outcome, O::NoField);
+    const core::Lookup failed = core::lookupValue(*db, "select * from nosuch", "id");
+    QCOMPARE(failed.outcome, O::Failed);
+    QVERIFY(!failed.error.isEmpty());
+    const core::Lookup found = core::lookupValue(*db, "select * from t where id = ?", "n", {1});
+    QVERIFY(found.found());
+    QVERIFY(found.value.isNull());
 }
 
 void CoreDatabaseTest::lookupValueWithoutDatabase()
@@ -389,6 +403,63 @@ void CoreDatabaseTest::fixedListsReadOptions()
     QCOMPARE(core::lookupListItems(db.get(), 103).last(), (core::ComboItem{QStringLiteral("Декабрь"), 11}));
     // Without a database the short forms.
     QCOMPARE(core::lookupListItems(nullptr, 252).size(), 2);
+}
+
+void CoreDatabaseTest::optionsFromInfRow_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<bool>("norms");
+    QTest::addColumn<bool>("warehouse");
+    QTest::addColumn<bool>("byMeals");
+    QTest::addColumn<int>("legalAct");
+    QTest::addColumn<double>("markup");
+    QTest::addColumn<int>("week");
+    // Untyped columns keep a text as text, as a damaged or imported row may.
+    QTest::newRow("null") << "null, null, null, null, null, null" << false << false << false << 0 << 0.0 << 1;
+    QTest::newRow("empty texts") << "'', ' ', '', '', '', ''" << false << false << false << 0 << 0.0 << 1;
+    QTest::newRow("yes") << "-1, -1, -1, 4, 12.5, 0" << true << true << true << 4 << 12.5 << 0;
+    QTest::newRow("no") << "0, 0, 0, 1, 0, 2" << false << false << false << 1 << 0.0 << 2;
+    QTest::newRow("texts") << "'-1', '1', '0', ' 3 ', '12,5', '2'" << true << true << false << 3 << 12.5 << 2;
+}
+
+void CoreDatabaseTest::optionsFromInfRow()
+{
+    QFETCH(QString, row);
+    auto db = dao::Database::openMemory();
+    run(*db, {"create table INF(IDLU integer primary key, norms, VestSkl, eatings, NewSanpin, NACEN_PR, \"5week\")",
+              "insert into INF values (1, " + row + ")"});
+    const core::ProgramOptions o = core::readOptions(db.get());
+    QTEST(o.useNorms, "norms");
+    QTEST(o.warehouse, "warehouse");
+    QTEST(o.byMeals, "byMeals");
+    QTEST(o.legalAct, "legalAct");
+    QTEST(o.markupPercent, "markup");
+    QTEST(o.workingWeek, "week");
+    // The lists and the options agree on every row.
+    QCOMPARE(core::lookupListItems(db.get(), 254).size(), o.warehouse ? 2 : 1);
+    QCOMPARE(core::lookupListItems(db.get(), 20).size(), o.byMeals ? 2 : 1);
+}
+
+void CoreDatabaseTest::optionsKeptForEachOpenDatabase()
+{
+    auto open = [](int warehouse) {
+        auto db = fixture();
+        db->execute("update INF set VestSkl = ?", {warehouse});
+        return db;
+    };
+    core::state().CurrentDatabase = open(-1);
+    QVERIFY(core::options().warehouse);
+    core::state().db()->execute("update INF set VestSkl = 0");
+    QVERIFY(core::options().warehouse);  // read once, not on every use
+    core::reloadOptions();
+    QVERIFY(!core::options().warehouse);
+    // Another database brings its own options without a reload.
+    core::state().CurrentDatabase = open(-1);
+    QVERIFY(core::options().warehouse);
+    core::state().CurrentDatabase = open(0);
+    QVERIFY(!core::options().warehouse);
+    core::CloseDatabase();
+    QVERIFY(!core::options().warehouse);
 }
 
 void CoreDatabaseTest::stockListAndItsViews()

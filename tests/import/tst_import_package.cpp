@@ -3,6 +3,7 @@
 // database, and the switch to a current legal act.
 #include "core/appstate.h"
 #include "core/mainwindow.h"
+#include "core/options.h"
 #include "core/newdbdialogs.h"
 #include "core/startup.h"
 #include "db/dbfixture.h"
@@ -511,7 +512,7 @@ private slots:
         import::PackageRun run;
         run.sanpin.sanpinEdition = act;
         int counter = 1;
-        import::ImportReferencePackage(d, package, db::legalActName(act), run, counter);
+        import::ImportReferencePackage(d, package, core::legalActName(act), run, counter);
         // Every document loads: no message, and each advanced the progress.
         QCOMPARE(script->texts(), QStringList());
         QCOMPARE(counter, 10);

@@ -7,6 +7,7 @@
 #include "core/commands.h"
 #include "core/dbhelpers.h"
 #include "core/mainwindow.h"
+#include "core/options.h"
 #include "core/windows.h"
 #include "platform/programfolder.h"
 #include "platform/settings.h"
@@ -163,6 +164,7 @@ void TestShellMainWindow::loadOrder()
     QVERIFY(core::LookupValue(QStringLiteral("select * from INF"), QStringLiteral("nazvSbornik")).toString().isEmpty());
     // The warehouse switch of the settings is applied again on demand.
     core::state().db()->execute(QStringLiteral("UPDATE INF SET VestSkl = ?"), {!warehouse});
+    core::reloadOptions();
     w.applyOptionMenus();
     QCOMPARE(r.isVisible(QStringLiteral("mnuSklad")), !warehouse);
     w.close();
@@ -465,7 +467,7 @@ void TestShellMainWindow::settingsDialogWritesEachKey()
         return QVariant();
     });
     shell::FrmParameters dialog;
-    shell::ProgramParameters p = dialog.values();
+    core::ProgramOptions p = dialog.values();
     QCOMPARE(p.workingWeek, 1);
     QVERIFY(p.byMeals);
     p.roundingDigits = 2;

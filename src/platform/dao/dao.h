@@ -196,6 +196,9 @@ public:
 
     QString path() const;
     sqlite3 *handle() const;
+    // A number no other Database of this run has: tells a reopened or
+    // switched database from the one before even at the same address.
+    quint64 serial() const;
 
     // Statements.
     void execute(const QString &sql, const Params &params = {});
@@ -275,6 +278,15 @@ bool convertForField(FieldType type, int size, const QVariant &in, QVariant *out
 // not on binary noise: roundHalfEven(0.125, 2) == 0.12, (2.675, 2) == 2.68,
 // (2.5, 0) == 2. Negative digits round to tens, hundreds...
 double roundHalfEven(double value, int digits);
+
+// A number as the user types it or a text field holds it: a decimal comma
+// or point, blanks around it and the Russian grouping blank are accepted.
+// False for an empty text or anything else.
+bool parseNumber(const QString &text, double *out);
+// A stored value as a number: numbers as they are, texts through
+// parseNumber. ok (when given) is false for null, empty or no number, and
+// the result is then 0.
+double numberValue(const QVariant &value, bool *ok = nullptr);
 
 // Registers the program's SQL functions and collations on a raw connection
 // (done for every Database; exposed for benchmarks and tools):

@@ -140,6 +140,8 @@ public:
     QString path;
     int depth = 0;    // open transaction levels
     int changes = 0;  // rows changed by the last execute
+    quint64 serial = nextSerial();
+    static quint64 nextSerial();
     sqlite3 *db() const { return detail::checkedHandle(conn); }
 };
 

@@ -5,6 +5,7 @@
 
 #include <QtCore/QFileInfo>
 
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -399,6 +400,17 @@ QString autoIncrementColumn(sqlite3 *db, const QString &storedTable)
 // ---------------------------------------------------------------------------
 
 Database::Database(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+
+quint64 Database::Impl::nextSerial()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+quint64 Database::serial() const
+{
+    return d->serial;
+}
 
 Database::~Database()
 {

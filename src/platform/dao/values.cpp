@@ -750,6 +750,37 @@ static bool numberOf(const QVariant &in, double *out, bool *integral, qlonglong 
 
 }  // namespace detail
 
+bool parseNumber(const QString &text, double *out)
+{
+    return detail::parseNumber(text, out);
+}
+
+double numberValue(const QVariant &value, bool *ok)
+{
+    double d = 0.0;
+    bool good = false;
+    if (value.isValid() && !value.isNull()) {
+        switch (value.typeId()) {
+        case QMetaType::QString:
+        case QMetaType::QByteArray:
+            good = detail::parseNumber(value.toString(), &d);
+            break;
+        case QMetaType::Bool:
+            d = value.toBool() ? -1.0 : 0.0;
+            good = true;
+            break;
+        default:
+            d = value.toDouble(&good);
+            break;
+        }
+    }
+    if (!good)
+        d = 0.0;
+    if (ok)
+        *ok = good;
+    return d;
+}
+
 bool convertForField(FieldType type, int size, const QVariant &in, QVariant *out)
 {
     using namespace detail;

@@ -1,10 +1,10 @@
 #include "platform/workbook/printframe.h"
 
+#include "platform/programfolder.h"
 #include "platform/workbook/workbook.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QMutex>
 
 namespace wb {
 
@@ -12,17 +12,6 @@ namespace {
 
 // Room for " (NNNNN)" and the extension within 255 bytes of a file name.
 constexpr int kMaxBaseBytes = 220;
-
-struct OpenerSlot {
-    QMutex mutex;
-    DesktopOpener opener;
-};
-
-OpenerSlot &openerSlot()
-{
-    static OpenerSlot slot;
-    return slot;
-}
 
 } // namespace
 
@@ -73,13 +62,6 @@ QString firstFreeFileName(const QString &folder, const QString &baseName, const 
     return QFileInfo::exists(candidate) ? QString() : candidate;
 }
 
-void setDesktopOpener(DesktopOpener opener)
-{
-    OpenerSlot &slot = openerSlot();
-    QMutexLocker lock(&slot.mutex);
-    slot.opener = std::move(opener);
-}
-
 SaveResult saveAndOpen(const Workbook &book, const QString &folder, const QString &baseName,
                        const DesktopOpener &opener)
 {
@@ -93,14 +75,7 @@ SaveResult saveAndOpen(const Workbook &book, const QString &folder, const QStrin
     r.saved = book.save(r.path, &r.error);
     if (!r.saved)
         return r;
-    DesktopOpener open = opener;
-    if (!open) {
-        OpenerSlot &slot = openerSlot();
-        QMutexLocker lock(&slot.mutex);
-        open = slot.opener;
-    }
-    if (open)
-        r.opened = open(r.path);
+    r.opened = opener ? opener(r.path) : programfolder::openWithDesktop(r.path);
     return r;
 }
 

@@ -27,9 +27,6 @@ QString firstFreeFileName(const QString &folder, const QString &baseName,
 
 // Opens a file with the desktop's program; returns whether it was started.
 using DesktopOpener = std::function<bool(const QString &path)>;
-// The program folder layer sets this (switched off in tests); with none set,
-// saved workbooks are not opened.
-void setDesktopOpener(DesktopOpener opener);
 
 struct SaveResult {
     bool saved = false;
@@ -40,7 +37,8 @@ struct SaveResult {
 };
 
 // Saves a workbook under the first free name in the folder and, when saved,
-// opens it with the given opener or, without one, the one set above.
+// opens it with the given opener or, without one, through the program
+// folder's desktop switch (programfolder::openWithDesktop).
 SaveResult saveAndOpen(const Workbook &book, const QString &folder, const QString &baseName,
                        const DesktopOpener &opener = {});
 

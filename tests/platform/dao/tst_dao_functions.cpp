@@ -15,6 +15,8 @@ private slots:
     void sqlTextRulesFoldCyrillic();
     void jetLikePatterns_data();
     void jetLikePatterns();
+    void numberValues_data();
+    void numberValues();
     void roundHalfEven_data();
     void roundHalfEven();
     void sqlFunctions_data();
@@ -74,6 +76,40 @@ void DaoFunctionsTest::sqlTextRulesFoldCyrillic()
     QCOMPARE(count(QStringLiteral("jet_like(pname, ?) <> 0"), {QStringLiteral("[А-М]*")}), 1);
     QCOMPARE(db->scalar(QStringLiteral("SELECT upper('ёлка') || lower('ЧАЙ')")).toString(), QStringLiteral("ЁЛКАчай"));
     QCOMPARE(db->scalar(QStringLiteral("SELECT jet_like('Молоко', 'МОЛ*')")).toInt(), -1);
+}
+
+void DaoFunctionsTest::numberValues_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("number");
+    QTest::newRow("comma") << QVariant(QStringLiteral(" 12,5 ")) << true << 12.5;
+    QTest::newRow("point") << QVariant(QStringLiteral("12.5")) << true << 12.5;
+    QTest::newRow("grouping blank") << QVariant(QStringLiteral("1\u00A0234,5")) << true << 1234.5;
+    QTest::newRow("negative") << QVariant(QStringLiteral("-3")) << true << -3.0;
+    QTest::newRow("two separators") << QVariant(QStringLiteral("1,2.3")) << false << 0.0;
+    QTest::newRow("trailing letters") << QVariant(QStringLiteral("12кг")) << false << 0.0;
+    QTest::newRow("empty") << QVariant(QStringLiteral("  ")) << false << 0.0;
+    QTest::newRow("null") << QVariant() << false << 0.0;
+    QTest::newRow("double") << QVariant(2.25) << true << 2.25;
+    QTest::newRow("integer") << QVariant(qlonglong(7)) << true << 7.0;
+    QTest::newRow("yes") << QVariant(true) << true << -1.0;
+}
+
+void DaoFunctionsTest::numberValues()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, ok);
+    QFETCH(double, number);
+    bool good = !ok;
+    QCOMPARE(dao::numberValue(value, &good), number);
+    QCOMPARE(good, ok);
+    if (value.typeId() == QMetaType::QString) {
+        double parsed = 99;
+        QCOMPARE(dao::parseNumber(value.toString(), &parsed), ok);
+        if (ok)
+            QCOMPARE(parsed, number);
+    }
 }
 
 void DaoFunctionsTest::jetLikePatterns_data()

@@ -1,6 +1,7 @@
 // The print frame (result folder, free and safe file names, save and open)
 // and the default templates written into the templates folder.
 
+#include "platform/programfolder.h"
 #include "platform/workbook/printframe.h"
 #include "platform/workbook/templates.h"
 #include "platform/workbook/workbook.h"
@@ -96,7 +97,7 @@ void TestWorkbookPrintFrame::saveAndOpen()
 {
     QTemporaryDir dir;
     QStringList opened;
-    wb::setDesktopOpener([&opened](const QString &path) {
+    programfolder::setDesktopOpener([&opened](const QString &path) {
         opened << path;
         return true;
     });
@@ -119,17 +120,20 @@ void TestWorkbookPrintFrame::saveAndOpen()
     QVERIFY(!second.opened);
     QCOMPARE(second.fileName, QStringLiteral("Документ Приход №15 2 от 12.10.2010 (1).xlsx"));
     QCOMPARE(opened.size(), 1);
-    wb::setDesktopOpener({});
+    // Without a recorder the program folder's switch decides: off in tests,
+    // so nothing is started.
+    programfolder::setDesktopOpener({});
+    programfolder::setDesktopOpening(false);
     const wb::SaveResult third = wb::saveAndOpen(book, dir.path(), QStringLiteral("x"));
     QVERIFY(third.saved);
-    QVERIFY(!third.opened);
+    QCOMPARE(opened.size(), 1);
 }
 
 void TestWorkbookPrintFrame::failedSaveOpensNothing()
 {
     QTemporaryDir dir;
     bool called = false;
-    wb::setDesktopOpener([&called](const QString &) {
+    programfolder::setDesktopOpener([&called](const QString &) {
         called = true;
         return true;
     });
@@ -138,7 +142,7 @@ void TestWorkbookPrintFrame::failedSaveOpensNothing()
     QVERIFY(!r.saved);
     QVERIFY(!r.error.isEmpty());
     QVERIFY(!called);
-    wb::setDesktopOpener({});
+    programfolder::setDesktopOpener({});
 }
 
 void TestWorkbookPrintFrame::missingTemplatesAreWritten()
