@@ -67,11 +67,13 @@ public:
         return p.buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
     }
 
-    InputResult input(const QString &text, const QString &title, const QString &defaultText) override
+    InputResult input(const QString &text, const QString &title, const QString &defaultText, InputMode mode) override
     {
         bool ok = false;
         const QString value = QInputDialog::getText(g_parent, titleOr(title), text,
-                                                    QLineEdit::Normal, defaultText, &ok);
+                                                    mode == InputMode::Password ? QLineEdit::Password
+                                                                                : QLineEdit::Normal,
+                                                    defaultText, &ok);
         return {ok, value};
     }
 };
@@ -122,7 +124,12 @@ bool okCancel(const QString &text, Icon icon, const QString &title)
 
 InputResult inputBox(const QString &text, const QString &title, const QString &defaultText)
 {
-    return service().input(text, titleOr(title), defaultText);
+    return service().input(text, titleOr(title), defaultText, InputMode::Text);
+}
+
+InputResult passwordBox(const QString &text, const QString &title)
+{
+    return service().input(text, titleOr(title), QString(), InputMode::Password);
 }
 
 }  // namespace prompts

@@ -26,6 +26,9 @@ struct Prompt {
     Answer defaultAnswer = Answer::Ok;  // for questions: the default button
 };
 
+// An input box shows what is typed (Text) or hides it (Password).
+enum class InputMode { Text, Password };
+
 struct InputResult {
     bool accepted = false;
     QString text;
@@ -35,7 +38,8 @@ class Service {
 public:
     virtual ~Service() = default;
     virtual Answer ask(const Prompt &prompt) = 0;
-    virtual InputResult input(const QString &text, const QString &title, const QString &defaultText) = 0;
+    virtual InputResult input(const QString &text, const QString &title, const QString &defaultText,
+                              InputMode mode) = 0;
 };
 
 // The installed service (a Qt message-box service unless replaced).
@@ -60,5 +64,7 @@ Answer yesNoCancel(const QString &text, Icon icon = Icon::Question, Answer defau
                    const QString &title = {});
 bool okCancel(const QString &text, Icon icon = Icon::Question, const QString &title = {});
 InputResult inputBox(const QString &text, const QString &title = {}, const QString &defaultText = {});
+// An input box whose text is hidden as it is typed; it starts empty.
+InputResult passwordBox(const QString &text, const QString &title = {});
 
 }  // namespace prompts

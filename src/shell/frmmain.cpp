@@ -22,7 +22,6 @@
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -850,22 +849,18 @@ void FrmMain::serviceLegalAct()
 
 void FrmMain::serviceSetPassword()
 {
-    bool ok = false;
-    const QString first = QInputDialog::getText(this, prompts::applicationTitle(),
-                                                QStringLiteral("Новый пароль (пусто - без пароля):"), QLineEdit::Password,
-                                                {}, &ok);
-    if (!ok)
+    const prompts::InputResult first = prompts::passwordBox(QStringLiteral("Новый пароль (пусто - без пароля):"));
+    if (!first.accepted)
         return;
-    const QString second = QInputDialog::getText(this, prompts::applicationTitle(), QStringLiteral("Повторите пароль:"),
-                                                 QLineEdit::Password, {}, &ok);
-    if (!ok)
+    const prompts::InputResult second = prompts::passwordBox(QStringLiteral("Повторите пароль:"));
+    if (!second.accepted)
         return;
-    if (first != second) {
+    if (first.text != second.text) {
         prompts::warning(QStringLiteral("Пароли не совпадают. Пароль не изменен."));
         return;
     }
-    setStartPassword(first);
-    core::setStatusText(first.trimmed().isEmpty() ? QStringLiteral("Пароль на запуск снят.")
+    setStartPassword(first.text);
+    core::setStatusText(first.text.trimmed().isEmpty() ? QStringLiteral("Пароль на запуск снят.")
                                                   : QStringLiteral("Пароль на запуск установлен."));
 }
 

@@ -14,7 +14,6 @@
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -91,12 +90,11 @@ void FrmSupport::send()
         return;
     }
     saveMailSettings(s);
-    bool ok = false;
-    QString password = QInputDialog::getText(this, windowTitle(),
-                                             QStringLiteral("Пароль учетной записи ") + s.account.trimmed() + QLatin1Char(':'),
-                                             QLineEdit::Password, {}, &ok);
-    if (!ok)
+    const prompts::InputResult typed =
+        prompts::passwordBox(QStringLiteral("Пароль учетной записи ") + s.account.trimmed() + QLatin1Char(':'), windowTitle());
+    if (!typed.accepted)
         return;
+    QString password = typed.text;
     QList<Attachment> attachments = logAttachments();
     QTemporaryDir temp;
     if (m_attachDatabase->isChecked() && core::state().db()) {

@@ -1,85 +1,15 @@
 #include "shell/password.h"
 
+#include "platform/crypto.h"
 #include "platform/settings.h"
-
-#include <QtCore/QRandomGenerator>
-
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
 
 namespace shell {
 namespace {
 
 const QString Section = QStringLiteral("User");
 const QString Key = QStringLiteral("Passw");
-const QString Scheme = QStringLiteral("pbkdf2-sha256");
-constexpr int Iterations = 60000;
-constexpr int SaltBytes = 16;
-constexpr int HashBytes = 32;
-
-QByteArray derive(const QString &plain, const QByteArray &salt, int iterations)
-{
-    const QByteArray utf8 = plain.toUtf8();
-    QByteArray out(HashBytes, '\0');
-    if (PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
-                          int(salt.size()), iterations, EVP_sha256(), HashBytes,
-                          reinterpret_cast<unsigned char *>(out.data())) != 1)
-        return {};
-    return out;
-}
-
-struct Parsed {
-    int iterations = 0;
-    QByteArray salt;
-    QByteArray hash;
-};
-
-std::optional<Parsed> parse(const QString &stored)
-{
-    const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != Scheme)
-        return std::nullopt;
-    bool ok = false;
-    Parsed p;
-    p.iterations = parts[1].toInt(&ok);
-    if (!ok || p.iterations < 1)
-        return std::nullopt;
-    p.salt = QByteArray::fromHex(parts[2].toLatin1());
-    p.hash = QByteArray::fromHex(parts[3].toLatin1());
-    if (p.salt.isEmpty() || p.hash.size() != HashBytes)
-        return std::nullopt;
-    return p;
-}
-
-bool sameBytes(const QByteArray &a, const QByteArray &b)
-{
-    return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
-}
 
 }  // namespace
-
-QString hashPassword(const QString &plain)
-{
-    QByteArray salt(SaltBytes, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), SaltBytes / 4);
-    const QByteArray hash = derive(plain, salt, Iterations);
-    return Scheme + QLatin1Char('$') + QString::number(Iterations) + QLatin1Char('$') + QString::fromLatin1(salt.toHex())
-           + QLatin1Char('$') + QString::fromLatin1(hash.toHex());
-}
-
-bool isPasswordHash(const QString &stored)
-{
-    return parse(stored).has_value();
-}
-
-bool verifyPassword(const QString &typed, const QString &storedHash)
-{
-    const auto p = parse(storedHash);
-    if (!p)
-        return false;
-    const QByteArray hash = derive(typed.trimmed(), p->salt, p->iterations);
-    return !hash.isEmpty() && sameBytes(hash, p->hash);
-}
 
 bool startPasswordSet()
 {
@@ -92,7 +22,7 @@ void setStartPassword(const QString &plain)
     if (trimmed.isEmpty())
         settings::remove(Section, Key);
     else
-        settings::setValue(Section, Key, hashPassword(trimmed));
+        settings::setValue(Section, Key, crypto::hashPassword(trimmed));
     settings::sync();
 }
 
@@ -101,12 +31,12 @@ bool checkStartPassword(const QString &typed)
     const QString stored = settings::text(Section, Key);
     if (stored.isEmpty())
         return true;
-    if (isPasswordHash(stored))
-        return verifyPassword(typed, stored);
+    if (crypto::isPasswordHash(stored))
+        return crypto::verifyPassword(typed, stored);
     // Clear text from an older installation: compare once, then keep only the hash.
     const QByteArray a = typed.trimmed().toUtf8();
     const QByteArray b = stored.trimmed().toUtf8();
-    if (!sameBytes(a, b))
+    if (!crypto::sameBytes(a, b))
         return false;
     setStartPassword(stored);
     return true;

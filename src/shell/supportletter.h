@@ -1,7 +1,7 @@
 #pragma once
 // The letter to technical support: its fields and their checks, the MIME
 // message with the logs (and on request a copy of the database) attached,
-// and sending it over SMTP with TLS on port 465 with login (libcurl).
+// and sending it over SMTP with TLS on port 465 with login (platform/mail.h).
 // Server, account and recipient are settings; the password is asked at
 // sending and never stored or logged.
 

@@ -81,13 +81,15 @@ void PlatformServicesTest::promptsCarryTitleIconAndDefaultButton()
     script->expect(prompts::Answer::No);
     script->expect(prompts::Answer::Yes);
     script->expectInput(QStringLiteral("x"), false);
+    script->expectInput(QStringLiteral("тайна"));
     QVERIFY(!prompts::yesNo(QStringLiteral("Удалить?"), prompts::Icon::Warning, false));
     QCOMPARE(prompts::yesNoCancel(QStringLiteral("Сохранить?"), prompts::Icon::Question, prompts::Answer::Cancel,
                                   QStringLiteral("Меню")),
              prompts::Answer::Yes);
     QVERIFY(!prompts::inputBox(QStringLiteral("Имя?")).accepted);
+    QCOMPARE(prompts::passwordBox(QStringLiteral("Пароль:"), QStringLiteral("Письмо")).text, QStringLiteral("тайна"));
     const QList<ScriptedPrompts::Record> &r = script->records();
-    QCOMPARE(r.size(), 3);
+    QCOMPARE(r.size(), 4);
     QCOMPARE(r[0].prompt.title, QStringLiteral("Вельмора"));
     QCOMPARE(r[0].prompt.icon, prompts::Icon::Warning);
     QCOMPARE(r[0].prompt.buttons, prompts::Buttons::YesNo);
@@ -96,7 +98,11 @@ void PlatformServicesTest::promptsCarryTitleIconAndDefaultButton()
     QCOMPARE(r[1].prompt.buttons, prompts::Buttons::YesNoCancel);
     QCOMPARE(r[1].prompt.defaultAnswer, prompts::Answer::Cancel);
     QVERIFY(r[2].isInput);
+    QVERIFY(!r[2].isPassword);
     QCOMPARE(r[2].prompt.title, QStringLiteral("Вельмора"));
+    QVERIFY(r[3].isInput);
+    QVERIFY(r[3].isPassword);  // the typed text is hidden
+    QCOMPARE(r[3].prompt.title, QStringLiteral("Письмо"));
 }
 
 void PlatformServicesTest::scriptedPromptsFailOnUnexpectedOrUnofferedAnswers()

@@ -1,5 +1,6 @@
 // The start password: its salted hash, the login dialog and the splash.
 
+#include "platform/crypto.h"
 #include "platform/settings.h"
 #include "support/scriptedprompts.h"
 #include "shell/frmlogin.h"
@@ -25,15 +26,15 @@ private slots:
 
 void TestShellLogin::hashIsSaltedAndChecked()
 {
-    const QString a = shell::hashPassword(QStringLiteral("секрет"));
-    const QString b = shell::hashPassword(QStringLiteral("секрет"));
-    QVERIFY(shell::isPasswordHash(a));
+    const QString a = crypto::hashPassword(QStringLiteral("секрет"));
+    const QString b = crypto::hashPassword(QStringLiteral("секрет"));
+    QVERIFY(crypto::isPasswordHash(a));
     QVERIFY(a != b);  // a fresh salt each time
     QVERIFY(!a.contains(QStringLiteral("секрет")));
-    QVERIFY(shell::verifyPassword(QStringLiteral("  секрет "), a));  // blanks at both ends do not count
-    QVERIFY(!shell::verifyPassword(QStringLiteral("Секрет"), a));
-    QVERIFY(!shell::verifyPassword(QString(), a));
-    QVERIFY(!shell::verifyPassword(QStringLiteral("секрет"), QStringLiteral("секрет")));  // not a hash
+    QVERIFY(crypto::verifyPassword(QStringLiteral("  секрет "), a));  // blanks at both ends do not count
+    QVERIFY(!crypto::verifyPassword(QStringLiteral("Секрет"), a));
+    QVERIFY(!crypto::verifyPassword(QString(), a));
+    QVERIFY(!crypto::verifyPassword(QStringLiteral("секрет"), QStringLiteral("секрет")));  // not a hash
 }
 
 void TestShellLogin::settingNeverHoldsThePassword()
@@ -42,7 +43,7 @@ void TestShellLogin::settingNeverHoldsThePassword()
     QVERIFY(!shell::startPasswordSet());
     shell::setStartPassword(QStringLiteral("кухня1"));
     const QString stored = settings::text(QStringLiteral("User"), QStringLiteral("Passw"));
-    QVERIFY(shell::isPasswordHash(stored));
+    QVERIFY(crypto::isPasswordHash(stored));
     QVERIFY(shell::checkStartPassword(QStringLiteral("кухня1")));
     QVERIFY(!shell::checkStartPassword(QStringLiteral("кухня2")));
     shell::setStartPassword(QString());
@@ -57,7 +58,7 @@ void TestShellLogin::clearTextFromOlderSettingIsReplaced()
     QCOMPARE(settings::text(QStringLiteral("User"), QStringLiteral("Passw")), QStringLiteral("1234"));
     QVERIFY(shell::checkStartPassword(QStringLiteral(" 1234")));
     const QString stored = settings::text(QStringLiteral("User"), QStringLiteral("Passw"));
-    QVERIFY(shell::isPasswordHash(stored));
+    QVERIFY(crypto::isPasswordHash(stored));
     QVERIFY(shell::checkStartPassword(QStringLiteral("1234")));
 }
 

@@ -38,12 +38,13 @@ prompts::Answer ScriptedPrompts::ask(const prompts::Prompt &prompt)
     return a;
 }
 
-prompts::InputResult ScriptedPrompts::input(const QString &text, const QString &title, const QString &)
+prompts::InputResult ScriptedPrompts::input(const QString &text, const QString &title, const QString &,
+                                            prompts::InputMode mode)
 {
     prompts::Prompt p;
     p.text = text;
     p.title = title;
-    m_records.append({p, true});
+    m_records.append({p, true, mode == prompts::InputMode::Password});
     if (m_inputs.empty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected input box: ") + text), __FILE__, __LINE__);
         return {};

@@ -18,6 +18,7 @@ public:
     struct Record {
         prompts::Prompt prompt;
         bool isInput = false;
+        bool isPassword = false;  // an input box that hides what is typed
     };
 
     // Answers in order; an input box takes the next entry of inputs().
@@ -27,7 +28,8 @@ public:
     void setAutoAcknowledge(bool on) { m_autoAck = on; }
 
     prompts::Answer ask(const prompts::Prompt &prompt) override;
-    prompts::InputResult input(const QString &text, const QString &title, const QString &defaultText) override;
+    prompts::InputResult input(const QString &text, const QString &title, const QString &defaultText,
+                               prompts::InputMode mode) override;
 
     const QList<Record> &records() const { return m_records; }
     QStringList texts() const;
