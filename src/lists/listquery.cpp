@@ -108,27 +108,6 @@ QString dateText(const QDate &d)
     return s;
 }
 
-// "H:mm" of a time-of-day value; "" for null.
-QString shortTimeText(const QVariant &v)
-{
-    if (v.isNull())
-        return QString();
-    QTime t;
-    if (v.metaType().id() == QMetaType::QTime)
-        t = v.toTime();
-    else if (v.metaType().id() == QMetaType::QDateTime)
-        t = v.toDateTime().time();
-    else if (v.metaType().id() == QMetaType::QDate)
-        t = QTime(0, 0);
-    else {
-        const QString s = v.toString().trimmed();
-        t = QTime::fromString(s.right(8), QStringLiteral("HH:mm:ss"));
-        if (!t.isValid())
-            t = QTime::fromString(s, QStringLiteral("HH:mm"));
-    }
-    return t.isValid() ? t.toString(QStringLiteral("H:mm")) : QString();
-}
-
 QString seasonSql(const QString &prefix)
 {
     const QString s = prefix + QStringLiteral("sezon");

@@ -1,64 +1,54 @@
 #pragma once
-// A small kitchen database for the costing tests: just the tables and
-// columns that costing reads, under the schema's own names.
+// A small kitchen database for the costing tests: the program's own
+// structure (made once per test program by the create and open runs) with
+// every table emptied, so each test starts from the tables costing reads in
+// the program, with nothing in them but the test's rows.
 
+#include "db/opendatabase.h"
 #include "platform/dao/dao.h"
+#include "support/scriptedprompts.h"
+#include "support/testenv.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
 
 #include <memory>
 
 namespace costingtest {
 
+inline QTemporaryDir &fixtureFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+inline QString templateDatabase()
+{
+    static QString path;
+    if (path.isEmpty()) {
+        TestEnvironment env;
+        PromptScript prompts;
+        const QString p = fixtureFolder().filePath(QStringLiteral("template.db"));
+        if (db::OpenAndVerifyDatabase(p, true) && db::OpenAndVerifyDatabase(p, false))
+            path = p;
+        else
+            qWarning("cannot build the template database");
+    }
+    return path;
+}
+
 inline std::unique_ptr<dao::Database> makeDatabase()
 {
-    auto db = dao::Database::openMemory();
-    const QStringList ddl = {
-        "CREATE TABLE type_meal (id INTEGER PRIMARY KEY AUTOINCREMENT, tname VARCHAR(255))",
-        "CREATE TABLE card_recipes (id INTEGER PRIMARY KEY AUTOINCREMENT, cname VARCHAR(255), id_type_meal INTEGER, "
-        "fat FLOAT, protein FLOAT, carbohyd FLOAT, calories FLOAT, cost FLOAT, pr_fat FLOAT, pr_protein FLOAT, "
-        "pr_carbohyd FLOAT, pr_calories FLOAT, fat_vih FLOAT, protein_vih FLOAT, carbohyd_vih FLOAT, "
-        "calories_vih FLOAT, vih INTEGER, nacenka FLOAT)",
-        "CREATE TABLE recipes (id INTEGER PRIMARY KEY AUTOINCREMENT, id_card_recipes INTEGER, id_product INTEGER, "
-        "brutto FLOAT, netto FLOAT, isComment BOOLEAN, isVariant BOOLEAN, id_MainCard INTEGER, comment VARCHAR(255), "
-        "isCard BOOLEAN)",
-        "CREATE TABLE output (id INTEGER PRIMARY KEY AUTOINCREMENT, id_card_recipe INTEGER, id_type_eating INTEGER, "
-        "output1 INTEGER, output2 INTEGER, output3 INTEGER)",
-        "CREATE TABLE type_eating (id INTEGER PRIMARY KEY AUTOINCREMENT, ename VARCHAR(255), shname VARCHAR(50), "
-        "status BOOLEAN, id_type_menu INTEGER)",
-        "CREATE TABLE ed_izmer (id INTEGER PRIMARY KEY AUTOINCREMENT, ename VARCHAR(50), koef FLOAT)",
-        "CREATE TABLE products (id INTEGER PRIMARY KEY AUTOINCREMENT, id_ed_izmer INTEGER, fat FLOAT, protein FLOAT, "
-        "carbohyd FLOAT, calories FLOAT, plpris FLOAT, rule_okr INTEGER, procNe FLOAT, PNAME TEXT)",
-        "CREATE TABLE vitamin (id INTEGER PRIMARY KEY AUTOINCREMENT, vname VARCHAR(255), shname VARCHAR(10), "
-        "ispCard BOOLEAN)",
-        "CREATE TABLE vitamin_quantity (id INTEGER PRIMARY KEY AUTOINCREMENT, id_product INTEGER, id_vitamin INTEGER, "
-        "quantity FLOAT)",
-        "CREATE TABLE CARD_VITAMIN (IDcv INTEGER PRIMARY KEY AUTOINCREMENT, id_vitamin INTEGER, "
-        "id_card_recipes INTEGER, kol FLOAT, kolpr FLOAT, kol_vih FLOAT, vih INTEGER)",
-        "CREATE TABLE SEZON (idSEZ INTEGER PRIMARY KEY AUTOINCREMENT, id_PRODUCT INTEGER, DAY_N INTEGER, "
-        "MES_N INTEGER, DAY_O INTEGER, MES_O INTEGER, PROZ FLOAT)",
-        "CREATE TABLE receipt (id INTEGER PRIMARY KEY AUTOINCREMENT, rdate DATETIME, status BOOLEAN)",
-        "CREATE TABLE storage (id INTEGER PRIMARY KEY AUTOINCREMENT, id_product INTEGER, quantity FLOAT, "
-        "id_receipt INTEGER, cost FLOAT, id_ed_izmer INTEGER, status BOOLEAN, IDSS INTEGER, rddate DATETIME)",
-        "CREATE TABLE INF (IDLU INTEGER PRIMARY KEY AUTOINCREMENT, Sezonnost BOOLEAN, NACEN BOOLEAN, NACEN_PR FLOAT)",
-        "CREATE TABLE type_menu (id INTEGER PRIMARY KEY AUTOINCREMENT, tname VARCHAR(255), status INTEGER)",
-        "CREATE TABLE days (id INTEGER PRIMARY KEY AUTOINCREMENT, dname VARCHAR(255), id_type_menu INTEGER)",
-        "CREATE TABLE plan_menu (id INTEGER PRIMARY KEY AUTOINCREMENT, id_day INTEGER, id_eating INTEGER, "
-        "id_card_recipes INTEGER, id_type_meal INTEGER)",
-        "CREATE TABLE day_menu (id INTEGER PRIMARY KEY AUTOINCREMENT, ddate DATETIME, id_type_menu INTEGER)",
-        "CREATE TABLE day_menu_point (id INTEGER PRIMARY KEY AUTOINCREMENT, id_card_recipe INTEGER, "
-        "id_day_menu INTEGER, id_eating INTEGER)",
-        "CREATE TABLE quantity_eating (id INTEGER PRIMARY KEY AUTOINCREMENT, id_day_menu_point INTEGER, "
-        "id_type_eating INTEGER, quantity INTEGER)",
-        "CREATE TABLE MENUTR_POINT (IDMP INTEGER PRIMARY KEY AUTOINCREMENT, id_product INTEGER, "
-        "id_type_eating INTEGER, id_eating INTEGER, id_card INTEGER, kol DOUBLE, kolv DOUBLE, output FLOAT, IDM INTEGER)",
-        "CREATE TABLE MENUTR_POINT1 (IDMP1 INTEGER PRIMARY KEY AUTOINCREMENT, id_product INTEGER, "
-        "id_type_eating INTEGER, id_eating INTEGER, id_card INTEGER, kol DOUBLE, kolv DOUBLE, output FLOAT, "
-        "ost DOUBLE, IDM1 INTEGER)",
-    };
-    for (const QString &sql : ddl)
-        db->execute(sql);
+    static int made = 0;
+    const QString path = fixtureFolder().filePath(QStringLiteral("costing%1.db").arg(++made));
+    QFile::copy(templateDatabase(), path);
+    auto db = dao::Database::open(path);
+    if (!db)
+        return db;
+    for (const QString &table : db->tableNames())
+        db->execute(QStringLiteral("DELETE FROM \"%1\"").arg(table));
     return db;
 }
 

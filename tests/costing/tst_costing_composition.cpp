@@ -1,5 +1,6 @@
 // Chemical composition of cards, the recalculation offer, and the vitamin
 // sets and column texts.
+#include "core/options.h"
 #include "costing/composition.h"
 #include "costing/costingoptions.h"
 #include "costing/costingfixture.h"
@@ -142,6 +143,7 @@ private slots:
         QFETCH(bool, costStored);
         TestEnvironment env;
         settings::setValue("User", "ispAvtRas", gate);
+        core::reloadOptions();  // as the settings dialog does when it saves
         if (planned)
             db->execute("UPDATE products SET plpris = 2 WHERE id = 1");
         PromptScript script;

@@ -133,8 +133,8 @@ private slots:
         receiptLot(*db, 1, "2024-02-15", true, 80, 2, 2);     // storage 2
         receiptLot(*db, 1, "2024-02-15", true, 30, 2, 2);
         receiptLot(*db, 1, "2024-03-02", true, 70, 2);        // tomorrow
-        openingLot(*db, 2, QVariant(), 0.5, 1);
-        openingLot(*db, 2, "", 0.6, 1);
+        openingLot(*db, 2, QVariant(), 0.5, 1);  // the date field takes no empty text: undated is null
+        openingLot(*db, 2, QVariant(), 0.6, 1);
         receiptLot(*db, 2, "2024-02-01", true, 750, 2);
         openingLot(*db, 3, "2024-02-01", 200, 2);
         receiptLot(*db, 5, "2024-02-01 10:30:00", true, 12.3456, 2);

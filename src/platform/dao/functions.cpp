@@ -434,7 +434,7 @@ void fnJetLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, jetLike(argText(argv[0]), argText(argv[1])) ? -1 : 0);
 }
 
-void fnLower(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+void fnLower(sqlite3_context *ctx, int /*argc*/, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
         sqlite3_result_null(ctx);
@@ -442,7 +442,7 @@ void fnLower(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         resultText(ctx, argText(argv[0]).toLower());
 }
 
-void fnUpper(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+void fnUpper(sqlite3_context *ctx, int /*argc*/, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
         sqlite3_result_null(ctx);
@@ -517,7 +517,7 @@ double leadingNumber(const QString &s)
     return std::strtod(digits.c_str(), nullptr);
 }
 
-void fnVal(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+void fnVal(sqlite3_context *ctx, int /*argc*/, sqlite3_value **argv)
 {
     switch (sqlite3_value_type(argv[0])) {
     case SQLITE_NULL:
@@ -542,12 +542,12 @@ void fnNz(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_int(ctx, 0);  // a missing value counts as zero in arithmetic
 }
 
-void fnIsNull(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+void fnIsNull(sqlite3_context *ctx, int /*argc*/, sqlite3_value **argv)
 {
     sqlite3_result_int(ctx, isNull(argv[0]) ? -1 : 0);
 }
 
-void fnInt(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+void fnInt(sqlite3_context *ctx, int /*argc*/, sqlite3_value **argv)
 {
     double x = 0;
     if (isNull(argv[0]))
@@ -556,7 +556,7 @@ void fnInt(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         resultNumber(ctx, std::floor(x));
 }
 
-void fnFix(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+void fnFix(sqlite3_context *ctx, int /*argc*/, sqlite3_value **argv)
 {
     double x = 0;
     if (isNull(argv[0]))
@@ -581,7 +581,7 @@ void fnCInteger(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int64(ctx, sqlite3_int64(r));
 }
 
-void fnCDbl(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+void fnCDbl(sqlite3_context *ctx, int /*argc*/, sqlite3_value **argv)
 {
     double x = 0;
     if (isNull(argv[0]))
@@ -590,7 +590,7 @@ void fnCDbl(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_double(ctx, x);
 }
 
-void fnCStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+void fnCStr(sqlite3_context *ctx, int /*argc*/, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
         sqlite3_result_null(ctx);
@@ -598,7 +598,7 @@ void fnCStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         resultText(ctx, argText(argv[0]));
 }
 
-void fnSgn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+void fnSgn(sqlite3_context *ctx, int /*argc*/, sqlite3_value **argv)
 {
     double x = 0;
     if (isNull(argv[0]))
@@ -607,7 +607,7 @@ void fnSgn(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_int(ctx, x > 0 ? 1 : x < 0 ? -1 : 0);
 }
 
-void fnLen(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+void fnLen(sqlite3_context *ctx, int /*argc*/, sqlite3_value **argv)
 {
     if (isNull(argv[0]))
         sqlite3_result_null(ctx);
