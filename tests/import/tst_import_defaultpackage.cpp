@@ -3,6 +3,7 @@
 
 #include "core/appstate.h"
 #include "core/dbhelpers.h"
+#include "core/options.h"
 #include "db/newdatabase.h"
 #include "import/defaultpackage.h"
 #include "import/packageimport.h"
@@ -117,7 +118,7 @@ private slots:
         for (const QDomDocument &doc : documents(QStringLiteral("СанПиН")))
             acts << doc.elementsByTagName(QStringLiteral("sanpin")).at(0).toElement().text();
         acts.sort();
-        QCOMPARE(acts, QStringList({db::legalActName(3), db::legalActName(4)}));
+        QCOMPARE(acts, QStringList({core::legalActName(3), core::legalActName(4)}));
     }
 
     // The collection's readers take the root as the second top-level node
