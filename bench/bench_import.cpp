@@ -48,7 +48,7 @@ public:
         std::fprintf(stderr, "message: %s\n", qPrintable(p.text));
         return prompts::Answer::Ok;
     }
-    prompts::InputResult input(const QString &, const QString &, const QString &) override { return {}; }
+    prompts::InputResult input(const QString &, const QString &, const QString &, prompts::InputMode) override { return {}; }
 };
 
 QString productName(int i) { return QStringLiteral("Продукт %1").arg(i); }
