@@ -2,6 +2,7 @@
 // rows with a bare SQLite statement:
 //   list_open_12 ratio ...   the products of one group (5,000 products, vitamins on)
 //   list_open_24 ratio ...   the receipt journal (20,000 documents in the period)
+//   list_open_12_100000 ratio ...   the products of one group, 100,000 products
 // Environment: BENCH_DETAIL=1 prints the phases; BENCH_LOAD=<kind> only loads
 // the kind's rows 40 times and BENCH_PROFILE=<kind> only opens its window 150
 // times (for a profiler).
@@ -30,8 +31,11 @@
 namespace {
 
 constexpr int kProducts = 5000;
+constexpr int kManyProducts = 100000;
 constexpr int kReceipts = 20000;
 constexpr int kRuns = 7;
+
+void addProducts(dao::Database &db, int from, int to);
 
 void generate(dao::Database &db)
 {
@@ -44,13 +48,7 @@ void generate(dao::Database &db)
     for (int v = 1; v <= 13; ++v)
         db.execute("INSERT INTO vitamin (id, vname, shname, ispCard) VALUES (?, ?, ?, -1)",
                    dao::Params{v, QStringLiteral("Витамин %1").arg(v), QStringLiteral("V%1").arg(v)});
-    for (int i = 1; i <= kProducts; ++i)
-        db.execute("INSERT INTO products (id, pname, id_ed_izmer, id_product_group, schif, protein, fat, carbohyd, "
-                   "calories, time_storage, time_period, rule_okr, procNe, plpris, P_NDS) "
-                   "VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?, 2, 3, ?, ?, 10)",
-                   dao::Params{i, QStringLiteral("Продукт номер %1").arg((i * 7919) % 100003), 1 + i % 2,
-                               QString::number(1000 + i), (i % 97) / 10.0, (i % 53) / 10.0, (i % 71) / 10.0,
-                               (i % 500) + 0.5, 1 + i % 30, (i % 20) / 4.0, 10 + (i % 300) / 3.0});
+    addProducts(db, 1, kProducts);
     for (int s = 1; s <= 50; ++s)
         db.execute("INSERT INTO supplier (id, sname) VALUES (?, ?)", dao::Params{s, QStringLiteral("Поставщик %1").arg(s)});
     const QDate today = QDate::currentDate();
@@ -61,6 +59,17 @@ void generate(dao::Database &db)
                                QTime(8 + i % 10, i % 60).toString(QStringLiteral("HH:mm:ss")), i % 5 ? -1 : 0,
                                QStringLiteral("Поставка %1").arg(i), QStringLiteral("Н-%1").arg(i), i * 1.2345});
     t.commit();
+}
+
+void addProducts(dao::Database &db, int from, int to)
+{
+    for (int i = from; i <= to; ++i)
+        db.execute("INSERT INTO products (id, pname, id_ed_izmer, id_product_group, schif, protein, fat, carbohyd, "
+                   "calories, time_storage, time_period, rule_okr, procNe, plpris, P_NDS) "
+                   "VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?, 2, 3, ?, ?, 10)",
+                   dao::Params{i, QStringLiteral("Продукт номер %1").arg((i * 7919) % 100003), 1 + i % 2,
+                               QString::number(1000 + i), (i % 97) / 10.0, (i % 53) / 10.0, (i % 71) / 10.0,
+                               (i % 500) + 0.5, 1 + i % 30, (i % 20) / 4.0, 10 + (i % 300) / 3.0});
 }
 
 // Reads every column of every row as text, as a bare client would.
@@ -170,7 +179,7 @@ int main(int argc, char **argv)
             openWindow(kind, &rows);
         return 0;
     }
-    for (const Case &c : cases) {
+    auto measure = [&](const Case &c, const char *label) {
         int rows = 0;
         openWindow(c.kind, &rows);  // warm up
         bareQuery(h, c.sql, c.params);
@@ -203,10 +212,18 @@ int main(int argc, char **argv)
             const double tSort = t.nsecsElapsed() / 1e6;
             std::fprintf(stderr, "  layout %.1f snapshot %.1f load %.1f setRows %.1f sort %.1f\n", tLayout, tSnap - tLayout, tLoad - tSnap, tSet - tLoad, tSort - tSet);
         }
-        std::printf("list_open_%d ratio %.2f\n", c.kind, median(window) / median(bare));
-        std::fprintf(stderr, "  kind %d: %d rows, window %.1f ms, bare query %.1f ms\n", c.kind, rows, median(window),
+        std::printf("%s ratio %.2f\n", label, median(window) / median(bare));
+        std::fprintf(stderr, "  %s: %d rows, window %.1f ms, bare query %.1f ms\n", label, rows, median(window),
                      median(bare));
+    };
+    for (const Case &c : cases)
+        measure(c, QStringLiteral("list_open_%1").arg(c.kind).toUtf8().constData());
+    {
+        dao::Transaction t(db);
+        addProducts(db, kProducts + 1, kManyProducts);
+        t.commit();
     }
+    measure(cases.front(), "list_open_12_100000");
     core::resetState();
     return 0;
 }

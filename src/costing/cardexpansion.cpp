@@ -2,6 +2,7 @@
 
 #include "costing/rawquery.h"
 #include "platform/dao/dao.h"
+#include "platform/prompts.h"
 
 #include <sqlite3.h>
 
@@ -170,6 +171,68 @@ std::vector<ExpandedLine> CardExpander::expandForType(int cardId, int typeId)
     if (!out)
         return {};
     return expand(cardId, *out, typeId);
+}
+
+bool CardContainsCard(dao::Database &db, int outer, int inner)
+{
+    if (outer == inner)
+        return true;
+    // Every nested-card line counts, variants included: a variant may be
+    // chosen later, and a cycle must never be stored.
+    QHash<int, QVector<int>> nested;
+    detail::forEachRow(db,
+                       QStringLiteral("SELECT id_card_recipes, id_product FROM recipes "
+                                      "WHERE isCard <> 0 AND (isComment IS NULL OR isComment = 0)"),
+                       {}, [&](sqlite3_stmt *st) {
+                           nested[sqlite3_column_int(st, 0)].push_back(sqlite3_column_int(st, 1));
+                       });
+    QSet<int> seen{outer};
+    QVector<int> pending{outer};
+    while (!pending.isEmpty()) {
+        const int card = pending.takeLast();
+        for (int child : nested.value(card)) {
+            if (child == inner)
+                return true;
+            if (!seen.contains(child)) {
+                seen.insert(child);
+                pending.push_back(child);
+            }
+        }
+    }
+    return false;
+}
+
+QString cardCycleText(dao::Database &db, const CardCycle &cycle)
+{
+    QStringList names;
+    for (int id : cycle.path) {
+        QString name = QStringLiteral("id %1").arg(id);
+        QString number;
+        try {
+            dao::Recordset rs = db.snapshot(QStringLiteral("SELECT cname, number FROM card_recipes WHERE id = ?"), {id});
+            if (!rs.eof()) {
+                name = rs.value(0).toString().trimmed();
+                number = rs.value(1).toString().trimmed();
+            }
+        } catch (const dao::Error &) {
+            // the ids say which cards they are
+        }
+        names << QStringLiteral("«%1»").arg(name) + (number.isEmpty() ? QString() : QStringLiteral(" (№ %1)").arg(number));
+    }
+    return names.join(QStringLiteral(" → "));
+}
+
+void reportCardCycles(dao::Database &db, const std::vector<CardCycle> &cycles)
+{
+    if (cycles.empty())
+        return;
+    QStringList lines;
+    for (const CardCycle &c : cycles)
+        lines << cardCycleText(db, c);
+    prompts::warning(QStringLiteral("Технологическая карта входит сама в себя, через вложенные карты:\n")
+                     + lines.join(QLatin1Char('\n'))
+                     + QStringLiteral("\nВложенная карта, замыкающая круг, не учтена в расчете. "
+                                      "Исправьте рецептуру."));
 }
 
 bool isPlainIdentifier(const QString &name)

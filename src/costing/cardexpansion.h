@@ -95,6 +95,18 @@ private:
     QSet<QString> m_cycleKeys;
 };
 
+// True when the card `outer` is the card `inner` or holds it as a nested
+// line, directly or through other cards. Before a card is stored as a line
+// of another, CardContainsCard(nested, edited) must be false, or the card
+// would contain itself.
+bool CardContainsCard(dao::Database &db, int outer, int inner);
+
+// The cycle as the user reads it: «Щи» (№ 12) → «Борщ» (№ 1) → «Щи» (№ 12).
+QString cardCycleText(dao::Database &db, const CardCycle &cycle);
+// Tells the user which cards contain themselves and were left out of the
+// calculation; nothing when there are none.
+void reportCardCycles(dao::Database &db, const std::vector<CardCycle> &cycles);
+
 // True for a plain SQL identifier (letters, digits, underscore; not a digit
 // first; at most 64 characters): the only names accepted for scratch tables.
 bool isPlainIdentifier(const QString &name);

@@ -151,13 +151,27 @@ CardNutrientCells nutrientCells(int cardId, const CardComposition &c)
     return cells;
 }
 
-std::optional<CardNutrientCells> RecalcCardComposition(dao::Database &db, int cardId, bool returnValues)
+namespace {
+
+std::optional<CardNutrientCells> recalcComposition(dao::Database &db, int cardId, bool returnValues,
+                                                   std::vector<CardCycle> &cycles)
 {
     CompositionCalculator calc(db);
     const CardComposition c = calc.recalc(cardId);
+    cycles.insert(cycles.end(), c.cycles.begin(), c.cycles.end());
     if (!returnValues || !c.found)
         return std::nullopt;
     return nutrientCells(cardId, c);
+}
+
+}  // namespace
+
+std::optional<CardNutrientCells> RecalcCardComposition(dao::Database &db, int cardId, bool returnValues)
+{
+    std::vector<CardCycle> cycles;
+    std::optional<CardNutrientCells> cells = recalcComposition(db, cardId, returnValues, cycles);
+    reportCardCycles(db, cycles);
+    return cells;
 }
 
 std::optional<CardNutrientCells> OfferCardRecalculation(dao::Database &db, const CostingOptions &options,
@@ -168,6 +182,7 @@ std::optional<CardNutrientCells> OfferCardRecalculation(dao::Database &db, const
         return std::nullopt;
 
     std::optional<CardNutrientCells> cells;
+    std::vector<CardCycle> cycles;  // told once, whichever calculation met them
     try {
         if (prompts::yesNo(QStringLiteral("Вы изменили рецептуру. Пересчитать пищевую ценность технологической карты \"")
                                + cardName
@@ -175,17 +190,20 @@ std::optional<CardNutrientCells> OfferCardRecalculation(dao::Database &db, const
                                                 "продукта  из справочника \"Продукты\", а также с учетом \"Потери при "
                                                 "тепловой обработке, %\"?"),
                            prompts::Icon::Question, false))
-            cells = RecalcCardComposition(db, cardId, returnValues);
+            cells = recalcComposition(db, cardId, returnValues, cycles);
         if (anyPlannedPrice(db)
             && prompts::yesNo(QStringLiteral("Вы изменили рецептуру, пересчитать стоимость технологической карты \"")
                                   + cardName + QStringLiteral("\"?"),
                               prompts::Icon::Question, false)) {
             CostEngine engine(db, options, date);
             StorePlannedCardCost(engine, cardId);
+            if (cycles.empty())
+                cycles = engine.expander().cycles();
         }
     } catch (const dao::Error &e) {
         prompts::critical(QStringLiteral("Не удалось пересчитать технологическую карту: ") + e.message());
     }
+    reportCardCycles(db, cycles);
     return cells;
 }
 

@@ -268,6 +268,7 @@ int RecalcCardCosts(dao::Database &db, const CostingOptions &options, const QDat
                        + QString::number(cards.size()));
         }
         tx.commit();
+        reportCardCycles(db, engine.expander().cycles());
     } catch (const dao::Error &e) {
         prompts::critical(QStringLiteral("Не удалось пересчитать стоимость технологических карт: ") + e.message());
         if (status)

@@ -18,6 +18,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <optional>
+
 namespace db {
 
 namespace {
@@ -226,29 +228,33 @@ bool CreateAndFillDatabase(const QString &path, const QDate &today, const QTime 
     }
 
     // Everything is built under a temporary name and moved into place at
-    // the end, so a failure leaves no half-built file behind.
+    // the end, so a failure leaves no half-built file behind. The whole
+    // building is one transaction: the file is written once.
     const QString building = core::temporarySibling(path);
     bool progressShown = false;
+    std::optional<dao::Transaction> whole;
     auto abandon = [&]() {
         if (progressShown && services.hideProgress)
             services.hideProgress();
+        whole.reset();
         core::CloseDatabase();
         s.DatabaseOpen = false;
         removeDatabaseFile(building);
         return false;
     };
 
-    // Either run has told the reason of a failure in its own message.
-    if (!OpenAndVerifyDatabase(building, true) || !OpenAndVerifyDatabase(building, false))
-        return abandon();
-
     try {
-        dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
-        QString message;
-        s.CurrentDatabase = dao::Database::open(building, &outcome, &message);
-        if (!s.CurrentDatabase)
-            throw dao::Error(message);
-        dao::Database &db = *s.CurrentDatabase;
+        s.CurrentDatabase = dao::Database::create(building);
+    } catch (const dao::Error &e) {
+        reportCreationFailure(e.code(), e.message());
+        return abandon();
+    }
+    dao::Database &db = *s.CurrentDatabase;
+    try {
+        whole.emplace(db);
+        // The runs have told the reason of a failure in their own message.
+        if (!detail::buildNewDatabase(db))
+            return abandon();
 
         NewDatabaseChoices choices;
         ChooseRecipeCollection(db, false, false, choices, services);
@@ -285,6 +291,8 @@ bool CreateAndFillDatabase(const QString &path, const QDate &today, const QTime 
         CheckAndRepairDatabase(true, true);
         ++counter;
         advance();
+        whole->commit();
+        whole.reset();
     } catch (const dao::Error &e) {
         reportCreationFailure(e.code(), e.message());
         return abandon();

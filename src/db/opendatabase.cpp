@@ -106,8 +106,22 @@ void verifyBaseTable(dao::Database &db, const TableDefinition &def)
     if (!db.tableNames().contains(def.TableName))  // exact, letter case included
         throw StructureError{QStringLiteral("Обнаружены ошибки в структуре файла базы данных! Отсутствует таблица: ")
                              + def.TableName + kCannotContinueFile};
+    // One read of the table's fields and indexes serves every check.
+    const dao::TableDef present = db.tableDef(def.TableName);
+    auto fieldNamed = [&](const QString &name) -> const dao::FieldDef * {
+        for (const dao::FieldDef &f : present.fields)
+            if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &f;
+        return nullptr;
+    };
+    auto indexNamed = [&](const QString &name) -> const dao::IndexDef * {
+        for (const dao::IndexDef &i : present.indexes)
+            if (i.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &i;
+        return nullptr;
+    };
     for (const FieldDefinition &expected : def.Fields) {
-        const std::optional<dao::FieldDef> actual = db.fieldDef(def.TableName, expected.name);
+        const dao::FieldDef *actual = fieldNamed(expected.name);
         if (!actual)
             throw StructureError{QStringLiteral("Обнаружены ошибки в структуре файла базы данных! В таблице: ")
                                  + def.TableName + QStringLiteral(" отсутствует поле: ") + expected.name
@@ -125,7 +139,7 @@ void verifyBaseTable(dao::Database &db, const TableDefinition &def)
         const QString &name = def.IndexNames.at(j);
         if (name == QLatin1String(" "))
             continue;
-        const std::optional<dao::IndexDef> index = db.indexDef(def.TableName, name);
+        const dao::IndexDef *index = indexNamed(name);
         if (!index)
             throw StructureError{QStringLiteral("Обнаружены ошибки в структуре файла базы данных! В таблице: ")
                                  + def.TableName + QStringLiteral(" отсутствует индекс: ") + name + kCannotContinueFile};
@@ -166,13 +180,17 @@ bool createMissingExtendedTables(dao::Database &db)
     return true;
 }
 
+// The create run's failure message; answers false.
+bool createFailed(int code, const QString &description)
+{
+    prompts::critical(QStringLiteral("Произошла непредвиденная ошибка при создании файла базы данных: ")
+                      + QString::number(code) + QLatin1Char(' ') + description);
+    return false;
+}
+
 bool createRun(const QString &path)
 {
-    auto fail = [](int code, const QString &description) {
-        prompts::critical(QStringLiteral("Произошла непредвиденная ошибка при создании файла базы данных: ")
-                          + QString::number(code) + QLatin1Char(' ') + description);
-        return false;
-    };
+    const auto fail = createFailed;
     if (path.trimmed().isEmpty())
         return fail(0, QStringLiteral("Не указано имя файла."));
     if (QFileInfo::exists(path))
@@ -269,6 +287,21 @@ void buildBaseTables(dao::Database &db)
     tx.commit();
 }
 
+bool buildNewDatabase(dao::Database &db)
+{
+    core::state().FillingSampleData = false;
+    dao::Transaction tx(db);
+    try {
+        buildBaseTables(db);
+    } catch (const dao::Error &e) {
+        return createFailed(e.code(), e.message());
+    }
+    if (!verifyAndUpgrade(db))
+        return false;
+    tx.commit();
+    return true;
+}
+
 bool verifyAndUpgrade(dao::Database &db)
 {
     // Version check: a newer file is used but never stamped down.
@@ -316,6 +349,27 @@ qint64 stampedVersion(dao::Database &db)
     } catch (const std::exception &) {
         return 0;
     }
+}
+
+bool CreateVerifiedDatabase(const QString &path)
+{
+    if (path.trimmed().isEmpty() || QFileInfo::exists(path))
+        return OpenAndVerifyDatabase(path, true);  // refused there, in its words
+    const QString building = core::temporarySibling(path);
+    bool built = false;
+    try {
+        std::unique_ptr<dao::Database> db = dao::Database::create(building);
+        built = detail::buildNewDatabase(*db);
+    } catch (const dao::Error &e) {
+        createFailed(e.code(), e.message());
+    }
+    if (built && QFile::rename(building, path))
+        return true;
+    if (built)
+        createFailed(0, QStringLiteral("Не удалось записать файл ") + path);
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(building + QLatin1String(suffix));
+    return false;
 }
 
 bool OpenAndVerifyDatabase(const QString &path, bool create)

@@ -27,10 +27,20 @@ bool OpenAndVerifyDatabase(const QString &path, bool create);
 // read-only file or folder says so.
 QString openFailureMessage(const QString &path, dao::OpenOutcome outcome);
 
+// A new database in one go: the create run and the open run on one
+// connection and in one transaction, on a file made under a temporary name
+// and moved into place at the end. Shows the runs' messages; a failure leaves
+// no file behind.
+bool CreateVerifiedDatabase(const QString &path);
+
 // The parts of the runs, for callers that hold the file themselves.
 namespace detail {
 // True when the engine's quick check finds the file sound.
 bool passesQuickCheck(dao::Database &db);
+// The create run and the open run on a new, empty database, in one
+// transaction (a savepoint inside the caller's); false after a reported
+// failure, with nothing of them kept.
+bool buildNewDatabase(dao::Database &db);
 // Builds the base tables and the INF row in an empty database; throws on failure.
 void buildBaseTables(dao::Database &db);
 // The open run on an opened database (from the version check on); shows

@@ -100,6 +100,7 @@ void ListController::open(const QDate &today, const QTime &now)
 {
     m_firstActivation = true;
     m_suppressActivateReload = true;
+    m_listLoaded = false;
     m_sortColumn = 1;
     m_today = today;
     m_start = today.addDays(-7);
@@ -150,7 +151,7 @@ void ListController::activate(const QTime &now)
         if (restoresFilterChoice(m_kind)) {
             ListContext &ctx = listContext();
             if (!ctx.SkipFilterRestore) {
-                setFilterIndex(restoreFilterIndex(storedFilterChoice(m_kind), m_entries.size()));
+                putBackFilterIndex(lists::restoreFilterIndex(storedFilterChoice(m_kind), m_entries.size()));
             } else if (m_kind == kind::Recipes || m_kind == kind::Outputs) {
                 const QVariant category = m_db ? core::LookupValue(*m_db, QStringLiteral("select id_type_meal from card_recipes where id = ?"),
                                                                    QStringLiteral("id_type_meal"), dao::Params{ctx.NewCardId})
@@ -161,7 +162,7 @@ void ListController::activate(const QTime &now)
                         found = i;
                         break;
                     }
-                setFilterIndex(found);
+                putBackFilterIndex(found);
             }
         }
         m_filterVisible = m_filter.hasCombo || (m_kind == kind::StockLots);
@@ -305,13 +306,32 @@ bool ListController::chooseFilterText(const QString &text)
     return false;
 }
 
-void ListController::runChoice()
+// The refilled filter box gets its remembered entry back. When that entry
+// is the one the list on screen was loaded with (for the same period), the
+// list would come out the same: the choice is run without loading it again.
+// A later activation still reloads it for a real change.
+void ListController::putBackFilterIndex(int index)
+{
+    if (index < -1 || index >= m_entries.size())
+        index = -1;
+    if (index < 0 || index == m_filterIndex || !m_listLoaded || m_loadedFilter != m_entries.at(index).itemData
+        || m_loadedStart != m_start || m_loadedEnd != m_end) {
+        setFilterIndex(index);
+        return;
+    }
+    m_filterIndex = index;
+    emit filterIndexChanged(index);
+    runChoice(false);
+}
+
+void ListController::runChoice(bool reload)
 {
     storeFilterChoice(m_kind, m_filterIndex);
     ListContext &ctx = listContext();
     if (m_kind == kind::StockLots)
         ctx.CurrentWarehouseId = filterChoice().value_or(0);  // the storage's key, not its position
-    ref();
+    if (reload)
+        ref();
     if (!ctx.SearchMovingSelection)
         ctx.restartSearchAt(1);
     if (m_kind == kind::Products && core::state().ReactivateOnShow) {
@@ -358,6 +378,8 @@ void ListController::ref()
 
     m_loadedStart = m_start;
     m_loadedEnd = m_end;
+    m_loadedFilter = filterChoice();
+    m_listLoaded = m_db != nullptr;
     MainListRows rows;
     if (m_db) {
         MainListRequest req;

@@ -154,7 +154,8 @@ signals:
 
 private:
     static PeriodMode periodModeOf(int kind) { return lists::periodMode(kind); }
-    void runChoice();
+    void runChoice(bool reload = true);
+    void putBackFilterIndex(int index);
     void fillFilterEntries();
     void sortMaster();
     void setMasterMulti(bool on);
@@ -189,6 +190,8 @@ private:
     QDate m_end;
     QDate m_loadedStart;  // the period the list was last loaded for
     QDate m_loadedEnd;
+    std::optional<int> m_loadedFilter;  // the filter entry's item data it was loaded with
+    bool m_listLoaded = false;
 
     bool m_opened = false;
     bool m_firstActivation = true;

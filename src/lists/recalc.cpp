@@ -9,6 +9,8 @@
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 
+#include <algorithm>
+
 namespace lists {
 
 namespace kind = core::kind;
@@ -20,7 +22,12 @@ CompositionRecalcResult recalcCompositions(dao::Database &db, const QList<int> &
     costing::CompositionCalculator calculator(db);
     for (int id : cardIds) {
         try {
-            if (calculator.recalc(id).found) {
+            const costing::CardComposition c = calculator.recalc(id);
+            for (const costing::CardCycle &cycle : c.cycles)
+                if (std::none_of(result.cycles.begin(), result.cycles.end(),
+                                 [&](const costing::CardCycle &k) { return k.path == cycle.path; }))
+                    result.cycles.push_back(cycle);
+            if (c.found) {
                 ++result.recalculated;
                 if (progress)
                     progress(result.recalculated);
@@ -77,6 +84,7 @@ void sper(ListController &list)
         recalcCompositions(*db, cards, [&](int done) { list.showStatus(recalculatedCardsText(done)); });
     if (r.recalculated > 0)
         list.showStatus(recalculatedCardsText(r.recalculated));
+    costing::reportCardCycles(*db, r.cycles);
     if (r.failed > 0)
         prompts::warning(QStringLiteral("Не удалось сохранить химический состав технологических карт: ") +
                          QString::number(r.failed) + QStringLiteral(". ") + r.firstError);

@@ -4,10 +4,13 @@
 // and choosing the vitamins that take part in calculations
 // (`ВключитьВитаминыВсе`, vitamins window).
 
+#include "costing/cardexpansion.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <functional>
+#include <vector>
 
 namespace dao { class Database; }
 
@@ -19,6 +22,7 @@ struct CompositionRecalcResult {
     int recalculated = 0;  // cards whose composition was computed and stored
     int failed = 0;        // cards the database refused to store
     QString firstError;
+    std::vector<costing::CardCycle> cycles;  // cards met inside themselves, each cycle once
 };
 
 // Recalculates and stores the composition of the cards, one after another

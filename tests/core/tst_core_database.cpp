@@ -484,6 +484,8 @@ void CoreDatabaseTest::stockListAndItsViews()
     QCOMPARE(describe(items),
              QStringLiteral("Капуста 01.03.2024  №б/н (2) количество = 17,5 кг по цене 12 руб.=2;"
                             "Молоко 01.01.1990- количество = 8,75 кг по цене 55,5 руб.=1"));
+    // Products in stock: each product once, however many lots it has.
+    QCOMPARE(describe(core::lookupListItems(db.get(), 8)), QStringLiteral("Капуста=4;Молоко=1"));
     // Only the list's own views were replaced; others stay.
     QVERIFY(db->hasQuery("zapr1"));
     for (const QString &name : core::stockQueryNames())

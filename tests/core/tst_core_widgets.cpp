@@ -265,6 +265,10 @@ void CoreWidgetsTest::sortByColumn_data()
                                                       << QStringList{"ИТОГО", "12,5", "3", "", "-2"};
     QTest::newRow("dates") << 2 << false << QStringList{"05.01.2024", "Нед 2", "20.12.2023"}
                            << QStringList{"20.12.2023", "05.01.2024", "Нед 2"};
+    QTest::newRow("numbers with a decimal comma") << 1 << false << QStringList{"1,5", "1,25", "10"}
+                                                  << QStringList{"1,25", "1,5", "10"};
+    QTest::newRow("dates with a day of 12 or less") << 2 << false << QStringList{"04.05.2024", "05.03.2024"}
+                                                    << QStringList{"05.03.2024", "04.05.2024"};
     QTest::newRow("weekdays") << 3 << false << QStringList{"Ср", "Пн", "Вс"} << QStringList{"Пн", "Ср", "Вс"};
     QTest::newRow("text, letter case ignored") << 0 << false << QStringList{"яблоко", "Абрикос", "банан"}
                                                << QStringList{"Абрикос", "банан", "яблоко"};

@@ -110,6 +110,21 @@ private slots:
         QCOMPARE(int(c.cycles.size()), 1);
         QCOMPARE(c.cycles[0].path, QVector<int>({200, 100, 200}));
         QCOMPARE(c.fat, 1.75);  // the loop adds nothing
+
+        // The entry points tell the user which cards, by name and number.
+        db->execute("UPDATE card_recipes SET number = '7' WHERE id = 200");
+        db->execute("UPDATE card_recipes SET number = '3' WHERE id = 100");
+        PromptScript script;
+        costing::RecalcCardComposition(*db, 200, false);
+        QCOMPARE(script->records().size(), 1);
+        QCOMPARE(script->records().first().prompt.icon, prompts::Icon::Warning);
+        QVERIFY2(script->lastText().contains(QStringLiteral("«Внешняя» (№ 7) → «Внутренняя» (№ 3) → «Внешняя» (№ 7)")),
+                 qPrintable(script->lastText()));
+        // A card clear of the loop says nothing.
+        script->clear();
+        db->execute("DELETE FROM recipes WHERE id_card_recipes = 100 AND id_product = 200");
+        costing::RecalcCardComposition(*db, 200, false);
+        QCOMPARE(script->records().size(), 0);
     }
 
     void missingCardWritesNothing()

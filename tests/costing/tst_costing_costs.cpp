@@ -235,6 +235,43 @@ private slots:
         QCOMPARE(script->lastText(), QString("Пересчет выполнен."));
     }
 
+    void cardInsideItselfIsNamedAfterTheRun()
+    {
+        line(*db, 10, 30, 20, 20, Nested);  // 30 holds 10, 10 holds 30
+        db->execute("UPDATE card_recipes SET number = '5' WHERE id = 10");
+        PromptScript script;
+        script->expect(prompts::Answer::Yes);
+        QCOMPARE(costing::RecalcCardCosts(*db, opts(), march, 1), 2);
+        QCOMPARE(script->records().size(), 3);
+        const prompts::Prompt &warning = script->records().at(1).prompt;
+        QCOMPARE(warning.icon, prompts::Icon::Warning);
+        QVERIFY2(warning.text.contains(QStringLiteral("«Пюре» (№ 5) → «Гарнир» → «Пюре» (№ 5)")), qPrintable(warning.text));
+        QCOMPARE(script->lastText(), QString("Пересчет выполнен."));
+    }
+
+    // Each line's amount is rounded half to even before the sum is taken:
+    // 5.625 and 0.625 make 5.62 + 0.62, where rounding half up gives 6.26 and
+    // rounding only the sum 6.25.
+    void linesRoundHalfEvenBeforeTheSum()
+    {
+        product(*db, 5, "Мука", 1, 0.5625);
+        product(*db, 6, "Дрожжи", 1, 0.625);
+        card(*db, 45, "Тесто", 2);
+        line(*db, 45, 5, 10, 10);
+        line(*db, 45, 6, 1, 1);
+        QCOMPARE(costing::DishCostAtPlannedPrices(*db, opts(2), 45, 100, false, march), 6.24);
+    }
+
+    // A nested card counts by its line's net weight, not its gross.
+    void nestedCardScalesByItsNetWeight()
+    {
+        card(*db, 31, "Гарнир очищенный", 1);
+        line(*db, 31, 10, 80, 50, Nested);
+        // 50 g of card 10: 60 g of potato at 0.04 and 2.5 g of butter at 0.5
+        // (by the gross of 80 g it would be 5.84).
+        QCOMPARE(costing::DishCostAtPlannedPrices(*db, opts(), 31, 100, false, march), 3.65);
+    }
+
     void recalcCardCostsFailureChangesNothing()
     {
         db->execute("CREATE TRIGGER refuse BEFORE UPDATE OF cost ON card_recipes WHEN NEW.id = 30 "

@@ -69,6 +69,9 @@ private slots:
         line(*db, 42, 4, 5, 5);
         line(*db, 42, 42, 10, 10, Nested);
 
+        // 20 nested at 60 g gross, 40 g net.
+        card(*db, 70, "Соус после очистки");
+        line(*db, 70, 20, 60, 40, Nested);
         output(*db, 10, 1, 200);
         output(*db, 10, 2, 150);
         output(*db, 10, 3, 100);
@@ -83,6 +86,7 @@ private slots:
         QTest::newRow("products only, comment and variant skipped") << 10 << 200.0 << "1:240:180 3:10:10";
         QTest::newRow("nested card scaled by its net grams") << 30 << 200.0
             << "1:200:150 1:96:72 3:10:10 3:4:4 4:2:2";  // 20 at 100 g, 10 at 80 g
+        QTest::newRow("nested card by net, not gross") << 70 << 100.0 << "3:4:4 4:0.8:0.8";
         QTest::newRow("three levels") << 50 << 100.0 << "1:100:75 1:48:36 3:2:2 3:5:5 4:1:1 4:1:1";
         QTest::newRow("variant nested card not expanded") << 60 << 100.0 << "4:10:10";
         QTest::newRow("indirect cycle stops") << 40 << 100.0 << "3:5:5 4:1:1";
@@ -127,6 +131,29 @@ private slots:
         e.clearCycles();
         e.expand(41, 100);
         QCOMPARE(e.cycles().at(0).path, QVector<int>({41, 40, 41}));
+    }
+
+    void cardContainsCard_data()
+    {
+        QTest::addColumn<int>("outer");
+        QTest::addColumn<int>("inner");
+        QTest::addColumn<bool>("contains");
+        QTest::newRow("itself") << 10 << 10 << true;
+        QTest::newRow("directly") << 30 << 20 << true;
+        QTest::newRow("through another card") << 50 << 20 << true;
+        QTest::newRow("the other way round") << 20 << 50 << false;
+        QTest::newRow("a product id is no card") << 10 << 1 << false;
+        QTest::newRow("a variant line counts") << 60 << 20 << true;
+        QTest::newRow("inside a loop") << 40 << 41 << true;
+        QTest::newRow("a loop elsewhere") << 40 << 42 << false;
+    }
+
+    void cardContainsCard()
+    {
+        QFETCH(int, outer);
+        QFETCH(int, inner);
+        QFETCH(bool, contains);
+        QCOMPARE(costing::CardContainsCard(*db, outer, inner), contains);
     }
 
     void expandForTypeUsesTheOutput()

@@ -125,7 +125,8 @@ private slots:
     void duplicatePlanCellsAndProgress()
     {
         m_db->execute(QStringLiteral("insert into plan_menu (id_day, id_eating, id_card_recipes, id_type_meal) values "
-                                     "(1, 2, 3, null), (1, 2, 3, null), (1, 2, 3, null), (1, 2, 4, null)"));
+                                     "(1, 2, 3, null), (1, 2, 3, null), (1, 2, 3, null), (1, 2, 4, null), "
+                                     "(1, 2, 5, 1), (1, 2, 5, 2)"));
         for (int i = 0; i < 3; ++i)
             requirement(true, 1, 0);
         QStringList texts;
@@ -134,7 +135,8 @@ private slots:
         feedback.statusText = [&](const QString &t) { texts << t; };
         feedback.progress = [&](int value, int) { values << value; };
         QCOMPARE(db::checkAndRepair(*m_db, false, true, feedback), 5);
-        QCOMPARE(count(*m_db, QStringLiteral("select count(*) from plan_menu")), 2);
+        // Lines of one dish for two categories are not copies of each other.
+        QCOMPARE(count(*m_db, QStringLiteral("select count(*) from plan_menu")), 4);
         QCOMPARE(count(*m_db, QStringLiteral("select min(id) from plan_menu")), 1);
         const QString fix = QStringLiteral("Выполняется устранение ошибок в базе данных...");
         QCOMPARE(texts, (QStringList{QStringLiteral("Выполняется проверка базы данных..."), fix + "1", fix + "2",

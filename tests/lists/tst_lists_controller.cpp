@@ -575,6 +575,31 @@ private slots:
         QCOMPARE(refills.size(), 0);
         c->activate(now.addSecs(2));
         QCOMPARE(refills.size(), 1);
+        QCOMPARE(c->reloadCount(), afterOpening + 2);  // a refill back to the same entry reloads once
+    }
+
+    // The activation that shows a newly opened window may run in the next
+    // clock second: it refills the filter box and puts the remembered entry
+    // back, which is the one the opening loaded.
+    void activationInTheNextSecondLoadsNothingAgain()
+    {
+        liststest::Fixture f;
+        fillReferenceBooks(f);
+        const QTime now(10, 0, 0);
+        auto c = openList(f, 12, nullptr, now);
+        QCOMPARE(c->reloadCount(), 1);
+        const std::optional<int> chosen = c->filterChoice();
+        QVERIFY(chosen);
+        QSignalSpy refills(c.get(), &ListController::filterEntriesChanged);
+        c->activate(now.addSecs(1));
+        QCOMPARE(refills.size(), 1);
+        QCOMPARE(c->filterChoice(), chosen);
+        QCOMPARE(c->reloadCount(), 1);
+        c->activate(now.addSecs(5));  // a later activation reloads, once
+        QCOMPARE(c->reloadCount(), 2);
+        // Another entry chosen is loaded at once.
+        c->setFilterIndex(c->filterIndex() == 0 ? 1 : 0);
+        QCOMPARE(c->reloadCount(), 3);
     }
 };
 

@@ -76,7 +76,7 @@ private slots:
         f.exec("INSERT INTO STORAGES (IDSS, name) VALUES (1, 'Основной'), (2, 'Второй')");
         f.exec("INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000)");
         f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES "
-               "(1, 'Молоко', 1, 1), (2, 'Сахар', 1, 1), (3, 'Мука', 1, 1), (4, 'Соль', 1, 1)");
+               "(1, 'Молоко', 1, 1), (2, 'Сахар', 1, 1), (3, 'Мука', 1, 1), (4, 'Соль', 1, 1), (5, 'Крупа', 1, 1)");
         f.exec("INSERT INTO receipt (id, rdate, status) VALUES (1, '2024-03-01', -1), (2, '2024-03-01', 0), "
                "(3, '2024-03-20', -1), (4, '2024-03-10', -1)");
         // lots: id, product, quantity, receipt, storage, opening-lot status, date of an opening lot
@@ -88,20 +88,23 @@ private slots:
                "(5, 2, 3, 0, 2, -1, NULL, 1),"        // another storage
                "(6, 3, 9, 0, 1, -1, '2024-03-25', 1),"// opening lot dated after the date
                "(7, 3, 2, 1, 1, 0, NULL, 1),"         // used up
-               "(8, 4, 1, 4, 1, 0, NULL, 1)");        // received on the date itself
+               "(8, 4, 1, 4, 1, 0, NULL, 1),"         // received on the date itself
+               "(9, 5, 10, 1, 1, 0, NULL, 1)");       // spent the day before, written off on the date
         f.exec("INSERT INTO expence_docum (id, ddate, status) VALUES (1, '2024-03-05', -1), (2, '2024-03-12', -1), "
-               "(3, '2024-03-05', 0)");
+               "(3, '2024-03-05', 0), (4, '2024-03-09', -1)");
         f.exec("INSERT INTO expense (id, id_storage, quantity, id_expence_docum) VALUES "
-               "(1, 1, 2, 1), (2, 1, 3, 2), (3, 1, 1, 3), (4, 7, 2, 1)");
-        f.exec("INSERT INTO spisanie (id, wdate, status) VALUES (1, '2024-03-06', -1), (2, '2024-03-06', 0)");
-        f.exec("INSERT INTO spisanie_point (id, id_spisanie, id_storage, quantity) VALUES (1, 1, 3, 1.5), (2, 2, 3, 1)");
+               "(1, 1, 2, 1), (2, 1, 3, 2), (3, 1, 1, 3), (4, 7, 2, 1), (5, 9, 3, 4)");
+        f.exec("INSERT INTO spisanie (id, wdate, status) VALUES (1, '2024-03-06', -1), (2, '2024-03-06', 0), "
+               "(3, '2024-03-10', -1)");
+        f.exec("INSERT INTO spisanie_point (id, id_spisanie, id_storage, quantity) VALUES (1, 1, 3, 1.5), (2, 2, 3, 1), "
+               "(3, 3, 9, 2)");
 
         const MainListResult r = load(*f.db, kind::StockLots, 1, QDate(2024, 3, 10));
         QVERIFY(!r.queryFailed);
         QStringList rows = rowsText(r);
         rows.sort();
         // product, unit, balance, unit id, product id
-        QCOMPARE(rows, (QStringList{"Молоко|кг|8|1|1", "Мука|кг|0|1|3", "Сахар|кг|5,5|1|2", "Соль|кг|1|1|4"}));
+        QCOMPARE(rows, (QStringList{"Крупа|кг|5|1|5", "Молоко|кг|8|1|1", "Мука|кг|0|1|3", "Сахар|кг|5,5|1|2", "Соль|кг|1|1|4"}));
 
         // Without a storage nothing is listed.
         QVERIFY(load(*f.db, kind::StockLots, std::nullopt, QDate(2024, 3, 10)).cells.isEmpty());

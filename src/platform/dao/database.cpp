@@ -758,6 +758,26 @@ QString Database::tableNameAsStored(const QString &name) const
     return isHiddenTable(stored) ? QString() : stored;
 }
 
+namespace {
+
+FieldDef fieldOfColumn(const Column &c, const QString &autoCol)
+{
+    FieldDef f;
+    f.name = c.name;
+    const detail::DeclaredType t = detail::parseDeclaredType(c.declared.toUtf8().constData());
+    f.type = t.known ? t.type : FieldType::Memo;
+    f.size = fieldWidth(f.type, t.textLength);
+    if (!autoCol.isEmpty() && c.name == autoCol)
+        f.attributes = FixedField | AutoIncrField;
+    else if (f.type == FieldType::Text || f.type == FieldType::Memo)
+        f.attributes = VariableField;
+    else
+        f.attributes = FixedField;
+    return f;
+}
+
+}  // namespace
+
 TableDef Database::tableDef(const QString &table) const
 {
     sqlite3 *db = d->db();
@@ -765,32 +785,30 @@ TableDef Database::tableDef(const QString &table) const
     def.name = requireTable(db, table);
     const std::vector<Column> cols = tableColumns(db, def.name);
     const QString autoCol = detail::autoIncrementColumn(db, def.name);
-    for (const Column &c : cols) {
-        FieldDef f;
-        f.name = c.name;
-        const detail::DeclaredType t = detail::parseDeclaredType(c.declared.toUtf8().constData());
-        f.type = t.known ? t.type : FieldType::Memo;
-        f.size = fieldWidth(f.type, t.textLength);
-        if (!autoCol.isEmpty() && c.name == autoCol)
-            f.attributes = FixedField | AutoIncrField;
-        else if (f.type == FieldType::Text || f.type == FieldType::Memo)
-            f.attributes = VariableField;
-        else
-            f.attributes = FixedField;
-        def.fields.push_back(f);
-    }
+    for (const Column &c : cols)
+        def.fields.push_back(fieldOfColumn(c, autoCol));
     for (const IndexInfo &i : tableIndexes(db, def.name, cols))
         def.indexes.push_back(i.def);
     return def;
 }
 
+// One read of the table's columns; the table's text only for its key.
 std::optional<FieldDef> Database::fieldDef(const QString &table, const QString &field) const
 {
-    if (!hasTable(table))
+    sqlite3 *db = d->db();
+    const QString stored = tableNameAsStored(table);
+    if (stored.isEmpty())
         return std::nullopt;
-    for (const FieldDef &f : tableDef(table).fields)
-        if (sameName(f.name, field))
-            return f;
+    const std::vector<Column> cols = tableColumns(db, stored);
+    for (const Column &c : cols) {
+        if (!sameName(c.name, field))
+            continue;
+        QString autoCol;
+        if (rowidColumn(cols) == c.name
+            && tableSql(db, stored).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+            autoCol = c.name;
+        return fieldOfColumn(c, autoCol);
+    }
     return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include <QtCore/QSet>
 
 #include <cmath>
+#include <utility>
 
 namespace wb {
 
@@ -437,10 +438,7 @@ Cell *SheetData::cellFor(int row, int column)
     }
     if (rows.size() < size_t(row))
         rows.resize(size_t(row));
-    RowData &r = rows[size_t(row - 1)];
-    if (r.cells.size() < size_t(column))
-        r.cells.resize(size_t(column));
-    return &r.cells[size_t(column - 1)];
+    return &rows[size_t(row - 1)].cells[size_t(column - 1)];
 }
 
 namespace {
@@ -717,9 +715,10 @@ void Sheet::clearContents(const Range &range)
 {
     const Range r = clampToSheet(range);
     for (int row = r.top; row <= r.bottom && size_t(row) <= d->rows.size(); ++row) {
-        auto &cells = d->rows[size_t(row - 1)].cells;
-        for (int col = r.left; col <= r.right && size_t(col) <= cells.size(); ++col) {
-            Cell &c = cells[size_t(col - 1)];
+        for (CellRow::Entry &e : d->rows[size_t(row - 1)].cells.entries()) {
+            if (e.index + 1 < size_t(r.left) || e.index + 1 > size_t(r.right))
+                continue;
+            Cell &c = e.cell;
             c.type = CellType::Empty;
             c.text = QString();
             c.number = 0;
@@ -858,10 +857,16 @@ void Sheet::updateStyle(const Range &range, const std::function<void(CellStyle &
             const int last = rd.style >= 0 ? range.right : std::min<int>(range.right, int(rd.cells.size()));
             if (rd.style >= 0 && rd.cells.size() < size_t(last) && last < kMaxColumns)
                 rd.cells.resize(size_t(last));
-            for (int c = range.left; c <= last && size_t(c) <= rd.cells.size(); ++c) {
-                Cell &cell = rd.cells[size_t(c - 1)];
-                if (cell.style >= 0 || rd.style >= 0)
-                    cell.style = changed(d->styleIdAt(int(r + 1), c));
+            if (rd.style >= 0) {
+                // every cell of the row takes the row's style changed
+                for (int c = range.left; c <= last && size_t(c) <= rd.cells.size(); ++c)
+                    rd.cells[size_t(c - 1)].style = changed(d->styleIdAt(int(r + 1), c));
+                continue;
+            }
+            for (CellRow::Entry &e : rd.cells.entries()) {
+                const int c = int(e.index) + 1;
+                if (c >= range.left && c <= last && e.cell.style >= 0)
+                    e.cell.style = changed(d->styleIdAt(int(r + 1), c));
             }
         }
         return;
@@ -878,10 +883,16 @@ void Sheet::updateStyle(const Range &range, const std::function<void(CellStyle &
             RowData &rd = rows[size_t(r - 1)];
             if (rd.cells.size() < size_t(lastStyledColumn))
                 rd.cells.resize(size_t(lastStyledColumn));
-            for (size_t c = 0; c < rd.cells.size(); ++c) {
-                Cell &cell = rd.cells[c];
-                if (cell.style >= 0 || rd.style >= 0 || (c < columns.size() && columns[c].style >= 0))
-                    cell.style = changed(d->styleIdAt(r, int(c + 1)));
+            if (rd.style >= 0) {
+                for (size_t c = 0; c < rd.cells.size(); ++c)
+                    rd.cells[c].style = changed(d->styleIdAt(r, int(c + 1)));
+            } else {
+                for (size_t c = 0; c < columns.size() && c < rd.cells.size(); ++c)
+                    if (columns[c].style >= 0)
+                        rd.cells[c];  // stored, to keep the column's style
+                for (CellRow::Entry &e : rd.cells.entries())
+                    if (e.cell.style >= 0 || (e.index < columns.size() && columns[e.index].style >= 0))
+                        e.cell.style = changed(d->styleIdAt(r, int(e.index + 1)));
             }
             rd.style = changed(rd.style);
         }
@@ -1054,11 +1065,11 @@ void Sheet::merge(const Range &range)
         return;
     // only the top left value stays
     for (int row = r.top; row <= r.bottom && size_t(row) <= d->rows.size(); ++row) {
-        auto &cells = d->rows[size_t(row - 1)].cells;
-        for (int col = r.left; col <= r.right && size_t(col) <= cells.size(); ++col) {
-            if (row == r.top && col == r.left)
+        for (CellRow::Entry &e : d->rows[size_t(row - 1)].cells.entries()) {
+            const int col = int(e.index) + 1;
+            if (col < r.left || col > r.right || (row == r.top && col == r.left))
                 continue;
-            Cell &c = cells[size_t(col - 1)];
+            Cell &c = e.cell;
             c.type = CellType::Empty;
             c.text = QString();
             c.hasCachedResult = false;
@@ -1239,9 +1250,8 @@ void Sheet::insertRows(int row, int count)
             const RowData &above = rows[size_t(row - 2)];
             templ.height = above.height;
             templ.style = above.style;
-            templ.cells.reserve(above.cells.size());
-            for (const Cell &c : above.cells)
-                templ.cells.push_back(formatOnly(c));
+            for (const CellRow::Entry &e : above.cells.entries())
+                templ.cells[e.index] = formatOnly(e.cell);
         }
         rows.insert(rows.begin() + (row - 1), size_t(count), templ);
         if (rows.size() > size_t(kMaxRows))
@@ -1277,8 +1287,8 @@ void Sheet::insertColumns(int column, int count)
         // cells stored to the right, or a stored cell just left whose format the new cells take
         if (rd.cells.empty() || size_t(column - 1) > rd.cells.size())
             continue;
-        const Cell templ = column > 1 ? formatOnly(rd.cells[size_t(column - 2)]) : Cell();
-        rd.cells.insert(rd.cells.begin() + (column - 1), size_t(count), templ);
+        const Cell templ = column > 1 ? formatOnly(std::as_const(rd.cells)[size_t(column - 2)]) : Cell();
+        rd.cells.insertCells(size_t(column - 1), size_t(count), templ);
         if (rd.cells.size() > size_t(kMaxColumns))
             rd.cells.resize(size_t(kMaxColumns));
     }
@@ -1303,7 +1313,7 @@ void Sheet::deleteColumns(int column, int count)
         if (size_t(column - 1) >= rd.cells.size())
             continue;
         const size_t end = std::min(rd.cells.size(), size_t(column - 1 + count));
-        rd.cells.erase(rd.cells.begin() + (column - 1), rd.cells.begin() + end);
+        rd.cells.eraseCells(size_t(column - 1), end);
     }
     auto &cols = d->columns;
     if (size_t(column - 1) < cols.size()) {
@@ -1327,8 +1337,8 @@ bool Sheet::insertCellsShiftRight(const Range &range)
         auto &cells = d->rows[size_t(row - 1)].cells;
         if (cells.empty() || size_t(r.left - 1) > cells.size())
             continue;
-        const Cell templ = r.left > 1 ? formatOnly(cells[size_t(r.left - 2)]) : Cell();
-        cells.insert(cells.begin() + (r.left - 1), size_t(r.columnCount()), templ);
+        const Cell templ = r.left > 1 ? formatOnly(std::as_const(cells)[size_t(r.left - 2)]) : Cell();
+        cells.insertCells(size_t(r.left - 1), size_t(r.columnCount()), templ);
         if (cells.size() > size_t(kMaxColumns))
             cells.resize(size_t(kMaxColumns));
     }
@@ -1561,8 +1571,9 @@ void Sheet::autoFitRows(int firstRow, int lastRow)
     for (int r = firstRow; r <= lastRow; ++r) {
         double height = 0;
         const auto &cells = d->rows[size_t(r - 1)].cells;
-        for (int c = 1; size_t(c) <= cells.size(); ++c) {
-            if (cells[size_t(c - 1)].type == CellType::Empty)
+        for (const CellRow::Entry &e : cells.entries()) {
+            const int c = int(e.index) + 1;
+            if (e.cell.type == CellType::Empty)
                 continue;
             const auto area = mergedAreaAt(r, c);
             if (area && !area->isSingleCell())

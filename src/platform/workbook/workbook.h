@@ -366,8 +366,18 @@ public:
     // Writes an .xlsx file (through a temporary file beside it, so a failed
     // save leaves an older file as it was).
     bool save(const QString &path, QString *error = nullptr) const;
-    // Reads an .xlsx workbook (a template or a saved result).
+    // Reads an .xlsx workbook (a template or a saved result). A file past
+    // the reading limits is refused with a message that says so.
     static std::optional<Workbook> load(const QString &path, QString *error = nullptr);
+
+    // What a read takes at most: the unpacked size of one part of the file,
+    // and the cells of the whole workbook. Each part is read once.
+    struct ReadLimits {
+        qint64 partBytes = 64LL * 1024 * 1024;
+        qint64 cells = 2000000;
+    };
+    static ReadLimits readLimits();
+    static void setReadLimits(const ReadLimits &limits);  // for tests
 
     int styleCount() const;                      // distinct cell styles in use or once used
 

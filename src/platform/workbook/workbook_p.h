@@ -5,6 +5,7 @@
 
 #include <QtCore/QHash>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -18,8 +19,126 @@ struct Cell {
     bool hasCachedResult = false; // a formula read from a file with a numeric result
 };
 
+// The cells of one row, by column index (column - 1). Reads as a vector of
+// cells as long as the last cell stored, where a cell never written is an
+// empty one; only the cells written are kept, so a row with one cell far to
+// the right costs one cell.
+class CellRow {
+public:
+    struct Entry {
+        size_t index;
+        Cell cell;
+    };
+
+    size_t size() const { return m_entries.empty() ? 0 : m_entries.back().index + 1; }
+    bool empty() const { return m_entries.empty(); }
+    size_t stored() const { return m_entries.size(); }
+
+    const Cell *find(size_t index) const
+    {
+        const auto it = lower(index);
+        return it != m_entries.end() && it->index == index ? &it->cell : nullptr;
+    }
+    Cell *find(size_t index)
+    {
+        const auto it = lower(index);
+        return it != m_entries.end() && it->index == index ? &it->cell : nullptr;
+    }
+    const Cell &operator[](size_t index) const
+    {
+        static const Cell none;
+        const Cell *c = find(index);
+        return c ? *c : none;
+    }
+    // The cell, stored from now on.
+    Cell &operator[](size_t index)
+    {
+        if (m_entries.empty() || m_entries.back().index < index) {
+            m_entries.push_back({index, Cell()});
+            return m_entries.back().cell;
+        }
+        auto it = lower(index);
+        if (it->index != index)
+            it = m_entries.insert(it, Entry{index, Cell()});
+        return it->cell;
+    }
+    // Shortens the row to n cells, or makes it n cells long.
+    void resize(size_t n)
+    {
+        if (n < size())
+            m_entries.erase(lower(n), m_entries.end());
+        else if (n > size())
+            (*this)[n - 1];
+    }
+    void push_back(const Cell &cell) { (*this)[size()] = cell; }
+    // Inserts `count` cells like `model` before `index`; the cells from there move right.
+    void insertCells(size_t index, size_t count, const Cell &model)
+    {
+        auto it = lower(index);
+        for (auto moved = it; moved != m_entries.end(); ++moved)
+            moved->index += count;
+        if (isBlank(model))
+            return;
+        std::vector<Entry> added;
+        added.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            added.push_back({index + i, model});
+        m_entries.insert(it, added.begin(), added.end());
+    }
+    // Removes the cells [from, to); those after them move left.
+    void eraseCells(size_t from, size_t to)
+    {
+        if (to <= from)
+            return;
+        auto first = lower(from);
+        auto last = lower(to);
+        for (auto moved = last; moved != m_entries.end(); ++moved)
+            moved->index -= to - from;
+        m_entries.erase(first, last);
+    }
+
+    // The stored cells, left to right.
+    const std::vector<Entry> &entries() const { return m_entries; }
+    std::vector<Entry> &entries() { return m_entries; }
+
+    template <typename It, typename C>
+    struct CellIterator {
+        It it;
+        C &operator*() const { return it->cell; }
+        CellIterator &operator++()
+        {
+            ++it;
+            return *this;
+        }
+        bool operator!=(const CellIterator &o) const { return it != o.it; }
+    };
+    auto begin() { return CellIterator<std::vector<Entry>::iterator, Cell>{m_entries.begin()}; }
+    auto end() { return CellIterator<std::vector<Entry>::iterator, Cell>{m_entries.end()}; }
+    auto begin() const { return CellIterator<std::vector<Entry>::const_iterator, const Cell>{m_entries.begin()}; }
+    auto end() const { return CellIterator<std::vector<Entry>::const_iterator, const Cell>{m_entries.end()}; }
+
+    static bool isBlank(const Cell &c)
+    {
+        return c.type == CellType::Empty && c.style < 0 && c.text.isEmpty() && c.number == 0 && !c.hasCachedResult;
+    }
+
+private:
+    std::vector<Entry>::iterator lower(size_t index)
+    {
+        return std::lower_bound(m_entries.begin(), m_entries.end(), index,
+                                [](const Entry &e, size_t i) { return e.index < i; });
+    }
+    std::vector<Entry>::const_iterator lower(size_t index) const
+    {
+        return std::lower_bound(m_entries.begin(), m_entries.end(), index,
+                                [](const Entry &e, size_t i) { return e.index < i; });
+    }
+
+    std::vector<Entry> m_entries;
+};
+
 struct RowData {
-    std::vector<Cell> cells;  // index column - 1
+    CellRow cells;  // index column - 1
     double height = -1;       // points, -1: default
     int style = -1;
 };
@@ -86,18 +205,16 @@ struct SheetData {
     {
         if (row < 1 || column < 1 || size_t(row) > rows.size())
             return nullptr;
-        const RowData &r = rows[size_t(row - 1)];
-        if (size_t(column) > r.cells.size())
-            return nullptr;
-        return &r.cells[size_t(column - 1)];
+        return rows[size_t(row - 1)].cells.find(size_t(column - 1));
     }
     Cell *cellFor(int row, int column);   // creates the cell; null out of the sheet
     int styleIdAt(int row, int column) const
     {
         if (row >= 1 && size_t(row) <= rows.size()) {
             const RowData &r = rows[size_t(row - 1)];
-            if (column >= 1 && size_t(column) <= r.cells.size() && r.cells[size_t(column - 1)].style >= 0)
-                return r.cells[size_t(column - 1)].style;
+            const Cell *cell = column >= 1 ? r.cells.find(size_t(column - 1)) : nullptr;
+            if (cell && cell->style >= 0)
+                return cell->style;
             if (r.style >= 0)
                 return r.style;
         }

@@ -7,6 +7,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
+#include <QtCore/QLocale>
 #include <QtCore/QXmlStreamReader>
 
 #include <zip.h>
@@ -18,7 +19,27 @@ namespace wb {
 
 namespace {
 
-constexpr qint64 kMaxPartSize = 512LL * 1024 * 1024;
+// Caps that keep a small file from taking the memory of a large one: the
+// unpacked size of one part, and the cells of the whole workbook.
+Workbook::ReadLimits &limits()
+{
+    static Workbook::ReadLimits current;
+    return current;
+}
+
+QString partTooLargeText(const QString &part)
+{
+    return QStringLiteral("часть \"%1\" книги в распакованном виде больше %2, такую книгу программа не читает")
+        .arg(part, limits().partBytes % (1024 * 1024) == 0
+                       ? QStringLiteral("%1 МБ").arg(limits().partBytes / (1024 * 1024))
+                       : QStringLiteral("%1 байт").arg(QLocale(QLocale::Russian).toString(limits().partBytes)));
+}
+
+QString tooManyCellsText()
+{
+    return QStringLiteral("в книге больше %1 ячеек, такую книгу программа не читает")
+        .arg(QLocale(QLocale::Russian).toString(limits().cells));
+}
 
 class ZipArchive {
 public:
@@ -36,17 +57,22 @@ public:
     ZipArchive &operator=(const ZipArchive &) = delete;
 
     bool isOpen() const { return zip != nullptr; }
+    // The part a read refused for its size, if any.
+    const QString &tooLarge() const { return m_tooLarge; }
 
-    // The part's bytes; nothing when the part is missing or unreadable.
-    std::optional<QByteArray> read(const QString &name) const
+    // The part's bytes; nothing when the part is missing, unreadable or
+    // larger than the cap (then tooLarge() names it).
+    std::optional<QByteArray> read(const QString &name)
     {
         const QByteArray n = name.toUtf8();
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat(zip, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
             return std::nullopt;
-        if (st.size > quint64(kMaxPartSize))
+        if (st.size > quint64(limits().partBytes)) {
+            m_tooLarge = name;
             return std::nullopt;
+        }
         zip_file_t *f = zip_fopen(zip, n.constData(), 0);
         if (!f)
             return std::nullopt;
@@ -67,6 +93,7 @@ public:
 
 private:
     zip_t *zip = nullptr;
+    QString m_tooLarge;
 };
 
 QString builtinFormat(int id)
@@ -347,7 +374,8 @@ struct SharedFormula {
 };
 
 bool readSheet(const QByteArray &xml, SheetData &sd, StyleTable &table, const Styles &st,
-               const std::vector<int> &xfToStyle, const std::vector<QString> &strings, QString *error)
+               const std::vector<int> &xfToStyle, const std::vector<QString> &strings, qint64 &cellsLeft,
+               QString *error)
 {
     QXmlStreamReader x(xml);
     int rowNumber = 0;
@@ -410,6 +438,10 @@ bool readSheet(const QByteArray &xml, SheetData &sd, StyleTable &table, const St
                     rd.style = styleOf(av(a, "s").toInt());
             }
         } else if (name == u"c") {
+            if (--cellsLeft < 0) {
+                *error = tooManyCellsText();
+                return false;
+            }
             int r = rowNumber, c = columnNumber + 1;
             if (ah(a, "r") && !parseCellName(av(a, "r").toString(), &r, &c)) {
                 *error = QStringLiteral("недопустимый адрес ячейки %1").arg(av(a, "r").toString());
@@ -588,6 +620,16 @@ bool titleRows(const QString &definition, int *first, int *last)
 
 } // namespace
 
+Workbook::ReadLimits Workbook::readLimits()
+{
+    return limits();
+}
+
+void Workbook::setReadLimits(const ReadLimits &l)
+{
+    limits() = l;
+}
+
 std::optional<Workbook> XlsxAccess::read(const QString &path, QString *error)
 {
     auto fail = [&](const QString &why) -> std::optional<Workbook> {
@@ -602,7 +644,8 @@ std::optional<Workbook> XlsxAccess::read(const QString &path, QString *error)
         return fail(QStringLiteral("это не книга .xlsx"));
     const auto workbookXml = zip.read(QStringLiteral("xl/workbook.xml"));
     if (!workbookXml)
-        return fail(QStringLiteral("в файле нет описания книги"));
+        return fail(zip.tooLarge().isEmpty() ? QStringLiteral("в файле нет описания книги")
+                                             : partTooLargeText(zip.tooLarge()));
 
     // relationships: id -> part
     QHash<QString, QString> targets;
@@ -653,6 +696,8 @@ std::optional<Workbook> XlsxAccess::read(const QString &path, QString *error)
     std::vector<QString> strings;
     if (const auto sst = zip.read(QStringLiteral("xl/sharedStrings.xml")))
         strings = readSharedStrings(*sst);
+    if (!zip.tooLarge().isEmpty())
+        return fail(partTooLargeText(zip.tooLarge()));
 
     Workbook book;
     BookData &bd = data(book);
@@ -664,15 +709,31 @@ std::optional<Workbook> XlsxAccess::read(const QString &path, QString *error)
     for (const CellStyle &s : styles.xfs)
         xfToStyle.push_back(bd.styles.intern(s));
 
+    qint64 cellsLeft = limits().cells;
+    QHash<QString, SheetData *> readParts;  // a part is read once, however many sheets name it
     for (size_t i = 0; i < entries.size(); ++i) {
         const SheetEntry &e = entries[i];
-        const auto xml = e.part.isEmpty() ? std::nullopt : zip.read(e.part);
-        if (!xml)
-            return fail(QStringLiteral("нет листа \"%1\"").arg(e.name));
         Sheet &sheet = book.addSheet(e.name);
-        QString why;
-        if (!readSheet(*xml, *sheet.d, bd.styles, styles, xfToStyle, strings, &why))
-            return fail(QStringLiteral("лист \"%1\": %2").arg(e.name, why));
+        if (SheetData *same = readParts.value(e.part)) {
+            qint64 cells = 0;
+            for (const RowData &rd : same->rows)
+                cells += qint64(rd.cells.stored());
+            cellsLeft -= cells;
+            if (cellsLeft < 0)
+                return fail(tooManyCellsText());
+            const QString name = sheet.d->name;
+            sheet.d->copyContentFrom(*same);
+            sheet.d->name = name;
+        } else {
+            const auto xml = e.part.isEmpty() ? std::nullopt : zip.read(e.part);
+            if (!xml)
+                return fail(zip.tooLarge().isEmpty() ? QStringLiteral("нет листа \"%1\"").arg(e.name)
+                                                     : partTooLargeText(zip.tooLarge()));
+            QString why;
+            if (!readSheet(*xml, *sheet.d, bd.styles, styles, xfToStyle, strings, cellsLeft, &why))
+                return fail(QStringLiteral("лист \"%1\": %2").arg(e.name, why));
+            readParts.insert(e.part, sheet.d);
+        }
         int first = 0, last = 0;
         if (printTitles.contains(int(i)) && titleRows(printTitles.value(int(i)), &first, &last)) {
             sheet.d->page.titleFirstRow = first;

@@ -177,8 +177,9 @@ bool writeSheet(lxw_workbook *book, lxw_worksheet *ws, const SheetData &sd, Form
                 worksheet_set_row(ws, row, height, f);
             }
         }
-        for (size_t c = 0; c < rd.cells.size(); ++c) {
-            const Cell &cell = rd.cells[c];
+        for (const CellRow::Entry &entry : rd.cells.entries()) {
+            const size_t c = entry.index;
+            const Cell &cell = entry.cell;
             if (cell.type == CellType::Empty && cell.style < 0)
                 continue;
             int styleId = cell.style;

@@ -287,6 +287,8 @@ void DaoRecordsetTest::assignmentsConvertAsTheEngine_data()
     QTest::newRow("0") << "active" << QVariant(0) << QVariant(false);
     QTest::newRow("russian date") << "made" << QVariant(QStringLiteral("05.03.2024")) << QVariant(QDate(2024, 3, 5));
     QTest::newRow("iso date") << "made" << QVariant(QStringLiteral("2024-03-05")) << QVariant(QDate(2024, 3, 5));
+    QTest::newRow("day number") << "made" << QVariant(45356) << QVariant(QDate(2024, 3, 5));
+    QTest::newRow("day number with hours") << "made" << QVariant(45356.75) << QVariant(QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
     QTest::newRow("date and time")
         << "made" << QVariant(QStringLiteral("05.03.2024 8:15")) << QVariant(QDateTime(QDate(2024, 3, 5), QTime(8, 15)));
     QTest::newRow("number into text") << "pname" << QVariant(12.5) << QVariant(QStringLiteral("12,5"));

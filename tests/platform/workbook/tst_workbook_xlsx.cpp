@@ -9,9 +9,64 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <zip.h>
+
 using wb::Range;
 
 namespace {
+
+// Writes a package of the given parts (name, text), stored uncompressed
+// unless `deflate`.
+bool writePackage(const QString &path, const QList<QPair<QString, QByteArray>> &parts)
+{
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z)
+        return false;
+    for (const auto &[name, text] : parts) {
+        zip_source_t *src = zip_source_buffer(z, text.constData(), zip_uint64_t(text.size()), 0);
+        if (!src || zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(src);
+            zip_discard(z);
+            return false;
+        }
+    }
+    return zip_close(z) == 0;
+}
+
+// A workbook of sheets (name, part) over the given sheet parts.
+bool writeSheets(const QString &path, const QList<QPair<QString, QString>> &sheets,
+                 const QList<QPair<QString, QByteArray>> &sheetParts)
+{
+    QByteArray list, rels;
+    for (int i = 0; i < sheets.size(); ++i) {
+        list += QStringLiteral("<sheet name=\"%1\" sheetId=\"%2\" r:id=\"rId%2\"/>").arg(sheets[i].first).arg(i + 1).toUtf8();
+        rels += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                               "relationships/worksheet\" Target=\"%2\"/>").arg(i + 1).arg(sheets[i].second).toUtf8();
+    }
+    QList<QPair<QString, QByteArray>> parts{
+        {QStringLiteral("xl/workbook.xml"),
+         "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>" + list
+             + "</sheets></workbook>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+             + rels + "</Relationships>"},
+    };
+    return writePackage(path, parts + sheetParts);
+}
+
+QByteArray sheetXml(const QByteArray &rows)
+{
+    return "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+           "<sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+// Puts the reading limits back when a test ends.
+struct LimitsGuard {
+    wb::Workbook::ReadLimits saved = wb::Workbook::readLimits();
+    ~LimitsGuard() { wb::Workbook::setReadLimits(saved); }
+};
 
 QString pythonWithOpenpyxl()
 {
@@ -179,6 +234,9 @@ private slots:
     void readsFileOfAnotherWriter();
     void readsSharedFormulasAndInlineStrings();
     void failuresAreReported();
+    void cellFarRightStaysOneCell();
+    void limitsRefuseTheFile_data();
+    void limitsRefuseTheFile();
 
 private:
     QTemporaryDir dir;
@@ -446,6 +504,81 @@ void TestWorkbookXlsx::failuresAreReported()
     error.clear();
     QVERIFY(!wb::Workbook().save(dir.filePath(QStringLiteral("пусто.xlsx")), &error));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("пусто.xlsx"))));
+}
+
+// One cell in the last column on each of 2,000 rows: the rows keep the cells
+// written, not every cell to their left.
+void TestWorkbookXlsx::cellFarRightStaysOneCell()
+{
+    QByteArray rows;
+    for (int r = 1; r <= 2000; ++r)
+        rows += QStringLiteral("<row r=\"%1\"><c r=\"XFD%1\"><v>%1</v></c></row>").arg(r).toUtf8();
+    const QString path = dir.filePath(QStringLiteral("справа.xlsx"));
+    QVERIFY(writeSheets(path, {{QStringLiteral("Лист1"), QStringLiteral("worksheets/sheet1.xml")}},
+                        {{QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}}));
+    LimitsGuard guard;
+    wb::Workbook::setReadLimits({1024 * 1024, 2000});  // one cell a row
+    QString error;
+    auto book = wb::Workbook::load(path, &error);
+    QVERIFY2(book, qPrintable(error));
+    wb::Sheet &s = book->sheet(0);
+    QCOMPARE(s.value(2000, wb::kMaxColumns).toDouble(), 2000.0);
+    QCOMPARE(s.type(2000, wb::kMaxColumns - 1), wb::CellType::Empty);
+    QCOMPARE(s.lastColumn(), wb::kMaxColumns);
+    QCOMPARE(s.lastRow(), 2000);
+    // Saved and read again as it is.
+    const QString again = dir.filePath(QStringLiteral("справа2.xlsx"));
+    QVERIFY2(book->save(again, &error), qPrintable(error));
+    auto reread = wb::Workbook::load(again, &error);
+    QVERIFY2(reread, qPrintable(error));
+    QCOMPARE(reread->sheet(0).value(1, wb::kMaxColumns).toDouble(), 1.0);
+}
+
+void TestWorkbookXlsx::limitsRefuseTheFile_data()
+{
+    QTest::addColumn<int>("sheets");      // sheets naming the one part
+    QTest::addColumn<int>("cellsPerRow");
+    QTest::addColumn<qint64>("partBytes");
+    QTest::addColumn<qint64>("cells");
+    QTest::addColumn<QString>("refusal");  // empty: read
+    QTest::newRow("within both") << 1 << 10 << qint64(4096) << qint64(10) << "";
+    QTest::newRow("a cell too many") << 1 << 11 << qint64(4096) << qint64(10) << "больше 10 ячеек";
+    QTest::newRow("a part too large") << 1 << 10 << qint64(100) << qint64(100) << "в распакованном виде больше 100 байт";
+    // The part is read once; every sheet that names it counts its cells.
+    QTest::newRow("one part for two sheets") << 2 << 5 << qint64(4096) << qint64(10) << "";
+    QTest::newRow("one part for three sheets") << 3 << 5 << qint64(4096) << qint64(10) << "больше 10 ячеек";
+}
+
+void TestWorkbookXlsx::limitsRefuseTheFile()
+{
+    QFETCH(int, sheets);
+    QFETCH(int, cellsPerRow);
+    QFETCH(qint64, partBytes);
+    QFETCH(qint64, cells);
+    QFETCH(QString, refusal);
+    QByteArray row = "<row r=\"1\">";
+    for (int c = 1; c <= cellsPerRow; ++c)
+        row += QStringLiteral("<c><v>%1</v></c>").arg(c).toUtf8();
+    row += "</row>";
+    QList<QPair<QString, QString>> list;
+    for (int i = 1; i <= sheets; ++i)
+        list.append({QStringLiteral("Лист%1").arg(i), QStringLiteral("worksheets/sheet1.xml")});
+    const QString path = dir.filePath(QStringLiteral("пределы.xlsx"));
+    QVERIFY(writeSheets(path, list, {{QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(row)}}));
+    LimitsGuard guard;
+    wb::Workbook::setReadLimits({partBytes, cells});
+    QString error;
+    const auto book = wb::Workbook::load(path, &error);
+    if (refusal.isEmpty()) {
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(book->sheetCount(), sheets);
+        QCOMPARE(book->sheet(sheets - 1).value(1, cellsPerRow).toDouble(), double(cellsPerRow));
+        QCOMPARE(book->sheet(sheets - 1).name(), QStringLiteral("Лист%1").arg(sheets));
+        return;
+    }
+    QVERIFY(!book);
+    QVERIFY2(error.contains(refusal), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("такую книгу программа не читает")), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookXlsx)
