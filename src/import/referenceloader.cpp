@@ -90,18 +90,18 @@ void loadNested(const QHash<QString, QDomElement> &product, qlonglong productId,
 void ImportReferenceList(dao::Database &db, const QDomDocument &document, const QString &kind,
                          const LoaderHooks &hooks)
 {
-    const ListKind *spec = nullptr;
+    const ListKind *listKind = nullptr;
     for (const ListKind &k : listKinds())
         if (kind == QLatin1String(k.kind))
-            spec = &k;
-    if (!spec)
+            listKind = &k;
+    if (!listKind)
         return;
     const QDomElement list = firstInDocument(document, kind);
     if (list.isNull())
         return;
 
-    TableRows rows(db, QString::fromLatin1(spec->table));
-    const QString keyField = QString::fromLatin1(spec->fields.front().name);
+    TableRows rows(db, QString::fromLatin1(listKind->table));
+    const QString keyField = QString::fromLatin1(listKind->fields.front().name);
     NameIndex keys(db, rows.table(), rows.writable(keyField)->name);
     const bool products = kind == QLatin1String("products");
     std::optional<TableRows> groups, vitaminRows, seasonRows;
@@ -120,7 +120,7 @@ void ImportReferenceList(dao::Database &db, const QDomDocument &document, const 
         bool add = true;
         TableRows::Row row = rows.row();
         const QHash<QString, QDomElement> firsts = firstElementsBelow(entity);
-        for (const ListField &field : spec->fields) {
+        for (const ListField &field : listKind->fields) {
             const QString name = QString::fromLatin1(field.name);
             const QDomElement element = firsts.value(name);
             if (element.isNull())
@@ -131,7 +131,7 @@ void ImportReferenceList(dao::Database &db, const QDomDocument &document, const 
                 if (text.isEmpty())
                     break;
                 row.set(name, text);  // a text that does not convert leaves the field at its default
-                if (&field == &spec->fields.front() && keys.contains(text))
+                if (&field == &listKind->fields.front() && keys.contains(text))
                     add = false;
                 break;
             }
