@@ -5,13 +5,17 @@
 
 namespace import {
 
-QDomElement firstBelow(const QDomNode &node, const QString &name)
+namespace {
+
+// Visits the elements below `node` depth first in document order, without
+// recursion, until `visit` answers false.
+template <typename Visit>
+void walkElementsBelow(const QDomNode &node, Visit visit)
 {
-    // Depth first in document order, without recursion.
     QDomNode n = node.firstChild();
     while (!n.isNull()) {
-        if (n.isElement() && n.nodeName() == name)
-            return n.toElement();
+        if (n.isElement() && !visit(n.toElement()))
+            return;
         if (n.hasChildNodes()) {
             n = n.firstChild();
             continue;
@@ -19,36 +23,36 @@ QDomElement firstBelow(const QDomNode &node, const QString &name)
         while (!n.isNull() && n.nextSibling().isNull()) {
             n = n.parentNode();
             if (n == node)
-                return {};
+                return;
         }
         if (!n.isNull())
             n = n.nextSibling();
     }
-    return {};
+}
+
+}  // namespace
+
+QDomElement firstBelow(const QDomNode &node, const QString &name)
+{
+    QDomElement found;
+    walkElementsBelow(node, [&](const QDomElement &e) {
+        if (e.nodeName() != name)
+            return true;
+        found = e;
+        return false;
+    });
+    return found;
 }
 
 QHash<QString, QDomElement> firstElementsBelow(const QDomNode &node)
 {
     QHash<QString, QDomElement> out;
-    QDomNode n = node.firstChild();
-    while (!n.isNull()) {
-        if (n.isElement()) {
-            const QString name = n.nodeName();
-            if (!out.contains(name))
-                out.insert(name, n.toElement());
-        }
-        if (n.hasChildNodes()) {
-            n = n.firstChild();
-            continue;
-        }
-        while (!n.isNull() && n.nextSibling().isNull()) {
-            n = n.parentNode();
-            if (n == node)
-                return out;
-        }
-        if (!n.isNull())
-            n = n.nextSibling();
-    }
+    walkElementsBelow(node, [&](const QDomElement &e) {
+        const QString name = e.nodeName();
+        if (!out.contains(name))
+            out.insert(name, e);
+        return true;
+    });
     return out;
 }
 
