@@ -240,18 +240,34 @@ QList<QWidget *> openWindowsOfKind(int kind, int cardId)
     return found;
 }
 
-void OpenTableWindow(bool keepHidden)
+EditingContext EditingContext::fromState()
+{
+    const AppState &s = state();
+    EditingContext c;
+    c.rowId = s.CurrentRowId;
+    c.copy = s.CopyFlag;
+    c.parentRowId = s.ParentRowId;
+    c.documentId = s.CurrentDocumentId;
+    c.cardId = s.CurrentCardId;
+    c.productId = s.CurrentProductId;
+    c.planMenuId = s.CurrentPlanMenuId;
+    c.dayMenuId = s.CurrentDayMenuId;
+    return c;
+}
+
+void OpenWindow(WindowRequest request, bool keepHidden)
 {
     AppState &s = state();
-    const int k = s.CurrentTable;
+    const int k = request.kind;
     LogAction(QStringLiteral("Открытие окна ") + WindowCaptions(k) + QStringLiteral(" (") + QString::number(k)
               + QLatin1Char(')'));
 
     bool brought = false;
+    const int cardId = request.context.cardId;
     // A new card (key 0) always gets an editor of its own.
-    const bool newCard = k == kind::CardEditor && s.CurrentCardId == 0;
+    const bool newCard = k == kind::CardEditor && cardId == 0;
     if (!alwaysNewWindow(k) && !newCard) {
-        const QList<QWidget *> open = openWindowsOfKind(k, k == kind::CardEditor ? s.CurrentCardId : -1);
+        const QList<QWidget *> open = openWindowsOfKind(k, k == kind::CardEditor ? cardId : -1);
         for (QWidget *w : open) {
             bringForward(w);
             brought = true;
@@ -265,7 +281,9 @@ void OpenTableWindow(bool keepHidden)
         if (!factory && listWindow)
             factory = registry().factories.value(DefaultWindowKind);
         QMdiArea *area = registry().area;
-        WindowRequest request{k, mode, area ? area->window() : nullptr};
+        request.mode = mode;
+        if (!request.parent)
+            request.parent = area ? area->window() : nullptr;
         QWidget *w = nullptr;
         bool placeholder = false;
         if (factory) {
@@ -275,7 +293,6 @@ void OpenTableWindow(bool keepHidden)
             placeholder = true;
         }
         if (w) {
-            const int cardId = s.CurrentCardId;
             markWindow(w, k, cardId);
             if (mode == ShowMode::Modal && !placeholder) {
                 runModal(w);
@@ -291,6 +308,14 @@ void OpenTableWindow(bool keepHidden)
 
     if (k == kind::Requirements && s.ExpensePosted)
         s.ExpensePosted = false;
+}
+
+void OpenTableWindow(bool keepHidden)
+{
+    WindowRequest request;
+    request.kind = state().CurrentTable;
+    request.context = EditingContext::fromState();
+    OpenWindow(std::move(request), keepHidden);
 }
 
 void RefreshDishesWindow()

@@ -19,6 +19,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <any>
 #include <functional>
 
 class QMdiArea;
@@ -36,13 +37,35 @@ enum class ShowMode {
     Hidden,    // loaded (its loading work runs) but not shown: kind 50 with keep-hidden
 };
 
+// What a window is opened with. An opener fills it (or takes the
+// program-wide editing context with fromState()) and passes it in the
+// WindowRequest, so a modal editor opened from inside another never reads
+// the outer one's values. Results still come back through state()
+// (DialogResult, CurrentRowId ...).
+struct EditingContext {
+    int rowId = 0;          // CurrentRowId: 0 a new row
+    bool copy = false;      // CopyFlag: the loaded row is stored as a new one
+    int parentRowId = 0;    // ParentRowId
+    int documentId = 0;     // CurrentDocumentId
+    int cardId = 0;         // CurrentCardId
+    int productId = 0;      // CurrentProductId
+    int planMenuId = 0;     // CurrentPlanMenuId
+    int dayMenuId = 0;      // CurrentDayMenuId
+
+    static EditingContext fromState();
+};
+
 struct WindowRequest {
     int kind = 0;
     ShowMode mode = ShowMode::Modeless;
     QWidget *parent = nullptr;  // the main window (the MDI area's window), may be null
+    EditingContext context;
+    // A module's own, fuller context for the window it opens (for instance
+    // the row editor's editor::EditorContext); empty when the opener has none.
+    std::any details;
 };
 
-// Makes the window of a kind; it reads state() for its context when it loads.
+// Makes the window of a kind from its request (kind, context, details).
 // Returns the widget (a QDialog for modal kinds is best) or null to give up.
 using WindowFactory = std::function<QWidget *(const WindowRequest &request)>;
 
@@ -64,10 +87,15 @@ bool alwaysNewWindow(int kind);
 // Kinds served by the generic list window (no window of their own).
 bool isListWindowKind(int kind);
 
-// Opens the window of the kind in state().CurrentTable: logs "Открытие окна
-// <caption> (<kind>)", brings forward every open window of the kind (running
-// its Form_Activate when ReactivateOnShow is on), or creates a new one.
+// Opens the window of request.kind with the request's context: logs
+// "Открытие окна <caption> (<kind>)", brings forward every open window of
+// the kind (running its Form_Activate when ReactivateOnShow is on), or
+// creates a new one. The mode and parent of the request are filled here.
 // keepHidden is read only for kind 50.
+void OpenWindow(WindowRequest request, bool keepHidden = false);
+
+// OpenWindow for the kind in state().CurrentTable with the program-wide
+// editing context.
 void OpenTableWindow(bool keepHidden = false);
 
 // Brings the dish list (kind 2) forward and makes it reload.
