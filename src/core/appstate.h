@@ -38,6 +38,15 @@ struct AppState {
     bool DialogResult = false;
     int PickedId = -1;
 
+    // What an editor leaves for its opener besides CurrentRowId.
+    int DataVersion = 0;          // counted up by every save (0 again after 30000); windows reload when it moved
+    int EditorParentId = 0;       // a master id of the saved row (the consumer type of a day-menu line ...)
+    int EditorParentId2 = 0;      // the master row of the first field (the dish of an output ...)
+    bool RequirementModified = false;  // a menu-requirement cell was changed
+    int CurrentTypeMenuId = 0;    // the consumer type a new one copies its outputs and norms from
+    int CopyTargetTypeMenuId = 0; // the menu type being copied
+    bool TypeMenuCreatedFromDialog = false;  // a menu type made while a day menu is created
+
     // Kind-specific context.
     int CurrentCardId = 0;
     int CurrentCardCategoryId = 0;

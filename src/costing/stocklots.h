@@ -30,4 +30,18 @@ QString lotDateSql(const QString &lot = QStringLiteral("s"), const QString &rece
 QString stockBalanceCte();
 QVariantList stockBalanceParams(int storageId, const QDate &date);
 
+// What a balance is taken over. A storage of 0 takes the lots of every
+// storage that exists in `STORAGES`; a lot above 0 takes that lot alone. The
+// excluded lines are the ones being edited: their stored quantity is not
+// taken off the balance (0 excludes nothing).
+struct StockScope {
+    int storageId = 0;
+    int lotId = 0;
+    int excludedExpenseLineId = 0;
+    int excludedWriteOffLineId = 0;
+};
+// The same common table expression "ostatok" over a scope, with its values.
+QString stockBalanceCte(const StockScope &scope);
+QVariantList stockBalanceParams(const StockScope &scope, const QDate &date);
+
 }  // namespace costing
