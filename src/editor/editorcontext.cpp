@@ -14,6 +14,7 @@ EditorContext EditorContext::fromState()
     c.copyFlag = s.CopyFlag;
     c.parentRowId = s.ParentRowId;
     c.currentDocumentId = s.CurrentDocumentId;
+    c.dayMenuId = s.CurrentDayMenuId;
     c.editorCardId = s.EditorCardId;
     c.editorCategoryId = s.EditorCategoryId;
     c.outputCategoryId = s.OutputEditorCategoryId;

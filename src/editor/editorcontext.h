@@ -18,6 +18,7 @@ struct EditorContext {
     bool copyFlag = false;      // the loaded row is stored as a new one
     int parentRowId = 0;        // ParentRowId: the card of an output line
     int currentDocumentId = 0;  // the document of a line (kinds 22, 24, 25, 28, 67)
+    int dayMenuId = 0;          // the day menu whose line is edited (kind 11)
 
     // Master ids and hints of the openers.
     int editorParentId = 0;     // EditorParentId

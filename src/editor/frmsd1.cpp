@@ -1,9 +1,12 @@
 #include "editor/frmsd1.h"
 
 #include "core/appstate.h"
+#include "core/catalogue.h"
 #include "core/commands.h"
 #include "core/mainwindow.h"
+#include "core/options.h"
 #include "editor/fieldsets.h"
+#include "editor/rowsave.h"
 #include "platform/dao/dao.h"
 
 #include <QtGui/QCloseEvent>
@@ -14,6 +17,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
+#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -47,6 +51,14 @@ FrmSD1::FrmSD1(std::unique_ptr<RowEditorModel> model, QWidget *parent)
     setWindowTitle(m_model->caption());
     connect(m_model.get(), &RowEditorModel::captionChanged, this, &QWidget::setWindowTitle);
     connect(m_model.get(), &RowEditorModel::fieldChanged, this, &FrmSD1::showField);
+    connect(m_model.get(), &RowEditorModel::focusRequested, this, [this](int i, bool selectAll) {
+        QWidget *w = m_controls.value(i);
+        if (!w || !w->isEnabled())
+            return;
+        w->setFocus();
+        if (auto *e = qobject_cast<QLineEdit *>(w); e && selectAll)
+            e->selectAll();
+    });
 }
 
 FrmSD1::~FrmSD1() = default;
@@ -343,8 +355,40 @@ bool openRowEditor(const EditorContext &context, QWidget *parent)
     return core::state().DialogResult;
 }
 
+namespace {
+
+// The consumer type a new one copies from: the types on allowance by
+// short name.
+int pickSourceConsumerType(dao::Database &db)
+{
+    QStringList names;
+    QList<int> ids;
+    dao::Recordset rs = db.snapshot(QStringLiteral("SELECT id, shname FROM type_eating WHERE status <> 0 ORDER BY shname"));
+    for (; !rs.eof(); rs.moveNext()) {
+        ids << rs.value(0).toInt();
+        names << rs.value(1).toString();
+    }
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(core::mainWindow(), QStringLiteral("Добавление (копирование) типа довольствующихся"),
+                                                 QStringLiteral("Выберите тип довольствующегося:"), names, 0, false, &ok);
+    if (!ok)
+        return PickCancelled;
+    const int at = names.indexOf(chosen);
+    return at >= 0 ? ids.at(at) : 0;
+}
+
+}  // namespace
+
 void registerRowEditor()
 {
+    setConsumerTypePicker(pickSourceConsumerType);
+    RowEditorModel::setSaveStep([](RowEditorModel &m) {
+        if (m.kind() == core::kind::Search) {
+            core::setStatusText(QStringLiteral("Поиск пока недоступен."));
+            return false;
+        }
+        return SaveRow(m.database(), m, core::options()) != SaveResult::Refused;
+    });
     core::registerCommand(core::CommandId::RowEditor, [](const core::CommandCall &) {
         return QVariant(openRowEditor(EditorContext::fromState()));
     });

@@ -125,6 +125,10 @@ public:
     void setChecked(int i, bool checked);
     void setDate(int i, const QDate &date);
     void setTime(int i, const QTime &time);
+    // The save asks for the field the user must correct (the dialog moves
+    // the focus there, with the whole text selected when asked).
+    void requestFocus(int i, bool selectAll = false) { emit focusRequested(i, selectAll); }
+
     // Appends " *" to the caption at the first change and sets the flag.
     void markModified();
     void clearModified() { m_modified = false; }
@@ -152,6 +156,7 @@ public:
 signals:
     void fieldChanged(int i);
     void captionChanged(const QString &caption);
+    void focusRequested(int i, bool selectAll);
 
 private:
     bool openRow();

@@ -77,6 +77,48 @@ private slots:
                  QStringLiteral("Агрофирма"));
     }
 
+    // A refused save keeps the editor open with what was typed and puts the
+    // focus on the field to correct; the close box's "Да" does the same.
+    void refusedSave()
+    {
+        editortest::Fixture fx;
+        PromptScript prompts;
+        editor::registerRowEditor();
+        editor::EditorContext c;
+        c.kind = kind::Units;
+        auto model = std::make_unique<editor::RowEditorModel>(*fx.db, c);
+        QVERIFY(model->load());
+        editor::FrmSD1 dialog(std::move(model));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *name = qobject_cast<QLineEdit *>(dialog.fieldWidget(0));
+        auto *factor = qobject_cast<QLineEdit *>(dialog.fieldWidget(1));
+        QTest::keyClicks(name, QStringLiteral("gr"));
+        factor->selectAll();
+        QTest::keyClicks(factor, QStringLiteral("0"));
+        name->setFocus();
+        dialog.okButton()->click();
+        QVERIFY(dialog.isVisible());
+        QVERIFY(prompts->lastText().startsWith(QStringLiteral("Значение \"0\" поля \"Коэффициент пересчета в граммы\"")));
+        QCOMPARE(QApplication::focusWidget(), factor);
+
+        prompts->expect(prompts::Answer::Yes);
+        dialog.close();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(factor->text(), QStringLiteral("0"));
+        QVERIFY(!core::state().DialogResult);
+        QCOMPARE(fx.db->scalar(QStringLiteral("select count(*) from ed_izmer where ename = 'gr'")).toInt(), 0);
+
+        factor->selectAll();
+        QTest::keyClicks(factor, QStringLiteral("1"));
+        dialog.okButton()->click();
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(core::state().DialogResult);
+        QCOMPARE(fx.db->scalar(QStringLiteral("select koef from ed_izmer where ename = 'gr'")).toInt(), 1);
+        editor::RowEditorModel::setSaveStep({});
+        core::resetState();
+    }
+
     // The main window's "frmSD1" command opens the editor on the editing context.
     void command()
     {

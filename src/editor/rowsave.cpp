@@ -1,0 +1,932 @@
+// Saving the row editor's row: the sequence of a save, writing the row and
+// the writes that follow it, and the hand-back to the opener.
+
+#include "editor/rowsave.h"
+
+#include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/dbhelpers.h"
+#include "core/mainwindow.h"
+#include "core/rounding.h"
+#include "editor/fieldsets.h"
+#include "editor/saverun.h"
+#include "lists/listcommands.h"
+#include "lists/listcontext.h"
+#include "platform/prompts.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QLocale>
+
+#include <cmath>
+
+namespace editor {
+
+namespace kind = core::kind;
+
+namespace {
+
+const QString &lockMessage()
+{
+    static const QString text = QStringLiteral(
+        "Извините, но эта строка (или соседняя строка) данного справочника редактируется другим пользователем. "
+        "Одновременное внесение изменений несколькими пользователями в одну строку может привести к порче данных. "
+        "Попробуйте отредактировать строку в другое время. Сейчас возможен только просмотр.");
+    return text;
+}
+
+QString saveErrorMessage(const dao::Error &e)
+{
+    return QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в справочнике. Ошибка: ")
+           + QString::number(e.code()) + QLatin1Char(' ') + e.message();
+}
+
+// The row of a store that failed: what the user is shown before the save stops.
+struct StoreFailed {
+    dao::Error error;
+};
+
+// The kind whose table holds the edited row.
+int tableKind(int k)
+{
+    switch (k) {
+    case kind::TechCards: return kind::Dishes;
+    case kind::StockLots:
+    case kind::Receipts: return kind::StockLots;
+    case kind::WriteOffs: return kind::WriteOffLines;
+    case kind::Orders: return kind::OrderLines;
+    case kind::DayMenus: return kind::DayMenuLines;
+    default: return k;
+    }
+}
+
+bool isNumberType(dao::FieldType t)
+{
+    switch (t) {
+    case dao::FieldType::Byte:
+    case dao::FieldType::Integer:
+    case dao::FieldType::Long:
+    case dao::FieldType::Single:
+    case dao::FieldType::Double: return true;
+    default: return false;
+    }
+}
+
+QString quotedName(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// Consumer types a new one may copy from: the source chooser.
+ConsumerTypePicker &picker()
+{
+    static ConsumerTypePicker p;
+    return p;
+}
+
+}  // namespace
+
+void setConsumerTypePicker(ConsumerTypePicker pick)
+{
+    picker() = std::move(pick);
+}
+
+int nextDataVersion(int version)
+{
+    const int next = version + 1;
+    return next > 30000 ? 0 : next;
+}
+
+SaveRun::SaveRun(dao::Database &database, RowEditorModel &model, const core::ProgramOptions &options)
+    : db(database), m(model), opt(options), ctx(model.context())
+{
+    k = ctx.kind;
+    copy = ctx.copyFlag;
+    rowId = ctx.currentRowId;
+    isNew = rowId == 0 || copy;
+    ownId = copy ? 0 : rowId;
+}
+
+// --- The sequence ---------------------------------------------------------------------------
+
+SaveResult SaveRun::run()
+{
+    // An opening lot without its delivery date is saved even unchanged.
+    if (k == kind::StockLots && rowId != 0 && !m.isModified()) {
+        dao::Recordset rs = db.snapshot(QStringLiteral("select status, rddate from storage where id = ?"), {rowId});
+        if (!rs.eof() && isStoredYes(rs.value(0)) && rs.value(1).isNull())
+            m.markModified();
+    }
+    // A text typed into a list that begins one of its items chooses that item.
+    if (core::state().ComboAutoComplete) {
+        for (int i = 0; i < m.fieldCount(); ++i) {
+            if (m.descriptors().at(i).controlKind != control::Lookup || f(i).currentIndex >= 0 || f(i).text.isEmpty())
+                continue;
+            const QList<core::ComboItem> &items = f(i).items;
+            for (int p = 0; p < items.size(); ++p)
+                if (items.at(p).text.startsWith(f(i).text, Qt::CaseInsensitive)) {
+                    m.setCurrentIndex(i, p);
+                    break;
+                }
+        }
+    }
+    // The edited row must still be there to be written.
+    if (k != kind::Search && k != kind::RequirementProductLines && k != kind::OutputsByCategory && rowId != 0 && !copy) {
+        const int tk = tableKind(k);
+        const QString table = core::TableNames(tk);
+        if (!table.isEmpty() && k != kind::RequirementDishLines && k != kind::PrintOptions && k != kind::CardPrintOptions
+            && count(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(quotedName(table), quotedName(core::IdFields(tk))),
+                     {rowId})
+                   == 0) {
+            prompts::warning(lockMessage());
+            m.setViewOnly(true);
+            return SaveResult::Refused;
+        }
+    }
+    if (k != kind::PrintOptions && !validateSpecialFields())
+        return SaveResult::Refused;
+    if (k == kind::MenuTypes && isNew) {
+        const int days = byCaption(QStringLiteral("Количество дней"));
+        double n = 0;
+        if (days >= 0 && (!dao::parseNumber(trimmed(days), &n) || n == 0)) {
+            refuse(QStringLiteral("Введите количество дней план-меню."), days);
+            return SaveResult::Refused;
+        }
+    }
+    if (k == kind::MenuTypes && !isNew) {
+        storedMenuStatus = int(dao::numberValue(lookup(QStringLiteral("select status from type_menu where id = ?"), {rowId})));
+        menuStatusChanged = storedMenuStatus != id(2);
+    }
+    if (k == kind::OutputsByCategory)
+        return outputsByCategory();
+    modified = m.isModified() && k != kind::PrintOptions;
+    if (modified) {
+        if (!validateFields())
+            return SaveResult::Refused;
+        const SaveResult r = perKindChecks();
+        if (r != SaveResult::Saved)
+            return r;
+    }
+    if (k == kind::RequirementDishLines) {
+        if (modified)
+            requirementDishOutput();
+    } else if (k == kind::RequirementProductLines) {
+        if (modified)
+            requirementProductLine();
+    } else {
+        const SaveResult r = writePath();
+        if (r != SaveResult::Saved)
+            return r;
+    }
+    followUps();
+    closingSteps();
+    if (k == kind::TechCards && m_back.newCardSaved)
+        newCardOutputs();
+    return SaveResult::Saved;
+}
+
+// --- Writing the row ------------------------------------------------------------------------
+
+SaveResult SaveRun::writePath()
+{
+    if (modified) {
+        if (k == kind::SeasonalLosses && !checkSeasonPeriod())
+            return SaveResult::Refused;
+        if (!checkDocumentLineDuplicates())
+            return SaveResult::Refused;
+        if (k == kind::Currencies && checked(2))
+            db.execute(QStringLiteral("update valuta set status = 0 where IDVAL <> ?"), {ownId});
+        if (!checkDishLine())
+            return SaveResult::Refused;
+        // The print options and the search keep no row of their own.
+        const bool ownRow = k != kind::Search && k != kind::CardPrintOptions;
+        if (ownRow && !storeRow(fieldValues()))
+            return SaveResult::Refused;
+        if (k == kind::ConsumerTypes && isNew && !copiesForNewConsumerType())
+            return SaveResult::Refused;
+    }
+    // Where the opener's list goes back to.
+    auto keep = [this](int field, int *target) {
+        if (chosen(field))
+            *target = id(field);
+    };
+    switch (k) {
+    case kind::StockLots: keep(0, &m_back.editorCardId); break;
+    case kind::DayMenus: keep(2, &m_back.editorParentId); break;
+    case kind::PlanMenu: keep(1, &m_back.editorCardId); break;
+    case kind::Recipes: keep(1, &m_back.editorCardId); break;
+    case kind::Outputs: keep(0, &m_back.editorCardId); break;
+    case kind::VitaminContents:
+        keep(0, &m_back.editorCardId);
+        keep(1, &m_back.editorParentId);
+        break;
+    default: break;
+    }
+    m_back.newCardSaved = k == kind::TechCards && isNew && modified;
+    if (modified && isNew && savedId > 0)
+        m_back.currentRowId = savedId;
+    if (!isNew)
+        savedId = rowId;
+    return SaveResult::Saved;
+}
+
+QList<QPair<QString, QVariant>> SaveRun::fieldValues()
+{
+    QList<QPair<QString, QVariant>> out;
+    auto put = [&out](const QString &column, const QVariant &value) {
+        for (auto &p : out)
+            if (p.first.compare(column, Qt::CaseInsensitive) == 0) {
+                p.second = value;
+                return;
+            }
+        out.append({column, value});
+    };
+    auto textValue = [](const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed()); };
+
+    // The values no control holds.
+    if (isNew) {
+        const int doc = ctx.currentDocumentId;
+        if ((k == kind::StockLots || k == kind::Receipts) && doc != 0)
+            put(QStringLiteral("id_receipt"), doc);
+        if (k == kind::StockLots && doc == 0)
+            put(QStringLiteral("status"), -1);
+        if (k == kind::NormLines)
+            put(QStringLiteral("id_norms"), doc);
+        if (k == kind::Expense)
+            put(QStringLiteral("id_expence_docum"), doc);
+        if (k == kind::Orders)
+            put(QStringLiteral("id_orders"), doc);
+        if (k == kind::WriteOffs)
+            put(QStringLiteral("id_spisanie"), doc);
+        if (k == kind::MenuTypes)
+            put(QStringLiteral("alldays"), -1);
+        if (k == kind::DayMenus)
+            put(QStringLiteral("id_day_menu"), ctx.dayMenuId);
+    }
+
+    const FieldDescriptors &d = m.descriptors();
+    const int vitaminCount = k == kind::VitaminJournal ? count(QStringLiteral("select id from vitamin")) : 0;
+    for (int i = 0; i < d.size(); ++i) {
+        const FieldDescriptor &fd = d.at(i);
+        const QString &col = fd.column;
+        if (col.isEmpty() || fd.isVitamin())
+            continue;
+        switch (fd.controlKind) {
+        case control::Text: {
+            if (k == kind::DayMenus && col.compare(QStringLiteral("quantity"), Qt::CaseInsensitive) == 0)
+                break;
+            if (k == kind::StockLots && col.compare(QStringLiteral("sum"), Qt::CaseInsensitive) == 0)
+                break;
+            if ((k == kind::Receipts || k == kind::Orders) && i == 4)
+                break;
+            if (k == kind::PhysiologicalNorms && i >= 7)
+                break;
+            if (k == kind::Products && i >= 14)
+                break;
+            if (k == kind::Recipes && (i == 4 || i == 5)) {
+                // Weights typed for another dish weight are kept per 100 g.
+                const QString typed = trimmed(i);
+                const double weight = leadingNumber(trimmed(0));
+                if (trimmed(0) == QLatin1String("100") || weight <= 0) {
+                    put(col, textValue(typed));
+                    break;
+                }
+                double v = 0;
+                if (dao::parseNumber(typed, &v)) {
+                    double r = dao::roundHalfEven(v * 100 / weight, 2);
+                    if (r == 0)
+                        r = dao::roundHalfEven(v * 100 / weight, 4);
+                    put(col, r);
+                }
+                put(col + QLatin1Char('2'), textValue(typed));
+                break;
+            }
+            if (k == kind::VitaminJournal && fd.numberKind == number::TimeOfDay) {
+                const QTime t = QTime::fromString(trimmed(i), QStringLiteral("H:mm"));
+                put(col, t.isValid() ? QVariant(t.toString(QStringLiteral("HH:mm"))) : textValue(text(i)));
+                break;
+            }
+            put(col, textValue(text(i)));
+            if (k == kind::Orders && i == 2)
+                put(col + QLatin1Char('1'), textValue(text(i)));
+            break;
+        }
+        case control::Lookup: {
+            if (k == kind::Recipes && i == 3) {
+                if (m.isCommentLine()) {
+                    put(QStringLiteral("comment"), text(3));
+                    put(QStringLiteral("id_product"), 0);
+                } else if (chosen(3)) {
+                    put(QStringLiteral("id_product"), id(3));
+                    put(QStringLiteral("comment"), QString());
+                } else {
+                    put(QStringLiteral("id_product"), 0);
+                }
+                break;
+            }
+            if (k == kind::DayMenus && (col.compare(QStringLiteral("id_type_eating"), Qt::CaseInsensitive) == 0
+                                        || (i == 0 && ctx.menuGrouping == 1)))
+                break;
+            if (k == kind::Norms && i == 1) {
+                put(col, chosen(1) ? QVariant(listText(1)) : QVariant(0));
+                break;
+            }
+            put(col, id(i));
+            if (k == kind::VitaminJournal && i == 1 && chosen(1) && f(1).currentIndex > vitaminCount - 1)
+                put(QStringLiteral("pro"), -1);
+            break;
+        }
+        case control::Check: put(col, checked(i) ? -1 : 0); break;
+        case control::Date: put(col, f(i).date.isValid() ? QVariant(f(i).date.toString(Qt::ISODate)) : QVariant()); break;
+        case control::Memo:
+        case control::Suggest:
+        case control::SpinNumber: put(col, textValue(text(i))); break;
+        case control::Time: put(col, f(i).time.isValid() ? QVariant(f(i).time.toString(QStringLiteral("HH:mm:ss"))) : QVariant()); break;
+        default: break;
+        }
+    }
+
+    // An exact value or an interval, written into the same fields.
+    if (k == kind::NutrientDistribution) {
+        if (checked(1)) {
+            put(QStringLiteral("status"), 0);
+            put(QStringLiteral("proz1"), text(2));
+        } else {
+            put(QStringLiteral("status"), -1);
+            put(QStringLiteral("proz1"), text(4));
+            put(QStringLiteral("proz2"), text(5));
+        }
+    }
+    if (k == kind::DishVolume) {
+        if (checked(2)) {
+            put(QStringLiteral("status"), 0);
+            put(QStringLiteral("objemMin"), text(3));
+        } else {
+            put(QStringLiteral("status"), -1);
+            put(QStringLiteral("objemMin"), text(5));
+            put(QStringLiteral("objemMax"), text(6));
+        }
+    }
+    return out;
+}
+
+bool SaveRun::storeRow(const QList<QPair<QString, QVariant>> &values)
+{
+    const int tk = tableKind(k);
+    const QString table = db.tableNameAsStored(core::TableNames(tk));
+    const QString key = core::IdFields(tk);
+    QStringList columns;
+    QVariantList params;
+    for (const auto &[column, value] : values) {
+        const std::optional<dao::FieldDef> def = db.fieldDef(table, column);
+        if (!def || column.compare(key, Qt::CaseInsensitive) == 0)
+            continue;  // not a field of the table: nothing to store
+        QVariant converted;
+        if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()
+                               && def->type != dao::FieldType::Text && def->type != dao::FieldType::Memo))
+            converted = QVariant();
+        else if (double n = 0; value.typeId() == QMetaType::QString && isNumberType(def->type)
+                                 && dao::parseNumber(value.toString(), &n))
+            converted = def->type == dao::FieldType::Single || def->type == dao::FieldType::Double ? QVariant(n)
+                                                                                                   : QVariant(qlonglong(dao::roundHalfEven(n, 0)));
+        else if (!dao::convertForField(def->type, def->size, value, &converted))
+            continue;  // a value the field cannot take keeps what the field had
+        columns << def->name;
+        params << converted;
+    }
+    try {
+        if (isNew) {
+            QStringList marks;
+            for (int i = 0; i < columns.size(); ++i)
+                marks << QStringLiteral("?");
+            db.execute(columns.isEmpty()
+                           ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedName(table))
+                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(quotedName(table),
+                                      [&] {
+                                          QStringList q;
+                                          for (const QString &c : columns)
+                                              q << quotedName(c);
+                                          return q.join(QStringLiteral(", "));
+                                      }(),
+                                      marks.join(QStringLiteral(", "))),
+                       params);
+            savedId = int(db.lastInsertId());
+        } else if (!columns.isEmpty()) {
+            QStringList sets;
+            for (const QString &c : columns)
+                sets << quotedName(c) + QStringLiteral(" = ?");
+            params << rowId;
+            db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                           .arg(quotedName(table), sets.join(QStringLiteral(", ")), quotedName(key)),
+                       params);
+            if (db.changes() == 0)
+                throw dao::Error(QStringLiteral("Строка не найдена."));
+            savedId = rowId;
+        }
+    } catch (const dao::Error &e) {
+        throw StoreFailed{e};
+    }
+    return true;
+}
+
+// --- Copies for a new consumer type ---------------------------------------------------------
+
+bool SaveRun::copiesForNewConsumerType()
+{
+    const int newType = savedId;
+    const QString shortName = text(1);
+    int source = copy ? rowId : 0;
+    bool sourceChosen = copy;
+    auto choose = [&]() -> bool {
+        if (sourceChosen)
+            return true;
+        const int picked = picker() ? picker()(db) : PickCancelled;
+        if (picked == PickCancelled)
+            return false;
+        if (picked <= 0) {
+            prompts::warning(QStringLiteral("Не был выбран тип довольствующихся. Добаление(копирование) невозможно."));
+            return false;
+        }
+        source = picked;
+        sourceChosen = true;
+        m_back.pickedId = picked;
+        return true;
+    };
+    // Nothing of an earlier type with this key may survive.
+    db.execute(QStringLiteral("delete from output where id_type_eating = ?"), {newType});
+    db.execute(QStringLiteral("delete from norms_point where id_norms in (select id from norms where id_type_eating = ?)"),
+               {newType});
+    db.execute(QStringLiteral("delete from norms where id_type_eating = ?"), {newType});
+    db.execute(QStringLiteral("delete from fnorms_vit where idf in (select idf from fnorms where id_type_eating = ?)"),
+               {newType});
+    db.execute(QStringLiteral("delete from fnorms where id_type_eating = ?"), {newType});
+
+    const QString normQuestion = QStringLiteral(
+        "Добавить (скопировать) нормы питания и физиологические нормы, суммарные объемы блюд для нового типа "
+        "довольствующихся в справочники \"Нормы питания\", \"Суммарные объемы блюд\" и \"Физиологические нормы\"?");
+    bool askNorms = true;
+    QString prefix;
+    if (count(QStringLiteral("select id from output")) > 0) {
+        if (prompts::yesNo(QStringLiteral("Скопировать выходы для нового типа довольствующихся в справочник \"Выходы блюд\"?"),
+                           prompts::Icon::Question)) {
+            if (!choose())
+                return false;
+            db.execute(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1, output2, output3) "
+                                      "select id_card_recipe, ?, output1, output2, output3 from output "
+                                      "where id_type_eating = ? order by id"),
+                       {newType, source});
+            prefix = QStringLiteral("Выходы добавлены (скопированы). ");
+            askNorms = count(QStringLiteral("select id from type_eating where status <> 0")) > 0;
+        }
+    }
+    if (!askNorms || !prompts::yesNo(prefix + normQuestion, prompts::Icon::Question))
+        return true;
+    if (!choose())
+        return false;
+
+    if (count(QStringLiteral("select id from norms")) == 0) {
+        prompts::information(QStringLiteral("Добавление (копирование) норм питания для нового типа довольствующихся ")
+                             + QLatin1Char('"') + shortName + QLatin1Char('"')
+                             + QStringLiteral(" не удалось. При необходимости отредактируйте данные в справочнике "
+                                              "\"Нормы питания\" вручную."));
+    } else {
+        dao::Recordset norms = db.snapshot(QStringLiteral("select id, norm, id_product, gname from norms where "
+                                                          "id_type_eating = ? order by id"),
+                                           {source});
+        for (; !norms.eof(); norms.moveNext()) {
+            db.execute(QStringLiteral("insert into norms (norm, id_product, gname, id_type_eating) values (?, ?, ?, ?)"),
+                       {norms.value(1), norms.value(2), norms.value(3), newType});
+            const qlonglong newNorm = db.lastInsertId();
+            db.execute(QStringLiteral("insert into norms_point (id_eating, kol, id_norms) select id_eating, kol, ? "
+                                      "from norms_point where id_norms = ? order by IDNP"),
+                       {newNorm, norms.value(0)});
+        }
+    }
+    db.execute(QStringLiteral("insert into SOBBLUD (id_type_eating, id_eating, objemMin, objemMax, status) "
+                              "select ?, id_eating, objemMin, objemMax, status from SOBBLUD where id_type_eating = ? "
+                              "order by idso"),
+               {newType, source});
+    if (count(QStringLiteral("select idf from fnorms")) == 0) {
+        prompts::information(QStringLiteral("Добавление (копирование) физиологических норм для нового типа довольствующихся ")
+                             + QLatin1Char('"') + shortName + QLatin1Char('"')
+                             + QStringLiteral(" не удалось. При необходимости отредактируйте данные в справочнике "
+                                              "\"Физиологические нормы\" вручную."));
+        return true;
+    }
+    // Every physiological norm with all its vitamin norms.
+    dao::Recordset fn = db.snapshot(QStringLiteral("select idf from fnorms where id_type_eating = ? order by idf"), {source});
+    for (; !fn.eof(); fn.moveNext()) {
+        db.execute(QStringLiteral("insert into fnorms (id_type_eating, nfat, nprotein, ncarbohyd, ncalories, nB1, nB2, nCa, "
+                                  "nC, nFe) select ?, nfat, nprotein, ncarbohyd, ncalories, nB1, nB2, nCa, nC, nFe "
+                                  "from fnorms where idf = ?"),
+                   {newType, fn.value(0)});
+        const qlonglong newIdf = db.lastInsertId();
+        db.execute(QStringLiteral("insert into fnorms_vit (idf, kol, id_vitamin) select ?, kol, id_vitamin from fnorms_vit "
+                                  "where idf = ? order by idfv"),
+                   {newIdf, fn.value(0)});
+    }
+    prompts::information(QStringLiteral("Добавление (копирование) физиологических норм и норм питания для нового типа "
+                                        "довольствующихся ")
+                         + QLatin1Char('"') + shortName + QLatin1Char('"')
+                         + QStringLiteral(" завершено. При необходимости отредактируйте данные в справочниках \"Нормы "
+                                          "питания\", \"Суммарные объемы блюд\" и \"Физиологические нормы\"."));
+    return true;
+}
+
+// --- Follow-ups ------------------------------------------------------------------------------
+
+void SaveRun::followUps()
+{
+    const int saved = savedId;
+    auto vitaminRows = [&](int firstField, const QString &table, const QString &owner, const QString &amount,
+                           bool emptyAsZero) {
+        // Each vitamin the editor shows replaces its own row; the rows of
+        // vitamins it does not show stay.
+        const FieldDescriptors &d = m.descriptors();
+        for (int i = firstField; i < d.size(); ++i) {
+            if (!d.at(i).isVitamin())
+                continue;
+            double v = 0;
+            const QVariant value = dao::parseNumber(trimmed(i), &v) ? QVariant(v) : (emptyAsZero ? QVariant(0) : QVariant());
+            const QVariant vitamin = lookup(QStringLiteral("select id from vitamin where shname = ?"),
+                                            {d.at(i).vitaminShortName()});
+            db.execute(QStringLiteral("delete from %1 where %2 = ? and id_vitamin = ?").arg(table, owner), {saved, vitamin});
+            db.execute(QStringLiteral("insert into %1 (%2, %3, id_vitamin) values (?, ?, ?)").arg(table, owner, amount),
+                       {saved, value, vitamin});
+        }
+    };
+    // A new row that was never written has nothing to attach rows to.
+    if (saved > 0) {
+        if (k == kind::Products)
+            vitaminRows(14, QStringLiteral("vitamin_quantity"), QStringLiteral("id_product"), QStringLiteral("quantity"), true);
+        if (k == kind::PhysiologicalNorms)
+            vitaminRows(7, QStringLiteral("fnorms_vit"), QStringLiteral("idf"), QStringLiteral("kol"), false);
+        if (k == kind::DayMenus && chosen(2)) {
+            const QVariant existing = lookup(QStringLiteral("select id from quantity_eating where id_day_menu_point = ? and "
+                                                            "id_type_eating = ?"),
+                                             {saved, id(2)});
+            double n = 0;
+            const QVariant quantity = dao::parseNumber(trimmed(3), &n) ? QVariant(n) : QVariant();
+            if (existing.isValid())
+                db.execute(QStringLiteral("update quantity_eating set quantity = coalesce(?, quantity) where id = ?"),
+                           {quantity, existing});
+            else
+                db.execute(QStringLiteral("insert into quantity_eating (id_day_menu_point, id_type_eating, quantity) "
+                                          "values (?, ?, ?)"),
+                           {saved, id(2), quantity});
+        }
+    }
+    // Every dish has an output for every consumer type.
+    if (k == kind::Outputs && chosen(0)) {
+        dao::Recordset types = db.snapshot(QStringLiteral("select id from type_eating order by id"));
+        const bool sourceExists = count(QStringLiteral("select id from output where id_type_eating = ?"), {id(1)}) > 0;
+        int copied = 0;
+        for (; !types.eof(); types.moveNext()) {
+            const int t = types.value(0).toInt();
+            if (count(QStringLiteral("select id from output where id_card_recipe = ? and id_type_eating = ?"), {id(0), t}) > 0)
+                continue;
+            if (copied++ == 0)
+                prompts::warning(QStringLiteral("Вы добавили выход блюда ") + QLatin1Char('"') + listText(0) + QLatin1Char('"')
+                                 + QStringLiteral(". Для корректной работы программы необходимо ввести выходы для всех "
+                                                  "типов довольствующихся. Программа выполнит это автоматически, скопировав "
+                                                  "введенный Вами выход, и Вы затем сможете при необходимости "
+                                                  "отредактировать строки."));
+            m_back.currentRowId = 0;
+            if (!sourceExists)
+                continue;
+            auto number = [this](int i) {
+                double v = 0;
+                return dao::parseNumber(trimmed(i), &v) ? QVariant(v) : QVariant();
+            };
+            db.execute(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1, output2, output3) "
+                                      "values (?, ?, ?, ?, ?)"),
+                       {id(0), t, number(2), number(3), number(4)});
+        }
+    }
+    if (k == kind::Recipes && saved > 0) {
+        const bool variantNow = checked(6);
+        const int main = m.loadedMainItemId();
+        if (!variantNow && m.loadedIsVariant()) {
+            const QString what = m.isCardLine() ? QStringLiteral("вложенное блюдо") : QStringLiteral("продукт");
+            if (prompts::yesNo(QStringLiteral("Сделать ") + what
+                                   + QStringLiteral(" основным для вариантов или отдельным? \"Да\" - основным, \"Нет\" - "
+                                                    "отдельным."),
+                               prompts::Icon::Question)) {
+                db.execute(QStringLiteral("update recipes set isVariant = -1, id_maincard = ? where id = ?"), {saved, main});
+                db.execute(QStringLiteral("update recipes set id_maincard = ? where id_maincard = ? and isvariant = -1"),
+                           {saved, main});
+            } else {
+                db.execute(QStringLiteral("update recipes set id_maincard = 0 where id = ?"), {main});
+            }
+        } else if (variantNow && !m.loadedIsVariant()) {
+            db.execute(QStringLiteral("update recipes set id_maincard = (select id_maincard from recipes where id = ?) "
+                                      "where id_maincard = ? and id <> ?"),
+                       {saved, saved, saved});
+        }
+    }
+}
+
+// --- Outputs of a dish category --------------------------------------------------------------
+
+SaveResult SaveRun::outputsByCategory()
+{
+    if (text(0).isEmpty()) {
+        refuse(QStringLiteral("Необходимо обязательно заполнить категорию блюда."), 0);
+        return SaveResult::Refused;
+    }
+    if (text(1).isEmpty()) {
+        refuse(QStringLiteral("Необходимо обязательно заполнить тип довольствующихся."), 1);
+        return SaveResult::Refused;
+    }
+    if (!prompts::yesNo(QStringLiteral("Внимание! Будут изменены выходы для всех блюд категории \"") + text(0)
+                            + QStringLiteral("\" для типа довольствующегося \"") + text(1)
+                            + QStringLiteral("\". Отменить изменения невозможно! Продолжить?"),
+                        prompts::Icon::Warning))
+        return SaveResult::Saved;
+    const QVariant o1 = leadingNumber(text(2)), o2 = leadingNumber(text(3)), o3 = leadingNumber(text(4));
+    dao::Recordset dishes = db.snapshot(QStringLiteral("select id from card_recipes where id_type_meal = ?"), {id(0)});
+    for (; !dishes.eof(); dishes.moveNext()) {
+        const QVariant dish = dishes.value(0);
+        const QVariant first = lookup(QStringLiteral("select id from output where id_card_recipe = ? and id_type_eating = ? "
+                                                     "order by id"),
+                                      {dish, id(1)});
+        if (first.isValid())
+            db.execute(QStringLiteral("update output set output1 = ?, output2 = ?, output3 = ? where id = ?"),
+                       {o1, o2, o3, first});
+        else
+            db.execute(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1, output2, output3) "
+                                      "values (?, ?, ?, ?, ?)"),
+                       {dish, id(1), o1, o2, o3});
+    }
+    return SaveResult::Saved;
+}
+
+// --- Menu-requirement cells ------------------------------------------------------------------
+
+namespace {
+
+// The digits a product's quantities are rounded to: its rule less one, or
+// the setting when it has none.
+int productDigits(SaveRun &run, const QVariant &productId)
+{
+    const int rule = int(leadingNumber(QStringLiteral("0") + run.lookup(QStringLiteral("select rule_okr from products where "
+                                                                                          "id = ?"),
+                                                                           {productId})
+                                                                     .toString()));
+    return rule - 1 == -1 ? run.opt.roundingDigits : rule - 1;
+}
+
+}  // namespace
+
+void SaveRun::requirementDishOutput()
+{
+    const QString n = trimmed(0);
+    double output = 0;
+    dao::parseNumber(n, &output);
+    QString sql = QStringLiteral("select IDMP1, output, id_product, kol, kolv, kolN, kolNv from menutr_point1 "
+                                 "where id_type_eating = ? and id_card = ?");
+    QVariantList params{ctx.reqEditConsumerTypeId, ctx.reqEditCardId};
+    if (ctx.reqEditMealId != 0) {
+        sql += QStringLiteral(" and id_eating = ?");
+        params << ctx.reqEditMealId;
+    }
+    sql += QStringLiteral(" and idm1 = ?");
+    params << ctx.requirementWorkId;
+    dao::Recordset rs = db.snapshot(sql, params);
+    for (; !rs.eof(); rs.moveNext()) {
+        const double old = dao::numberValue(rs.value(1));
+        if (old == 0) {
+            // No ratio from a line computed for no output: its quantities stay.
+            db.execute(QStringLiteral("update menutr_point1 set output = ? where IDMP1 = ?"),
+                       {n.isEmpty() ? QVariant() : QVariant(output), rs.value(0)});
+            continue;
+        }
+        const double ratio = dao::roundHalfEven(output / old, 2);
+        const int digits = productDigits(*this, rs.value(2));
+        auto scaled = [&](int col) {
+            return core::RoundAmount(dao::numberValue(rs.value(col)) * ratio, digits, opt.roundingDigits);
+        };
+        db.execute(QStringLiteral("update menutr_point1 set output = ?, kol = ?, kolv = ?, kolN = ?, kolNv = ? where IDMP1 = ?"),
+                   {n.isEmpty() ? QVariant() : QVariant(output), scaled(3), scaled(4), scaled(5), scaled(6), rs.value(0)});
+    }
+}
+
+void SaveRun::requirementProductLine()
+{
+    const bool byCategory = ctx.menuGrouping == 1;
+    QString where = QStringLiteral(" and m.id_card = ?");
+    QVariantList params{ctx.reqEditCardId};
+    if (!byCategory || (ctx.reqEditConsumerTypeId != 0 && ctx.reqEditMealId > 0)) {
+        where += QStringLiteral(" and m.id_eating = ?");
+        params << ctx.reqEditMealId;
+    }
+    where += QStringLiteral(" and m.id_product = ? and m.idm1 = ?");
+    params << ctx.reqEditProductId << ctx.requirementWorkId;
+    if (ctx.reqEditConsumerTypeId != 0) {
+        const QVariant line = lookup(QStringLiteral("select m.IDMP1 from menutr_point1 as m where m.id_type_eating = ?")
+                                         + where + QStringLiteral(" order by m.IDMP1"),
+                                     QVariantList{ctx.reqEditConsumerTypeId} + params);
+        if (line.isValid())
+            db.execute(QStringLiteral("update menutr_point1 set kol = ?, kolv = ?, kolN = ?, kolNv = ? where IDMP1 = ?"),
+                       {leadingNumber(text(1)), leadingNumber(text(2)), leadingNumber(text(4)), leadingNumber(text(5)), line});
+        return;
+    }
+    // New totals for every consumer type, split in the shares the lines had.
+    dao::Recordset rs = db.snapshot(
+        QStringLiteral("select m.IDMP1, m.kol, m.kolv, m.kolNv, m.id_product, "
+                       "(select e.koef from products as p, ed_izmer as e where p.id = m.id_product and e.id = p.id_ed_izmer) "
+                       "from menutr_point1 as m where 1 = 1")
+            + where + QStringLiteral(" order by m.IDMP1"),
+        params);
+    struct Line { QVariant id; double kol, kolv, kolNv; QVariant product, koef; };
+    QList<Line> lines;
+    double grossSum = 0, netSum = 0;
+    for (; !rs.eof(); rs.moveNext()) {
+        lines.append({rs.value(0), dao::numberValue(rs.value(1)), dao::numberValue(rs.value(2)), dao::numberValue(rs.value(3)),
+                      rs.value(4), rs.value(5)});
+        grossSum += lines.last().kolv;
+        netSum += lines.last().kolNv;
+    }
+    const double gross = leadingNumber(text(2));
+    const double net = leadingNumber(text(5));
+    for (const Line &l : lines) {
+        const double u = dao::numberValue(l.koef);
+        const int eaters = l.kol != 0 ? int(dao::roundHalfEven(u * l.kolv / l.kol, 0)) : 0;
+        if (eaters == 0)
+            continue;  // no number of consumers to derive the quantities from
+        const int d = productDigits(*this, l.product);
+        const double grossShare = grossSum != 0 ? dao::roundHalfEven(l.kolv * 100 / grossSum, 5) : 0;
+        const double netShare = netSum != 0 ? dao::roundHalfEven(l.kolNv * 100 / netSum, 5) : 0;
+        const double g = core::RoundAmount(gross * grossShare / 100, d, opt.roundingDigits);
+        const double n = core::RoundAmount(net * netShare / 100, d, opt.roundingDigits);
+        db.execute(QStringLiteral("update menutr_point1 set kol = ?, kolv = ?, kolN = ?, kolNv = ? where IDMP1 = ?"),
+                   {core::RoundAmount(u * g / eaters, d, opt.roundingDigits), g,
+                    core::RoundAmount(u * n / eaters, d, opt.roundingDigits), n, l.id});
+    }
+}
+
+// --- Print options, menu types and the main currency ----------------------------------------
+
+void SaveRun::closingSteps()
+{
+    if (k == kind::PrintOptions || k == kind::CardPrintOptions) {
+        const int all = checked(1) ? 1 : checked(2) ? 2 : 3;
+        if (k == kind::PrintOptions)
+            db.execute(QStringLiteral("update INF set allPrint = ?, vloj = ?, genVloj = ?, \"out\" = ? where IDLU = 1"),
+                       {all, checked(8) ? 1 : 0, checked(9) ? 1 : 0, checked(5) ? 1 : 2});
+        else
+            db.execute(QStringLiteral("update INF set allPrint = ? where IDLU = 1"), {all});
+    }
+    if (k == kind::MenuTypes) {
+        const int typeId = savedId > 0 ? savedId : rowId;
+        const int days = byCaption(QStringLiteral("Количество дней"));
+        const int dayCount = days >= 0 ? int(leadingNumber(trimmed(days))) : 0;
+        bool createDays = false;
+        if (menuStatusChanged) {
+            const QString rows = QStringLiteral("select plan_menu.id from plan_menu, days where plan_menu.id_day = days.id "
+                                                "and days.id_type_menu = ?");
+            if (count(rows, {typeId}) > 0) {
+                prompts::information(QStringLiteral("Вы изменили статус типа меню. Для корректной работы программа "
+                                                    "автоматически выполнит преобразование плана-меню."));
+                if (storedMenuStatus == 1) {
+                    prompts::warning(QStringLiteral("При данном преобразовании Вам необходимо отредактировать информацию в "
+                                                    "справочнике \"План-меню\", так как все блюда будут внесены в один "
+                                                    "прием пищи."));
+                    const int firstMeal = int(dao::numberValue(lookup(QStringLiteral("select id from eating order by id"))));
+                    db.execute(QStringLiteral("update plan_menu set id_eating = ?, id_type_meal = 0 where id in (")
+                                   + rows + QLatin1Char(')'),
+                               {firstMeal, typeId});
+                } else if (storedMenuStatus == 2) {
+                    db.execute(QStringLiteral("update plan_menu set id_eating = 0, id_type_meal = (select id_type_meal from "
+                                              "card_recipes where card_recipes.id = plan_menu.id_card_recipes) where id in (")
+                                   + rows + QLatin1Char(')'),
+                               {typeId});
+                }
+                core::setStatusText(QStringLiteral("Преобразование плана-меню успешно выполненно."));
+            }
+        }
+        core::AppState &s = core::state();
+        if (copy) {
+            dao::Recordset src = db.snapshot(QStringLiteral("select tname, status from type_menu where id = ?"),
+                                             {s.CopyTargetTypeMenuId});
+            const QVariant savedStatus = lookup(QStringLiteral("select status from type_menu where id = ?"), {typeId});
+            if (!src.eof() && dao::numberValue(src.value(1)) == dao::numberValue(savedStatus)) {
+                const QString grouping = dao::numberValue(src.value(1)) == 1 ? QStringLiteral("категории блюд")
+                                                                              : QStringLiteral("приемы пищи");
+                prompts::yesNo(QStringLiteral("Скопировать содержимое ") + src.value(0).toString() + QStringLiteral(" (блюда, ")
+                                   + grouping + QStringLiteral(",дни) в новое план-меню?"),
+                               prompts::Icon::Question);
+                m_back.copySourceTypeMenuId = typeId;
+                createDays = true;
+            }
+        } else if (modified && s.TypeMenuCreatedFromDialog) {
+            if (count(QStringLiteral("select id from type_menu where id <> ?"), {typeId}) > 0) {
+                const QVariant name = lookup(QStringLiteral("select tname from type_menu where id = ?"), {typeId});
+                prompts::yesNo(QStringLiteral("Заполнить новый план-меню \"") + name.toString()
+                                   + QStringLiteral("\" содержимым другого плана-меню?"),
+                               prompts::Icon::Question);
+                m_back.copySourceTypeMenuId = typeId;
+            }
+            createDays = true;
+        } else if (!s.TypeMenuCreatedFromDialog) {
+            createDays = true;
+        }
+        if (createDays && typeId > 0)
+            lists::CreatePlanDays(db, typeId, dayCount);
+    }
+    if (k == kind::Currencies && count(QStringLiteral("select IDVAL from valuta where status = -1")) == 0)
+        db.execute(QStringLiteral("update valuta set status = -1 where IDVAL = 1"));
+}
+
+// --- A new technological card ----------------------------------------------------------------
+
+void SaveRun::newCardOutputs()
+{
+    prompts::information(QStringLiteral("Вы добавили технологическую карту. Необходимо добавить выходы для каждого типа "
+                                        "довольствующихся."));
+    const prompts::InputResult answer =
+        prompts::inputBox(QStringLiteral("Введите выход блюда"), QStringLiteral("Выход блюда"), QStringLiteral("0"));
+    double output = 0;
+    if (!answer.accepted || !dao::parseNumber(answer.text, &output))
+        output = 0;
+    db.execute(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1, output2, output3) "
+                              "select ?, id, ?, 0, 0 from type_eating order by id"),
+               {savedId, output});
+}
+
+void SaveRun::openNewCardLists()
+{
+    lists::ListContext &lc = lists::listContext();
+    lc.SkipFilterRestore = true;
+    lc.NewCardId = savedId;
+    core::runMainWindowCommand(QStringLiteral("mnuOutput"));
+    prompts::information(QStringLiteral("Для корректной работы программы необходимо добавить ингредиенты в справочник "
+                                        "\"Рецептуры\"."));
+    core::runMainWindowCommand(QStringLiteral("mnuRecipes"));
+    lc.SkipFilterRestore = false;
+    lc.OpenCardLinesAfterSave = true;
+}
+
+// --- The save --------------------------------------------------------------------------------
+
+SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::ProgramOptions &options)
+{
+    SaveRun run(db, model, options);
+    SaveResult result = SaveResult::Refused;
+    try {
+        dao::Transaction tx(db);
+        result = run.run();
+        if (result != SaveResult::Saved)
+            return result;
+        tx.commit();
+    } catch (const StoreFailed &failed) {
+        prompts::warning(saveErrorMessage(failed.error));
+        prompts::warning(lockMessage());
+        return SaveResult::Refused;
+    } catch (const dao::Error &e) {
+        prompts::warning(saveErrorMessage(e));
+        return SaveResult::Refused;
+    }
+
+    // The hand-back, once everything is written.
+    const HandBack &b = run.handBack();
+    const int k = run.k;
+    core::AppState &s = core::state();
+    if (k == kind::RequirementDishLines || k == kind::RequirementProductLines)
+        s.RequirementModified = model.isModified();
+    if (k == kind::MenuTypes) {
+        if (b.copySourceTypeMenuId >= 0)
+            s.CopySourceTypeMenuId = b.copySourceTypeMenuId;
+        if (run.modified && !run.copy)
+            s.TypeMenuCreatedFromDialog = false;
+    }
+    s.DialogResult = true;
+    s.DataVersion = nextDataVersion(s.DataVersion);
+    if (b.currentRowId >= 0)
+        s.CurrentRowId = b.currentRowId;
+    if (b.editorCardId >= 0)
+        s.EditorCardId = b.editorCardId;
+    if (b.editorParentId >= 0)
+        s.EditorParentId = b.editorParentId;
+    if (b.pickedId > 0) {
+        s.PickedId = b.pickedId;
+        s.CurrentTypeMenuId = b.pickedId;
+        s.CurrentTable = kind::ConsumerTypes;
+    }
+    if ((k == kind::Norms || k == kind::PlanMenu || k == kind::Products || k == kind::Outputs || k == kind::PlannedDays)
+        && run.chosen(0))
+        s.EditorParentId2 = run.id(0);
+    if (k == kind::PlanMenu && run.chosen(1))
+        s.ParentRowId = run.id(1);
+    model.clearModified();
+    lists::ListContext &lc = lists::listContext();
+    lc.SkipFilterRestore = false;
+    lc.OpenCardLinesAfterSave = false;
+    if (k == kind::TechCards && b.newCardSaved) {
+        run.openNewCardLists();
+        s.CurrentTable = kind::Recipes;
+    }
+    return SaveResult::Saved;
+}
+
+}  // namespace editor

@@ -1,0 +1,39 @@
+#pragma once
+// Saving the row editor's row: the table's own checks, the checks of every
+// field by its descriptor, the checks of the kind, writing the row, the
+// writes that follow it and the hand-back to the opener. One save is one
+// transaction: a refused or failed save leaves the database as it was.
+//
+// Questions and messages go through the prompt service; the field the user
+// must correct is asked for through RowEditorModel::requestFocus.
+
+#include <functional>
+
+namespace dao { class Database; }
+namespace core { struct ProgramOptions; }
+
+namespace editor {
+
+class RowEditorModel;
+
+enum class SaveResult {
+    Refused,         // a check refused or a write failed: the editor stays open with its edits
+    Saved,           // written and handed back: the editor closes
+    ClosedUnsaved,   // the user chose to leave without saving: the editor closes, nothing written
+};
+
+// Saves the model's row on the database with the options. The dates the
+// checks use come from the model's context (the document's date, today).
+SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::ProgramOptions &options);
+
+// The source a new consumer type copies its outputs and norms from, as the
+// user chooses it: a consumer type's id, 0 when none was chosen, or
+// PickCancelled. The program installs a dialog; tests install an answer.
+inline constexpr int PickCancelled = -2;
+using ConsumerTypePicker = std::function<int(dao::Database &db)>;
+void setConsumerTypePicker(ConsumerTypePicker picker);
+
+// DataVersion after one more save: counts up, 0 again past 30000.
+int nextDataVersion(int version);
+
+}  // namespace editor

@@ -1,0 +1,101 @@
+#pragma once
+// The state of one save of the row editor, shared by its checks
+// (rowchecks.cpp) and its writes (rowsave.cpp). Not for use outside them.
+
+#include "core/options.h"
+#include "editor/editorcontext.h"
+#include "editor/roweditormodel.h"
+#include "editor/rowsave.h"
+#include "platform/dao/dao.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+namespace editor {
+
+// What the save leaves for the opener once it is committed.
+struct HandBack {
+    int currentRowId = -1;  // -1: unchanged
+    int editorCardId = -1;
+    int editorParentId = -1;
+    int editorParentId2 = -1;
+    int parentRowId = -1;
+    int pickedId = -1;      // the source of a new consumer type's copies
+    bool newCardSaved = false;
+    int copySourceTypeMenuId = -1;
+};
+
+class SaveRun {
+public:
+    SaveRun(dao::Database &db, RowEditorModel &model, const core::ProgramOptions &options);
+
+    SaveResult run();
+    const HandBack &handBack() const { return m_back; }
+    void openNewCardLists();  // after the commit
+
+    // --- Checks (rowchecks.cpp) ---
+    bool validateSpecialFields();
+    bool validateFields();
+    SaveResult perKindChecks();
+    bool checkExpenseStock();
+    bool checkWriteOffStock();
+    SaveResult checkNormGroup();
+    bool checkNormProduct();
+    bool checkConsumerCounts();
+    bool checkSeasonPeriod();
+    bool checkDocumentLineDuplicates();
+    bool checkDishLine();
+
+    // --- Writes (rowsave.cpp) ---
+    SaveResult writePath();
+    QList<QPair<QString, QVariant>> fieldValues();
+    bool storeRow(const QList<QPair<QString, QVariant>> &values);
+    bool copiesForNewConsumerType();
+    void followUps();
+    SaveResult outputsByCategory();
+    void requirementDishOutput();
+    void requirementProductLine();
+    void closingSteps();
+    void newCardOutputs();
+
+    // --- Reading the fields ---
+    const FieldState &f(int i) const { return m.field(i); }
+    bool has(int i) const { return i >= 0 && i < m.fieldCount(); }
+    QString text(int i) const { return has(i) ? f(i).text : QString(); }
+    QString trimmed(int i) const { return text(i).trimmed(); }
+    bool chosen(int i) const { return has(i) && f(i).currentIndex >= 0 && f(i).currentIndex < f(i).items.size(); }
+    int id(int i) const { return chosen(i) ? f(i).items.at(f(i).currentIndex).itemData : 0; }
+    QString listText(int i) const { return chosen(i) ? f(i).items.at(f(i).currentIndex).text : QString(); }
+    bool checked(int i) const { return has(i) && f(i).checked; }
+    int byCaption(const QString &caption) const { return m.fieldIndexByCaption(caption); }
+
+    // Refuses the save: the warning, then the focus on the field (when >= 0).
+    bool refuse(const QString &message, int focus = -1, bool selectAll = false);
+
+    // Queries whose failure throws (the save then stops with a message).
+    int count(const QString &sql, const dao::Params &params = {});
+    QVariant lookup(const QString &sql, const dao::Params &params = {});
+
+    dao::Database &db;
+    RowEditorModel &m;
+    core::ProgramOptions opt;
+    EditorContext ctx;
+    int k = 0;
+    bool copy = false;
+    int rowId = 0;
+    bool isNew = false;   // appended: a new row or a copy
+    int ownId = 0;        // the row left out of uniqueness tests: 0 for a copy
+    bool modified = false;
+    bool menuStatusChanged = false;
+    int storedMenuStatus = 0;
+    int savedId = 0;      // the key of the written row
+    HandBack m_back;
+};
+
+// The number a text begins with, commas read as points (blanks before it
+// skipped); 0 when it begins with none.
+double leadingNumber(const QString &text);
+
+}  // namespace editor

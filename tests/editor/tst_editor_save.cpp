@@ -1,0 +1,718 @@
+// Saving a row of the row editor: field rules, uniqueness, the stock checks
+// of expense and write-off lines, norms and their groups, seasonal periods,
+// duplicate document lines, copies for a new consumer type, the hand-back and
+// the one transaction of a save.
+
+#include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/options.h"
+#include "editor/roweditormodel.h"
+#include "editor/rowsave.h"
+#include "editorfixture.h"
+#include "support/scriptedprompts.h"
+
+#include <QtTest/QTest>
+
+namespace kind = core::kind;
+
+using editor::EditorContext;
+using editor::RowEditorModel;
+using editor::SaveResult;
+using prompts::Answer;
+
+namespace {
+
+const QDate DocDate(2024, 3, 15);
+
+EditorContext ctx(int kind, int rowId = 0, bool copy = false)
+{
+    EditorContext c;
+    c.kind = kind;
+    c.currentRowId = rowId;
+    c.copyFlag = copy;
+    c.today = DocDate;
+    c.now = QTime(10, 30);
+    c.documentDate = DocDate;
+    c.writeOffDate = DocDate;
+    return c;
+}
+
+// Chooses the item with the id in a combo, as the user would.
+void choose(RowEditorModel &m, int field, int itemData)
+{
+    const QList<core::ComboItem> &items = m.field(field).items;
+    for (int i = 0; i < items.size(); ++i)
+        if (items.at(i).itemData == itemData) {
+            m.setCurrentIndex(field, i);
+            return;
+        }
+    QFAIL(qPrintable(QStringLiteral("no item %1 in field %2").arg(itemData).arg(field)));
+}
+
+// A combo whose list is given by the test (the stock lots of a line).
+void offer(RowEditorModel &m, int field, int itemData, const QString &text)
+{
+    m.fieldState(field).items = {{text, itemData}};
+    m.setCurrentIndex(field, 0);
+}
+
+QString shortOfStock(const QString &available)
+{
+    return QStringLiteral("На складе не хватает продукта либо вы неправильно заполнили поле Количество! "
+                          "Доступно: %1 единиц продукта. Продолжить?")
+        .arg(available);
+}
+
+SaveResult save(editortest::Fixture &fx, RowEditorModel &m)
+{
+    return editor::SaveRow(*fx.db, m, core::ProgramOptions{});
+}
+
+QVariant value(editortest::Fixture &fx, const QString &sql, const dao::Params &params = {})
+{
+    return fx.db->scalar(sql, params);
+}
+
+int rows(editortest::Fixture &fx, const QString &table)
+{
+    return value(fx, QStringLiteral("select count(*) from %1").arg(table)).toInt();
+}
+
+}  // namespace
+
+class TestEditorSave : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { core::resetState(); }
+
+    // Required texts, numbers of each kind and the fields that take 0.
+    void fieldRules_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("factor");
+        QTest::addColumn<QString>("message");  // empty: saved
+        QTest::newRow("blank name") << QStringLiteral("   ") << QStringLiteral("1")
+                                    << QStringLiteral("Необходимо обязательно заполнить поле \"Наименование\".");
+        QTest::newRow("zero") << QStringLiteral("г") << QStringLiteral("0")
+                              << QStringLiteral("Значение \"0\" поля \"Коэффициент пересчета в граммы\" не корректно. "
+                                                "Измените введенное значение.");
+        QTest::newRow("negative") << QStringLiteral("г") << QStringLiteral("-5")
+                                  << QStringLiteral("Значение \"-5\" поля \"Коэффициент пересчета в граммы\" не корректно. "
+                                                    "Измените введенное значение.");
+        QTest::newRow("letters") << QStringLiteral("г") << QStringLiteral("abc")
+                                 << QStringLiteral("Значение \"abc\" поля \"Коэффициент пересчета в граммы\" не корректно. "
+                                                   "Измените введенное значение.");
+        QTest::newRow("decimal comma") << QStringLiteral(" г ") << QStringLiteral("12,5") << QString();
+    }
+
+    void fieldRules()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, factor);
+        QFETCH(QString, message);
+        editortest::Fixture fx;
+        PromptScript prompts;
+        RowEditorModel m(*fx.db, ctx(kind::Units));
+        QVERIFY(m.load());
+        m.setText(0, name);
+        m.setText(1, factor);
+        const int before = rows(fx, QStringLiteral("ed_izmer"));
+        const SaveResult r = save(fx, m);
+        if (message.isEmpty()) {
+            QCOMPARE(r, SaveResult::Saved);
+            const int id = core::state().CurrentRowId;
+            QCOMPARE(value(fx, QStringLiteral("select ename from ed_izmer where id = ?"), {id}).toString(), QStringLiteral("г"));
+            QCOMPARE(value(fx, QStringLiteral("select koef from ed_izmer where id = ?"), {id}).toDouble(), 12.5);
+            QVERIFY(core::state().DialogResult);
+        } else {
+            QCOMPARE(r, SaveResult::Refused);
+            QCOMPARE(prompts->texts(), QStringList{message});
+            QCOMPARE(rows(fx, QStringLiteral("ed_izmer")), before);
+            QVERIFY(!core::state().DialogResult);
+        }
+    }
+
+    // A unique name is compared without letter case, Cyrillic included; an
+    // edited row is not its own duplicate, a copy counts its source.
+    void uniqueName_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("new, other case") << false << false << QStringLiteral("овощи") << true;
+        QTest::newRow("new, other name") << false << false << QStringLiteral("Фрукты") << false;
+        QTest::newRow("edit itself") << true << false << QStringLiteral("ОВОЩИ") << false;
+        QTest::newRow("copy unchanged") << true << true << QStringLiteral("Овощи") << true;
+    }
+
+    void uniqueName()
+    {
+        QFETCH(bool, existing);
+        QFETCH(bool, copy);
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        editortest::Fixture fx;
+        PromptScript prompts;
+        RowEditorModel m(*fx.db, ctx(kind::ProductGroups, existing ? fx.ids.group : 0, copy));
+        QVERIFY(m.load());
+        m.setText(0, name);
+        m.markModified();
+        QCOMPARE(save(fx, m), refused ? SaveResult::Refused : SaveResult::Saved);
+        if (refused)
+            QCOMPARE(prompts->lastText(), QStringLiteral("Значение \"%1\" поля \"Наименование\" уже имеется в другой строке "
+                                                         "справочника. Измените введенное значение.")
+                                              .arg(name));
+        QCOMPARE(rows(fx, QStringLiteral("product_group")), !refused && !existing ? 2 : 1);
+    }
+
+    // What an expense line may take from its lot: the balance on the
+    // document's date without this line, every other line counted once.
+    void expenseStock_data()
+    {
+        QTest::addColumn<bool>("approved");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("available");
+        // The lot holds 10; an approved expense before the date takes 3; a
+        // later approved one (4) and a draft (2) do not count. The document
+        // holds the edited line (5) and another line (1) of the lot.
+        QTest::newRow("new line, draft") << false << QStringLiteral("new") << QStringLiteral("1");
+        QTest::newRow("edited line, draft") << false << QStringLiteral("edit") << QStringLiteral("6");
+        QTest::newRow("edited line, approved") << true << QStringLiteral("edit") << QStringLiteral("6");
+        QTest::newRow("copy, approved") << true << QStringLiteral("copy") << QStringLiteral("1");
+        QTest::newRow("new line, approved") << true << QStringLiteral("new") << QStringLiteral("1");
+    }
+
+    void expenseStock()
+    {
+        QFETCH(bool, approved);
+        QFETCH(QString, mode);
+        QFETCH(QString, available);
+        editortest::Fixture fx;
+        const int lot = fx.ids.lot;
+        auto doc = [&](const char *date, int status) {
+            fx.exec(QStringLiteral("insert into expence_docum (ddate, status) values (?, ?)"),
+                    {QString::fromLatin1(date), status});
+            return int(fx.db->lastInsertId());
+        };
+        auto line = [&](int docId, double quantity, int type) {
+            fx.exec(QStringLiteral("insert into expense (id_expence_docum, id_storage, quantity, id_type_eating) "
+                                   "values (?, ?, ?, ?)"),
+                    {docId, lot, quantity, type});
+            return int(fx.db->lastInsertId());
+        };
+        fx.exec(QStringLiteral("insert into type_eating (ename, shname, status) values ('Взрослые', 'Взр', -1)"));
+        const int otherType = int(fx.db->lastInsertId());
+        line(doc("2024-03-01", -1), 3, otherType);
+        line(doc("2024-04-01", -1), 4, otherType);
+        line(doc("2024-03-01", 0), 2, otherType);
+        const int current = doc("2024-03-15", approved ? -1 : 0);
+        const int edited = line(current, 5, fx.ids.consumerType);
+        line(current, 1, otherType);
+
+        PromptScript prompts;
+        EditorContext c = ctx(kind::Expense, mode == QLatin1String("new") ? 0 : edited, mode == QLatin1String("copy"));
+        c.currentDocumentId = current;
+        c.selectedLineId = lot;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        offer(m, 0, lot, QStringLiteral("Картофель"));
+        choose(m, 3, fx.ids.consumerType);
+        m.setText(2, QStringLiteral("100"));
+        prompts->expect(Answer::No);
+        QCOMPARE(save(fx, m), SaveResult::Refused);
+        QCOMPARE(prompts->texts(), QStringList{shortOfStock(available)});
+        QCOMPARE(prompts->records().first().prompt.defaultAnswer, Answer::No);
+    }
+
+    // A write-off line: the edited line left out, a copy counted, other lines
+    // of the document only once it is approved; the exact balance passes.
+    void writeOffStock_data()
+    {
+        QTest::addColumn<bool>("approved");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("available");  // empty: no question, saved
+        QTest::newRow("new, draft") << false << QStringLiteral("new") << QStringLiteral("100") << QStringLiteral("8");
+        QTest::newRow("edited, approved") << true << QStringLiteral("edit") << QStringLiteral("100") << QStringLiteral("8");
+        QTest::newRow("copy, approved") << true << QStringLiteral("copy") << QStringLiteral("100") << QStringLiteral("4");
+        QTest::newRow("new, approved") << true << QStringLiteral("new") << QStringLiteral("100") << QStringLiteral("4");
+        QTest::newRow("exactly the balance") << false << QStringLiteral("new") << QStringLiteral("8") << QString();
+        QTest::newRow("a little more") << false << QStringLiteral("new") << QStringLiteral("8,001") << QStringLiteral("8");
+    }
+
+    void writeOffStock()
+    {
+        QFETCH(bool, approved);
+        QFETCH(QString, mode);
+        QFETCH(QString, quantity);
+        QFETCH(QString, available);
+        editortest::Fixture fx;
+        const int lot = fx.ids.lot;
+        fx.exec(QStringLiteral("insert into spisanie (wdate, status) values ('2024-03-01', -1)"));
+        fx.exec(QStringLiteral("insert into spisanie_point (id_spisanie, id_storage, quantity) values (?, ?, 2)"),
+                {int(fx.db->lastInsertId()), lot});
+        fx.exec(QStringLiteral("insert into spisanie (wdate, status) values ('2024-03-15', ?)"), {approved ? -1 : 0});
+        const int current = int(fx.db->lastInsertId());
+        fx.exec(QStringLiteral("insert into spisanie_point (id_spisanie, id_storage, quantity) values (?, ?, 4)"),
+                {current, lot});
+        const int edited = int(fx.db->lastInsertId());
+        if (mode == QLatin1String("new"))
+            fx.exec(QStringLiteral("update spisanie_point set id_storage = 0 where id = ?"), {edited});  // no duplicate
+
+        PromptScript prompts;
+        EditorContext c = ctx(kind::WriteOffs, mode == QLatin1String("new") ? 0 : edited, mode == QLatin1String("copy"));
+        c.currentDocumentId = current;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        offer(m, 0, lot, QStringLiteral("Картофель"));
+        m.setText(2, quantity);
+        if (available.isEmpty()) {
+            QCOMPARE(save(fx, m), SaveResult::Saved);
+            QVERIFY(prompts->texts().isEmpty());
+            return;
+        }
+        if (mode == QLatin1String("new"))
+            fx.exec(QStringLiteral("update spisanie_point set id_storage = ? where id = ?"), {lot, edited});
+        prompts->expect(Answer::No);
+        QCOMPARE(save(fx, m), SaveResult::Refused);
+        QCOMPARE(prompts->texts(), QStringList{shortOfStock(available)});
+    }
+
+    // A lot that does not count on the date is no stock at all.
+    void lotNotInStock_data()
+    {
+        QTest::addColumn<QString>("receiptDate");
+        QTest::addColumn<int>("receiptStatus");
+        QTest::addColumn<bool>("storageExists");
+        QTest::newRow("received later") << QStringLiteral("2024-03-16") << -1 << true;
+        QTest::newRow("draft receipt") << QStringLiteral("2024-03-01") << 0 << true;
+        QTest::newRow("no such storage") << QStringLiteral("2024-03-01") << -1 << false;
+    }
+
+    void lotNotInStock()
+    {
+        QFETCH(QString, receiptDate);
+        QFETCH(int, receiptStatus);
+        QFETCH(bool, storageExists);
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into receipt (rdate, status) values (?, ?)"), {receiptDate, receiptStatus});
+        fx.exec(QStringLiteral("update storage set status = 0, id_receipt = ?, IDSS = ? where id = ?"),
+                {int(fx.db->lastInsertId()), storageExists ? fx.ids.storage : 999, fx.ids.lot});
+        fx.exec(QStringLiteral("insert into spisanie (wdate, status) values ('2024-03-15', 0)"));
+        PromptScript prompts;
+        EditorContext c = ctx(kind::WriteOffs);
+        c.currentDocumentId = int(fx.db->lastInsertId());
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        offer(m, 0, fx.ids.lot, QStringLiteral("Картофель"));
+        m.setText(2, QStringLiteral("1"));
+        QCOMPARE(save(fx, m), SaveResult::Refused);
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("На складе на 15 марта 2024г. нет данного продукта!")});
+        QCOMPARE(rows(fx, QStringLiteral("spisanie_point")), 0);
+    }
+
+    // A group name typed over an existing norm row: rename the group, make a
+    // new one, or stay in the editor.
+    void normNewGroupName_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("edited");  // groups afterwards
+        QTest::addColumn<QString>("other");
+        QTest::newRow("rename the group") << int(Answer::Yes) << QStringLiteral("Корнеплоды") << QStringLiteral("Корнеплоды");
+        QTest::newRow("a new group") << int(Answer::No) << QStringLiteral("Корнеплоды") << QStringLiteral("Овощи");
+        QTest::newRow("cancel") << int(Answer::Cancel) << QStringLiteral("Овощи") << QStringLiteral("Овощи");
+    }
+
+    void normNewGroupName()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, edited);
+        QFETCH(QString, other);
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into norms (gname, id_type_eating, norm, id_product) values ('Овощи', ?, 250, ?)"),
+                {fx.ids.consumerType, fx.ids.product2});
+        const int otherNorm = int(fx.db->lastInsertId());
+        PromptScript prompts;
+        EditorContext c = ctx(kind::Norms, fx.ids.norm);
+        c.selectedRowCaption = QStringLiteral("Овощи");
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        m.setEditText(1, QStringLiteral("Корнеплоды"));
+        m.markModified();
+        prompts->expect(Answer(answer));
+        QCOMPARE(save(fx, m), Answer(answer) == Answer::Cancel ? SaveResult::Refused : SaveResult::Saved);
+        QCOMPARE(value(fx, QStringLiteral("select gname from norms where id = ?"), {fx.ids.norm}).toString(), edited);
+        QCOMPARE(value(fx, QStringLiteral("select gname from norms where id = ?"), {otherNorm}).toString(), other);
+    }
+
+    // A product moved to another group with a changed norm: the norm goes to
+    // the group it is saved under, never to the group it left. A new row
+    // with a new group name asks nothing.
+    void normFollowsSavedGroup()
+    {
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into norms (gname, id_type_eating, norm, id_product) values ('Овощи', ?, 250, ?)"),
+                {fx.ids.consumerType, fx.ids.product2});
+        const int stays = int(fx.db->lastInsertId());
+        fx.exec(QStringLiteral("insert into products (pname, id_product_group, id_ed_izmer) values ('Молоко', ?, ?)"),
+                {fx.ids.group, fx.ids.unit});
+        const int milk = int(fx.db->lastInsertId());
+        fx.exec(QStringLiteral("insert into norms (gname, id_type_eating, norm, id_product) values ('Молочные', ?, 100, ?)"),
+                {fx.ids.consumerType, milk});
+        const int dairy = int(fx.db->lastInsertId());
+
+        PromptScript prompts;
+        EditorContext c = ctx(kind::Norms, fx.ids.norm);
+        c.selectedRowCaption = QStringLiteral("Овощи");
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        const QList<core::ComboItem> &groups = m.field(1).items;
+        for (int i = 0; i < groups.size(); ++i)
+            if (groups.at(i).text == QStringLiteral("Молочные"))
+                m.setCurrentIndex(1, i);
+        m.setText(2, QStringLiteral("150"));
+        prompts->expect(Answer::No);   // move this product only
+        prompts->expect(Answer::Yes);  // the norm for the whole group
+        QCOMPARE(save(fx, m), SaveResult::Saved);
+        auto norm = [&](int id) { return value(fx, QStringLiteral("select norm from norms where id = ?"), {id}).toDouble(); };
+        QCOMPARE(value(fx, QStringLiteral("select gname from norms where id = ?"), {fx.ids.norm}).toString(),
+                 QStringLiteral("Молочные"));
+        QCOMPARE(norm(fx.ids.norm), 150.0);
+        QCOMPARE(norm(dairy), 150.0);
+        QCOMPARE(norm(stays), 250.0);
+
+        // A new row naming a new group.
+        PromptScript quiet;
+        fx.exec(QStringLiteral("insert into products (pname, id_product_group, id_ed_izmer) values ('Яблоко', ?, ?)"),
+                {fx.ids.group, fx.ids.unit});
+        const int apple = int(fx.db->lastInsertId());
+        RowEditorModel n(*fx.db, ctx(kind::Norms));
+        QVERIFY(n.load());
+        choose(n, 0, fx.ids.consumerType);
+        n.setEditText(1, QStringLiteral("Фрукты"));
+        n.setText(2, QStringLiteral("80"));
+        choose(n, 3, apple);
+        QCOMPARE(save(fx, n), SaveResult::Saved);
+        QVERIFY(quiet->texts().isEmpty());
+        QCOMPARE(value(fx, QStringLiteral("select gname from norms where id = ?"), {core::state().CurrentRowId}).toString(),
+                 QStringLiteral("Фрукты"));
+    }
+
+    // The outputs of every dish of a category for one consumer type: made
+    // where missing, an empty output written as 0; "Нет" writes nothing.
+    void outputsOfCategory_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("declined") << false;
+    }
+
+    void outputsOfCategory()
+    {
+        QFETCH(bool, confirm);
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1, output2, output3) "
+                               "values (?, ?, 100, 50, 20)"),
+                {fx.ids.card, fx.ids.consumerType});
+        PromptScript prompts;
+        EditorContext c = ctx(kind::OutputsByCategory);
+        c.outputCategoryId = fx.ids.category;
+        c.outputConsumerTypeId = fx.ids.consumerType;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        choose(m, 0, fx.ids.category);
+        choose(m, 1, fx.ids.consumerType);
+        m.setText(2, QStringLiteral("12,5"));
+        m.setText(3, QString());
+        m.setText(4, QStringLiteral("30"));
+        prompts->expect(confirm ? Answer::Yes : Answer::No);
+        QCOMPARE(save(fx, m), SaveResult::Saved);
+        QVERIFY(core::state().DialogResult);
+        auto outputs = [&](int card) {
+            dao::Recordset rs = fx.db->snapshot(QStringLiteral("select output1, output2, output3 from output where "
+                                                               "id_card_recipe = ? and id_type_eating = ?"),
+                                                {card, fx.ids.consumerType});
+            return rs.eof() ? QList<double>{} : QList<double>{rs.value(0).toDouble(), rs.value(1).toDouble(), rs.value(2).toDouble()};
+        };
+        if (confirm) {
+            QCOMPARE(outputs(fx.ids.card), (QList<double>{12.5, 0, 30}));
+            QCOMPARE(outputs(fx.ids.card2), (QList<double>{12.5, 0, 30}));
+        } else {
+            QCOMPARE(outputs(fx.ids.card), (QList<double>{100, 50, 20}));
+            QCOMPARE(outputs(fx.ids.card2), QList<double>{});
+        }
+    }
+
+    // A planned day's name is unique within its menu type, letter case
+    // ignored; renaming a day to its own name passes, a copy counts its source.
+    void dayNames_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<bool>("otherMenu");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("new, other case") << false << false << false << QStringLiteral("день 1") << true;
+        QTest::newRow("new, other menu type") << false << false << true << QStringLiteral("День 1") << false;
+        QTest::newRow("renamed to itself") << true << false << false << QStringLiteral("ДЕНЬ 1") << false;
+        QTest::newRow("copy unchanged") << true << true << false << QStringLiteral("День 1") << true;
+    }
+
+    void dayNames()
+    {
+        QFETCH(bool, existing);
+        QFETCH(bool, copy);
+        QFETCH(bool, otherMenu);
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into type_menu (tname, status, sezon) values ('Диетическое', 2, 1)"));
+        const int other = int(fx.db->lastInsertId());
+        PromptScript prompts;
+        RowEditorModel m(*fx.db, ctx(kind::PlannedDays, existing ? fx.ids.day : 0, copy));
+        QVERIFY(m.load());
+        choose(m, 0, otherMenu ? other : fx.ids.menuType);
+        m.setText(1, name);
+        m.markModified();
+        QCOMPARE(save(fx, m), refused ? SaveResult::Refused : SaveResult::Saved);
+        if (refused)
+            QCOMPARE(prompts->lastText(), QStringLiteral("Для типа меню \"Основное (осенне-зимний)\" уже добавлен день \"%1\". Измените "
+                                                         "выбранные значения.")
+                                              .arg(name));
+    }
+
+    // Seasonal loss periods compared as ranges of the year (months 0-11).
+    void seasonPeriods_data()
+    {
+        QTest::addColumn<QList<int>>("stored");  // day_n, mes_n, day_o, mes_o
+        QTest::addColumn<QList<int>>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("overlapping") << QList<int>{10, 2, 20, 4} << QList<int>{1, 3, 30, 5} << true;
+        QTest::newRow("inside, days apart") << QList<int>{1, 2, 31, 4} << QList<int>{15, 3, 30, 5} << true;
+        QTest::newRow("after") << QList<int>{1, 2, 31, 4} << QList<int>{1, 5, 30, 5} << false;
+        QTest::newRow("over the new year") << QList<int>{1, 10, 28, 1} << QList<int>{10, 0, 20, 0} << true;
+        QTest::newRow("beside one over the new year") << QList<int>{1, 10, 28, 1} << QList<int>{1, 3, 30, 8} << false;
+    }
+
+    void seasonPeriods()
+    {
+        QFETCH(QList<int>, stored);
+        QFETCH(QList<int>, typed);
+        QFETCH(bool, refused);
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into sezon (id_product, day_n, mes_n, day_o, mes_o, proz) values (?, ?, ?, ?, ?, 10)"),
+                {fx.ids.product, stored[0], stored[1], stored[2], stored[3]});
+        PromptScript prompts;
+        RowEditorModel m(*fx.db, ctx(kind::SeasonalLosses));
+        QVERIFY(m.load());
+        choose(m, 0, fx.ids.product);
+        choose(m, 2, typed[0]);
+        choose(m, 3, typed[1]);
+        choose(m, 5, typed[2]);
+        choose(m, 6, typed[3]);
+        m.setText(7, QStringLiteral("15"));
+        QCOMPARE(save(fx, m), refused ? SaveResult::Refused : SaveResult::Saved);
+        QCOMPARE(rows(fx, QStringLiteral("sezon")), refused ? 1 : 2);
+    }
+
+    // A receipt holds a product once per unit, price and storage; the price
+    // compares as a number.
+    void receiptDuplicates_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("same price, other spelling") << QStringLiteral("12,50") << true;
+        QTest::newRow("other price") << QStringLiteral("13") << false;
+    }
+
+    void receiptDuplicates()
+    {
+        QFETCH(QString, price);
+        QFETCH(bool, refused);
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into receipt (rdate, status) values ('2024-03-15', 0)"));
+        const int receipt = int(fx.db->lastInsertId());
+        fx.exec(QStringLiteral("update storage set status = 0, id_receipt = ?, cost = 12.5 where id = ?"), {receipt, fx.ids.lot});
+        PromptScript prompts;
+        EditorContext c = ctx(kind::Receipts);
+        c.currentDocumentId = receipt;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        choose(m, 0, fx.ids.product);
+        choose(m, 1, fx.ids.unit);
+        m.setText(2, QStringLiteral("3"));
+        m.setText(3, price);
+        m.setText(4, QStringLiteral("37,5"));
+        m.setDate(7, QDate(2024, 3, 1));
+        m.setDate(8, QDate(2024, 4, 1));
+        choose(m, 11, fx.ids.storage);
+        QCOMPARE(save(fx, m), refused ? SaveResult::Refused : SaveResult::Saved);
+        if (refused)
+            QCOMPARE(prompts->lastText(),
+                     QStringLiteral("Продукт \"Картофель\" в единицах измерения \"кг\" с ценой за единицу измерения 12,50 "
+                                    "руб. уже добавлен на склад \"Склад №1\" в текущем приходе. Измените введенное значение."));
+        QCOMPARE(value(fx, QStringLiteral("select count(*) from storage where id_receipt = ?"), {receipt}).toInt(),
+                 refused ? 1 : 2);
+    }
+
+    // A new consumer type takes the outputs, norms with their meal split,
+    // dish volumes and every physiological norm with all its vitamin norms
+    // of the chosen type; a cancelled choice writes nothing, not even the type.
+    void consumerTypeCopies_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("copied") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void consumerTypeCopies()
+    {
+        QFETCH(bool, cancel);
+        editortest::Fixture fx;
+        const int source = fx.ids.consumerType;
+        fx.exec(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1, output2, output3) "
+                               "values (?, ?, 200, 0, 0)"),
+                {fx.ids.card, source});
+        fx.exec(QStringLiteral("insert into norms_point (id_norms, id_eating, kol) values (?, ?, 40)"),
+                {fx.ids.norm, fx.ids.meal});
+        fx.exec(QStringLiteral("insert into SOBBLUD (id_type_eating, id_eating, objemMin, objemMax, status) "
+                               "values (?, ?, 300, 400, -1)"),
+                {source, fx.ids.meal});
+        for (int n = 0; n < 2; ++n) {
+            fx.exec(QStringLiteral("insert into fnorms (id_type_eating, nfat, nprotein) values (?, ?, 70)"), {source, 60 + n});
+            fx.exec(QStringLiteral("insert into fnorms_vit (idf, id_vitamin, kol) values (?, ?, ?)"),
+                    {int(fx.db->lastInsertId()), fx.ids.vitamin, 10 + n});
+        }
+        const int types = rows(fx, QStringLiteral("type_eating"));
+
+        PromptScript prompts;
+        editor::setConsumerTypePicker([&](dao::Database &) { return cancel ? editor::PickCancelled : source; });
+        RowEditorModel m(*fx.db, ctx(kind::ConsumerTypes));
+        QVERIFY(m.load());
+        m.setText(0, QStringLiteral("Дети 12-18 лет"));
+        m.setText(1, QStringLiteral("12-18"));
+        choose(m, 3, fx.ids.menuType);
+        m.setChecked(4, true);
+        prompts->expect(Answer::Yes);  // the outputs
+        if (!cancel)
+            prompts->expect(Answer::Yes);  // the norms
+        const SaveResult r = save(fx, m);
+        editor::setConsumerTypePicker({});
+        if (cancel) {
+            QCOMPARE(r, SaveResult::Refused);
+            QCOMPARE(rows(fx, QStringLiteral("type_eating")), types);
+            QCOMPARE(rows(fx, QStringLiteral("output")), 1);
+            return;
+        }
+        QCOMPARE(r, SaveResult::Saved);
+        const int t = core::state().CurrentRowId;
+        auto countFor = [&](const char *sql) { return value(fx, QString::fromUtf8(sql), {t}).toInt(); };
+        QCOMPARE(countFor("select count(*) from output where id_type_eating = ? and output1 = 200"), 1);
+        QCOMPARE(countFor("select count(*) from norms where id_type_eating = ? and gname = 'Овощи' and norm = 250"), 1);
+        QCOMPARE(countFor("select count(*) from norms_point where kol = 40 and id_norms in "
+                          "(select id from norms where id_type_eating = ?)"),
+                 1);
+        QCOMPARE(countFor("select count(*) from SOBBLUD where id_type_eating = ? and objemMax = 400"), 1);
+        QCOMPARE(countFor("select count(*) from fnorms where id_type_eating = ?"), 2);
+        QCOMPARE(countFor("select count(*) from fnorms_vit where idf in (select idf from fnorms where id_type_eating = ?)"), 2);
+        QCOMPARE(core::state().PickedId, source);
+    }
+
+    // One save is one transaction: a write that fails after the row leaves
+    // nothing of the save, and the failed write is reported twice.
+    void failingWriteRollsBack()
+    {
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("create trigger no_vitamins before insert on vitamin_quantity "
+                               "begin select raise(abort, 'запрещено'); end"));
+        const int products = rows(fx, QStringLiteral("products"));
+        PromptScript prompts;
+        RowEditorModel m(*fx.db, ctx(kind::Products));
+        QVERIFY(m.load());
+        choose(m, 0, fx.ids.group);
+        m.setText(1, QStringLiteral("Свекла"));
+        choose(m, 2, fx.ids.unit);
+        m.setText(8, QStringLiteral("5"));
+        choose(m, 9, m.field(9).items.value(0).itemData);
+        choose(m, 10, m.field(10).items.value(0).itemData);
+        QCOMPARE(save(fx, m), SaveResult::Refused);
+        QCOMPARE(rows(fx, QStringLiteral("products")), products);
+        QCOMPARE(prompts->texts().size(), 1);
+        QVERIFY(prompts->lastText().startsWith(QStringLiteral("Возникла ошибка при сохранении данных.")));
+        QVERIFY(!core::state().DialogResult);
+
+        // The row itself refused by the database: the error, then the lock message.
+        fx.exec(QStringLiteral("create trigger no_units before update on ed_izmer begin select raise(abort, 'нет'); end"));
+        PromptScript again;
+        RowEditorModel u(*fx.db, ctx(kind::Units, fx.ids.unit));
+        QVERIFY(u.load());
+        u.setText(1, QStringLiteral("999"));
+        QCOMPARE(save(fx, u), SaveResult::Refused);
+        QCOMPARE(again->texts().size(), 2);
+        QVERIFY(again->texts().at(0).startsWith(QStringLiteral("Возникла ошибка при сохранении данных.")));
+        QVERIFY(again->texts().at(1).startsWith(QStringLiteral("Извините, но эта строка")));
+    }
+
+    // Saving a physiological norm rewrites the norms of the vitamins it
+    // shows and keeps those of the vitamins it does not.
+    void physiologicalVitamins()
+    {
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into vitamin (vname, shname, ispCard) values ('Витамин D', 'D', 0)"));
+        const int hidden = int(fx.db->lastInsertId());
+        fx.exec(QStringLiteral("insert into fnorms (id_type_eating, nfat, nprotein, ncarbohyd, ncalories) "
+                               "values (?, 1, 2, 3, 4)"),
+                {fx.ids.consumerType});
+        const int idf = int(fx.db->lastInsertId());
+        fx.exec(QStringLiteral("insert into fnorms_vit (idf, id_vitamin, kol) values (?, ?, 5), (?, ?, 7)"),
+                {idf, fx.ids.vitamin, idf, hidden});
+        PromptScript prompts;
+        RowEditorModel m(*fx.db, ctx(kind::PhysiologicalNorms, idf));
+        QVERIFY(m.load());
+        const int c = m.fieldIndexByCaption(QStringLiteral("C"));
+        QVERIFY(c >= 7);
+        m.setText(c, QStringLiteral("60,5"));
+        QCOMPARE(save(fx, m), SaveResult::Saved);
+        QCOMPARE(value(fx, QStringLiteral("select kol from fnorms_vit where idf = ? and id_vitamin = ?"), {idf, fx.ids.vitamin})
+                     .toDouble(),
+                 60.5);
+        QCOMPARE(value(fx, QStringLiteral("select kol from fnorms_vit where idf = ? and id_vitamin = ?"), {idf, hidden})
+                     .toDouble(),
+                 7.0);
+        QCOMPARE(value(fx, QStringLiteral("select count(*) from fnorms_vit where idf = ?"), {idf}).toInt(), 2);
+    }
+
+    // The hand-back: confirmed, the new row's id, DataVersion counting up and
+    // starting again after 30000.
+    void handBack_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("counts up") << 29999 << 30000;
+        QTest::newRow("wraps") << 30000 << 0;
+    }
+
+    void handBack()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        editortest::Fixture fx;
+        PromptScript prompts;
+        core::state().DataVersion = before;
+        core::state().CurrentRowId = 77;
+        RowEditorModel m(*fx.db, ctx(kind::Storages));
+        QVERIFY(m.load());
+        m.setText(0, QStringLiteral("Склад №2"));
+        QCOMPARE(save(fx, m), SaveResult::Saved);
+        QCOMPARE(core::state().DataVersion, after);
+        QVERIFY(core::state().DialogResult);
+        QCOMPARE(value(fx, QStringLiteral("select name from STORAGES where IDSS = ?"), {core::state().CurrentRowId}).toString(),
+                 QStringLiteral("Склад №2"));
+        QVERIFY(!m.isModified());
+    }
+};
+
+QTEST_MAIN(TestEditorSave)
+#include "tst_editor_save.moc"
