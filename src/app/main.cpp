@@ -24,6 +24,7 @@
 #include "shell/frmlogin.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
+#include "warehouse/frmpfsch.h"
 
 #include <QtWidgets/QApplication>
 
@@ -93,6 +94,7 @@ int main(int argc, char **argv)
     lists::registerListCommands();
     import::registerCardImport();
     editor::registerRowEditor();
+    warehouse::registerWarehouse();
 
     std::unique_ptr<shell::FrmMain> mainWindow;
     core::StartupHooks hooks;

@@ -1,0 +1,509 @@
+// The line list of the document window: the query of each kind, the cells,
+// a day menu's portion prices, the document total, and the line commands
+// (row editor context, deletions, moving a day menu's dishes).
+#include "warehouse/documentcontroller.h"
+
+#include "core/dbhelpers.h"
+#include "core/options.h"
+#include "costing/costingoptions.h"
+#include "costing/dishcost.h"
+#include "platform/dao/dao.h"
+#include "platform/prompts.h"
+#include "warehouse/requirementhooks.h"
+
+#include <algorithm>
+
+namespace warehouse {
+
+namespace {
+
+QString numberText(double value)
+{
+    return core::displayTextOf(QVariant(value));
+}
+
+double cellValue(const QString &text)
+{
+    double v = 0;
+    return dao::parseNumber(text, &v) ? v : 0;
+}
+
+std::optional<int> cellNumber(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+}  // namespace
+
+QString DocumentController::lineQuery(dao::Params &params) const
+{
+    params = dao::Params{m_documentId};
+    switch (m_kind) {
+    case doc::Norm:
+        return QStringLiteral(
+            "SELECT np.IDNP AS IDNP, e.ename AS ename, np.kol AS kol FROM norms AS n "
+            "LEFT JOIN norms_point AS np ON n.id = np.id_norms LEFT JOIN eating AS e ON np.id_eating = e.id "
+            "WHERE n.id = ? ORDER BY e.id");
+    case doc::Expense:
+        return QStringLiteral(
+            "SELECT p.pname AS pname, ex.quantity AS quantity, e.ename AS ename, s.cost AS cost, "
+            "s.cost * ex.quantity AS summ, t.shname AS tt, "
+            "CASE WHEN r.\"№docum\" IS NULL THEN 'Без № поставки' ELSE r.\"№docum\" END AS docum, "
+            "st.name AS name, s.id AS s_id, ed.id AS ed_id, ex.id AS ex_id "
+            "FROM expense AS ex JOIN expence_docum AS ed ON ex.id_expence_docum = ed.id "
+            "JOIN storage AS s ON ex.id_storage = s.id JOIN STORAGES AS st ON st.IDSS = s.IDSS "
+            "JOIN products AS p ON p.id = s.id_product JOIN ed_izmer AS e ON e.id = s.id_ed_izmer "
+            "JOIN type_eating AS t ON t.id = ex.id_type_eating LEFT JOIN receipt AS r ON r.id = s.id_receipt "
+            "WHERE ed.id = ? AND ex.quantity > 0 ORDER BY p.pname, ex.id");
+    case doc::Receipt:
+        return QStringLiteral(
+            "SELECT p.pname AS pname, s.quantity AS quantity, e.ename AS ename, s.cost AS cost, "
+            "s.temphr AS temphr, s.date_realization AS date_realization1, s.date_izg AS date_izg, s.izg AS izg, "
+            "s.nom_sert AS nom_sert, s.cost * s.quantity AS sum, s.sum_NDS AS sum_NDS, st.name AS name, "
+            "r.id AS r_id, s.id AS s_id FROM storage AS s JOIN STORAGES AS st ON st.IDSS = s.IDSS "
+            "JOIN ed_izmer AS e ON s.id_ed_izmer = e.id JOIN products AS p ON p.id = s.id_product "
+            "JOIN receipt AS r ON s.id_receipt = r.id WHERE r.id = ? ORDER BY p.pname, s.id");
+    case doc::WriteOff:
+        return QStringLiteral(
+            "SELECT p.pname AS pname, spp.quantity AS quantity, e.ename AS ename, s.cost AS cost, "
+            "s.cost * spp.quantity AS summ, spp.why AS why, ss.name AS name, sp.id AS sp_id, spp.id AS spp_id "
+            "FROM spisanie_point AS spp JOIN spisanie AS sp ON sp.id = spp.id_spisanie "
+            "JOIN storage AS s ON spp.id_storage = s.id JOIN STORAGES AS ss ON ss.IDSS = s.IDSS "
+            "JOIN ed_izmer AS e ON e.id = s.id_ed_izmer JOIN products AS p ON p.id = s.id_product "
+            "WHERE sp.id = ? ORDER BY p.pname, spp.id");
+    case doc::Order:
+        return QStringLiteral(
+            "SELECT p.pname AS pname, op.quantity AS quantity, e.ename AS ename, op.cost AS cost, "
+            "op.cost * op.quantity AS sum, st.name AS name, o.id AS o_id, op.id AS op_id "
+            "FROM order_point AS op JOIN orders AS o ON op.id_orders = o.id JOIN STORAGES AS st ON op.IDSS = st.IDSS "
+            "JOIN ed_izmer AS e ON e.id = op.id_ed_izmer JOIN products AS p ON p.id = op.id_product "
+            "WHERE o.id = ? ORDER BY p.pname, op.id");
+    case doc::DayMenu: {
+        const bool byCategory = m_menuGrouping == 1;
+        return QStringLiteral(
+                   "SELECT c.nacenka AS nacenka, c.cost AS cost, c.id AS card, "
+                   "c.cname || CASE WHEN c.number IS NULL THEN '' ELSE ' №' || c.number END || "
+                   "CASE WHEN c.numrec IS NULL THEN '' ELSE '/' || c.numrec END AS ccname, qe.quantity AS quantity, "
+                   "o.output1 AS output1, ") +
+               (byCategory ? QStringLiteral("g.tname AS tname, ") : QStringLiteral("g.ename AS ename, ")) +
+               QStringLiteral(
+                   "CASE WHEN o.output3 > 0 THEN cstr(o.output1) || '/' || cstr(o.output2) || '/' || cstr(o.output3) "
+                   "WHEN o.output2 > 0 THEN cstr(o.output1) || ' / ' || cstr(o.output2) "
+                   "WHEN o.output1 > 0 THEN cstr(o.output1) END AS out, "
+                   "round(c.fat * o.output1 / 100, 2) AS fatt, round(c.protein * o.output1 / 100, 2) AS proteinn, "
+                   "round(c.carbohyd * o.output1 / 100, 2) AS carbohydd, "
+                   "round(c.calories * o.output1 / 100, 2) AS caloriess, round(c.b1 * o.output1 / 100, 3) AS b11, "
+                   "round(c.b2 * o.output1 / 100, 3) AS b22, round(c.c * o.output1 / 100, 3) AS ccc, "
+                   "round(c.ca * o.output1 / 100, 3) AS caa, round(c.fe * o.output1 / 100, 3) AS fee, "
+                   "te.shname AS tt, te.id AS te_id, dmp.id AS dmp_id "
+                   "FROM output AS o, day_menu_point AS dmp, card_recipes AS c, ") +
+               (byCategory ? QStringLiteral("type_meal AS g") : QStringLiteral("eating AS g")) +
+               QStringLiteral(", quantity_eating AS qe, type_eating AS te "
+                              "WHERE dmp.id_card_recipe = o.id_card_recipe AND dmp.id_day_menu = ? "
+                              "AND c.id = o.id_card_recipe AND ") +
+               (byCategory ? QStringLiteral("g.id = c.id_type_meal") : QStringLiteral("g.id = dmp.id_eating")) +
+               QStringLiteral(" AND qe.id_day_menu_point = dmp.id AND te.id = qe.id_type_eating "
+                              "AND o.id_type_eating = te.id ORDER BY ") +
+               (byCategory ? QStringLiteral("dmp.id, g.id, te.id") : QStringLiteral("g.id, dmp.id, te.id"));
+    }
+    default:
+        return {};
+    }
+}
+
+double DocumentController::portionPrice(const QVariantMap &row)
+{
+    if (m_priceModePos < 0 || m_priceModePos >= m_priceModes.size())
+        return 0;
+    const core::ProgramOptions &opt = core::options(&m_db);
+    const costing::CostingOptions co = costing::readCostingOptions(m_db, opt.roundingDigits);
+    const QDate date = m_costOnDocumentDate ? headerDate() : m_today;
+    const int card = core::itemDataOf(row.value(QStringLiteral("card")));
+    const double output = row.value(QStringLiteral("output1")).toDouble();
+    int mode = m_priceModes[m_priceModePos].itemData;
+    if (!opt.warehouse)
+        ++mode;  // without warehouse accounting the modes start at the planned prices
+    try {
+        switch (mode) {
+        case 0: return costing::DishCostAtReceiptPrices(m_db, co, 0, card, output, date);
+        case 1: {
+            const double price = costing::DishCostAtPlannedPrices(m_db, co, card, output, true, date);
+            const double p = costing::markupPercent(co, row.value(QStringLiteral("nacenka")));
+            return price + price * p / 100;
+        }
+        case 2: return row.value(QStringLiteral("cost")).toDouble() * output / 100;
+        default: return 0;
+        }
+    } catch (const dao::Error &) {
+        return 0;
+    }
+}
+
+LineList DocumentController::refresh()
+{
+    const int digits = core::options(&m_db).roundingDigits;
+    LineList list;
+    QString mode;
+    if (m_priceModePos >= 0 && m_priceModePos < m_priceModes.size())
+        mode = m_priceModes[m_priceModePos].text;
+    if (m_kind == doc::DayMenu && m_documentId > 0)
+        m_menuGrouping = core::itemDataOf(core::LookupValue(
+            m_db, QStringLiteral("SELECT t.status AS st FROM day_menu AS d, type_menu AS t WHERE t.id = d.id_type_menu "
+                                 "AND d.id = ?"),
+            QStringLiteral("st"), {m_documentId}));
+    list.columns = listLayout(m_kind, m_currency, m_menuGrouping, mode);
+    if (m_documentId >= 1) {
+        dao::Params params;
+        const QString sql = lineQuery(params);
+        try {
+            for (dao::Recordset rs = m_db.snapshot(sql, params); !rs.eof(); rs.moveNext()) {
+                QVariantMap row;
+                for (int i = 0; i < rs.fieldCount(); ++i)
+                    row.insert(rs.fieldName(i).toLower(), rs.value(i));
+                QStringList cells;
+                cells << QString();
+                double price = 0;
+                if (m_kind == doc::DayMenu)
+                    price = portionPrice(row);
+                for (int c = 1; c < list.columns.size(); ++c) {
+                    const QString f = list.columns[c].field.toLower();
+                    const QVariant value = row.value(f);
+                    QString text;
+                    if (m_kind == doc::DayMenu && f == QLatin1String("sum")) {
+                        text = numberText(dao::roundHalfEven(price, digits));
+                    } else if (m_kind == doc::DayMenu && f == QLatin1String("summ")) {
+                        text = numberText(
+                            dao::roundHalfEven(row.value(QStringLiteral("quantity")).toDouble() * price, digits));
+                    } else if (f == QLatin1String("cost") || f == QLatin1String("sum") || f == QLatin1String("summ")) {
+                        text = value.isNull() ? QString() : numberText(dao::roundHalfEven(value.toDouble(), digits));
+                    } else if (f == QLatin1String("sum_nds") || f == QLatin1String("temphr")) {
+                        text = value.isNull() ? QStringLiteral(" ") : core::displayTextOf(value);
+                    } else if (value.typeId() == QMetaType::QDateTime) {
+                        text = value.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
+                    } else {
+                        text = core::displayTextOf(value);
+                    }
+                    cells << text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+                }
+                list.rows << cells;
+            }
+        } catch (const dao::Error &) {
+            // the list stays as far as it was read
+        }
+    }
+    m_lines = list;
+    if (m_kind == doc::DayMenu || (m_kind != doc::Norm && m_documentId != 0)) {
+        double total = 0;
+        const int column = m_kind == doc::DayMenu ? 7 : (m_kind == doc::Receipt ? 10 : 5);
+        for (const QStringList &row : std::as_const(m_lines.rows))
+            total += cellValue(row.value(column));
+        writeTotal(total);
+    } else if (m_kind != doc::Norm) {
+        m_lines.totalText = QStringLiteral("Итого: 0 ") + m_currency;
+    }
+    return m_lines;
+}
+
+void DocumentController::writeTotal(double total)
+{
+    const core::ProgramOptions &opt = core::options(&m_db);
+    m_lines.total = total;
+    try {
+        if (m_kind == doc::DayMenu) {
+            // A stored mode the list lacks is kept as it was stored.
+            const QString stored = QStringLiteral("filtr");
+            const int stored_mode = core::itemDataOf(core::LookupValue(
+                m_db, QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?"), stored, {m_documentId}));
+            bool known = false;
+            for (const core::ComboItem &item : std::as_const(m_priceModes))
+                known = known || item.itemData == stored_mode;
+            const int mode = (!known && !m_priceModeChosen) ? stored_mode
+                             : (m_priceModePos >= 0 ? m_priceModes[m_priceModePos].itemData : 0);
+            if (m_documentId > 0)
+                m_db.execute(QStringLiteral("UPDATE day_menu SET sum = ?, filtr = ? WHERE id = ?"),
+                             {total, mode, m_documentId});
+            m_lines.totalText = (opt.warehouse && m_priceModePos == 0
+                                     ? QStringLiteral("Итого (c учетом округлений по каждому блюду): ")
+                                     : QStringLiteral("Итого: ")) +
+                                numberText(total) + QLatin1Char(' ') + m_currency;
+        } else {
+            const DocumentTables &t = documentTables(m_kind);
+            m_db.execute(QStringLiteral("UPDATE %1 SET sum = ? WHERE id = ?").arg(t.headerTable),
+                         {dao::roundHalfEven(total, opt.roundingDigits), m_documentId});
+            m_lines.totalText = QStringLiteral("Итого: ") + numberText(total) + QLatin1Char(' ') + m_currency;
+        }
+    } catch (const dao::Error &) {
+        m_lines.totalText = QStringLiteral("Итого: ") + numberText(total) + QLatin1Char(' ') + m_currency;
+    }
+}
+
+// ---------------------------------------------------------------- line commands
+
+bool DocumentController::ensureHeaderSaved()
+{
+    if (!((m_documentId == 0 || m_copy) && !m_headerSaved))
+        return true;
+    prompts::Prompt p;
+    p.text = QStringLiteral("Для продолжения необходимо сохранить ") +
+             (m_kind == doc::Norm ? QStringLiteral("норму") : QStringLiteral("документ")) +
+             QStringLiteral(". Сохранить?");
+    p.buttons = prompts::Buttons::OkCancel;
+    p.icon = prompts::Icon::Question;
+    if (prompts::service().ask(p) != prompts::Answer::Ok)
+        return false;
+    m_modified = true;
+    return saveHeader();
+}
+
+std::optional<editor::EditorContext> DocumentController::lineEditorContext(LineCommand command, int selectedRow)
+{
+    editor::EditorContext ctx = editor::EditorContext::fromState();
+    const QStringList selected = selectedRow >= 0 && selectedRow < m_lines.rows.size() ? m_lines.rows[selectedRow]
+                                                                                        : QStringList();
+    const int n = m_lines.columns.size() - 1;
+    ctx.editorParentId = 0;
+    ctx.copyFlag = false;
+    switch (command) {
+    case LineCommand::Add:
+        if (m_linesLocked)
+            return std::nullopt;  // the lines of a posting are not entered by hand
+        if (!ensureHeaderSaved())
+            return std::nullopt;
+        ctx.currentRowId = 0;
+        break;
+    case LineCommand::Edit:
+        if (m_lines.rows.isEmpty() || selected.isEmpty())
+            return std::nullopt;
+        ctx.currentRowId = core::itemDataOf(selected.value(n));
+        if (m_kind != doc::Norm) {
+            if (const auto parent = cellNumber(selected.value(n - 1)))
+                ctx.editorParentId = *parent;
+            ctx.selectedLineText = selected.value(1);
+            ctx.selectedLineText3 = selected.value(3);
+            if (ctx.selectedLineText.isEmpty() || ctx.currentRowId <= 0 || ctx.selectedLineText3.isEmpty())
+                return std::nullopt;
+        }
+        break;
+    case LineCommand::Copy:
+        if (m_linesLocked || selected.isEmpty())
+            return std::nullopt;
+        ctx.currentRowId = core::itemDataOf(selected.value(n));
+        ctx.editorParentId = core::itemDataOf(selected.value(n - 1));
+        if (ctx.currentRowId <= 0)
+            return std::nullopt;
+        ctx.copyFlag = true;
+        break;
+    }
+    ctx.kind = m_kind == doc::Norm ? 67 : m_kind;
+    ctx.currentDocumentId = m_documentId;
+    ctx.roundingDigits = core::options(&m_db).roundingDigits;
+    if (m_kind == doc::Expense)
+        ctx.documentDate = headerDate();
+    if (m_kind == doc::WriteOff)
+        ctx.writeOffDate = headerDate();
+    ctx.selectedLineId = 0;
+    if (!selected.isEmpty())
+        ctx.selectedLineId = cellNumber(selected.value(m_kind == doc::DayMenu ? n - 1 : n - 2)).value_or(0);
+    if (m_kind == doc::DayMenu) {
+        ctx.dayMenuTitle = core::LookupValue(m_db, QStringLiteral("SELECT idd_tm FROM day_menu WHERE id = ?"),
+                                             QStringLiteral("idd_tm"), {m_documentId})
+                               .toString();
+        int typeMenu = m_typeMenuId;
+        if (ctx.selectedLineId != 0)
+            typeMenu = core::itemDataOf(core::LookupValue(
+                m_db, QStringLiteral("SELECT id_type_menu FROM type_eating WHERE id = ?"), QStringLiteral("id_type_menu"),
+                {ctx.selectedLineId}));
+        ctx.menuGrouping = core::itemDataOf(core::LookupValue(
+            m_db, QStringLiteral("SELECT status FROM type_menu WHERE id = ?"), QStringLiteral("status"), {typeMenu}));
+        m_menuGrouping = ctx.menuGrouping;
+    }
+    if (m_kind == doc::Norm && m_values[0].selected >= 0)
+        ctx.editorParentId2 = m_items[0][m_values[0].selected].itemData;
+    return ctx;
+}
+
+void DocumentController::afterLineEditor()
+{
+    if (m_kind == doc::Norm) {
+        const QVariant sum = core::LookupValue(
+            m_db, QStringLiteral("SELECT sum(kol) AS d FROM norms_point WHERE id_norms = ?"), QStringLiteral("d"),
+            {m_documentId});
+        if (!sum.isNull() && !sum.toString().isEmpty())
+            setText(2, numberText(dao::roundHalfEven(sum.toDouble(), 2)));
+    }
+    refresh();
+}
+
+int DocumentController::deleteSelectedLines(const QList<int> &rows)
+{
+    if (m_linesLocked)
+        return -1;
+    prompts::Prompt p;
+    p.text = QStringLiteral("Удалить выделенн") + (rows.size() < 2 ? QStringLiteral("ую строку?") : QStringLiteral("ые строки?"));
+    p.buttons = prompts::Buttons::YesNo;
+    p.icon = prompts::Icon::Warning;
+    p.defaultAnswer = prompts::Answer::No;
+    if (prompts::service().ask(p) != prompts::Answer::Yes)
+        return -1;
+    if (rows.isEmpty())
+        return -1;
+    const int n = m_lines.columns.size() - 1;
+    QList<int> sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    const DocumentTables &t = documentTables(m_kind);
+    try {
+        dao::Transaction tx(m_db);
+        for (int r : std::as_const(sorted)) {
+            const QStringList &row = m_lines.rows.value(r);
+            const auto line = cellNumber(row.value(n));
+            if (!line)
+                throw dao::Error(QStringLiteral("У строки нет кода."));
+            if (m_kind == doc::Receipt) {
+                // A lot that expenses or write-offs draw on stays.
+                const int used =
+                    core::CountRecords(m_db, QStringLiteral("SELECT id FROM expense WHERE id_storage = ? UNION ALL "
+                                                            "SELECT id FROM spisanie_point WHERE id_storage = ?"),
+                                       {*line, *line});
+                if (used > 0) {
+                    prompts::message(QStringLiteral("Строка \"") + row.value(1) +
+                                         QStringLiteral("\" не удалена: партия продукта уже использована в документах "
+                                                        "расхода или списания."),
+                                     prompts::Icon::Warning);
+                    return -1;
+                }
+            }
+            if (m_kind == doc::DayMenu) {
+                m_db.execute(QStringLiteral("DELETE FROM quantity_eating WHERE id_day_menu_point = ? AND id_type_eating = ?"),
+                             {*line, cellNumber(row.value(n - 1)).value_or(0)});
+                if (core::CountRecords(m_db, QStringLiteral("SELECT id FROM quantity_eating WHERE id_day_menu_point = ?"),
+                                       {*line}) == 0)
+                    m_db.execute(QStringLiteral("DELETE FROM day_menu_point WHERE id = ?"), {*line});
+            } else {
+                m_db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.lineTable, t.lineKey), {*line});
+            }
+        }
+        tx.commit();
+    } catch (const dao::Error &e) {
+        prompts::message(QStringLiteral("Произошла непредвиденная ошибка: ") + QString::number(e.code()) +
+                             QLatin1Char(' ') + e.message() + QStringLiteral(" Строка не удалена."),
+                         prompts::Icon::None);
+        return -1;
+    }
+    if (isStockDocument(m_kind) && requirementHooks().updateDocumentSum)
+        requirementHooks().updateDocumentSum(m_db, m_kind, m_documentId);
+    if (m_kind == doc::Norm) {
+        const QVariant sum = core::LookupValue(
+            m_db, QStringLiteral("SELECT sum(kol) AS d FROM norms_point WHERE id_norms = ?"), QStringLiteral("d"),
+            {m_documentId});
+        if (!sum.isNull() && !sum.toString().isEmpty())
+            setText(2, numberText(sum.toDouble()));
+    }
+    refresh();
+    int position = sorted.first();
+    if (position >= m_lines.rows.size())
+        position = m_lines.rows.size() - 1;
+    return position;
+}
+
+void DocumentController::deleteAllLines()
+{
+    if (m_documentId == 0 || m_linesLocked)
+        return;
+    prompts::Prompt p;
+    p.text = QStringLiteral("Удалить все строки?");
+    p.buttons = prompts::Buttons::YesNo;
+    p.icon = prompts::Icon::Warning;
+    p.defaultAnswer = prompts::Answer::No;
+    if (prompts::service().ask(p) != prompts::Answer::Yes) {
+        refresh();
+        return;
+    }
+    const DocumentTables &t = documentTables(m_kind);
+    if (m_kind == doc::Receipt &&
+        core::CountRecords(m_db,
+                           QStringLiteral("SELECT e.id FROM expense AS e JOIN storage AS s ON s.id = e.id_storage "
+                                          "WHERE s.id_receipt = ? UNION ALL SELECT w.id FROM spisanie_point AS w "
+                                          "JOIN storage AS s ON s.id = w.id_storage WHERE s.id_receipt = ?"),
+                           {m_documentId, m_documentId}) > 0) {
+        prompts::message(QStringLiteral("Строки не удалены: партии продуктов этого прихода уже использованы в "
+                                        "документах расхода или списания."),
+                         prompts::Icon::Warning);
+        return;
+    }
+    try {
+        dao::Transaction tx(m_db);
+        if (m_kind == doc::DayMenu)
+            m_db.execute(QStringLiteral("DELETE FROM quantity_eating WHERE id_day_menu_point IN (SELECT id FROM "
+                                        "day_menu_point WHERE id_day_menu = ?)"),
+                         {m_documentId});
+        m_db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.lineTable, t.parentKey), {m_documentId});
+        tx.commit();
+    } catch (const dao::Error &) {
+    }
+    if (isStockDocument(m_kind) && requirementHooks().updateDocumentSum)
+        requirementHooks().updateDocumentSum(m_db, m_kind, m_documentId);
+    refresh();
+}
+
+int DocumentController::moveDayMenuLine(int row, bool down)
+{
+    if (m_kind != doc::DayMenu || row < 0 || row >= m_lines.rows.size())
+        return row;
+    const int n = m_lines.columns.size() - 1;
+    // The dishes in list order, each a run of rows of one line.
+    const auto lineAt = [&](int r) { return core::itemDataOf(m_lines.rows[r].value(n)); };
+    QList<int> lines;
+    int group = -1;
+    for (int r = 0; r < m_lines.rows.size(); ++r) {
+        if (lines.isEmpty() || lines.last() != lineAt(r))
+            lines << lineAt(r);
+        if (r == row)
+            group = lines.size() - 1;
+    }
+    int offset = 0;
+    while (row - offset > 0 && lineAt(row - offset - 1) == lineAt(row))
+        ++offset;
+    const int target = down ? group + 1 : group - 1;
+    if (group < 0 || target < 0 || target >= lines.size())
+        return row;
+    const int a = lines[group];
+    const int b = lines[target];
+    try {
+        // The dish, its meal and its consumer counts change places with the other.
+        dao::Transaction tx(m_db);
+        const auto dishOf = [this](int line) {
+            dao::Recordset rs = m_db.snapshot(
+                QStringLiteral("SELECT id_card_recipe, id_eating FROM day_menu_point WHERE id = ?"), {line});
+            if (rs.eof())
+                throw dao::Error(QStringLiteral("Строка меню не найдена."));
+            return std::pair<QVariant, QVariant>(rs.value(0), rs.value(1));
+        };
+        const auto dishA = dishOf(a);
+        const auto dishB = dishOf(b);
+        m_db.execute(QStringLiteral("UPDATE day_menu_point SET id_card_recipe = ?, id_eating = ? WHERE id = ?"),
+                     {dishB.first, dishB.second, a});
+        m_db.execute(QStringLiteral("UPDATE day_menu_point SET id_card_recipe = ?, id_eating = ? WHERE id = ?"),
+                     {dishA.first, dishA.second, b});
+        m_db.execute(QStringLiteral("UPDATE quantity_eating SET id_day_menu_point = CASE WHEN id_day_menu_point = ? "
+                                    "THEN ? ELSE ? END WHERE id_day_menu_point IN (?, ?)"),
+                     {a, b, a, a, b});
+        tx.commit();
+    } catch (const dao::Error &) {
+        return row;
+    }
+    refresh();
+    int first = -1, count = 0;
+    for (int r = 0; r < m_lines.rows.size(); ++r)
+        if (core::itemDataOf(m_lines.rows[r].value(n)) == b) {
+            if (first < 0)
+                first = r;
+            ++count;
+        }
+    if (first < 0)
+        return row;
+    return first + std::min(offset, count - 1);
+}
+
+}  // namespace warehouse

@@ -1,0 +1,614 @@
+#include "warehouse/frmpfsch.h"
+
+#include "core/appstate.h"
+#include "core/commands.h"
+#include "core/windows.h"
+#include "editor/frmsd1.h"
+#include "lists/listcontroller.h"
+#include "platform/dao/dao.h"
+#include "platform/programfolder.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "warehouse/documentprint.h"
+#include "warehouse/requirementhooks.h"
+
+#include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTimeEdit>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace warehouse {
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+}
+
+FrmPFSch::FrmPFSch(dao::Database &db, const OpenRequest &request, QWidget *parent)
+    : QDialog(parent), m_controller(std::make_unique<DocumentController>(db, request))
+{
+    setProperty(core::KindProperty, request.kind);
+    m_loaded = m_controller->load();
+    if (m_loaded)
+        build();
+}
+
+FrmPFSch::~FrmPFSch() = default;
+
+void FrmPFSch::build()
+{
+    DocumentController &c = *m_controller;
+    const int kind = c.kind();
+    resize(10815 / kTwipsPerPixel, 5880 / kTwipsPerPixel);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+
+    m_toolbar = new QToolBar(this);
+    auto addKey = [this](const QString &text, const QString &tip, auto slot) {
+        QAction *a = m_toolbar->addAction(text);
+        a->setToolTip(tip);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    m_add = addKey(QStringLiteral("Добавить"), QStringLiteral("Новая строка (Insert)"),
+                   [this] { lineCommand(LineCommand::Add); });
+    m_edit = addKey(QStringLiteral("Изменить"), QStringLiteral("Изменить (открыть) (Enter)"),
+                    [this] { lineCommand(LineCommand::Edit); });
+    m_copy = addKey(QStringLiteral("Копировать"), QStringLiteral("Копировать строку (F9)"),
+                    [this] { lineCommand(LineCommand::Copy); });
+    m_del = addKey(QStringLiteral("Удалить"), QStringLiteral("Удалить строку (Delete)"), [this] {
+        if (m_controller->ensureHeaderSaved())
+            deleteSelected();
+    });
+    m_delAll = addKey(QStringLiteral("Удалить все"), QStringLiteral("Удалить все строки"), [this] {
+        if (m_controller->ensureHeaderSaved())
+            deleteAll();
+    });
+    m_up = addKey(QStringLiteral("Вверх"), QStringLiteral("Переместить строку вверх"), [this] { move(false); });
+    m_down = addKey(QStringLiteral("Вниз"), QStringLiteral("Переместить строку вниз"), [this] { move(true); });
+    m_print = addKey(QStringLiteral("Печать"), QStringLiteral("Печать"), [this] {
+        if (!m_controller->ensureHeaderSaved())
+            return;
+        if (m_controller->kind() == doc::DayMenu &&
+            prompts::yesNo(QStringLiteral("Печатать меню в Excel?"), prompts::Icon::Question))
+            PrintDayMenu(*m_controller, true);
+    });
+    m_recount = addKey(QStringLiteral("Пересчет"), QStringLiteral("Пересчитывать стоимость меню на дату документа"),
+                       [this] {
+                           if (!m_controller->ensureHeaderSaved())
+                               return;
+                           m_controller->setCostOnDocumentDate(m_recount->isChecked());
+                           ref();
+                       });
+    m_recount->setCheckable(true);
+    m_priceMode = new QComboBox(this);
+    for (const core::ComboItem &item : c.priceModeItems())
+        m_priceMode->addItem(item.text, item.itemData);
+    m_priceMode->setCurrentIndex(c.priceModePosition());
+    connect(m_priceMode, &QComboBox::activated, this, [this](int index) {
+        m_controller->setPriceModePosition(index);
+        showLines();
+    });
+    m_toolbar->addWidget(m_priceMode);
+    const bool dayMenu = kind == doc::DayMenu;
+    for (QAction *a : {m_up, m_down, m_recount})
+        a->setVisible(dayMenu);
+    m_priceMode->setVisible(dayMenu);
+    for (QAction *a : {m_add, m_copy, m_del, m_delAll})
+        a->setVisible(!c.linesLocked());
+    root->addWidget(m_toolbar);
+
+    auto *frame = new QGroupBox(kind == doc::Norm ? QString() : QStringLiteral("Данные по документу:"), this);
+    auto *frameLayout = new QVBoxLayout(frame);
+    auto *header = new QWidget(frame);
+    buildHeader(header);
+    frameLayout->addWidget(header);
+
+    m_list = new QTreeWidget(frame);
+    m_list->setObjectName(QStringLiteral("Спр"));
+    m_list->setRootIsDecorated(false);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setSortingEnabled(false);
+    m_list->installEventFilter(this);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (!m_controller->ensureHeaderSaved())
+            return;
+        lineCommand(m_controller->lines().rows.isEmpty() ? LineCommand::Add : LineCommand::Edit);
+    });
+    frameLayout->addWidget(m_list, 1);
+
+    m_total = new QLabel(frame);
+    QFont bold = m_total->font();
+    bold.setBold(true);
+    m_total->setFont(bold);
+    m_total->setAlignment(Qt::AlignRight);
+    frameLayout->addWidget(m_total);
+
+    auto *commentRow = new QHBoxLayout;
+    auto *commentLabel = new QLabel(QStringLiteral("Комментарий:"), frame);
+    m_comment = new QLineEdit(c.comment(), frame);
+    connect(m_comment, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_controller->setComment(text);
+        showCaption();
+    });
+    commentRow->addWidget(commentLabel);
+    commentRow->addWidget(m_comment, 1);
+    frameLayout->addLayout(commentRow);
+    const bool norm = kind == doc::Norm;
+    m_total->setVisible(!norm);
+    commentLabel->setVisible(!norm);
+    m_comment->setVisible(!norm);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_ok = new QPushButton(QStringLiteral("OK"), frame);
+    m_cancel = new QPushButton(QStringLiteral("Отмена"), frame);
+    m_printButton = new QPushButton(QStringLiteral("Печать"), frame);
+    m_ok->setDefault(true);
+    m_ok->setAutoDefault(true);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_printButton);
+    m_printButton->setVisible(isStockDocument(kind));
+    connect(m_ok, &QPushButton::clicked, this, &FrmPFSch::okClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &FrmPFSch::cancelClicked);
+    connect(m_printButton, &QPushButton::clicked, this, &FrmPFSch::bPrint_Click);
+    frameLayout->addLayout(buttons);
+    root->addWidget(frame, 1);
+
+    showLines();
+    showCaption();
+}
+
+void FrmPFSch::buildHeader(QWidget *frame)
+{
+    DocumentController &c = *m_controller;
+    auto *grid = new QGridLayout(frame);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const QList<FieldDescriptor> &fields = c.fields();
+    int row = 0, column = 0;
+    for (int i = 0; i < fields.size(); ++i) {
+        const FieldDescriptor &f = fields[i];
+        const HeaderField &v = c.field(i);
+        QWidget *control = nullptr;
+        switch (f.control) {
+        case ControlKind::Text: {
+            auto *e = new QLineEdit(v.text, frame);
+            if (f.maxLengthOrList > 0)
+                e->setMaxLength(f.maxLengthOrList);
+            e->setReadOnly(f.readOnly);
+            connect(e, &QLineEdit::textEdited, this, [this, i](const QString &text) {
+                m_controller->setText(i, text);
+                showCaption();
+            });
+            control = e;
+            break;
+        }
+        case ControlKind::Combo: {
+            auto *cb = new QComboBox(frame);
+            cb->setEditable(true);
+            cb->setInsertPolicy(QComboBox::NoInsert);
+            for (const core::ComboItem &item : c.items(i))
+                cb->addItem(item.text, item.itemData);
+            cb->setCurrentIndex(v.selected);
+            if (v.selected < 0)
+                cb->setEditText(v.text);
+            connect(cb, &QComboBox::activated, this, [this, i](int index) {
+                m_controller->select(i, index);
+                showCaption();
+            });
+            connect(cb->lineEdit(), &QLineEdit::textEdited, this, [this, i](const QString &text) {
+                m_controller->setText(i, text);
+                showCaption();
+            });
+            control = cb;
+            break;
+        }
+        case ControlKind::Check: {
+            auto *box = new QCheckBox(frame);
+            box->setChecked(v.checked);
+            connect(box, &QCheckBox::toggled, this, [this, i](bool on) {
+                m_controller->setChecked(i, on);
+                showCaption();
+            });
+            control = box;
+            break;
+        }
+        case ControlKind::Date: {
+            auto *d = new QDateEdit(v.date, frame);
+            d->setCalendarPopup(true);
+            d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+            connect(d, &QDateEdit::dateChanged, this, [this, i](const QDate &date) {
+                m_controller->setDate(i, date);
+                showCaption();
+            });
+            connect(d, &QDateEdit::editingFinished, this, [this] {
+                if (m_controller->kind() == doc::DayMenu && m_controller->costOnDocumentDate())
+                    ref();
+            });
+            control = d;
+            break;
+        }
+        case ControlKind::Time: {
+            auto *t = new QTimeEdit(v.time, frame);
+            t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+            connect(t, &QTimeEdit::timeChanged, this, [this, i](const QTime &time) {
+                m_controller->setTime(i, time);
+                showCaption();
+            });
+            control = t;
+            break;
+        }
+        case ControlKind::MultiLine: {
+            auto *e = new QPlainTextEdit(v.text, frame);
+            e->setReadOnly(f.readOnly);
+            e->setFixedHeight(675 / kTwipsPerPixel);
+            control = e;
+            break;
+        }
+        }
+        control->setEnabled(v.enabled);
+        control->setMinimumWidth(2 * 3200 / kTwipsPerPixel);
+        auto *label = new QLabel(f.caption, frame);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setBuddy(control);
+        grid->addWidget(label, row, column * 2);
+        grid->addWidget(control, row, column * 2 + 1, f.control == ControlKind::MultiLine ? 2 : 1, 1);
+        row += f.control == ControlKind::MultiLine ? 2 : 1;
+        if (row > 18 && column == 0) {
+            row = 0;
+            column = 1;
+        }
+        m_controls << control;
+    }
+    grid->setColumnStretch(fields.size() > 18 ? 4 : 2, 1);
+}
+
+void FrmPFSch::showCaption()
+{
+    setWindowTitle(m_controller->caption());
+    // A norm field filled from its group shows the new value.
+    if (m_controller->kind() == doc::Norm && m_controls.size() > 2)
+        if (auto *e = qobject_cast<QLineEdit *>(m_controls[2]); e && e->text() != m_controller->field(2).text)
+            e->setText(m_controller->field(2).text);
+}
+
+void FrmPFSch::showLines(int selectRow)
+{
+    const LineList &lines = m_controller->lines();
+    m_list->clear();
+    QStringList captions;
+    for (const ListColumn &col : lines.columns)
+        captions << col.caption;
+    m_list->setColumnCount(captions.size());
+    m_list->setHeaderLabels(captions);
+    for (int c = 0; c < lines.columns.size(); ++c) {
+        const int width = columnWidth(lines.columns[c], m_list->viewport()->width() * kTwipsPerPixel);
+        m_list->setColumnHidden(c, width == 0);
+        m_list->setColumnWidth(c, width / kTwipsPerPixel);
+    }
+    for (const QStringList &cells : lines.rows) {
+        auto *item = new QTreeWidgetItem(m_list, cells);
+        for (int c = 0; c < lines.columns.size(); ++c) {
+            const Align a = lines.columns[c].align;
+            const Qt::Alignment alignment = a == Align::Right    ? Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter)
+                                            : a == Align::Centre ? Qt::Alignment(Qt::AlignCenter)
+                                                                 : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
+            item->setTextAlignment(c, alignment);
+        }
+    }
+    m_total->setText(lines.totalText);
+    if (selectRow >= 0 && selectRow < m_list->topLevelItemCount()) {
+        QTreeWidgetItem *item = m_list->topLevelItem(selectRow);
+        m_list->setCurrentItem(item);
+        item->setSelected(true);
+        m_list->scrollToItem(item);
+    }
+}
+
+void FrmPFSch::ref()
+{
+    m_controller->refresh();
+    showLines();
+}
+
+int FrmPFSch::currentRow() const
+{
+    QTreeWidgetItem *item = m_list->currentItem();
+    return item ? m_list->indexOfTopLevelItem(item) : -1;
+}
+
+void FrmPFSch::lineCommand(LineCommand command)
+{
+    if (command != LineCommand::Add && !m_controller->ensureHeaderSaved())
+        return;
+    const std::optional<editor::EditorContext> ctx = m_controller->lineEditorContext(command, currentRow());
+    if (!ctx)
+        return;
+    editor::openRowEditor(*ctx, this);
+    m_controller->afterLineEditor();
+    const int id = core::state().CurrentRowId;
+    int select = -1;
+    const LineList &lines = m_controller->lines();
+    for (int r = 0; r < lines.rows.size() && select < 0; ++r)
+        if (lines.rows[r].value(lines.columns.size() - 1).toInt() == id)
+            select = r;
+    showLines(select);
+    showCaption();
+}
+
+void FrmPFSch::deleteSelected()
+{
+    QList<int> rows;
+    for (QTreeWidgetItem *item : m_list->selectedItems())
+        rows << m_list->indexOfTopLevelItem(item);
+    const int select = m_controller->deleteSelectedLines(rows);
+    showLines(select);
+    showCaption();
+    m_list->setFocus();
+}
+
+void FrmPFSch::deleteAll()
+{
+    m_controller->deleteAllLines();
+    showLines();
+    m_list->setFocus();
+}
+
+void FrmPFSch::move(bool down)
+{
+    if (!m_controller->ensureHeaderSaved())
+        return;
+    const int row = currentRow();
+    if (row < 0) {
+        prompts::message(QStringLiteral("Не выделена строка. Сначала выделите строку, которую нужно переместить."),
+                         prompts::Icon::Warning);
+        return;
+    }
+    showLines(m_controller->moveDayMenuLine(row, down));
+}
+
+bool FrmPFSch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+            return QDialog::eventFilter(watched, event);
+        const bool editable = !m_controller->linesLocked();
+        switch (key->key()) {
+        case Qt::Key_Insert: lineCommand(LineCommand::Add); return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (editable)
+                lineCommand(LineCommand::Edit);
+            return true;
+        case Qt::Key_F9:
+            if (editable)
+                lineCommand(LineCommand::Copy);
+            return true;
+        case Qt::Key_Delete:
+            if (editable)
+                deleteSelected();
+            return true;
+        default: break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FrmPFSch::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cancelClicked();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void FrmPFSch::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    showLines();
+    if (m_controller->kind() == doc::DayMenu && !m_hintOffered) {
+        const QString vopr = settings::text(QStringLiteral("User"), QStringLiteral("vopr"));
+        if (vopr.isEmpty() || vopr == QLatin1String("1")) {
+            m_hintOffered = true;
+            const bool again = prompts::yesNo(
+                QStringLiteral("Меню на день создано. Вам необходимо ввести количество порций по каждому типу "
+                               "довольствующихся, для этого дважды щелкните по строке с наименованием блюда и заполните "
+                               "количество. Показывать это сообщение в дальнейшем?"),
+                prompts::Icon::Question);
+            settings::setValue(QStringLiteral("User"), QStringLiteral("vopr"),
+                               again ? QStringLiteral("1") : QStringLiteral("0"));
+        }
+    }
+    if (m_controller->kind() == doc::Norm)
+        return;
+    if (m_controller->documentId() != 0)
+        m_list->setFocus();
+    else if (m_controls.size() > 1)
+        m_controls[1]->setFocus();
+}
+
+void FrmPFSch::okClicked()
+{
+    if (!m_controller->confirm()) {
+        showCaption();
+        if (const int f = m_controller->failedField(); f >= 0 && f < m_controls.size())
+            m_controls[f]->setFocus();
+        return;
+    }
+    m_closing = true;
+    leave();
+    accept();
+    m_controller->runAfterClose();
+}
+
+void FrmPFSch::cancelClicked()
+{
+    if (!m_controller->cancel())
+        return;
+    m_closing = true;
+    leave();
+    reject();
+    m_controller->runAfterClose();
+}
+
+void FrmPFSch::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (!m_controller->queryClose()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    leave();
+    event->accept();
+    m_controller->runAfterClose();
+}
+
+void FrmPFSch::leave()
+{
+    core::AppState &st = core::state();
+    st.DialogResult = m_controller->dialogResult();
+    st.CurrentRowId = m_controller->resultRowId();
+    if (m_controller->documentId() != 0)
+        st.CurrentDocumentId = m_controller->documentId();
+    if (m_controller->kind() == doc::DayMenu)
+        st.CurrentDayMenuId = m_controller->documentId();
+}
+
+void FrmPFSch::bPrint_Click()
+{
+    QString status;
+    printDocument(*m_controller, programfolder::path(), &status);
+}
+
+// ---------------------------------------------------------------- opening and registration
+
+void openDocumentWindow(const OpenRequest &request, QWidget *parent)
+{
+    dao::Database *db = core::state().db();
+    if (!db)
+        return;
+    core::state().DialogResult = false;
+    FrmPFSch window(*db, request, parent);
+    if (!window.loaded())
+        return;
+    if (request.kind == doc::Expense && request.expenseDocCreated && request.rowId == 0) {
+        // A posting's new expense: its header is written; the posting goes on with the id.
+        core::state().CurrentDocumentId = window.controller().documentId();
+    }
+    window.exec();
+}
+
+namespace {
+
+OpenRequest requestFromState(int kind, bool copy)
+{
+    const core::AppState &st = core::state();
+    OpenRequest r;
+    r.kind = kind;
+    r.rowId = st.CurrentRowId > 0 ? st.CurrentRowId : 0;
+    r.documentId = r.rowId;
+    r.copy = copy;
+    r.copySourceId = copy ? r.rowId : 0;
+    r.expensePosted = st.ExpensePosted;
+    r.batchPosting = st.BatchPosting;
+    r.typeMenuId = st.EditorTypeMenuId;
+    return r;
+}
+
+void openFromList(const core::CommandCall &call, bool isNew, bool copy)
+{
+    auto *list = qobject_cast<lists::ListController *>(call.target);
+    if (list && !isNew)
+        list->SetIds();
+    core::AppState &st = core::state();
+    if (isNew)
+        st.CurrentRowId = 0;
+    if (!isNew && st.CurrentRowId <= 0)
+        return;
+    openDocumentWindow(requestFromState(call.kind, copy));
+    if (list)
+        list->ref();
+}
+
+}  // namespace
+
+void registerWarehouse()
+{
+    using core::CommandId;
+    for (int kind : {doc::DayMenu, doc::Expense, doc::Receipt, doc::WriteOff, doc::Order}) {
+        core::registerCommand(CommandId::OpenRowEditor, kind, [](const core::CommandCall &call) {
+            openFromList(call, false, false);
+            return QVariant();
+        });
+        core::registerCommand(CommandId::EditSelectedRow, kind, [](const core::CommandCall &call) {
+            openFromList(call, false, false);
+            return QVariant();
+        });
+        core::registerCommand(CommandId::CopySelectedRow, kind, [](const core::CommandCall &call) {
+            openFromList(call, false, true);
+            return QVariant();
+        });
+        // A new day menu is first filled from the plan-menu by the journal's own command.
+        if (kind != doc::DayMenu)
+            core::registerCommand(CommandId::AddRow, kind, [](const core::CommandCall &call) {
+                openFromList(call, true, false);
+                return QVariant();
+            });
+    }
+    RequirementHooks &h = requirementHooks();
+    if (!h.showDocument)
+        h.showDocument = [](int kind, int id) {
+            OpenRequest r;
+            r.kind = kind;
+            r.rowId = id;
+            r.documentId = id;
+            openDocumentWindow(r);
+        };
+    if (!h.openRequirementWindow)
+        h.openRequirementWindow = [] {
+            core::state().CurrentTable = 50;
+            core::state().RequirementWindowMode = 50;
+            core::OpenTableWindow(false);
+        };
+    if (!h.openRequirementJournal)
+        h.openRequirementJournal = [] {
+            core::state().CurrentTable = 44;
+            core::OpenTableWindow(false);
+            core::state().ExpensePosted = false;
+        };
+    if (!h.pickRequirement)
+        h.pickRequirement = [](const QList<RequirementChoice> &choices) {
+            QStringList texts;
+            for (const RequirementChoice &c : choices)
+                texts << c.text;
+            bool ok = false;
+            const QString chosen = QInputDialog::getItem(nullptr, QStringLiteral("Выберите меню-требование"),
+                                                         QStringLiteral("Меню-требования"), texts, 0, true, &ok);
+            if (!ok)
+                return 0;
+            const int index = texts.indexOf(chosen);
+            return index < 0 ? -1 : choices[index].id;
+        };
+}
+
+}  // namespace warehouse

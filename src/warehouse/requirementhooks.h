@@ -1,0 +1,50 @@
+#pragma once
+// What the document window needs of the menu-requirement module and of the
+// windows around it: re-posting, the expired-stock write-off, the working
+// copy, the menu-requirement window, the journal and a second document
+// window. The requirement module (and the program's start-up) fill these in;
+// an empty hook does nothing, and tests put recorders in their place.
+
+#include <QtCore/QDate>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <functional>
+
+namespace dao { class Database; }
+
+namespace warehouse {
+
+struct RequirementChoice {
+    QString text;
+    int id = 0;
+};
+
+struct RequirementHooks {
+    // Re-posts the approved menu-requirements from a date on, with its own questions.
+    std::function<void(dao::Database &, const QDate &from)> recalcBatches;
+    // Recomputes a document's stored sum from its lines.
+    std::function<void(dao::Database &, int kind, int documentId)> updateDocumentSum;
+    // Offers the write-off of expired lots; the new write-off's id, 0 when none was made.
+    std::function<int(dao::Database &)> writeOffExpiredStock;
+    // A new working copy of the menu-requirement of a day menu.
+    std::function<void(dao::Database &, int dayMenuId)> calculateWorkingRequirement;
+    // A working copy from a stored menu-requirement of the day menu.
+    std::function<void(dao::Database &, int dayMenuId, int requirementId)> loadWorkingRequirement;
+    // Opens the menu-requirement window on the working copy.
+    std::function<void()> openRequirementWindow;
+    // Brings the journal of menu-requirements forward.
+    std::function<void()> openRequirementJournal;
+    // Shows a stored document in its own modal document window.
+    std::function<void(int kind, int documentId)> showDocument;
+    // Lets the user pick one of the menu-requirements: its id, 0 when the
+    // picker was closed without OK, -1 when OK was pressed with nothing picked.
+    std::function<int(const QList<RequirementChoice> &)> pickRequirement;
+};
+
+// The installed hooks (all empty until someone sets them).
+RequirementHooks &requirementHooks();
+// Replaces every hook; returns the former set (tests put it back).
+RequirementHooks setRequirementHooks(RequirementHooks hooks);
+
+}  // namespace warehouse

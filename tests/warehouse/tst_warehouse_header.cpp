@@ -1,0 +1,465 @@
+// The header of a store document: proposed numbers and their replacement,
+// the header tests, the write, execute or draft with the linked
+// menu-requirement and day menu, and the copy made at opening.
+#include "warehouse/documentcontroller.h"
+#include "warehousefixture.h"
+
+#include <QtTest/QTest>
+
+using namespace warehouse;
+using warehousetest::Fixture;
+using A = prompts::Answer;
+
+class TstWarehouseHeader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void numberReplacement_data();
+    void numberReplacement();
+    void headerTests_data();
+    void headerTests();
+    void newReceiptWritten();
+    void receiptStatus_data();
+    void receiptStatus();
+    void refusedSaveKeepsLotsAndWindow();
+    void failedStatusStoreStaysOpen();
+    void failedHeaderWriteHandsNoId();
+    void expenseOfRequirement_data();
+    void expenseOfRequirement();
+    void copyDayMenuMovesCountsToNewLines();
+    void copyReceiptLines_data();
+    void copyReceiptLines();
+    void normCopyRemovedOnCancel();
+    void normGroupRenameOnlyWhenSaved();
+    void dayMenuRoads();
+};
+
+// Receipts 15 (2023), "9-А" and 7 taken; which number a conflicting save ends with.
+void TstWarehouseHeader::numberReplacement_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("answers");  // prompts::Answer values, in order
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("asked");
+
+    const QList<int> yes{int(A::Yes)}, no{int(A::No)}, none{};
+    QTest::newRow("offer accepted: highest of all years plus one") << doc::Receipt << false << "15" << yes << true
+                                                                    << "16" << true;
+    QTest::newRow("offer declined") << doc::Receipt << false << "15" << no << false << "15" << true;
+    QTest::newRow("letter case of Cyrillic ignored") << doc::Receipt << false << "9-а" << yes << true << "16"
+                                                     << true;
+    QTest::newRow("blanks around ignored") << doc::Receipt << false << " 7 " << yes << true << "16" << true;
+    QTest::newRow("free number kept") << doc::Receipt << false << "8" << none << true << "8" << false;
+    QTest::newRow("new write-off replaced silently") << doc::WriteOff << false << "3" << none << true << "4"
+                                                     << false;
+}
+
+void TstWarehouseHeader::numberReplacement()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, copy);
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, answers);
+    QFETCH(bool, saved);
+    QFETCH(QString, number);
+    QFETCH(bool, asked);
+    Fixture f;
+    f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status) VALUES (1, '15', '2023-05-01', -1), "
+           "(2, '9-А', '2024-01-10', -1), (3, '7', '2024-02-01', -1)");
+    f.exec("INSERT INTO spisanie (id, \"№docum\", wdate, status) VALUES (1, '3', '2024-01-05', -1)");
+    if (kind == doc::WriteOff)
+        f.expect(A::No);  // no automatic write-off
+    auto c = f.open(kind, 0, copy);
+    QVERIFY(c);
+    c->setText(c->numberField(), typed);
+    f.prompts->clear();
+    for (int a : answers)
+        f.expect(A(a));
+    QCOMPARE(c->saveHeader(), saved);
+    QCOMPARE(c->field(c->numberField()).text.trimmed(), number);
+    QCOMPARE(f.prompts->records().size() > 0, asked);
+    if (asked)
+        QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Значение \"%1\" поля \"Номер\" уже имеется")
+                                                     .arg(typed.trimmed())));
+    QVERIFY(f.prompts->allAnswered());
+}
+
+void TstWarehouseHeader::headerTests_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("expense without number") << doc::Expense << 0 << "" << "Необходимо обязательно заполнить поле \"Номер\".";
+    QTest::newRow("order without number") << doc::Order << 0 << "  " << "Необходимо обязательно заполнить поле \"Номер\".";
+    QTest::newRow("day menu without menu types") << doc::DayMenu << -1 << ""
+                                                 << "Необходимо обязательно заполнить поле \"Тип меню\".";
+    QTest::newRow("norm with a consumer type not in the list")
+        << doc::Norm << 0 << "Нет такого" << "Необходимо обязательно выбрать строку в списке \"Тип довольствующихся\".";
+}
+
+void TstWarehouseHeader::headerTests()
+{
+    QFETCH(int, kind);
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    Fixture f;
+    f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Дети', 'Дети', -1)");
+    auto c = f.open(kind);
+    QVERIFY(c);
+    if (field >= 0)
+        c->setText(field, typed);
+    const int before = f.value("SELECT count(*) FROM receipt").toInt() + f.value("SELECT count(*) FROM norms").toInt() +
+                       f.value("SELECT count(*) FROM day_menu").toInt() +
+                       f.value("SELECT count(*) FROM expence_docum").toInt() + f.value("SELECT count(*) FROM orders").toInt();
+    QVERIFY(!c->saveHeader());
+    QCOMPARE(f.prompts->lastText(), message);
+    QVERIFY(c->modified());
+    QCOMPARE(c->documentId(), 0);
+    const int after = f.value("SELECT count(*) FROM receipt").toInt() + f.value("SELECT count(*) FROM norms").toInt() +
+                      f.value("SELECT count(*) FROM day_menu").toInt() +
+                      f.value("SELECT count(*) FROM expence_docum").toInt() + f.value("SELECT count(*) FROM orders").toInt();
+    QCOMPARE(after, before);
+}
+
+void TstWarehouseHeader::newReceiptWritten()
+{
+    Fixture f;
+    auto c = f.open(doc::Receipt);
+    QVERIFY(c);
+    QCOMPARE(c->field(0).text, QStringLiteral("1"));
+    QCOMPARE(c->caption(), QStringLiteral("Приход: Новое"));
+    c->setText(0, QStringLiteral("2"));
+    QCOMPARE(c->caption(), QStringLiteral("Приход: Новое *"));
+    c->select(3, 0);
+    c->setComment(QStringLiteral("  "));
+    QVERIFY(c->saveHeader());
+    QVERIFY(c->documentId() > 0);
+    QVERIFY(c->dialogResult());
+    QVERIFY(!c->modified());
+    dao::Recordset rs = f.db->snapshot(QStringLiteral("SELECT * FROM receipt WHERE id = ?"), {c->documentId()});
+    QCOMPARE(rs.value(QStringLiteral("№docum")).toString(), QStringLiteral("2"));
+    QCOMPARE(rs.value(QStringLiteral("rdate")).toDate(), QDate(2024, 3, 10));
+    QCOMPARE(rs.value(QStringLiteral("id_supplier")).toInt(), 1);
+    QVERIFY(rs.value(QStringLiteral("nomerNaklText")).isNull());
+    QVERIFY(rs.value(QStringLiteral("comment")).isNull());
+    QCOMPARE(rs.value(QStringLiteral("sum")).toDouble(), 0.0);
+    // A second save updates the same row.
+    c->setText(4, QStringLiteral("Н-17"));
+    QVERIFY(c->saveHeader());
+    QCOMPARE(f.value("SELECT count(*) FROM receipt").toInt(), 1);
+    QCOMPARE(f.value("SELECT nomerNaklText FROM receipt").toString(), QStringLiteral("Н-17"));
+}
+
+// A stored receipt with two lots, confirmed with each answer.
+void TstWarehouseHeader::receiptStatus_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("recalcs");
+    QTest::newRow("execute") << int(A::Yes) << true << -1 << 1;
+    QTest::newRow("draft") << int(A::No) << true << 0 << 1;
+    QTest::newRow("cancel keeps the stored header") << int(A::Cancel) << false << 5 << 0;
+}
+
+void TstWarehouseHeader::receiptStatus()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(int, status);
+    QFETCH(int, recalcs);
+    Fixture f;
+    f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status) VALUES (4, '15', '2024-03-05', 0)");
+    f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS, rddate) VALUES "
+           "(1, 4, 1, 10, 50, 1, 1, '2024-03-05'), (2, 4, 2, 30, 8, 1, 1, '2024-03-05')");
+    auto c = f.open(doc::Receipt, 4);
+    QVERIFY(c);
+    QVERIFY(!c->modified());
+    c->setDate(1, QDate(2024, 3, 1));
+    c->setTime(2, QTime(8, 15));
+    f.expect(A::No);  // use-by dates not recomputed
+    f.expect(A(answer));
+    QCOMPARE(c->confirm(), closes);
+    QVERIFY(f.prompts->texts().contains(
+        QStringLiteral("Выполнить приход? \"Да\" - выполнить, \"Нет\" - сохранить как черновик, \"Отмена\" - вернуться.")));
+    c->runAfterClose();
+    // The header is stored before the question, whatever the answer.
+    QCOMPARE(f.value("SELECT rdate FROM receipt WHERE id = 4").toDate(), QDate(2024, 3, 1));
+    QCOMPARE(f.value("SELECT count(*) FROM storage WHERE rddate = '2024-03-01' AND rdtime = '08:15:00'").toInt(), 2);
+    QCOMPARE(f.flag("SELECT status FROM receipt WHERE id = 4"), status == 5 ? 0 : status);
+    QCOMPARE(f.calls.recalc.size(), recalcs);
+    if (recalcs)
+        QCOMPARE(f.calls.recalc.first(), QDate(2024, 3, 1));
+    QCOMPARE(c->dialogResult(), true);
+    QVERIFY(!c->modified());
+}
+
+void TstWarehouseHeader::refusedSaveKeepsLotsAndWindow()
+{
+    Fixture f;
+    f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status) VALUES (4, '15', '2024-03-05', 0), "
+           "(5, '16', '2024-03-06', 0)");
+    f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS, rddate) VALUES "
+           "(1, 4, 1, 10, 50, 1, 1, '2024-03-05')");
+    auto c = f.open(doc::Receipt, 4);
+    c->setDate(1, QDate(2024, 3, 1));
+    c->setText(0, QStringLiteral("16"));
+    f.expect(A::No);  // no to the next number
+    QVERIFY(!c->confirm());
+    QVERIFY(c->modified());
+    QCOMPARE(c->field(0).text, QStringLiteral("16"));
+    QCOMPARE(f.value("SELECT rddate FROM storage WHERE id = 1").toDate(), QDate(2024, 3, 5));
+    QCOMPARE(f.value("SELECT \"№docum\" FROM receipt WHERE id = 4").toString(), QStringLiteral("15"));
+    QVERIFY(f.calls.recalc.isEmpty());
+    // The closing question's Yes runs the same refused save: the window stays.
+    f.expect(A::Yes);
+    f.expect(A::No);
+    QVERIFY(!c->queryClose());
+}
+
+void TstWarehouseHeader::failedStatusStoreStaysOpen()
+{
+    Fixture f;
+    f.exec("INSERT INTO spisanie (id, \"№docum\", wdate, status) VALUES (3, '1', '2024-03-05', 0)");
+    f.exec("CREATE TRIGGER no_status BEFORE UPDATE OF status ON spisanie BEGIN SELECT RAISE(ABORT, 'заблокировано'); END");
+    auto c = f.open(doc::WriteOff, 3);
+    f.expect(A::Yes);
+    QVERIFY(!c->confirm());
+    QVERIFY(f.prompts->lastText().startsWith(
+        QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в документе. Ошибка: ")));
+    c->runAfterClose();
+    QVERIFY(f.calls.recalc.isEmpty());
+    QCOMPARE(f.flag("SELECT status FROM spisanie WHERE id = 3"), 0);
+}
+
+void TstWarehouseHeader::failedHeaderWriteHandsNoId()
+{
+    Fixture f;
+    f.exec("CREATE TRIGGER no_orders BEFORE INSERT ON orders BEGIN SELECT RAISE(ABORT, 'заблокировано'); END");
+    auto c = f.open(doc::Order);
+    QVERIFY(!c->confirm());
+    QVERIFY(f.prompts->lastText().contains(QStringLiteral("заблокировано")));
+    QCOMPARE(c->documentId(), 0);
+    QVERIFY(!c->dialogResult());
+    QVERIFY(c->modified());
+    QVERIFY(!c->headerSaved());
+}
+
+// Expense 10 belongs to requirement A of day menu M; requirement B of M has expense 11.
+void TstWarehouseHeader::expenseOfRequirement_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("posted");
+    QTest::addColumn<QList<int>>("statuses");  // expense 10, A, M, B, expense 11
+    QTest::addColumn<int>("journal");
+    QTest::newRow("execute") << int(A::Yes) << false << QList<int>{-1, -1, -1, 0, 0} << 0;
+    QTest::newRow("draft") << int(A::No) << false << QList<int>{0, 0, 0, -1, -1} << 0;
+    QTest::newRow("draft of a posting") << int(A::No) << true << QList<int>{0, 0, 0, -1, -1} << 1;
+}
+
+void TstWarehouseHeader::expenseOfRequirement()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, posted);
+    QFETCH(QList<int>, statuses);
+    QFETCH(int, journal);
+    Fixture f;
+    f.exec("INSERT INTO day_menu (id, nom, ddate, status) VALUES (7, '1', '2024-03-10', -1), (8, '1', '2023-03-10', -1)");
+    f.exec("INSERT INTO expence_docum (id, \"№docum\", ddate, status) VALUES (10, '1', '2024-03-09', 0), "
+           "(11, '2', '2024-03-09', -1)");
+    f.exec("INSERT INTO MENUTR (IDM, date, status, id_ex, nom_m) VALUES (1, '2024-03-10', 0, 10, '1'), "
+           "(2, '2024-03-10', -1, 11, '1')");
+    f.exec("INSERT INTO MENUTM (IDTM, IDM, ID_day_menu) VALUES (1, 1, 7), (2, 2, 7)");
+    if (answer == int(A::No)) {
+        f.exec("UPDATE day_menu SET status = -1");
+        f.exec("UPDATE MENUTR SET status = -1");
+        f.exec("UPDATE expence_docum SET status = -1");
+    }
+    OpenRequest r;
+    r.kind = doc::Expense;
+    r.rowId = r.documentId = 10;
+    r.expensePosted = posted;
+    DocumentController c(*f.db, r, QDate(2024, 3, 10));
+    QVERIFY(c.load());
+    QVERIFY(c.linesLocked());
+    QVERIFY(!c.field(1).enabled);
+    c.setDate(1, QDate(2024, 3, 11));
+    f.expect(A(answer));
+    QVERIFY(c.confirm());
+    c.runAfterClose();
+    const QList<int> got{f.flag("SELECT status FROM expence_docum WHERE id = 10"),
+                         f.flag("SELECT status FROM MENUTR WHERE IDM = 1"),
+                         f.flag("SELECT status FROM day_menu WHERE id = 7"),
+                         f.flag("SELECT status FROM MENUTR WHERE IDM = 2"),
+                         f.flag("SELECT status FROM expence_docum WHERE id = 11")};
+    QCOMPARE(got, statuses);
+    // The day menu of the same number a year before is never touched.
+    QCOMPARE(f.flag("SELECT status FROM day_menu WHERE id = 8"), -1);
+    QCOMPARE(f.value("SELECT ddate FROM expence_docum WHERE id = 10").toDate(), QDate(2024, 3, 11));
+    QCOMPARE(f.calls.journal, journal);
+    QCOMPARE(f.calls.recalc, QList<QDate>{QDate(2024, 3, 11)});
+}
+
+void TstWarehouseHeader::copyDayMenuMovesCountsToNewLines()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 2)");
+    f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm, sum, filtr) VALUES "
+           "(5, '3', '2024-03-01', -1, 1, '1*1', 120, 0)");
+    f.exec("INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe, id_eating) VALUES (1, 5, 11, 1), (2, 5, 12, 2)");
+    f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 20), (1, 2, 5), "
+           "(2, 1, 20)");
+    f.expect(A::Yes);  // copy the lines
+    auto c = f.open(doc::DayMenu, 5, true);
+    QVERIFY(c);
+    const int copy = c->documentId();
+    QVERIFY(copy != 5 && copy > 0);
+    QVERIFY(!c->copyFlag());
+    QCOMPARE(f.value("SELECT nom FROM day_menu WHERE id = ?", {copy}).toString(), QStringLiteral("4"));
+    QCOMPARE(f.value("SELECT count(*) FROM day_menu_point WHERE id_day_menu = ?", {copy}).toInt(), 2);
+    QCOMPARE(f.value("SELECT count(*) FROM quantity_eating AS q JOIN day_menu_point AS p ON p.id = q.id_day_menu_point "
+                     "WHERE p.id_day_menu = ?",
+                     {copy})
+                 .toInt(),
+             3);
+    QCOMPARE(f.value("SELECT count(*) FROM quantity_eating WHERE id_day_menu_point IN (1, 2)").toInt(), 3);
+    QCOMPARE(f.value("SELECT sum(quantity) FROM quantity_eating AS q JOIN day_menu_point AS p ON p.id = "
+                     "q.id_day_menu_point WHERE p.id_day_menu = ? AND p.id_card_recipe = 11",
+                     {copy})
+                 .toInt(),
+             25);
+}
+
+void TstWarehouseHeader::copyReceiptLines_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("lots");
+    QTest::newRow("with the lines") << int(A::Yes) << 2;
+    QTest::newRow("header only") << int(A::No) << 0;
+}
+
+void TstWarehouseHeader::copyReceiptLines()
+{
+    QFETCH(int, answer);
+    QFETCH(int, lots);
+    Fixture f;
+    f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status, id_supplier, comment, sum) VALUES "
+           "(15, '15', '2024-03-05', -1, 1, 'молоко', 980)");
+    f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS, date_realization, "
+           "izg) VALUES (1, 15, 1, 10, 50, 1, 1, '2024-03-12', 'Завод'), (2, 15, 2, 30, 16, 1, 1, '2024-04-01', NULL)");
+    f.expect(A(answer));
+    auto c = f.open(doc::Receipt, 15, true);
+    QVERIFY(c);
+    const int copy = c->documentId();
+    QVERIFY(copy != 15);
+    QVERIFY(!c->copyFlag());
+    QVERIFY(c->dialogResult());
+    dao::Recordset rs = f.db->snapshot(QStringLiteral("SELECT * FROM receipt WHERE id = ?"), {copy});
+    QCOMPARE(rs.value(QStringLiteral("№docum")).toString(), QStringLiteral("16"));
+    QCOMPARE(rs.value(QStringLiteral("id_supplier")).toInt(), 1);
+    QCOMPARE(rs.value(QStringLiteral("comment")).toString(), QStringLiteral("молоко"));
+    QCOMPARE(f.value("SELECT count(*) FROM storage WHERE id_receipt = ?", {copy}).toInt(), lots);
+    QCOMPARE(f.value("SELECT count(*) FROM storage WHERE id_receipt = ? AND izg IS NOT NULL", {copy}).toInt(), 0);
+    QCOMPARE(c->lines().rows.size(), lots);
+}
+
+void TstWarehouseHeader::normCopyRemovedOnCancel()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Дети', 'Дети', -1)");
+    f.exec("INSERT INTO norms (id, id_type_eating, gname, norm, id_product) VALUES (1, 1, 'Молочные', 300, 1)");
+    f.exec("INSERT INTO NORMS_POINT (IDNP, id_norms, id_eating, kol) VALUES (1, 1, 1, 100), (2, 1, 2, 200)");
+    f.expect(A::Yes);  // copy the meal parts
+    auto c = f.open(doc::Norm, 1, true);
+    QVERIFY(c);
+    QVERIFY(c->copyWrittenAtLoad());
+    QCOMPARE(f.value("SELECT count(*) FROM norms").toInt(), 2);
+    QCOMPARE(f.value("SELECT count(*) FROM NORMS_POINT").toInt(), 4);
+    QVERIFY(c->cancel());
+    QCOMPARE(f.value("SELECT count(*) FROM norms").toInt(), 1);
+    QCOMPARE(f.value("SELECT count(*) FROM NORMS_POINT").toInt(), 2);
+}
+
+void TstWarehouseHeader::normGroupRenameOnlyWhenSaved()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Дети', 'Дети', -1)");
+    f.exec("INSERT INTO norms (id, id_type_eating, gname, norm, id_product) VALUES (1, 1, 'Молочные', 300, 1), "
+           "(2, 1, 'Молочные', 300, 2), (3, 1, 'Яичные', 40, 2)");
+    auto c = f.open(doc::Norm, 1);
+    QVERIFY(c);
+    QCOMPARE(c->field(2).text, QStringLiteral("300"));
+    // The group renamed by typing, but the product is then refused: nothing is written.
+    c->setText(1, QStringLiteral("Молоко и сыр"));
+    c->select(3, 1);  // Яйцо, which has a norm already
+    f.expect(A::Yes);  // rename the whole group
+    QVERIFY(!c->saveHeader());
+    QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Продукт \"Яйцо\" уже добавлен в нормы в группу")));
+    QCOMPARE(f.value("SELECT count(*) FROM norms WHERE gname = 'Молочные'").toInt(), 2);
+    // Back to its own product: the rename goes to every row of the group.
+    c->select(3, 0);
+    f.expect(A::Yes);  // the group's name for every product of it
+    QVERIFY(c->saveHeader());
+    QCOMPARE(f.value("SELECT count(*) FROM norms WHERE gname = 'Молоко и сыр'").toInt(), 2);
+}
+
+void TstWarehouseHeader::dayMenuRoads()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 2)");
+    f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm) VALUES (5, '3', '2024-03-10', -1, 1, '1*1')");
+    f.exec("INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe, id_eating) VALUES (1, 5, 11, 1)");
+    f.exec("INSERT INTO expence_docum (id, \"№docum\", ddate, status) VALUES (10, '1', '2024-03-09', -1)");
+    f.exec("INSERT INTO MENUTR (IDM, date, date_m, status, id_ex) VALUES (1, '2024-03-09', '2024-03-09', -1, 10), "
+           "(2, '2024-03-09', '2024-03-09', 0, 0)");
+    f.exec("INSERT INTO MENUTM (IDTM, IDM, ID_day_menu) VALUES (1, 1, 5), (2, 2, 5)");
+    f.exec("UPDATE INF SET AvtSpis = -1");
+    core::reloadOptions();
+    {
+        // Without consumers the menu-requirement cannot be opened.
+        auto c = f.open(doc::DayMenu, 5);
+        f.expect(A::Yes);
+        QVERIFY(!c->confirm());
+        QCOMPARE(f.prompts->lastText(), QStringLiteral("Сначала введите количество питающихся."));
+    }
+    f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 20)");
+    {
+        // The dates of the linked documents follow the day menu; the user picks the approved requirement.
+        auto c = f.open(doc::DayMenu, 5);
+        QList<RequirementChoice> offered;
+        requirementHooks().pickRequirement = [&](const QList<RequirementChoice> &choices) {
+            offered = choices;
+            return choices.first().id;
+        };
+        f.expect(A::Yes);  // open the menu-requirement
+        QVERIFY(c->confirm());
+        f.expect(A::Yes);  // change the dates of the linked documents
+        f.expect(A::No);   // no new menu-requirement
+        c->runAfterClose();
+        QCOMPARE(f.value("SELECT ddate FROM expence_docum WHERE id = 10").toDate(), QDate(2024, 3, 10));
+        QCOMPARE(f.value("SELECT count(*) FROM MENUTR WHERE date = '2024-03-10' AND date_m = '2024-03-10'").toInt(), 2);
+        QCOMPARE(offered.size(), 2);
+        QCOMPARE(offered.first().text, QStringLiteral("10.03.2024 (Утверждено)"));
+        QCOMPARE(f.calls.loaded, QList<int>{1});
+        QCOMPARE(f.calls.requirementWindow, 1);
+    }
+    {
+        // A draft: the day menu, its requirements and their expenses.
+        auto c = f.open(doc::DayMenu, 5);
+        f.expect(A::No);
+        QVERIFY(c->confirm());
+        QCOMPARE(f.flag("SELECT status FROM day_menu WHERE id = 5"), 0);
+        QCOMPARE(f.value("SELECT count(*) FROM MENUTR WHERE status = 0").toInt(), 2);
+        QCOMPARE(f.flag("SELECT status FROM expence_docum WHERE id = 10"), 0);
+        QVERIFY(f.calls.recalc.isEmpty());
+    }
+}
+
+QTEST_MAIN(TstWarehouseHeader)
+#include "tst_warehouse_header.moc"

@@ -1,0 +1,219 @@
+// The lines of a store document: the list and its total, the automatic
+// write-off of expired lots, deletions with the reselection, moving a day
+// menu's dishes and the line editor's context.
+#include "warehouse/documentcontroller.h"
+#include "warehousefixture.h"
+
+#include <QtTest/QTest>
+
+using namespace warehouse;
+using warehousetest::Fixture;
+using A = prompts::Answer;
+
+class TstWarehouseLines : public QObject {
+    Q_OBJECT
+
+private slots:
+    void receiptListAndTotal();
+    void autoWriteOff_data();
+    void autoWriteOff();
+    void deleteReselects_data();
+    void deleteReselects();
+    void lotInUseIsNotDeleted();
+    void dayMenuDishMovesWithCounts();
+    void storedPriceModeKept();
+    void postingExpenseRefusesNewLines();
+};
+
+namespace {
+
+// Receipt 4 with six lots of products A..F (ids 1..6), a lot price 10.125 on the first.
+void sixLots(Fixture &f)
+{
+    f.exec("DELETE FROM products");
+    for (int i = 1; i <= 6; ++i)
+        f.exec("INSERT INTO products (id, pname, rule_okr) VALUES (?, ?, 0)",
+               {i, QStringLiteral("Продукт %1").arg(QChar(u'А' + i - 1))});
+    f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status) VALUES (4, '15', '2024-03-05', -1)");
+    for (int i = 1; i <= 6; ++i)
+        f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS) VALUES "
+               "(?, 4, ?, 2, ?, 1, 1)",
+               {i, i, i == 1 ? 10.125 : 10.0});
+}
+
+}  // namespace
+
+void TstWarehouseLines::receiptListAndTotal()
+{
+    Fixture f;
+    sixLots(f);
+    auto c = f.open(doc::Receipt, 4);
+    QVERIFY(c);
+    const LineList &l = c->lines();
+    QCOMPARE(l.rows.size(), 6);
+    QCOMPARE(l.columns.size(), 15);
+    QCOMPARE(l.columns[4].caption, QStringLiteral("Цена, руб."));
+    QCOMPARE(l.rows[0].value(1), QStringLiteral("Продукт А"));
+    QCOMPARE(l.rows[0].value(4), QStringLiteral("10,125"));
+    QCOMPARE(l.rows[0].value(5), QStringLiteral(" "));  // no storage temperature
+    QCOMPARE(l.rows[0].value(14), QStringLiteral("1"));  // the lot's id
+    // 20.25 + 5 × 20: the sum column, as shown, rounded half to even in the header.
+    QCOMPARE(l.totalText, QStringLiteral("Итого: 120,25 руб."));
+    QCOMPARE(f.value("SELECT sum FROM receipt WHERE id = 4").toDouble(), 120.25);
+}
+
+// Lots expired before today (10.03.2024) are offered with their balance.
+void TstWarehouseLines::autoWriteOff_data()
+{
+    QTest::addColumn<QString>("useBy");
+    QTest::addColumn<int>("product");
+    QTest::addColumn<double>("spent");
+    QTest::addColumn<double>("written");  // -1: no line
+    QTest::newRow("whole units round half to even") << "2024-03-09" << 2 << 7.5 << 2.0;
+    QTest::newRow("no rule: the rounding setting") << "2024-03-01" << 1 << 8.76544 << 1.235;
+    QTest::newRow("use-by date today is still usable") << "2024-03-10" << 1 << 0.0 << -1.0;
+    QTest::newRow("fully spent") << "2024-03-01" << 1 << 10.0 << -1.0;
+}
+
+void TstWarehouseLines::autoWriteOff()
+{
+    QFETCH(QString, useBy);
+    QFETCH(int, product);
+    QFETCH(double, spent);
+    QFETCH(double, written);
+    Fixture f;
+    f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status) VALUES (1, '1', '2024-02-01', -1)");
+    f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS, date_realization) "
+           "VALUES (1, 1, ?, 10, 5, 1, 1, ?)",
+           {product, useBy});
+    f.exec("INSERT INTO expence_docum (id, \"№docum\", ddate, status) VALUES (1, '1', '2024-03-02', -1), "
+           "(2, '2', '2024-03-11', -1)");
+    f.exec("INSERT INTO expense (id_storage, quantity, id_expence_docum, id_type_eating) VALUES (1, ?, 1, 1), "
+           "(1, 1, 2, 1)",
+           {spent});  // the second expense is dated after today and does not count
+    f.expect(A::Yes);
+    auto c = f.open(doc::WriteOff);
+    QVERIFY(c);
+    if (written < 0) {
+        QCOMPARE(f.prompts->lastText(), QStringLiteral("Не найдено продуктов на списание."));
+        QCOMPARE(c->documentId(), 0);
+        QCOMPARE(f.value("SELECT count(*) FROM spisanie").toInt(), 0);
+        return;
+    }
+    QVERIFY(c->documentId() > 0);
+    QCOMPARE(f.value("SELECT count(*) FROM spisanie_point WHERE id_spisanie = ?", {c->documentId()}).toInt(), 1);
+    QCOMPARE(f.value("SELECT quantity FROM spisanie_point").toDouble(), written);
+    QCOMPARE(f.value("SELECT why FROM spisanie_point").toString(), QStringLiteral("Истек срок реализации"));
+    QCOMPARE(f.flag("SELECT status FROM spisanie"), 0);
+    QCOMPARE(c->lines().rows.size(), 1);
+}
+
+void TstWarehouseLines::deleteReselects_data()
+{
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<int>("reselected");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("middle rows") << QList<int>{2, 3} << 2
+                                 << QStringList{"Продукт А", "Продукт Б", "Продукт Д", "Продукт Е"};
+    QTest::newRow("last rows") << QList<int>{4, 5} << 3
+                               << QStringList{"Продукт А", "Продукт Б", "Продукт В", "Продукт Г"};
+}
+
+void TstWarehouseLines::deleteReselects()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(int, reselected);
+    QFETCH(QStringList, left);
+    Fixture f;
+    sixLots(f);
+    auto c = f.open(doc::Receipt, 4);
+    f.expect(A::Yes);
+    QCOMPARE(c->deleteSelectedLines(selected), reselected);
+    QCOMPARE(f.prompts->lastText(), QStringLiteral("Удалить выделенные строки?"));
+    QStringList names;
+    for (const QStringList &row : c->lines().rows)
+        names << row.value(1);
+    QCOMPARE(names, left);
+    QCOMPARE(f.value("SELECT sum FROM receipt WHERE id = 4").toDouble(), 80.25 - (selected.contains(0) ? 20.25 : 0));
+}
+
+void TstWarehouseLines::lotInUseIsNotDeleted()
+{
+    Fixture f;
+    sixLots(f);
+    f.exec("INSERT INTO spisanie (id, \"№docum\", wdate, status) VALUES (1, '1', '2024-03-06', 0)");
+    f.exec("INSERT INTO spisanie_point (id_spisanie, id_storage, quantity) VALUES (1, 3, 1)");
+    auto c = f.open(doc::Receipt, 4);
+    f.expect(A::Yes);
+    QCOMPARE(c->deleteSelectedLines({1, 2}), -1);
+    QCOMPARE(f.value("SELECT count(*) FROM storage").toInt(), 6);
+    f.expect(A::Yes);
+    c->deleteAllLines();
+    QCOMPARE(f.value("SELECT count(*) FROM storage").toInt(), 6);
+    QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Строки не удалены")));
+}
+
+void TstWarehouseLines::dayMenuDishMovesWithCounts()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 1)");
+    f.exec("DELETE FROM type_meal");
+    f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Первые блюда')");
+    f.exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES (1, 'Дети 3-7', 'Д', -1, 1), "
+           "(2, 'Сотрудники', 'С', -1, 1)");
+    f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm, filtr) VALUES "
+           "(5, '3', '2024-03-10', 0, 1, '1*1', 1)");
+    f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, cost) VALUES (11, 'Каша', 1, 20), (12, 'Чай', 1, 4), "
+           "(13, 'Суп', 1, 30)");
+    f.exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (11, 1, 150), (11, 2, 200), "
+           "(12, 1, 180), (12, 2, 200), (13, 1, 200), (13, 2, 250)");
+    // Tea is counted for one consumer type only: rows n apart are no longer neighbouring dishes.
+    f.exec("INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe, id_eating) VALUES (1, 5, 11, 1), "
+           "(2, 5, 12, 1), (3, 5, 13, 1)");
+    f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 20), (1, 2, 4), "
+           "(2, 1, 20), (3, 1, 20), (3, 2, 4)");
+    auto c = f.open(doc::DayMenu, 5);
+    QVERIFY(c);
+    QCOMPARE(c->lines().rows.size(), 5);
+    // Move the soup (rows 3 and 4) up past the tea.
+    const int selected = c->moveDayMenuLine(4, false);
+    QCOMPARE(f.value("SELECT id_card_recipe FROM day_menu_point WHERE id = 2").toInt(), 13);
+    QCOMPARE(f.value("SELECT id_card_recipe FROM day_menu_point WHERE id = 3").toInt(), 12);
+    QCOMPARE(f.value("SELECT count(*) FROM quantity_eating WHERE id_day_menu_point = 2").toInt(), 2);
+    QCOMPARE(f.value("SELECT count(*) FROM quantity_eating WHERE id_day_menu_point = 3").toInt(), 1);
+    QVERIFY(c->lines().rows.value(selected).value(4).startsWith(QStringLiteral("Суп")));
+    QCOMPARE(c->lines().rows.value(selected).value(1), QStringLiteral("С"));
+    // The first dish goes no higher.
+    QCOMPARE(c->moveDayMenuLine(0, false), 0);
+}
+
+void TstWarehouseLines::storedPriceModeKept()
+{
+    Fixture f;
+    f.exec("UPDATE INF SET VestSkl = 0");
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 2)");
+    f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm, filtr) VALUES "
+           "(5, '3', '2024-03-10', 0, 1, '1*1', 2)");
+    auto c = f.open(doc::DayMenu, 5);
+    QVERIFY(c);
+    QCOMPARE(c->priceModeItems().size(), 2);
+    QCOMPARE(c->priceModePosition(), 0);
+    QCOMPARE(f.value("SELECT filtr FROM day_menu WHERE id = 5").toInt(), 2);
+    c->setPriceModePosition(1);
+    QCOMPARE(f.value("SELECT filtr FROM day_menu WHERE id = 5").toInt(), 1);
+    QVERIFY(c->lines().columns[6].caption.startsWith(QStringLiteral("Стоимость по плановой цене тех.карт")));
+}
+
+void TstWarehouseLines::postingExpenseRefusesNewLines()
+{
+    Fixture f;
+    f.exec("INSERT INTO expence_docum (id, \"№docum\", ddate, status) VALUES (10, '1', '2024-03-09', 0)");
+    f.exec("INSERT INTO MENUTR (IDM, date, status, id_ex) VALUES (1, '2024-03-10', 0, 10)");
+    auto c = f.open(doc::Expense, 10);
+    QVERIFY(c->linesLocked());
+    QVERIFY(!c->lineEditorContext(LineCommand::Add, -1));
+    QVERIFY(f.prompts->records().isEmpty());
+}
+
+QTEST_MAIN(TstWarehouseLines)
+#include "tst_warehouse_lines.moc"

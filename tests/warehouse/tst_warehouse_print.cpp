@@ -1,0 +1,178 @@
+// The printed documents: the amount in words, row heights, the file name,
+// and a printed receipt read back from its file.
+#include "platform/workbook/workbook.h"
+#include "warehouse/amountinwords.h"
+#include "warehouse/documentcontroller.h"
+#include "warehouse/documentprint.h"
+#include "warehousefixture.h"
+
+#include <QtCore/QDir>
+#include <QtTest/QTest>
+
+using namespace warehouse;
+using warehousetest::Fixture;
+using A = prompts::Answer;
+
+class TstWarehousePrint : public QObject {
+    Q_OBJECT
+
+private slots:
+    void amountInWords_data();
+    void amountInWords();
+    void rowHeight_data();
+    void rowHeight();
+    void fileName();
+    void printedReceipt();
+    void printedWriteOffByItsId();
+    void emptyDocumentNotPrinted();
+};
+
+void TstWarehousePrint::amountInWords_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<bool>("always");
+    QTest::addColumn<QString>("words");  // empty: no text
+    const QString rub = QStringLiteral("руб.");
+    QTest::newRow("0,01") << 0.01 << rub << true << "Ноль руб. 01 коп.";
+    QTest::newRow("0 without kopecks") << 0.0 << rub << false << "Ноль руб. ";
+    QTest::newRow("1") << 1.0 << rub << true << "Один руб. 00 коп.";
+    QTest::newRow("2") << 2.0 << rub << true << "Два руб. 00 коп.";
+    QTest::newRow("5") << 5.0 << rub << true << "Пять руб. 00 коп.";
+    QTest::newRow("11") << 11.0 << rub << true << "Одиннадцать руб. 00 коп.";
+    QTest::newRow("21") << 21.0 << rub << true << "Двадцать один руб. 00 коп.";
+    QTest::newRow("1 000") << 1000.0 << rub << true << "Одна тысяча руб. 00 коп.";
+    QTest::newRow("15 300") << 15300.0 << rub << true << "Пятнадцать тысяч триста руб. 00 коп.";
+    QTest::newRow("21 000") << 21000.0 << rub << true << "Двадцать одна тысяча руб. 00 коп.";
+    QTest::newRow("25 000") << 25000.0 << rub << true << "Двадцать пять тысяч руб. 00 коп.";
+    QTest::newRow("200 000") << 200000.0 << rub << true << "Двести тысяч руб. 00 коп.";
+    QTest::newRow("1 001 000") << 1001000.0 << rub << true << "Один миллион одна тысяча руб. 00 коп.";
+    QTest::newRow("2 500 000") << 2500000.0 << rub << true << "Два миллиона пятьсот тысяч руб. 00 коп.";
+    QTest::newRow("top of the range") << 20999999.99 << rub << true
+                                      << "Двадцать миллионов девятьсот девяносто девять тысяч девятьсот девяносто "
+                                         "девять руб. 99 коп.";
+    QTest::newRow("past the range by rounding") << 20999999.995 << rub << true << "";
+    QTest::newRow("12.995 rounds up") << 12.995 << rub << true << "Тринадцать руб. 00 коп.";
+    QTest::newRow("12.125 half to even") << 12.125 << rub << true << "Двенадцать руб. 12 коп.";
+    QTest::newRow("other currency") << 123.45 << "USD" << true << "Сто двадцать три USD 45";
+}
+
+void TstWarehousePrint::amountInWords()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, currency);
+    QFETCH(bool, always);
+    QFETCH(QString, words);
+    QCOMPARE(AmountInWords(amount, currency, always).value_or(QString()), words);
+}
+
+void TstWarehousePrint::rowHeight_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<double>("points");
+    QTest::newRow("12") << 12 << 12.0;
+    QTest::newRow("37") << 37 << 12.0;
+    QTest::newRow("38") << 38 << 24.0;
+    QTest::newRow("62") << 62 << 24.0;
+    QTest::newRow("63") << 63 << 36.0;
+}
+
+void TstWarehousePrint::rowHeight()
+{
+    QFETCH(int, length);
+    QFETCH(double, points);
+    QCOMPARE(printedRowHeight(length), points);
+}
+
+void TstWarehousePrint::fileName()
+{
+    QCOMPARE(printedFileBaseName(doc::Receipt, QStringLiteral("15/2"), QDate(2010, 10, 12)),
+             QStringLiteral("Документ Приход №15 2 от 12.10.2010"));
+}
+
+// Two lots of milk at one price print as one row; eggs at another price on a second.
+void TstWarehousePrint::printedReceipt()
+{
+    Fixture f;
+    f.exec("UPDATE INF SET Naim = 'Школа №5', FamDir = 'Иванова', ImDir = 'анна', OtchDir = NULL");
+    f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status, id_supplier) VALUES (4, '15/2', '2010-10-12', -1, 1)");
+    f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS) VALUES "
+           "(1, 4, 1, 10, 50, 1, 1), (2, 4, 1, 2.5, 50, 1, 1), (3, 4, 2, 30, 8, 1, 1)");
+    auto c = f.open(doc::Receipt, 4);
+    QVERIFY(c);
+    QList<QString> opened;
+    const QString folder = f.db->path().section(QLatin1Char('/'), 0, -2);
+    QDir(folder).mkpath(QStringLiteral("Документы"));
+    f.expect(A::Yes);  // print without a template file
+    const wb::SaveResult first =
+        printDocument(*c, folder, nullptr, [&](const QString &path) { opened << path; return true; });
+    QVERIFY(first.saved);
+    QCOMPARE(first.fileName, QStringLiteral("Документ Приход №15 2 от 12.10.2010.xlsx"));
+    f.expect(A::Yes);
+    const wb::SaveResult second =
+        printDocument(*c, folder, nullptr, [&](const QString &path) { opened << path; return true; });
+    QCOMPARE(second.fileName, QStringLiteral("Документ Приход №15 2 от 12.10.2010 (1).xlsx"));
+
+    QString error;
+    const std::optional<wb::Workbook> book = wb::Workbook::load(first.path, &error);
+    QVERIFY2(book, qPrintable(error));
+    const wb::Sheet &sh = book->sheet(0);
+    const int s = 34;
+    QCOMPARE(sh.text(10, 2), QStringLiteral("Школа №5"));
+    QCOMPARE(sh.text(3, 30), QStringLiteral("Иванова А."));
+    QCOMPARE(sh.text(18, 21), QStringLiteral("15/2"));
+    QCOMPARE(sh.text(20, 9), QStringLiteral("Молокозавод"));
+    QCOMPARE(sh.text(s + 1, 2), QStringLiteral("Молоко"));
+    QCOMPARE(sh.value(s + 1, 34).toDouble(), 12.5);   // 10 + 2.5
+    QCOMPARE(sh.value(s + 1, 46).toDouble(), 625.0);  // 500 + 125
+    QCOMPARE(sh.text(s + 2, 2), QStringLiteral("Яйцо"));
+    QCOMPARE(sh.value(s + 2, 34).toDouble(), 30.0);
+    QCOMPARE(sh.value(s + 3, 46).toDouble(), 865.0);
+    QCOMPARE(sh.value(s + 4, 34).toDouble(), 42.5);
+    QCOMPARE(sh.text(s + 2 + 9, 7), QStringLiteral("Восемьсот шестьдесят пять руб. 00 коп."));
+    QVERIFY(sh.mergedAreaAt(s + 1, 3).has_value());
+    QCOMPARE(sh.mergedAreaAt(s + 2, 47).value(), wb::Range(s + 2, 46, s + 2, 49));
+    QCOMPARE(sh.rowHeight(s + 1), 12.0);
+    QCOMPARE(opened.size(), 2);
+}
+
+// The write-off open in the window prints, its number edited and not yet saved.
+void TstWarehousePrint::printedWriteOffByItsId()
+{
+    Fixture f;
+    f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status) VALUES (1, '1', '2024-02-01', -1)");
+    f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS) VALUES "
+           "(1, 1, 1, 10, 40, 1, 1)");
+    f.exec("INSERT INTO spisanie (id, \"№docum\", wdate, status) VALUES (3, '5', '2024-03-05', 0)");
+    f.exec("INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) VALUES (3, 1, 1.5, 'Порча'), "
+           "(3, 1, 1, 'Порча')");
+    auto c = f.open(doc::WriteOff, 3);
+    QVERIFY(c);
+    c->setText(0, QStringLiteral("6"));
+    wb::Workbook book = wb::Workbook::blank();
+    fillDocumentWorkbook(*c, book);
+    const wb::Sheet &sh = book.sheet(0);
+    const int s = 41;
+    QCOMPARE(sh.text(18, 21), QStringLiteral("6"));
+    QCOMPARE(sh.text(s + 1, 2), QStringLiteral("Молоко"));
+    QCOMPARE(sh.text(s + 1, 30), QStringLiteral("2,5"));
+    QCOMPARE(sh.text(s + 1, 34), QStringLiteral("Порча"));
+    QCOMPARE(sh.value(s + 1, 46).toDouble(), 100.0);
+    QCOMPARE(sh.mergedAreaAt(s + 1, 35).value(), wb::Range(s + 1, 34, s + 1, 41));
+    QVERIFY(sh.text(s + 2, 2).isEmpty());
+    QCOMPARE(sh.text(s + 1 + 5, 18), QStringLiteral("100 руб."));
+    QCOMPARE(sh.text(s + 1 + 5, 29), QStringLiteral("Сто руб. 00 коп."));
+}
+
+void TstWarehousePrint::emptyDocumentNotPrinted()
+{
+    Fixture f;
+    f.exec("INSERT INTO orders (id, \"№docum\", odate, status) VALUES (4, '1', '2024-03-05', 0)");
+    auto c = f.open(doc::Order, 4);
+    const wb::SaveResult r = printDocument(*c, f.db->path().section(QLatin1Char('/'), 0, -2));
+    QVERIFY(!r.saved);
+    QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Печать невозможна")));
+}
+
+QTEST_MAIN(TstWarehousePrint)
+#include "tst_warehouse_print.moc"
