@@ -8,6 +8,8 @@
 #include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/rounding.h"
+#include "costing/composition.h"
+#include "costing/costingoptions.h"
 #include "editor/fieldsets.h"
 #include "editor/saverun.h"
 #include "lists/listcommands.h"
@@ -888,6 +890,11 @@ SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::Program
         return SaveResult::Refused;
     }
 
+    // A changed recipe line offers to recalculate its card.
+    if (run.k == kind::Recipes && run.modified && run.chosen(1))
+        costing::OfferCardRecalculation(db, costing::readCostingOptions(db, options.roundingDigits), model.context().today,
+                                        run.listText(1), run.id(1), model.context().lineEditFromCardWindow);
+
     // The hand-back, once everything is written.
     const HandBack &b = run.handBack();
     const int k = run.k;
@@ -911,7 +918,6 @@ SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::Program
     if (b.pickedId > 0) {
         s.PickedId = b.pickedId;
         s.CurrentTypeMenuId = b.pickedId;
-        s.CurrentTable = kind::ConsumerTypes;
     }
     if ((k == kind::Norms || k == kind::PlanMenu || k == kind::Products || k == kind::Outputs || k == kind::PlannedDays)
         && run.chosen(0))

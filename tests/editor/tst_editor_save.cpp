@@ -9,6 +9,7 @@
 #include "editor/roweditormodel.h"
 #include "editor/rowsave.h"
 #include "editorfixture.h"
+#include "platform/settings.h"
 #include "support/scriptedprompts.h"
 
 #include <QtTest/QTest>
@@ -481,6 +482,215 @@ private slots:
             QCOMPARE(prompts->lastText(), QStringLiteral("Для типа меню \"Основное (осенне-зимний)\" уже добавлен день \"%1\". Измените "
                                                          "выбранные значения.")
                                               .arg(name));
+    }
+
+    // The rules of single tables that run before the fields are checked.
+    void tableRules_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("message");  // empty: passes
+        const QString inn = QStringLiteral("Введите 10 цифр в поле \"ИНН\".");
+        QTest::newRow("ИНН empty") << QStringLiteral("inn") << QStringLiteral("   ") << QString();
+        QTest::newRow("ИНН nine") << QStringLiteral("inn") << QStringLiteral("123456789") << inn;
+        QTest::newRow("ИНН ten") << QStringLiteral("inn") << QStringLiteral("12345678ab") << QString();
+        const QString zero = QStringLiteral("Введите количество отличное от нуля.");
+        QTest::newRow("quantity 0,0") << QStringLiteral("quantity") << QStringLiteral("0,0") << zero;
+        QTest::newRow("quantity letters") << QStringLiteral("quantity") << QStringLiteral("abc") << zero;
+        QTest::newRow("made after use-by") << QStringLiteral("made") << QStringLiteral("2024-06-01")
+                                           << QStringLiteral("Дата выработки не может быть больше даты реализации. "
+                                                             "Измените введенное значение.");
+        QTest::newRow("made after delivery") << QStringLiteral("made") << QStringLiteral("2024-03-16")
+                                             << QStringLiteral("Дата выработки не может быть больше даты поставки "
+                                                               "15.03.2024. Измените введенное значение.");
+        QTest::newRow("made on delivery") << QStringLiteral("made") << QStringLiteral("2024-03-15") << QString();
+        QTest::newRow("percent 100") << QStringLiteral("percent") << QStringLiteral("100") << QString();
+        QTest::newRow("percent 100,5") << QStringLiteral("percent") << QStringLiteral("100,5")
+                                       << QStringLiteral("Введите процент распределения пищевых веществ и энергии менее "
+                                                         "100%.");
+        QTest::newRow("dish weight empty") << QStringLiteral("weight") << QString()
+                                           << QStringLiteral("Обязательно введите вес блюда для песчета весов продуктов!");
+        QTest::newRow("dish weight 0") << QStringLiteral("weight") << QStringLiteral("0")
+                                       << QStringLiteral("Вес блюда для песчета весов продуктов должен быть больше нуля!");
+        QTest::newRow("dish weight -5") << QStringLiteral("weight") << QStringLiteral("-5")
+                                        << QStringLiteral("Вес блюда для песчета весов продуктов должен быть больше нуля!");
+    }
+
+    void tableRules()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, input);
+        QFETCH(QString, message);
+        editortest::Fixture fx;
+        settings::setValue(QStringLiteral("User"), QStringLiteral("ispAvtRas"), QStringLiteral("0"));
+        PromptScript prompts;
+        std::unique_ptr<RowEditorModel> m;
+        if (rule == QLatin1String("inn")) {
+            m = std::make_unique<RowEditorModel>(*fx.db, ctx(kind::Organisation, 1));
+            QVERIFY(m->load());
+            m->setText(m->fieldIndexByCaption(QStringLiteral("ИНН")), input);
+        } else if (rule == QLatin1String("quantity")) {
+            fx.exec(QStringLiteral("insert into orders (odate, status) values ('2024-03-15', 0)"));
+            EditorContext c = ctx(kind::Orders);
+            c.currentDocumentId = int(fx.db->lastInsertId());
+            m = std::make_unique<RowEditorModel>(*fx.db, c);
+            QVERIFY(m->load());
+            m->setText(2, input);
+        } else if (rule == QLatin1String("made")) {
+            fx.exec(QStringLiteral("insert into receipt (rdate, status) values ('2024-03-15', 0)"));
+            EditorContext c = ctx(kind::Receipts);
+            c.currentDocumentId = int(fx.db->lastInsertId());
+            m = std::make_unique<RowEditorModel>(*fx.db, c);
+            QVERIFY(m->load());
+            choose(*m, 0, fx.ids.product);
+            choose(*m, 1, fx.ids.unit);
+            m->setText(2, QStringLiteral("3"));
+            m->setText(3, QStringLiteral("2"));
+            m->setText(4, QStringLiteral("6"));
+            m->setDate(7, QDate::fromString(input, Qt::ISODate));
+            m->setDate(8, QDate(2024, 5, 31));
+            choose(*m, 11, fx.ids.storage);
+        } else if (rule == QLatin1String("percent")) {
+            m = std::make_unique<RowEditorModel>(*fx.db, ctx(kind::NutrientDistribution));
+            QVERIFY(m->load());
+            choose(*m, 0, fx.ids.meal);
+            m->setChecked(1, true);
+            m->setText(2, input);
+        } else {
+            m = std::make_unique<RowEditorModel>(*fx.db, ctx(kind::Recipes));
+            QVERIFY(m->load());
+            m->setText(0, input);
+            choose(*m, 1, fx.ids.card);
+            choose(*m, 3, fx.ids.product2);
+            m->setText(4, QStringLiteral("10"));
+            m->setText(5, QStringLiteral("8"));
+        }
+        const SaveResult r = save(fx, *m);
+        if (message.isEmpty()) {
+            QCOMPARE(prompts->texts(), QStringList{});
+            QCOMPARE(r, SaveResult::Saved);
+        } else {
+            QCOMPARE(r, SaveResult::Refused);
+            QCOMPARE(prompts->texts(), QStringList{message});
+        }
+    }
+
+    // Gross and net weights typed for another dish weight are kept per
+    // 100 g, the typed value beside them; a weight with a decimal comma
+    // reads as the number it is.
+    void recipeWeights_data()
+    {
+        QTest::addColumn<QString>("weight");
+        QTest::addColumn<QString>("gross");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QVariant>("typed");
+        QTest::newRow("per 100 g") << QStringLiteral("100") << QStringLiteral("30") << 30.0 << QVariant();
+        QTest::newRow("200 g") << QStringLiteral("200") << QStringLiteral("30") << 15.0 << QVariant(30.0);
+        QTest::newRow("small amount") << QStringLiteral("1000") << QStringLiteral("0,01") << 0.001 << QVariant(0.01);
+        QTest::newRow("decimal comma") << QStringLiteral("250,0") << QStringLiteral("50") << 20.0 << QVariant(50.0);
+    }
+
+    void recipeWeights()
+    {
+        QFETCH(QString, weight);
+        QFETCH(QString, gross);
+        QFETCH(double, stored);
+        QFETCH(QVariant, typed);
+        editortest::Fixture fx;
+        settings::setValue(QStringLiteral("User"), QStringLiteral("ispAvtRas"), QStringLiteral("0"));
+        PromptScript prompts;
+        RowEditorModel m(*fx.db, ctx(kind::Recipes));
+        QVERIFY(m.load());
+        m.setText(0, weight);
+        choose(m, 1, fx.ids.card);
+        choose(m, 3, fx.ids.product2);
+        m.setText(4, gross);
+        m.setText(5, gross);
+        QCOMPARE(save(fx, m), SaveResult::Saved);
+        dao::Recordset rs = fx.db->snapshot(QStringLiteral("select brutto, brutto2, netto from recipes where id = ?"),
+                                            {core::state().CurrentRowId});
+        QVERIFY(!rs.eof());
+        QCOMPARE(rs.value(0).toDouble(), stored);
+        QCOMPARE(rs.value(2).toDouble(), stored);
+        if (typed.isValid())
+            QCOMPARE(rs.value(1).toDouble(), typed.toDouble());
+    }
+
+    // A menu-requirement dish's new output scales its lines; a line computed
+    // for no output is not scaled. A product line of one consumer type
+    // changes that dish's line only, and a line without consumers divides
+    // by nothing.
+    void requirementCells()
+    {
+        editortest::Fixture fx;
+        PromptScript prompts;
+        auto line = [&](int card, double output, double kol, double kolv) {
+            fx.exec(QStringLiteral("insert into menutr_point1 (IDM1, id_type_eating, id_card, id_eating, id_product, output, "
+                                   "kol, kolv, kolN, kolNv) values (7, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {fx.ids.consumerType, card, fx.ids.meal, fx.ids.product, output, kol, kolv, kol, kolv});
+            return int(fx.db->lastInsertId());
+        };
+        const int otherDish = line(fx.ids.card2, 200, 40, 0.4);
+        const int scaled = line(fx.ids.card, 200, 40, 0.4);
+        const int unscaled = line(fx.ids.card, 0, 40, 0.4);
+        auto kol = [&](int id) { return value(fx, QStringLiteral("select kol from menutr_point1 where IDMP1 = ?"), {id}).toDouble(); };
+
+        EditorContext c = ctx(kind::RequirementDishLines);
+        c.reqEditConsumerTypeId = fx.ids.consumerType;
+        c.reqEditCardId = fx.ids.card;
+        c.reqEditMealId = fx.ids.meal;
+        c.requirementWorkId = 7;
+        c.menuGrouping = 2;
+        RowEditorModel dish(*fx.db, c);
+        QVERIFY(dish.load());
+        dish.setText(0, QStringLiteral("150"));
+        QCOMPARE(save(fx, dish), SaveResult::Saved);
+        QCOMPARE(kol(scaled), 30.0);
+        QCOMPARE(kol(unscaled), 40.0);
+        QCOMPARE(kol(otherDish), 40.0);
+        QVERIFY(core::state().RequirementModified);
+
+        c.kind = kind::RequirementProductLines;
+        c.reqEditProductId = fx.ids.product;
+        c.menuGrouping = 1;  // by categories, the cell of one meal: still this dish's line only
+        RowEditorModel product(*fx.db, c);
+        QVERIFY(product.load());
+        product.setText(1, QStringLiteral("12,5"));
+        product.setText(2, QStringLiteral("1"));
+        product.setText(4, QStringLiteral("10"));
+        product.setText(5, QStringLiteral("1"));
+        QCOMPARE(save(fx, product), SaveResult::Saved);
+        QCOMPARE(kol(scaled), 12.5);
+        QCOMPARE(kol(otherDish), 40.0);
+
+        // Every consumer type: a line without consumers keeps its values.
+        fx.exec(QStringLiteral("update menutr_point1 set kol = 0 where IDMP1 = ?"), {unscaled});
+        c.reqEditConsumerTypeId = 0;
+        RowEditorModel all(*fx.db, c);
+        QVERIFY(all.load());
+        all.setText(2, QStringLiteral("2"));
+        all.setText(5, QStringLiteral("2"));
+        QCOMPARE(save(fx, all), SaveResult::Saved);
+        QCOMPARE(kol(unscaled), 0.0);
+        QCOMPARE(value(fx, QStringLiteral("select kolv from menutr_point1 where IDMP1 = ?"), {unscaled}).toDouble(), 0.4);
+    }
+
+    // A check whose query fails refuses the save with a message instead of
+    // letting the value pass.
+    void failedCheckRefuses()
+    {
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("alter table replace rename to replace_old"));
+        PromptScript prompts;
+        RowEditorModel m(*fx.db, ctx(kind::Substitutes));
+        QVERIFY(m.load());
+        choose(m, 0, fx.ids.product);
+        choose(m, 1, fx.ids.product2);
+        m.setText(2, QStringLiteral("10"));
+        m.setText(3, QStringLiteral("12"));
+        QCOMPARE(save(fx, m), SaveResult::Refused);
+        QCOMPARE(prompts->texts().size(), 1);
+        QVERIFY(prompts->lastText().startsWith(QStringLiteral("Возникла ошибка при сохранении данных.")));
     }
 
     // Seasonal loss periods compared as ranges of the year (months 0-11).
