@@ -1,16 +1,26 @@
 #pragma once
-// Stock lots on a date: the one rule that dates a lot, and the balances of
-// the lots of a storage. Prices, the stock list and the lot details all read
-// lots through these texts, so a lot counts the same way everywhere.
+// Stock lots on a date: the one rule that dates a lot, and the one stock
+// engine every reader of balances goes through (lists, the lot details,
+// menu-requirements, postings, write-offs, automatic ordering).
 //
 // A lot counts when it is approved: an opening lot (`storage`.`status` on)
 // by itself, dated by its own `rddate` or 01.01.1990 when that is empty; any
 // other lot when its receipt is approved, dated by the receipt's `rdate`.
 // Dates compare on their day (a stored date and time counts on its day).
+//
+// The balance of a counted lot on a day D is its quantity less its approved
+// expense lines and its approved write-off lines dated up to D (each sum
+// taken as 0 when it is missing or not positive). It is never clipped: an
+// over-drawn lot has a negative balance.
 
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QVariantList>
+
+namespace dao { class Database; }
 
 namespace costing {
 
@@ -23,25 +33,72 @@ namespace costing {
 QString lotDateSql(const QString &lot = QStringLiteral("s"), const QString &receipt = QStringLiteral("r"),
                    bool dayOnly = true);
 
-// A common table expression "ostatok" (id of the lot, its balance) for a
-// statement that follows it: the lots of one storage that count on or before
-// the date, each with its quantity less the approved expense and write-off
-// lines up to that date. Binds, in order, the values of stockBalanceParams.
-QString stockBalanceCte();
-QVariantList stockBalanceParams(int storageId, const QDate &date);
+// What a reader of stock asks for.
+struct StockFilter {
+    QDate date;                   // balances on this day (an invalid date counts no lot)
+    int storageId = 0;            // `STORAGES`.`IDSS`; 0 = every storage
+    int productId = 0;            // one product; 0 = every product
+    int excludedExpenseId = -1;   // an expense document whose lines are left out, whatever its status; -1 none
+    bool knownStoragesOnly = false;  // only lots whose IDSS names an existing storage
+    int lotId = 0;                   // one lot; 0 = every lot
+    // Lines being edited: their stored quantity is not taken off the balance (0 none).
+    int excludedExpenseLineId = 0;
+    int excludedWriteOffLineId = 0;
+};
 
-// What a balance is taken over. A storage of 0 takes the lots of every
-// storage that exists in `STORAGES`; a lot above 0 takes that lot alone. The
-// excluded lines are the ones being edited: their stored quantity is not
-// taken off the balance (0 excludes nothing).
+// SQL text with its parameters, bound in order.
+struct StockSql {
+    QString sql;
+    QVariantList params;
+};
+
+// Common table expressions for a statement that follows them:
+//   prihod (id, id_product, quantity, IDSS, id_ed_izmer, lotdate): the lots that count on the day;
+//   rashod (id_storage, r) and spisano (id_storage, s): approved expense and write-off per lot;
+//   ostatok (id, IDSS, ostatok): the balance of every counted lot, in the lot's own unit.
+// The text starts with "WITH"; a caller may add more expressions after a comma.
+StockSql stockOnDate(const StockFilter &filter);
+
+// How the per-product layer treats the grams of a product.
+enum class GramRounding {
+    None,        // the plain sum
+    WholeGrams,  // rounded to whole grams before the division by the product's unit
+};
+
+// stockOnDate followed by the per-product layer:
+//   ostGramm (id, ost): grams of a product per lot unit (balance x koef of the lot's unit;
+//                       a lot whose unit row is missing drops out);
+//   ostEd (pid, ostEd): grams of the product;
+//   rr (id_product, os): the product's stock in its own unit (no row without a unit row;
+//                        os is NULL when its unit has no factor).
+StockSql productStockOnDate(const StockFilter &filter, GramRounding rounding);
+
+// The same expressions over a scope, for the readers that name lots by
+// storage and lot: a storage of 0 takes the lots of every storage that
+// exists in `STORAGES`; a lot above 0 takes that lot alone; the excluded
+// lines are the ones being edited (0 excludes nothing).
 struct StockScope {
     int storageId = 0;
     int lotId = 0;
     int excludedExpenseLineId = 0;
     int excludedWriteOffLineId = 0;
 };
-// The same common table expression "ostatok" over a scope, with its values.
 QString stockBalanceCte(const StockScope &scope);
 QVariantList stockBalanceParams(const StockScope &scope, const QDate &date);
+
+// Balances of the counted lots by lot id.
+QHash<int, double> lotBalances(dao::Database &db, const StockFilter &filter);
+// Stock of products in their own unit by product id (products without a
+// counted lot are absent; read them as 0).
+QHash<int, double> productStock(dao::Database &db, const StockFilter &filter, GramRounding rounding);
+
+// The use-by moment of a lot of the product made or received at `from`, by
+// the product's shelf life (`time_storage` in the unit `time_period`: 1 hours,
+// 2 days, 3 weeks, 4 months, 5 years; months and years keep the day of the
+// month, clamped to the month's last day). A fractional shelf life counts as
+// the nearest whole number of units. A missing product, an empty shelf life
+// or another unit give `from` unchanged.
+QDateTime ExpiryDate(dao::Database &db, int productId, const QDateTime &from);
+QDate ExpiryDate(dao::Database &db, int productId, const QDate &from);
 
 }  // namespace costing

@@ -261,10 +261,15 @@ QList<DetailLine> replacementDetailLines(dao::Database &db, int productId)
 QList<DetailLine> stockLotDetailLines(dao::Database &db, int storageId, const QDate &date, int productId, int unitId)
 {
     QList<DetailLine> out;
-    QVariantList params = costing::stockBalanceParams(storageId, date);
+    costing::StockFilter stock;
+    stock.date = date;
+    stock.storageId = storageId;
+    stock.productId = productId;
+    const costing::StockSql q = costing::stockOnDate(stock);
+    QVariantList params = q.params;
     params << unitId << productId;
     dao::Recordset rs = db.snapshot(
-        costing::stockBalanceCte() +
+        q.sql +
             QStringLiteral(
                 " SELECT pr.pname AS pname, e.ename AS ename, s.quantity AS quantity, "
                 "round(CASE WHEN o.ostatok <> 0 THEN o.ostatok ELSE 0 END, 3) AS ost, s.cost AS cost, "

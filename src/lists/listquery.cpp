@@ -227,12 +227,16 @@ std::optional<KindQuery> mainQuery(const MainListRequest &req)
     case kind::StockLots: {
         if (!req.filterId)
             return std::nullopt;  // no storage chosen: no stock to show
-        const QString sql = costing::stockBalanceCte() +
+        costing::StockFilter stock;
+        stock.date = req.periodStart;
+        stock.storageId = id;
+        const costing::StockSql q = costing::stockOnDate(stock);
+        const QString sql = q.sql +
                             " SELECT pr.pname AS pname, e.ename AS ename, round(sum(o.ostatok), 3) AS ost, "
                             "s.id_ed_izmer AS \"s.id_ed_izmer\", s.id_product AS id_product FROM ostatok AS o "
                             "JOIN storage AS s ON o.id = s.id JOIN ed_izmer AS e ON s.id_ed_izmer = e.id "
                             "JOIN products AS pr ON pr.id = s.id_product GROUP BY e.id, s.id_product";
-        return KindQuery{sql, costing::stockBalanceParams(id, req.periodStart)};
+        return KindQuery{sql, q.params};
     }
     case kind::Suppliers: return KindQuery{"SELECT sname, contact, phone, address, director, notes, id FROM supplier", {}};
     case kind::Units: return KindQuery{"SELECT ename, koef, id FROM ed_izmer", {}};

@@ -77,7 +77,7 @@ QString dateAndTimeText(const QVariant &date, const QVariant &time);
 // trimmed name differs. Answers the number of rows changed.
 int trimNormGroupNames(dao::Database &db);
 
-// Stock of a storage on a date: costing::stockBalanceCte (costing/stocklots.h),
+// Stock of a storage on a date: costing::stockOnDate (costing/stocklots.h),
 // the rule the prices and the lot details share.
 
 }  // namespace lists
