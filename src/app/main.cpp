@@ -19,6 +19,7 @@
 #include "platform/prompts.h"
 #include "platform/workbook/printframe.h"
 #include "platform/workbook/templates.h"
+#include "requirement/requirement.h"
 #include "shell/appsetup.h"
 #include "shell/dbcommands.h"
 #include "shell/frmlogin.h"
@@ -95,6 +96,7 @@ int main(int argc, char **argv)
     import::registerCardImport();
     editor::registerRowEditor();
     warehouse::registerWarehouse();
+    requirement::registerRequirement();
 
     std::unique_ptr<shell::FrmMain> mainWindow;
     core::StartupHooks hooks;

@@ -1,0 +1,145 @@
+#include "requirement/costs.h"
+
+#include "costing/dishcost.h"
+#include "costing/prices.h"
+#include "platform/dao/dao.h"
+
+namespace requirement {
+
+namespace {
+
+costing::CostingOptions costingOptions(const core::ProgramOptions &o)
+{
+    costing::CostingOptions c;
+    c.seasonal = o.seasonal;
+    c.markupOn = o.markupOn;
+    c.generalMarkup = o.markupPercent;
+    c.roundingDigits = o.roundingDigits;
+    return c;
+}
+
+// The dish lines of every day menu of a saved menu-requirement.
+QList<int> dishesOf(dao::Database &db, int requirementId)
+{
+    QList<int> out;
+    dao::Recordset rs = db.snapshot(QStringLiteral("SELECT d.id_card_recipe FROM MENUTM AS m JOIN day_menu_point AS d "
+                                                   "ON d.id_day_menu = m.ID_day_menu WHERE m.IDM = ? ORDER BY d.id"),
+                                    {requirementId});
+    for (; !rs.eof(); rs.moveNext())
+        out << rs.value(0).toInt();
+    return out;
+}
+
+}  // namespace
+
+double lastDeliveryCost(dao::Database &db, const CostSource &source, CostQuantity quantity,
+                        std::optional<double> markupPercent)
+{
+    const QString table = source.workingCopy ? QStringLiteral("MENUTR_POINT1") : QStringLiteral("MENUTR_POINT");
+    const QString key = source.workingCopy ? QStringLiteral("IDM1") : QStringLiteral("IDM");
+    const QString amount = quantity == CostQuantity::Portion ? QStringLiteral("m.kol") : QStringLiteral("m.kolv");
+    const QString dish = markupPercent ? QStringLiteral(" JOIN card_recipes AS c ON c.id = m.id_card")
+                                       : QStringLiteral(" LEFT JOIN card_recipes AS c ON c.id = m.id_card");
+    dao::Recordset lines = db.snapshot(
+        QStringLiteral("SELECT m.id_product, %1, e.koef, c.nacenka FROM %2 AS m JOIN products AS p ON p.id = m.id_product "
+                       "JOIN ed_izmer AS e ON e.id = p.id_ed_izmer%3 WHERE m.%4 = ? AND m.id_type_eating = ?")
+            .arg(amount, table, dish, key),
+        {source.requirementId, source.typeId});
+    costing::ReceiptPriceBook prices(db, source.priceDate, source.storageId);
+    double sum = 0.0;
+    for (; !lines.eof(); lines.moveNext()) {
+        const std::optional<double> perGram = prices.pricePerGram(lines.value(0).toInt());
+        if (!perGram)
+            continue;
+        const double price =
+            quantity == CostQuantity::Portion ? *perGram : *perGram * dao::numberValue(lines.value(2));
+        double percent = 0.0;
+        if (markupPercent) {
+            const QVariant own = lines.value(3);
+            const bool hasOwn = !own.isNull() && !own.toString().isEmpty()
+                                && (quantity == CostQuantity::Portion || dao::numberValue(own) != 0.0);
+            percent = hasOwn ? dao::numberValue(own) : *markupPercent;
+        }
+        sum += price * (1.0 + percent / 100.0) * dao::numberValue(lines.value(1));
+    }
+    return sum;
+}
+
+double ComputeRequirementTotal(dao::Database &db, int dayMenuId, int workId, int storageId,
+                               const core::ProgramOptions &options)
+{
+    const QDate date = db.scalar(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?"), {dayMenuId}).toDate();
+    dao::Recordset types = db.snapshot(QStringLiteral("SELECT DISTINCT q.id_type_eating FROM quantity_eating AS q "
+                                                      "JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
+                                                      "JOIN type_eating AS t ON t.id = q.id_type_eating "
+                                                      "WHERE d.id_day_menu = ? ORDER BY q.id_type_eating"),
+                                       {dayMenuId});
+    double total = 0.0;
+    for (; !types.eof(); types.moveNext()) {
+        CostSource source{workId, true, types.value(0).toInt(), date, storageId};
+        total += lastDeliveryCost(db, source, CostQuantity::AllConsumers,
+                                  options.markupOn ? std::optional<double>(options.markupPercent) : std::nullopt);
+    }
+    return dao::roundHalfEven(total, options.roundingDigits);
+}
+
+double ComputePrintCost(dao::Database &db, int typeId, const QDate &priceDate, int requirementId, int dayMenuId,
+                        const core::ProgramOptions &options, const QDate &today)
+{
+    const int mode = db.scalar(QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?"), {dayMenuId}).toInt();
+    enum { LastDelivery, PlannedProducts, PlannedCards, None } method = None;
+    if (options.warehouse)
+        method = mode == 0 ? LastDelivery : mode == 1 ? PlannedProducts : mode == 2 ? PlannedCards : None;
+    else
+        method = mode == 0 ? PlannedProducts : mode == 1 ? PlannedCards : None;
+
+    switch (method) {
+    case LastDelivery: {
+        CostSource source{requirementId, false, typeId, priceDate, 0};
+        const double cost = lastDeliveryCost(db, source, CostQuantity::Portion,
+                                             options.markupOn ? std::optional<double>(options.markupPercent)
+                                                              : std::nullopt);
+        return dao::roundHalfEven(cost, options.roundingDigits);
+    }
+    case PlannedProducts: {
+        const costing::CostingOptions costs = costingOptions(options);
+        double cost = 0.0;
+        for (int dish : dishesOf(db, requirementId)) {
+            dao::Recordset combos = db.snapshot(QStringLiteral("SELECT DISTINCT m.id_card, m.output, c.nacenka "
+                                                               "FROM MENUTR_POINT AS m LEFT JOIN card_recipes AS c "
+                                                               "ON c.id = m.id_card WHERE m.IDM = ? "
+                                                               "AND m.id_type_eating = ? AND m.id_card = ?"),
+                                                {requirementId, typeId, dish});
+            for (; !combos.eof(); combos.moveNext()) {
+                const double c = costing::DishCostAtPlannedPrices(
+                    db, costs, dish, combos.value(1).toDouble(), true, today,
+                    costing::RequirementSource{requirementId, false, typeId});
+                double m = 0.0;
+                if (options.markupOn) {
+                    const double own = combos.value(2).isNull() ? 0.0 : dao::numberValue(combos.value(2));
+                    m = (own != 0.0 ? own : options.markupPercent) / 100.0;
+                }
+                cost += c + c * m;
+            }
+        }
+        return cost;
+    }
+    case PlannedCards: {
+        double cost = 0.0;
+        for (int dish : dishesOf(db, requirementId)) {
+            dao::Recordset combos = db.snapshot(QStringLiteral("SELECT DISTINCT m.id_card, m.output, c.cost "
+                                                               "FROM MENUTR_POINT AS m JOIN card_recipes AS c "
+                                                               "ON c.id = m.id_card WHERE m.IDM = ? "
+                                                               "AND m.id_type_eating = ? AND m.id_card = ?"),
+                                                {requirementId, typeId, dish});
+            for (; !combos.eof(); combos.moveNext())
+                cost += dao::numberValue(combos.value(2)) * dao::numberValue(combos.value(1)) / 100.0;
+        }
+        return cost;
+    }
+    case None: break;
+    }
+    return 0.0;
+}
+
+}  // namespace requirement

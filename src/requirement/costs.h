@@ -1,0 +1,52 @@
+#pragma once
+// Costs of a menu-requirement at the price of each product's last delivery
+// on or before the day menu's date (the receipt price rule of
+// costing/prices.h: the highest price among the counting lots of the latest
+// lot date, of one storage when one is chosen), and the cost of one
+// consumer's day ration for the printed forms by the day menu's price mode.
+
+#include "core/options.h"
+
+#include <QtCore/QDate>
+
+#include <optional>
+
+namespace dao { class Database; }
+
+namespace requirement {
+
+enum class CostQuantity {
+    Portion,       // `kol`: grams of one portion, priced per gram
+    AllConsumers,  // `kolv`: the quantity for all consumers, priced per unit of the product
+};
+
+struct CostSource {
+    int requirementId = 0;     // IDM1 of a working copy or IDM of a saved menu-requirement
+    bool workingCopy = false;
+    int typeId = 0;            // the consumer type of the lines
+    QDate priceDate;
+    int storageId = 0;         // 0 every storage
+};
+
+// The lines of one consumer type at last-delivery prices, unrounded. With a
+// markup percent each line adds its dish's own markup (`nacenka`) or, where
+// the dish has none, the percent given; for whole quantities a dish markup of
+// 0 also counts as none. With a markup, lines whose dish is gone drop out.
+// A product without a price adds nothing.
+double lastDeliveryCost(dao::Database &db, const CostSource &source, CostQuantity quantity,
+                        std::optional<double> markupPercent);
+
+// The whole-quantity cost of a working copy over the consumer types of its
+// day menu, marked up when the markup is on, rounded to the rounding digits.
+double ComputeRequirementTotal(dao::Database &db, int dayMenuId, int workId, int storageId,
+                               const core::ProgramOptions &options);
+
+// The cost of one consumer's portions of the saved menu-requirement for the
+// consumer type, by the day menu's price mode (`day_menu`.`filtr`): last
+// delivery (rounded), planned product prices with the dish markup, or the
+// cards' planned cost (both unrounded). An unknown mode gives 0. `today` is
+// the date of the seasonal losses of planned prices.
+double ComputePrintCost(dao::Database &db, int typeId, const QDate &priceDate, int requirementId, int dayMenuId,
+                        const core::ProgramOptions &options, const QDate &today = QDate::currentDate());
+
+}  // namespace requirement

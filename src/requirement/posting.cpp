@@ -1,0 +1,290 @@
+#include "requirement/posting.h"
+
+#include "core/numbering.h"
+#include "costing/stocklots.h"
+#include "platform/dao/dao.h"
+#include "platform/prompts.h"
+#include "requirement/costs.h"
+#include "requirement/stockdocuments.h"
+#include "requirement/workingcopy.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QTime>
+
+#include <map>
+
+namespace requirement {
+
+std::vector<AllocationLine> allocate(std::vector<AllocationLot> &lots, double needGrams, int digits)
+{
+    std::vector<AllocationLine> lines;
+    if (lots.empty() || !(needGrams > 0))
+        return lines;
+    auto grams = [](const AllocationLot &lot) { return dao::roundHalfEven(lot.koef * lot.balance, 3); };
+    double rest = needGrams;
+    size_t lastPlaced = lots.size();  // the lot of the last line, when any
+    for (size_t i = 0; i < lots.size() && rest > 0; ++i) {
+        AllocationLot &lot = lots[i];
+        const double available = grams(lot);
+        if (!(available > 0))
+            continue;
+        const double take = rest > available ? available : rest;
+        lines.push_back({lot.lotId, dao::roundHalfEven(take / lot.koef, digits)});
+        lot.balance = dao::roundHalfEven((available - take) / lot.koef, digits);
+        rest -= take;
+        lastPlaced = i;
+    }
+    if (!(rest > 0))
+        return lines;
+    // What no lot covers goes to the last lot that has a unit factor.
+    size_t last = lots.size();
+    while (last > 0 && !(lots[last - 1].koef > 0))
+        --last;
+    if (last == 0)
+        return lines;
+    AllocationLot &lot = lots[last - 1];
+    if (lastPlaced == last - 1) {
+        lines.back().quantity += rest / lot.koef;
+        lot.balance -= rest / lot.koef;
+    } else {
+        const double available = grams(lot);
+        lines.push_back({lot.lotId, dao::roundHalfEven(rest / lot.koef, digits)});
+        lot.balance = dao::roundHalfEven((available - rest) / lot.koef, digits);
+    }
+    return lines;
+}
+
+namespace {
+
+QString dateText(const QDate &d)
+{
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+}  // namespace
+
+PostingResult ВыполнитьРасход(dao::Database &db, const PostingRequest &r, const core::ProgramOptions &options)
+{
+    PostingResult result;
+    if (!r.silent) {
+        dao::Recordset shortage = db.snapshot(QStringLiteral("SELECT ost - sum(kolv) FROM MENUTR_POINT1 WHERE IDM1 = ? "
+                                                             "GROUP BY id_product, ost"),
+                                              {r.workId});
+        for (; !shortage.eof(); shortage.moveNext()) {
+            if (dao::roundHalfEven(shortage.value(0).toDouble(), 5) < 0) {
+                if (!prompts::yesNo(QStringLiteral("В меню-требовании используются продукты, которых либо нет на "
+                                                   "складе, либо нет необходимого количества. Выполнить расход?")))
+                    return result;
+                break;
+            }
+        }
+    }
+    result.posted = true;
+
+    dao::Transaction tx(db);
+    dao::Recordset menu = db.snapshot(QStringLiteral("SELECT d.ddate, t.status FROM day_menu AS d "
+                                                     "LEFT JOIN type_menu AS t ON t.id = d.id_type_menu WHERE d.id = ?"),
+                                      {r.dayMenuId});
+    const QVariant day = menu.eof() ? QVariant() : menu.value(0);
+    const int grouping = menu.eof() ? 0 : menu.value(1).toInt();
+
+    const int statusWritten = r.silent ? -1 : 0;
+    int document = db.scalar(QStringLiteral("SELECT id_ex FROM MENUTR1 WHERE IDM1 = ?"), {r.workId}).toInt();
+    if (document != 0
+        && db.scalar(QStringLiteral("SELECT count(*) FROM expence_docum WHERE id = ?"), {document}).toInt() > 0) {
+        db.execute(QStringLiteral("DELETE FROM expense WHERE id_expence_docum = ?"), {document});
+        if (!r.keepStatuses && !(r.silent && r.keepDocumentStatus))
+            db.execute(QStringLiteral("UPDATE expence_docum SET status = ? WHERE id = ?"), {statusWritten, document});
+    } else {
+        db.execute(QStringLiteral("INSERT INTO expence_docum (\"№docum\", ddate, dtime, status, sum) "
+                                  "VALUES (?, ?, ?, ?, 0)"),
+                   {core::NextDocumentNumber(db, 22, r.today), day,
+                    QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), statusWritten});
+        document = int(db.lastInsertId());
+        result.documentCreated = true;
+        db.execute(QStringLiteral("UPDATE MENUTR1 SET id_ex = ? WHERE IDM1 = ?"), {document, r.workId});
+        if (!r.keepStatuses)
+            db.execute(QStringLiteral("UPDATE MENUTR1 SET status = ? WHERE IDM1 = ?"), {statusWritten, r.workId});
+    }
+    result.documentId = document;
+
+    // The counted lots of the copy's products, in the order they are drawn.
+    costing::StockFilter filter;
+    filter.date = day.toDate();
+    filter.storageId = r.storageId;
+    const costing::StockSql stock = costing::stockOnDate(filter);
+    QVariantList params = stock.params;
+    params << r.workId;
+    dao::Recordset lotRows = db.snapshot(
+        stock.sql + QStringLiteral(" SELECT o.id, o.ostatok, p.id_product, e.koef, pr.rule_okr FROM ostatok AS o "
+                                   "JOIN prihod AS p ON p.id = o.id JOIN products AS pr ON pr.id = p.id_product "
+                                   "JOIN storage AS s ON s.id = o.id LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
+                                   "WHERE p.id_product IN (SELECT id_product FROM MENUTR_POINT1 WHERE IDM1 = ?) "
+                                   "ORDER BY p.id_product, s.date_realization, p.lotdate, o.id"),
+        params);
+    std::map<int, std::vector<AllocationLot>> lots;  // by product
+    QHash<int, int> digits;
+    for (; !lotRows.eof(); lotRows.moveNext()) {
+        const int product = lotRows.value(2).toInt();
+        if (!digits.contains(product))
+            digits.insert(product, quantityDigits(lotRows.value(4), options.roundingDigits));
+        const double koef = lotRows.value(3).isNull() ? 0.0 : dao::numberValue(lotRows.value(3));
+        lots[product].push_back(
+            {lotRows.value(0).toInt(), dao::roundHalfEven(lotRows.value(1).toDouble(), digits.value(product)), koef});
+    }
+
+    // Consumer types by short name: an earlier type takes the older lots.
+    dao::Recordset types = db.snapshot(QStringLiteral("SELECT DISTINCT t.id, t.shname FROM quantity_eating AS q "
+                                                      "JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
+                                                      "JOIN type_eating AS t ON t.id = q.id_type_eating "
+                                                      "WHERE d.id_day_menu = ? AND q.quantity > 0 "
+                                                      "ORDER BY t.shname COLLATE NOCASE, t.id"),
+                                       {r.dayMenuId});
+    QStringList unissued;
+    for (; !types.eof(); types.moveNext()) {
+        const int type = types.value(0).toInt();
+        dao::Recordset needs = db.snapshot(QStringLiteral("SELECT m.id_product, sum(m.kolv) * e.koef, p.pname "
+                                                          "FROM MENUTR_POINT1 AS m JOIN products AS p "
+                                                          "ON p.id = m.id_product JOIN ed_izmer AS e "
+                                                          "ON e.id = p.id_ed_izmer WHERE m.IDM1 = ? "
+                                                          "AND m.id_type_eating = ? GROUP BY m.id_product, e.koef, p.pname "
+                                                          "ORDER BY m.id_product"),
+                                           {r.workId, type});
+        for (; !needs.eof(); needs.moveNext()) {
+            const int product = needs.value(0).toInt();
+            const double need = needs.value(1).toDouble();
+            if (!(need > 0))
+                continue;
+            auto it = lots.find(product);
+            if (it == lots.end()) {
+                if (!unissued.contains(needs.value(2).toString()))
+                    unissued << needs.value(2).toString();
+                continue;
+            }
+            for (const AllocationLine &line : allocate(it->second, need, digits.value(product)))
+                db.execute(QStringLiteral("INSERT INTO expense (id_storage, quantity, id_expence_docum, id_type_eating) "
+                                          "VALUES (?, ?, ?, ?)"),
+                           {line.lotId, line.quantity, document, type});
+        }
+    }
+    result.unissued = unissued;
+
+    UpdateDocumentSum(db, 22, document, options.roundingDigits);
+    SaveRequest save;
+    save.dayMenuId = r.dayMenuId;
+    save.workId = r.workId;
+    save.requirementId = r.requirementId;
+    save.total = r.total;
+    save.approve = false;
+    save.updateDayMenuStatus = !options.warehouse;
+    save.keepStatus = r.keepStatuses;
+    save.storageId = r.storageId;
+    save.menuGrouping = grouping;
+    result.requirementId = saveWorkingRequirement(db, save, options);
+    tx.commit();
+
+    if (!r.silent && !unissued.isEmpty())
+        prompts::warning(QStringLiteral("Нет партий на складе на дату меню, расход не выполнен по продуктам: ") +
+                         unissued.join(QStringLiteral(", ")));
+    return result;
+}
+
+RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDayMenuId,
+                           const core::ProgramOptions &options, const RepostHooks &hooks)
+{
+    RepostResult result;
+    auto finish = [&] {
+        if (hooks.refreshListWindow)
+            hooks.refreshListWindow();
+        return result;
+    };
+    struct Item {
+        int id = 0;
+        int dayMenuId = 0;
+        QDate date;
+    };
+    std::vector<Item> items;
+    {
+        QString sql = QStringLiteral("SELECT t.IDM, (SELECT m.ID_day_menu FROM MENUTM AS m WHERE m.IDM = t.IDM "
+                                     "ORDER BY m.IDTM LIMIT 1), t.date FROM MENUTR AS t "
+                                     "WHERE substr(t.date, 1, 10) >= ? AND t.status = -1");
+        QVariantList params{fromDate.toString(Qt::ISODate)};
+        if (skipDayMenuId != 0) {
+            sql += QStringLiteral(" AND t.IDM IN (SELECT IDM FROM MENUTM WHERE ID_day_menu <> ?)");
+            params << skipDayMenuId;
+        }
+        sql += QStringLiteral(" ORDER BY t.date, t.IDM");
+        dao::Recordset rs = db.snapshot(sql, params);
+        for (; !rs.eof(); rs.moveNext())
+            items.push_back({rs.value(0).toInt(), rs.value(1).toInt(), rs.value(2).toDate()});
+    }
+    result.candidates = int(items.size());
+    if (items.empty())
+        return finish();
+
+    const QString from = dateText(fromDate);
+    const bool yes =
+        prompts::yesNo(QStringLiteral("Изменения этого документа затрагивают партионный учет продуктов на складе. "
+                                      "Сейчас программа будет заново заполнять и утверждать документы по расходу "
+                                      "продуктов (на основании утвержденных меню-требований), начиная с даты ") +
+                       from + QStringLiteral(". Это может занять несколько минут. Выполнить?")) &&
+        prompts::yesNo(QStringLiteral("Внимание: документы \"Расход\" будут заполнены заново. Если Вы вручную "
+                                      "корректировали эти документы то изменения, внесенные вручную, начиная с даты ") +
+                       from + QStringLiteral(" будут потеряны. (Меню-требования, заказ, приход, списание остаются без "
+                                             "изменений.) Выполнить?"));
+    if (!yes) {
+        prompts::information(QStringLiteral("Поскольку перерасчет расходования партий продуктов не был выполнен, то "
+                                            "остатки по складу по партиям товаров могут быть некорректны. Общее "
+                                            "количество оставшихся продуктов по всем партиям остается верным."));
+        return finish();
+    }
+    if (hooks.closePostingWindows && !hooks.closePostingWindows())
+        return finish();
+    result.confirmed = true;
+
+    dao::Transaction all(db);
+    int done = 0;
+    for (const Item &item : items) {
+        if (hooks.progress)
+            hooks.progress(++done, int(items.size()));
+        const QString name = QStringLiteral("Меню-требование от %1").arg(dateText(item.date));
+        if (item.dayMenuId <= 0) {
+            result.failures << name + QStringLiteral(": не найдено меню на день");
+            continue;
+        }
+        try {
+            dao::Transaction one(db);
+            const WorkingCopy copy = loadWorkingRequirement(db, item.dayMenuId, item.id);
+            double total = db.scalar(QStringLiteral("SELECT STOIM FROM MENUTR WHERE IDM = ?"), {item.id}).toDouble();
+            if (options.warehouse
+                && db.scalar(QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?"), {item.dayMenuId}).toInt() == 0)
+                total = ComputeRequirementTotal(db, item.dayMenuId, copy.workId, copy.storageId, options);
+            PostingRequest post;
+            post.dayMenuId = item.dayMenuId;
+            post.workId = copy.workId;
+            post.requirementId = item.id;
+            post.storageId = copy.storageId;
+            post.total = total;
+            post.silent = true;
+            post.keepStatuses = true;
+            post.keepDocumentStatus = true;
+            const PostingResult posted = ВыполнитьРасход(db, post, options);
+            deleteWorkingRequirement(db, copy.workId);
+            one.commit();
+            ++result.reposted;
+            if (!posted.unissued.isEmpty())
+                result.failures << name + QStringLiteral(": нет партий для ") + posted.unissued.join(QStringLiteral(", "));
+        } catch (const dao::Error &e) {
+            result.failures << name + QStringLiteral(": ") + e.message();
+        }
+    }
+    all.commit();
+    if (result.failures.isEmpty())
+        prompts::information(QStringLiteral("Операция перерасчета остатков партий продуктов успешно выполнена."));
+    else
+        prompts::warning(QStringLiteral("Перерасчет остатков партий продуктов выполнен не полностью:\n") +
+                         result.failures.join(QLatin1Char('\n')));
+    return finish();
+}
+
+}  // namespace requirement

@@ -1,0 +1,255 @@
+// The expense of a menu-requirement: how a need is spread over lots, the
+// posting of a working copy into its expense document, and the re-posting
+// after a back-dated receipt.
+#include "requirement/posting.h"
+#include "requirement/requirementfixture.h"
+#include "requirement/workingcopy.h"
+#include "support/scriptedprompts.h"
+
+#include <QtTest/QTest>
+
+using namespace reqtest;
+using requirement::AllocationLot;
+
+namespace {
+
+QString linesText(const std::vector<requirement::AllocationLine> &lines)
+{
+    QStringList parts;
+    for (const auto &l : lines)
+        parts << QStringLiteral("%1:%2").arg(l.lotId).arg(l.quantity);
+    return parts.join(QLatin1Char(';'));
+}
+
+QString balancesText(const std::vector<AllocationLot> &lots)
+{
+    QStringList parts;
+    for (const auto &l : lots)
+        parts << QString::number(l.balance);
+    return parts.join(QLatin1Char(';'));
+}
+
+// The expense lines of a document as "lot:type:quantity", in line order.
+QString expenseLines(dao::Database &db, int document)
+{
+    QStringList parts;
+    dao::Recordset rs = db.snapshot("SELECT id_storage, id_type_eating, quantity FROM expense "
+                                    "WHERE id_expence_docum = ? ORDER BY id",
+                                    {document});
+    for (; !rs.eof(); rs.moveNext())
+        parts << QStringLiteral("%1:%2:%3").arg(rs.value(0).toInt()).arg(rs.value(1).toInt()).arg(rs.value(2).toDouble());
+    return parts.join(QLatin1Char(';'));
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(std::vector<AllocationLot>)
+
+class TestRequirementPosting : public QObject {
+    Q_OBJECT
+
+private slots:
+    void allocate_data()
+    {
+        QTest::addColumn<std::vector<AllocationLot>>("lots");
+        QTest::addColumn<double>("need");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("balances");
+        const std::vector<AllocationLot> fiveFour = {{1, 5, 1000}, {2, 4, 1000}};
+        QTest::newRow("7 kg from 5 and 4") << fiveFour << 7000.0 << 2 << "1:5;2:2" << "0;2";
+        QTest::newRow("12 kg: the rest added to the last lot's line")
+            << fiveFour << 12000.0 << 2 << "1:5;2:7" << "0;-3";
+        QTest::newRow("5 and 0, need 12: a line of 7 on the last lot")
+            << std::vector<AllocationLot>{{1, 5, 1000}, {2, 0, 1000}} << 12000.0 << 2 << "1:5;2:7" << "0;-7";
+        QTest::newRow("an empty lot is passed over")
+            << std::vector<AllocationLot>{{1, 0, 1000}, {2, 5, 1000}} << 3000.0 << 2 << "2:3" << "0;2";
+        QTest::newRow("whole units: 2.5 gives 2") << std::vector<AllocationLot>{{1, 10, 1}} << 2.5 << 0 << "1:2" << "8";
+        QTest::newRow("whole units: 3.5 gives 4") << std::vector<AllocationLot>{{1, 10, 1}} << 3.5 << 0 << "1:4" << "6";
+        QTest::newRow("grams into the lot's unit") << std::vector<AllocationLot>{{1, 2, 1000}} << 250.0 << 3
+                                                   << "1:0.25" << "1.75";
+        QTest::newRow("a lot without a unit factor never gives")
+            << std::vector<AllocationLot>{{1, 5, 1000}, {2, 5, 0}} << 7000.0 << 2 << "1:7" << "-2;5";
+        QTest::newRow("no lots: no lines") << std::vector<AllocationLot>{} << 100.0 << 2 << "" << "";
+        QTest::newRow("no need: no lines") << fiveFour << 0.0 << 2 << "" << "5;4";
+    }
+
+    void allocate()
+    {
+        QFETCH(std::vector<AllocationLot>, lots);
+        QFETCH(double, need);
+        QFETCH(int, digits);
+        QFETCH(QString, lines);
+        QFETCH(QString, balances);
+        QCOMPARE(linesText(requirement::allocate(lots, need, digits)), lines);
+        QCOMPARE(balancesText(lots), balances);
+    }
+
+    void postingDrawsEarlierUseByFirstPerConsumerType()
+    {
+        // Two consumer types needing 4 kg each; lots of 5 kg (use-by the 20th)
+        // and 10 kg (no use-by date: drawn first).
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchen(*db);
+        dayMenu(*db, 1, "2024-03-10", 40, 40);
+        const int dated = flourLot(*db, "2024-03-01", 5, "2024-03-20");
+        const int undated = flourLot(*db, "2024-03-02", 10, QVariant());
+        const int late = flourLot(*db, "2024-03-11", 50, "2024-03-12");  // not yet on the day
+        Q_UNUSED(late);
+        const core::ProgramOptions options = warehouseOptions();
+        const auto copy = requirement::calculateWorkingRequirement(*db, 1, options);
+
+        requirement::PostingRequest request;
+        request.dayMenuId = 1;
+        request.workId = copy.workId;
+        request.today = QDate(2024, 3, 10);
+        const auto result = requirement::ВыполнитьРасход(*db, request, options);
+        QVERIFY(result.posted);
+        QVERIFY(result.documentCreated);
+        QVERIFY(prompts->records().isEmpty());  // enough stock: no question
+        QCOMPARE(expenseLines(*db, result.documentId), QStringLiteral("%1:1:4;%1:2:4").arg(undated));
+        Q_UNUSED(dated);
+        // The document is dated on the day menu, a draft, linked to the saved menu-requirement.
+        QCOMPARE(db->scalar("SELECT ddate FROM expence_docum WHERE id = ?", {result.documentId}).toDate(),
+                 QDate(2024, 3, 10));
+        QCOMPARE(db->scalar("SELECT status FROM expence_docum WHERE id = ?", {result.documentId}).toInt(), 0);
+        QCOMPARE(db->scalar("SELECT id_ex FROM MENUTR WHERE IDM = ?", {result.requirementId}).toInt(), result.documentId);
+        QCOMPARE(db->scalar("SELECT sum FROM expence_docum WHERE id = ?", {result.documentId}).toDouble(), 80.0);
+    }
+
+    void postingSplitsTypesOverLots()
+    {
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchen(*db);
+        dayMenu(*db, 1, "2024-03-10", 40, 40);
+        const int first = flourLot(*db, "2024-03-01", 5, "2024-03-15");
+        const int second = flourLot(*db, "2024-03-02", 10, "2024-03-20");
+        const core::ProgramOptions options = warehouseOptions();
+        const auto copy = requirement::calculateWorkingRequirement(*db, 1, options);
+        requirement::PostingRequest request;
+        request.dayMenuId = 1;
+        request.workId = copy.workId;
+        const auto result = requirement::ВыполнитьРасход(*db, request, options);
+        // "А" comes first and takes 4 of the first lot; "Б" the last 1 and 3 of the second.
+        QCOMPARE(expenseLines(*db, result.documentId),
+                 QStringLiteral("%1:1:4;%1:2:1;%2:2:3").arg(first).arg(second));
+    }
+
+    void shortageAsksAndNoLotIsReported()
+    {
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchen(*db);
+        product(*db, 2, "Соль", 1);
+        line(*db, 1, 2, 1, 1);  // salt: no lot at all
+        dayMenu(*db, 1, "2024-03-10", 40, 0);
+        flourLot(*db, "2024-03-01", 1, QVariant());
+        const core::ProgramOptions options = warehouseOptions();
+        const auto copy = requirement::calculateWorkingRequirement(*db, 1, options);
+        requirement::PostingRequest request;
+        request.dayMenuId = 1;
+        request.workId = copy.workId;
+
+        prompts->expect(prompts::Answer::No);
+        auto declined = requirement::ВыполнитьРасход(*db, request, options);
+        QVERIFY(!declined.posted);
+        QCOMPARE(db->scalar("SELECT count(*) FROM expence_docum").toInt(), 0);
+
+        prompts->expect(prompts::Answer::Yes);
+        auto posted = requirement::ВыполнитьРасход(*db, request, options);
+        QVERIFY(posted.posted);
+        QCOMPARE(posted.unissued, QStringList{QStringLiteral("Соль")});
+        QVERIFY(prompts->lastText().contains(QStringLiteral("Соль")));
+        // Flour is still issued in full: 4 kg from a lot of 1, the rest on that lot.
+        QCOMPARE(db->scalar("SELECT sum(quantity) FROM expense").toDouble(), 4.0);
+    }
+
+    void repostingFollowsABackDatedReceipt()
+    {
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchen(*db);
+        dayMenu(*db, 1, "2024-03-10", 40, 0, "1");
+        dayMenu(*db, 2, "2024-03-12", 40, 0, "2");
+        dayMenu(*db, 3, "2024-03-08", 40, 0, "3");
+        const int old = flourLot(*db, "2024-03-01", 20, "2024-04-01");
+        const core::ProgramOptions options = warehouseOptions();
+        QList<int> documents;
+        QList<int> requirements;
+        for (int day : {1, 2, 3}) {
+            const auto copy = requirement::calculateWorkingRequirement(*db, day, options);
+            requirement::PostingRequest request;
+            request.dayMenuId = day;
+            request.workId = copy.workId;
+            request.silent = true;
+            const auto r = requirement::ВыполнитьРасход(*db, request, options);
+            requirement::deleteWorkingRequirement(*db, copy.workId);
+            db->execute("UPDATE MENUTR SET status = -1 WHERE IDM = ?", {r.requirementId});
+            documents << r.documentId;
+            requirements << r.requirementId;
+        }
+        const QString numbers = db->scalar("SELECT group_concat(\"№docum\") FROM expence_docum").toString();
+        // A receipt dated the 10th whose lot must be used first.
+        const int fresh = flourLot(*db, "2024-03-10", 10, "2024-03-25");
+
+        prompts->expect(prompts::Answer::Yes);
+        prompts->expect(prompts::Answer::Yes);
+        int progress = 0;
+        requirement::RepostHooks hooks;
+        hooks.progress = [&](int done, int) { progress = done; };
+        const auto result = requirement::RecalcBatches(*db, QDate(2024, 3, 10), 0, options, hooks);
+        QCOMPARE(result.candidates, 2);  // the 10th (the same day) and the 12th
+        QCOMPARE(result.reposted, 2);
+        QVERIFY(result.failures.isEmpty());
+        QCOMPARE(progress, 2);
+        QCOMPARE(expenseLines(*db, documents[0]), QStringLiteral("%1:1:4").arg(fresh));
+        QCOMPARE(expenseLines(*db, documents[1]), QStringLiteral("%1:1:4").arg(fresh));
+        QCOMPARE(expenseLines(*db, documents[2]), QStringLiteral("%1:1:4").arg(old));  // the 8th is untouched
+        // Statuses, numbers and working copies.
+        QCOMPARE(db->scalar("SELECT count(*) FROM MENUTR WHERE status = -1").toInt(), 3);
+        QCOMPARE(db->scalar("SELECT count(*) FROM expence_docum WHERE status = -1").toInt(), 3);
+        QCOMPARE(db->scalar("SELECT group_concat(\"№docum\") FROM expence_docum").toString(), numbers);
+        QCOMPARE(db->scalar("SELECT count(*) FROM MENUTR1").toInt(), 0);
+        QCOMPARE(prompts->lastText(), QStringLiteral("Операция перерасчета остатков партий продуктов успешно выполнена."));
+    }
+
+    void repostingDeclinedOrNothingToDo()
+    {
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchen(*db);
+        dayMenu(*db, 1, "2024-03-10", 40, 0);
+        flourLot(*db, "2024-03-01", 20, QVariant());
+        const core::ProgramOptions options = warehouseOptions();
+        const auto copy = requirement::calculateWorkingRequirement(*db, 1, options);
+        requirement::PostingRequest request;
+        request.dayMenuId = 1;
+        request.workId = copy.workId;
+        request.silent = true;
+        const auto r = requirement::ВыполнитьРасход(*db, request, options);
+        db->execute("UPDATE MENUTR SET status = -1");
+
+        int refreshed = 0;
+        requirement::RepostHooks hooks;
+        hooks.refreshListWindow = [&] { ++refreshed; };
+        // A change after the last menu-requirement: no question at all.
+        QCOMPARE(requirement::RecalcBatches(*db, QDate(2024, 3, 11), 0, options, hooks).candidates, 0);
+        QVERIFY(prompts->records().isEmpty());
+        // The day menu just posted is left out.
+        QCOMPARE(requirement::RecalcBatches(*db, QDate(2024, 3, 1), 1, options, hooks).candidates, 0);
+        // "Нет" to the second question: the warning, nothing changes.
+        const QString before = expenseLines(*db, r.documentId);
+        prompts->expect(prompts::Answer::Yes);
+        prompts->expect(prompts::Answer::No);
+        const auto declined = requirement::RecalcBatches(*db, QDate(2024, 3, 1), 0, options, hooks);
+        QVERIFY(!declined.confirmed);
+        QVERIFY(prompts->lastText().startsWith(QStringLiteral("Поскольку перерасчет")));
+        QCOMPARE(expenseLines(*db, r.documentId), before);
+        QCOMPARE(refreshed, 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRequirementPosting)
+#include "tst_requirement_posting.moc"
