@@ -45,6 +45,12 @@ costing::StockFilter stockFilter(const QVariant &date, int storageId, int exclud
     return f;
 }
 
+// A Yes/No field as it reads back (a bool, or -1 / 0 from an expression).
+bool yes(const QVariant &v)
+{
+    return core::flagValue(v, false);
+}
+
 double number(const QVariant &v)
 {
     return v.isNull() ? 0.0 : dao::numberValue(v);
@@ -259,7 +265,7 @@ int saveWorkingRequirement(dao::Database &db, const SaveRequest &r, const core::
                    {wDate, wExpense, wNumber, wMenuDate, r.total, r.keepStatus ? QVariant() : QVariant(status)});
         id = int(db.lastInsertId());
     }
-    const bool approved = db.scalar(QStringLiteral("SELECT status FROM MENUTR WHERE IDM = ?"), {id}).toInt() == -1;
+    const bool approved = yes(db.scalar(QStringLiteral("SELECT status FROM MENUTR WHERE IDM = ?"), {id}));
 
     if (!r.keepStatus) {
         if (approved) {
@@ -325,7 +331,7 @@ int saveWorkingRequirement(dao::Database &db, const SaveRequest &r, const core::
 
     if (!r.keepStatus && r.updateDayMenuStatus) {
         const bool menuApproved =
-            db.scalar(QStringLiteral("SELECT status FROM day_menu WHERE id = ?"), {r.dayMenuId}).toInt() == -1;
+            yes(db.scalar(QStringLiteral("SELECT status FROM day_menu WHERE id = ?"), {r.dayMenuId}));
         int dayStatus = status;
         if (menuApproved && status == 0) {
             // Back to draft: the day menu stays approved only while another
@@ -338,11 +344,10 @@ int saveWorkingRequirement(dao::Database &db, const SaveRequest &r, const core::
             int count = 0;
             bool keep = false;
             for (; !pairs.eof(); pairs.moveNext(), ++count) {
-                if (pairs.value(0).toInt() != -1)
+                if (!yes(pairs.value(0)))
                     continue;
                 if (!options.warehouse
-                    || db.scalar(QStringLiteral("SELECT status FROM expence_docum WHERE id = ?"), {pairs.value(1)})
-                               .toInt() == -1)
+                    || yes(db.scalar(QStringLiteral("SELECT status FROM expence_docum WHERE id = ?"), {pairs.value(1)})))
                     keep = true;
             }
             dayStatus = count > 1 && keep ? -1 : 0;

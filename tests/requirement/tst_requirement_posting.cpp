@@ -186,7 +186,9 @@ private slots:
             request.silent = true;
             const auto r = requirement::ВыполнитьРасход(*db, request, options);
             requirement::deleteWorkingRequirement(*db, copy.workId);
+            // Approved in the document window.
             db->execute("UPDATE MENUTR SET status = -1 WHERE IDM = ?", {r.requirementId});
+            db->execute("UPDATE expence_docum SET status = -1 WHERE id = ?", {r.documentId});
             documents << r.documentId;
             requirements << r.requirementId;
         }
