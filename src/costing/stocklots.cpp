@@ -3,6 +3,7 @@
 #include "platform/dao/dao.h"
 
 #include <cmath>
+#include <limits>
 
 namespace costing {
 
@@ -124,6 +125,28 @@ QString stockBalanceCte(const StockScope &scope)
 QVariantList stockBalanceParams(const StockScope &scope, const QDate &date)
 {
     return stockOnDate(filterOf(scope, date)).params;
+}
+
+namespace {
+
+// No storage has this key: the bound form's storage 0 finds nothing.
+constexpr int NoStorage = std::numeric_limits<int>::min();
+
+}  // namespace
+
+QString stockBalanceCte()
+{
+    StockFilter f;
+    f.storageId = NoStorage;
+    return stockOnDate(f).sql;
+}
+
+QVariantList stockBalanceParams(int storageId, const QDate &date)
+{
+    StockFilter f;
+    f.date = date;
+    f.storageId = storageId != 0 ? storageId : NoStorage;
+    return stockOnDate(f).params;
 }
 
 QHash<int, double> lotBalances(dao::Database &db, const StockFilter &filter)

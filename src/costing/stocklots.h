@@ -85,6 +85,9 @@ struct StockScope {
 };
 QString stockBalanceCte(const StockScope &scope);
 QVariantList stockBalanceParams(const StockScope &scope, const QDate &date);
+// One storage, always bound (a storage of 0 finds no lot).
+QString stockBalanceCte();
+QVariantList stockBalanceParams(int storageId, const QDate &date);
 
 // Balances of the counted lots by lot id.
 QHash<int, double> lotBalances(dao::Database &db, const StockFilter &filter);
