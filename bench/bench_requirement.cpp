@@ -4,11 +4,13 @@
 //                               against bare statements that read its day
 //                               menu's dish lines and the lots with their issues
 //   reposting ratio ...         re-posting the whole year, against 180 times
-//                               the re-posting of one menu-requirement
+//                               the posting of one menu-requirement as its
+//                               window does it (copy, total, expense)
 
 #include "costing/costingfixture.h"
 #include "core/options.h"
 #include "platform/dao/dao.h"
+#include "requirement/costs.h"
 #include "requirement/posting.h"
 #include "requirement/workingcopy.h"
 #include "support/scriptedprompts.h"
@@ -117,7 +119,7 @@ double readAll(sqlite3 *h, const char *sql, int param)
     volatile size_t bytes = 0;
     while (sqlite3_step(st) == SQLITE_ROW)
         for (int i = 0; i < sqlite3_column_count(st); ++i)
-            bytes += size_t(sqlite3_column_bytes(st, i)) + (sqlite3_column_text(st, i) ? 1 : 0);
+            bytes = bytes + size_t(sqlite3_column_bytes(st, i)) + (sqlite3_column_text(st, i) ? 1 : 0);
     sqlite3_finalize(st);
     return double(timer.nsecsElapsed()) / 1e6;
 }
@@ -183,7 +185,9 @@ int main(int argc, char **argv)
     auto repostOne = [&](int requirementId, int dayMenu) {
         dao::Transaction t(*db);
         const auto copy = requirement::loadWorkingRequirement(*db, dayMenu, requirementId);
+        const double total = requirement::ComputeRequirementTotal(*db, dayMenu, copy.workId, copy.storageId, options);
         requirement::PostingRequest post;
+        post.total = total;
         post.dayMenuId = dayMenu;
         post.workId = copy.workId;
         post.requirementId = requirementId;

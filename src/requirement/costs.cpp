@@ -35,6 +35,13 @@ QList<int> dishesOf(dao::Database &db, int requirementId)
 double lastDeliveryCost(dao::Database &db, const CostSource &source, CostQuantity quantity,
                         std::optional<double> markupPercent)
 {
+    costing::ReceiptPriceBook prices(db, source.priceDate, source.storageId);
+    return lastDeliveryCost(db, prices, source, quantity, markupPercent);
+}
+
+double lastDeliveryCost(dao::Database &db, costing::ReceiptPriceBook &prices, const CostSource &source,
+                        CostQuantity quantity, std::optional<double> markupPercent)
+{
     const QString table = source.workingCopy ? QStringLiteral("MENUTR_POINT1") : QStringLiteral("MENUTR_POINT");
     const QString key = source.workingCopy ? QStringLiteral("IDM1") : QStringLiteral("IDM");
     const QString amount = quantity == CostQuantity::Portion ? QStringLiteral("m.kol") : QStringLiteral("m.kolv");
@@ -45,7 +52,6 @@ double lastDeliveryCost(dao::Database &db, const CostSource &source, CostQuantit
                        "JOIN ed_izmer AS e ON e.id = p.id_ed_izmer%3 WHERE m.%4 = ? AND m.id_type_eating = ?")
             .arg(amount, table, dish, key),
         {source.requirementId, source.typeId});
-    costing::ReceiptPriceBook prices(db, source.priceDate, source.storageId);
     double sum = 0.0;
     for (; !lines.eof(); lines.moveNext()) {
         const std::optional<double> perGram = prices.pricePerGram(lines.value(0).toInt());
@@ -75,9 +81,10 @@ double ComputeRequirementTotal(dao::Database &db, int dayMenuId, int workId, int
                                                       "WHERE d.id_day_menu = ? ORDER BY q.id_type_eating"),
                                        {dayMenuId});
     double total = 0.0;
+    costing::ReceiptPriceBook prices(db, date, storageId);
     for (; !types.eof(); types.moveNext()) {
         CostSource source{workId, true, types.value(0).toInt(), date, storageId};
-        total += lastDeliveryCost(db, source, CostQuantity::AllConsumers,
+        total += lastDeliveryCost(db, prices, source, CostQuantity::AllConsumers,
                                   options.markupOn ? std::optional<double>(options.markupPercent) : std::nullopt);
     }
     return dao::roundHalfEven(total, options.roundingDigits);

@@ -12,6 +12,7 @@
 #include <optional>
 
 namespace dao { class Database; }
+namespace costing { class ReceiptPriceBook; }
 
 namespace requirement {
 
@@ -35,6 +36,10 @@ struct CostSource {
 // A product without a price adds nothing.
 double lastDeliveryCost(dao::Database &db, const CostSource &source, CostQuantity quantity,
                         std::optional<double> markupPercent);
+// The same with prices read once for several calls (the book's date and
+// storage stand for the source's).
+double lastDeliveryCost(dao::Database &db, costing::ReceiptPriceBook &prices, const CostSource &source,
+                        CostQuantity quantity, std::optional<double> markupPercent);
 
 // The whole-quantity cost of a working copy over the consumer types of its
 // day menu, marked up when the markup is on, rounded to the rounding digits.
