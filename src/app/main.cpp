@@ -19,13 +19,17 @@
 #include "platform/prompts.h"
 #include "platform/workbook/printframe.h"
 #include "platform/workbook/templates.h"
+#include "requirement/posting.h"
 #include "requirement/requirement.h"
+#include "requirement/stockdocuments.h"
+#include "requirement/workingcopy.h"
 #include "shell/appsetup.h"
 #include "shell/dbcommands.h"
 #include "shell/frmlogin.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "warehouse/frmpfsch.h"
+#include "warehouse/requirementhooks.h"
 
 #include <QtWidgets/QApplication>
 
@@ -97,6 +101,36 @@ int main(int argc, char **argv)
     editor::registerRowEditor();
     warehouse::registerWarehouse();
     requirement::registerRequirement();
+    {
+        // The document window reaches the menu-requirements through these.
+        warehouse::RequirementHooks &h = warehouse::requirementHooks();
+        h.recalcBatches = [](dao::Database &db, const QDate &from) {
+            core::AppState &s = core::state();
+            const int skip = s.BatchPosting ? s.CurrentDayMenuId : 0;
+            requirement::RecalcBatches(db, from, skip, core::options(&db));
+            s.BatchPosting = false;
+        };
+        h.updateDocumentSum = [](dao::Database &db, int kind, int documentId) {
+            requirement::UpdateDocumentSum(db, kind, documentId, core::options(&db).roundingDigits);
+        };
+        h.writeOffExpiredStock = [](dao::Database &db) {
+            return requirement::WriteOffExpiredStock(db, QDate::currentDate(), QTime::currentTime(), core::options(&db))
+                .value_or(0);
+        };
+        h.calculateWorkingRequirement = [](dao::Database &db, int dayMenuId) {
+            const requirement::WorkingCopy copy =
+                requirement::calculateWorkingRequirement(db, dayMenuId, core::options(&db));
+            core::state().CurrentDayMenuId = dayMenuId;
+            core::state().RequirementWorkId = copy.workId;
+            core::state().RequirementRecalculated = true;
+        };
+        h.loadWorkingRequirement = [](dao::Database &db, int dayMenuId, int requirementId) {
+            const requirement::WorkingCopy copy = requirement::loadWorkingRequirement(db, dayMenuId, requirementId);
+            core::state().CurrentDayMenuId = dayMenuId;
+            core::state().RequirementWorkId = copy.workId;
+            core::state().RequirementRecalculated = false;
+        };
+    }
 
     std::unique_ptr<shell::FrmMain> mainWindow;
     core::StartupHooks hooks;
