@@ -1011,28 +1011,21 @@ void DocumentController::autoWriteOff()
     };
     std::vector<Lot> lots;
     try {
-        std::vector<int> storages;
-        for (dao::Recordset rs = m_db.snapshot(QStringLiteral("SELECT DISTINCT IDSS FROM storage WHERE IDSS IS NOT NULL"));
-             !rs.eof(); rs.moveNext())
-            storages.push_back(int(rs.value(0).toLongLong()));
-        // One rule in every step: a lot whose use-by date is before today.
-        for (int idss : storages) {
-            QVariantList params = costing::stockBalanceParams(idss, m_today);
-            params << m_today.toString(Qt::ISODate);
-            dao::Recordset rs = m_db.snapshot(
-                costing::stockBalanceCte() +
-                    QStringLiteral(" SELECT o.id AS id, o.ostatok AS ost, p.rule_okr AS rule_okr, p.pname AS pname "
-                                   "FROM ostatok AS o JOIN storage AS s ON s.id = o.id "
-                                   "LEFT JOIN products AS p ON p.id = s.id_product "
-                                   "WHERE round(o.ostatok, 3) > 0 AND s.date_realization IS NOT NULL "
-                                   "AND substr(s.date_realization, 1, 10) < ?"),
-                params);
-            for (; !rs.eof(); rs.moveNext()) {
-                const int rule = intOf(rs.value(QStringLiteral("rule_okr")));
-                lots.push_back({int(rs.value(QStringLiteral("id")).toLongLong()),
-                                rs.value(QStringLiteral("ost")).toDouble(), rule - 1 < 0 ? tochOkrugl : rule - 1,
-                                rs.value(QStringLiteral("pname")).toString()});
-            }
+        // One rule in every step: a lot whose use-by date is before today, over every storage.
+        QVariantList params = costing::stockBalanceParams(costing::StockScope{}, m_today);
+        params << m_today.toString(Qt::ISODate);
+        dao::Recordset rs = m_db.snapshot(
+            costing::stockBalanceCte(costing::StockScope{}) +
+                QStringLiteral(" SELECT o.id AS id, o.ostatok AS ost, p.rule_okr AS rule_okr, p.pname AS pname "
+                               "FROM ostatok AS o JOIN storage AS s ON s.id = o.id "
+                               "LEFT JOIN products AS p ON p.id = s.id_product "
+                               "WHERE round(o.ostatok, 3) > 0 AND s.date_realization IS NOT NULL "
+                               "AND substr(s.date_realization, 1, 10) < ?"),
+            params);
+        for (; !rs.eof(); rs.moveNext()) {
+            const int rule = intOf(rs.value(QStringLiteral("rule_okr")));
+            lots.push_back({int(rs.value(QStringLiteral("id")).toLongLong()), rs.value(QStringLiteral("ost")).toDouble(),
+                            rule - 1 < 0 ? tochOkrugl : rule - 1, rs.value(QStringLiteral("pname")).toString()});
         }
     } catch (const dao::Error &) {
         lots.clear();

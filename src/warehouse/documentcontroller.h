@@ -156,6 +156,8 @@ public:
     void deleteAllLines();
     // Moves the dish of a day menu's row one place; the row to select afterwards.
     int moveDayMenuLine(int row, bool down);
+    // What the last deletion reports in the main window's status bar.
+    QString statusText() const { return m_statusText; }
 
 private:
     bool loadHeader();
@@ -208,6 +210,7 @@ private:
     bool m_priceModeChosen = false;  // the user chose a mode in this window
     bool m_costOnDocumentDate = false;
     LineList m_lines;
+    QString m_statusText;
     std::function<void()> m_afterClose;
 };
 

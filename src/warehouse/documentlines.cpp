@@ -347,6 +347,7 @@ int DocumentController::deleteSelectedLines(const QList<int> &rows)
     p.defaultAnswer = prompts::Answer::No;
     if (prompts::service().ask(p) != prompts::Answer::Yes)
         return -1;
+    m_statusText = QStringLiteral("Удалено строк: 0");
     if (rows.isEmpty())
         return -1;
     const int n = m_lines.columns.size() - 1;
@@ -386,11 +387,13 @@ int DocumentController::deleteSelectedLines(const QList<int> &rows)
         }
         tx.commit();
     } catch (const dao::Error &e) {
+        m_statusText = QStringLiteral("Строка не удалена.");
         prompts::message(QStringLiteral("Произошла непредвиденная ошибка: ") + QString::number(e.code()) +
                              QLatin1Char(' ') + e.message() + QStringLiteral(" Строка не удалена."),
                          prompts::Icon::None);
         return -1;
     }
+    m_statusText = QStringLiteral("Удалено строк: ") + QString::number(sorted.size());
     if (isStockDocument(m_kind) && requirementHooks().updateDocumentSum)
         requirementHooks().updateDocumentSum(m_db, m_kind, m_documentId);
     if (m_kind == doc::Norm) {

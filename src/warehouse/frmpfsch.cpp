@@ -1,7 +1,9 @@
 #include "warehouse/frmpfsch.h"
 
+#include "core/actionlog.h"
 #include "core/appstate.h"
 #include "core/commands.h"
+#include "core/mainwindow.h"
 #include "core/windows.h"
 #include "editor/frmsd1.h"
 #include "lists/listcontroller.h"
@@ -60,7 +62,11 @@ void FrmPFSch::build()
     auto addKey = [this](const QString &text, const QString &tip, auto slot) {
         QAction *a = m_toolbar->addAction(text);
         a->setToolTip(tip);
-        connect(a, &QAction::triggered, this, slot);
+        connect(a, &QAction::triggered, this, [this, text, slot] {
+            core::LogAction(QStringLiteral("Кнопка тулбара ") + text + QStringLiteral(" (") + windowTitle() +
+                            QLatin1Char(')'));
+            slot();
+        });
         return a;
     };
     m_add = addKey(QStringLiteral("Добавить"), QStringLiteral("Новая строка (Insert)"),
@@ -319,6 +325,17 @@ void FrmPFSch::showLines(int selectRow)
     }
 }
 
+void FrmPFSch::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (!m_list)
+        return;
+    const LineList &lines = m_controller->lines();
+    for (int c = 0; c < lines.columns.size() && c < m_list->columnCount(); ++c)
+        m_list->setColumnWidth(c, columnWidth(lines.columns[c], m_list->viewport()->width() * kTwipsPerPixel) /
+                                      kTwipsPerPixel);
+}
+
 void FrmPFSch::ref()
 {
     m_controller->refresh();
@@ -355,7 +372,9 @@ void FrmPFSch::deleteSelected()
     QList<int> rows;
     for (QTreeWidgetItem *item : m_list->selectedItems())
         rows << m_list->indexOfTopLevelItem(item);
+    core::setStatusText(QStringLiteral("Идет удаление строк..."));
     const int select = m_controller->deleteSelectedLines(rows);
+    core::setStatusText(m_controller->statusText());
     showLines(select);
     showCaption();
     m_list->setFocus();
@@ -498,6 +517,8 @@ void FrmPFSch::bPrint_Click()
 {
     QString status;
     printDocument(*m_controller, programfolder::path(), &status);
+    if (!status.isEmpty())
+        core::setStatusText(status);
 }
 
 // ---------------------------------------------------------------- opening and registration
