@@ -21,6 +21,8 @@ const Named kNames[] = {
     {CommandId::AnalysePlanMenuProducts, "AnalysePlanMenuProducts"},
     {CommandId::TransitionToCurrentLegalAct, "TransitionToCurrentLegalAct"},
     {CommandId::HelpManual, "mnuHelpManual"},
+    {CommandId::Find, "mnuPoisk"},
+    {CommandId::FindNext, "mnuPoiskd"},
     {CommandId::AddRow, "AddRow"},
     {CommandId::OpenRowEditor, "OpenRowEditor"},
     {CommandId::EditSelectedRow, "EditSelectedRow"},

@@ -57,6 +57,8 @@ enum class CommandId {
     AnalysePlanMenuProducts,
     TransitionToCurrentLegalAct,  // arguments: (legal act, asked from the options)
     HelpManual,                   // "mnuHelpManual": the user manual without a main window
+    Find,                         // "mnuPoisk": the search dialog for the active list window
+    FindNext,                     // "mnuPoiskd": the search again, or the dialog
 
     // Commands of the list window (target: the lists::ListController).
     // A list side is passed as int(lists::ListSide).

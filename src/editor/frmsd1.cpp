@@ -2,14 +2,17 @@
 
 #include "core/appstate.h"
 #include "core/catalogue.h"
+#include "core/combocomplete.h"
 #include "core/commands.h"
 #include "core/mainwindow.h"
 #include "core/options.h"
 #include "editor/fieldsets.h"
 #include "editor/rowsave.h"
+#include "editor/searchcommands.h"
 #include "platform/dao/dao.h"
 
 #include <QtGui/QCloseEvent>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -43,7 +46,7 @@ QRect px(const QRect &twips)
 }  // namespace
 
 FrmSD1::FrmSD1(std::unique_ptr<RowEditorModel> model, QWidget *parent)
-    : QDialog(parent), m_model(std::move(model))
+    : QDialog(parent), m_model(std::move(model)), m_events(std::make_unique<RowEvents>(*m_model))
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setObjectName(QStringLiteral("frmSD1"));
@@ -102,21 +105,37 @@ void FrmSD1::build()
             connect(c, &QComboBox::activated, this, [this, i](int index) {
                 if (m_showing)
                     return;
-                if (m_model->field(i).locked)
+                if (m_model->field(i).locked) {
                     showField(i);  // a locked list keeps its choice
-                else
+                } else {
                     m_model->setCurrentIndex(i, index);
+                    m_events->comboClicked(i);
+                    showAll();
+                }
             });
             connect(c, &QComboBox::editTextChanged, this, [this, i](const QString &t) {
                 if (!m_showing)
                     m_model->setEditText(i, t);
             });
+            if (c->lineEdit())
+                connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, i, c](const QString &) {
+                    if (m_showing)
+                        return;
+                    if (m_model->kind() != core::kind::Search)
+                        core::CompleteComboText(c);  // typing searches the list
+                    m_events->comboChanged(i);
+                    showAll(i);  // the box being typed in keeps its caret and completion
+                });
             w = c;
             break;
         }
         case control::Check: {
             auto *b = new QCheckBox(frame);
-            connect(b, &QCheckBox::clicked, this, [this, i](bool on) { m_model->setChecked(i, on); });
+            connect(b, &QCheckBox::clicked, this, [this, i](bool on) {
+                m_model->setChecked(i, on);
+                m_events->checkClicked(i);
+                showAll();
+            });
             w = b;
             break;
         }
@@ -154,7 +173,11 @@ void FrmSD1::build()
         case control::Option: {
             auto *b = new QRadioButton(frame);
             b->setAutoExclusive(false);  // the model keeps the group
-            connect(b, &QRadioButton::clicked, this, [this, i](bool on) { Q_UNUSED(on); m_model->setChecked(i, true); });
+            connect(b, &QRadioButton::clicked, this, [this, i](bool) {
+                m_model->setChecked(i, true);
+                m_events->optionClicked(i);
+                showAll();
+            });
             w = b;
             break;
         }
@@ -227,12 +250,21 @@ void FrmSD1::build()
     }
 }
 
+void FrmSD1::showAll(int except)
+{
+    for (int i = 0; i < m_model->fieldCount(); ++i)
+        if (i != except)
+            showField(i);
+}
+
 void FrmSD1::showField(int i)
 {
+    const FieldState &f = m_model->field(i);
+    if (QLabel *l = m_labels.value(i); l && l->text() != f.label && !f.label.isEmpty())
+        l->setText(f.label);
     QWidget *w = m_controls.value(i);
     if (!w)
         return;
-    const FieldState &f = m_model->field(i);
     m_showing = true;
     w->setEnabled(f.enabled && !m_model->isViewOnly());
     if (auto *e = qobject_cast<QLineEdit *>(w)) {
@@ -277,29 +309,93 @@ void FrmSD1::showField(int i)
 
 void FrmSD1::focusNextField(int i)
 {
-    const int at = m_focusOrder.indexOf(i);
-    for (int k = at + 1; k >= 1 && k < m_focusOrder.size(); ++k) {
-        QWidget *w = m_controls.value(m_focusOrder.at(k));
-        if (w && w->isEnabled()) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
+    const int next = m_events->nextFocusField(i);
+    if (next == RowEvents::FocusOk)
+        m_ok->setFocus(Qt::TabFocusReason);
+    else if (next >= 0)
+        focusField(next);
+}
+
+void FrmSD1::focusField(int i)
+{
+    QWidget *w = m_controls.value(i);
+    if (w && w->isEnabled() && w->isVisible())
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmSD1::fieldLeft(int i)
+{
+    const int controlKind = m_model->descriptors().at(i).controlKind;
+    if (controlKind == control::Lookup) {
+        m_events->comboLeft(i);
+    } else if (controlKind == control::Date) {
+        m_events->dateLeft(i);
+    } else if (controlKind == control::Text) {
+        const RowEvents::Leave leave = m_events->textLeft(i);
+        showAll();
+        if (leave == RowEvents::Leave::Refused) {
+            if (auto *e = qobject_cast<QLineEdit *>(m_controls.value(i))) {
+                e->setFocus(Qt::OtherFocusReason);
+                e->selectAll();
+            }
+        } else if (leave == RowEvents::Leave::AcceptedAfterQuestion && focusWidget() == m_ok) {
+            Ok_Click();  // the question took the click that left the box
         }
+        return;
     }
-    m_ok->setFocus(Qt::TabFocusReason);
+    showAll();
+}
+
+void FrmSD1::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    const int i = m_events->activated();
+    if (i >= 0)
+        focusField(i);
+    showAll();
+}
+
+void FrmSD1::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_model->kind() == core::kind::RequirementProductLines)
+        m_events->activated();
 }
 
 bool FrmSD1::eventFilter(QObject *watched, QEvent *event)
 {
+    const int field = m_controls.indexOf(static_cast<QWidget *>(watched));
+    if (field >= 0 && event->type() == QEvent::FocusIn && m_model->descriptors().at(field).controlKind == control::Text) {
+        m_events->textEntered(field);
+        showAll();
+        if (auto *e = qobject_cast<QLineEdit *>(watched))
+            QMetaObject::invokeMethod(e, &QLineEdit::selectAll, Qt::QueuedConnection);
+    }
+    if (field >= 0 && event->type() == QEvent::FocusOut && !m_closing
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
+        fieldLeft(field);
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        const int i = m_controls.indexOf(static_cast<QWidget *>(watched));
+        const int i = field;
+        if (auto *combo = qobject_cast<QComboBox *>(static_cast<QWidget *>(watched)); combo && i >= 0 && !enter) {
+            if (key->key() == Qt::Key_Backspace && mods == Qt::NoModifier && m_model->kind() != core::kind::Search)
+                core::BackspaceComboText(combo);
+            m_events->comboKeyDown(i);
+            showAll(i);
+        }
         if (enter && mods == Qt::ControlModifier) {
+            if (i >= 0 && m_model->descriptors().at(i).controlKind == control::Lookup) {
+                m_events->comboLeft(i);  // the typed text is matched before the save
+                showAll();
+            }
             Ok_Click();
             return true;
         }
-        if (enter && mods == Qt::NoModifier && i >= 0) {
+        if (enter && mods == Qt::NoModifier && i >= 0 && m_model->descriptors().at(i).controlKind != control::Memo
+            && m_model->descriptors().at(i).controlKind != control::Option) {
             focusNextField(i);
             return true;
         }
@@ -313,6 +409,10 @@ bool FrmSD1::eventFilter(QObject *watched, QEvent *event)
 
 void FrmSD1::Ok_Click()
 {
+    if (m_model->kind() == core::kind::Search) {
+        findNextFromDialog(*this);  // the search dialog searches and hides, never saves
+        return;
+    }
     if (m_model->ok()) {
         m_closing = true;
         accept();
@@ -381,12 +481,9 @@ int pickSourceConsumerType(dao::Database &db)
 
 void registerRowEditor()
 {
+    registerReferenceSearch();
     setConsumerTypePicker(pickSourceConsumerType);
     RowEditorModel::setSaveStep([](RowEditorModel &m) {
-        if (m.kind() == core::kind::Search) {
-            core::setStatusText(QStringLiteral("Поиск пока недоступен."));
-            return false;
-        }
         return SaveRow(m.database(), m, core::options()) != SaveResult::Refused;
     });
     core::registerCommand(core::CommandId::RowEditor, [](const core::CommandCall &) {

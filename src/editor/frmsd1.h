@@ -6,6 +6,7 @@
 // ask the model whether the editor may close.
 
 #include "editor/roweditormodel.h"
+#include "editor/rowevents.h"
 
 #include <QtWidgets/QDialog>
 
@@ -25,6 +26,7 @@ public:
     ~FrmSD1() override;
 
     RowEditorModel &model() { return *m_model; }
+    RowEvents &events() { return *m_events; }
     // The control of a field (null for headings and label-only fields).
     QWidget *fieldWidget(int i) const { return m_controls.value(i); }
     QLabel *fieldLabel(int i) const { return m_labels.value(i); }
@@ -37,14 +39,20 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
     void showField(int i);
     void focusNextField(int i);
+    void showAll(int except = -1);
+    void focusField(int i);
+    void fieldLeft(int i);
 
     std::unique_ptr<RowEditorModel> m_model;
+    std::unique_ptr<RowEvents> m_events;
     QList<QWidget *> m_controls;
     QList<QLabel *> m_labels;
     QList<int> m_focusOrder;

@@ -468,12 +468,12 @@ void RowEditorModel::showLotStorageName()
 {
     if (fieldCount() < 5)
         return;
-    const QVariant name = core::LookupValue(
+    const core::Lookup name = core::lookupValue(
         m_db, QStringLiteral("select ss.name as name from storages as ss, storage as s where s.IDSS = ss.IDSS and s.id = ?"),
         QStringLiteral("name"), {selectedItemData(0)});
-    if (name.typeId() == QMetaType::QString && name.toString().isNull())
+    if (!name.found())
         return;  // no such lot: the box keeps its text
-    m_state[4].text = core::displayTextOf(name);
+    m_state[4].text = core::displayTextOf(name.value);
 }
 
 // --- Combo boxes -------------------------------------------------------------------

@@ -140,6 +140,21 @@ public:
     // The norm of the chosen product group and consumer type (kind 8) into
     // the norm box.
     void fillNormByGroup();
+    // The eaters count of the chosen consumer type (kind 11) into its box;
+    // the first count shown is kept as the loaded one.
+    void showEatersCount();
+    // The storage of the chosen stock lot (kinds 22, 25) into its box.
+    void showLotStorageName();
+
+    // While set, changes are the editor's own: nothing marks the row.
+    void setLoading(bool on) { m_loading = on; }
+    // The mode of a recipe line as its check boxes now say.
+    void setLineMode(bool cardLine, bool commentLine)
+    {
+        m_isCardLine = cardLine;
+        m_isCommentLine = commentLine;
+    }
+    void setEditorCategoryId(int id) { m_editorCategoryId = id; }
 
     // Leaving. ok() runs the save step and answers whether the row was
     // saved (the dialog then closes). cancel() is the Cancel button and
@@ -170,8 +185,6 @@ private:
     void buildOption(int i);
     void afterFields();
     void setCaption();
-    void showEatersCount();
-    void showLotStorageName();
     QString defaultShare() const;
     QString numberOfDaysColumnText(int i) const;
     bool storedValue(int i, QVariant *value) const;

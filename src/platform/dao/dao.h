@@ -283,6 +283,10 @@ double roundHalfEven(double value, int digits);
 // or point, blanks around it and the Russian grouping blank are accepted.
 // False for an empty text or anything else.
 bool parseNumber(const QString &text, double *out);
+// The number a text begins with, as the engine's val() reads it: blanks
+// skipped, an optional sign, digits with one point, an optional exponent;
+// reading stops at any other character ("12abc" 12, "1,5" 1, "abc" 0).
+double readLeadingNumber(const QString &text);
 // A stored value as a number: numbers as they are, texts through
 // parseNumber. ok (when given) is false for null, empty or no number, and
 // the result is then 0.

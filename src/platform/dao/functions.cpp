@@ -1172,4 +1172,9 @@ bool jetLike(const QString &text, const QString &pattern)
     return jetMatch(tokens, t);
 }
 
+double readLeadingNumber(const QString &text)
+{
+    return leadingNumber(text);
+}
+
 }  // namespace dao

@@ -1,0 +1,237 @@
+#include "editor/searchcommands.h"
+
+#include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/commands.h"
+#include "core/dbhelpers.h"
+#include "core/listview.h"
+#include "core/mainwindow.h"
+#include "editor/frmsd1.h"
+#include "editor/referencesearch.h"
+#include "lists/frmsprav.h"
+#include "platform/dao/dao.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QColor>
+#include <QtWidgets/QComboBox>
+#include <QtCore/QItemSelectionModel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QTreeView>
+
+namespace editor {
+
+namespace kind = core::kind;
+
+namespace {
+
+int dialogTable = -1;      // the kind the dialog was built for
+bool searchSelecting = false;  // the search itself moves the selection
+
+// The master list and section filter of a list window.
+class ListWindowSearch final : public SearchableList {
+public:
+    explicit ListWindowSearch(lists::frmSprav *w) : m_window(w) {}
+
+    int rowCount() const override { return model() ? model()->rowCount() : 0; }
+    QString text(int row, int column) const override { return model() ? model()->text(row - 1, column) : QString(); }
+    bool isMarked(int row) const override { return model() && model()->rowColor(row - 1) == QColor(Qt::red); }
+    void setMarked(int row, bool marked) override
+    {
+        if (!model())
+            return;
+        model()->setRowColor(row - 1, marked ? QColor(Qt::red) : QColor(Qt::black));
+        model()->setRowBold(row - 1, marked);
+    }
+    void clearSelection() override
+    {
+        if (m_window && m_window->masterView()->selectionModel())
+            m_window->masterView()->selectionModel()->clearSelection();
+    }
+    void selectRow(int row) override
+    {
+        if (!model())
+            return;
+        QTreeView *view = m_window->masterView();
+        const QModelIndex index = model()->index(row - 1, 0);
+        searchSelecting = true;
+        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        searchSelecting = false;
+        view->scrollTo(index);
+        view->setFocus();
+    }
+    int sectionCount() const override
+    {
+        return m_window && m_window->filterCombo() ? m_window->filterCombo()->count() : 0;
+    }
+    int sectionPosition() const override
+    {
+        return m_window && m_window->filterCombo() ? m_window->filterCombo()->currentIndex() : -1;
+    }
+    void setSectionPosition(int position) override
+    {
+        if (m_window && m_window->filterCombo())
+            m_window->filterCombo()->setCurrentIndex(position);
+    }
+
+private:
+    core::ListViewModel *model() const
+    {
+        return m_window ? qobject_cast<core::ListViewModel *>(m_window->masterView()->model()) : nullptr;
+    }
+    QPointer<lists::frmSprav> m_window;
+};
+
+QPointer<FrmSD1> &searchDialog()
+{
+    static QPointer<FrmSD1> dialog;
+    return dialog;
+}
+
+
+lists::frmSprav *listWindow(QWidget *w)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
+        w = sub->widget();
+    return qobject_cast<lists::frmSprav *>(w);
+}
+
+lists::frmSprav *windowByCaption(const QString &caption)
+{
+    QWidget *main = core::mainWindow();
+    if (!main)
+        return nullptr;
+    for (lists::frmSprav *w : main->findChildren<lists::frmSprav *>())
+        if (w->windowTitle() == caption)
+            return w;
+    return nullptr;
+}
+
+// The user's own moves in the searched list start a new cycle.
+void followUserMoves(lists::frmSprav *w)
+{
+    if (w->property("velmoraSearchFollowed").toBool())
+        return;
+    w->setProperty("velmoraSearchFollowed", true);
+    if (QItemSelectionModel *sel = w->masterView()->selectionModel())
+        QObject::connect(sel, &QItemSelectionModel::currentRowChanged, w, [](const QModelIndex &current) {
+            if (current.isValid() && !searchSelecting)
+                searchRowSelected(searchState(), current.row() + 1);
+        });
+    if (QComboBox *filter = w->filterCombo())
+        QObject::connect(filter, &QComboBox::currentIndexChanged, w, [] { searchSectionChosen(searchState()); });
+}
+
+void find()
+{
+    dao::Database *db = core::state().db();
+    QWidget *active = core::activeChildWindow();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(active))
+        active = sub->widget();
+    if (!db || !active)
+        return;
+    SearchState &s = searchState();
+    s.windowCaption = active->windowTitle();
+    s.table = -1;
+    for (int k = 0; k <= 43; ++k)
+        if (core::WindowCaptions(k) == s.windowCaption) {
+            s.table = k;
+            break;
+        }
+    if (core::CountRecords(*db, QStringLiteral("select * from nametable where nomTable = ?"), {s.table}) == 0)
+        return;
+    core::state().SearchTable = s.table;
+    if (lists::frmSprav *w = listWindow(active))
+        followUserMoves(w);
+
+    QPointer<FrmSD1> &dialog = searchDialog();
+    if (dialog && dialogTable == s.table) {
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
+        return;
+    }
+    delete dialog.data();
+    EditorContext c;
+    c.kind = kind::Search;
+    c.searchWindowCaption = s.windowCaption;
+    auto model = std::make_unique<RowEditorModel>(*db, c);
+    if (!model->load())
+        return;
+    // The first field and "Вперед" chosen, both options ticked.
+    for (int i : {2, 3})
+        if (!model->field(i).items.isEmpty())
+            model->selectItemData(i, model->field(i).items.first().itemData, true);
+    for (int i : {4, 5}) {
+        model->fieldState(i).checked = true;
+        model->fieldState(i).tag = QStringLiteral("1");
+    }
+    startNewSearchCycle(s);
+    dialogTable = s.table;
+    dialog = new FrmSD1(std::move(model), core::mainWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(false);
+    dialog->show();
+}
+
+void findNext()
+{
+    dao::Database *db = core::state().db();
+    SearchState &s = searchState();
+    lists::frmSprav *w = windowByCaption(s.windowCaption);
+    QWidget *active = core::activeChildWindow();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(active))
+        active = sub->widget();
+    if (db && searchDialog() && w) {
+        if (active && active->windowTitle() != s.windowCaption)
+            return;
+        ListWindowSearch list(w);
+        if (FindInReference(*db, list, s) == SearchOutcome::CycleEnded)
+            searchDialog()->show();
+        return;
+    }
+    find();
+}
+
+}  // namespace
+
+void findNextFromDialog(FrmSD1 &dialog)
+{
+    RowEditorModel &m = dialog.model();
+    SearchState &s = searchState();
+    FieldState &text = m.fieldState(0);
+    bool listed = false;
+    for (const core::ComboItem &item : std::as_const(text.items))
+        listed = listed || item.text == text.text;
+    if (!listed)
+        text.items.append({text.text, 0});
+    lists::frmSprav *w = windowByCaption(s.windowCaption);
+    dialog.hide();
+    dao::Database *db = core::state().db();
+    if (!w || !db)
+        return;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()); sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+    s.text = text.text;
+    s.field = m.selectedItemData(2);
+    s.direction = m.selectedItemData(3);
+    s.allSections = m.field(5).checked;
+    s.wholeWord = m.field(4).checked;
+    ListWindowSearch list(w);
+    if (FindInReference(*db, list, s) == SearchOutcome::CycleEnded)
+        dialog.show();
+}
+
+void registerReferenceSearch()
+{
+    core::registerCommand(core::CommandId::Find, [](const core::CommandCall &) {
+        find();
+        return QVariant();
+    });
+    core::registerCommand(core::CommandId::FindNext, [](const core::CommandCall &) {
+        findNext();
+        return QVariant();
+    });
+}
+
+}  // namespace editor

@@ -1,0 +1,177 @@
+// Finding rows of a reference list: the pattern over one column, forward and
+// back with one wrap, the end of a cycle, whole cells or parts, and the walk
+// through the sections of a sectioned list.
+
+#include "core/catalogue.h"
+#include "editor/referencesearch.h"
+#include "editorfixture.h"
+
+#include <QtTest/QTest>
+
+namespace kind = core::kind;
+
+using editor::SearchOutcome;
+using editor::SearchState;
+
+namespace {
+
+// A list of rows in sections; column 1 holds the searched text.
+class PlainList : public editor::SearchableList {
+public:
+    explicit PlainList(QList<QStringList> sections) : m_sections(std::move(sections)) {}
+
+    int rowCount() const override { return int(rows().size()); }
+    QString text(int row, int column) const override { return column == 1 ? rows().at(row - 1) : QString(); }
+    bool isMarked(int row) const override { return m_marked.contains(row); }
+    void setMarked(int row, bool marked) override
+    {
+        if (marked)
+            m_marked.insert(row);
+        else
+            m_marked.remove(row);
+    }
+    void clearSelection() override { m_selected = 0; }
+    void selectRow(int row) override { m_selected = row; }
+    int sectionCount() const override { return int(m_sections.size()); }
+    int sectionPosition() const override { return m_section; }
+    void setSectionPosition(int position) override { m_section = position; }
+
+    int selected() const { return m_selected; }
+
+private:
+    const QStringList &rows() const { return m_sections.at(m_section); }
+    QList<QStringList> m_sections;
+    int m_section = 0;
+    int m_selected = 0;
+    QSet<int> m_marked;
+};
+
+}  // namespace
+
+class TestEditorSearch : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Each "Найти далее" gives the selected row, or 0 when the cycle ended
+    // with the message.
+    void singleList_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<QList<int>>("found");
+        QTest::addColumn<QString>("message");
+        const QStringList suppliers{"Агро", "Молочный двор", "Хлеб", "Овощи", "Рыба",
+                                    "Мясо", "ООО Молоко", "Фрукты", "Крупы", "Соль"};
+        QTest::newRow("part of the name, any case")
+            << suppliers << 1 << 0 << "мол" << false << QList<int>{2, 7, 0, 2} << "Поиск завершен.";
+        QTest::newRow("from the selected row, wrapping")
+            << suppliers << 5 << 0 << "мол" << false << QList<int>{7, 2, 0} << "Поиск завершен.";
+        QTest::newRow("backward from row 5")
+            << suppliers << 5 << 1 << "" << false << QList<int>{5, 4, 3, 2, 1, 10, 9, 8, 7, 6, 0} << "Поиск завершен.";
+        QTest::newRow("whole cell")
+            << QStringList{"Молоко сгущенное", "Кефир", "Молоко"} << 1 << 0 << "молоко" << true << QList<int>{3, 0}
+            << "Поиск завершен.";
+        QTest::newRow("wildcards of the pattern")
+            << QStringList{"Сыр 45%", "Сыр", "Сырок"} << 1 << 0 << "сыр??" << true << QList<int>{3, 0} << "Поиск завершен.";
+        QTest::newRow("nothing matches") << suppliers << 3 << 0 << "икра" << false << QList<int>{0}
+                                         << "Поиск завершен. Образец не найден";
+        QTest::newRow("a list of two rows is searched")
+            << QStringList{"Хлеб", "Молоко"} << 1 << 0 << "мол" << false << QList<int>{2, 0} << "Поиск завершен.";
+    }
+
+    void singleList()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(int, start);
+        QFETCH(int, direction);
+        QFETCH(QString, text);
+        QFETCH(bool, wholeWord);
+        QFETCH(QList<int>, found);
+        QFETCH(QString, message);
+        editortest::Fixture fx;
+        PromptScript prompts;
+        PlainList list({rows});
+        SearchState s;
+        s.table = kind::Suppliers;
+        s.field = fx.db->scalar(QStringLiteral("select IDNT from nametable where nomTable = 29 and namePole = 'Наименование'")).toInt();
+        s.text = text;
+        s.direction = direction;
+        s.wholeWord = wholeWord;
+        editor::searchRowSelected(s, start);
+        QList<int> got;
+        for (int k = 0; k < found.size(); ++k) {
+            const SearchOutcome o = editor::FindInReference(*fx.db, list, s);
+            got << (o == SearchOutcome::Found ? list.selected() : 0);
+            if (o == SearchOutcome::Found)
+                QVERIFY(list.isMarked(list.selected()));
+        }
+        QCOMPARE(got, found);
+        QCOMPARE(prompts->lastText(), message);
+    }
+
+    void emptyList()
+    {
+        editortest::Fixture fx;
+        PromptScript prompts;
+        PlainList list(QList<QStringList>{QStringList()});
+        SearchState s;
+        s.table = kind::Suppliers;
+        s.field = fx.db->scalar(QStringLiteral("select IDNT from nametable where nomTable = 29")).toInt();
+        QVERIFY(editor::FindInReference(*fx.db, list, s) == SearchOutcome::NotSearched);
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Справочник пуст! Поиск невозможен.")});
+    }
+
+    // All sections: an empty section is skipped, the last section goes on to
+    // the first, and the cycle ends back at the start.
+    void allSections()
+    {
+        editortest::Fixture fx;
+        PromptScript prompts;
+        PlainList list({{"Кефир", "Молоко"}, {}, {"Молоко топленое", "Сыр"}});
+        SearchState s;
+        s.table = kind::Products;
+        s.field = fx.db->scalar(QStringLiteral("select IDNT from nametable where nomTable = 12 and namePole = 'Наименование'")).toInt();
+        s.text = QStringLiteral("молоко");
+        s.wholeWord = false;
+        s.allSections = true;
+        editor::searchRowSelected(s, 1);
+
+        QVERIFY(editor::FindInReference(*fx.db, list, s) == SearchOutcome::Found);
+        QCOMPARE(list.sectionPosition(), 0);
+        QCOMPARE(list.selected(), 2);
+        QVERIFY(editor::FindInReference(*fx.db, list, s) == SearchOutcome::Found);
+        QCOMPARE(list.sectionPosition(), 2);
+        QCOMPARE(list.selected(), 1);
+        QVERIFY(editor::FindInReference(*fx.db, list, s) == SearchOutcome::CycleEnded);
+        QCOMPARE(list.sectionPosition(), 0);
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Поиск завершен.")});
+    }
+
+    // Any change of the dialog starts a new cycle from the current row.
+    void newCycleOnChange()
+    {
+        SearchState s;
+        s.position = 6;
+        s.lastPosition = 2;
+        s.wrapped = true;
+        s.hitCount = 3;
+        editor::startNewSearchCycle(s);
+        QCOMPARE(s.lastPosition, 6);
+        QVERIFY(!s.wrapped);
+        QCOMPARE(s.hitCount, 0);
+        QCOMPARE(s.sectionMoves, -1);
+        s.movingSelection = true;
+        editor::searchSectionChosen(s);  // moved by the search itself
+        QCOMPARE(s.position, 6);
+        s.movingSelection = false;
+        editor::searchSectionChosen(s);
+        QCOMPARE(s.position, 1);
+        QCOMPARE(s.lastPosition, 1);
+    }
+};
+
+QTEST_MAIN(TestEditorSearch)
+#include "tst_editor_search.moc"
