@@ -1,0 +1,361 @@
+// The card editor's model: loading, the two lists, the save with its checks
+// and its one transaction, the copy, and the deletion of lines.
+
+#include "cards/cardmodel.h"
+#include "cardsfixture.h"
+#include "core/appstate.h"
+
+#include <QtTest/QTest>
+
+using cards::CardEditorModel;
+using cards::CardOpenRequest;
+using prompts::Answer;
+namespace field = cards::cardfield;
+
+class TestCardModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newCardSavesCompositionPerHundredGrams();
+    void gramsMustBeWholeAndPositive_data();
+    void gramsMustBeWholeAndPositive();
+    void nameCheckIgnoresCyrillicCase();
+    void failedWriteLeavesNothingAndNewCardStaysNew();
+    void dishPickerCardGetsItsOutput();
+    void copyAsksForNameNotNumberAndCopiesOnce();
+    void copyRelinksAlternativesByLine();
+    void nestedCardContentsAreScaled();
+    void outputText_data();
+    void outputText();
+    void outputsGroupedByMenuType();
+    void deletingOutputsSkipsOneInUse();
+    void deletingMainLineWithAlternativesIsRefused();
+    void closingQuestions();
+};
+
+void TestCardModel::newCardSavesCompositionPerHundredGrams()
+{
+    cardstest::Fixture f;
+    CardEditorModel m(*f.db);
+    QVERIFY(m.load({0, 2}));
+    QCOMPARE(m.caption(), QStringLiteral("Технологическая карта: Новая карта *"));
+    QCOMPARE(m.headerChoice(field::Category), 2);
+    QCOMPARE(m.nutrientFields().size(), 5);  // four fixed and vitamin C
+    m.setHeaderText(field::Number, QStringLiteral("12"));
+    m.setHeaderText(field::Name, QStringLiteral("Сок т.м."));
+    m.setGrams(QStringLiteral("50"));
+    m.setComposition(0, QStringLiteral("3,5"));
+    m.setComposition(4, QStringLiteral("3,5"));
+    m.setLoss(4, QString());
+    QVERIFY(m.save());
+    QVERIFY(m.cardId() > 0);
+    QCOMPARE(m.caption(), QStringLiteral("Технологическая карта: Сок т.м."));
+    QVERIFY(core::state().DialogResult);
+
+    dao::Recordset r = f.db->snapshot(QStringLiteral("SELECT * FROM card_recipes WHERE id = ?"), {m.cardId()});
+    QCOMPARE(r.value(QStringLiteral("cname")).toString(), QStringLiteral("Сок т.м."));
+    QCOMPARE(r.value(QStringLiteral("id_type_meal")).toInt(), 2);
+    QCOMPARE(r.value(QStringLiteral("protein")).toDouble(), 7.0);
+    QCOMPARE(r.value(QStringLiteral("protein_vih")).toDouble(), 3.5);
+    QCOMPARE(r.value(QStringLiteral("vih")).toInt(), 50);
+    dao::Recordset v = f.db->snapshot(QStringLiteral("SELECT * FROM card_vitamin WHERE id_card_recipes = ?"), {m.cardId()});
+    QCOMPARE(v.recordCount(), 1);
+    QCOMPARE(v.value(QStringLiteral("kol")).toDouble(), 7.0);
+    QCOMPARE(v.value(QStringLiteral("kol_vih")).toDouble(), 3.5);
+    QCOMPARE(v.value(QStringLiteral("vih")).toInt(), 50);
+    QVERIFY(v.value(QStringLiteral("kolpr")).isNull());
+
+    // Saved again: the vitamin rows are replaced, not added, and a reload
+    // shows the amounts in the saved weight.
+    QVERIFY(m.save());
+    QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM card_vitamin")), 1);
+    QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM card_recipes")), 1);
+    CardEditorModel again(*f.db);
+    QVERIFY(again.load({m.cardId(), 0}));
+    QCOMPARE(again.grams(), QStringLiteral("50"));
+    QCOMPARE(again.composition(0), QStringLiteral("3,5"));
+    QCOMPARE(again.composition(4), QStringLiteral("3,5"));
+    QVERIFY(!again.modified());
+}
+
+void TestCardModel::gramsMustBeWholeAndPositive_data()
+{
+    QTest::addColumn<QString>("grams");
+    QTest::newRow("half") << QStringLiteral("0,5");
+    QTest::newRow("fraction") << QStringLiteral("150,5");
+    QTest::newRow("zero") << QStringLiteral("0");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("letters") << QStringLiteral("abc");
+    QTest::newRow("negative") << QStringLiteral("-5");
+}
+
+void TestCardModel::gramsMustBeWholeAndPositive()
+{
+    QFETCH(QString, grams);
+    cardstest::Fixture f;
+    CardEditorModel m(*f.db);
+    QVERIFY(m.load({0, 1}));
+    m.setHeaderText(field::Number, QStringLiteral("1"));
+    m.setHeaderText(field::Name, QStringLiteral("Щи"));
+    m.setGrams(grams);
+    QVERIFY(!m.save());
+    QCOMPARE(f.prompts->lastText(),
+             QStringLiteral("Укажите количество грамм отличное от нуля в поле \"Химический состав на:\"!"));
+    QCOMPARE(m.focus().area, cards::FocusTarget::Grams);
+    QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM card_recipes")), 0);
+    QCOMPARE(m.cardId(), 0);
+}
+
+void TestCardModel::nameCheckIgnoresCyrillicCase()
+{
+    cardstest::Fixture f;
+    f.addCard(QStringLiteral("Борщ \"Домашний\""), QStringLiteral("5"));
+    CardEditorModel m(*f.db);
+    QVERIFY(m.load({0, 1}));
+    m.setHeaderText(field::Number, QStringLiteral("6"));
+    m.setHeaderText(field::Name, QStringLiteral("БОРЩ \"ДОМАШНИЙ\""));
+    f.prompts->expect(Answer::No);
+    QVERIFY(!m.save());
+    QCOMPARE(f.prompts->lastText(), QStringLiteral("Значение \"БОРЩ \"ДОМАШНИЙ\"\" поля \"Наименование\" уже имеется в "
+                                                   "другой строке справочника. Продолжить сохранение?"));
+    QCOMPARE(m.focus().index, field::Name);
+    f.prompts->expect(Answer::Yes);
+    QVERIFY(m.save());
+    QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM card_recipes")), 2);
+}
+
+void TestCardModel::failedWriteLeavesNothingAndNewCardStaysNew()
+{
+    cardstest::Fixture f;
+    f.exec("CREATE TRIGGER refuse_vitamin BEFORE INSERT ON card_vitamin BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    CardEditorModel m(*f.db);
+    QVERIFY(m.load({0, 1}));
+    m.setHeaderText(field::Number, QStringLiteral("1"));
+    m.setHeaderText(field::Name, QStringLiteral("Каша"));
+    QVERIFY(!m.save());
+    QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Возникла ошибка при сохранении данных.")));
+    QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM card_recipes")), 0);
+    QCOMPARE(m.cardId(), 0);
+    QVERIFY(m.modified());
+    QVERIFY(!m.saveSucceeded());
+
+    f.exec("DROP TRIGGER refuse_vitamin");
+    QVERIFY(m.save());
+    QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM card_recipes")), 1);
+    QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM card_vitamin WHERE id_card_recipes = 0")), 0);
+}
+
+void TestCardModel::dishPickerCardGetsItsOutput()
+{
+    cardstest::Fixture f;
+    CardEditorModel m(*f.db);
+    CardOpenRequest request{0, 1, false, true, 2};
+    QVERIFY(m.load(request));
+    m.setHeaderText(field::Number, QStringLiteral("1"));
+    m.setHeaderText(field::Name, QStringLiteral("Каша"));
+    QVERIFY(m.save());
+    QVERIFY(m.save());  // a second save adds nothing
+    QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM output WHERE id_card_recipe = ? AND id_type_eating = 2 "
+                                    "AND output1 = 0"),
+                     {m.cardId()}),
+             1);
+    QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM output")), 1);
+}
+
+void TestCardModel::copyAsksForNameNotNumberAndCopiesOnce()
+{
+    cardstest::Fixture f;
+    const int source = f.addCard(QStringLiteral("Суп"), QStringLiteral("7"));
+    f.addLine(source, 1, 50, 40);
+    f.exec(QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?, 1, 200)"), {source});
+    CardEditorModel m(*f.db);
+    QVERIFY(m.load({source, 0, true}));
+    QVERIFY(m.modified());
+    f.prompts->expect(Answer::Yes);  // the unchanged name
+    QVERIFY(m.save());
+    QCOMPARE(f.prompts->texts().size(), 1);
+    QVERIFY(f.prompts->lastText().contains(QStringLiteral("поля \"Наименование\"")));
+    const int copy = m.cardId();
+    QVERIFY(copy != source);
+    QVERIFY(!m.isCopy());
+    QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM recipes WHERE id_card_recipes = ?"), {copy}), 1);
+    QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM output WHERE id_card_recipe = ?"), {copy}), 1);
+
+    // Saved again after a change: the copy is updated, nothing is copied again.
+    m.setHeaderText(field::Name, QStringLiteral("Суп новый"));
+    QVERIFY(m.save());
+    QCOMPARE(m.cardId(), copy);
+    QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM card_recipes")), 2);
+    QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM recipes WHERE id_card_recipes = ?"), {copy}), 1);
+    QCOMPARE(f.value(QStringLiteral("SELECT cname FROM card_recipes WHERE id = ?"), {copy}).toString(),
+             QStringLiteral("Суп новый"));
+}
+
+void TestCardModel::copyRelinksAlternativesByLine()
+{
+    // Two lines of one product, each with its own alternative.
+    cardstest::Fixture f;
+    const int source = f.addCard(QStringLiteral("Рагу"), QStringLiteral("3"));
+    const int first = f.addLine(source, 1, 30, 25);
+    const int second = f.addLine(source, 1, 60, 50);
+    f.addLine(source, 2, 31, 26, first, true);
+    f.addLine(source, 3, 61, 51, second, true);
+    CardEditorModel m(*f.db);
+    QVERIFY(m.load({source, 0, true}));
+    m.setHeaderText(field::Name, QStringLiteral("Рагу 2"));
+    QVERIFY(m.save());
+    dao::Recordset r = f.db->snapshot(
+        QStringLiteral("SELECT a.id_product AS alt, m.brutto AS mainBrutto FROM recipes a JOIN recipes m "
+                       "ON m.id = a.id_MainCard WHERE a.id_card_recipes = ? AND m.id_card_recipes = ? ORDER BY a.id"),
+        {m.cardId(), m.cardId()});
+    QCOMPARE(r.recordCount(), 2);
+    QCOMPARE(r.value(QStringLiteral("alt")).toInt(), 2);
+    QCOMPARE(r.value(QStringLiteral("mainBrutto")).toDouble(), 30.0);
+    r.moveNext();
+    QCOMPARE(r.value(QStringLiteral("alt")).toInt(), 3);
+    QCOMPARE(r.value(QStringLiteral("mainBrutto")).toDouble(), 60.0);
+
+    // The list shows each alternative right after its own line.
+    const QVector<cards::IngredientRow> rows = cards::ingredientRows(*f.db, m.cardId());
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[1].mark, QStringLiteral("или"));
+    QCOMPARE(rows[1].name, QStringLiteral("Морковь"));
+    QCOMPARE(rows[3].name, QStringLiteral("Лук"));
+}
+
+void TestCardModel::nestedCardContentsAreScaled()
+{
+    cardstest::Fixture f;
+    const int inner = f.addCard(QStringLiteral("Соус томатный"), QStringLiteral("12"));
+    f.exec(QStringLiteral("UPDATE card_recipes SET numrec = '345' WHERE id = ?"), {inner});
+    f.addLine(inner, 2, 12.345, 10);
+    const int dish = f.addCard(QStringLiteral("Котлета"), QStringLiteral("1"));
+    f.addLine(dish, 1, 20, 15);
+    f.addLine(dish, inner, 0, 50, 0, false, true);
+    const QVector<cards::IngredientRow> rows = cards::ingredientRows(*f.db, dish);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[1].name, QStringLiteral("Соус №12 (345):"));
+    QVERIFY(rows[1].bold);
+    QCOMPARE(rows[1].netto, QStringLiteral("50"));
+    QCOMPARE(rows[2].name, QStringLiteral("      >Морковь"));
+    QCOMPARE(rows[2].brutto, QStringLiteral("6,17"));
+    QCOMPARE(rows[2].netto, QStringLiteral("5"));
+    QCOMPARE(rows[2].lineId, 0);
+    QCOMPARE(cards::ingredientRows(*f.db, 0).size(), 0);
+}
+
+void TestCardModel::outputText_data()
+{
+    QTest::addColumn<int>("o1");
+    QTest::addColumn<int>("o2");
+    QTest::addColumn<int>("o3");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one") << 150 << 0 << 0 << QStringLiteral("150");
+    QTest::newRow("two") << 100 << 20 << 0 << QStringLiteral("100/20");
+    QTest::newRow("gap") << 100 << 0 << 20 << QStringLiteral("100/0/20");
+    QTest::newRow("none") << 0 << 0 << 0 << QStringLiteral("0");
+}
+
+void TestCardModel::outputText()
+{
+    QFETCH(int, o1);
+    QFETCH(int, o2);
+    QFETCH(int, o3);
+    QFETCH(QString, text);
+    QCOMPARE(cards::outputText(o1, o2, o3), text);
+}
+
+void TestCardModel::outputsGroupedByMenuType()
+{
+    cardstest::Fixture f;
+    const int dish = f.addCard(QStringLiteral("Суп"), QStringLiteral("1"));
+    f.exec(QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1, output2) VALUES "
+                          "(?, 1, 150, 0), (?, 2, 100, 20), (?, 3, 250, 0)"),
+           {dish, dish, dish});
+    const QVector<cards::OutputRow> rows = cards::outputRows(*f.db, dish);
+    // Consumer type 3 is not on allowance and is left out.
+    QCOMPARE(rows.size(), 4);
+    QVERIFY(rows[0].heading);
+    QCOMPARE(rows[0].name, QStringLiteral("Сад"));
+    QCOMPARE(rows[1].output, QStringLiteral("100/20"));
+    QCOMPARE(rows[2].name, QStringLiteral("Ясли"));
+    QCOMPARE(rows[3].name, QStringLiteral("1-3"));
+    QCOMPARE(rows[3].output, QStringLiteral("150"));
+}
+
+void TestCardModel::deletingOutputsSkipsOneInUse()
+{
+    cardstest::Fixture f;
+    const int dish = f.addCard(QStringLiteral("Суп"), QStringLiteral("1"));
+    f.exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES (4, 'Школа', 'Шк', -1, 1)");
+    f.exec(QStringLiteral("INSERT INTO output (id, id_card_recipe, id_type_eating, output1) VALUES "
+                          "(11, ?, 1, 150), (12, ?, 2, 100), (13, ?, 4, 200)"),
+           {dish, dish, dish});
+    // The dish is planned for menu type 2 (consumer type 2).
+    f.exec("INSERT INTO days (id, dname, id_type_menu) VALUES (1, 'Понедельник', 2)");
+    f.exec(QStringLiteral("INSERT INTO plan_menu (id_day, id_eating, id_card_recipes) VALUES (1, 1, ?)"), {dish});
+    CardEditorModel m(*f.db);
+    QVERIFY(m.load({dish, 0}));
+    f.prompts->expect(Answer::Yes);  // delete the selected lines?
+    f.prompts->expect(Answer::Yes);  // delete an output?
+    f.prompts->expect(Answer::Yes);  // the second refused: go on with the rest?
+    const int deleted = m.deleteLines(false, {11, 12, 13},
+                                      {QStringLiteral("1-3"), QStringLiteral("3-7"), QStringLiteral("Шк")});
+    QCOMPARE(deleted, 2);
+    QVERIFY(f.prompts->allAnswered());
+    QVERIFY(f.prompts->texts().contains(QStringLiteral(
+        "Невозможно удалить выход \"3-7\", так как блюдо используется в плане-меню.\r\n\r\nУдалить остальные выделенные строки?")));
+    QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM output")), 1);
+    QVERIFY(m.modified());
+}
+
+void TestCardModel::deletingMainLineWithAlternativesIsRefused()
+{
+    cardstest::Fixture f;
+    const int dish = f.addCard(QStringLiteral("Рагу"), QStringLiteral("1"));
+    const int main = f.addLine(dish, 1, 30, 25);
+    const int alt = f.addLine(dish, 2, 30, 25, main, true);
+    CardEditorModel m(*f.db);
+    QVERIFY(m.load({dish, 0}));
+    f.prompts->expect(Answer::Yes);  // delete the selected lines?
+    f.prompts->expect(Answer::Yes);  // the main line refused: go on with the rest?
+    QCOMPARE(m.deleteLines(true, {main, 0}, {QStringLiteral("Картофель"), QStringLiteral("      >Лук")}), 0);
+    QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM recipes")), 2);
+    f.prompts->expect(Answer::Yes);
+    QCOMPARE(m.deleteLines(true, {alt, main}, {QStringLiteral("Морковь"), QStringLiteral("Картофель")}), 2);
+    QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM recipes")), 0);
+}
+
+void TestCardModel::closingQuestions()
+{
+    cardstest::Fixture f;
+    // A new card closed at once: the changes question; "Нет" writes nothing.
+    CardEditorModel fresh(*f.db);
+    QVERIFY(fresh.load({0, 1}));
+    f.prompts->expect(Answer::No);
+    QVERIFY(fresh.mayClose(0, 0));
+    QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM card_recipes")), 0);
+
+    // A stored card opened and closed untouched asks nothing.
+    const int dish = f.addCard(QStringLiteral("Плов *"), QStringLiteral("1"));
+    CardEditorModel stored(*f.db);
+    QVERIFY(stored.load({dish, 0}));
+    QCOMPARE(stored.caption(), QStringLiteral("Технологическая карта: Плов "));
+    QVERIFY(stored.mayClose(0, 0));
+    QVERIFY(f.prompts->texts().size() == 1);
+
+    // Saved without lines: only the ingredients question; "Нет" stays open.
+    CardEditorModel made(*f.db);
+    QVERIFY(made.load({0, 1}));
+    made.setHeaderText(field::Number, QStringLiteral("9"));
+    made.setHeaderText(field::Name, QStringLiteral("Компот"));
+    QVERIFY(made.save());
+    f.prompts->expect(Answer::No);
+    QVERIFY(!made.mayClose(0, 0));
+    QCOMPARE(f.prompts->lastText(), QStringLiteral("Вы не внесли данные об ингредиентах. Закрыть окно?"));
+    f.prompts->expect(Answer::Yes);
+    QVERIFY(made.mayClose(0, 0));
+}
+
+QTEST_GUILESS_MAIN(TestCardModel)
+#include "tst_cards_cardmodel.moc"
