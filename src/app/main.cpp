@@ -1,6 +1,7 @@
 // Вельмора: start-up. Installs the windows and database routines into the
 // start-up sequence and runs the program until the main window closes.
 
+#include "cards/frmsprav2.h"
 #include "core/actionlog.h"
 #include "core/appstate.h"
 #include "core/newdbdialogs.h"
@@ -131,6 +132,7 @@ int main(int argc, char **argv)
             core::state().RequirementRecalculated = false;
         };
     }
+    cards::registerCards();
 
     std::unique_ptr<shell::FrmMain> mainWindow;
     core::StartupHooks hooks;
