@@ -605,8 +605,13 @@ void FrmSprav2::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        if (event->modifiers() == Qt::NoModifier)
-            reject();
+        if (event->modifiers() != Qt::NoModifier)
+            return;
+        // The close procedure first; a list keeps Esc for moving to the other list.
+        QWidget *from = focusWidget();
+        reject();
+        if (isVisible() && (from == m_ingredients || from == m_outputs))
+            (from == m_ingredients ? m_outputs : m_ingredients)->setFocus();
         return;
     }
     if (enter)
