@@ -5,6 +5,7 @@
 #include "core/appstate.h"
 #include "core/dbhelpers.h"
 #include "core/options.h"
+#include "editor/rowsave.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 
@@ -728,6 +729,7 @@ bool CardEditorModel::save()
     m_isCopy = false;
     m_saveSucceeded = true;
     core::state().DialogResult = true;
+    core::state().DataVersion = editor::nextDataVersion(core::state().DataVersion);
     m_loadedTexts = m_texts;
     m_loadedChoices = m_choices;
     m_loadedComposition = m_composition;
@@ -848,6 +850,8 @@ int CardEditorModel::deleteLines(bool ingredients, const QList<int> &lineIds, co
                              prompts::Icon::Warning);
         }
     }
+    if (deleted > 0)
+        core::state().DataVersion = editor::nextDataVersion(core::state().DataVersion);
     return deleted;
 }
 

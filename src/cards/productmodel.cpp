@@ -5,6 +5,7 @@
 #include "core/appstate.h"
 #include "core/mainwindow.h"
 #include "core/options.h"
+#include "editor/rowsave.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 
@@ -379,6 +380,7 @@ bool ProductEditorModel::save()
     if (m_caption.endsWith(QLatin1Char('*')))
         m_caption.chop(2);
     core::state().DialogResult = true;
+    core::state().DataVersion = editor::nextDataVersion(core::state().DataVersion);
     m_saveSucceeded = true;
     return true;
 }
