@@ -1376,22 +1376,10 @@ bool DocumentController::recalcLotExpiry()
         dao::Transaction tx(m_db);
         std::vector<std::pair<int, QDate>> dates;
         for (dao::Recordset rs = m_db.snapshot(
-                 QStringLiteral("SELECT s.id, p.time_storage, p.time_period FROM storage AS s LEFT JOIN products AS p "
-                                "ON p.id = s.id_product WHERE s.id_receipt = ?"),
-                 {m_documentId});
-             !rs.eof(); rs.moveNext()) {
-            const int amount = intOf(rs.value(1));
-            QDate d = from;
-            switch (intOf(rs.value(2))) {
-            case 2: d = from.addDays(amount); break;
-            case 3: d = from.addDays(7 * amount); break;
-            case 4: d = from.addMonths(amount); break;
-            case 5: d = from.addYears(amount); break;
-            case 1: d = from.addDays(amount / 24); break;  // hours: the day they reach
-            default: break;
-            }
-            dates.emplace_back(int(rs.value(0).toLongLong()), d);
-        }
+                 QStringLiteral("SELECT id, id_product FROM storage WHERE id_receipt = ?"), {m_documentId});
+             !rs.eof(); rs.moveNext())
+            dates.emplace_back(int(rs.value(0).toLongLong()),
+                               costing::ExpiryDate(m_db, intOf(rs.value(1)), from));
         for (const auto &[lot, d] : dates)
             m_db.execute(QStringLiteral("UPDATE storage SET date_realization = ? WHERE id = ?"), {d, lot});
         tx.commit();
