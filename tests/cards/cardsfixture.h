@@ -8,6 +8,7 @@
 #include "db/opendatabase.h"
 #include "platform/dao/dao.h"
 #include "support/scriptedprompts.h"
+#include "support/templatedb.h"
 #include "support/testenv.h"
 
 #include <QtCore/QFile>
@@ -17,22 +18,6 @@
 #include <memory>
 
 namespace cardstest {
-
-inline QString templateDatabase()
-{
-    static QTemporaryDir dir;
-    static QString path;
-    if (path.isEmpty()) {
-        TestEnvironment env;
-        PromptScript prompts;
-        const QString p = dir.filePath(QStringLiteral("template.db"));
-        if (db::OpenAndVerifyDatabase(p, true) && db::OpenAndVerifyDatabase(p, false))
-            path = p;
-        else
-            qWarning("cannot build the template database");
-    }
-    return path;
-}
 
 class Fixture {
     QString m_template = templateDatabase();

@@ -7,6 +7,7 @@
 #include "db/opendatabase.h"
 #include "platform/dao/dao.h"
 #include "support/scriptedprompts.h"
+#include "support/templatedb.h"
 #include "support/testenv.h"
 
 #include <QtCore/QFile>
@@ -22,21 +23,6 @@ inline QTemporaryDir &fixtureFolder()
 {
     static QTemporaryDir dir;
     return dir;
-}
-
-inline QString templateDatabase()
-{
-    static QString path;
-    if (path.isEmpty()) {
-        TestEnvironment env;
-        PromptScript prompts;
-        const QString p = fixtureFolder().filePath(QStringLiteral("template.db"));
-        if (db::OpenAndVerifyDatabase(p, true) && db::OpenAndVerifyDatabase(p, false))
-            path = p;
-        else
-            qWarning("cannot build the template database");
-    }
-    return path;
 }
 
 inline std::unique_ptr<dao::Database> makeDatabase()

@@ -9,6 +9,7 @@
 #include "lists/listcommands.h"
 #include "platform/dao/dao.h"
 #include "support/scriptedprompts.h"
+#include "support/templatedb.h"
 #include "support/testenv.h"
 
 #include <QtCore/QFile>
@@ -19,22 +20,6 @@
 #include <memory>
 
 namespace liststest {
-
-inline QString templateDatabase()
-{
-    static QTemporaryDir dir;
-    static QString path;
-    if (path.isEmpty()) {
-        TestEnvironment env;
-        PromptScript prompts;
-        const QString p = dir.filePath(QStringLiteral("template.db"));
-        if (db::OpenAndVerifyDatabase(p, true) && db::OpenAndVerifyDatabase(p, false))
-            path = p;
-        else
-            qWarning("cannot build the template database");
-    }
-    return path;
-}
 
 class Fixture {
     QString m_template = templateDatabase();  // made before this fixture's environment is set up

@@ -29,7 +29,7 @@ struct Calls {
 };
 
 class Fixture {
-    QString m_template = liststest::templateDatabase();
+    QString m_template = templateDatabase();
     TestEnvironment m_env;
 
 public:
