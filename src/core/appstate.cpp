@@ -10,10 +10,22 @@ AppState &state()
     return s;
 }
 
+dao::Database *AppState::setDatabase(std::unique_ptr<dao::Database> db)
+{
+    m_db.reset();
+    m_db = std::move(db);
+    return m_db.get();
+}
+
+void AppState::closeDatabase()
+{
+    m_db.reset();
+}
+
 void resetState()
 {
     AppState &s = state();
-    s.CurrentDatabase.reset();
+    s.closeDatabase();
     s = AppState{};
 }
 

@@ -15,10 +15,8 @@ namespace dao { class Database; }
 namespace core {
 
 struct AppState {
-    // Database and start-up values.
-    std::unique_ptr<dao::Database> CurrentDatabase;  // the one open database
+    // Start-up values.
     QString DatabasePath;
-    bool DatabaseOpen = false;
     bool SharedDatabaseMode = false;  // never on: the file is always opened exclusively
     bool CommandLineM = false;
     int RoundingDigits = 3;
@@ -95,7 +93,14 @@ struct AppState {
     bool WarehouseListWithAll = false;  // list 26 begins with "Все склады"
 
     // The open database, or null.
-    dao::Database *db() const { return CurrentDatabase.get(); }
+    dao::Database *db() const { return m_db.get(); }
+    // Takes over `db` as the open database (null closes); the one open
+    // before is closed first.
+    dao::Database *setDatabase(std::unique_ptr<dao::Database> db);
+    void closeDatabase();
+
+private:
+    std::unique_ptr<dao::Database> m_db;
 };
 
 AppState &state();

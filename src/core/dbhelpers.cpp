@@ -85,7 +85,7 @@ void CloseRecordset(dao::Recordset &rs)
 void CloseDatabase()
 {
     try {
-        state().CurrentDatabase.reset();
+        state().closeDatabase();
     } catch (...) {
     }
 }

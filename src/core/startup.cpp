@@ -131,8 +131,7 @@ StartupResult Main(const QStringList &arguments, const StartupHooks &hooks)
         prompts::critical(text + QStringLiteral(". Продолжение работы с базой данных невозможно!"));
         return StartupResult::DatabaseFailed;
     }
-    s.CurrentDatabase = std::move(db);
-    s.DatabaseOpen = true;
+    s.setDatabase(std::move(db));
 
     if (hooks.checkAndRepair)
         guardedStep([&] { hooks.checkAndRepair(); });

@@ -2,7 +2,7 @@
 // Start-up: reads the settings, fills the program-wide state and the table
 // catalogue, asks for the start password where one is set, shows the
 // splash window, makes the database ready and opens it exclusively as
-// state().CurrentDatabase, runs the check and repair, and shows the main
+// state().db(), runs the check and repair, and shows the main
 // window. The windows and the database structure come from other modules,
 // so they are handed in as hooks (src/app/main.cpp supplies them).
 

@@ -219,7 +219,6 @@ bool CreateAndFillDatabase(const QString &path, const QDate &today, const QTime 
 {
     core::AppState &s = core::state();
     core::CloseDatabase();
-    s.DatabaseOpen = false;
 
     // The target must be free: the create run reports it in its own words.
     if (path.trimmed().isEmpty() || QFileInfo::exists(path)) {
@@ -238,18 +237,17 @@ bool CreateAndFillDatabase(const QString &path, const QDate &today, const QTime 
             services.hideProgress();
         whole.reset();
         core::CloseDatabase();
-        s.DatabaseOpen = false;
         removeDatabaseFile(building);
         return false;
     };
 
     try {
-        s.CurrentDatabase = dao::Database::create(building);
+        s.setDatabase(dao::Database::create(building));
     } catch (const dao::Error &e) {
         reportCreationFailure(e.code(), e.message());
         return abandon();
     }
-    dao::Database &db = *s.CurrentDatabase;
+    dao::Database &db = *s.db();
     try {
         whole.emplace(db);
         // The runs have told the reason of a failure in their own message.
@@ -311,12 +309,11 @@ bool CreateAndFillDatabase(const QString &path, const QDate &today, const QTime 
     }
     dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
     QString message;
-    s.CurrentDatabase = dao::Database::open(path, &outcome, &message);
-    if (!s.CurrentDatabase) {
+    s.setDatabase(dao::Database::open(path, &outcome, &message));
+    if (!s.db()) {
         reportCreationFailure(0, message);
         return false;
     }
-    s.DatabaseOpen = true;
     return true;
 }
 
@@ -327,7 +324,6 @@ void installStartupHooks(core::StartupHooks &hooks)
         const bool ok = CreateAndFillDatabase(path, QDate::currentDate(), QTime::currentTime());
         // Start-up verifies and opens the file itself.
         core::CloseDatabase();
-        core::state().DatabaseOpen = false;
         return ok;
     };
     hooks.checkAndRepair = [] { CheckAndRepairDatabase(true, true); };
@@ -344,7 +340,7 @@ bool MoveToNewDatabase(const QString &newPath, const QDate &today, const QTime &
                 std::unique_ptr<dao::Database> db = dao::Database::open(newPath);
                 if (db) {
                     core::CloseDatabase();
-                    s.CurrentDatabase = std::move(db);
+                    s.setDatabase(std::move(db));
                     ok = true;
                 }
             }
@@ -357,7 +353,6 @@ bool MoveToNewDatabase(const QString &newPath, const QDate &today, const QTime &
         return false;
     }
     s.DatabasePath = newPath;
-    s.DatabaseOpen = true;
     settings::setValue(QStringLiteral("User"), QStringLiteral("DB"), newPath);
     core::LogAction(QStringLiteral("Выполнен переход на новую бд ") + newPath);
     return true;
@@ -366,16 +361,15 @@ bool MoveToNewDatabase(const QString &newPath, const QDate &today, const QTime &
 void MoveToNewDatabaseFailed()
 {
     core::AppState &s = core::state();
-    if (!s.CurrentDatabase || QFileInfo(s.CurrentDatabase->path()).absoluteFilePath()
+    if (!s.db() || QFileInfo(s.db()->path()).absoluteFilePath()
                                   != QFileInfo(s.DatabasePath).absoluteFilePath()) {
         core::CloseDatabase();
         try {
-            s.CurrentDatabase = dao::Database::open(s.DatabasePath);
+            s.setDatabase(dao::Database::open(s.DatabasePath));
         } catch (const std::exception &) {
-            s.CurrentDatabase.reset();
+            s.closeDatabase();
         }
     }
-    s.DatabaseOpen = s.CurrentDatabase != nullptr;
     core::setStatusText(QStringLiteral("Переход на новую базу данных не был произведен."));
     core::LogAction(QStringLiteral("Переход на новую бд не выполнен, ошибки"));
 }

@@ -83,7 +83,7 @@ void ChooseRecipeCollection(dao::Database &db, bool quiet, bool secondSwitch, Ne
                             const NewDatabaseServices &services);
 
 // Creates a new database file at `path` (which must not exist), fills it and
-// leaves it open as core::state().CurrentDatabase. The file is built under a
+// leaves it open as core::state().db(). The file is built under a
 // temporary name and moved into place only when everything succeeded; a
 // failure leaves no file and no open database behind.
 bool CreateAndFillDatabase(const QString &path, const QDate &today, const QTime &now);
@@ -104,7 +104,7 @@ void installStartupHooks(core::StartupHooks &hooks);
 // the setting "User"/"DB" name the new file. On failure the previous file is
 // opened again (MoveToNewDatabaseFailed).
 bool MoveToNewDatabase(const QString &newPath, const QDate &today, const QTime &now);
-// The failure path: reopens DatabasePath exclusively as CurrentDatabase, shows
+// The failure path: reopens DatabasePath exclusively as the open database, shows
 // the failure in the status bar and writes it to the action log.
 void MoveToNewDatabaseFailed();
 

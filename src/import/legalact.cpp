@@ -202,14 +202,13 @@ namespace {
 void reopenDatabase()
 {
     core::AppState &s = core::state();
-    if (s.CurrentDatabase)
+    if (s.db())
         return;
     try {
-        s.CurrentDatabase = dao::Database::open(s.DatabasePath);
+        s.setDatabase(dao::Database::open(s.DatabasePath));
     } catch (const std::exception &) {
-        s.CurrentDatabase.reset();
+        s.closeDatabase();
     }
-    s.DatabaseOpen = s.CurrentDatabase != nullptr;
 }
 
 bool failed()
@@ -239,14 +238,13 @@ bool TransitionToCurrentLegalAct(int edition, bool flag, const TransitionAsk &as
 {
     Q_UNUSED(flag);  // both callers ask for the same switch; the act is given by the edition
     core::AppState &s = core::state();
-    if (!s.CurrentDatabase)
+    if (!s.db())
         return false;
     const int act = edition == 3 || edition == 4 ? edition : 3;
 
     // The backup copy comes before anything is changed.
-    const QString path = s.CurrentDatabase->path();
+    const QString path = s.db()->path();
     core::CloseDatabase();
-    s.DatabaseOpen = false;
     const QString backup = backupCopy(path);
     if (s.DatabasePath.isEmpty())
         s.DatabasePath = path;
@@ -256,9 +254,9 @@ bool TransitionToCurrentLegalAct(int edition, bool flag, const TransitionAsk &as
         core::LogNewSanpin(QStringLiteral("Копия базы данных н выполнена."), true);
         return false;
     }
-    if (!s.CurrentDatabase)
+    if (!s.db())
         return failed();
-    dao::Database &db = *s.CurrentDatabase;
+    dao::Database &db = *s.db();
     core::LogNewSanpin(QStringLiteral("Переход на ") + core::legalActName(act) + QStringLiteral(", ")
                            + QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))
                            + QStringLiteral(". Резервная копия: ") + QDir::toNativeSeparators(backup),

@@ -81,16 +81,14 @@ bool openCurrentDatabase(const QString &path, bool verify)
                           + why);
         return false;
     }
-    core::state().CurrentDatabase = std::move(db);
+    core::state().setDatabase(std::move(db));
     core::state().DatabasePath = path;
-    core::state().DatabaseOpen = true;
     return true;
 }
 
 void closeCurrentDatabase()
 {
     core::CloseDatabase();
-    core::state().DatabaseOpen = false;
 }
 
 bool copyDatabaseTo(dao::Database &db, const QString &target, QString *error)
@@ -322,7 +320,6 @@ bool createNewDatabase(const QString &path)
     const bool ok = hooks().createAndFill(path);
     if (ok && core::state().db()) {
         core::state().DatabasePath = path;
-        core::state().DatabaseOpen = true;
         rememberDatabase(path);
         core::LogAction(QStringLiteral("Создана база данных ") + native(path));
         return true;
@@ -347,7 +344,6 @@ bool moveToNewDatabase(const QString &path)
         ok = false;
     }
     if (ok && core::state().db()) {
-        core::state().DatabaseOpen = true;
         rememberDatabase(core::state().DatabasePath);
         return true;
     }
@@ -377,7 +373,7 @@ void emptyWorkingTables(dao::Database &db)
 QString SetDefaultCollectionName()
 {
     dao::Database *db = core::state().db();
-    if (!core::state().DatabaseOpen || !db) {
+    if (!db) {
         g_collectionName.clear();
         return g_collectionName;
     }

@@ -22,7 +22,7 @@ namespace shell {
 struct DatabaseHooks {
     // Verifies and upgrades a file on a connection of its own; reports itself.
     std::function<bool(const QString &path)> openAndVerify;
-    // Creates and fills a new file and leaves it open as CurrentDatabase.
+    // Creates and fills a new file and leaves it open as state().db().
     std::function<bool(const QString &path)> createAndFill;
     // The data check and repair on the current database.
     std::function<void(bool quiet, bool skipRecipes)> checkAndRepair;
@@ -31,17 +31,17 @@ struct DatabaseHooks {
     // Adds the missing seasonal losses.
     std::function<void()> seedSeasonalLosses;
     // Moves the work to another database file (created when missing); true
-    // on success (CurrentDatabase and DatabasePath then name the new file).
+    // on success (state().db() and DatabasePath then name the new file).
     std::function<bool(const QString &path)> moveToNewDatabase;
 };
 void setDatabaseHooks(const DatabaseHooks &hooks);
 const DatabaseHooks &databaseHooks();
 
 // Opens `path` exclusively as the current database (after verification when
-// `verify` is on); sets DatabasePath and DatabaseOpen. False leaves no
+// `verify` is on) and sets DatabasePath. False leaves no
 // database open and has shown why.
 bool openCurrentDatabase(const QString &path, bool verify = true);
-// Closes the current database (DatabaseOpen off).
+// Closes the current database.
 void closeCurrentDatabase();
 
 // A copy of an open database in one consistent file (VACUUM INTO). The

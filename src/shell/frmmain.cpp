@@ -109,7 +109,7 @@ FrmMain::FrmMain(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     const QString caption = core::state().MainWindowCaption;
     setWindowTitle(caption.isEmpty() ? prompts::applicationTitle() : caption);
     restorePlacement();
-    SetDatabaseMenus(core::state().DatabaseOpen && core::state().db());
+    SetDatabaseMenus(core::state().db() != nullptr);
     for (const char *folder : {"Архив", "Документы", "Импорт", "Экспорт"})
         programfolder::subfolder(QString::fromUtf8(folder));
     hideUnusedCommands();
@@ -531,7 +531,7 @@ void FrmMain::SetDatabaseMenus(bool on)
 
 void FrmMain::applyOptionMenus()
 {
-    const bool open = core::state().DatabaseOpen && core::state().db();
+    const bool open = core::state().db() != nullptr;
     if (!open)
         return;
     const bool norms = core::options().useNorms;
@@ -552,7 +552,7 @@ void FrmMain::hideUnusedCommands()
 
 void FrmMain::runDatabaseSteps()
 {
-    if (!core::state().DatabaseOpen || !core::state().db())
+    if (!core::state().db())
         return;
     const DatabaseHooks &h = databaseHooks();
     auto quietly = [](const std::function<void()> &step) {
@@ -574,7 +574,7 @@ void FrmMain::runDatabaseSteps()
 
 void FrmMain::afterDatabaseSwitch()
 {
-    SetDatabaseMenus(core::state().DatabaseOpen && core::state().db());
+    SetDatabaseMenus(core::state().db() != nullptr);
     runDatabaseSteps();
     SetDefaultCollectionName();
     const QString caption = core::state().MainWindowCaption;

@@ -96,7 +96,7 @@ FrmParameters::FrmParameters(QWidget *parent) : QDialog(parent)
         m_legalAct->addItem(core::legalActName(code), code);
     kf->addRow(QStringLiteral("Правовой акт:"), m_legalAct);
     layout->addWidget(kitchen);
-    kitchen->setEnabled(core::state().DatabaseOpen && core::state().db());
+    kitchen->setEnabled(core::state().db() != nullptr);
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -107,7 +107,7 @@ FrmParameters::FrmParameters(QWidget *parent) : QDialog(parent)
     connect(help, &QPushButton::clicked, this, [] { core::openUserManual(); });
     layout->addWidget(buttons);
 
-    m_loaded = core::readOptions(core::state().DatabaseOpen ? core::state().db() : nullptr);
+    m_loaded = core::readOptions(core::state().db());
     setValues(m_loaded);
 }
 
@@ -168,7 +168,7 @@ bool FrmParameters::confirm()
         return false;
     }
     const core::ProgramOptions p = values();
-    dao::Database *db = core::state().DatabaseOpen ? core::state().db() : nullptr;
+    dao::Database *db = core::state().db();
     const bool actChanged = db && p.legalAct != m_loaded.legalAct && (p.legalAct == 3 || p.legalAct == 4);
     // A change to a current legal act is recorded by the switch to it, once
     // the switch has succeeded.

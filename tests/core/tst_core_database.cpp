@@ -165,7 +165,7 @@ void CoreDatabaseTest::lookupValueWithoutDatabase()
     QVERIFY(!v.isNull());
     QCOMPARE(v.toString(), QString());
     QCOMPARE(core::CountRecords("select 1"), 0);
-    core::state().CurrentDatabase = dao::Database::openMemory();
+    core::state().setDatabase(dao::Database::openMemory());
     QCOMPARE(core::LookupValue("select 7 as a", "a").toLongLong(), 7);
     core::CloseDatabase();
     QVERIFY(!core::state().db());
@@ -447,16 +447,16 @@ void CoreDatabaseTest::optionsKeptForEachOpenDatabase()
         db->execute("update INF set VestSkl = ?", {warehouse});
         return db;
     };
-    core::state().CurrentDatabase = open(-1);
+    core::state().setDatabase(open(-1));
     QVERIFY(core::options().warehouse);
     core::state().db()->execute("update INF set VestSkl = 0");
     QVERIFY(core::options().warehouse);  // read once, not on every use
     core::reloadOptions();
     QVERIFY(!core::options().warehouse);
     // Another database brings its own options without a reload.
-    core::state().CurrentDatabase = open(-1);
+    core::state().setDatabase(open(-1));
     QVERIFY(core::options().warehouse);
-    core::state().CurrentDatabase = open(0);
+    core::state().setDatabase(open(0));
     QVERIFY(!core::options().warehouse);
     core::CloseDatabase();
     QVERIFY(!core::options().warehouse);

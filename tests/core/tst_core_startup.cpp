@@ -77,7 +77,7 @@ void CoreStartupTest::freshFolderCreatesDatabaseAndShowsMainWindow()
     const core::AppState &s = core::state();
     QCOMPARE(s.DatabasePath, programfolder::file(QStringLiteral("vlmr.db")));
     QVERIFY(s.db());
-    QVERIFY(s.DatabaseOpen);
+    QVERIFY(s.db());
     QVERIFY(s.CommandLineM);
     QCOMPARE(s.RoundingDigits, 3);
     QVERIFY(s.HelperPagePath.endsWith(QStringLiteral("Помощник/index.htm")));
@@ -121,7 +121,7 @@ void CoreStartupTest::failedVerificationEndsStartup()
     QCOMPARE(core::Main({}, r.hooks()), core::StartupResult::DatabaseFailed);
     QCOMPARE(r.calls, (QStringList{"splash", "verify"}));  // an existing file is never re-created
     QVERIFY(!core::state().db());
-    QVERIFY(!core::state().DatabaseOpen);
+    QVERIFY(!core::state().db());
 }
 
 void CoreStartupTest::failedCreationEndsStartup()

@@ -217,7 +217,7 @@ void CoreWidgetsTest::fillComboKeepsItems()
     auto db = dao::Database::openMemory();
     db->execute("create table storages(IDSS integer primary key, name varchar(50))");
     db->execute("insert into storages values (4, 'Основной'), (9, 'Овощной')");
-    core::state().CurrentDatabase = std::move(db);
+    core::state().setDatabase(std::move(db));
     QComboBox c;
     c.addItem("первый", 77);
     core::FillCombo(&c, 26, true);
@@ -521,7 +521,7 @@ void CoreWidgetsTest::requireReferences()
                             "create table eating(id integer primary key)",
                             "create table card_recipes(id integer primary key)"})
         db->execute(sql);
-    core::state().CurrentDatabase = std::move(db);
+    core::state().setDatabase(std::move(db));
     core::state().CurrentTable = kind::PlanMenu;
     prompts->expect(prompts::Answer::No);
     QVERIFY(!core::RequireReferences(kind::PlanMenu));

@@ -307,7 +307,7 @@ private slots:
         db->execute("DROP TABLE recipes");
         db->execute("DROP TABLE SEZON");
         db->execute("DROP TABLE plan_menu");
-        core::state().CurrentDatabase = std::move(db);
+        core::state().setDatabase(std::move(db));
         check("failing reads");
         QVERIFY(script->records().isEmpty());
         core::resetState();

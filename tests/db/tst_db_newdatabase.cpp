@@ -354,7 +354,7 @@ private slots:
         QVERIFY(dbtest::makeDatabase(oldPath));
         core::AppState &s = core::state();
         s.DatabasePath = oldPath;
-        s.CurrentDatabase = dbtest::openDatabase(oldPath);
+        s.setDatabase(dbtest::openDatabase(oldPath));
 
         // A file that is no database: the move fails and the old file is open again.
         const QString garbage = m_env->filePath(QStringLiteral("garbage.db"));

@@ -147,7 +147,7 @@ private slots:
     void entryPointWaitsForTheMainWindow()
     {
         requirement(true, 1, 0);
-        core::state().CurrentDatabase = std::move(m_db);
+        core::state().setDatabase(std::move(m_db));
         core::state().MainWindowReady = false;
         db::CheckAndRepairDatabase(true, true);
         QCOMPARE(count(*core::state().db(), QStringLiteral("select count(*) from MENUTR")), 1);

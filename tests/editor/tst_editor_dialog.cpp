@@ -126,7 +126,7 @@ private slots:
         PromptScript prompts;
         editor::registerRowEditor();
         QVERIFY(core::hasCommand(core::CommandId::RowEditor));
-        core::state().CurrentDatabase = std::move(fx.db);
+        core::state().setDatabase(std::move(fx.db));
         core::state().CurrentTable = 10;
         core::state().CurrentRowId = 9999;  // gone: the editor says so and opens nothing
         core::state().CopyFlag = false;

@@ -59,9 +59,8 @@ private:
         if (!dbtest::makeDatabase(path))
             return false;
         core::state().DatabasePath = path;
-        core::state().CurrentDatabase = dbtest::openDatabase(path);
-        core::state().DatabaseOpen = core::state().CurrentDatabase != nullptr;
-        return core::state().DatabaseOpen;
+        core::state().setDatabase(dbtest::openDatabase(path));
+        return core::state().db() != nullptr;
     }
 
     // The collection documents of these packages hold no card, which the

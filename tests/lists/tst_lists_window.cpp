@@ -72,7 +72,7 @@ private slots:
         f.exec("INSERT INTO product_group (id, pname) VALUES (10, 'Крупы'), (20, 'Овощи')");
         f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group, fat) VALUES "
                "(1, 'Рис', 1, 10, 1), (2, 'Морковь', 1, 20, 0.1), (3, 'Капуста', 1, 20, 0.2), (4, 'Свёкла', 1, 20, 0.05)");
-        core::state().CurrentDatabase = std::move(f.db);
+        core::state().setDatabase(std::move(f.db));
 
         QMdiArea area;
         area.resize(1000, 700);
@@ -147,7 +147,7 @@ private slots:
         f.exec("INSERT INTO product_group (id, pname) VALUES (10, 'Крупы'), (20, 'Овощи')");
         f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES "
                "(1, 'Рис', 1, 10), (2, 'Морковь', 1, 20), (3, 'Капуста', 1, 20), (4, 'Свёкла', 1, 20)");
-        core::state().CurrentDatabase = std::move(f.db);
+        core::state().setDatabase(std::move(f.db));
         QMdiArea area;
         area.resize(1000, 700);
         area.show();
@@ -189,8 +189,7 @@ private slots:
         f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг')");
         f.exec("INSERT INTO product_group (id, pname) VALUES (10, 'Крупы')");
         f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES (1, 'Рис', 1, 10)");
-        core::state().CurrentDatabase = std::move(f.db);
-        core::state().DatabaseOpen = true;
+        core::state().setDatabase(std::move(f.db));
         registerListWindows();
         auto *mainWindow = new shell::FrmMain;
         mainWindow->show();
@@ -218,7 +217,7 @@ private slots:
         const QDate today = QDate::currentDate();
         f.exec("INSERT INTO receipt (id, rdate, status, \"№docum\") VALUES (1, ?, -1, '1'), (2, ?, 0, '2')",
                dao::Params{today.addDays(-3).toString(Qt::ISODate), today.addDays(-30).toString(Qt::ISODate)});
-        core::state().CurrentDatabase = std::move(f.db);
+        core::state().setDatabase(std::move(f.db));
         frmSprav w(24);
         w.resize(900, 600);
         w.show();

@@ -28,9 +28,8 @@ inline void makeFixture(const QString &path, bool norms = true, bool warehouse =
 // Opens the file as the program's current database.
 inline void openAsCurrent(const QString &path)
 {
-    core::state().CurrentDatabase = dao::Database::open(path);
+    core::state().setDatabase(dao::Database::open(path));
     core::state().DatabasePath = path;
-    core::state().DatabaseOpen = core::state().CurrentDatabase != nullptr;
 }
 
 inline int rows(const QString &table)

@@ -165,7 +165,7 @@ void TestShellDbCommands::restoreReplacesAndKeepsBackup()
     QVERIFY(shell::restoreCurrentDatabase(copy, &backup));
     QCOMPARE(verified, 1);
     QCOMPARE(core::state().DatabasePath, m_path);
-    QVERIFY(core::state().DatabaseOpen);
+    QVERIFY(core::state().db());
     QCOMPARE(shelltest::rows(QStringLiteral("menutr1")), 1);
     auto kept = dao::Database::open(backup);
     QVERIFY(kept);
