@@ -8,11 +8,11 @@
 // times (for a profiler).
 
 #include "core/appstate.h"
+#include "core/widgets/listview.h"
 #include "db/opendatabase.h"
 #include "lists/frmsprav.h"
 #include "lists/listcontroller.h"
 #include "lists/listquery.h"
-#include "core/listview.h"
 #include "platform/dao/dao.h"
 #include "platform/programfolder.h"
 #include "platform/settings.h"

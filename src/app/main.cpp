@@ -4,8 +4,9 @@
 #include "cards/frmsprav2.h"
 #include "core/actionlog.h"
 #include "core/appstate.h"
-#include "core/newdbdialogs.h"
 #include "core/startup.h"
+#include "core/widgets/newdbdialogs.h"
+#include "core/widgets/qtprompts.h"
 #include "costing/seasonal.h"
 #include "db/newdatabase.h"
 #include "db/opendatabase.h"
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("TZ"))
         qputenv("TZ", ":/etc/localtime");
     QApplication app(argc, argv);
+    prompts::installQtService();
     QApplication::setApplicationVersion(QStringLiteral("13.0.4"));
     shell::setUpApplication(app);
 

@@ -1,9 +1,9 @@
 #pragma once
 // Lookup lists of combo boxes. A list is named by a small code (LookupList):
 // a fixed list (texts with their ItemData numbers) or an SQL list (a query
-// over the database, its key field and its display field). FillCombo fills
-// a combo box from a code; the rest is free of widgets and reads the
-// database and state() only.
+// over the database, its key field and its display field). Free of widgets:
+// reads the database and state() only; core/widgets/lookupcombo.h fills a
+// combo box from a code.
 //
 // SQL lists take their values as bound parameters: the program-wide values
 // they read (PickedId, EditorCategoryId ...) are read from state() at the
@@ -17,8 +17,6 @@
 #include <QtCore/QString>
 
 #include <optional>
-
-class QComboBox;
 
 namespace core {
 
@@ -70,13 +68,5 @@ int itemDataOf(const QVariant &value);
 // The display text of a value: null gives the empty text, numbers and dates
 // the Russian form.
 QString displayTextOf(const QVariant &value);
-
-// Fills a combo box from a list code on the current database: empties it
-// first unless keepItems; each item's ItemData is stored as Qt::UserRole.
-// Selects nothing.
-void FillCombo(QComboBox *combo, LookupList listCode, bool keepItems = false, int id1 = 0,
-               bool useExtra = false, int id2 = 0, const QString &whereText = {});
-// The ItemData of a combo item (Qt::UserRole); 0 when out of range.
-int comboItemData(const QComboBox *combo, int index);
 
 }  // namespace core

@@ -3,9 +3,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtCore/QHash>
-#include <QtCore/QMetaObject>
-#include <QtWidgets/QMdiSubWindow>
-#include <QtWidgets/QWidget>
 
 namespace core {
 namespace {
@@ -32,14 +29,6 @@ void pushProgress()
     Store &s = store();
     if (s.host)
         s.host->progressChanged(s.progressVisible, s.minimum, s.maximum, s.value);
-}
-
-// The slot name of a program operation: moc cannot read Cyrillic names.
-QByteArray slotName(const QString &command)
-{
-    if (command == QStringLiteral("поиск"))
-        return QByteArrayLiteral("poisk");
-    return command.toLatin1();
 }
 
 }  // namespace
@@ -143,18 +132,6 @@ QWidget *mainWindow()
     return h ? h->hostWidget() : nullptr;
 }
 
-void showMainWindow()
-{
-    if (QWidget *w = mainWindow()) {
-        if (w->isMinimized())
-            w->showNormal();
-        else
-            w->show();
-        w->raise();
-        w->activateWindow();
-    }
-}
-
 void openUserManual()
 {
     if (MainWindowHost *h = store().host)
@@ -167,26 +144,6 @@ QWidget *activeChildWindow()
 {
     MainWindowHost *h = store().host;
     return h ? h->activeChild() : nullptr;
-}
-
-bool invokeChildCommand(QWidget *window, const QString &command, const QString &argument)
-{
-    if (!window)
-        return false;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(window))
-        window = sub->widget();
-    if (!window)
-        return false;
-    const QByteArray name = slotName(command);
-    const QMetaObject *meta = window->metaObject();
-    if (command == QStringLiteral("Toolbar1_ButtonClick")) {
-        if (meta->indexOfMethod(QMetaObject::normalizedSignature(name + "(QString)")) < 0)
-            return false;
-        return QMetaObject::invokeMethod(window, name.constData(), Qt::DirectConnection, Q_ARG(QString, argument));
-    }
-    if (meta->indexOfMethod(QMetaObject::normalizedSignature(name + "()")) < 0)
-        return false;
-    return QMetaObject::invokeMethod(window, name.constData(), Qt::DirectConnection);
 }
 
 bool runMainWindowCommand(const QString &name)

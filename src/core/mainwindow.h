@@ -16,7 +16,8 @@
 //   bPrint_Click()                      print
 //   Form_Activate()                     reactivate and reload
 //   poisk()                             the program's `поиск` (find)
-// A window without the slot ignores the call (invokeChildCommand).
+// A window without the slot ignores the call (core::invokeChildCommand in
+// core/widgets/windows.h).
 
 #include "core/commands.h"
 
@@ -59,15 +60,9 @@ void popupCommandMenu(const QString &name, const QPoint &globalPos);
 
 // --- The main window --------------------------------------------------------
 QWidget *mainWindow();
-void showMainWindow();   // shows and activates it
 void openUserManual();   // mnuHelpManual_Click
 // The active child window of the main window (its widget), or null.
 QWidget *activeChildWindow();
-
-// Calls a child-window command by the program's name ("Toolbar1_ButtonClick",
-// "ref", "bPrint_Click", "Form_Activate", "поиск"). Toolbar1_ButtonClick takes
-// the button key as its one argument. Answers whether the window ran it.
-bool invokeChildCommand(QWidget *window, const QString &command, const QString &argument = {});
 
 // --- Commands by name -------------------------------------------------------
 // Modules provide and run their commands through the registry

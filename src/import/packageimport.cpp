@@ -1,7 +1,7 @@
 #include "import/packageimport.h"
 
 #include "core/mainwindow.h"
-#include "core/newdbdialogs.h"
+#include "core/widgets/newdbdialogs.h"
 #include "db/newdatabase.h"
 #include "import/legalact.h"
 #include "import/packagefiles.h"

@@ -2,10 +2,10 @@
 
 #include "core/appstate.h"
 #include "core/catalogue.h"
-#include "core/combocomplete.h"
-#include "core/listview.h"
 #include "core/mainwindow.h"
-#include "core/windows.h"
+#include "core/widgets/combocomplete.h"
+#include "core/widgets/listview.h"
+#include "core/widgets/windows.h"
 #include "lists/listcontroller.h"
 
 #include <QtCore/QItemSelectionModel>

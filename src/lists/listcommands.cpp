@@ -2,10 +2,10 @@
 
 #include "core/appstate.h"
 #include "core/dbhelpers.h"
+#include "core/mainwindow.h"
+#include "core/widgets/listview.h"
 #include "costing/costingoptions.h"
 #include "costing/dishcost.h"
-#include "core/listview.h"
-#include "core/mainwindow.h"
 #include "lists/listcontext.h"
 #include "lists/listcontroller.h"
 #include "lists/listdetailfill.h"

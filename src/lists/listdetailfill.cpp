@@ -3,7 +3,7 @@
 #include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
-#include "core/listview.h"
+#include "core/widgets/listview.h"
 #include "costing/costingoptions.h"
 #include "lists/dishcomposition.h"
 #include "lists/listcontroller.h"

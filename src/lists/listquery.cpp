@@ -1,8 +1,8 @@
 #include "lists/listquery.h"
 
 #include "core/catalogue.h"
-#include "core/listview.h"
 #include "core/rounding.h"
+#include "core/widgets/listview.h"
 #include "costing/stocklots.h"
 #include "platform/dao/dao.h"
 #include "platform/settings.h"

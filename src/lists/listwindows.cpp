@@ -1,7 +1,7 @@
 #include "lists/listwindows.h"
 
 #include "core/appstate.h"
-#include "core/windows.h"
+#include "core/widgets/windows.h"
 #include "lists/frmsprav.h"
 
 namespace lists {

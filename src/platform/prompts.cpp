@@ -1,86 +1,47 @@
 #include "platform/prompts.h"
 
-#include <QtCore/QPointer>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QInputDialog>
-#include <QtWidgets/QMessageBox>
-#include <QtWidgets/QPushButton>
+#include <QtCore/QDebug>
 
 namespace prompts {
 namespace {
 
-QPointer<QWidget> g_parent;
-
 // The title a box shows: its own, else the program's name.
 QString titleOr(const QString &title) { return title.isEmpty() ? applicationTitle() : title; }
 
-QMessageBox::Icon toQt(Icon icon)
-{
-    switch (icon) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Warning: return QMessageBox::Warning;
-    case Icon::Critical: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::None: break;
-    }
-    return QMessageBox::NoIcon;
-}
-
-class QtService final : public Service {
+// Without a window system: shows nothing, writes the text to the debug log
+// and takes the answer of a box closed unanswered.
+class QuietService final : public Service {
 public:
     Answer ask(const Prompt &p) override
     {
-        QMessageBox box(toQt(p.icon), titleOr(p.title), p.text,
-                        QMessageBox::NoButton, g_parent);
-        struct Pair { Answer answer; QString caption; QMessageBox::ButtonRole role; };
-        std::vector<Pair> buttons;
-        switch (p.buttons) {
-        case Buttons::Ok: buttons = {{Answer::Ok, QStringLiteral("ОК"), QMessageBox::AcceptRole}}; break;
-        case Buttons::OkCancel:
-            buttons = {{Answer::Ok, QStringLiteral("ОК"), QMessageBox::AcceptRole},
-                       {Answer::Cancel, QStringLiteral("Отмена"), QMessageBox::RejectRole}};
-            break;
-        case Buttons::YesNo:
-            buttons = {{Answer::Yes, QStringLiteral("Да"), QMessageBox::YesRole},
-                       {Answer::No, QStringLiteral("Нет"), QMessageBox::NoRole}};
-            break;
-        case Buttons::YesNoCancel:
-            buttons = {{Answer::Yes, QStringLiteral("Да"), QMessageBox::YesRole},
-                       {Answer::No, QStringLiteral("Нет"), QMessageBox::NoRole},
-                       {Answer::Cancel, QStringLiteral("Отмена"), QMessageBox::RejectRole}};
-            break;
-        }
-        std::vector<std::pair<QAbstractButton *, Answer>> made;
-        for (const Pair &b : buttons) {
-            QPushButton *button = box.addButton(b.caption, b.role);
-            made.emplace_back(button, b.answer);
-            if (b.answer == p.defaultAnswer)
-                box.setDefaultButton(button);
-        }
-        box.exec();
-        for (const auto &[button, answer] : made)
-            if (box.clickedButton() == button)
-                return answer;
-        // Closed with Esc or the title bar: the least committing answer.
-        if (p.buttons == Buttons::YesNo)
-            return Answer::No;
-        return p.buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+        qWarning().noquote() << p.title << p.text;
+        return closedAnswer(p.buttons);
     }
 
-    InputResult input(const QString &text, const QString &title, const QString &defaultText, InputMode mode) override
+    InputResult input(const QString &text, const QString &title, const QString &, InputMode) override
     {
-        bool ok = false;
-        const QString value = QInputDialog::getText(g_parent, titleOr(title), text,
-                                                    mode == InputMode::Password ? QLineEdit::Password
-                                                                                : QLineEdit::Normal,
-                                                    defaultText, &ok);
-        return {ok, value};
+        qWarning().noquote() << title << text;
+        return {};
     }
 };
 
+ServiceFactory &defaultFactory()
+{
+    static ServiceFactory f;
+    return f;
+}
+
+std::unique_ptr<Service> makeDefault()
+{
+    if (defaultFactory())
+        if (std::unique_ptr<Service> s = defaultFactory()())
+            return s;
+    return std::make_unique<QuietService>();
+}
+
 std::unique_ptr<Service> &current()
 {
-    static std::unique_ptr<Service> s = std::make_unique<QtService>();
+    static std::unique_ptr<Service> s = makeDefault();
     return s;
 }
 
@@ -91,11 +52,23 @@ Service &service() { return *current(); }
 std::unique_ptr<Service> install(std::unique_ptr<Service> s)
 {
     std::unique_ptr<Service> previous = std::move(current());
-    current() = s ? std::move(s) : std::make_unique<QtService>();
+    current() = s ? std::move(s) : makeDefault();
     return previous;
 }
 
-void setParentWindow(QWidget *parent) { g_parent = parent; }
+void setDefaultService(ServiceFactory factory, bool replaceCurrent)
+{
+    defaultFactory() = std::move(factory);
+    if (replaceCurrent)
+        current() = makeDefault();
+}
+
+Answer closedAnswer(Buttons buttons)
+{
+    if (buttons == Buttons::YesNo)
+        return Answer::No;
+    return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+}
 
 QString applicationTitle() { return QStringLiteral("Вельмора"); }
 

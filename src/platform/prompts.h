@@ -1,14 +1,15 @@
 #pragma once
 // One service for every message box, question and input box of the program.
-// The program installs the Qt implementation; tests install a scripted double
+// The program installs the Qt implementation as the default
+// (core/widgets/qtprompts.h); without it nothing is shown and every box
+// takes the answer of one closed unanswered. Tests install a scripted double
 // (tests/support/scriptedprompts.h) that answers from a queue and records
 // what was asked.
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
-
-class QWidget;
 
 namespace prompts {
 
@@ -42,13 +43,19 @@ public:
                               InputMode mode) = 0;
 };
 
-// The installed service (a Qt message-box service unless replaced).
+// The installed service (the default unless replaced).
 Service &service();
 // Installs a service; returns the previous one. Null restores the default.
 std::unique_ptr<Service> install(std::unique_ptr<Service> service);
 
-// The Qt service shows its boxes over this window (the main window).
-void setParentWindow(QWidget *parent);
+// Makes the default service (the one before any install and after
+// install(nullptr)); replaceCurrent puts a new one in place at once.
+using ServiceFactory = std::function<std::unique_ptr<Service>()>;
+void setDefaultService(ServiceFactory factory, bool replaceCurrent = true);
+
+// The answer of a box closed with Esc or the title bar: No for Yes/No, Ok
+// for a plain message, Cancel otherwise.
+Answer closedAnswer(Buttons buttons);
 
 QString applicationTitle();  // "Вельмора"
 

@@ -3,7 +3,7 @@
 #include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/mainwindow.h"
-#include "core/windows.h"
+#include "core/widgets/windows.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>

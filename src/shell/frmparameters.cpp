@@ -4,7 +4,7 @@
 #include "core/appstate.h"
 #include "core/mainwindow.h"
 #include "core/rounding.h"
-#include "core/windows.h"
+#include "core/widgets/windows.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 

@@ -3,7 +3,7 @@
 // seasonal losses and two lots on the latest date; the price rule.
 
 #include "core/appstate.h"
-#include "core/listview.h"
+#include "core/widgets/listview.h"
 #include "costing/costingoptions.h"
 #include "lists/dishcomposition.h"
 #include "lists/listcontroller.h"

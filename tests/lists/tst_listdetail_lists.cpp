@@ -3,7 +3,7 @@
 
 #include "core/appstate.h"
 #include "core/catalogue.h"
-#include "core/listview.h"
+#include "core/widgets/listview.h"
 #include "lists/listcontroller.h"
 #include "lists/listdetail.h"
 #include "lists/listdetailfill.h"

@@ -3,7 +3,7 @@
 // the plan-menu days of the day menus and the products list.
 
 #include "core/catalogue.h"
-#include "core/listview.h"
+#include "core/widgets/listview.h"
 #include "lists/listquery.h"
 #include "listsfixture.h"
 #include "platform/settings.h"

@@ -4,8 +4,8 @@
 
 #include "core/appstate.h"
 #include "core/catalogue.h"
-#include "core/listview.h"
-#include "core/windows.h"
+#include "core/widgets/listview.h"
+#include "core/widgets/windows.h"
 #include "lists/frmsprav.h"
 #include "lists/listcontext.h"
 #include "lists/listcontroller.h"

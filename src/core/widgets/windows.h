@@ -14,12 +14,13 @@
 // (on the QMdiSubWindow and on the widget) and, for the card editor, the card
 // in "velmoraCardId"; open windows are found again by these, not by caption.
 // After a new list window the main window's "mnuPoisk" and "mnuPoiskd" are
-// enabled; Form_Activate runs through core::invokeChildCommand (mainwindow.h).
+// enabled; Form_Activate runs through invokeChildCommand (below).
+
+#include "core/windowrequest.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
 
-#include <any>
 #include <functional>
 
 class QMdiArea;
@@ -30,40 +31,6 @@ namespace core {
 
 inline constexpr const char *KindProperty = "velmoraKind";
 inline constexpr const char *CardIdProperty = "velmoraCardId";
-
-enum class ShowMode {
-    Modeless,  // a child window of the main window
-    Modal,     // a modal dialog; the opener waits until it closes
-    Hidden,    // loaded (its loading work runs) but not shown: kind 50 with keep-hidden
-};
-
-// What a window is opened with. An opener fills it (or takes the
-// program-wide editing context with fromState()) and passes it in the
-// WindowRequest, so a modal editor opened from inside another never reads
-// the outer one's values. Results still come back through state()
-// (DialogResult, CurrentRowId ...).
-struct EditingContext {
-    int rowId = 0;          // CurrentRowId: 0 a new row
-    bool copy = false;      // CopyFlag: the loaded row is stored as a new one
-    int parentRowId = 0;    // ParentRowId
-    int documentId = 0;     // CurrentDocumentId
-    int cardId = 0;         // CurrentCardId
-    int productId = 0;      // CurrentProductId
-    int planMenuId = 0;     // CurrentPlanMenuId
-    int dayMenuId = 0;      // CurrentDayMenuId
-
-    static EditingContext fromState();
-};
-
-struct WindowRequest {
-    int kind = 0;
-    ShowMode mode = ShowMode::Modeless;
-    QWidget *parent = nullptr;  // the main window (the MDI area's window), may be null
-    EditingContext context;
-    // A module's own, fuller context for the window it opens (for instance
-    // the row editor's editor::EditorContext); empty when the opener has none.
-    std::any details;
-};
 
 // Makes the window of a kind from its request (kind, context, details).
 // Returns the widget (a QDialog for modal kinds is best) or null to give up.
@@ -97,6 +64,14 @@ void OpenWindow(WindowRequest request, bool keepHidden = false);
 // OpenWindow for the kind in state().CurrentTable with the program-wide
 // editing context.
 void OpenTableWindow(bool keepHidden = false);
+
+// Shows the main window and brings it forward.
+void showMainWindow();
+
+// Calls a child-window command by the program's name ("Toolbar1_ButtonClick",
+// "ref", "bPrint_Click", "Form_Activate", "поиск"). Toolbar1_ButtonClick takes
+// the button key as its one argument. Answers whether the window ran it.
+bool invokeChildCommand(QWidget *window, const QString &command, const QString &argument = {});
 
 // Brings the dish list (kind 2) forward and makes it reload.
 void RefreshDishesWindow();

@@ -1,6 +1,6 @@
-// Filling combo boxes from lookup lists.
+#include "core/widgets/lookupcombo.h"
+
 #include "core/appstate.h"
-#include "core/lookuplists.h"
 
 #include <QtWidgets/QComboBox>
 

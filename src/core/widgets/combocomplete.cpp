@@ -1,4 +1,4 @@
-#include "core/combocomplete.h"
+#include "core/widgets/combocomplete.h"
 
 #include "core/appstate.h"
 

@@ -1,4 +1,4 @@
-#include "core/newdbdialogs.h"
+#include "core/widgets/newdbdialogs.h"
 
 #include "core/appstate.h"
 

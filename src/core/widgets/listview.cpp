@@ -1,4 +1,4 @@
-#include "core/listview.h"
+#include "core/widgets/listview.h"
 
 #include "platform/dao/dao.h"
 

@@ -1,4 +1,4 @@
-#include "core/windows.h"
+#include "core/widgets/windows.h"
 
 #include "core/actionlog.h"
 #include "core/appstate.h"
@@ -9,6 +9,7 @@
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QHash>
+#include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -240,19 +241,48 @@ QList<QWidget *> openWindowsOfKind(int kind, int cardId)
     return found;
 }
 
-EditingContext EditingContext::fromState()
+namespace {
+
+// The slot name of a program operation: moc cannot read Cyrillic names.
+QByteArray slotName(const QString &command)
 {
-    const AppState &s = state();
-    EditingContext c;
-    c.rowId = s.CurrentRowId;
-    c.copy = s.CopyFlag;
-    c.parentRowId = s.ParentRowId;
-    c.documentId = s.CurrentDocumentId;
-    c.cardId = s.CurrentCardId;
-    c.productId = s.CurrentProductId;
-    c.planMenuId = s.CurrentPlanMenuId;
-    c.dayMenuId = s.CurrentDayMenuId;
-    return c;
+    if (command == QStringLiteral("поиск"))
+        return QByteArrayLiteral("poisk");
+    return command.toLatin1();
+}
+
+}  // namespace
+
+void showMainWindow()
+{
+    if (QWidget *w = mainWindow()) {
+        if (w->isMinimized())
+            w->showNormal();
+        else
+            w->show();
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+bool invokeChildCommand(QWidget *window, const QString &command, const QString &argument)
+{
+    if (!window)
+        return false;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window))
+        window = sub->widget();
+    if (!window)
+        return false;
+    const QByteArray name = slotName(command);
+    const QMetaObject *meta = window->metaObject();
+    if (command == QStringLiteral("Toolbar1_ButtonClick")) {
+        if (meta->indexOfMethod(QMetaObject::normalizedSignature(name + "(QString)")) < 0)
+            return false;
+        return QMetaObject::invokeMethod(window, name.constData(), Qt::DirectConnection, Q_ARG(QString, argument));
+    }
+    if (meta->indexOfMethod(QMetaObject::normalizedSignature(name + "()")) < 0)
+        return false;
+    return QMetaObject::invokeMethod(window, name.constData(), Qt::DirectConnection);
 }
 
 void OpenWindow(WindowRequest request, bool keepHidden)

@@ -1,0 +1,46 @@
+#pragma once
+// What a window is opened with: its kind, how it shows and the opener's
+// editing context. Free of widgets, so a controller can fill a request; the
+// window opener (core/widgets/windows.h) makes the window.
+
+#include <any>
+
+class QWidget;
+
+namespace core {
+
+enum class ShowMode {
+    Modeless,  // a child window of the main window
+    Modal,     // a modal dialog; the opener waits until it closes
+    Hidden,    // loaded (its loading work runs) but not shown: kind 50 with keep-hidden
+};
+
+// What a window is opened with. An opener fills it (or takes the
+// program-wide editing context with fromState()) and passes it in the
+// WindowRequest, so a modal editor opened from inside another never reads
+// the outer one's values. Results still come back through state()
+// (DialogResult, CurrentRowId ...).
+struct EditingContext {
+    int rowId = 0;          // CurrentRowId: 0 a new row
+    bool copy = false;      // CopyFlag: the loaded row is stored as a new one
+    int parentRowId = 0;    // ParentRowId
+    int documentId = 0;     // CurrentDocumentId
+    int cardId = 0;         // CurrentCardId
+    int productId = 0;      // CurrentProductId
+    int planMenuId = 0;     // CurrentPlanMenuId
+    int dayMenuId = 0;      // CurrentDayMenuId
+
+    static EditingContext fromState();
+};
+
+struct WindowRequest {
+    int kind = 0;
+    ShowMode mode = ShowMode::Modeless;
+    QWidget *parent = nullptr;  // the main window (the MDI area's window), may be null
+    EditingContext context;
+    // A module's own, fuller context for the window it opens (for instance
+    // the row editor's editor::EditorContext); empty when the opener has none.
+    std::any details;
+};
+
+}  // namespace core
