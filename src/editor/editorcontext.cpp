@@ -1,6 +1,7 @@
 #include "editor/editorcontext.h"
 
 #include "core/appstate.h"
+#include "core/windowrequest.h"
 #include "platform/settings.h"
 
 namespace editor {
@@ -22,6 +23,19 @@ EditorContext EditorContext::fromState()
     c.requirementWorkId = s.RequirementWorkId;
     c.roundingDigits = s.RoundingDigits;
     c.login = settings::text(QStringLiteral("User"), QStringLiteral("Login"));
+    return c;
+}
+
+EditorContext EditorContext::fromRequest(const core::WindowRequest &request)
+{
+    if (const auto *own = std::any_cast<EditorContext>(&request.details))
+        return *own;
+    EditorContext c = fromState();
+    c.kind = request.kind;
+    c.currentRowId = request.context.rowId;
+    c.copyFlag = request.context.copy;
+    c.parentRowId = request.context.parentRowId;
+    c.currentDocumentId = request.context.documentId;
     return c;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the row editor is opened with: the kind and row, and the master ids
 // and hints the opener hands on. An opener fills one of these (or takes the
-// program-wide editing context with fromState()) and gives it to the editor,
+// program-wide editing context with fromState(), or passes it in a
+// core::WindowRequest's details) and gives it to the editor,
 // so an editor opened from inside another never reads the outer one's
 // values. After a save the editor hands its results back through the
 // program-wide context (DialogResult, CurrentRowId ...).
@@ -9,6 +10,8 @@
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QTime>
+
+namespace core { struct WindowRequest; }
 
 namespace editor {
 
@@ -62,6 +65,10 @@ struct EditorContext {
 
     // The program-wide editing context as it stands now.
     static EditorContext fromState();
+    // The context a request opens with: its details when they hold an
+    // EditorContext; else the program-wide one with the request's kind and
+    // row (row, copy, parent row and document) in place of the program's.
+    static EditorContext fromRequest(const core::WindowRequest &request);
 };
 
 }  // namespace editor

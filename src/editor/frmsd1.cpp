@@ -6,6 +6,7 @@
 #include "core/commands.h"
 #include "core/mainwindow.h"
 #include "core/options.h"
+#include "core/windowrequest.h"
 #include "editor/fieldsets.h"
 #include "editor/rowsave.h"
 #include "editor/searchcommands.h"
@@ -478,6 +479,11 @@ int pickSourceConsumerType(dao::Database &db)
 }
 
 }  // namespace
+
+bool openRowEditor(const core::WindowRequest &request)
+{
+    return openRowEditor(EditorContext::fromRequest(request), request.parent);
+}
 
 void registerRowEditor()
 {

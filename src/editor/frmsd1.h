@@ -16,6 +16,8 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 
+namespace core { struct WindowRequest; }
+
 namespace editor {
 
 class FrmSD1 : public QDialog {
@@ -67,6 +69,9 @@ private:
 // Opens the row editor modally on a context; answers whether the row was
 // saved. Kinds without a field set open nothing.
 bool openRowEditor(const EditorContext &context, QWidget *parent = nullptr);
+// The same on what a request opens with (EditorContext::fromRequest), over
+// the request's parent window.
+bool openRowEditor(const core::WindowRequest &request);
 
 // Registers the "frmSD1" command (the row editor on the program-wide editing
 // context) and the save step, when one is built.

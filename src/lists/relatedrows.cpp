@@ -98,23 +98,29 @@ void OpenIngredient(ListController &list)
     core::AppState &st = core::state();
     const int mode = IngredientOpenMode();
     const int id = ingredientIdOfLine(list, list.currentDetailRow());
+    // The editor opens with the line's card or product in its request; the
+    // program-wide values stay as the list leaves them for the editor's
+    // hand-back.
+    core::WindowRequest request;
+    request.context = core::EditingContext::fromState();
     if (mode == OpenDish) {
         st.CurrentTable = kind::CardEditor;
         st.CurrentCardId = id;
-        if (id > 0) {
-            core::OpenTableWindow();
-            st.CurrentTable = list.kind();
-            list.run(core::CommandId::FillDetailList, {list.currentMasterRow()});
-        }
+        request.kind = kind::CardEditor;
+        request.context.cardId = id;
     } else if (mode == OpenProduct) {
         st.CurrentTable = kind::ProductEditor;
         st.CurrentProductId = id;
-        if (id > 0) {
+        request.kind = kind::ProductEditor;
+        request.context.productId = id;
+        request.context.copy = false;
+        if (id > 0)
             st.CopyFlag = false;
-            core::OpenTableWindow();
-            st.CurrentTable = list.kind();
-            list.run(core::CommandId::FillDetailList, {list.currentMasterRow()});
-        }
+    }
+    if (request.kind != 0 && id > 0) {
+        core::OpenWindow(std::move(request));
+        st.CurrentTable = list.kind();
+        list.run(core::CommandId::FillDetailList, {list.currentMasterRow()});
     }
     st.CurrentTable = list.kind();
 }

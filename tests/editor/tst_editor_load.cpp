@@ -4,6 +4,7 @@
 
 #include "core/appstate.h"
 #include "core/catalogue.h"
+#include "core/windowrequest.h"
 #include "editor/roweditormodel.h"
 #include "editorfixture.h"
 
@@ -168,6 +169,40 @@ private slots:
         QVERIFY(!m.load());
         QCOMPARE(prompts->texts(), QStringList{message});
         QCOMPARE(prompts->records().first().prompt.icon, prompts::Icon::Warning);
+    }
+
+    // An editor opened from inside another takes its row from the request:
+    // its own context when the opener gave one, else the request's kind and
+    // row; the outer editor's program-wide row never leaks in.
+    void contextFromRequest()
+    {
+        editortest::Fixture fx;
+        core::AppState &s = core::state();
+        s.CurrentTable = kind::Products;
+        s.CurrentRowId = 9999;
+        s.CopyFlag = true;
+        s.EditorCardId = 7;
+
+        core::WindowRequest plain;
+        plain.kind = kind::DishCategories;
+        plain.context.rowId = fx.ids.category;
+        const EditorContext fromPlain = EditorContext::fromRequest(plain);
+        QCOMPARE(fromPlain.kind, int(kind::DishCategories));
+        QCOMPARE(fromPlain.currentRowId, fx.ids.category);
+        QVERIFY(!fromPlain.copyFlag);
+        QCOMPARE(fromPlain.editorCardId, 7);  // what the request does not carry comes from the program
+        RowEditorModel edit(*fx.db, fromPlain);
+        QVERIFY(edit.load());
+        QVERIFY(!edit.isModified());
+
+        core::WindowRequest own = plain;
+        own.context.rowId = 9999;
+        own.details = ctx(kind::DishCategories, fx.ids.category, true);
+        const EditorContext fromOwn = EditorContext::fromRequest(own);
+        QCOMPARE(fromOwn.currentRowId, fx.ids.category);
+        QVERIFY(fromOwn.copyFlag);
+        QCOMPARE(fromOwn.editorCardId, 0);
+        core::resetState();
     }
 
     // Captions: the title and the row's name, "Новая" for a new row and a
