@@ -19,6 +19,9 @@ private slots:
     void promptsAreScriptedAndRecorded();
     void promptsCarryTitleIconAndDefaultButton();
     void scriptedPromptsFailOnUnexpectedOrUnofferedAnswers();
+    void defaultPromptsWithoutWindowsCommitToNothing_data();
+    void defaultPromptsWithoutWindowsCommitToNothing();
+    void installedDefaultServiceComesBack();
     void programFolderFollowsTheEnvironment();
     void subfoldersAreCreatedOnDemand();
     void desktopOpeningGoesThroughTheSwitch();
@@ -128,6 +131,51 @@ void PlatformServicesTest::scriptedPromptsFailOnUnexpectedOrUnofferedAnswers()
     QEXPECT_FAIL("", "without auto-acknowledging a message needs a scripted Ok", Continue);
     prompts::warning(QStringLiteral("Внимание"));
     QCOMPARE(script->lastText(), QStringLiteral("Внимание"));
+}
+
+// Without the window system's boxes nobody can answer: every question takes
+// the answer of a box closed unanswered, never a Yes to a deletion.
+void PlatformServicesTest::defaultPromptsWithoutWindowsCommitToNothing_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("defaultAnswer");
+    QTest::addColumn<int>("answer");
+    using prompts::Answer;
+    using prompts::Buttons;
+    QTest::newRow("message") << int(Buttons::Ok) << int(Answer::Ok) << int(Answer::Ok);
+    QTest::newRow("ok/cancel") << int(Buttons::OkCancel) << int(Answer::Ok) << int(Answer::Cancel);
+    QTest::newRow("yes/no, yes the default") << int(Buttons::YesNo) << int(Answer::Yes) << int(Answer::No);
+    QTest::newRow("yes/no/cancel") << int(Buttons::YesNoCancel) << int(Answer::Yes) << int(Answer::Cancel);
+}
+
+void PlatformServicesTest::defaultPromptsWithoutWindowsCommitToNothing()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, defaultAnswer);
+    QFETCH(int, answer);
+    prompts::install(nullptr);
+    prompts::Prompt p{QStringLiteral("Удалить все строки?"), {}, prompts::Icon::Question,
+                      prompts::Buttons(buttons), prompts::Answer(defaultAnswer)};
+    QCOMPARE(int(prompts::service().ask(p)), answer);
+    QVERIFY(!prompts::inputBox(QStringLiteral("Имя?"), {}, QStringLiteral("Иванов")).accepted);
+}
+
+// The default a module installs is the one install(nullptr) restores.
+void PlatformServicesTest::installedDefaultServiceComesBack()
+{
+    int made = 0;
+    prompts::setDefaultService([&made] {
+        ++made;
+        auto script = std::make_unique<ScriptedPrompts>();
+        script->expect(prompts::Answer::Yes);
+        return std::unique_ptr<prompts::Service>(std::move(script));
+    });
+    QCOMPARE(made, 1);  // in place at once
+    QVERIFY(prompts::yesNo(QStringLiteral("Удалить?")));
+    prompts::install(nullptr);
+    QCOMPARE(made, 2);
+    QVERIFY(prompts::yesNo(QStringLiteral("Удалить?")));
+    prompts::setDefaultService({});
 }
 
 void PlatformServicesTest::programFolderFollowsTheEnvironment()
