@@ -4,7 +4,7 @@
 #include "core/appstate.h"
 #include "core/commands.h"
 #include "core/mainwindow.h"
-#include "core/windows.h"
+#include "core/widgets/windows.h"
 #include "editor/frmsd1.h"
 #include "lists/listcontroller.h"
 #include "platform/dao/dao.h"
