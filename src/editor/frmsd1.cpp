@@ -2,7 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/catalogue.h"
-#include "core/combocomplete.h"
+#include "core/widgets/combocomplete.h"
 #include "core/commands.h"
 #include "core/mainwindow.h"
 #include "core/options.h"

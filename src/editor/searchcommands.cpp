@@ -4,7 +4,7 @@
 #include "core/catalogue.h"
 #include "core/commands.h"
 #include "core/dbhelpers.h"
-#include "core/listview.h"
+#include "core/widgets/listview.h"
 #include "core/mainwindow.h"
 #include "editor/frmsd1.h"
 #include "editor/referencesearch.h"
