@@ -1,6 +1,6 @@
 #include "cards/fieldpanel.h"
 
-#include "core/combocomplete.h"
+#include "core/widgets/combocomplete.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 

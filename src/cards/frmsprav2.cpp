@@ -9,7 +9,7 @@
 #include "core/catalogue.h"
 #include "core/mainwindow.h"
 #include "core/options.h"
-#include "core/windows.h"
+#include "core/widgets/windows.h"
 #include "costing/composition.h"
 #include "costing/costingoptions.h"
 #include "editor/frmsd1.h"
