@@ -17,6 +17,7 @@
 #include "import/packageimport.h"
 #include "lists/listcommands.h"
 #include "lists/listwindows.h"
+#include "planmenu/frmpm.h"
 #include "platform/programfolder.h"
 #include "platform/prompts.h"
 #include "platform/workbook/printframe.h"
@@ -135,6 +136,7 @@ int main(int argc, char **argv)
         };
     }
     cards::registerCards();
+    planmenu::registerPlanMenu();
 
     std::unique_ptr<shell::FrmMain> mainWindow;
     core::StartupHooks hooks;

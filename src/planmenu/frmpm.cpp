@@ -1,0 +1,626 @@
+#include "planmenu/frmpm.h"
+
+#include "core/actionlog.h"
+#include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/listview.h"
+#include "core/mainwindow.h"
+#include "core/windows.h"
+#include "editor/frmsd1.h"
+#include "planmenu/gridwheel.h"
+#include "planmenu/planmenucontroller.h"
+#include "planmenu/tabletops.h"
+#include "platform/settings.h"
+
+#include <QtCore/QItemSelectionModel>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QToolTip>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QVBoxLayout>
+
+namespace planmenu {
+
+namespace {
+
+QTreeView *makeList(QWidget *parent)
+{
+    auto *view = new QTreeView(parent);
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setAllColumnsShowFocus(true);
+    return view;
+}
+
+// The choice of a target plan-menu or day: a list in a small dialog.
+std::optional<int> chooseFromList(QWidget *parent, const QString &title, const QString &label,
+                                  const QList<core::ComboItem> &items, int preselected)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(label, &dialog));
+    auto *combo = new QComboBox(&dialog);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    for (const core::ComboItem &item : items)
+        combo->addItem(item.text, item.itemData);
+    combo->setCurrentIndex(std::max(0, combo->findData(preselected)));
+    layout->addWidget(combo);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    // A text the user cleared or typed that matches no entry chooses nothing.
+    const int index = combo->findText(combo->currentText(), Qt::MatchExactly);
+    return index < 0 ? -1 : combo->itemData(index).toInt();
+}
+
+}  // namespace
+
+frmPM::frmPM(dao::Database *db, QWidget *parent)
+    : QWidget(parent), m_controller(new PlanMenuController(db, this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(m_controller->caption());
+    setProperty(core::KindProperty, core::kind::PlanMenu);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    buildToolbar();
+    layout->addWidget(m_toolbar);
+
+    m_pages = new QStackedWidget(this);
+    auto *table = new QSplitter(Qt::Horizontal, m_pages);
+    m_daysView = makeList(table);
+    auto *right = new QSplitter(Qt::Vertical, table);
+    m_dishesView = makeList(right);
+    auto *totalsFrame = new QWidget(right);
+    auto *totalsLayout = new QVBoxLayout(totalsFrame);
+    totalsLayout->setContentsMargins(0, 0, 0, 0);
+    m_totalsTabs = new QTabBar(totalsFrame);
+    m_totalsTabs->addTab(QStringLiteral("План-меню"));
+    m_totalsTabs->addTab(QString());
+    m_totalsTabs->addTab(QString());
+    m_totalsTabs->setTabToolTip(0, QStringLiteral("Показатели за весь период плана-меню"));
+    m_totalsTabs->setTabToolTip(1, QStringLiteral("Показатели за выбранный день плана-меню"));
+    m_totalsTabs->setTabToolTip(2, QStringLiteral("Показатели за выбранный прием пищи плана-меню"));
+    totalsLayout->addWidget(m_totalsTabs);
+    auto *totalsView = new QTableView(totalsFrame);
+    totalsView->setModel(m_controller->totalsModel());
+    totalsView->verticalHeader()->hide();
+    totalsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    totalsLayout->addWidget(totalsView, 1);
+    auto *totalsChecks = new QHBoxLayout;
+    m_costChecks[0] = new QCheckBox(QStringLiteral("Рассчитать стоимость"), totalsFrame);
+    m_vitaminChecks[0] = new QCheckBox(QStringLiteral("Рассчитать витамины"), totalsFrame);
+    totalsChecks->addWidget(m_costChecks[0]);
+    totalsChecks->addWidget(m_vitaminChecks[0]);
+    totalsChecks->addStretch(1);
+    totalsLayout->addLayout(totalsChecks);
+    connect(m_totalsTabs, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0)
+            m_controller->setTotalsTab(index + 1);
+    });
+    connect(m_controller, &PlanMenuController::totalsChanged, this, [this, totalsView] {
+        m_totalsTabs->setTabText(1, m_controller->totalsTabCaption(2));
+        m_totalsTabs->setTabText(2, m_controller->totalsTabCaption(3));
+        totalsView->setColumnHidden(0, true);
+        totalsView->resizeColumnsToContents();
+    });
+    m_daysView->setModel(m_controller->daysModel());
+    m_daysView->setSelectionModel(m_controller->daySelection());
+    m_dishesView->setModel(m_controller->dishesModel());
+    m_dishesView->setSelectionModel(m_controller->dishSelection());
+    table->addWidget(m_daysView);
+    table->addWidget(right);
+    table->setStretchFactor(0, 1);
+    table->setStretchFactor(1, 3);
+    m_pages->addWidget(table);
+    m_tabletPage = new QWidget(m_pages);
+    auto *tabletLayout = new QVBoxLayout(m_tabletPage);
+    tabletLayout->setContentsMargins(0, 0, 0, 0);
+    m_tabletView = new QTableView(m_tabletPage);
+    m_tabletView->setModel(m_controller->tabletModel());
+    m_tabletView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tabletView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tabletView->setWordWrap(true);
+    m_tabletView->horizontalHeader()->hide();
+    m_tabletView->verticalHeader()->hide();
+    m_tabletView->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    m_tabletView->installEventFilter(this);
+    m_tabletView->viewport()->installEventFilter(this);
+    m_tabletView->viewport()->setMouseTracking(true);
+    tabletLayout->addWidget(m_tabletView, 1);
+    auto *panelView = new QTableView(m_tabletPage);
+    panelView->setModel(m_controller->indicatorModel());
+    panelView->verticalHeader()->hide();
+    panelView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    panelView->setMaximumHeight(170);
+    tabletLayout->addWidget(panelView);
+    connect(m_controller->indicatorModel(), &QAbstractItemModel::modelReset, panelView, [panelView] {
+        panelView->setColumnHidden(0, true);
+        panelView->resizeColumnsToContents();
+    });
+    auto *checks = new QHBoxLayout;
+    auto *costs = m_costChecks[1] = new QCheckBox(QStringLiteral("Рассчитать стоимость"), m_tabletPage);
+    auto *vitamins = m_vitaminChecks[1] = new QCheckBox(QStringLiteral("Рассчитать витамины"), m_tabletPage);
+    m_repeatCheck = new QCheckBox(QStringLiteral("Выполнять проверку на повтор блюд"), m_tabletPage);
+    checks->addWidget(costs);
+    checks->addWidget(vitamins);
+    checks->addWidget(m_repeatCheck);
+    checks->addStretch(1);
+    tabletLayout->addLayout(checks);
+    // The check boxes of the two views are twins: one choice serves both panels.
+    for (QCheckBox *box : {m_costChecks[0], m_costChecks[1], m_vitaminChecks[0], m_vitaminChecks[1]})
+        connect(box, &QCheckBox::toggled, this, [this, box](bool on) {
+            if (m_syncing)
+                return;
+            const bool cost = box == m_costChecks[0] || box == m_costChecks[1];
+            m_syncing = true;
+            QCheckBox **twins = cost ? m_costChecks : m_vitaminChecks;
+            twins[0]->setChecked(on);
+            twins[1]->setChecked(on);
+            m_syncing = false;
+            status(cost ? QStringLiteral("Идет подсчет стоимости...") : QStringLiteral("Идет подсчет витаминов..."));
+            m_controller->setPanelOptions(m_costChecks[0]->isChecked(), m_vitaminChecks[0]->isChecked());
+        });
+    connect(m_repeatCheck, &QCheckBox::toggled, this, [this](bool on) { m_controller->setRepeatCheck(on); });
+    m_wheel = std::make_unique<GridWheel>();
+    m_pages->addWidget(m_tabletPage);
+    layout->addWidget(m_pages, 1);
+
+    for (QTreeView *view : {m_daysView, m_dishesView}) {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
+    m_daysView->header()->setSectionsClickable(true);
+    connect(m_daysView->header(), &QHeaderView::sectionClicked, this,
+            [this](int section) { m_controller->sortDays(section + 1); });
+    connect(m_daysView, &QTreeView::clicked, this, [this] {
+        m_controller->dayClicked();
+        m_controller->fillDishList();
+        applyToolbarState();
+    });
+    connect(m_dishesView, &QTreeView::clicked, this, [this] {
+        m_controller->dishClicked();
+        applyToolbarState();
+    });
+    connect(m_daysView, &QTreeView::doubleClicked, this, [this] { m_controller->dayDoubleClicked(); });
+    connect(m_dishesView, &QTreeView::doubleClicked, this, [this] { m_controller->dishDoubleClicked(); });
+
+    m_controller->setRowEditor([this](const editor::EditorContext &context) {
+        return editor::openRowEditor(context, this);
+    });
+    m_controller->setChooser([this](const QString &title, const QString &label, const QList<core::ComboItem> &items,
+                                    int preselected) { return chooseFromList(this, title, label, items, preselected); });
+    connect(m_controller, &PlanMenuController::captionChanged, this, [this](const QString &caption) {
+        setWindowTitle(caption);
+        applyToolbarState();
+    });
+    connect(m_controller, &PlanMenuController::viewChanged, this, &frmPM::syncView);
+    connect(m_controller, &PlanMenuController::dishColumnsChanged, this, &frmPM::sizeColumns);
+    connect(m_controller, &PlanMenuController::focusList, this, &frmPM::focusList);
+    connect(m_controller, &PlanMenuController::tabletFilled, this, &frmPM::showTablet);
+    connect(m_controller, &PlanMenuController::tabletCurrentChanged, this, &frmPM::showTabletCurrent);
+    connect(m_tabletView, &QTableView::clicked, this, [this](const QModelIndex &i) {
+        m_controller->tabletClicked(i.row(), i.column());
+    });
+    connect(m_tabletView, &QTableView::doubleClicked, this, [this] { m_controller->tabletDoubleClicked(); });
+
+    m_controller->load();
+    m_repeatCheck->setChecked(m_controller->repeatCheck());
+    syncView();
+}
+
+frmPM::~frmPM() = default;
+
+QSize frmPM::sizeHint() const
+{
+    // 12810 x 8500 twips at 15 twips a pixel.
+    return {854, 567};
+}
+
+void frmPM::buildToolbar()
+{
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto button = [this](const QString &key, const QString &text, bool checkable = false) {
+        QAction *a = m_toolbar->addAction(text);
+        a->setToolTip(text);
+        a->setCheckable(checkable);
+        connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+        m_buttons.insert(key, a);
+        return a;
+    };
+    auto dropDown = [this](const QString &key, const QString &text, const QList<std::pair<QString, QString>> &items) {
+        auto *menu = new QMenu(this);
+        for (const auto &[itemKey, itemText] : items) {
+            if (itemText == QLatin1String("-")) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction *item = menu->addAction(itemText);
+            m_buttons.insert(itemKey, item);
+            connect(item, &QAction::triggered, this, [this, itemKey, itemText] {
+                core::LogAction(QStringLiteral("Кнопка тулбара ") + itemText + QStringLiteral(" (") + windowTitle()
+                                + QLatin1Char(')'));
+                m_controller->toolbarClick(itemKey, activeList());
+            });
+        }
+        QAction *a = m_toolbar->addAction(text);
+        a->setToolTip(text);
+        a->setMenu(menu);
+        connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+        if (auto *tb = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(a)))
+            tb->setPopupMode(QToolButton::MenuButtonPopup);
+        m_buttons.insert(key, a);
+    };
+    button(QStringLiteral("keyTable"), QStringLiteral("Режим таблицы"), true);
+    button(QStringLiteral("keyMap"), QStringLiteral("Режим планшета"), true);
+    m_toolbar->addSeparator();
+    button(QStringLiteral("keyAdd"), QStringLiteral("Новая запись"));
+    button(QStringLiteral("keyEdit"), QStringLiteral("Изменить"));
+    button(QStringLiteral("keyCopy"), QStringLiteral("Копировать"));
+    button(QStringLiteral("keyCopy1"), QStringLiteral("Копировать день"));
+    button(QStringLiteral("keyDel"), QStringLiteral("Удалить"));
+    m_toolbar->addSeparator();
+    button(QStringLiteral("keyCut"), QStringLiteral("Вырезать"));
+    button(QStringLiteral("keyPaste"), QStringLiteral("Вставить"))->setEnabled(false);
+    button(QStringLiteral("keyUp"), QStringLiteral("Переместить строку вверх"));
+    button(QStringLiteral("keyDown"), QStringLiteral("Переместить строку вниз"));
+    m_toolbar->addSeparator();
+    dropDown(QStringLiteral("keyFind"), QStringLiteral("Открыть рецептуру"),
+             {{QStringLiteral("keyFind1"), QStringLiteral("Найти блюдо")},
+              {QStringLiteral("keyFindOpen"), QStringLiteral("Открыть рецептуру")}});
+    dropDown(QStringLiteral("PrintV"), QStringLiteral("Печать"),
+             {{QStringLiteral("keyPrintPMP"), QStringLiteral("План-меню (планшет)")},
+              {QStringLiteral("printSep1"), QStringLiteral("-")},
+              {QStringLiteral("keyPlan"), QStringLiteral("План-меню по блюдам (по СанПиН)")},
+              {QStringLiteral("keyPlanCalcS"), QStringLiteral("План-меню по блюдам с калькуляцией (по СанПиН)")},
+              {QStringLiteral("keyPlanCalc"), QStringLiteral("План-меню по блюдам (с калькуляцией)")},
+              {QStringLiteral("printSep2"), QStringLiteral("-")},
+              {QStringLiteral("keypl"), QStringLiteral("План-меню по продуктам (по СанПиН)")},
+              {QStringLiteral("keyplCalcS"), QStringLiteral("План-меню по продуктам с калькуляцией (по СанПиН)")},
+              {QStringLiteral("keyplCalc"), QStringLiteral("План-меню по продуктам (с калькуляцией)")},
+              {QStringLiteral("keySepTK"), QStringLiteral("-")},
+              {QStringLiteral("keyCard"), QStringLiteral("Технологические карты")},
+              {QStringLiteral("keyCalc"), QStringLiteral("Калькуляционная карточка")}});
+    dropDown(QStringLiteral("keyAn"), QStringLiteral("Анализ плана-меню на соответствие нормам питания"),
+             {{QStringLiteral("keyAnn"), QStringLiteral("Анализ плана-меню на соответствие нормам питания")},
+              {QStringLiteral("keyAnPr"), QStringLiteral("Анализ распределения пищевых веществ и энергии плана-меню")},
+              {QStringLiteral("keyAnPrPov"), QStringLiteral("Анализ плана-меню на повтор блюд в разрезе 3х дней")},
+              {QStringLiteral("keyAnProd"), QStringLiteral("Анализ продуктов в разрезе блюд плана-меню")}});
+    m_toolbar->addSeparator();
+    m_menuCombo = new QComboBox(m_toolbar);
+    m_menuCombo->setToolTip(QStringLiteral("Выберите тип меню"));
+    m_menuCombo->setMinimumWidth(333);
+    m_toolbar->addWidget(m_menuCombo);
+    m_consumerCombo = new QComboBox(m_toolbar);
+    m_consumerCombo->setToolTip(QStringLiteral("Выберите тип довольствующихся"));
+    m_consumerCombo->setMinimumWidth(167);
+    m_consumerAction = m_toolbar->addWidget(m_consumerCombo);
+    m_toolbar->addSeparator();
+    button(QStringLiteral("keyDelAll"), QStringLiteral("Удалить план-меню"));
+
+    connect(m_menuCombo, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        if (!m_syncing)
+            m_controller->chooseMenuIndex(index);
+    });
+    connect(m_consumerCombo, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        if (!m_syncing)
+            m_controller->chooseConsumerIndex(index);
+    });
+}
+
+void frmPM::syncCombos()
+{
+    m_syncing = true;
+    m_menuCombo->clear();
+    for (const core::ComboItem &item : m_controller->menuTypes())
+        m_menuCombo->addItem(item.text, item.itemData);
+    m_menuCombo->setCurrentIndex(m_controller->menuIndex());
+    m_consumerCombo->clear();
+    for (const core::ComboItem &item : m_controller->consumerTypes())
+        m_consumerCombo->addItem(item.text, item.itemData);
+    m_consumerCombo->setCurrentIndex(m_controller->consumerIndex());
+    m_syncing = false;
+}
+
+void frmPM::syncView()
+{
+    syncCombos();
+    m_pages->setCurrentIndex(m_controller->tabletView() ? 1 : 0);
+    sizeColumns();
+    applyToolbarState();
+}
+
+void frmPM::applyToolbarState()
+{
+    const PlanToolbarState s = m_controller->toolbarState();
+    m_buttons.value(QStringLiteral("keyTable"))->setChecked(!s.tablet);
+    m_buttons.value(QStringLiteral("keyMap"))->setChecked(s.tablet);
+    m_buttons.value(QStringLiteral("keyMap"))->setEnabled(s.mapEnabled);
+    for (const char *key : {"keyAdd", "keyEdit", "keyCopy", "keyCopy1", "keyDel", "keyDelAll", "keyUp", "keyDown", "keyCut"})
+        m_buttons.value(QLatin1String(key))->setEnabled(s.editing);
+    for (const char *key : {"keyCopy1", "keyUp", "keyDown"})
+        m_buttons.value(QLatin1String(key))->setVisible(!s.tablet);
+    for (const char *key : {"keyCut", "keyPaste", "keyPrintPMP"})
+        m_buttons.value(QLatin1String(key))->setVisible(s.tablet);
+    m_consumerAction->setVisible(s.tablet);
+    m_buttons.value(QStringLiteral("keyAdd"))->setToolTip(s.addTip);
+    m_buttons.value(QStringLiteral("keyEdit"))->setToolTip(s.editTip);
+    m_buttons.value(QStringLiteral("keyFind"))->setEnabled(s.findEnabled);
+    m_buttons.value(QStringLiteral("keyPaste"))->setEnabled(s.pasteEnabled);
+    const QString where = m_controller->grouping() == GroupedByCategories ? QStringLiteral("категории блюда")
+                                                                          : QStringLiteral("приеме пищи");
+    m_buttons.value(QStringLiteral("keyUp"))->setToolTip(QStringLiteral("Переместить блюдо вверх в ") + where);
+    m_buttons.value(QStringLiteral("keyDown"))->setToolTip(QStringLiteral("Переместить блюдо вниз в ") + where);
+}
+
+void frmPM::sizeColumns()
+{
+    // Column 0 (the item's own text) and the id columns stay hidden.
+    const int days = m_controller->daysModel()->columnCount();
+    for (int c = 0; c < days; ++c)
+        m_daysView->setColumnHidden(c, c != 1);
+    const int dishes = m_controller->dishesModel()->columnCount();
+    for (int c = 0; c < dishes; ++c)
+        m_dishesView->setColumnHidden(c, c == 0 || c >= dishes - 2);
+    m_dishesView->setColumnWidth(1, 133);
+    m_dishesView->setColumnWidth(2, 333);
+}
+
+PlanList frmPM::activeList() const
+{
+    return m_dishesView->hasFocus() ? PlanList::Dishes : PlanList::Days;
+}
+
+void frmPM::focusList(PlanList list)
+{
+    (list == PlanList::Dishes ? m_dishesView : m_daysView)->setFocus();
+}
+
+void frmPM::showTablet()
+{
+    const TabletGrid &g = m_controller->tabletModel()->grid();
+    m_tabletView->clearSpans();
+    for (const TabletSpan &span : g.spans())
+        m_tabletView->setSpan(span.row, span.column, span.rowSpan, span.columnSpan);
+    // Twips at 15 a pixel; the dish column as wide as the user set it.
+    const int dishWidth = settings::integer(QStringLiteral("User"), QStringLiteral("minWidthRows"), 2450) / 15;
+    m_tabletView->setColumnWidth(0, 30);
+    for (int c = 1; c < g.columnCount(); ++c) {
+        m_tabletView->setColumnHidden(c, g.isSeparatorColumn(c));
+        m_tabletView->setColumnWidth(c, g.isDishColumn(c) ? dishWidth : 30);
+    }
+    for (int r = 0; r < g.rowCount(); ++r) {
+        const int h = g.rowHeight(r);
+        m_tabletView->setRowHidden(r, h == 0);
+        if (h > 0)
+            m_tabletView->setRowHeight(r, h / 15);
+    }
+    showTabletCurrent();
+    applyToolbarState();
+}
+
+void frmPM::showTabletCurrent()
+{
+    const QModelIndex i = m_controller->tabletModel()->index(m_controller->tabletRow(), m_controller->tabletColumn());
+    if (i.isValid()) {
+        m_tabletView->setCurrentIndex(i);
+        m_tabletView->scrollTo(i);
+    }
+    const auto [row, column] = m_controller->markedCell();
+    m_controller->tabletModel()->setMarkedCell(row, column);
+    applyToolbarState();
+}
+
+bool frmPM::tabletEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        m_controller->handleTabletKey(key->key(), key->modifiers());
+        return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape;
+    }
+    case QEvent::Wheel: {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        const int rows = m_wheel->rows(wheel->angleDelta().y(), wheel->modifiers(), QApplication::wheelScrollLines());
+        QScrollBar *bar = m_tabletView->verticalScrollBar();
+        bar->setValue(scrolledTopRow(bar->value(), rows, 0, bar->maximum() + 1));
+        return true;
+    }
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QModelIndex i = m_tabletView->indexAt(mouse->position().toPoint());
+        m_pressCell = i.isValid() && mouse->button() != Qt::RightButton ? QPoint(i.column(), i.row()) : QPoint(-1, -1);
+        return false;
+    }
+    case QEvent::MouseButtonRelease: {
+        // A press on a dish and a release on another cell drag the dish there.
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QModelIndex i = m_tabletView->indexAt(mouse->position().toPoint());
+        const QPoint from = m_pressCell;
+        m_pressCell = QPoint(-1, -1);
+        if (from.x() >= 0 && i.isValid() && QPoint(i.column(), i.row()) != from && m_controller->canDragFromTablet()) {
+            m_controller->dropOnTablet(i.row(), i.column());
+            return true;
+        }
+        return false;
+    }
+    case QEvent::ToolTip: {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex i = m_tabletView->indexAt(help->pos());
+        const TabletGrid &g = m_controller->tabletModel()->grid();
+        if (i.isValid() && g.isDishColumn(i.column()) && g.dishIdsAt(i.row(), i.column()).cardId > 0) {
+            QToolTip::showText(help->globalPos(),
+                               ingredientsTooltip(*m_controller->database(), g.dishIdsAt(i.row(), i.column()).cardId,
+                                                  m_controller->consumerTypeId()),
+                               m_tabletView);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool frmPM::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_tabletView || watched == m_tabletView->viewport()) && tabletEvent(event))
+        return true;
+    if (event->type() == QEvent::KeyPress && (watched == m_daysView || watched == m_dishesView)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const PlanList list = watched == m_dishesView ? PlanList::Dishes : PlanList::Days;
+        switch (key->key()) {
+        case Qt::Key_Insert:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_F9:
+        case Qt::Key_Delete:
+            m_controller->handleListKey(key->key(), key->modifiers(), list);
+            return true;
+        default:
+            break;
+        }
+    } else if (event->type() == QEvent::KeyRelease && watched == m_daysView) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            m_controller->dayClicked();
+            m_controller->fillDishList();
+        }
+    } else if (event->type() == QEvent::KeyRelease && watched == m_dishesView) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)
+            m_controller->dishClicked();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmPM::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        m_subWindow = sub;
+        if (QMdiArea *area = sub->mdiArea())
+            connect(area, &QMdiArea::subWindowActivated, this, &frmPM::onSubWindowActivated);
+    }
+    m_active = true;
+}
+
+bool frmPM::usable() const
+{
+    return !m_closed && m_controller->database() && m_controller->database() == core::state().db();
+}
+
+void frmPM::onSubWindowActivated(QMdiSubWindow *window)
+{
+    if (!usable())
+        return;
+    if (window && window == m_subWindow) {
+        if (!m_active)
+            scheduleActivation();
+    } else if (m_active) {
+        Form_Deactivate();
+    }
+}
+
+void frmPM::scheduleActivation()
+{
+    if (m_activationPending)
+        return;
+    m_activationPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_activationPending = false;
+        if (!m_active)
+            Form_Activate();
+    }, Qt::QueuedConnection);
+}
+
+void frmPM::closeEvent(QCloseEvent *event)
+{
+    m_controller->setRepeatCheck(m_repeatCheck->isChecked());
+    m_controller->unload();
+    m_closed = true;
+    QWidget::closeEvent(event);
+}
+
+void frmPM::Form_Activate()
+{
+    m_active = true;
+    m_controller->activate();
+    syncView();
+}
+
+void frmPM::Form_Deactivate()
+{
+    m_active = false;
+    m_controller->deactivate();
+}
+
+void frmPM::Toolbar1_ButtonClick(const QString &key)
+{
+    m_controller->toolbarClick(key, activeList());
+    syncView();
+}
+
+void frmPM::ref()
+{
+    m_controller->ref();
+}
+
+void frmPM::bPrint_Click()
+{
+    m_controller->print(QStringLiteral("bPrint"));
+}
+
+void frmPM::status(const QString &text)
+{
+    core::setStatusText(text);
+}
+
+void frmPM::SetIds()
+{
+    m_controller->SetIds();
+}
+
+void registerPlanMenu()
+{
+    core::registerWindowFactory(core::kind::PlanMenu, [](const core::WindowRequest &) -> QWidget * {
+        dao::Database *db = core::state().db();
+        return db ? new frmPM(db) : nullptr;
+    });
+}
+
+}  // namespace planmenu

@@ -1,0 +1,440 @@
+#include "planmenu/tabletgrid.h"
+
+#include "planmenu/plantools.h"
+#include "platform/dao/dao.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QMap>
+#include <QtGui/QBrush>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPalette>
+
+#include <algorithm>
+#include <cmath>
+
+namespace planmenu {
+
+namespace {
+
+int intOf(const QVariant &v)
+{
+    return v.isNull() ? 0 : int(v.toLongLong());
+}
+
+qint64 key(int a, int b)
+{
+    return (qint64(a) << 32) | quint32(b);
+}
+
+struct Dish {
+    int planRowId = 0;
+    int cardId = 0;
+    QString text;
+    std::optional<double> output;
+};
+
+struct Norm {
+    bool range = false;
+    double low = 0;
+    double high = 0;
+};
+
+}  // namespace
+
+double tabletEnergyShare(double mealEnergy, double dayEnergy, double dailyPart)
+{
+    if (dayEnergy == 0)
+        return 0;
+    const double part = dailyPart == 0 ? 100 : dailyPart;
+    const double share = dao::roundHalfEven(dao::roundHalfEven(mealEnergy, 1) / dayEnergy * part, 1);
+    return std::min(share, 100.0);
+}
+
+void TabletGrid::fill(dao::Database &db, int typeMenuId, int consumerTypeId)
+{
+    m_meals.clear();
+    m_dayIds.clear();
+
+    QList<std::pair<int, QString>> days;
+    {
+        dao::Recordset rs = db.snapshot(QStringLiteral("select id, dname from days where id_type_menu = ? order by id"),
+                                        {typeMenuId});
+        for (; !rs.eof(); rs.moveNext())
+            days.append({intOf(rs.value(0)), rs.value(1).toString()});
+    }
+    // The outputs of the consumer type: the first stored one is shown, and
+    // every one counts in the energy (as a card normally has one per type).
+    QHash<int, double> firstOutput;
+    QHash<int, double> outputSum;
+    {
+        dao::Recordset rs = db.snapshot(
+            QStringLiteral("select id_card_recipe, output1 from output where id_type_eating = ? order by id"),
+            {consumerTypeId});
+        for (; !rs.eof(); rs.moveNext()) {
+            bool ok = false;
+            const double out = dao::numberValue(rs.value(1), &ok);
+            if (!ok)
+                continue;
+            const int card = intOf(rs.value(0));
+            if (!firstOutput.contains(card))
+                firstOutput.insert(card, out);
+            outputSum[card] += out;
+        }
+    }
+    // Energy counts only for a consumer type in use of this plan-menu.
+    const bool typeInUse =
+        db.scalar(QStringLiteral("select count(*) from type_eating where id = ? and id_type_menu = ? and status <> 0"),
+                  {consumerTypeId, typeMenuId})
+            .toLongLong()
+        > 0;
+
+    // Every plan row of the plan-menu in the order it was planned: its meal
+    // (when the meal exists), its dish (when the card exists).
+    QHash<qint64, QList<Dish>> dishes;
+    QHash<qint64, double> mealEnergy;
+    QHash<int, double> dayEnergy;
+    {
+        QMap<int, QString> meals;
+        QHash<qint64, int> planned;  // dishes of a day and meal, cards gone included
+        dao::Recordset rs = db.snapshot(
+            QStringLiteral("select p.id, p.id_day, e.id, e.ename, p.id_card_recipes, c.id,"
+                           " ifnull(c.cname, '') || ' - ' || ifnull(c.number, '')"
+                           " || case when ifnull(c.numrec, '') = '' then '' else ' (' || c.numrec || ')' end,"
+                           " c.calories from plan_menu as p join days as d on p.id_day = d.id"
+                           " left join eating as e on e.id = p.id_eating left join card_recipes as c on c.id = p.id_card_recipes"
+                           " where d.id_type_menu = ? order by p.id"),
+            {typeMenuId});
+        for (; !rs.eof(); rs.moveNext()) {
+            const int day = intOf(rs.value(1));
+            const bool hasMeal = !rs.value(2).isNull();
+            const int meal = intOf(rs.value(2));
+            const bool hasCard = !rs.value(5).isNull();
+            const int card = intOf(rs.value(5));
+            if (hasMeal) {
+                meals.insert(meal, rs.value(3).toString());
+                if (!rs.value(4).isNull())
+                    ++planned[key(day, meal)];
+            }
+            if (!hasCard)
+                continue;
+            if (typeInUse && outputSum.contains(card) && !rs.value(7).isNull()) {
+                const double e = outputSum.value(card) * dao::numberValue(rs.value(7)) / 100;
+                dayEnergy[day] += e;
+                if (hasMeal)
+                    mealEnergy[key(day, meal)] += e;
+            }
+            if (!hasMeal)
+                continue;
+            Dish d;
+            d.planRowId = intOf(rs.value(0));
+            d.cardId = card;
+            d.text = rs.value(6).toString();
+            if (const auto it = firstOutput.constFind(card); it != firstOutput.constEnd())
+                d.output = dao::roundHalfEven(*it, 0);
+            dishes[key(day, meal)].append(d);
+        }
+        // The slots of a meal: its most dishes on one day.
+        QHash<int, int> mealSlots;
+        for (auto it = planned.cbegin(); it != planned.cend(); ++it) {
+            int &n = mealSlots[int(it.key() & 0xffffffff)];
+            n = std::max(n, it.value());
+        }
+        int row = 1;
+        for (auto it = meals.cbegin(); it != meals.cend(); ++it) {
+            MealBlock m{it.key(), it.value(), row, mealSlots.value(it.key())};
+            m_meals.append(m);
+            row += 2 * m.slotCount + 3;
+        }
+    }
+    // The norms of volume and of energy share by meal.
+    QHash<int, Norm> volumeNorms, shareNorms;
+    {
+        dao::Recordset rs = db.snapshot(QStringLiteral("select * from sobblud where id_type_eating = ? order by idSO"),
+                                        {consumerTypeId});
+        const bool hasStatus = rs.hasField(QStringLiteral("status"));
+        for (; !rs.eof(); rs.moveNext()) {
+            const int meal = intOf(rs.value(QStringLiteral("id_eating")));
+            if (volumeNorms.contains(meal))
+                continue;
+            Norm n;
+            n.range = hasStatus && dao::numberValue(rs.value(QStringLiteral("status"))) != 0;
+            n.low = dao::numberValue(rs.value(QStringLiteral("objemMin")));
+            n.high = n.range ? dao::numberValue(rs.value(QStringLiteral("objemMax"))) : 0;
+            volumeNorms.insert(meal, n);
+        }
+    }
+    {
+        dao::Recordset rs = db.snapshot(QStringLiteral("select id_eating, status, proz1, proz2 from rasps_call order by idrc"));
+        for (; !rs.eof(); rs.moveNext()) {
+            const int meal = intOf(rs.value(0));
+            if (shareNorms.contains(meal))
+                continue;
+            Norm n;
+            n.range = dao::numberValue(rs.value(1)) != 0;
+            n.low = dao::numberValue(rs.value(2));
+            n.high = n.range ? dao::numberValue(rs.value(3)) : 0;
+            shareNorms.insert(meal, n);
+        }
+    }
+    const double dailyPart =
+        dao::numberValue(db.scalar(QStringLiteral("select sumdolpotr from type_menu where id = ?"), {typeMenuId}));
+
+    // Geometry.
+    m_columns = 1 + 3 * int(days.size());
+    m_rows = 1;
+    if (!days.isEmpty())
+        m_rows = m_meals.isEmpty() ? 2 : m_meals.last().titleRow + 2 * m_meals.last().slotCount + 3;
+    m_cells.assign(size_t(m_rows) * size_t(m_columns), Cell());
+    m_rowHeights.assign(size_t(m_rows), -1);
+    m_dayIds.assign(size_t(m_columns), 0);
+    at(0, 0).flags = ButtonFace;
+    for (const MealBlock &m : std::as_const(m_meals)) {
+        m_rowHeights[size_t(m.titleRow)] = 240;
+        at(m.titleRow, 0).flags = ButtonFace;
+        for (int k = 1; k <= m.slotCount; ++k) {
+            m_rowHeights[size_t(m.titleRow + 2 * k - 1)] = 480;
+            m_rowHeights[size_t(m.titleRow + 2 * k)] = 0;
+            at(m.titleRow + 2 * k - 1, 0).flags = ButtonFace | Centred;
+        }
+        for (int r : {m.titleRow + 2 * m.slotCount + 1, m.titleRow + 2 * m.slotCount + 2}) {
+            m_rowHeights[size_t(r)] = 240;
+            at(r, 0).flags = ButtonFace;
+        }
+    }
+
+    for (int d = 0; d < days.size(); ++d) {
+        const int D = 1 + 3 * d;
+        const int dayId = days.at(d).first;
+        m_dayIds[size_t(D)] = m_dayIds[size_t(D + 1)] = dayId;
+        at(0, D).text = at(0, D + 1).text = days.at(d).second;
+        at(0, D).flags = Raised | Centred | ButtonFace;
+        const double E = dao::roundHalfEven(dayEnergy.value(dayId), 1);
+        for (const MealBlock &m : std::as_const(m_meals)) {
+            const int T = m.titleRow;
+            Cell &title = at(T, D);
+            title.text = at(T, D + 1).text = m.name;
+            title.flags = Raised | Centred | ButtonFace | Bold;
+            title.mealId = at(T, D + 1).mealId = m.mealId;
+
+            double volume = 0;
+            int k = 1;
+            for (const Dish &dish : dishes.value(key(dayId, m.mealId))) {
+                if (k > m.slotCount)
+                    break;
+                const int r = T + 2 * k - 1;
+                at(r, 0).text = QString::number(k);
+                Cell &dc = at(r, D);
+                dc.text = dish.text;
+                dc.flags = Raised;
+                dc.ids = at(r, D + 1).ids = {dish.cardId, m.mealId, dayId, dish.planRowId};
+                at(r, D + 1).flags = Centred;
+                if (dish.output) {
+                    at(r, D + 1).text = generalNumber(*dish.output);
+                    volume += *dish.output;
+                }
+                ++k;
+            }
+
+            const int V = T + 2 * m.slotCount + 1;
+            const Norm vn = volumeNorms.value(m.mealId);
+            QString vt = QStringLiteral("Суммарный объем (") + generalNumber(vn.low);
+            if (vn.range && vn.high != 0)
+                vt += QLatin1Char('-') + generalNumber(vn.high);
+            at(V, D).text = vt + QStringLiteral("г)");
+            at(V, D).flags = ButtonFace;
+            at(V, D + 1).text = generalNumber(volume);
+            at(V, D + 1).flags = ButtonFace | Centred;
+            at(V, D).mealId = at(V, D + 1).mealId = m.mealId;
+            if ((vn.range && volume > vn.high) || volume < vn.low) {
+                at(V, D + 1).flags |= Red;
+                at(0, D).flags |= Red;
+                title.flags |= Red;
+            }
+
+            const int S = V + 1;
+            const Norm sn = shareNorms.value(m.mealId);
+            QString st = QStringLiteral("Калорийность (") + generalNumber(sn.low);
+            if (sn.high != 0)
+                st += QLatin1Char('-') + generalNumber(sn.high);
+            at(S, D).text = st + QStringLiteral("%)");
+            at(S, D).flags = ButtonFace;
+            const double share = tabletEnergyShare(mealEnergy.value(key(dayId, m.mealId)), E, dailyPart);
+            at(S, D + 1).text = generalNumber(share);
+            at(S, D + 1).flags = ButtonFace | Centred;
+            at(S, D).mealId = at(S, D + 1).mealId = m.mealId;
+            const bool fails = sn.range ? (share > sn.high || share < sn.low) : share != sn.low;
+            if (fails) {
+                at(S, D + 1).flags |= Red;
+                at(0, D).flags |= Red;
+                title.flags |= Red;
+            }
+        }
+    }
+}
+
+const TabletGrid::Cell *TabletGrid::find(int row, int column) const
+{
+    if (row < 0 || column < 0 || row >= m_rows || column >= m_columns)
+        return nullptr;
+    return &m_cells[size_t(row) * size_t(m_columns) + size_t(column)];
+}
+
+QString TabletGrid::text(int row, int column) const
+{
+    const Cell *c = find(row, column);
+    return c ? c->text : QString();
+}
+
+unsigned TabletGrid::flags(int row, int column) const
+{
+    const Cell *c = find(row, column);
+    return c ? c->flags : 0;
+}
+
+int TabletGrid::rowHeight(int row) const
+{
+    return row >= 0 && row < m_rows ? m_rowHeights[size_t(row)] : -1;
+}
+
+int TabletGrid::dayIdAt(int column) const
+{
+    return column >= 0 && column < m_columns ? m_dayIds[size_t(column)] : 0;
+}
+
+int TabletGrid::mealIdAt(int row, int column) const
+{
+    const Cell *c = find(row, column);
+    return c ? c->mealId : 0;
+}
+
+TabletCellIds TabletGrid::dishIdsAt(int row, int column) const
+{
+    const Cell *c = find(row, column);
+    return c ? c->ids : TabletCellIds();
+}
+
+TabletCellIds TabletGrid::cellIdsAt(int row, int column) const
+{
+    TabletCellIds ids = dishIdsAt(row, column);
+    if (const int day = dayIdAt(column))
+        ids.dayId = day;
+    if (const int meal = mealIdAt(row, column)) {
+        ids.mealId = meal;
+        return ids;
+    }
+    // An empty slot belongs to the meal block above it.
+    for (int r = row - 1; r >= 1 && ids.mealId == 0; --r)
+        ids.mealId = mealIdAt(r, column);
+    return ids;
+}
+
+QString TabletGrid::cellIdText(int row, int column) const
+{
+    const TabletCellIds ids = dishIdsAt(row, column);
+    if (ids.planRowId == 0)
+        return {};
+    return QStringLiteral("%1*%2*%3*%4").arg(ids.cardId).arg(ids.mealId).arg(ids.dayId).arg(ids.planRowId);
+}
+
+std::optional<std::pair<int, int>> TabletGrid::cellOfPlanRow(int planRowId) const
+{
+    if (planRowId <= 0)
+        return std::nullopt;
+    for (int r = 1; r < m_rows; ++r)
+        for (int c = 1; c < m_columns; c += 3)
+            if (find(r, c)->ids.planRowId == planRowId)
+                return std::make_pair(r, c);
+    return std::nullopt;
+}
+
+QList<TabletSpan> TabletGrid::spans() const
+{
+    QList<TabletSpan> out;
+    // Across: the header row and the meal title rows (a day's two columns).
+    QList<int> acrossRows{0};
+    for (const MealBlock &m : m_meals)
+        acrossRows.append(m.titleRow);
+    for (int r : acrossRows) {
+        if (r >= m_rows)
+            continue;
+        for (int c = 1; c + 1 < m_columns; c += 3)
+            if (!text(r, c).isEmpty() && text(r, c) == text(r, c + 1))
+                out.append({r, c, 1, 2});
+    }
+    return out;
+}
+
+// --- TabletModel ------------------------------------------------------------------
+
+TabletModel::TabletModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void TabletModel::fill(dao::Database &db, int typeMenuId, int consumerTypeId)
+{
+    beginResetModel();
+    m_markedRow = m_markedColumn = -1;
+    try {
+        m_grid.fill(db, typeMenuId, consumerTypeId);
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+void TabletModel::setMarkedCell(int row, int column)
+{
+    const int oldRow = m_markedRow, oldColumn = m_markedColumn;
+    m_markedRow = row;
+    m_markedColumn = column;
+    if (oldRow >= 0)
+        emit dataChanged(index(oldRow, oldColumn), index(oldRow, oldColumn));
+    if (row >= 0)
+        emit dataChanged(index(row, column), index(row, column));
+}
+
+int TabletModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_grid.rowCount();
+}
+
+int TabletModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_grid.columnCount();
+}
+
+QVariant TabletModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int r = index.row(), c = index.column();
+    const bool marked = r == m_markedRow && c == m_markedColumn;
+    if (marked && role == Qt::BackgroundRole)
+        return QGuiApplication::palette().highlight();
+    if (marked && role == Qt::ForegroundRole)
+        return QBrush(Qt::white);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return m_grid.text(r, c).isEmpty() ? QVariant() : QVariant(m_grid.text(r, c));
+    case Qt::FontRole:
+        if (m_grid.hasFlag(r, c, TabletGrid::Bold)) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    case Qt::ForegroundRole:
+        return m_grid.hasFlag(r, c, TabletGrid::Red) ? QVariant(QBrush(QColor(255, 0, 0))) : QVariant();
+    case Qt::BackgroundRole:
+        return m_grid.hasFlag(r, c, TabletGrid::ButtonFace) ? QVariant(QGuiApplication::palette().button()) : QVariant();
+    case Qt::TextAlignmentRole:
+        return m_grid.hasFlag(r, c, TabletGrid::Centred) ? QVariant(int(Qt::AlignCenter))
+                                                          : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
+    default:
+        return {};
+    }
+}
+
+}  // namespace planmenu

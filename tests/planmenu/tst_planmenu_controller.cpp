@@ -1,0 +1,487 @@
+// The plan-menu window's state and commands without the window: restoring
+// the chosen plan-menu, the view a grouping allows, activation without any
+// plan-menu, the lists, the edit lock, and the commands that copy a day,
+// move a dish, delete and open the row editor.
+
+#include "core/appstate.h"
+#include "core/listview.h"
+#include "core/mainwindow.h"
+#include "planfixture.h"
+#include "planmenu/planmenucontroller.h"
+#include "platform/settings.h"
+#include "support/scriptedprompts.h"
+
+#include <QtCore/QItemSelectionModel>
+#include <QtTest/QTest>
+
+using namespace planmenu;
+using prompts::Answer;
+
+namespace {
+
+QStringList column(const core::ListViewModel *model, int column)
+{
+    QStringList out;
+    for (int r = 0; r < model->rowCount(); ++r)
+        out << model->text(r, column);
+    return out;
+}
+
+// Three plan-menus by meals with two days each; the second has dishes.
+struct Plan {
+    explicit Plan(plantest::Fixture &f)
+    {
+        for (const char *name : {"Весеннее", "Зимнее", "Летнее"}) {
+            const int id = f.menuType(QString::fromUtf8(name), 2);
+            menus << id;
+            days << f.days(id, 2);
+        }
+        breakfast = f.meal("Завтрак");
+        lunch = f.meal("Обед");
+        porridge = f.card("Каша");
+        soup = f.card("Суп");
+        tea = f.card("Чай");
+        rows << f.plan(days[2], breakfast, porridge) << f.plan(days[2], breakfast, tea) << f.plan(days[2], lunch, soup);
+    }
+    QList<int> menus, days, rows;
+    int breakfast = 0, lunch = 0, porridge = 0, soup = 0, tea = 0;
+};
+
+// A controller in the table view on the second plan-menu.
+void openTable(PlanMenuController &c)
+{
+    settings::setValue("User", "DG6", "1");
+    c.load();
+    c.setTabletView(false);
+}
+
+}  // namespace
+
+class TestPlanController : public QObject {
+    Q_OBJECT
+private slots:
+    void restoresChosenPlanMenu_data();
+    void restoresChosenPlanMenu();
+    void groupingDecidesView_data();
+    void groupingDecidesView();
+    void activationWithoutPlanMenuAsksOnce();
+    void activationCreatesPlanMenuAndDays();
+    void loadsTopDayAndMarksIt();
+    void editLockRefusesEveryEditingPath_data();
+    void editLockRefusesEveryEditingPath();
+    void addAndEditHandTheRowEditorTheirContext();
+    void copyDayOntoDayWithDishes();
+    void copyDayRefusals_data();
+    void copyDayRefusals();
+    void moveDishFollowsSelection();
+    void deleteDaysKeepsDays();
+    void deleteDishesReselects();
+    void clearPlanMenu();
+    void tabletCopyAndPaste();
+    void tabletCommandsUnderLock();
+};
+
+void TestPlanController::restoresChosenPlanMenu_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("beyond the list") << "5" << 2;
+    QTest::newRow("minus one") << "-1" << 0;
+    QTest::newRow("no number") << "abc" << 0;
+    QTest::newRow("second") << "1" << 1;
+}
+
+void TestPlanController::restoresChosenPlanMenu()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, expected);
+    plantest::Fixture f;
+    Plan p(f);
+    settings::setValue("User", "DG6", stored);
+    PlanMenuController c(f.db.get());
+    c.load();
+    QCOMPARE(c.menuIndex(), expected);
+    QCOMPARE(c.planMenuId(), p.menus[expected]);
+}
+
+void TestPlanController::groupingDecidesView_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("tablet");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("by categories") << 1 << false << "Категория блюда";
+    QTest::newRow("by meals") << 2 << true << "Прием пищи";
+    QTest::newRow("no grouping stored") << 0 << true << "Прием пищи";
+}
+
+void TestPlanController::groupingDecidesView()
+{
+    QFETCH(int, status);
+    QFETCH(bool, tablet);
+    QFETCH(QString, caption);
+    plantest::Fixture f;
+    f.days(f.menuType("Основное", status), 1);
+    PlanMenuController c(f.db.get());
+    c.load();
+    QCOMPARE(c.tabletView(), tablet);
+    QCOMPARE(c.toolbarState().mapEnabled, tablet);
+    // Asking for the tablet keeps a plan-menu by categories in the table view.
+    c.toolbarClick("keyMap");
+    QCOMPARE(c.tabletView(), tablet);
+    c.toolbarClick("keyTable");
+    QVERIFY(!c.tabletView());
+    QCOMPARE(c.dishesModel()->columnCaption(1), caption);
+}
+
+void TestPlanController::activationWithoutPlanMenuAsksOnce()
+{
+    plantest::Fixture f;
+    PromptScript script;
+    PlanMenuController c(f.db.get());
+    int editorCalls = 0;
+    c.setRowEditor([&](const editor::EditorContext &ctx) {
+        ++editorCalls;
+        [&] { QCOMPARE(ctx.kind, 35); }();
+        // Closing the editor activates the window again.
+        c.activate();
+        return false;
+    });
+    c.load();  // the first activation opens nothing
+    QCOMPARE(editorCalls, 0);
+    c.activate();
+    QCOMPARE(editorCalls, 1);
+    QCOMPARE(c.menuIndex(), -1);
+    QCOMPARE(c.daysModel()->rowCount(), 0);
+    QVERIFY(script->records().isEmpty());
+    c.activate();  // the next activation asks again
+    QCOMPARE(editorCalls, 2);
+}
+
+void TestPlanController::activationCreatesPlanMenuAndDays()
+{
+    plantest::Fixture f;
+    PromptScript script;
+    PlanMenuController c(f.db.get());
+    c.setRowEditor([&](const editor::EditorContext &) {
+        core::state().CurrentRowId = f.menuType("Новое", 2);
+        c.activate();
+        return true;
+    });
+    c.load();
+    script->expectInput("4");
+    c.activate();
+    QCOMPARE(c.menuIndex(), 0);
+    QCOMPARE(core::state().CurrentPlanMenuId, c.planMenuId());
+    QCOMPARE(script->records().size(), 1);  // the number of days, asked once
+    QCOMPARE(loadPlanDays(*f.db, c.planMenuId()).size(), 4);
+}
+
+void TestPlanController::loadsTopDayAndMarksIt()
+{
+    plantest::Fixture f;
+    Plan p(f);
+    PlanMenuController c(f.db.get());
+    openTable(c);
+    QCOMPARE(column(c.daysModel(), 1), (QStringList{"День 1", "День 2"}));
+    QCOMPARE(c.selectedDayId(), p.days[2]);
+    QVERIFY(c.daysModel()->rowBold(0));
+    QVERIFY(!c.daysModel()->rowBold(1));
+    QCOMPARE(column(c.dishesModel(), 2), (QStringList{"Каша", "Чай", "Суп"}));
+    QCOMPARE(c.dishesModel()->rowId(2), qlonglong(p.rows[2]));
+    // The second day: no dishes, and it becomes the marked one.
+    c.selectDay(1);
+    QCOMPARE(c.dishesModel()->rowCount(), 0);
+    QVERIFY(c.daysModel()->rowBold(1));
+    QVERIFY(!c.daysModel()->rowBold(0));
+    // A second click on the header reverses the order; a reload keeps it.
+    c.sortDays(2);
+    c.sortDays(2);
+    c.ref();
+    QCOMPARE(column(c.daysModel(), 1), (QStringList{"День 2", "День 1"}));
+}
+
+void TestPlanController::editLockRefusesEveryEditingPath_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const char *key : {"keyAdd", "keyEdit", "keyCopy", "keyCopy1", "keyDel", "keyDelAll", "keyUp", "keyDown"})
+        QTest::newRow(key) << QString::fromLatin1(key);
+    QTest::newRow("Insert") << "key:Insert";
+    QTest::newRow("Delete") << "key:Delete";
+    QTest::newRow("F9") << "key:F9";
+    QTest::newRow("Enter in dishes") << "key:Enter";
+    QTest::newRow("days double click") << "dayDouble";
+    QTest::newRow("dishes double click") << "dishDouble";
+}
+
+void TestPlanController::editLockRefusesEveryEditingPath()
+{
+    QFETCH(QString, path);
+    plantest::Fixture f;
+    Plan p(f);
+    PlanMenuController c(f.db.get());
+    bool editorOpened = false;
+    c.setRowEditor([&](const editor::EditorContext &) { return editorOpened = true; });
+    c.setReferenceCheck([](int) { return true; });
+    openTable(c);
+    c.selectDish(0);
+    settings::setValue("User", "zapretPlM", "1");
+    QVERIFY(c.caption().endsWith(" - Закрыт доступ для редактирования"));
+    QVERIFY(!c.toolbarState().editing);
+    PromptScript script;
+    if (path.startsWith("key:")) {
+        const QString k = path.mid(4);
+        const int key = k == "Insert" ? Qt::Key_Insert : k == "Delete" ? Qt::Key_Delete : k == "F9" ? Qt::Key_F9 : Qt::Key_Return;
+        c.handleListKey(key, Qt::NoModifier, PlanList::Dishes);
+    } else if (path == "dayDouble") {
+        c.dayDoubleClicked();
+    } else if (path == "dishDouble") {
+        c.dishDoubleClicked();
+    } else {
+        c.toolbarClick(path, PlanList::Dishes);
+    }
+    QCOMPARE(script->texts(), QStringList{PlanLockMessage});
+    QVERIFY(!editorOpened);
+    QCOMPARE(f.rowsOf(p.days[2]).size(), 3);
+    // A modifier turns the keys off altogether.
+    script->clear();
+    c.handleListKey(Qt::Key_Delete, Qt::ShiftModifier, PlanList::Dishes);
+    QVERIFY(script->records().isEmpty());
+}
+
+void TestPlanController::addAndEditHandTheRowEditorTheirContext()
+{
+    plantest::Fixture f;
+    Plan p(f);
+    PlanMenuController c(f.db.get());
+    c.setReferenceCheck([](int) { return true; });
+    QList<editor::EditorContext> seen;
+    int saveAs = 0;
+    c.setRowEditor([&](const editor::EditorContext &ctx) {
+        seen << ctx;
+        if (!saveAs)
+            return false;
+        core::state().CurrentRowId = saveAs;
+        return true;
+    });
+    openTable(c);
+    c.selectDish(2);  // the soup at lunch
+    c.addDish();
+    QCOMPARE(seen.last().kind, 6);
+    QCOMPARE(seen.last().currentRowId, 0);
+    QCOMPARE(seen.last().editorCardId, p.days[2]);
+    QCOMPARE(seen.last().editorParentId, p.menus[1]);
+    QCOMPARE(seen.last().presetMealId, p.lunch);  // by id, not by the meal's name
+    c.selectDish(1);
+    c.editDish();
+    QCOMPARE(seen.last().currentRowId, p.rows[1]);
+    QVERIFY(!seen.last().copyFlag);
+    QCOMPARE(seen.last().presetMealId, -1);
+    // A copy saved into the other plan-menu's day: the window follows it.
+    saveAs = f.plan(p.days[5], p.lunch, p.soup);
+    c.copyDishRow();
+    QVERIFY(seen.last().copyFlag);
+    QCOMPARE(c.planMenuId(), p.menus[2]);
+    QCOMPARE(c.selectedDayId(), p.days[5]);
+    QCOMPARE(c.selectedDishRowId(), saveAs);
+}
+
+void TestPlanController::copyDayOntoDayWithDishes()
+{
+    plantest::Fixture f;
+    Plan p(f);
+    f.plan(p.days[5], p.breakfast, p.tea);  // the target day already has tea at breakfast
+    PlanMenuController c(f.db.get());
+    QStringList asked;
+    c.setChooser([&](const QString &title, const QString &, const QList<core::ComboItem> &items, int preselected) {
+        asked << title;
+        if (asked.size() == 1) {
+            [&] { QCOMPARE(preselected, p.menus[1]); }();
+            return std::optional<int>(p.menus[2]);
+        }
+        [&] { QCOMPARE(items.size(), 2); }();  // both days of the other plan-menu
+        return std::optional<int>(p.days[5]);
+    });
+    openTable(c);
+    PromptScript script;
+    c.copyDay();
+    QCOMPARE(asked, (QStringList{"Выберите план-меню куда копировать", "Выберите, в какой день копировать"}));
+    QCOMPARE(f.rowsOf(p.days[5]), (QStringList{"Чай/Завтрак", "Каша/Завтрак", "Суп/Обед"}));
+    QCOMPARE(script->texts(), QStringList{"Блюда, которые уже есть в этом дне, не скопированы: Чай."});
+    QCOMPARE(c.planMenuId(), p.menus[2]);
+    QCOMPARE(c.selectedDayId(), p.days[5]);
+}
+
+void TestPlanController::copyDayRefusals_data()
+{
+    QTest::addColumn<int>("sourceRow");      // day row of the current plan-menu
+    QTest::addColumn<QList<int>>("answers"); // chooser answers: -2 cancel, -1 nothing chosen, 0 the first offered
+    QTest::addColumn<QString>("message");
+    QTest::newRow("day without dishes") << 1 << QList<int>{} << "На выбранный день нет данных. Копирование невозможно.";
+    QTest::newRow("cancel the plan-menu") << 0 << QList<int>{-2} << QString();
+    QTest::newRow("no plan-menu chosen") << 0 << QList<int>{-1} << "Не был выбран план-меню. Копирование невозможно.";
+    QTest::newRow("cancel the day") << 0 << QList<int>{0, -2} << QString();
+    QTest::newRow("no day chosen") << 0 << QList<int>{0, -1} << "Не был выбран плановый день. Копирование невозможно.";
+}
+
+void TestPlanController::copyDayRefusals()
+{
+    QFETCH(int, sourceRow);
+    QFETCH(QList<int>, answers);
+    QFETCH(QString, message);
+    plantest::Fixture f;
+    Plan p(f);
+    PlanMenuController c(f.db.get());
+    int call = 0;
+    c.setChooser([&](const QString &, const QString &, const QList<core::ComboItem> &items, int) -> std::optional<int> {
+        const int a = answers.value(call++, -2);
+        if (a == -2)
+            return std::nullopt;
+        return a == -1 ? -1 : items.first().itemData;
+    });
+    openTable(c);
+    c.selectDay(sourceRow);
+    PromptScript script;
+    c.copyDay();
+    QCOMPARE(call, answers.size());
+    QCOMPARE(script->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(f.count("select count(*) from plan_menu"), 3);
+}
+
+void TestPlanController::moveDishFollowsSelection()
+{
+    plantest::Fixture f;
+    Plan p(f);
+    PlanMenuController c(f.db.get());
+    openTable(c);
+    c.selectDish(0);
+    c.moveDish(true, false);  // the focus is not in the dish list
+    QCOMPARE(column(c.dishesModel(), 2), (QStringList{"Каша", "Чай", "Суп"}));
+    c.moveDish(false, true);  // up from the first row
+    QCOMPARE(column(c.dishesModel(), 2), (QStringList{"Каша", "Чай", "Суп"}));
+    c.moveDish(true, true);
+    QCOMPARE(column(c.dishesModel(), 2), (QStringList{"Чай", "Каша", "Суп"}));
+    QCOMPARE(c.currentDishRow(), 1);
+    QCOMPARE(c.selectedDishCardId(), p.porridge);
+    c.dishSelection()->clear();
+    PromptScript script;
+    c.moveDish(true, true);
+    QCOMPARE(script->lastText(), QStringLiteral("Не выделена строка. Сначала выделите строку, которую нужно переместить."));
+}
+
+void TestPlanController::deleteDaysKeepsDays()
+{
+    plantest::Fixture f;
+    Plan p(f);
+    PlanMenuController c(f.db.get());
+    openTable(c);
+    c.daySelection()->select(c.daysModel()->index(1, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    PromptScript script;
+    script->expect(Answer::No);
+    c.deleteRows(PlanList::Days);
+    QCOMPARE(f.count("select count(*) from plan_menu"), 3);
+    script->expect(Answer::Yes);
+    c.deleteRows(PlanList::Days);
+    QCOMPARE(script->records().last().prompt.text, QStringLiteral("Удалить все блюда выделенных дней? Сами плановые дни останутся."));
+    QCOMPARE(script->records().last().prompt.defaultAnswer, Answer::No);
+    QCOMPARE(f.count("select count(*) from plan_menu"), 0);
+    QCOMPARE(c.daysModel()->rowCount(), 2);
+    QCOMPARE(c.dishesModel()->rowCount(), 0);
+}
+
+void TestPlanController::deleteDishesReselects()
+{
+    plantest::Fixture f;
+    Plan p(f);
+    PlanMenuController c(f.db.get());
+    openTable(c);
+    c.selectDish(1);
+    c.dishSelection()->select(c.dishesModel()->index(2, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    PromptScript script;
+    script->expect(Answer::Yes);
+    c.deleteRows(PlanList::Dishes);
+    QCOMPARE(script->records().first().prompt.text, QStringLiteral("Удалить выделенные строки?"));
+    QCOMPARE(column(c.dishesModel(), 2), QStringList{"Каша"});
+    QCOMPARE(c.currentDishRow(), 0);  // the position of the first deleted row, lowered to the last row
+}
+
+void TestPlanController::clearPlanMenu()
+{
+    plantest::Fixture f;
+    Plan p(f);
+    f.plan(p.days[4], p.lunch, p.soup);  // another plan-menu keeps its dishes
+    PlanMenuController c(f.db.get());
+    openTable(c);
+    PromptScript script;
+    script->expect(Answer::Cancel);
+    c.clearPlanMenu();
+    QCOMPARE(script->lastText(), QStringLiteral("Удалить план-меню \"Зимнее\" полностью? Внимание: отменить удаление будет невозможно, "
+                                 "все данные придется вводить заново. Продолжить?"));
+    QCOMPARE(f.count("select count(*) from plan_menu"), 4);
+    script->expect(Answer::Ok);
+    c.clearPlanMenu();
+    QCOMPARE(f.count("select count(*) from plan_menu"), 1);
+    QCOMPARE(c.daysModel()->rowCount(), 2);
+    c.clearPlanMenu();
+    QCOMPARE(script->lastText(), QStringLiteral("Невозможно выполнить операцию. Нет данных в выбранном план-меню."));
+}
+
+void TestPlanController::tabletCopyAndPaste()
+{
+    plantest::Fixture f;
+    Plan p(f);
+    settings::setValue("User", "DG6", "1");
+    PlanMenuController c(f.db.get());
+    c.load();
+    QVERIFY(c.tabletView());
+    // Breakfast: title 1, slots 2 and 4, volume 6, energy 7; day 1 in column 1, day 2 in column 4.
+    QCOMPARE(c.tabletModel()->grid().text(2, 1), QStringLiteral("Каша - "));
+    PromptScript script;
+    c.tabletClicked(2, 1);
+    c.markTabletCell(true);
+    QVERIFY(c.tabletCopyPending());
+    QCOMPARE(core::statusText(), QStringLiteral("Укажите ячейку и выберите \"Вставить\""));
+    c.tabletClicked(4, 4);  // an empty slot of day 2: only the highlight moves
+    QCOMPARE(c.clipboard().cardId, p.porridge);
+    script->expect(Answer::Yes);  // day 1 is a neighbour of day 2
+    c.pasteTabletCell();
+    QCOMPARE(script->texts(), QStringList{planmenu::RepeatQuestion});
+    QCOMPARE(f.rowsOf(p.days[3]), QStringList{"Каша/Завтрак"});
+    QCOMPARE(core::statusText(), QStringLiteral("Готово."));
+    QVERIFY(!c.tabletCopyPending());
+    QCOMPARE(c.tabletCellIds().dayId, p.days[3]);  // the pasted dish is the current cell
+    // The same dish into the same day and meal is refused, and "Готово." is not shown.
+    c.tabletClicked(2, 1);
+    c.markTabletCell(true);
+    c.tabletClicked(2, 4);
+    c.pasteTabletCell();
+    QVERIFY(script->lastText().startsWith("Выполнение операции невозможно. Блюдо \"Каша\""));
+    QVERIFY(core::statusText() != "Готово.");
+    QCOMPARE(f.rowsOf(p.days[3]).size(), 1);
+    // Cutting needs a dish; a meal title is refused.
+    c.tabletClicked(1, 1);
+    c.markTabletCell(false);
+    QCOMPARE(script->lastText(), QStringLiteral("Невозможно выполнить операцию. Для вырезания выделите ячейку с блюдом."));
+    QVERIFY(!c.tabletCutPending());
+}
+
+void TestPlanController::tabletCommandsUnderLock()
+{
+    plantest::Fixture f;
+    Plan p(f);
+    settings::setValue("User", "DG6", "1");
+    PlanMenuController c(f.db.get());
+    c.load();
+    c.tabletClicked(2, 1);
+    settings::setValue("User", "zapretPlM", "1");
+    PromptScript script;
+    c.markTabletCell(true);
+    c.pasteTabletCell();
+    c.deleteTabletCell();
+    c.pickTabletDish(true);
+    c.dropOnTablet(2, 4);
+    QCOMPARE(script->texts(), QStringList(5, PlanLockMessage));
+    QCOMPARE(f.count("select count(*) from plan_menu"), 3);
+}
+
+QTEST_MAIN(TestPlanController)
+#include "tst_planmenu_controller.moc"
