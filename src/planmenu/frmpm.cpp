@@ -232,6 +232,11 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
         m_controller->tabletClicked(i.row(), i.column());
     });
     connect(m_tabletView, &QTableView::doubleClicked, this, [this] { m_controller->tabletDoubleClicked(); });
+    // The arrow keys move the cell the commands work on, as a click does.
+    connect(m_tabletView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
+        if (i.isValid() && (i.row() != m_controller->tabletRow() || i.column() != m_controller->tabletColumn()))
+            m_controller->tabletClicked(i.row(), i.column());
+    });
 
     m_controller->load();
     m_repeatCheck->setChecked(m_controller->repeatCheck());

@@ -1,0 +1,56 @@
+// The plan-menu window offscreen: it opens in the tablet for a plan-menu by
+// meals, switches to the table view with its own buttons, and a key in the
+// tablet moves the cell the commands work on.
+
+#include "core/listview.h"
+#include "planfixture.h"
+#include "planmenu/frmpm.h"
+#include "planmenu/planmenucontroller.h"
+#include "platform/settings.h"
+
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QTreeView>
+
+using namespace planmenu;
+
+class TestPlanWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void switchesViews();
+};
+
+void TestPlanWindow::switchesViews()
+{
+    plantest::Fixture f;
+    const int menu = f.menuType("Основное", 2);
+    const QList<int> days = f.days(menu, 2);
+    const int lunch = f.meal("Обед");
+    f.plan(days[0], lunch, f.card("Суп"));
+    f.plan(days[0], lunch, f.card("Чай"));
+    settings::setValue("User", "DG6", "0");
+    frmPM w(f.db.get());
+    w.show();
+    QVERIFY(w.controller()->tabletView());
+    // Lunch: title 1, slots 2 and 4, volume 6, energy 7.
+    QCOMPARE(w.tabletView()->model()->rowCount(), 8);
+    QVERIFY(w.tabletView()->isRowHidden(3));
+    QVERIFY(w.tabletView()->isColumnHidden(3));
+    QVERIFY(!w.buttonAction("keyCopy1")->isVisible());
+    // The arrow keys move the cell the commands work on.
+    w.tabletView()->setFocus();
+    w.tabletView()->setCurrentIndex(w.tabletView()->model()->index(2, 1));
+    QTest::keyClick(w.tabletView(), Qt::Key_Down);
+    QCOMPARE(w.controller()->tabletCellIds().cardId, f.count("select id from card_recipes where cname = 'Чай'"));
+    w.Toolbar1_ButtonClick("keyTable");
+    QVERIFY(!w.controller()->tabletView());
+    QCOMPARE(w.daysView()->model()->rowCount(), 2);
+    QCOMPARE(w.dishesView()->model()->rowCount(), 2);
+    QVERIFY(w.buttonAction("keyCopy1")->isVisible());
+    QVERIFY(!w.buttonAction("keyCut")->isVisible());
+    w.close();
+}
+
+QTEST_MAIN(TestPlanWindow)
+#include "tst_planmenu_window.moc"
