@@ -107,7 +107,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot build the database\n");
         return 1;
     }
-    core::state().CurrentDatabase = dao::Database::open(path);
+    core::state().setDatabase(dao::Database::open(path));
     dao::Database &db = *core::state().db();
     generate(db);
     sqlite3 *h = db.handle();

@@ -4,7 +4,7 @@
 // move a dish, delete and open the row editor.
 
 #include "core/appstate.h"
-#include "core/listview.h"
+#include "core/widgets/listview.h"
 #include "core/mainwindow.h"
 #include "planfixture.h"
 #include "planmenu/planmenucontroller.h"

@@ -2,7 +2,7 @@
 // meals, switches to the table view with its own buttons, and a key in the
 // tablet moves the cell the commands work on.
 
-#include "core/listview.h"
+#include "core/widgets/listview.h"
 #include "planfixture.h"
 #include "planmenu/frmpm.h"
 #include "planmenu/planmenucontroller.h"
