@@ -7,6 +7,7 @@
 #include "core/mainwindow.h"
 #include "core/widgets/windows.h"
 #include "editor/frmsd1.h"
+#include "planmenu/frmsd1map.h"
 #include "planmenu/gridwheel.h"
 #include "planmenu/planmenucontroller.h"
 #include "planmenu/tabletops.h"
@@ -216,6 +217,14 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
 
     m_controller->setRowEditor([this](const editor::EditorContext &context) {
         return editor::openRowEditor(context, this);
+    });
+    m_controller->setDishPicker([this](const PickerContext &context) -> std::optional<PlanMenuController::PickerOutcome> {
+        frmSD1Map picker(*m_controller->database(), context, this);
+        if (picker.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return PlanMenuController::PickerOutcome{picker.picker().savedPlanRowId(), picker.picker().chosen()->cardId,
+                                                 picker.dayCombo()->currentData().toInt(),
+                                                 picker.mealCombo()->currentData().toInt()};
     });
     m_controller->setChooser([this](const QString &title, const QString &label, const QList<core::ComboItem> &items,
                                     int preselected) { return chooseFromList(this, title, label, items, preselected); });

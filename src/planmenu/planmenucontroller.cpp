@@ -1329,26 +1329,26 @@ void PlanMenuController::pickTabletDish(bool isNew)
         prompts::information(NoCellMessage);
         return;
     }
+    PickerContext ctx;
+    ctx.planMenuId = planMenuId();
+    ctx.consumerTypeId = consumerTypeId();
+    ctx.cardId = isNew ? 0 : ids.cardId;
+    ctx.dayId = ids.dayId;
+    ctx.mealId = ids.mealId;
+    ctx.planRowId = isNew ? 0 : ids.planRowId;
+    ctx.copy = false;
+    ctx.repeatCheck = m_repeatCheck;
+    m_clip = {ctx.cardId, ctx.mealId, ctx.dayId, ctx.planRowId};
+    m_lastPlanRowId = ctx.planRowId;
     core::AppState &s = core::state();
-    const int planMenu = planMenuId();
-    editor::EditorContext ctx = editor::EditorContext::fromState();
-    ctx.kind = core::kind::PlanMenu;
-    ctx.currentRowId = isNew ? 0 : ids.planRowId;
-    ctx.copyFlag = false;
-    ctx.editorParentId = ctx.editorParentId2 = ctx.parentRowId = planMenu;
-    ctx.editorCardId = ids.dayId;
-    ctx.menuGrouping = GroupedByMeals;
-    ctx.presetMealId = isNew && ids.mealId > 0 ? ids.mealId : -1;
+    s.CurrentPlanMenuId = ctx.planMenuId;
     s.CurrentTable = core::kind::PlanMenu;
-    s.CurrentRowId = ctx.currentRowId;
-    s.CopyFlag = false;
-    s.EditorTypeMenuId = planMenu;
-    s.EditorCardId = ids.dayId;
-    s.PickedId = ids.dayId;
-    s.CurrentPlanMenuId = planMenu;
-    if (!m_rowEditor(ctx))
+    s.DialogResult = false;
+    const std::optional<PickerOutcome> saved = m_picker ? m_picker(ctx) : std::nullopt;
+    if (!saved)
         return;
-    m_lastPlanRowId = s.CurrentRowId;
+    m_lastPlanRowId = saved->planRowId;
+    m_clip = {saved->cardId, saved->mealId, saved->dayId, saved->planRowId};
     fillTabletView(true, false);
 }
 

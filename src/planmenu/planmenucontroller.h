@@ -12,6 +12,7 @@
 
 #include "core/lookuplists.h"
 #include "editor/editorcontext.h"
+#include "planmenu/dishpicker.h"
 #include "planmenu/indicatorpanel.h"
 #include "planmenu/plantools.h"
 #include "planmenu/tabletops.h"
@@ -65,6 +66,12 @@ public:
     using ChoiceHook = std::function<std::optional<int>(const QString &title, const QString &label,
                                                         const QList<core::ComboItem> &items, int preselected)>;
     using OpenWindowHook = std::function<void(const core::WindowRequest &request)>;
+    // The dish picker of a tablet cell: what it saved, none when cancelled.
+    struct PickerOutcome {
+        int planRowId = 0, cardId = 0, dayId = 0, mealId = 0;
+    };
+    using DishPickerHook = std::function<std::optional<PickerOutcome>(const PickerContext &context)>;
+    void setDishPicker(DishPickerHook hook) { m_picker = std::move(hook); }
     void setRowEditor(RowEditorHook hook) { m_rowEditor = std::move(hook); }
     void setChooser(ChoiceHook hook) { m_chooser = std::move(hook); }
     void setWindowOpener(OpenWindowHook hook) { m_openWindow = std::move(hook); }
@@ -247,6 +254,7 @@ private:
     RowEditorHook m_rowEditor;
     ChoiceHook m_chooser;
     OpenWindowHook m_openWindow;
+    DishPickerHook m_picker;
     std::function<bool(int)> m_references;
 };
 

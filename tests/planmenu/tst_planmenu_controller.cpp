@@ -79,6 +79,7 @@ private slots:
     void clearPlanMenu();
     void tabletCopyAndPaste();
     void tabletCommandsUnderLock();
+    void tabletPickerGetsTheCell();
 };
 
 void TestPlanController::restoresChosenPlanMenu_data()
@@ -481,6 +482,45 @@ void TestPlanController::tabletCommandsUnderLock()
     c.dropOnTablet(2, 4);
     QCOMPARE(script->texts(), QStringList(5, PlanLockMessage));
     QCOMPARE(f.count("select count(*) from plan_menu"), 3);
+}
+
+void TestPlanController::tabletPickerGetsTheCell()
+{
+    plantest::Fixture f;
+    Plan p(f);
+    settings::setValue("User", "DG6", "1");
+    PlanMenuController c(f.db.get());
+    c.setReferenceCheck([](int) { return true; });
+    QList<PickerContext> seen;
+    int newRow = 0;
+    c.setDishPicker([&](const PickerContext &ctx) -> std::optional<PlanMenuController::PickerOutcome> {
+        seen << ctx;
+        if (ctx.planRowId != 0)
+            return std::nullopt;  // cancelled
+        newRow = f.plan(ctx.dayId, ctx.mealId, p.soup);
+        return PlanMenuController::PickerOutcome{newRow, p.soup, ctx.dayId, ctx.mealId};
+    });
+    c.load();
+    c.setRepeatCheck(false);
+    // Editing the porridge's cell hands its row; the picker is cancelled.
+    c.tabletClicked(2, 1);
+    c.tabletDoubleClicked();
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].planRowId, p.rows[0]);
+    QCOMPARE(seen[0].cardId, p.porridge);
+    QCOMPARE(seen[0].dayId, p.days[2]);
+    QCOMPARE(seen[0].mealId, p.breakfast);
+    QCOMPARE(seen[0].planMenuId, p.menus[1]);
+    QVERIFY(!seen[0].repeatCheck);
+    // Adding into an empty slot of day 2: the new row becomes the current cell.
+    c.tabletClicked(4, 4);
+    c.handleTabletKey(Qt::Key_Insert, Qt::NoModifier);
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[1].planRowId, 0);
+    QCOMPARE(seen[1].cardId, 0);
+    QCOMPARE(seen[1].dayId, p.days[3]);
+    QCOMPARE(c.tabletCellIds().planRowId, newRow);
+    QCOMPARE(c.clipboard().cardId, p.soup);
 }
 
 QTEST_MAIN(TestPlanController)
