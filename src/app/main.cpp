@@ -17,6 +17,7 @@
 #include "import/packageimport.h"
 #include "lists/listcommands.h"
 #include "lists/listwindows.h"
+#include "ordering/orderdialogs.h"
 #include "planmenu/frmpm.h"
 #include "platform/programfolder.h"
 #include "platform/prompts.h"
@@ -105,6 +106,7 @@ int main(int argc, char **argv)
     editor::registerRowEditor();
     warehouse::registerWarehouse();
     requirement::registerRequirement();
+    ordering::registerOrdering();
     {
         // The document window reaches the menu-requirements through these.
         warehouse::RequirementHooks &h = warehouse::requirementHooks();

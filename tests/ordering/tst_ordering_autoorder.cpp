@@ -1,0 +1,316 @@
+// Automatic ordering: the days of an order, the recommended start day, the
+// two roundings of the need, the stock snapshot, the comparison with the
+// working stock and the whole run with its order.
+
+#include "ordering/autoorder.h"
+#include "ordering/orderingfixture.h"
+
+#include <QtTest/QtTest>
+
+using namespace ordertest;
+
+namespace {
+
+QList<int> ids(int from, int to)
+{
+    QList<int> list;
+    for (int i = from; i <= to; ++i)
+        list << i;
+    return list;
+}
+
+void lot(dao::Database &db, int product, double quantity, int unitId, int storage, const QVariant &rddate,
+         double cost = 35)
+{
+    db.execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS, rddate) "
+               "VALUES (?, ?, 0, ?, ?, -1, ?, ?)",
+               {product, quantity, cost, unitId, storage, rddate});
+}
+
+double ordered(dao::Database &db)
+{
+    return db.scalar("SELECT coalesce(sum(quantity), 0) FROM VREM_TAB").toDouble();
+}
+
+}  // namespace
+
+class TestAutoOrder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void orderDays_data();
+    void orderDays();
+    void recommendedStartDay_data();
+    void recommendedStartDay();
+    void rounding_data();
+    void rounding();
+    void needSumsRoundedRows();
+    void stockSnapshot();
+    void comparison_data();
+    void comparison();
+    void runWritesOneOrder();
+    void runCancelledOrCovered();
+};
+
+void TestAutoOrder::orderDays_data()
+{
+    QTest::addColumn<QList<int>>("days");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("condition");
+    QTest::newRow("wraps past the last day") << ids(21, 30) << 28 << 5
+        << " pm.id_day = 28 or pm.id_day = 29 or pm.id_day = 30 or pm.id_day = 21 or pm.id_day = 22";
+    QTest::newRow("a gap is skipped, never day 0") << QList<int>{1, 2, 3, 5, 6} << 3 << 4
+        << " pm.id_day = 3 or pm.id_day = 5 or pm.id_day = 6 or pm.id_day = 1";
+    QTest::newRow("one day") << ids(21, 30) << 25 << 1 << " pm.id_day = 25";
+    QTest::newRow("start no longer planned") << ids(21, 30) << 4 << 3 << "";
+}
+
+void TestAutoOrder::orderDays()
+{
+    QFETCH(QList<int>, days);
+    QFETCH(int, start);
+    QFETCH(int, count);
+    QFETCH(QString, condition);
+    QCOMPARE(ordering::dayCondition(ordering::orderDays(days, start, count)), condition);
+}
+
+void TestAutoOrder::recommendedStartDay_data()
+{
+    QTest::addColumn<QList<int>>("days");
+    QTest::addColumn<int>("lastStart");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("last order ran past the end") << ids(21, 30) << 28 << 5 << 23;
+    QTest::newRow("within the plan") << ids(21, 30) << 23 << 5 << 28;
+    QTest::newRow("gap in the ids") << QList<int>{1, 2, 3, 5, 6} << 3 << 4 << 2;
+    QTest::newRow("last start deleted") << ids(21, 30) << 7 << 5 << 0;
+}
+
+void TestAutoOrder::recommendedStartDay()
+{
+    QFETCH(QList<int>, days);
+    QFETCH(int, lastStart);
+    QFETCH(int, count);
+    QFETCH(int, expected);
+    QCOMPARE(ordering::recommendedStartDay(days, lastStart, count), expected);
+}
+
+void TestAutoOrder::rounding_data()
+{
+    QTest::addColumn<bool>("portion");
+    QTest::addColumn<QVariant>("rule");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("portion rule 3") << true << QVariant(3) << 12.3456 << 12.35;
+    QTest::newRow("portion rule 1 up") << true << QVariant(1) << 23.2 << 24.0;
+    QTest::newRow("portion rule 1 small") << true << QVariant(1) << 0.3 << 1.0;
+    QTest::newRow("portion rule 1 whole") << true << QVariant(1) << 2.0 << 2.0;
+    QTest::newRow("portion rule 2 to zero") << true << QVariant(2) << 0.04 << 0.0;
+    QTest::newRow("portion empty rule 4 places") << true << QVariant() << 1.234567 << 1.2346;
+    QTest::newRow("row rule 3") << false << QVariant(3) << 1.482 << 1.48;
+    QTest::newRow("row rule 1 up") << false << QVariant(1) << 14.4 << 15.0;
+    QTest::newRow("row rule 1 half") << false << QVariant(1) << 0.5 << 1.0;
+    QTest::newRow("row rule 1 whole") << false << QVariant(1) << 2.0 << 2.0;
+    QTest::newRow("row rule 2 retries at 2 places") << false << QVariant(2) << 0.04 << 0.04;
+    QTest::newRow("row rule 2 gives up at 4 places") << false << QVariant(2) << 0.00004 << 0.0;
+    QTest::newRow("row rule 3 retries at 4 places") << false << QVariant(3) << 0.0012 << 0.0012;
+    QTest::newRow("row rule 4 four places") << false << QVariant(4) << 1.23456 << 1.2346;
+    QTest::newRow("row rule 0 five places") << false << QVariant(0) << 1.234567 << 1.23457;
+    QTest::newRow("row half to even") << false << QVariant(3) << 0.125 << 0.12;
+}
+
+void TestAutoOrder::rounding()
+{
+    QFETCH(bool, portion);
+    QFETCH(QVariant, rule);
+    QFETCH(double, value);
+    QFETCH(double, expected);
+    const double got = portion ? ordering::portionRounding(value, rule) : ordering::rowRounding(value, rule.toInt());
+    QCOMPARE(got, expected);
+}
+
+void TestAutoOrder::needSumsRoundedRows()
+{
+    auto db = makeDatabase();
+    kitchen(*db);
+    // Pieces of 50 g, whole units: three rows of 0.2 pieces order 3 pieces.
+    unit(*db, 3, "шт", 50);
+    product(*db, 2, "Яйцо", 3);
+    db->execute("UPDATE products SET rule_okr = 1 WHERE id = 2");
+    for (int i = 0; i < 3; ++i)
+        db->execute("INSERT INTO VREMAUTOZ (id, kol1, tid, id_card_recipes, koltip) VALUES (2, 10, 1, 1, 1)");
+    // Flour with seasonal losses: lowest 10 % in summer, 20 % all year round.
+    window(*db, 1, 5, 7, 10);
+    window(*db, 1, 0, 11, 20);
+    db->execute("INSERT INTO VREMAUTOZ (id, kol1, tid, id_card_recipes, koltip) VALUES (1, 90, 1, 1, 1000)");
+    // A product that is gone drops out.
+    db->execute("INSERT INTO VREMAUTOZ (id, kol1, tid, id_card_recipes, koltip) VALUES (99, 90, 1, 1, 10)");
+
+    core::ProgramOptions o = options();
+    o.seasonal = true;
+    ordering::needPerProduct(*db, 2, QDate(2026, 3, 1), o);
+    dao::Recordset rs = db->snapshot("SELECT pid, kol, koef, eid, idss_verm FROM VREM_TAB_KOL ORDER BY pid");
+    QVERIFY(!rs.eof());
+    QCOMPARE(rs.value(0).toInt(), 1);
+    QCOMPARE(rs.value(1).toDouble(), 101.25);  // 90 g -> 101.25 g for 1000 people = 101.25 kg
+    QCOMPARE(rs.value(4).toInt(), 2);
+    rs.moveNext();
+    QCOMPARE(rs.value(0).toInt(), 2);
+    QCOMPARE(rs.value(1).toDouble(), 3.0);
+    QCOMPARE(rs.value(2).toInt(), 50);
+    rs.moveNext();
+    QVERIFY(rs.eof());
+}
+
+void TestAutoOrder::stockSnapshot()
+{
+    auto db = makeDatabase();
+    kitchen(*db);
+    const QDate today(2026, 3, 10);
+    lot(*db, 1, 2.5, 2, 1, QVariant());            // opening lot without a date: counts
+    lot(*db, 1, 4, 2, 1, "2026-04-01");            // dated after today
+    lot(*db, 1, 7, 2, 9, QVariant());              // storage that does not exist
+    lot(*db, 1, 1.5, 2, 2, "2026-01-01");          // the second storage
+    lot(*db, 1, 12.5, 1, 1, "2026-01-01");         // grams: a row of its own
+    db->execute("INSERT INTO receipt (id, rdate, status) VALUES (5, '2026-02-01', 0)");
+    db->execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS) "
+                "VALUES (1, 100, 5, 1, 2, 0, 1)");  // receipt not approved
+
+    ordering::takeStockSnapshot(*db, today, options());
+    dao::Recordset rs = db->snapshot("SELECT idss, koef, osted, bolll FROM VREM_OS ORDER BY idss, koef");
+    QStringList rows;
+    for (; !rs.eof(); rs.moveNext())
+        rows << QStringLiteral("%1/%2/%3/%4").arg(rs.value(0).toInt()).arg(rs.value(1).toInt())
+                    .arg(rs.value(2).toDouble()).arg(rs.value(3).toInt());
+    // Rule 3 keeps two decimals of the grams: 12.5 g stays 12.5 (12 after half to even at 0 places).
+    QCOMPARE(rows, QStringList({"1/1/12.5/0", "1/1000/2500/0", "2/1000/1500/0"}));
+
+    db->execute("UPDATE products SET rule_okr = 1 WHERE id = 1");
+    ordering::takeStockSnapshot(*db, today, options());
+    QCOMPARE(db->scalar("SELECT osted FROM VREM_OS WHERE koef = 1").toDouble(), 12.0);
+}
+
+void TestAutoOrder::comparison_data()
+{
+    // Working stock rows: storage, grams, used-up mark; needs in kilograms,
+    // one per cycle, all for the storage given (0 every storage).
+    QTest::addColumn<QList<QList<double>>>("stock");
+    QTest::addColumn<QList<double>>("needs");
+    QTest::addColumn<int>("storage");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("stock lasts the first cycle") << QList<QList<double>>{{1, 10000, 0}} << QList<double>{6, 7} << 1 << 3.0;
+    QTest::newRow("stock used up in the first cycle")
+        << QList<QList<double>>{{1, 5000, 0}} << QList<double>{8, 7} << 1 << 10.0;
+    QTest::newRow("marked and unmarked rows compared once")
+        << QList<QList<double>>{{1, 5000, 0}, {2, -3000, -1}} << QList<double>{7} << 0 << 2.0;
+    QTest::newRow("stock only in another storage")
+        << QList<QList<double>>{{2, 10000, 0}} << QList<double>{4} << 1 << 4.0;
+    QTest::newRow("every storage counts") << QList<QList<double>>{{1, 1000, 0}, {2, 2000, 0}} << QList<double>{4}
+                                          << 0 << 1.0;
+    QTest::newRow("no stock row") << QList<QList<double>>{} << QList<double>{2.5, 1} << 1 << 3.5;
+}
+
+void TestAutoOrder::comparison()
+{
+    QFETCH(QList<QList<double>>, stock);
+    QFETCH(QList<double>, needs);
+    QFETCH(int, storage);
+    QFETCH(double, expected);
+    auto db = makeDatabase();
+    kitchen(*db);
+    for (const QList<double> &s : stock)
+        db->execute("INSERT INTO VREM_OS (pid, idss, pname, osted, bolll, koef) VALUES (1, ?, 'Мука', ?, ?, 1000)",
+                    {int(s[0]), s[1], int(s[2])});
+    // Stock in grams of another unit never covers a need in kilograms.
+    db->execute("INSERT INTO VREM_OS (pid, idss, pname, osted, bolll, koef) VALUES (1, 1, 'Мука', 99000, 0, 1)");
+    for (double need : needs) {
+        db->execute("DELETE FROM VREM_TAB_KOL");
+        db->execute("INSERT INTO VREM_TAB_KOL (pid, pname, kol, koef, eid, idss_verm) VALUES (1, 'Мука', ?, 1000, 2, ?)",
+                    {need, storage});
+        ordering::compareWithStock(*db, storage, options());
+    }
+    QCOMPARE(ordered(*db), expected);
+}
+
+void TestAutoOrder::runWritesOneOrder()
+{
+    auto db = makeDatabase();
+    kitchen(*db);
+    const QDate today(2026, 3, 10);
+    lot(*db, 1, 10, 2, 1, "2026-01-01", 35);
+    lot(*db, 1, 0, 1, 1, "2026-02-01", 0.05);  // newer, but in grams: not the order's price
+    setting(*db, 1, 1, 1, 60);  // 6 kg
+    setting(*db, 2, 1, 1, 70);  // 7 kg
+    QList<ordering::StartDayQuestion> asked;
+    ordering::RunHooks hooks;
+    hooks.chooseStartDay = [&](const ordering::StartDayQuestion &q) -> std::optional<int> {
+        asked << q;
+        return q.dayIds.value(q.preselected);
+    };
+    int shown = 0;
+    hooks.showOrder = [&](int id) { shown = id; };
+
+    PromptScript prompts;
+    int orderId = 0;
+    const ordering::RunResult result = ordering::АвтоСоставЗаказ(*db, today, options(), hooks, &orderId);
+    QVERIFY2(result == ordering::RunResult::OrderWritten, qPrintable(prompts->texts().join(" / ")));
+    QCOMPARE(shown, orderId);
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[0].caption, QStringLiteral("Основное"));
+    QVERIFY(asked[0].note.isEmpty());
+    dao::Recordset header = db->snapshot("SELECT odate, \"№docum\", status FROM orders");
+    QCOMPARE(header.value(0).toString().left(10), QStringLiteral("2026-03-10"));
+    QCOMPARE(header.value(1).toString(), QStringLiteral("1"));
+    QVERIFY(header.value(2).toBool());
+    dao::Recordset lines = db->snapshot("SELECT id_product, quantity, id_ed_izmer, cost, IDSS FROM order_point "
+                                        "WHERE id_orders = ?", {orderId});
+    QCOMPARE(lines.value(1).toDouble(), 3.0);
+    QCOMPARE(lines.value(2).toInt(), 2);
+    QCOMPARE(lines.value(3).toDouble(), 35.0);
+    QCOMPARE(lines.value(4).toInt(), 1);
+    lines.moveNext();
+    QVERIFY(lines.eof());
+    QCOMPARE(db->scalar("SELECT group_concat(id_type_menu || ':' || id_day, ' ') FROM "
+                        "(SELECT * FROM ZAKAZ WHERE id_orders = ? ORDER BY IDZ)", {orderId}).toString(),
+             QStringLiteral("1:11 2:21"));
+
+    // The next run recommends the day after the last order's days.
+    asked.clear();
+    ordering::АвтоСоставЗаказ(*db, today, options(), hooks);
+    QCOMPARE(asked[0].dayIds.value(asked[0].preselected), 12);
+    QCOMPARE(asked[0].note, QStringLiteral("Примечание: Последний заказ рассчитывался с День 1. "
+                                           "Рекомендуем начать с День 2."));
+}
+
+void TestAutoOrder::runCancelledOrCovered()
+{
+    auto db = makeDatabase();
+    kitchen(*db);
+    const QDate today(2026, 3, 10);
+    setting(*db, 1, 1, 2, 10);
+    setting(*db, 2, 0, 1, 10);
+    int questions = 0;
+    ordering::RunHooks hooks;
+    hooks.chooseStartDay = [&](const ordering::StartDayQuestion &q) -> std::optional<int> {
+        if (++questions == 2)
+            return std::nullopt;
+        return q.dayIds.first();
+    };
+    PromptScript prompts;
+    QCOMPARE(ordering::АвтоСоставЗаказ(*db, today, options(), hooks), ordering::RunResult::Cancelled);
+    QCOMPARE(db->scalar("SELECT count(*) FROM orders").toInt(), 0);
+    QCOMPARE(db->scalar("SELECT count(*) FROM ZAKAZ").toInt(), 0);
+    QVERIFY(prompts->records().isEmpty());
+
+    // Enough stock for both: nothing written, the user is told.
+    lot(*db, 1, 50, 2, 1, "2026-01-01");
+    hooks.chooseStartDay = [](const ordering::StartDayQuestion &q) -> std::optional<int> { return q.dayIds.first(); };
+    QCOMPARE(ordering::АвтоСоставЗаказ(*db, today, options(), hooks), ordering::RunResult::StockSuffices);
+    QCOMPARE(prompts->lastText(), QStringLiteral("На указанные дни продуктов на складе достаточное количество. "
+                                                 "Автозаказ не выполнен."));
+    QCOMPARE(db->scalar("SELECT count(*) FROM orders").toInt(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestAutoOrder)
+#include "tst_ordering_autoorder.moc"
