@@ -4,6 +4,7 @@
 #include "cards/frmsprav2.h"
 #include "core/actionlog.h"
 #include "core/appstate.h"
+#include "core/catalogue.h"
 #include "core/startup.h"
 #include "core/widgets/newdbdialogs.h"
 #include "core/widgets/qtprompts.h"
@@ -25,6 +26,7 @@
 #include "platform/workbook/templates.h"
 #include "requirement/posting.h"
 #include "requirement/requirement.h"
+#include "requirement/requirementwindow.h"
 #include "requirement/stockdocuments.h"
 #include "requirement/workingcopy.h"
 #include "shell/appsetup.h"
@@ -129,12 +131,26 @@ int main(int argc, char **argv)
             core::state().CurrentDayMenuId = dayMenuId;
             core::state().RequirementWorkId = copy.workId;
             core::state().RequirementRecalculated = true;
+            core::state().CurrentRowId = 0;
         };
         h.loadWorkingRequirement = [](dao::Database &db, int dayMenuId, int requirementId) {
             const requirement::WorkingCopy copy = requirement::loadWorkingRequirement(db, dayMenuId, requirementId);
             core::state().CurrentDayMenuId = dayMenuId;
             core::state().RequirementWorkId = copy.workId;
             core::state().RequirementRecalculated = false;
+            core::state().CurrentRowId = requirementId;
+        };
+    }
+    {
+        // The menu-requirement window shows a posting's expense document and the journal.
+        requirement::RequirementWindowHooks &h = requirement::requirementWindowHooks();
+        h.showExpenseDocument = [](int documentId) {
+            if (const auto &show = warehouse::requirementHooks().showDocument)
+                show(core::kind::Expense, documentId);
+        };
+        h.openJournal = [] {
+            if (const auto &open = warehouse::requirementHooks().openRequirementJournal)
+                open();
         };
     }
     cards::registerCards();

@@ -149,4 +149,71 @@ double ComputePrintCost(dao::Database &db, int typeId, const QDate &priceDate, i
     return 0.0;
 }
 
+double RequirementWindowTotal(dao::Database &db, int dayMenuId, int workId, int storageId,
+                              const core::ProgramOptions &options, const QDate &today)
+{
+    const QVariant filtr = db.scalar(QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?"), {dayMenuId});
+    if (filtr.isNull() || filtr.toString().isEmpty())
+        return 0.0;
+    const int mode = int(dao::numberValue(filtr));
+    enum { LastDelivery, PlannedProducts, PlannedCards, None } method = None;
+    if (options.warehouse)
+        method = mode == 0 ? LastDelivery : mode == 1 ? PlannedProducts : mode == 2 ? PlannedCards : None;
+    else
+        method = mode == 0 ? PlannedProducts : mode == 1 ? PlannedCards : None;
+    if (method == None)
+        return 0.0;
+    if (method == LastDelivery)
+        return ComputeRequirementTotal(db, dayMenuId, workId, storageId, options);
+
+    // The largest count of the consumer type over the day menu's lines of the dish.
+    auto consumers = [&](int typeId, int cardId) {
+        const QVariant q = db.scalar(QStringLiteral("SELECT max(qe.quantity) FROM quantity_eating AS qe "
+                                                    "JOIN day_menu_point AS d ON d.id = qe.id_day_menu_point "
+                                                    "WHERE d.id_day_menu = ? AND qe.id_type_eating = ? "
+                                                    "AND d.id_card_recipe = ?"),
+                                     {dayMenuId, typeId, cardId});
+        return q.isNull() ? 0.0 : double(qint64(dao::numberValue(q)));
+    };
+    QList<int> dishLines;
+    for (dao::Recordset rs = db.snapshot(QStringLiteral("SELECT d.id_card_recipe FROM MENUTM1 AS m JOIN day_menu_point "
+                                                        "AS d ON d.id_day_menu = m.ID_day_menu WHERE m.IDM1 = ? "
+                                                        "ORDER BY d.id"),
+                                         {workId});
+         !rs.eof(); rs.moveNext())
+        dishLines << rs.value(0).toInt();
+
+    const costing::CostingOptions costs = costingOptions(options);
+    double total = 0.0;
+    for (int dish : dishLines) {
+        if (method == PlannedProducts) {
+            dao::Recordset combos = db.snapshot(QStringLiteral("SELECT DISTINCT m.id_card, m.output, m.id_type_eating, "
+                                                               "c.nacenka FROM MENUTR_POINT1 AS m LEFT JOIN card_recipes "
+                                                               "AS c ON c.id = m.id_card WHERE m.IDM1 = ? AND m.id_card = ?"),
+                                                {workId, dish});
+            for (; !combos.eof(); combos.moveNext()) {
+                const int typeId = combos.value(2).toInt();
+                double c = costing::DishCostAtPlannedPrices(db, costs, dish, combos.value(1).toDouble(), true, today,
+                                                            costing::RequirementSource{workId, true, typeId});
+                if (options.markupOn) {
+                    const double own = combos.value(3).isNull() ? 0.0 : dao::numberValue(combos.value(3));
+                    const double m = (own != 0.0 ? own : options.markupPercent) / 100.0;
+                    if (m > 0)
+                        c += m * c;
+                }
+                total += c * consumers(typeId, dish);
+            }
+        } else {
+            dao::Recordset combos = db.snapshot(QStringLiteral("SELECT DISTINCT m.id_card, m.output, c.cost, "
+                                                               "m.id_type_eating FROM MENUTR_POINT1 AS m JOIN card_recipes "
+                                                               "AS c ON c.id = m.id_card WHERE m.IDM1 = ? AND m.id_card = ?"),
+                                                {workId, dish});
+            for (; !combos.eof(); combos.moveNext())
+                total += consumers(combos.value(3).toInt(), dish)
+                         * (dao::numberValue(combos.value(1)) * dao::numberValue(combos.value(2)) / 100.0);
+        }
+    }
+    return dao::roundHalfEven(total, options.roundingDigits);
+}
+
 }  // namespace requirement

@@ -54,4 +54,15 @@ double ComputeRequirementTotal(dao::Database &db, int dayMenuId, int workId, int
 double ComputePrintCost(dao::Database &db, int typeId, const QDate &priceDate, int requirementId, int dayMenuId,
                         const core::ProgramOptions &options, const QDate &today = QDate::currentDate());
 
+// The total shown by the menu-requirement window for its working copy, by
+// the day menu's price mode: with the store-room kept, mode 0 the cost at
+// last-delivery prices (ComputeRequirementTotal), 1 planned product prices
+// with the dish markup, 2 the cards' planned cost; without it, mode 0
+// planned product prices and 1 the cards' planned cost. Each dish line of
+// the day menu counts with the largest consumer count of its dish and
+// consumer type. Rounded half to even to the rounding digits; an unknown
+// mode gives 0. `today` is the date of the seasonal losses.
+double RequirementWindowTotal(dao::Database &db, int dayMenuId, int workId, int storageId,
+                              const core::ProgramOptions &options, const QDate &today = QDate::currentDate());
+
 }  // namespace requirement

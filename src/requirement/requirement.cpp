@@ -2,6 +2,7 @@
 
 #include "core/options.h"
 #include "db/newdatabase.h"
+#include "requirement/frmhpos.h"
 #include "requirement/workingcopy.h"
 
 namespace requirement {
@@ -13,6 +14,7 @@ void registerRequirement()
         calculateWorkingRequirement(db, dayMenuId, core::options(&db));
     };
     db::installNewDatabaseServices(services);
+    registerRequirementWindow();
 }
 
 }  // namespace requirement

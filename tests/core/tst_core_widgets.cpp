@@ -483,10 +483,14 @@ void CoreWidgetsTest::hiddenRequirementWindow()
     QCOMPARE(core::openWindowsOfKind(kind::RequirementWindow).size(), 1);
     QWidget *w = core::openWindowsOfKind(kind::RequirementWindow).first();
     QVERIFY(!w->isVisible());
+    // Each menu-requirement window has a working copy of its own: opening
+    // again makes a second, visible window and leaves the hidden one alone.
     m_area->show();
     core::OpenTableWindow(false);
-    QCOMPARE(core::openWindowsOfKind(kind::RequirementWindow).size(), 1);
-    QVERIFY(w->isVisible());
+    const QList<QWidget *> open = core::openWindowsOfKind(kind::RequirementWindow);
+    QCOMPARE(open.size(), 2);
+    QVERIFY(!w->isVisible());
+    QVERIFY(open.last()->isVisible());
 }
 
 void CoreWidgetsTest::reactivateRunsFormActivate()

@@ -140,6 +140,8 @@ void placeModeless(QWidget *w, int kind, int cardId, bool show)
             else
                 sub->show();
             area->setActiveSubWindow(sub);
+        } else {
+            sub->hide();  // stays hidden when the area is shown later
         }
         return;
     }
@@ -199,7 +201,7 @@ ShowMode showModeFor(int kind, bool keepHidden)
 bool alwaysNewWindow(int kind)
 {
     return kind == kind::OutputsByCategory || kind == kind::Analysis60 || kind == kind::Analysis61
-        || kind == kind::Analysis70;
+        || kind == kind::Analysis70 || kind == kind::RequirementWindow;
 }
 
 bool isListWindowKind(int kind)

@@ -49,7 +49,8 @@ QMdiArea *mdiArea();
 
 // How a kind opens (modal for 33, 54, 56 and, as pickers, 19 and 24).
 ShowMode showModeFor(int kind, bool keepHidden);
-// Kinds whose window is always made anew (the analysis windows 51, 60, 61, 70).
+// Kinds whose window is always made anew (the analysis windows 51, 60, 61, 70,
+// and the menu-requirement window 50: one a working copy).
 bool alwaysNewWindow(int kind);
 // Kinds served by the generic list window (no window of their own).
 bool isListWindowKind(int kind);

@@ -1,0 +1,409 @@
+// The menu-requirement window's controller: loading (caption, remembered
+// choices, shortage colours), the draft round trip, approval and posting
+// with the store-room kept, the declined shortage question, closing, and
+// the print settings.
+#include "core/appstate.h"
+#include "core/options.h"
+#include "platform/settings.h"
+#include "requirement/frmhpos.h"
+#include "requirement/printsettings.h"
+#include "requirement/requirementfixture.h"
+#include "requirement/requirementwindow.h"
+#include "requirement/workingcopy.h"
+#include "support/scriptedprompts.h"
+#include "support/testenv.h"
+
+#include <QtTest/QTest>
+#include <QtGui/QAction>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QTableView>
+
+using namespace reqtest;
+using prompts::Answer;
+using requirement::RequirementWindowController;
+using Controller = RequirementWindowController;
+
+namespace {
+
+core::ProgramOptions plainOptions()
+{
+    core::ProgramOptions o;
+    o.roundingDigits = 3;
+    return o;
+}
+
+// The kitchen's day menu 1 of 10.03.2024 (number 7*) with 10 consumers of
+// type "А" and 10 of "Б": 1 kg of flour a type.
+void kitchenDay(dao::Database &db)
+{
+    kitchen(db);
+    dayMenu(db, 1, "2024-03-10", 10, 10, "7*");
+}
+
+Controller::Ids freshCopy(dao::Database &db, const core::ProgramOptions &options)
+{
+    const auto copy = requirement::calculateWorkingRequirement(db, 1, options);
+    return {1, copy.workId, 0, true};
+}
+
+// The working copy's lines as "type:kol/kolN/kolv/kolNv:ost", in line order.
+QStringList lines(dao::Database &db, int workId)
+{
+    QStringList out;
+    for (dao::Recordset rs = db.snapshot("SELECT id_type_eating, kol, kolN, kolv, kolNv, ost FROM MENUTR_POINT1 "
+                                         "WHERE IDM1 = ? ORDER BY id_type_eating, IDMP1",
+                                         {workId});
+         !rs.eof(); rs.moveNext())
+        out << QStringLiteral("%1:%2/%3/%4/%5:%6")
+                   .arg(rs.value(0).toInt())
+                   .arg(rs.value(1).toDouble())
+                   .arg(rs.value(2).toDouble())
+                   .arg(rs.value(3).toDouble())
+                   .arg(rs.value(4).toDouble())
+                   .arg(rs.value(5).toDouble());
+    return out;
+}
+
+int workingLines(dao::Database &db, int workId)
+{
+    return db.scalar("SELECT count(*) FROM MENUTR_POINT1 WHERE IDM1 = ?", {workId}).toInt();
+}
+
+struct HookRecorder {
+    QList<int> documents;
+    int journals = 0;
+    HookRecorder()
+    {
+        requirement::requirementWindowHooks().showExpenseDocument = [this](int id) { documents << id; };
+        requirement::requirementWindowHooks().openJournal = [this] { ++journals; };
+    }
+    ~HookRecorder() { requirement::requirementWindowHooks() = {}; }
+};
+
+}  // namespace
+
+class TestRequirementWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { core::resetState(); }
+
+    // Opening a fresh copy: the caption without the number's star but
+    // marked unsaved, the remembered choices, all dishes by default.
+    void loadsCaptionAndChoices()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        settings::setValue("User", "ParamMT_BN", "2");
+        kitchenDay(*db);
+        const core::ProgramOptions options = plainOptions();
+        Controller c(*db, freshCopy(*db, options), options);
+        c.load();
+        QVERIFY(c.caption().startsWith(QStringLiteral("Меню-требование № 7 от 10.03.2024 (")));
+        QVERIFY(c.caption().endsWith(QStringLiteral(")*")));
+        QCOMPARE(c.modeIndex(), 2);
+        QVERIFY(c.allDishes());
+        QCOMPARE(settings::text("User", "bludo_prod"), QStringLiteral("1"));
+        QCOMPARE(c.views().size(), 4);  // all, by types, "А", "Б"
+        QCOMPARE(c.views()[2].text, QStringLiteral("А"));
+        QVERIFY(!c.filtersVisible());   // no store-room: no warehouse and no filter
+        QCOMPARE(c.grid().text(3, 2), QStringLiteral("200/160"));  // both types, gross/net
+        QCOMPARE(c.products().size(), 1);
+    }
+
+    // The shortage colours with the store-room kept: 2 kg needed.
+    void productListColours_data()
+    {
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<int>("shortageListed");
+        QTest::newRow("short") << 1.5 << int(Controller::Colour::Red) << 1;
+        QTest::newRow("just enough") << 2.0 << int(Controller::Colour::Magenta) << 0;
+        QTest::newRow("plenty") << 5.0 << int(Controller::Colour::None) << 0;
+    }
+    void productListColours()
+    {
+        QFETCH(double, stock);
+        QFETCH(int, colour);
+        QFETCH(int, shortageListed);
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchenDay(*db);
+        flourLot(*db, "2024-03-01", stock, QVariant());
+        const core::ProgramOptions options = warehouseOptions();
+        Controller c(*db, freshCopy(*db, options), options);
+        c.load();
+        QCOMPARE(c.products().size(), 1);
+        QCOMPARE(int(c.products()[0].colour), colour);
+        c.chooseView(2);  // one consumer type: the list and the filters show
+        QVERIFY(c.filtersVisible());
+        c.chooseFilter(1);  // "Недостаток"
+        QCOMPARE(int(c.products().size()), shortageListed);
+    }
+
+    // Saved as a draft and opened again: the same lines and stock.
+    void draftRoundTrip()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchenDay(*db);
+        const core::ProgramOptions options = plainOptions();
+        const Controller::Ids ids = freshCopy(*db, options);
+        Controller c(*db, ids, options);
+        c.load();
+        const QStringList before = lines(*db, ids.workId);
+        prompts->expect(Answer::No);  // "Утвердить меню-требование?"
+        const Controller::Outcome out = c.saveAndClose();
+        QVERIFY(out.close);
+        QVERIFY(!out.openJournal);
+        QVERIFY(prompts->allAnswered());
+        QVERIFY(!c.modified());
+        QCOMPARE(workingLines(*db, ids.workId), 0);  // the copy is gone with the window
+        QVERIFY(c.close());                          // and the close asks nothing more
+        QCOMPARE(prompts->records().size(), 1);
+        const int saved = c.requirementId();
+        QVERIFY(saved > 0);
+        QVERIFY(!core::flagValue(db->scalar("SELECT status FROM MENUTR WHERE IDM = ?", {saved}), true));
+
+        const auto copy = requirement::loadWorkingRequirement(*db, 1, saved);
+        Controller again(*db, {1, copy.workId, saved, false}, options);
+        again.load();
+        QVERIFY(!again.modified());
+        QCOMPARE(lines(*db, copy.workId), before);
+        // A draft asks about approval when its window closes.
+        prompts->expect(Answer::No);
+        QVERIFY(again.close());
+        QCOMPARE(prompts->lastText(), QStringLiteral("Данное меню-требование не утверждено. Утвердить меню-требование?"));
+    }
+
+    // With the store-room kept and enough stock, "Выполнить расход?" Yes
+    // posts the expense, shows its document, closes and brings the journal;
+    // later closes ask their questions again.
+    void approveWithWarehousePosts()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        HookRecorder hooks;
+        auto db = makeDatabase();
+        kitchenDay(*db);
+        flourLot(*db, "2024-03-01", 5, QVariant());
+        const core::ProgramOptions options = warehouseOptions();
+        const Controller::Ids ids = freshCopy(*db, options);
+        Controller c(*db, ids, options);
+        c.load();
+        prompts->expect(Answer::Yes);
+        const Controller::Outcome out = c.saveAndClose();
+        QVERIFY(out.close);
+        QVERIFY(out.openJournal);
+        QCOMPARE(hooks.documents.size(), 1);
+        const int document = hooks.documents.first();
+        QCOMPARE(db->scalar("SELECT count(*) FROM expense WHERE id_expence_docum = ?", {document}).toInt(), 2);
+        QCOMPARE(db->scalar("SELECT id_ex FROM MENUTR WHERE IDM = ?", {c.requirementId()}).toInt(), document);
+        QVERIFY(!core::flagValue(db->scalar("SELECT status FROM expence_docum WHERE id = ?", {document}), true));
+        QVERIFY(core::state().ExpensePosted);
+        QVERIFY(!core::state().BatchPosting);
+        QCOMPARE(workingLines(*db, ids.workId), 0);
+
+        // Another window of the day menu still asks when it closes with changes.
+        const auto copy = requirement::loadWorkingRequirement(*db, 1, c.requirementId());
+        Controller other(*db, {1, copy.workId, c.requirementId(), false}, options);
+        other.load();
+        other.setModified(true);
+        prompts->expect(Answer::Cancel);
+        QVERIFY(other.close());
+        QVERIFY(prompts->lastText().startsWith(QStringLiteral("Были внесены изменения в меню-требование.")));
+    }
+
+    // The shortage question declined: nothing is posted, the window stays
+    // open with its copy and its unsaved mark; on closing with "Да" the same
+    // answer keeps the window open, "Отмена" closes without saving.
+    void shortageDeclinedKeepsTheCopy()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        HookRecorder hooks;
+        auto db = makeDatabase();
+        kitchenDay(*db);
+        flourLot(*db, "2024-03-01", 1, QVariant());  // 2 kg needed
+        const core::ProgramOptions options = warehouseOptions();
+        const Controller::Ids ids = freshCopy(*db, options);
+        Controller c(*db, ids, options);
+        c.load();
+        const int lineCount = workingLines(*db, ids.workId);
+        prompts->expect(Answer::Yes);  // "Выполнить расход?"
+        prompts->expect(Answer::No);   // the shortage question
+        const Controller::Outcome out = c.saveAndClose();
+        QVERIFY(!out.close);
+        QVERIFY(c.modified());
+        QVERIFY(c.caption().endsWith(QLatin1Char('*')));
+        QVERIFY(hooks.documents.isEmpty());
+        QCOMPARE(db->scalar("SELECT count(*) FROM expense").toInt(), 0);
+        QCOMPARE(workingLines(*db, ids.workId), lineCount);
+        QVERIFY(!core::state().BatchPosting);
+
+        prompts->expect(Answer::Yes);  // "Были внесены изменения ... Выполнить расход ..."
+        prompts->expect(Answer::No);   // the shortage question again
+        QVERIFY(!c.close());
+        QCOMPARE(workingLines(*db, ids.workId), lineCount);
+        QVERIFY(c.modified());
+
+        prompts->expect(Answer::Cancel);
+        QVERIFY(c.close());
+        QVERIFY(prompts->allAnswered());
+        QCOMPARE(workingLines(*db, ids.workId), 0);
+        QCOMPARE(db->scalar("SELECT count(*) FROM MENUTR").toInt(), 0);  // nothing saved
+    }
+
+    // Without a store-room, the toolbar's save approves and the window stays
+    // open; its later close asks nothing (approved) and drops the copy.
+    void toolbarSaveApproves()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchenDay(*db);
+        const core::ProgramOptions options = plainOptions();
+        const Controller::Ids ids = freshCopy(*db, options);
+        Controller c(*db, ids, options);
+        c.load();
+        c.chooseMode(-1);
+        prompts->expect(Answer::Yes);
+        QVERIFY(!c.keySav().close);
+        QCOMPARE(settings::text("User", "ParamMT_BN"), QStringLiteral("0"));
+        QVERIFY(core::flagValue(db->scalar("SELECT status FROM MENUTR WHERE IDM = ?", {c.requirementId()}), false));
+        QVERIFY(!core::state().BatchPosting);
+        QVERIFY(c.close());
+        QCOMPARE(prompts->records().size(), 1);
+        QCOMPARE(workingLines(*db, ids.workId), 0);
+    }
+
+    // The information panel of a gram cell in a one-type view, and the
+    // substitution context it hands on.
+    void infoPanelAndReplaceContext()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchenDay(*db);
+        flourLot(*db, "2024-03-01", 5, QVariant());
+        const core::ProgramOptions options = warehouseOptions();
+        Controller c(*db, freshCopy(*db, options), options);
+        c.load();
+        c.chooseView(2);  // "А"
+        QCOMPARE(c.productName(), QStringLiteral("Мука"));
+        c.клик1(3, 2);
+        QCOMPARE(c.info().dish, QStringLiteral("Блины"));
+        QCOMPARE(c.info().group, QStringLiteral("Обед"));
+        QCOMPARE(c.info().consumerType, QStringLiteral("А"));
+        QCOMPARE(c.info().need, QStringLiteral("100 г"));
+        QCOMPARE(c.info().stock, QStringLiteral("5 кг (5000г)"));
+        QCOMPARE(c.info().consumers, QStringLiteral("10"));
+        QVERIFY(c.replaceEnabled());
+        const auto context = c.replaceContext(2);
+        QVERIFY(context);
+        QCOMPARE(context->productId, 1);
+        QCOMPARE(context->cardId, 1);
+        QCOMPARE(context->consumerTypeId, 1);
+        QCOMPARE(context->portions, 10);
+        c.клик1(1, 2);  // the dish header
+        QCOMPARE(c.info().need, QStringLiteral("0"));
+        QVERIFY(!c.replaceEnabled());
+        c.ref();
+        QVERIFY(!c.replaceContext(2));  // no cell chosen after a refresh
+    }
+
+    // The window shows the controller's grid: merged cells as spans, the
+    // spacer columns hidden; the print menu hides the entries of other prints.
+    void windowShowsTheGrid()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchenDay(*db);
+        const core::ProgramOptions options = plainOptions();
+        requirement::frmHPos window(*db, freshCopy(*db, options));
+        QTableView *grid = window.gridView();
+        QCOMPARE(grid->model()->rowCount(), 7);
+        QCOMPARE(grid->model()->data(grid->model()->index(3, 0)).toString(), QStringLiteral("Мука"));
+        QCOMPARE(grid->rowSpan(3, 0), 2);
+        QCOMPARE(grid->columnSpan(1, 1), 2);
+        QVERIFY(grid->isColumnHidden(1));
+        QVERIFY(!grid->isColumnHidden(2));
+        QVERIFY(window.windowTitle().endsWith(QLatin1Char('*')));
+        QVERIFY(!window.printAction(QStringLiteral("keyVedPorc"))->isVisible());
+        QVERIFY(window.printAction(QStringLiteral("keyTreb"))->isVisible());
+        QVERIFY(window.productList()->isHidden());  // the all-consumers view has no product list
+        window.viewCombo()->setCurrentIndex(2);
+        window.Cm1_Click();
+        QVERIFY(!window.productList()->isHidden());
+        QCOMPARE(window.productList()->count(), 1);
+    }
+
+    // The print settings: first use, the size limits, the short layout of
+    // form 0504202 and the product-names rule.
+    void printSettingsSteps_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("down from 8") << "8" << false << "7,5";
+        QTest::newRow("up from 8") << "8" << true << "8,5";
+        QTest::newRow("down at 3") << "3" << false << "3";
+        QTest::newRow("up at 25") << "25" << true << "25";
+        QTest::newRow("up from 24,5") << "24,5" << true << "25";
+        QTest::newRow("off the grid stops at 3") << "3,3" << false << "3";
+        QTest::newRow("off the grid stops at 25") << "24,8" << true << "25";
+    }
+    void printSettingsSteps()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, up);
+        QFETCH(QString, after);
+        TestEnvironment env;
+        settings::setValue("User", "Schrif", stored);
+        requirement::PrintSettings s(0);
+        if (up)
+            s.stepUp(0);
+        else
+            s.stepDown(0);
+        QCOMPARE(s.size(0), after);
+    }
+
+    void printSettingsFirstUseAndLayouts()
+    {
+        TestEnvironment env;
+        using S = requirement::PrintSettings;
+        {
+            S s(0);
+            QVERIFY(!s.shortLayout());
+            QVERIFY(s.checked(S::DuplicateHeader));
+            QCOMPARE(s.size(0), QStringLiteral("8"));
+            QCOMPARE(s.size(1), QStringLiteral("10"));
+            QCOMPARE(s.size(2), QStringLiteral("8"));
+            s.setChecked(S::ProductNames, true);
+            QVERIFY(s.checked(S::MinimiseColumns) && !s.enabled(S::MinimiseColumns));
+            QVERIFY(!s.checked(S::DuplicateHeader) && !s.enabled(S::DuplicateHeader));
+            s.setChecked(S::ProductNames, false);
+            QVERIFY(s.enabled(S::MinimiseColumns) && s.checked(S::MinimiseColumns));
+            s.save();
+        }
+        QCOMPARE(settings::text("User", "Dub"), QStringLiteral("0"));
+        QCOMPARE(settings::text("User", "MinGr"), QStringLiteral("1"));
+        QCOMPARE(settings::text("User", "Schrif1"), QStringLiteral("10"));
+        settings::setValue("User", "GroupMT", "1");
+        S s(2);  // form 0504202: the first switch and the sizes only
+        QVERIFY(s.shortLayout());
+        QVERIFY(!s.visible(S::GroupByDish));
+        QVERIFY(!s.checked(S::GroupByDish));
+        s.save();
+        QCOMPARE(settings::text("User", "GroupMT"), QStringLiteral("0"));
+        QCOMPARE(settings::text("User", "SortShif"), QStringLiteral("0"));
+    }
+};
+
+QTEST_MAIN(TestRequirementWindow)
+#include "tst_requirement_window.moc"
