@@ -16,6 +16,7 @@
 #include "import/defaultpackage.h"
 #include "import/impcar.h"
 #include "import/packageimport.h"
+#include "listcommands/registerlistcommands.h"
 #include "lists/listcommands.h"
 #include "lists/listwindows.h"
 #include "ordering/orderdialogs.h"
@@ -155,6 +156,9 @@ int main(int argc, char **argv)
     }
     cards::registerCards();
     planmenu::registerPlanMenu();
+    // Add, edit, copy, delete and the follow-up documents of the list
+    // windows; after the warehouse, whose document commands they take over.
+    listcommands::registerListCommands();
 
     std::unique_ptr<shell::FrmMain> mainWindow;
     core::StartupHooks hooks;

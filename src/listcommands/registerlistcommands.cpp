@@ -1,0 +1,91 @@
+#include "listcommands/registerlistcommands.h"
+
+#include "core/appstate.h"
+#include "core/commands.h"
+#include "core/mainwindow.h"
+#include "core/widgets/windows.h"
+#include "editor/frmsd1.h"
+#include "listcommands/addrow.h"
+#include "listcommands/commandcontext.h"
+#include "listcommands/daymenudialog.h"
+#include "listcommands/deleterows.h"
+#include "listcommands/followup.h"
+#include "listcommands/roweditor.h"
+#include "lists/listcontroller.h"
+#include "warehouse/frmpfsch.h"
+
+#include <QtWidgets/QInputDialog>
+
+namespace listcommands {
+
+namespace {
+
+PickResult pickWithDialog(const PickRequest &request)
+{
+    QStringList texts;
+    for (const core::ComboItem &item : request.items)
+        texts << item.text;
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(core::mainWindow(), request.caption, request.frameCaption, texts, 0,
+                                                 false, &ok);
+    PickResult result;
+    result.accepted = ok;
+    const int at = texts.indexOf(chosen);
+    if (ok && at >= 0)
+        result.id = request.items.at(at).itemData;
+    return result;
+}
+
+// Registers a list command for every window kind, so it takes the place of
+// what another module registered for a kind of its own.
+void registerForEveryKind(core::CommandId id, const lists::ListCommand &command)
+{
+    for (int k = 0; k <= 70; ++k)
+        lists::registerListCommand(id, k, command);
+}
+
+}  // namespace
+
+void installDefaultOpeners()
+{
+    Openers o;
+    o.rowEditor = [](const editor::EditorContext &context) { editor::openRowEditor(context); };
+    o.documentWindow = [](const warehouse::OpenRequest &request) { warehouse::openDocumentWindow(request); };
+    o.window = [](const core::WindowRequest &request) { core::OpenWindow(request); };
+    o.pick = pickWithDialog;
+    o.chooseDayMenuSources = [](dao::Database &db) { return FrmDayMenu::choose(db); };
+    o.requireReferences = [](int kind) { return core::RequireReferences(kind); };
+    setOpeners(std::move(o));
+}
+
+void registerListCommands()
+{
+    using core::CommandId;
+    installDefaultOpeners();
+    registerForEveryKind(CommandId::OpenRowEditor, [](ListController &list, const QVariantList &args) {
+        OpenRowEditor(list, lists::sideArgument(args), Launch{core::state().CurrentRowId, core::state().CopyFlag});
+        return QVariant();
+    });
+    registerForEveryKind(CommandId::EditSelectedRow, [](ListController &list, const QVariantList &args) {
+        EditSelectedRow(list, lists::sideArgument(args));
+        return QVariant();
+    });
+    registerForEveryKind(CommandId::CopySelectedRow, [](ListController &list, const QVariantList &args) {
+        CopySelectedRow(list, lists::sideArgument(args));
+        return QVariant();
+    });
+    registerForEveryKind(CommandId::AddRow, [](ListController &list, const QVariantList &) {
+        AddRow(list);
+        return QVariant();
+    });
+    registerForEveryKind(CommandId::DeleteSelectedRows, [](ListController &list, const QVariantList &args) {
+        DeleteSelectedRows(list, lists::sideArgument(args));
+        return QVariant();
+    });
+    registerForEveryKind(CommandId::EnterFollowUpDocument, [](ListController &list, const QVariantList &) {
+        EnterFollowUpDocument(list);
+        return QVariant();
+    });
+}
+
+}  // namespace listcommands

@@ -1,0 +1,467 @@
+#include "listcommands/roweditor.h"
+
+#include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/dbhelpers.h"
+#include "core/options.h"
+#include "core/widgets/listview.h"
+#include "lists/listcontroller.h"
+#include "platform/dao/dao.h"
+#include "warehouse/requirementhooks.h"
+
+namespace listcommands {
+
+namespace kind = core::kind;
+
+namespace {
+
+int intOf(const QVariant &v)
+{
+    return core::itemDataOf(v);
+}
+
+bool isDocumentKind(int k)
+{
+    return k == kind::DayMenus || k == kind::Expense || k == kind::Receipts || k == kind::WriteOffs
+        || k == kind::Orders;
+}
+
+// After a card editor: the category (group) it was given becomes the
+// filter, the list reloads and the card (product) is selected again.
+void reselectAfterCard(ListController &list, int categoryId, int rowId, bool fillDetail)
+{
+    chooseFilterId(list, categoryId);
+    list.ref();
+    if (selectOnlyId(list, ListSide::Master, rowId) && fillDetail)
+        refillDetail(list);
+}
+
+// The filter value that follows the saved row, by kind; 0 none.
+int filterFollowing(dao::Database &db, int k, const Launch &l, int savedRowId)
+{
+    QString sql;
+    QString field;
+    int key = 0;
+    switch (k) {
+    case kind::Recipes:
+        sql = QStringLiteral("SELECT id_type_meal FROM card_recipes WHERE id = ?");
+        field = QStringLiteral("id_type_meal");
+        key = l.editorCardId;
+        break;
+    case kind::VitaminContents:
+        sql = QStringLiteral("SELECT id_product_group FROM products WHERE id = ?");
+        field = QStringLiteral("id_product_group");
+        key = l.editorCardId;
+        break;
+    case kind::StockLots:
+        sql = QStringLiteral("SELECT idss FROM storage WHERE id = ?");
+        field = QStringLiteral("idss");
+        key = savedRowId;
+        break;
+    case kind::PlannedDays:
+        sql = QStringLiteral("SELECT id FROM type_menu WHERE id = ?");
+        field = QStringLiteral("id");
+        key = l.editorParentId2;
+        break;
+    case kind::DishVolume:
+        sql = QStringLiteral("SELECT id_type_eating FROM sobblud WHERE idso = ?");
+        field = QStringLiteral("id_type_eating");
+        key = savedRowId;
+        break;
+    case kind::SeasonalLosses:
+        sql = QStringLiteral("SELECT id_product FROM sezon WHERE idsez = ?");
+        field = QStringLiteral("id_product");
+        key = savedRowId;
+        break;
+    default:
+        return 0;
+    }
+    return intOf(core::LookupValue(db, sql, field, {key}));
+}
+
+// The date the stock is re-posted from after a lot was saved: the receipt's
+// date for a lot that came with a receipt, the lot's own date otherwise.
+QDate repostDateOfLot(dao::Database &db, int lotId)
+{
+    const QVariant d = core::LookupValue(
+        db, QStringLiteral("SELECT CASE WHEN ifnull(s.status, 0) = 0 THEN r.rdate ELSE s.rddate END AS d "
+                           "FROM storage AS s LEFT JOIN receipt AS r ON s.id_receipt = r.id WHERE s.id = ?"),
+        QStringLiteral("d"), {lotId});
+    return QDate::fromString(d.toString().left(10), Qt::ISODate);
+}
+
+void afterRowEditor(ListController &list, ListSide side, const Launch &l)
+{
+    dao::Database &db = *list.database();
+    core::AppState &st = core::state();
+    const int k = list.kind();
+    const int saved = st.CurrentRowId;
+    if (st.DialogResult) {
+        if (k == kind::Norms)
+            chooseFilterId(list, l.editorParentId2);
+        if (k == kind::StockLots) {
+            const QDate from = repostDateOfLot(db, saved);
+            if (from.isValid() && warehouse::requirementHooks().recalcBatches)
+                warehouse::requirementHooks().recalcBatches(db, from);
+        }
+        const bool reselectMasterFirst = k == kind::Recipes || k == kind::VitaminContents || k == kind::StockLots;
+        if (k == kind::Outputs || k == kind::VitaminContents || k == kind::Substitutes) {
+            refillDetail(list);
+        } else if (k == kind::Norms) {
+            list.ref();
+            refillDetail(list);
+        } else if (!reselectMasterFirst) {
+            list.ref();
+        }
+        const int v = filterFollowing(db, k, l, saved);
+        if (!list.filterEntries().isEmpty() && v >= 1 && filterId(list) != v)
+            chooseFilterId(list, v);
+        if (reselectMasterFirst) {
+            list.ref();
+            if (selectOnlyId(list, ListSide::Master, l.editorCardId))
+                refillDetail(list);
+            selectOnlyId(list, ListSide::Detail, saved);
+            emit list.focusRequested(lists::FocusTarget::DetailList);
+        } else {
+            selectOnlyId(list, side, saved);
+        }
+    } else {
+        emit list.focusRequested(side == ListSide::Detail ? lists::FocusTarget::DetailList
+                                                          : lists::FocusTarget::MasterList);
+    }
+    if (k == kind::Norms)
+        refillDetail(list);
+    if (k == kind::StockLots && saved != 0) {
+        const QVariant receipt = core::LookupValue(
+            db, QStringLiteral("SELECT id_receipt FROM storage WHERE id = ? AND ifnull(status, 0) = 0"),
+            QStringLiteral("id_receipt"), {saved});
+        const int receiptId = intOf(receipt);
+        if (receiptId > 0) {
+            st.CurrentDocumentId = receiptId;
+            if (warehouse::requirementHooks().updateDocumentSum)
+                warehouse::requirementHooks().updateDocumentSum(db, kind::Receipts, receiptId);
+        }
+    }
+}
+
+editor::EditorContext rowEditorContext(const ListController &list, const Launch &l)
+{
+    const core::AppState &st = core::state();
+    editor::EditorContext c = editor::EditorContext::fromState();
+    c.kind = list.kind();
+    c.currentRowId = l.rowId;
+    c.copyFlag = l.copy;
+    c.parentRowId = st.ParentRowId;
+    c.currentDocumentId = l.documentId;
+    c.editorParentId = l.editorParentId;
+    c.editorParentId2 = l.editorParentId2;
+    c.editorCardId = l.editorCardId;
+    c.selectedLineText = l.selectedLineText;
+    c.periodEndDate = l.periodEndDate;
+    c.vitaminEditLimited = l.vitaminEditLimited;
+    c.editorFromDocument = list.kind() == kind::StockLots;
+    return c;
+}
+
+}  // namespace
+
+bool OfferExpiredWriteOff(dao::Database &db)
+{
+    const warehouse::RequirementHooks &h = warehouse::requirementHooks();
+    if (core::options(&db).autoWriteOffOff || !h.writeOffExpiredStock)
+        return false;
+    const int writeOff = h.writeOffExpiredStock(db);
+    if (writeOff <= 0)
+        return false;
+    warehouse::OpenRequest r;
+    r.kind = kind::WriteOffs;
+    r.rowId = writeOff;
+    r.documentId = writeOff;
+    core::state().CurrentTable = kind::WriteOffs;
+    core::state().CurrentDocumentId = writeOff;
+    if (openers().documentWindow)
+        openers().documentWindow(r);
+    return true;
+}
+
+bool OpenDayMenuRequirement(dao::Database &db, int dayMenuId, int requirementId, bool offerWriteOff)
+{
+    core::AppState &st = core::state();
+    const warehouse::RequirementHooks &h = warehouse::requirementHooks();
+    if (offerWriteOff)
+        OfferExpiredWriteOff(db);
+    st.CurrentDayMenuId = dayMenuId;
+    if (requirementId != 0) {
+        if (h.loadWorkingRequirement)
+            h.loadWorkingRequirement(db, dayMenuId, requirementId);
+    } else {
+        int made = 0;
+        int only = 0;
+        try {
+            dao::Recordset rs = db.snapshot(QStringLiteral("SELECT idm FROM menutm WHERE id_day_menu = ?"), {dayMenuId});
+            for (; !rs.eof(); rs.moveNext()) {
+                if (made == 0)
+                    only = rs.value(0).toInt();
+                ++made;
+            }
+        } catch (const dao::Error &e) {
+            warn(QStringLiteral("Не удалось прочитать меню-требования меню на день: ") + e.message());
+            return false;
+        }
+        const bool calculate =
+            made == 0
+            || askYesNo(QStringLiteral("Уже есть составленные меню-требования. Создать новый документ меню-требования?"),
+                        prompts::Icon::Question, true);
+        if (calculate) {
+            if (h.calculateWorkingRequirement)
+                h.calculateWorkingRequirement(db, dayMenuId);
+        } else {
+            int chosen = only;
+            if (made > 1) {
+                st.PickedId = -1;
+                st.CurrentTable = 1;
+                PickRequest pick;
+                pick.caption = QStringLiteral("Выберите меню-требование");
+                pick.frameCaption = QStringLiteral("Меню-требования");
+                pick.items = core::lookupListItems(&db, 42);
+                const PickResult answer = openers().pick ? openers().pick(pick) : PickResult{};
+                st.DialogResult = answer.accepted;
+                if (!answer.accepted)
+                    return false;
+                if (answer.id == -1) {
+                    warn(QStringLiteral("Не был выбран документ меню-требования."));
+                    return false;
+                }
+                st.PickedId = answer.id;
+                chosen = answer.id;
+            }
+            st.CurrentRowId = chosen;
+            if (h.loadWorkingRequirement)
+                h.loadWorkingRequirement(db, dayMenuId, chosen);
+        }
+    }
+    st.CurrentTable = kind::RequirementWindow;
+    st.RequirementWindowMode = kind::RequirementWindow;
+    openWindowOfKind(kind::RequirementWindow);
+    return true;
+}
+
+void OpenRowEditor(ListController &list, ListSide side, Launch l)
+{
+    dao::Database *db = list.database();
+    if (!db)
+        return;
+    core::AppState &st = core::state();
+    const int k = list.kind();
+    // The dishes' composition opens a nested card or a product for a moment.
+    const int nested = k == kind::Dishes && (st.CurrentTable == kind::CardEditor || st.CurrentTable == kind::ProductEditor)
+                           ? st.CurrentTable
+                           : 0;
+    if (openers().requireReferences && !openers().requireReferences(k))
+        return;
+    if (k == kind::StockLots && l.rowId == 0)
+        l.documentId = 0;
+    if (k == kind::Recipes || k == kind::Substitutes) {
+        l.editorParentId = static_cast<int>(selectedIdOf(list, ListSide::Master));
+        l.editorCardId = l.editorParentId;
+    }
+    const bool filterShown = list.filterComboVisible();
+    if (filterShown && list.filterChoice())
+        l.editorParentId2 = filterId(list);
+    QString normGroup;
+    if (k == kind::Norms)
+        normGroup = core::LookupValue(*db, QStringLiteral("SELECT gname FROM norms WHERE id = ?"),
+                                      QStringLiteral("gname"), {l.rowId})
+                        .toString();
+    st.CurrentTable = k;
+    if (filterShown)
+        st.ParentRowId = filterId(list);
+    if (k == kind::TechCards)
+        l.editorParentId2 = list.filterIndex();
+    st.CurrentRowId = l.rowId;
+    st.CopyFlag = l.copy;
+    st.EditorCardId = l.editorCardId;
+    st.EditorParentId = l.editorParentId;
+    st.EditorParentId2 = l.editorParentId2;
+
+    core::EditingContext context = core::EditingContext::fromState();
+    if (nested == kind::CardEditor) {
+        context.cardId = st.CurrentCardId;
+        context.copy = false;
+        openWindowOfKind(kind::CardEditor, context);
+        return;
+    }
+    if (nested == kind::ProductEditor) {
+        context.productId = st.CurrentProductId;
+        context.copy = false;
+        openWindowOfKind(kind::ProductEditor, context);
+        return;
+    }
+    if (k == kind::Dishes || k == kind::TechCards) {
+        if (k == kind::TechCards && !l.copy) {
+            st.CurrentCardId = l.rowId;
+            st.CurrentCardCategoryId = filterId(list);
+        }
+        const int card = st.CurrentCardId;
+        const int category = st.CurrentCardCategoryId;
+        context.cardId = card;
+        context.copy = l.copy;
+        openWindowOfKind(kind::CardEditor, context);
+        reselectAfterCard(list, category, card, true);
+        return;
+    }
+    if (k == kind::Products) {
+        st.CurrentProductId = l.rowId;
+        st.CurrentProductGroupId = filterId(list);
+        const int product = st.CurrentProductId;
+        const int group = st.CurrentProductGroupId;
+        context.productId = product;
+        context.copy = l.copy;
+        openWindowOfKind(kind::ProductEditor, context);
+        reselectAfterCard(list, group, product, false);
+        return;
+    }
+    if (k == kind::Requirements) {
+        OpenDayMenuRequirement(*db, st.CurrentDayMenuId, l.rowId);
+        return;
+    }
+    st.DialogResult = false;
+    if (isDocumentKind(k)) {
+        st.CurrentDocumentId = l.rowId;
+        warehouse::OpenRequest r;
+        r.kind = k;
+        r.rowId = l.rowId;
+        r.documentId = l.rowId;
+        r.copy = l.copy;
+        r.copySourceId = l.copy ? l.rowId : 0;
+        r.expensePosted = st.ExpensePosted;
+        r.batchPosting = st.BatchPosting;
+        if (k == kind::DayMenus) {
+            r.typeMenuId = st.CurrentTypeMenuId;
+            r.dayMenuTitle = l.dayMenuTitle;
+            r.menuGrouping = l.menuGrouping;
+        }
+        if (openers().documentWindow)
+            openers().documentWindow(r);
+    } else {
+        if (k == kind::Recipes && l.copy)
+            l.rowId = static_cast<int>(selectedIdOf(list, ListSide::Detail));
+        if (k == kind::Outputs) {
+            l.editorParentId2 = l.editorParentId;
+            st.ParentRowId = l.editorParentId;
+        }
+        editor::EditorContext c = rowEditorContext(list, l);
+        c.selectedRowCaption = normGroup;
+        if (openers().rowEditor)
+            openers().rowEditor(c);
+    }
+    afterRowEditor(list, side, l);
+}
+
+void EditSelectedRow(ListController &list, ListSide side)
+{
+    core::AppState &st = core::state();
+    dao::Database *db = list.database();
+    if (!db)
+        return;
+    const int k = list.kind();
+    Launch l;
+    st.CurrentRowId = 0;
+    if (k == kind::Dishes) {
+        st.CurrentCardId = static_cast<int>(selectedIdOf(list, side));
+        st.CurrentCardCategoryId = filterId(list);
+        st.CopyFlag = false;
+        l.rowId = st.CurrentCardId;
+        OpenRowEditor(list, side, l);
+        return;
+    }
+    const int row = selectedRowOf(list, side);
+    if (k == kind::Outputs && (row < 0 || rowIdOf(list, side, row) == 0)) {
+        inform(QStringLiteral("Выбранную строку невозможно отредактировать, она является вспомогательной."));
+        return;
+    }
+    if (rowCountOf(list, side) == 0 || row < 0)
+        return;
+    l.rowId = static_cast<int>(rowIdOf(list, side, row));
+    const QString name = cellText(list, side, row, 1);
+    if (k == kind::Units && (l.rowId == 1 || l.rowId == 2)) {
+        warn(QStringLiteral("Невозможно редактировать базовую единицу измерения \"") + name + QStringLiteral("\"!"));
+        return;
+    }
+    if (k == kind::Vitamins && l.rowId >= 1 && l.rowId <= 6) {
+        warn(QStringLiteral("У базового витамина/минерала \"") + name +
+             QStringLiteral("\" возможно отредактировать только поле \"Участвует в расчетах\"!"));
+        l.vitaminEditLimited = true;
+    }
+    if (k == kind::Requirements)
+        st.CurrentDayMenuId = intOf(core::LookupValue(*db, QStringLiteral("SELECT id_day_menu FROM menutm WHERE idm = ?"),
+                                                      QStringLiteral("id_day_menu"), {l.rowId}));
+    if (k == kind::VitaminContents)
+        l.editorCardId = static_cast<int>(selectedIdOf(list, ListSide::Master));
+    if (l.rowId > 0) {
+        if (k == kind::DayMenus)
+            st.CurrentTypeMenuId = intOf(core::LookupValue(*db, QStringLiteral("SELECT id_type_menu FROM day_menu WHERE id = ?"),
+                                                           QStringLiteral("id_type_menu"), {l.rowId}));
+        l.copy = false;
+        OpenRowEditor(list, side, l);
+    }
+}
+
+void CopySelectedRow(ListController &list, ListSide side)
+{
+    core::AppState &st = core::state();
+    dao::Database *db = list.database();
+    if (!db)
+        return;
+    const int k = list.kind();
+    Launch l;
+    l.copy = true;
+    if (k == kind::Dishes || k == kind::TechCards) {
+        st.CurrentCardId = static_cast<int>(selectedIdOf(list, side));
+        st.CurrentCardCategoryId = filterId(list);
+        l.rowId = st.CurrentCardId;
+        OpenRowEditor(list, side, l);
+        return;
+    }
+    if (k == kind::Outputs) {
+        const int row = selectedRowOf(list, ListSide::Detail);
+        if (row < 0 || rowIdOf(list, ListSide::Detail, row) == 0) {
+            inform(QStringLiteral("Выбранную строку невозможно скопировать, она является вспомогательной."));
+            return;
+        }
+    }
+    if (k == kind::MenuTypes)
+        st.CopyTargetTypeMenuId = static_cast<int>(selectedIdOf(list, side));
+    if (k == kind::Recipes || k == kind::Outputs) {
+        const qlonglong line = selectedIdOf(list, ListSide::Detail);
+        if (line != 0) {
+            l.rowId = static_cast<int>(line);
+            if (k == kind::Outputs)
+                l.editorParentId = l.rowId;
+            OpenRowEditor(list, ListSide::Detail, l);
+            return;
+        }
+        if (rowCountOf(list, ListSide::Master) == 0) {
+            if (askYesNo(QStringLiteral("Список блюд пуст. Сначала заполните справочник \"Технологические карты\", после "
+                                        "чего можно будет вводить рецептуры. Открыть справочник технологических карт?")))
+                openPrerequisite(list, kind::TechCards);
+        } else {
+            warn(k == kind::Recipes ? QStringLiteral("Сначала выберите блюдо, для которого необходимо ввести рецептуру.")
+                                    : QStringLiteral("Сначала выберите блюдо, для которого необходимо ввести выход."));
+        }
+        return;
+    }
+    if (k == kind::ConsumerTypes)
+        st.CurrentTypeMenuId = static_cast<int>(selectedIdOf(list, side));
+    st.CurrentRowId = 0;
+    if (rowCountOf(list, side) > 0)
+        l.rowId = static_cast<int>(selectedIdOf(list, side));
+    if (l.rowId < 1)
+        return;
+    if (k == kind::DayMenus)
+        st.CurrentTypeMenuId = intOf(core::LookupValue(*db, QStringLiteral("SELECT id_type_menu FROM day_menu WHERE id = ?"),
+                                                       QStringLiteral("id_type_menu"), {l.rowId}));
+    OpenRowEditor(list, side, l);
+}
+
+}  // namespace listcommands

@@ -1,0 +1,48 @@
+#pragma once
+// Editing and copying the selected row of a list window, and the launcher
+// that every add, edit and copy ends in: it hands the row to the editor that
+// serves the window kind (the row editor, the store document window, a card
+// editor or the menu-requirement window) and, when the editor has closed,
+// reloads the list and selects the saved row again.
+
+#include "listcommands/commandcontext.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QString>
+
+namespace listcommands {
+
+// What a command hands the launcher besides the list: the row and the
+// master rows and hints the editors read.
+struct Launch {
+    int rowId = 0;             // CurrentRowId: 0 a new row
+    bool copy = false;         // CopyFlag
+    int editorParentId = 0;    // EditorParentId
+    int editorParentId2 = 0;   // EditorParentId2
+    int editorCardId = 0;      // EditorCardId
+    int documentId = 0;        // CurrentDocumentId
+    bool vitaminEditLimited = false;
+    QString selectedLineText;  // the norm group of a new norm
+    QDate periodEndDate;       // the stock list's date for a new lot
+    QString dayMenuTitle;      // the plan-menu days of a new, empty day menu
+    int menuGrouping = 0;      // their grouping (1 categories, 2 meals)
+};
+
+// The launcher (OpenRowEditor) for the rows of `side`.
+void OpenRowEditor(ListController &list, ListSide side, Launch launch);
+// Edit (keyEdit, Enter, double click) and copy (keyCopy, F9).
+void EditSelectedRow(ListController &list, ListSide side);
+void CopySelectedRow(ListController &list, ListSide side);
+
+// The menu-requirement of a day menu: the offer of the expired-lot
+// write-off, then the stored menu-requirement `requirementId`, or for 0 a
+// new one computed from the day menu (or one of those made for it already,
+// as the user chooses), opened in the menu-requirement window. False when
+// the user left the choice without one. offerWriteOff off skips the offer.
+bool OpenDayMenuRequirement(dao::Database &db, int dayMenuId, int requirementId, bool offerWriteOff = true);
+
+// Offers the write-off of expired lots (unless switched off in the options)
+// and shows the write-off document made; false when none was made.
+bool OfferExpiredWriteOff(dao::Database &db);
+
+}  // namespace listcommands
