@@ -25,6 +25,7 @@
 #include "platform/prompts.h"
 #include "platform/workbook/printframe.h"
 #include "platform/workbook/templates.h"
+#include "reports/referenceprint.h"
 #include "requirement/posting.h"
 #include "requirement/requirement.h"
 #include "requirement/requirementwindow.h"
@@ -105,6 +106,7 @@ int main(int argc, char **argv)
     import::registerImport();
     lists::registerListWindows();
     lists::registerListCommands();
+    reports::registerReports();
     import::registerCardImport();
     editor::registerRowEditor();
     warehouse::registerWarehouse();

@@ -54,6 +54,10 @@ const Named kNames[] = {
     {CommandId::PrintCostingCard, "PrintCostingCard"},
     {CommandId::PrintVitaminJournal, "PrintVitaminJournal"},
     {CommandId::FillDetailList, "FillDetailList"},
+    {CommandId::PrintNutritionNorms, "PrintNutritionNorms"},
+    {CommandId::PrintStockBalances, "PrintStockBalances"},
+    {CommandId::PrintGoodsMovement, "PrintGoodsMovement"},
+    {CommandId::PrintRoomEquipment, "PrintRoomEquipment"},
 };
 
 using Key = QPair<int, int>;  // (id, kind or AnyKind)

@@ -93,6 +93,10 @@ enum class CommandId {
     PrintCostingCard,             // (card id, per 100 g)
     PrintVitaminJournal,
     FillDetailList,               // (master row): fills or empties the detail list
+    PrintNutritionNorms,          // (all consumer types, consumer type id)
+    PrintStockBalances,           // (storage id, date)
+    PrintGoodsMovement,           // (storage id, product lot ids)
+    PrintRoomEquipment,           // the technological equipment of the rooms
 };
 
 // Every id, in declaration order.
