@@ -25,6 +25,7 @@ namespace db {
 namespace {
 
 using detail::q;
+using detail::removeDatabaseFile;
 
 NewDatabaseServices &installedServices()
 {
@@ -34,12 +35,6 @@ NewDatabaseServices &installedServices()
 
 const QString kFillingLabel =
     QStringLiteral("Пожалуйста, подождите! Идет заполнение базы данных. Это может занять несколько минут...");
-
-void removeDatabaseFile(const QString &path)
-{
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-}
 
 void reportCreationFailure(int code, const QString &description)
 {
@@ -242,17 +237,17 @@ bool CreateAndFillDatabase(const QString &path, const QDate &today, const QTime 
     };
 
     try {
-        s.setDatabase(dao::Database::create(building));
+        s.setDatabase(detail::createNewDatabaseFile(building));
     } catch (const dao::Error &e) {
         reportCreationFailure(e.code(), e.message());
         return abandon();
     }
+    // The runs have told the reason of a failure in their own message.
+    if (!s.db())
+        return abandon();
     dao::Database &db = *s.db();
     try {
         whole.emplace(db);
-        // The runs have told the reason of a failure in their own message.
-        if (!detail::buildNewDatabase(db))
-            return abandon();
 
         NewDatabaseChoices choices;
         ChooseRecipeCollection(db, false, false, choices, services);

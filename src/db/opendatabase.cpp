@@ -351,6 +351,54 @@ qint64 stampedVersion(dao::Database &db)
     }
 }
 
+namespace detail {
+
+bool carriesBuiltNewDatabase()
+{
+    return QFile::exists(QStringLiteral(":/db/newdatabase.db"));
+}
+
+void removeDatabaseFile(const QString &path)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+std::unique_ptr<dao::Database> createNewDatabaseFile(const QString &path)
+{
+    std::unique_ptr<dao::Database> db;
+    try {
+        if (carriesBuiltNewDatabase()) {
+            // The build ran every structure step once; a new file is its copy.
+            core::state().FillingSampleData = false;
+            const QString built = QStringLiteral(":/db/newdatabase.db");
+            if (!QFile::copy(built, path))
+                throw dao::Error(QStringLiteral("Не удалось записать файл ") + path);
+            // A file copied out of the resources is read-only.
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                            | QFile::WriteGroup | QFile::ReadOther);
+            QString message;
+            dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
+            db = dao::Database::open(path, &outcome, &message);
+            if (!db)
+                throw dao::Error(message.isEmpty() ? openFailureMessage(path, outcome) : message);
+            return db;
+        }
+        db = dao::Database::create(path);
+        if (!buildNewDatabase(*db)) {
+            db.reset();
+            removeDatabaseFile(path);
+        }
+        return db;
+    } catch (...) {
+        db.reset();
+        removeDatabaseFile(path);
+        throw;
+    }
+}
+
+}  // namespace detail
+
 bool CreateVerifiedDatabase(const QString &path)
 {
     if (path.trimmed().isEmpty() || QFileInfo::exists(path))
@@ -358,8 +406,7 @@ bool CreateVerifiedDatabase(const QString &path)
     const QString building = core::temporarySibling(path);
     bool built = false;
     try {
-        std::unique_ptr<dao::Database> db = dao::Database::create(building);
-        built = detail::buildNewDatabase(*db);
+        built = detail::createNewDatabaseFile(building) != nullptr;
     } catch (const dao::Error &e) {
         createFailed(e.code(), e.message());
     }
@@ -367,8 +414,7 @@ bool CreateVerifiedDatabase(const QString &path)
         return true;
     if (built)
         createFailed(0, QStringLiteral("Не удалось записать файл ") + path);
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(building + QLatin1String(suffix));
+    detail::removeDatabaseFile(building);
     return false;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QtCore/QString>
 
+#include <memory>
+
 namespace dao {
 class Database;
 enum class OpenOutcome;
@@ -46,6 +48,17 @@ void buildBaseTables(dao::Database &db);
 // The open run on an opened database (from the version check on); shows
 // its messages and answers the result.
 bool verifyAndUpgrade(dao::Database &db);
+// True when the program carries the new database its build made (the
+// resource ":/db/newdatabase.db").
+bool carriesBuiltNewDatabase();
+// Makes a new database file at `path` (which must not exist) and opens it:
+// a copy of the new database the build made when the program carries one,
+// else the create and open runs on a new file. Null after a failure the runs
+// have reported; throws dao::Error when the file cannot be written. A
+// failure leaves no file behind.
+std::unique_ptr<dao::Database> createNewDatabaseFile(const QString &path);
+// Removes a database file with its journals.
+void removeDatabaseFile(const QString &path);
 }  // namespace detail
 
 // The file's version number as stamped in INF (major*1e6 + minor*1e3 +

@@ -174,11 +174,25 @@ void migrate(dao::Database &db, int step, const TableDefinition &def, const QStr
         executeQuietly(db, QStringLiteral("update storage set IDSS = 1"));
 }
 
+// The table's field names in upper case, from one read of its columns.
+QSet<QString> fieldNamesOf(dao::Database &db, const QString &table)
+{
+    QSet<QString> names;
+    try {
+        dao::Recordset rs = db.snapshot(QStringLiteral("select name from pragma_table_info(?)"), {table});
+        for (; !rs.eof(); rs.moveNext())
+            names.insert(rs.value(0).toString().toUpper());
+    } catch (const std::exception &) {
+    }
+    return names;
+}
+
 void applyStep(dao::Database &db, int step, const TableDefinition &def, const QString &table, CreatedFields &createdFields)
 {
     bool created = false;
+    QSet<QString> present = fieldNamesOf(db, table);
     for (int i = 0; i < def.Fields.size(); ++i) {
-        if (hasField(db, table, def.Fields.at(i).name))
+        if (present.contains(def.Fields.at(i).name.toUpper()))
             continue;
         createField(db, step, table, def.Fields.at(i));
         created = true;
@@ -187,6 +201,8 @@ void applyStep(dao::Database &db, int step, const TableDefinition &def, const QS
         if (step == 20)
             executeQuietly(db, QStringLiteral("update vitamin set ispCard = -1 "
                                               "where upper(shname) in ('CA', 'FE', 'B1', 'B2', 'C')"));
+        // A migration may rename or add fields of its own.
+        present = fieldNamesOf(db, table);
     }
     if (!created)
         return;

@@ -267,6 +267,10 @@ void CoreWidgetsTest::sortByColumn_data()
                            << QStringList{"20.12.2023", "05.01.2024", "Нед 2"};
     QTest::newRow("numbers with a decimal comma") << 1 << false << QStringList{"1,5", "1,25", "10"}
                                                   << QStringList{"1,25", "1,5", "10"};
+    // Fractions of one whole number sort alike as numbers and as text, except
+    // below zero: only the value read through its comma puts -1,5 first.
+    QTest::newRow("negative numbers with a decimal comma") << 1 << false << QStringList{"-1,25", "1,25", "-1,5"}
+                                                           << QStringList{"-1,5", "-1,25", "1,25"};
     QTest::newRow("dates with a day of 12 or less") << 2 << false << QStringList{"04.05.2024", "05.03.2024"}
                                                     << QStringList{"05.03.2024", "04.05.2024"};
     QTest::newRow("weekdays") << 3 << false << QStringList{"Ср", "Пн", "Вс"} << QStringList{"Пн", "Ср", "Вс"};

@@ -4,6 +4,7 @@
 #include "core/mainwindow.h"
 #include "core/startup.h"
 #include "db/newdatabase.h"
+#include "db/opendatabase.h"
 #include "db/schema.h"
 #include "db/dbfixture.h"
 #include "platform/dao/dao.h"
@@ -177,6 +178,36 @@ private slots:
                      table);
         QCOMPARE(count(d, QStringLiteral("select count(*) from supplier")), 2);
         QCOMPARE(d.scalar(QStringLiteral("select ddate from day_menu")).toDate(), m_today);
+    }
+
+    // A new file is a copy of the database the build made: the same tables,
+    // fields, indexes, views and rows as the create and open runs make now,
+    // and writable.
+    void copiedNewDatabaseMatchesTheRuns()
+    {
+        QVERIFY(db::detail::carriesBuiltNewDatabase());
+        PromptScript script;
+        const QString copied = m_env->filePath(QStringLiteral("copied.db"));
+        QVERIFY(db::CreateVerifiedDatabase(copied));
+        const QString built = m_env->filePath(QStringLiteral("built.db"));
+        {
+            auto d = dao::Database::create(built);
+            QVERIFY(db::detail::buildNewDatabase(*d));
+        }
+        QVERIFY(script->records().isEmpty());
+        auto contents = [](const QString &path) {
+            auto d = dbtest::openDatabase(path);
+            QStringList schema;
+            dao::Recordset rs = d->snapshot(QStringLiteral(
+                "select type || ' ' || name || ' ' || coalesce(sql, '') from sqlite_master order by type, name"));
+            for (; !rs.eof(); rs.moveNext())
+                schema << rs.value(0).toString();
+            return schema.join(QLatin1Char('\n')) + QLatin1Char('\n') + dbtest::dump(*d);
+        };
+        QCOMPARE(contents(copied), contents(built));
+        auto d = dbtest::openDatabase(copied);
+        d->execute(QStringLiteral("insert into products (PNAME) values ('Горох')"));
+        QCOMPARE(dbtest::count(*d, QStringLiteral("select count(*) from products where PNAME = 'Горох'")), 1);
     }
 
     void failedCreationLeavesNoFile_data()
