@@ -11,6 +11,7 @@
 #include "editor/rowsave.h"
 #include "editor/searchcommands.h"
 #include "platform/dao/dao.h"
+#include "platform/prompts.h"
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFocusEvent>
@@ -21,7 +22,6 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -469,13 +469,12 @@ int pickSourceConsumerType(dao::Database &db)
         ids << rs.value(0).toInt();
         names << rs.value(1).toString();
     }
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(core::mainWindow(), QStringLiteral("Добавление (копирование) типа довольствующихся"),
-                                                 QStringLiteral("Выберите тип довольствующегося:"), names, 0, false, &ok);
-    if (!ok)
+    const prompts::ChoiceResult chosen =
+        prompts::chooseItem(QStringLiteral("Выберите тип довольствующегося:"),
+                            QStringLiteral("Добавление (копирование) типа довольствующихся"), names);
+    if (!chosen.accepted)
         return PickCancelled;
-    const int at = names.indexOf(chosen);
-    return at >= 0 ? ids.at(at) : 0;
+    return ids.at(chosen.index);
 }
 
 }  // namespace

@@ -105,4 +105,14 @@ InputResult passwordBox(const QString &text, const QString &title)
     return service().input(text, titleOr(title), QString(), InputMode::Password);
 }
 
+ChoiceResult Service::choose(const QString &, const QString &, const QStringList &, int)
+{
+    return {};
+}
+
+ChoiceResult chooseItem(const QString &text, const QString &title, const QStringList &items, int current)
+{
+    return service().choose(text, titleOr(title), items, current);
+}
+
 }  // namespace prompts

@@ -7,6 +7,7 @@
 // what was asked.
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <memory>
@@ -35,12 +36,21 @@ struct InputResult {
     QString text;
 };
 
+// One item chosen from a list; index is -1 unless accepted.
+struct ChoiceResult {
+    bool accepted = false;
+    int index = -1;
+};
+
 class Service {
 public:
     virtual ~Service() = default;
     virtual Answer ask(const Prompt &prompt) = 0;
     virtual InputResult input(const QString &text, const QString &title, const QString &defaultText,
                               InputMode mode) = 0;
+    // A list to choose one item from, `current` chosen at first. The base
+    // answers as a box closed unanswered.
+    virtual ChoiceResult choose(const QString &text, const QString &title, const QStringList &items, int current);
 };
 
 // The installed service (the default unless replaced).
@@ -73,5 +83,7 @@ bool okCancel(const QString &text, Icon icon = Icon::Question, const QString &ti
 InputResult inputBox(const QString &text, const QString &title = {}, const QString &defaultText = {});
 // An input box whose text is hidden as it is typed; it starts empty.
 InputResult passwordBox(const QString &text, const QString &title = {});
+// A list box: one of `items`, by its index.
+ChoiceResult chooseItem(const QString &text, const QString &title, const QStringList &items, int current = 0);
 
 }  // namespace prompts

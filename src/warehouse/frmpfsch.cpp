@@ -2,6 +2,7 @@
 
 #include "core/actionlog.h"
 #include "core/appstate.h"
+#include "core/catalogue.h"
 #include "core/commands.h"
 #include "core/mainwindow.h"
 #include "core/widgets/windows.h"
@@ -23,7 +24,6 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -607,13 +607,13 @@ void registerWarehouse()
         };
     if (!h.openRequirementWindow)
         h.openRequirementWindow = [] {
-            core::state().CurrentTable = 50;
-            core::state().RequirementWindowMode = 50;
+            core::state().CurrentTable = core::kind::RequirementWindow;
+            core::state().RequirementWindowMode = core::kind::RequirementWindow;
             core::OpenTableWindow(false);
         };
     if (!h.openRequirementJournal)
         h.openRequirementJournal = [] {
-            core::state().CurrentTable = 44;
+            core::state().CurrentTable = core::kind::Requirements;
             core::OpenTableWindow(false);
             core::state().ExpensePosted = false;
         };
@@ -622,13 +622,9 @@ void registerWarehouse()
             QStringList texts;
             for (const RequirementChoice &c : choices)
                 texts << c.text;
-            bool ok = false;
-            const QString chosen = QInputDialog::getItem(nullptr, QStringLiteral("Выберите меню-требование"),
-                                                         QStringLiteral("Меню-требования"), texts, 0, true, &ok);
-            if (!ok)
-                return 0;
-            const int index = texts.indexOf(chosen);
-            return index < 0 ? -1 : choices[index].id;
+            const prompts::ChoiceResult chosen = prompts::chooseItem(
+                QStringLiteral("Меню-требования"), QStringLiteral("Выберите меню-требование"), texts);
+            return chosen.accepted ? choices[chosen.index].id : 0;
         };
 }
 

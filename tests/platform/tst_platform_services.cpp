@@ -106,6 +106,17 @@ void PlatformServicesTest::promptsCarryTitleIconAndDefaultButton()
     QVERIFY(r[3].isInput);
     QVERIFY(r[3].isPassword);  // the typed text is hidden
     QCOMPARE(r[3].prompt.title, QStringLiteral("Письмо"));
+
+    // A list box answers with the index of the item named, or none when closed.
+    script->clear();
+    script->expectInput(QStringLiteral("Сад"));
+    script->expectInput(QString(), false);
+    const QStringList items{QStringLiteral("Ясли"), QStringLiteral("Сад")};
+    const prompts::ChoiceResult chosen = prompts::chooseItem(QStringLiteral("Тип:"), QStringLiteral("Выбор"), items);
+    QVERIFY(chosen.accepted);
+    QCOMPARE(chosen.index, 1);
+    QCOMPARE(prompts::chooseItem(QStringLiteral("Тип:"), {}, items).index, -1);
+    QCOMPARE(script->records().first().prompt.title, QStringLiteral("Выбор"));
 }
 
 void PlatformServicesTest::scriptedPromptsFailOnUnexpectedOrUnofferedAnswers()
@@ -158,6 +169,7 @@ void PlatformServicesTest::defaultPromptsWithoutWindowsCommitToNothing()
                       prompts::Buttons(buttons), prompts::Answer(defaultAnswer)};
     QCOMPARE(int(prompts::service().ask(p)), answer);
     QVERIFY(!prompts::inputBox(QStringLiteral("Имя?"), {}, QStringLiteral("Иванов")).accepted);
+    QCOMPARE(prompts::chooseItem(QStringLiteral("Тип:"), {}, {QStringLiteral("Ясли")}).index, -1);
 }
 
 // The default a module installs is the one install(nullptr) restores.

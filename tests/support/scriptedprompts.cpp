@@ -54,6 +54,18 @@ prompts::InputResult ScriptedPrompts::input(const QString &text, const QString &
     return r;
 }
 
+prompts::ChoiceResult ScriptedPrompts::choose(const QString &text, const QString &title, const QStringList &items,
+                                              int)
+{
+    const prompts::InputResult r = input(text, title, QString(), prompts::InputMode::Text);
+    if (!r.accepted)
+        return {};
+    const int index = int(items.indexOf(r.text));
+    if (index < 0)
+        QTest::qFail(qPrintable(QStringLiteral("the scripted item is not in the list: ") + r.text), __FILE__, __LINE__);
+    return {index >= 0, index};
+}
+
 QStringList ScriptedPrompts::texts() const
 {
     QStringList out;

@@ -21,7 +21,8 @@ public:
         bool isPassword = false;  // an input box that hides what is typed
     };
 
-    // Answers in order; an input box takes the next entry of inputs().
+    // Answers in order; an input box takes the next entry of inputs(), and
+    // so does a list box, whose entry names the item it chooses.
     void expect(prompts::Answer answer) { m_answers.push_back(answer); }
     void expectInput(const QString &text, bool accepted = true) { m_inputs.push_back({accepted, text}); }
     // Plain messages (OK only) are answered Ok without being queued.
@@ -30,6 +31,8 @@ public:
     prompts::Answer ask(const prompts::Prompt &prompt) override;
     prompts::InputResult input(const QString &text, const QString &title, const QString &defaultText,
                                prompts::InputMode mode) override;
+    prompts::ChoiceResult choose(const QString &text, const QString &title, const QStringList &items,
+                                 int current) override;
 
     const QList<Record> &records() const { return m_records; }
     QStringList texts() const;

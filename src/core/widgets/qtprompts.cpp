@@ -82,6 +82,14 @@ public:
                                                     defaultText, &ok);
         return {ok, value};
     }
+
+    ChoiceResult choose(const QString &text, const QString &title, const QStringList &items, int current) override
+    {
+        bool ok = false;
+        const QString value = QInputDialog::getItem(parentWindow(), titleOr(title), text, items, current, false, &ok);
+        const int index = ok ? int(items.indexOf(value)) : -1;
+        return {index >= 0, index};
+    }
 };
 
 }  // namespace
