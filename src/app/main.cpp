@@ -14,6 +14,7 @@
 #include "db/repair.h"
 #include "editor/frmsd1.h"
 #include "import/defaultpackage.h"
+#include "import/frmimport.h"
 #include "import/impcar.h"
 #include "import/packageimport.h"
 #include "listcommands/registerlistcommands.h"
@@ -108,6 +109,7 @@ int main(int argc, char **argv)
     lists::registerListCommands();
     reports::registerReports();
     import::registerCardImport();
+    import::registerSpreadsheetImport();
     editor::registerRowEditor();
     warehouse::registerWarehouse();
     requirement::registerRequirement();

@@ -875,7 +875,8 @@ void ListController::importCommand()
         if (m_kind == kind::StockLots)
             if (const std::optional<int> storage = filterChoice())
                 listContext().ImportWarehouseId = *storage;
-        run(CommandId::Import);
+        // The storage new stock lots go into.
+        run(CommandId::Import, {listContext().ImportWarehouseId});
     }
     activate();
     ref();

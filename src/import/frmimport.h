@@ -1,0 +1,60 @@
+#pragma once
+// The spreadsheet import dialog (frmImport): the rows of the chosen workbook
+// under their columns, "Проверка" to keep only the rows that would be
+// stored, "OK" to store them. Everything it decides is in
+// import/spreadsheetimport.h.
+
+#include "import/spreadsheetimport.h"
+
+#include <QtWidgets/QDialog>
+
+#include <functional>
+
+class QLabel;
+class QTreeWidget;
+
+namespace import {
+
+class FrmImport : public QDialog {
+    Q_OBJECT
+public:
+    // Reads the workbook for the kind; check loaded() before showing (a
+    // refusal or a failure has been told to the user already).
+    FrmImport(dao::Database &db, int kind, int storageId, const QString &path, QWidget *parent = nullptr);
+
+    bool loaded() const { return m_loaded; }
+    const QList<QStringList> &rows() const { return m_rows; }
+    QTreeWidget *list() const { return m_list; }
+    QString statusLine() const;
+
+    // "Проверка" and "OK".
+    void check();
+    void importSelected();
+    void sortByColumn(int listColumn);
+
+private:
+    void showRows();
+
+    dao::Database &m_db;
+    int m_kind;
+    int m_storageId;
+    QList<ImportColumn> m_columns;
+    QList<QStringList> m_rows;
+    ImportSort m_sort;
+    bool m_loaded = false;
+    QTreeWidget *m_list = nullptr;
+    QLabel *m_status = nullptr;
+};
+
+// Asks the workbook (remembering its folder) and shows the dialog for the
+// kind; the list's import button runs it.
+void runSpreadsheetImport(int kind, int storageId);
+
+// The file choice; tests put their own in its place. Empty: cancelled.
+using ImportFileChooser = std::function<QString()>;
+ImportFileChooser setImportFileChooser(ImportFileChooser chooser);
+
+// Registers the import command of the list kinds that have a layout.
+void registerSpreadsheetImport();
+
+}  // namespace import

@@ -1,0 +1,79 @@
+#pragma once
+// Import of reference-book rows and stock lots from a spreadsheet: the
+// column layout of each list kind, the reading of a sheet into rows of
+// texts under a header row found by its captions, and the check and the
+// import of those rows. Free of widgets; the dialog frmImport shows it.
+
+#include "platform/workbook/sheetgrid.h"
+
+#include <QtCore/QList>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace dao { class Database; }
+
+namespace import {
+
+struct ImportColumn {
+    QString caption;        // sought in the sheet's header row, exactly
+    int alignment = 0;      // 0 left, 1 right, 2 centre
+    double widthDivisor = 0;  // list width / divisor
+    QString fieldName;
+    QString lookupTable;    // a reference column: the table and name field that give the id
+    QString lookupField;
+    int requiredRule = 0;   // 0 optional, 1 required, 2 required and unique
+    int decimals = -1;      // stock lots: the cell is read as a number with these decimals
+    int fieldType = 0;      // dao::FieldType of the target field; 0 when it is missing
+    int fieldSize = 0;
+};
+
+// Whether a list kind imports from a spreadsheet.
+bool hasImportLayout(int kind);
+// The kind's columns with the target fields' types and sizes (the price
+// caption of the stock lots names the main currency).
+QList<ImportColumn> importColumns(dao::Database &db, int kind);
+
+// A cell of a sheet as the import reads it: numbers with a decimal comma and
+// without grouping, dates as dd.MM.yyyy.
+QString cellText(const QVariant &value);
+// The number at the start of a text (blanks ignored, comma or point),
+// rounded half to even to the decimals and written with a decimal comma;
+// "0" when the text does not begin with a number.
+QString normalizedNumber(const QString &text, int decimals);
+
+struct SheetRows {
+    QList<QStringList> rows;  // one per sheet row under the header, a cell per column
+    QString error;            // why nothing was read (the dialog shows it and closes)
+};
+// Reads the rows of the workbook's sheet for the kind: the stock lots only
+// from the sheet "По приходам", the other kinds from the active sheet.
+SheetRows readSheetRows(const wb::GridBook &book, int kind, const QList<ImportColumn> &columns);
+
+// The check: drops the rows that would not be stored (a required cell
+// empty, a name not found, a unique value already stored or repeated
+// further up the list) and answers how many are left.
+int checkImportRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, QList<QStringList> &rows);
+
+// The import: stores the valid rows (only the selected ones when two or
+// more are selected) in one transaction and answers how many were stored.
+// Stock lots stand on their own (status on) in the given storage. Throws
+// dao::Error after rolling back.
+int importRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, const QList<QStringList> &rows,
+               const QSet<int> &selected, int storageId);
+
+// The sort of the list by a column: the same column again reverses the
+// order, another column keeps the direction.
+class ImportSort {
+public:
+    // Sorts the rows by the cell of `column` (text order); answers false for
+    // a column out of range.
+    bool sortBy(QList<QStringList> &rows, int column);
+    bool descending() const { return m_descending; }
+
+private:
+    int m_last = -1;
+    bool m_descending = false;
+};
+
+}  // namespace import

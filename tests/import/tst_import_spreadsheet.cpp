@@ -1,0 +1,383 @@
+// Spreadsheet import: the header row found under title rows, the cells read
+// into the list, the check that drops the rows that would not be stored,
+// the import (selected rows, one transaction) and the list sort; workbooks
+// made by xlwt (.xls) and by our own writer (.xlsx).
+
+#include "costing/costingfixture.h"
+#include "core/catalogue.h"
+#include "import/frmimport.h"
+#include "import/spreadsheetimport.h"
+#include "platform/workbook/workbook.h"
+
+#include <QtCore/QProcess>
+#include <QtTest/QtTest>
+#include <QtWidgets/QTreeWidget>
+
+using namespace costingtest;
+namespace kind = core::kind;
+
+namespace {
+
+// A sheet from rows of cells (an empty QVariant leaves the cell out).
+wb::GridBook book(const QList<QVariantList> &rows, const QString &name = QStringLiteral("Лист1"))
+{
+    wb::GridBook b;
+    wb::GridSheet s;
+    s.name = name;
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            if (rows[r][c].isValid())
+                s.set(r + 1, c + 1, rows[r][c]);
+    b.sheets << s;
+    return b;
+}
+
+QStringList column(const QList<QStringList> &rows, int j)
+{
+    QStringList out;
+    for (const QStringList &r : rows)
+        out << r.value(j);
+    return out;
+}
+
+void kitchen(dao::Database &db)
+{
+    db.execute("INSERT INTO type_meal (id, tname) VALUES (1, 'Каша')");
+    db.execute("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Дети 7-11 лет', 'Дети', -1)");
+    unit(db, 1, "кг", 1000);
+    product(db, 1, "Мука", 1);
+    db.execute("INSERT INTO STORAGES (IDSS, name) VALUES (1, 'Основной'), (4, 'Кладовая')");
+    db.execute("INSERT INTO valuta (IDVAL, namev, shnamev, status) VALUES (1, 'Рубль', 'руб.', -1)");
+}
+
+QString python()
+{
+    for (const QString &p : {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable("python3")}) {
+        if (p.isEmpty() || !QFileInfo::exists(p))
+            continue;
+        QProcess probe;
+        probe.start(p, {"-c", "import xlwt"});
+        if (probe.waitForFinished(30000) && probe.exitCode() == 0)
+            return p;
+    }
+    return {};
+}
+
+}  // namespace
+
+class TestSpreadsheetImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void headerAndRows_data();
+    void headerAndRows();
+    void stockNumbers_data();
+    void stockNumbers();
+    void stockSheetRequired();
+    void longTextCut();
+    void checkDropsWhatWouldNotBeStored();
+    void importSelectedRowsInOneTransaction();
+    void yesNoColumn_data();
+    void yesNoColumn();
+    void stockLotsImported();
+    void sortReversesOnSameColumn();
+    void xlsWorkbookInTheDialog();
+    void xlsxWorkbookRead();
+};
+
+void TestSpreadsheetImport::headerAndRows_data()
+{
+    QTest::addColumn<QList<QVariantList>>("sheet");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("header under two title rows")
+        << QList<QVariantList>{{"Справочник"}, {QVariant(), "на 01.09"}, {"№", " Наименование "}, {1.0, "Суп"},
+                               {2.0, "Компот"}}
+        << QStringList{"Суп", "Компот"};
+    QTest::newRow("blank rows kept") << QList<QVariantList>{{"Наименование"}, {"Суп"}, {}, {"Чай"}}
+                                     << QStringList{"Суп", "", "Чай"};
+    QTest::newRow("caption in lower case is no caption")
+        << QList<QVariantList>{{"наименование"}, {"Суп"}} << QStringList{"", ""};
+    QTest::newRow("the rightmost of two captions")
+        << QList<QVariantList>{{"Наименование", "Наименование"}, {"левый", "правый"}} << QStringList{"правый"};
+    QTest::newRow("header alone") << QList<QVariantList>{{"Наименование"}} << QStringList{};
+    QTest::newRow("empty sheet") << QList<QVariantList>{} << QStringList{""};
+    QTest::newRow("numbers and dates as texts")
+        << QList<QVariantList>{{"Наименование"}, {12.5}, {1000.0}, {QDate(2026, 9, 1)}}
+        << QStringList{"12,5", "1000", "01.09.2026"};
+}
+
+void TestSpreadsheetImport::headerAndRows()
+{
+    QFETCH(QList<QVariantList>, sheet);
+    QFETCH(QStringList, names);
+    auto db = makeDatabase();
+    const import::SheetRows read =
+        import::readSheetRows(book(sheet), kind::DishCategories, import::importColumns(*db, kind::DishCategories));
+    QVERIFY(read.error.isEmpty());
+    QCOMPARE(column(read.rows, 0), names);
+}
+
+void TestSpreadsheetImport::stockNumbers_data()
+{
+    QTest::addColumn<QVariant>("quantity");
+    QTest::addColumn<QVariant>("price");
+    QTest::addColumn<QString>("quantityText");
+    QTest::addColumn<QString>("priceText");
+    QTest::newRow("three decimals, two for the price") << QVariant(3.456) << QVariant(0.125) << "3,456" << "0,12";
+    QTest::newRow("texts with blanks and commas") << QVariant("1 000,5") << QVariant("12.5") << "1000,5" << "12,5";
+    QTest::newRow("no leading number") << QVariant("нет") << QVariant("руб") << "0" << "0";
+    QTest::newRow("more decimals rounded half to even") << QVariant(2.0005) << QVariant(1.005) << "2" << "1";
+}
+
+void TestSpreadsheetImport::stockNumbers()
+{
+    QFETCH(QVariant, quantity);
+    QFETCH(QVariant, price);
+    QFETCH(QString, quantityText);
+    QFETCH(QString, priceText);
+    auto db = makeDatabase();
+    kitchen(*db);
+    const QList<import::ImportColumn> columns = import::importColumns(*db, kind::StockLots);
+    QCOMPARE(columns[3].caption, QStringLiteral("Цена, руб."));
+    const import::SheetRows read = import::readSheetRows(
+        book({{"Продукт", "Количество", "Цена, руб."}, {"Мука", quantity, price}}, "По приходам"), kind::StockLots,
+        columns);
+    QCOMPARE(read.rows.size(), 1);
+    QCOMPARE(read.rows[0][2], quantityText);
+    QCOMPARE(read.rows[0][3], priceText);
+    QCOMPARE(read.rows[0][1], QString());  // "Ед.изм." missing from the sheet
+}
+
+void TestSpreadsheetImport::stockSheetRequired()
+{
+    auto db = makeDatabase();
+    kitchen(*db);
+    const import::SheetRows read = import::readSheetRows(book({{"Продукт"}, {"Мука"}}, "Приходы"), kind::StockLots,
+                                                         import::importColumns(*db, kind::StockLots));
+    QCOMPARE(read.error, QStringLiteral("Импорт возможен только со вкладки \"По приходам\"."));
+    QVERIFY(read.rows.isEmpty());
+}
+
+void TestSpreadsheetImport::longTextCut()
+{
+    auto db = makeDatabase();
+    const QList<import::ImportColumn> columns = import::importColumns(*db, kind::Suppliers);
+    QCOMPARE(columns[2].caption, QStringLiteral("Телефон"));
+    const int size = columns[2].fieldSize;
+    QVERIFY(size > 0);
+    const QString longText(size + 20, QLatin1Char('7'));
+    const import::SheetRows read = import::readSheetRows(
+        book({{"Наименование", "Телефон", "Примечание"}, {"Поставщик", longText, longText}}), kind::Suppliers, columns);
+    QCOMPARE(read.rows[0][2].size(), size);
+    QCOMPARE(read.rows[0][5], longText);  // a memo is never cut
+}
+
+void TestSpreadsheetImport::checkDropsWhatWouldNotBeStored()
+{
+    auto db = makeDatabase();
+    kitchen(*db);
+    const QList<import::ImportColumn> columns = import::importColumns(*db, kind::DishCategories);
+    QList<QStringList> rows{{"Суп"}, {"каша"}, {""}, {"  Каша "}, {"Напитки"}, {"СУП "}, {"Салаты"}, {"напитки"}};
+    QCOMPARE(import::checkImportRows(*db, kind::DishCategories, columns, rows), 3);
+    QCOMPARE(column(rows, 0), QStringList({"Суп", "Напитки", "Салаты"}));
+    // A second check finds nothing more.
+    QCOMPARE(import::checkImportRows(*db, kind::DishCategories, columns, rows), 3);
+
+    // Consumer types: a repeat of either name is a repeat; an unknown reference rejects a stock lot.
+    QList<QStringList> types{{"Взрослые", "Взр", "да"}, {"Сотрудники", "дети", "да"}, {"Дети 7-11 ЛЕТ", "Д", "да"},
+                             {"Гости", "Взр", "нет"}};
+    QCOMPARE(import::checkImportRows(*db, kind::ConsumerTypes, import::importColumns(*db, kind::ConsumerTypes), types),
+             1);
+    QCOMPARE(types[0][0], QStringLiteral("Взрослые"));
+    QList<QStringList> lots{{"Сахар", "кг", "1", "2", "01.10.2026", "01.09.2026"},
+                            {"Мука", "кг", "1", "2", "01.10.2026", "01.09.2026"},
+                            {"Мука", "л", "1", "2", "01.10.2026", "01.09.2026"},
+                            {"Мука", "кг", "1", "2", "01.10.2026", "01.09.2026"}};
+    QCOMPARE(import::checkImportRows(*db, kind::StockLots, import::importColumns(*db, kind::StockLots), lots), 2);
+    QCOMPARE(db->scalar("SELECT count(*) FROM storage").toInt(), 0);
+    QCOMPARE(db->scalar("SELECT count(*) FROM type_meal").toInt(), 1);
+}
+
+void TestSpreadsheetImport::importSelectedRowsInOneTransaction()
+{
+    auto db = makeDatabase();
+    kitchen(*db);
+    const QList<import::ImportColumn> columns = import::importColumns(*db, kind::DishCategories);
+    const QList<QStringList> rows{{"Суп"}, {"Каша"}, {" Напитки"}, {"суп"}, {"Салаты"}};
+    // One selected row is the list's ordinary state: every row is taken,
+    // and a repeat within the list is caught without a check.
+    QCOMPARE(import::importRows(*db, kind::DishCategories, columns, rows, {4}, 0), 3);
+    QCOMPARE(db->scalar("SELECT group_concat(tname, '|') FROM (SELECT tname FROM type_meal ORDER BY id)").toString(),
+             QStringLiteral("Каша|Суп|Напитки|Салаты"));
+
+    // Two selected rows restrict the import to them.
+    const QList<QStringList> more{{"Гарниры"}, {"Выпечка"}, {"Соусы"}, {"Закуски"}};
+    QCOMPARE(import::importRows(*db, kind::DishCategories, columns, more, {1, 3}, 0), 2);
+    QCOMPARE(db->scalar("SELECT count(*) FROM type_meal WHERE tname IN ('Выпечка', 'Закуски')").toInt(), 2);
+    QCOMPARE(db->scalar("SELECT count(*) FROM type_meal").toInt(), 6);
+
+    // A failing write leaves the table as it was.
+    db->execute("CREATE TRIGGER refuse BEFORE INSERT ON type_meal WHEN NEW.tname = 'Ошибка' "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    QVERIFY_THROWS_EXCEPTION(dao::Error, import::importRows(*db, kind::DishCategories, columns,
+                                                            {{"Первое"}, {"Ошибка"}}, {}, 0));
+    QCOMPARE(db->scalar("SELECT count(*) FROM type_meal").toInt(), 6);
+}
+
+void TestSpreadsheetImport::yesNoColumn_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<int>("stored");  // 1 yes, 0 no, -1 the row is rejected
+    for (const char *yes : {"да", "Да", "TRUE", "true", " 1 "})
+        QTest::newRow(yes) << QString::fromUtf8(yes) << 1;
+    for (const char *no : {"нет", "0", "-"})
+        QTest::newRow(no) << QString::fromUtf8(no) << 0;
+    QTest::newRow("empty") << "" << -1;
+}
+
+void TestSpreadsheetImport::yesNoColumn()
+{
+    QFETCH(QString, cell);
+    QFETCH(int, stored);
+    auto db = makeDatabase();
+    const int n = import::importRows(*db, kind::ConsumerTypes, import::importColumns(*db, kind::ConsumerTypes),
+                                     {{"Взрослые", "Взр", cell}}, {}, 0);
+    QCOMPARE(n, stored < 0 ? 0 : 1);
+    if (stored >= 0)
+        QCOMPARE(db->scalar("SELECT status <> 0 FROM type_eating").toInt(), stored);
+}
+
+void TestSpreadsheetImport::stockLotsImported()
+{
+    auto db = makeDatabase();
+    kitchen(*db);
+    const QList<QStringList> rows{{"Мука", "кг", "3,456", "0,12", "01.10.2026", "01.09.2026"},
+                                  {"Сахар", "кг", "1", "1", "01.10.2026", "01.09.2026"}};
+    QCOMPARE(import::importRows(*db, kind::StockLots, import::importColumns(*db, kind::StockLots), rows, {}, 4), 1);
+    dao::Recordset lot = db->snapshot("SELECT id_product, id_ed_izmer, quantity, cost, date_realization, rddate, "
+                                      "status, IDSS FROM storage");
+    QCOMPARE(lot.value(0).toInt(), 1);
+    QCOMPARE(lot.value(1).toInt(), 1);
+    QCOMPARE(lot.value(2).toFloat(), 3.456f);
+    QCOMPARE(lot.value(3).toFloat(), 0.12f);
+    QCOMPARE(lot.value(4).toString().left(10), QStringLiteral("2026-10-01"));
+    QCOMPARE(lot.value(5).toString().left(10), QStringLiteral("2026-09-01"));
+    QVERIFY(lot.value(6).toBool());
+    QCOMPARE(lot.value(7).toInt(), 4);
+}
+
+void TestSpreadsheetImport::sortReversesOnSameColumn()
+{
+    QList<QStringList> rows{{"б", "2"}, {"а", "3"}, {"в", "1"}};
+    import::ImportSort sort;
+    sort.sortBy(rows, 0);
+    QCOMPARE(column(rows, 0), QStringList({"а", "б", "в"}));
+    sort.sortBy(rows, 0);
+    QCOMPARE(column(rows, 0), QStringList({"в", "б", "а"}));
+    sort.sortBy(rows, 1);  // another column keeps the reversed direction
+    QCOMPARE(column(rows, 1), QStringList({"3", "2", "1"}));
+}
+
+void TestSpreadsheetImport::xlsWorkbookInTheDialog()
+{
+    const QString py = python();
+    if (py.isEmpty())
+        QSKIP("python3 with xlwt is not installed (scripts/deps installs python3-xlwt)");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("категории.xls");
+    const char *script = R"(
+import sys, xlwt
+wb = xlwt.Workbook(encoding='utf-8')
+other = wb.add_sheet('Пояснения')
+other.write(0, 0, 'Наименование')
+ws = wb.add_sheet('Категории')
+ws.write(0, 0, 'Категории блюд')
+ws.write(2, 1, 'Наименование')
+for i, name in enumerate(['Супы', 'каша', 'Напитки', 'Салаты', 'супы', 'Выпечка']):
+    ws.write(3 + i, 1, name)
+ws.write(9, 1, 12.5)
+wb.active_sheet = 1
+wb.save(sys.argv[1])
+)";
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(py, {"-c", QString::fromUtf8(script), path});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAll().constData());
+
+    auto db = makeDatabase();
+    kitchen(*db);
+    PromptScript prompts;
+    {
+        // FreeXL does not tell the active sheet: the first sheet is read.
+        import::FrmImport dialog(*db, kind::DishCategories, 0, path);
+        QVERIFY(dialog.loaded());
+        QCOMPARE(dialog.rows().size(), 0);
+    }
+    const std::optional<wb::GridBook> grid = wb::readGridBook(path);
+    QVERIFY(grid);
+    QCOMPARE(grid->sheets.size(), 2);
+    QCOMPARE(grid->sheets[1].name, QStringLiteral("Категории"));
+    wb::GridBook second = *grid;
+    second.activeSheet = 1;
+    const import::SheetRows read =
+        import::readSheetRows(second, kind::DishCategories, import::importColumns(*db, kind::DishCategories));
+    QCOMPARE(column(read.rows, 0), QStringList({"Супы", "каша", "Напитки", "Салаты", "супы", "Выпечка", "12,5"}));
+
+    // The dialog over the sheet: the check, then two selected rows imported.
+    second.sheets.swapItemsAt(0, 1);
+    QVERIFY(!QFile::exists(dir.filePath("x.xlsx")));
+    wb::Workbook out;
+    wb::Sheet &sheet = out.addSheet(QStringLiteral("Категории"));
+    for (int r = 1; r <= second.sheets[0].lastRow; ++r)
+        for (int c = 1; c <= second.sheets[0].lastColumn; ++c)
+            if (second.sheets[0].value(r, c).isValid())
+                sheet.setValue(r, c, second.sheets[0].value(r, c));
+    QVERIFY(out.save(dir.filePath("x.xlsx")));
+    import::FrmImport dialog(*db, kind::DishCategories, 0, dir.filePath("x.xlsx"));
+    QVERIFY(dialog.loaded());
+    QCOMPARE(dialog.statusLine(),
+             QStringLiteral("Строк: 7. Требуется проверка качества данных. Нажмите кнопку \"Проверка\"."));
+    dialog.check();
+    QCOMPARE(dialog.statusLine(), QStringLiteral("Строк к добавлению: 5"));
+    QCOMPARE(column(dialog.rows(), 0), QStringList({"Супы", "Напитки", "Салаты", "Выпечка", "12,5"}));
+    dialog.list()->topLevelItem(1)->setSelected(true);
+    dialog.list()->topLevelItem(3)->setSelected(true);
+    dialog.importSelected();
+    QCOMPARE(prompts->lastText(), QStringLiteral("Импортировано строк: 2."));
+    QCOMPARE(db->scalar("SELECT group_concat(tname, '|') FROM (SELECT tname FROM type_meal ORDER BY id)").toString(),
+             QStringLiteral("Каша|Напитки|Выпечка"));
+}
+
+void TestSpreadsheetImport::xlsxWorkbookRead()
+{
+    QTemporaryDir dir;
+    wb::Workbook out;
+    wb::Sheet &sheet = out.addSheet(QStringLiteral("По приходам"));
+    sheet.setText(1, 1, QStringLiteral("Приход продуктов"));
+    const QStringList header{"Продукт", "Ед.изм.", "Количество", "Цена, руб.", "Реализовать до", "Дата поставки"};
+    for (int c = 0; c < header.size(); ++c)
+        sheet.setText(3, c + 1, header[c]);
+    sheet.setText(4, 1, QStringLiteral("Мука"));
+    sheet.setText(4, 2, QStringLiteral("кг"));
+    sheet.setNumber(4, 3, 3.456);
+    sheet.setNumber(4, 4, 0.125);
+    sheet.setDate(4, 5, QDate(2026, 10, 1));
+    sheet.setDate(4, 6, QDate(2026, 9, 1));
+    out.addSheet(QStringLiteral("Итоги"));
+    out.setActiveSheet(1);
+    QVERIFY(out.save(dir.filePath("lots.xlsx")));
+
+    auto db = makeDatabase();
+    kitchen(*db);
+    PromptScript prompts;
+    import::FrmImport dialog(*db, kind::StockLots, 4, dir.filePath("lots.xlsx"));
+    QVERIFY(dialog.loaded());
+    QCOMPARE(dialog.rows(), QList<QStringList>({{"Мука", "кг", "3,456", "0,12", "01.10.2026", "01.09.2026"}}));
+    dialog.importSelected();
+    QCOMPARE(prompts->lastText(), QStringLiteral("Импортировано строк: 1."));
+    QCOMPARE(db->scalar("SELECT IDSS FROM storage").toInt(), 4);
+}
+
+QTEST_MAIN(TestSpreadsheetImport)
+#include "tst_import_spreadsheet.moc"
