@@ -1,13 +1,134 @@
 #include "requirement/requirementprint.h"
 
 #include "core/mainwindow.h"
+#include "core/widgets/windows.h"
+#include "platform/dao/dao.h"
+#include "platform/programfolder.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "platform/workbook/templates.h"
+#include "platform/workbook/workbook.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 
 namespace requirement {
 
-void printRequirement(dao::Database &, PrintForm form, const PrintJob &, const core::ProgramOptions &)
+namespace {
+
+const QString Progress = QStringLiteral("Идет создание печатной формы меню-требования...");
+
+void status(const QString &text)
 {
-    if (form != PrintForm::None)
-        core::setStatusText(QStringLiteral("Печать меню-требования пока недоступна."));
+    core::setStatusText(text);
+}
+
+}  // namespace
+
+QString templateNameOf(PrintForm form)
+{
+    switch (form) {
+    case PrintForm::Standard: return QStringLiteral("Меню-требованиеПродукты");
+    case PrintForm::Cook: return QStringLiteral("Меню-требование");
+    case PrintForm::Form299: return QStringLiteral("Меню-требование№299");
+    case PrintForm::Okud0504202: return QStringLiteral("Меню-требование (ОКУД 0504202)");
+    case PrintForm::None: break;
+    }
+    return {};
+}
+
+QString filePrefixOf(PrintForm form)
+{
+    switch (form) {
+    case PrintForm::Standard:
+    case PrintForm::Form299: return QStringLiteral("Меню-требование на ");
+    case PrintForm::Cook: return QStringLiteral("Меню-требование для повара на ");
+    case PrintForm::Okud0504202: return QStringLiteral("Меню-требование (ОКУД 0504202) на ");
+    case PrintForm::None: break;
+    }
+    return {};
+}
+
+double printFontSize(const char *key, double fallback)
+{
+    double size = 0;
+    const QString text = settings::text(QStringLiteral("User"), QString::fromLatin1(key));
+    return dao::parseNumber(text, &size) && size > 0 ? size : fallback;
+}
+
+wb::SaveResult printRequirement(dao::Database &db, PrintForm form, const PrintJob &job,
+                                const core::ProgramOptions &options, const wb::DesktopOpener &opener)
+{
+    wb::SaveResult result;
+    if (form == PrintForm::None)
+        return result;
+    status(Progress);
+
+    // The template.
+    const QString name = templateNameOf(form);
+    const QString templatePath =
+        QDir(programfolder::subfolder(QStringLiteral("Шаблоны"))).filePath(wb::templateFileName(name));
+    if (!QFileInfo::exists(templatePath)) {
+        prompts::message(QStringLiteral("Шаблон Меню-требования не найден! Он должен находиться в файле \"")
+                             + wb::templateFileName(name) + QStringLiteral("\" в папке \"Шаблоны\". Печать невозможна"),
+                         prompts::Icon::Warning);
+        return result;
+    }
+
+    // Someone to feed.
+    int consumers = 0;
+    try {
+        consumers = db.scalar(QStringLiteral("SELECT count(t.id) FROM quantity_eating AS q JOIN day_menu_point AS d "
+                                             "ON d.id = q.id_day_menu_point JOIN type_eating AS t "
+                                             "ON t.id = q.id_type_eating WHERE d.id_day_menu = ? AND q.quantity > 0"),
+                              {job.dayMenuId})
+                        .toInt();
+    } catch (const dao::Error &) {
+        consumers = 0;
+    }
+    if (consumers == 0) {
+        prompts::message(QStringLiteral("Печать невозможна! Нет активных типов довольствующихся!"), prompts::Icon::Warning);
+        return result;
+    }
+
+    // The workbook from the template; an unreadable template gives a blank book.
+    std::optional<wb::Workbook> book = wb::Workbook::load(templatePath);
+    if (!book)
+        book = wb::Workbook::blank();
+    if (!book->selectSheet(QStringLiteral("Лист1")))
+        book->activeSheet();
+
+    const QDate day = db.scalar(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?"), {job.dayMenuId}).toDate();
+    try {
+        switch (form) {
+        case PrintForm::Standard:
+            fillStandardRequirement(db, *book, job, options);
+            break;
+        default:
+            prompts::message(QStringLiteral("Эта форма меню-требования пока не печатается."), prompts::Icon::Warning);
+            return result;
+        }
+    } catch (const dao::Error &e) {
+        // Nothing half-made is kept or shown.
+        prompts::critical(QStringLiteral("Не удалось сформировать печатную форму меню-требования: ") + e.message());
+        status(QStringLiteral("Печатная форма меню-требования не выполнена."));
+        return result;
+    }
+    status(Progress + QStringLiteral("100%"));
+
+    result = wb::saveAndOpen(*book, wb::documentsFolder(programfolder::path()),
+                             filePrefixOf(form) + day.toString(QStringLiteral("dd.MM.yyyy")), opener);
+    core::showMainWindow();
+    if (result.saved) {
+        if (!job.quiet)
+            prompts::information(QStringLiteral("Печатная форма меню-требования выполнена и сохранена в файле \"")
+                                 + result.fileName + QStringLiteral("\"."));
+        status(QStringLiteral("Печатная форма меню-требования выполнена."));
+    } else {
+        prompts::information(QStringLiteral("Печатная форма меню-требования выполнена, но не сохранена в файле."));
+        status(QStringLiteral("Печатная форма меню-требования выполнена, но не сохранена."));
+    }
+    return result;
 }
 
 }  // namespace requirement

@@ -1,11 +1,22 @@
 #pragma once
-// The printed forms of a menu-requirement: what a print is given and the
-// print dispatch of the menu-requirement window.
+// The printed forms of a menu-requirement: the print frame they share (the
+// status texts, the template lookup, the consumer check, the workbook made
+// from the template, saving under the first free name of the form's prefix
+// and the result messages), the signature block every form ends with, and
+// the standard form.
 
 #include "core/options.h"
+#include "platform/workbook/printframe.h"
 #include "requirement/requirementwindow.h"
 
+#include <QtCore/QDate>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+#include <functional>
+
 namespace dao { class Database; }
+namespace wb { class Sheet; class Workbook; }
 
 namespace requirement {
 
@@ -19,7 +30,32 @@ struct PrintJob {
     bool quiet = false;      // no result message
 };
 
-// Prints the menu-requirement in the form given.
-void printRequirement(dao::Database &db, PrintForm form, const PrintJob &job, const core::ProgramOptions &options);
+// Template names and file-name prefixes of the forms.
+QString templateNameOf(PrintForm form);
+QString filePrefixOf(PrintForm form);
+
+// Prints the menu-requirement in the form given into a workbook saved in the
+// documents folder of the program folder (and opened, unless the opener
+// says otherwise). Reports through the prompt service and the status bar.
+wb::SaveResult printRequirement(dao::Database &db, PrintForm form, const PrintJob &job,
+                                const core::ProgramOptions &options, const wb::DesktopOpener &opener = {});
+
+// A person's name as the signatures show it: the surname, a blank and the
+// initials of the first name and the patronymic ("Иванов И.И."); nothing but
+// "Иванов " without a first name; empty without a surname.
+QString signatureName(const QVariant &surname, const QVariant &firstName, const QVariant &patronymic);
+
+// The signature block of every printed menu-requirement: rows row..row+9,
+// columns 2..26 of the sheet, names from the kitchen's INF row.
+void writeSignatureBlock(dao::Database &db, wb::Sheet &sheet, int row);
+
+// The general print font size, the setting "User"/"Schrif" (8 when missing or unreadable).
+double printFontSize(const char *key = "Schrif", double fallback = 8);
+
+// The content of the standard form on the sheet "Лист1" of a workbook made
+// from its template ("Меню-требованиеПродукты"). Throws dao::Error when the
+// database cannot be read.
+void fillStandardRequirement(dao::Database &db, wb::Workbook &book, const PrintJob &job,
+                             const core::ProgramOptions &options);
 
 }  // namespace requirement

@@ -1,0 +1,636 @@
+// The standard printed menu-requirement ("Меню-требованиеПродукты"): the
+// header and the consumer block in rows 1 to 14, then the table of dish rows
+// (a row a dish and consumer type, grouped by meal or dish category) and
+// product column pairs (grams of a portion and the total in the product's
+// unit), totals per consumer type and in all as formulas, and the
+// signature block. Also the signature block every form ends with.
+
+#include "core/mainwindow.h"
+#include "platform/dao/dao.h"
+#include "platform/settings.h"
+#include "platform/workbook/templates.h"
+#include "platform/workbook/workbook.h"
+#include "requirement/costs.h"
+#include "requirement/requirementprint.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QMap>
+
+#include <cmath>
+
+namespace requirement {
+
+namespace {
+
+const QString Progress = QStringLiteral("Идет создание печатной формы меню-требования...");
+
+QString varText(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+double number(const QVariant &v)
+{
+    return v.isNull() ? 0.0 : dao::numberValue(v);
+}
+
+// Writes a text in the given font size.
+void put(wb::Sheet &sh, int row, int column, const QString &text, double size)
+{
+    sh.setFontSize(wb::Range(row, column), size);
+    sh.setText(row, column, text);
+}
+
+void putNumber(wb::Sheet &sh, int row, int column, double value, double size)
+{
+    sh.setFontSize(wb::Range(row, column), size);
+    sh.setNumber(row, column, value);
+}
+
+// ---------------------------------------------------------------- the default template
+
+wb::Workbook buildStandardTemplate()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &sh = book.sheet(0);
+    sh.setDefaultColumnWidth(4);
+    sh.setColumnWidth(1, 3, 0.5);  // key columns, emptied by the print
+    sh.setColumnWidth(4, 6, 4);
+    sh.setColumnWidth(7, 8, 7);
+    sh.setText(1, 1, QStringLiteral("Учреждение"));
+    sh.setText(1, 22, QStringLiteral("Утверждаю:"));
+    sh.setText(2, 3, QStringLiteral("(наименование учреждения)"));
+    sh.setText(2, 25, QStringLiteral("(руководитель учреждения)"));
+    sh.setText(3, 14, QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ"));
+    sh.setBold(wb::Range(3, 14), true);
+    sh.setText(4, 20, QStringLiteral("№"));
+    sh.setText(4, 3, QStringLiteral("Довольствующиеся и стоимость питания"));
+    sh.setText(8, 14, QStringLiteral("на"));
+    sh.setNumberFormat(wb::Range(8, 16), QStringLiteral("dd.mm.yyyy"));
+    sh.setNumberFormat(wb::Range(5, 34), QStringLiteral("dd.mm.yyyy"));
+    sh.setText(12, 16, QStringLiteral("На сумму по плану:"));
+    sh.setText(13, 16, QStringLiteral("ИНН"));
+    const QList<std::pair<int, QString>> rows = {{6, QStringLiteral("Категория довольствующихся")},
+                                                 {8, QStringLiteral("Количество довольствующихся")},
+                                                 {10, QStringLiteral("Стоимость по плану на 1 чел.")},
+                                                 {11, QStringLiteral("Фактическая стоимость на 1 чел.")},
+                                                 {13, QStringLiteral("Стоимость по плану всего")},
+                                                 {14, QStringLiteral("Фактическая стоимость всего")}};
+    for (const auto &[row, text] : rows) {
+        const int last = row == 6 || row == 8 || row == 11 ? row + 1 : row;
+        sh.merge(wb::Range(row, 3, last, 6));
+        sh.setText(row, 3, text);
+        sh.setWrapText(wb::Range(row, 3), true);
+    }
+    sh.setFontSize(wb::Range(1, 1, 17, 40), 8);
+    sh.pageSetup().orientation = wb::PageSetup::Orientation::Landscape;
+    sh.pageSetup().fitToPages = true;
+    sh.pageSetup().fitHeight = 0;
+    return book;
+}
+
+const wb::DefaultTemplateRegistration kStandard(QStringLiteral("Меню-требованиеПродукты"), &buildStandardTemplate);
+
+// ---------------------------------------------------------------- the header
+
+void writeHeader(dao::Database &db, wb::Sheet &sh, int dayMenuId, const QDate &day, const QVariant &nom, double size)
+{
+    dao::Recordset inf = db.snapshot(QStringLiteral("SELECT Naim, FamDir, ImDir, OtchDir, okpo, INN FROM INF LIMIT 1"));
+    if (!inf.eof()) {
+        if (!inf.value(0).isNull())
+            put(sh, 1, 3, varText(inf.value(0)).replace(QStringLiteral("\r\n"), QStringLiteral(" ")), size);
+        put(sh, 1, 25, signatureName(inf.value(1), inf.value(2), inf.value(3)), size);
+    }
+    sh.merge(wb::Range(7, 32, 8, 33));
+    sh.setText(7, 32, QStringLiteral("ОКПО"));
+    sh.setHorizontalAlignment(wb::Range(7, 32), wb::HAlign::Center);
+    if (!inf.eof()) {
+        if (!inf.value(4).isNull())
+            sh.setText(7, 34, varText(inf.value(4)));
+        if (!inf.value(5).isNull())
+            sh.setText(13, 19, varText(inf.value(5)));
+    }
+    if (day.isValid()) {
+        sh.setFontSize(wb::Range(8, 16), size);
+        sh.setDate(8, 16, day);
+    }
+    sh.merge(wb::Range(5, 32, 6, 33));
+    sh.setText(5, 32, QStringLiteral("Дата"));
+    sh.setHorizontalAlignment(wb::Range(5, 32), wb::HAlign::Center);
+    if (day.isValid())
+        sh.setDate(5, 34, day);
+    if (!nom.isNull())
+        put(sh, 4, 21, varText(nom), size);
+    Q_UNUSED(dayMenuId);
+}
+
+// ---------------------------------------------------------------- the consumer block
+
+struct ConsumerBlock {
+    int headerTotalColumn = 19;  // R: the header's total cell in row 12
+    int totalColumn = 7;         // the first column of the total block
+};
+
+void mergeBlockRows(wb::Sheet &sh, int first, int last)
+{
+    for (const auto &[a, b] : {std::pair{6, 7}, {8, 9}, {10, 10}, {11, 12}, {13, 13}, {14, 14}})
+        sh.merge(wb::Range(a, first, b, last));
+}
+
+ConsumerBlock writeConsumerBlock(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const QDate &day,
+                                 const core::ProgramOptions &options, double size)
+{
+    const int d = options.roundingDigits;
+    auto rounded = [d](double v) { return dao::roundHalfEven(v, d); };
+    ConsumerBlock block;
+    if (job.grouping != 2) {
+        const double all = number(db.scalar(
+            QStringLiteral("SELECT sum(q) FROM (SELECT max(qe.quantity) AS q FROM quantity_eating AS qe "
+                           "JOIN day_menu_point AS d ON d.id = qe.id_day_menu_point JOIN type_eating AS t "
+                           "ON t.id = qe.id_type_eating WHERE d.id_day_menu = ? GROUP BY t.id)"),
+            {job.dayMenuId}));
+        sh.merge(wb::Range(4, 3, 5, 9));
+        mergeBlockRows(sh, 7, 9);
+        put(sh, 6, 6, QStringLiteral("Всего"), size);
+        putNumber(sh, 8, 7, all, size);
+        const double sum = number(db.scalar(QStringLiteral("SELECT SUM FROM day_menu WHERE id = ?"), {job.dayMenuId}));
+        putNumber(sh, 14, 7, sum, size);
+        if (all != 0)
+            putNumber(sh, 11, 7, rounded(sum / all), size);
+        sh.setFontSize(wb::Range(12, 19), size);
+        sh.setFormulaLocal(12, 19, QStringLiteral("=R14C7"));
+        wb::DrawExcelBorders(sh, wb::Range(4, 3, 14, 7));
+        return block;
+    }
+
+    int c = 7;
+    int R = 19;
+    QStringList sums[3];  // references of rows 8, 10 and 13
+    double actual = 0;
+    double consumers = 0;
+    auto makeRoom = [&] {
+        if (c > 12) {
+            sh.insertCellsShiftRight(wb::Range(1, c, 14, c + 1));
+            R += 2;
+        }
+    };
+    dao::Recordset types = db.snapshot(
+        QStringLiteral("SELECT t.id, t.shname, max(qe.quantity) FROM type_eating AS t JOIN quantity_eating AS qe "
+                       "ON qe.id_type_eating = t.id JOIN day_menu_point AS d ON d.id = qe.id_day_menu_point "
+                       "WHERE d.id_day_menu = ? GROUP BY t.id, t.shname ORDER BY t.id"),
+        {job.dayMenuId});
+    for (; !types.eof(); types.moveNext()) {
+        core::setStatusText(Progress);
+        makeRoom();
+        sh.merge(wb::Range(4, 3, 5, c + 1));
+        mergeBlockRows(sh, c, c + 1);
+        sh.setNumberFormat(wb::Range(6, c), QStringLiteral("@"));
+        put(sh, 6, c, varText(types.value(1)), size);
+        const int typeId = types.value(0).toInt();
+        const double n = double(qint64(number(types.value(2))));
+        putNumber(sh, 8, c, n, size);
+        sh.setFontSize(wb::Range(13, c), size);
+        sums[0] << QStringLiteral("R8C%1").arg(c);
+        sums[1] << QStringLiteral("R10C%1").arg(c);
+        sums[2] << QStringLiteral("R13C%1").arg(c);
+        const double cost = ComputePrintCost(db, typeId, day, job.requirementId, job.dayMenuId, options);
+        const QVariant planned = db.scalar(QStringLiteral("SELECT stoim FROM PLSTOIM WHERE id_type_eating = ? "
+                                                          "AND substr(pldate, 1, 10) <= ? ORDER BY pldate DESC LIMIT 1"),
+                                           {typeId, day.toString(Qt::ISODate)});
+        const double p = number(planned);
+        sh.setNumber(10, c, rounded(p));
+        core::setStatusText(Progress + QStringLiteral("3%"));
+        const double t = rounded(n * cost);
+        actual += t;
+        consumers += n;
+        putNumber(sh, 14, c, t, size);
+        putNumber(sh, 11, c, n != 0 ? rounded(t / n) : rounded(cost), size);
+        sh.setNumber(13, c, rounded(n * p));
+        c += 2;
+    }
+    // The total block.
+    makeRoom();
+    sh.merge(wb::Range(4, 3, 5, c + 1));
+    mergeBlockRows(sh, c, c + 1);
+    put(sh, 6, c, QStringLiteral("Всего"), size);
+    const int rows[3] = {8, 10, 13};
+    for (int i = 0; i < 3; ++i)
+        sh.setFormulaLocal(rows[i], c, QStringLiteral("=сумм(") + sums[i].join(QLatin1Char(';')) + QLatin1Char(')'));
+    sh.setFontSize(wb::Range(12, R), size);
+    sh.setFormulaLocal(12, R, QStringLiteral("=R13C%1").arg(c));
+    putNumber(sh, 14, c, actual, size);
+    if (consumers != 0)
+        putNumber(sh, 11, c, rounded(actual / consumers), size);
+    wb::DrawExcelBorders(sh, wb::Range(4, 3, 14, c));
+    block.headerTotalColumn = R;
+    block.totalColumn = c;
+    return block;
+}
+
+// ---------------------------------------------------------------- the table
+
+struct DishRow {
+    int cardId = 0;
+    int typeId = 0;
+    int groupId = 0;
+    QString dish;
+    QString typeName;
+    QString groupName;
+    QVariant output;
+};
+
+QList<DishRow> dishRows(dao::Database &db, const PrintJob &job, bool dishFirst)
+{
+    QList<DishRow> out;
+    if (job.grouping == 1) {
+        dao::Recordset rs = db.snapshot(
+            QStringLiteral("SELECT c.id, t.id, e.id, c.cname, t.shname, e.tname, o.output1 FROM day_menu_point AS d "
+                           "JOIN card_recipes AS c ON c.id = d.id_card_recipe JOIN type_meal AS e ON e.id = c.id_type_meal "
+                           "JOIN quantity_eating AS qe ON qe.id_day_menu_point = d.id JOIN type_eating AS t "
+                           "ON t.id = qe.id_type_eating JOIN output AS o ON o.id_card_recipe = c.id "
+                           "AND o.id_type_eating = t.id WHERE qe.quantity <> 0 AND d.id_day_menu = ? "
+                           "ORDER BY e.id, %1, d.id")
+                .arg(dishFirst ? QStringLiteral("c.id, t.id") : QStringLiteral("t.id, c.id")),
+            {job.dayMenuId});
+        for (; !rs.eof(); rs.moveNext())
+            out.append({rs.value(0).toInt(), rs.value(1).toInt(), rs.value(2).toInt(), varText(rs.value(3)),
+                        varText(rs.value(4)), varText(rs.value(5)), rs.value(6)});
+        return out;
+    }
+    dao::Recordset rs = db.snapshot(
+        QStringLiteral("SELECT c.id, t.id, e.id, c.cname, t.shname, e.ename, m.output FROM MENUTR_POINT AS m "
+                       "JOIN card_recipes AS c ON c.id = m.id_card JOIN eating AS e ON e.id = m.id_eating "
+                       "JOIN type_eating AS t ON t.id = m.id_type_eating WHERE t.status = -1 AND m.IDM = ? "
+                       "AND m.IDMP IN (SELECT max(m2.IDMP) FROM MENUTR_POINT AS m2 WHERE m2.IDM = ? "
+                       "GROUP BY m2.id_card, m2.output, m2.id_type_eating, m2.id_eating) ORDER BY e.id, %1")
+            .arg(dishFirst ? QStringLiteral("c.id, t.id") : QStringLiteral("t.id, c.id")),
+        {job.requirementId, job.requirementId});
+    for (; !rs.eof(); rs.moveNext())
+        out.append({rs.value(0).toInt(), rs.value(1).toInt(), rs.value(2).toInt(), varText(rs.value(3)),
+                    varText(rs.value(4)), varText(rs.value(5)), rs.value(6)});
+    return out;
+}
+
+void caption(wb::Sheet &sh, int row, int column, const QString &text, double size)
+{
+    put(sh, row, column, text, size);
+    sh.setBold(wb::Range(row, column), true);
+    sh.setHorizontalAlignment(wb::Range(row, column), wb::HAlign::Center);
+}
+
+// A merged, upright cell over rows a..b of a column.
+void upright(wb::Sheet &sh, int a, int b, int column, const QString &text, double size)
+{
+    sh.merge(wb::Range(a, column, b, column));
+    sh.setFontSize(wb::Range(a, column), size);
+    sh.setOrientation(wb::Range(a, column), 90);
+    sh.setHorizontalAlignment(wb::Range(a, column), wb::HAlign::Center);
+    sh.setText(a, column, text);
+}
+
+struct Product {
+    int id = 0;
+    QString name, unit, code;
+};
+
+void writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core::ProgramOptions &options,
+                int typeCount, double size)
+{
+    const int groupMT = settings::text(QStringLiteral("User"), QStringLiteral("GroupMT")).trimmed().toInt();
+    const bool dishFirst = groupMT != 0;
+    const QList<DishRow> rows = dishRows(db, job, groupMT == 1);
+    core::setStatusText(Progress + QStringLiteral("10%"));
+
+    // Dish rows from row 18, groups and inner runs merged.
+    const int first = 18;
+    const int n = int(rows.size());
+    auto innerKey = [dishFirst](const DishRow &r) { return dishFirst ? r.cardId : r.typeId; };
+    for (int i = 0; i < n; ++i) {
+        const int r = first + i;
+        const DishRow &row = rows[i];
+        if (dishFirst) {
+            sh.setNumberFormat(wb::Range(r, 6), QStringLiteral("@"));
+            put(sh, r, 6, row.typeName, size);
+        } else {
+            put(sh, r, 6, row.dish, size);
+            sh.setBold(wb::Range(r, 6), true);
+        }
+        sh.setNumber(r, 1, row.cardId);
+        sh.setNumber(r, 2, row.typeId);
+        QString portionsSql = QStringLiteral("SELECT max(q.quantity) FROM quantity_eating AS q JOIN day_menu_point AS d "
+                                             "ON d.id = q.id_day_menu_point WHERE q.id_type_eating = ? "
+                                             "AND d.id_day_menu = ? AND d.id_card_recipe = ?");
+        QVariantList params{row.typeId, job.dayMenuId, row.cardId};
+        if (job.grouping != 1) {
+            portionsSql += QStringLiteral(" AND d.id_eating = ?");
+            params.append(row.groupId);
+        }
+        const QVariant portions = db.scalar(portionsSql, params);
+        if (!portions.isNull())
+            putNumber(sh, r, 7, number(portions), size);
+        if (!row.output.isNull())
+            putNumber(sh, r, 8, number(row.output), size);
+        sh.setHorizontalAlignment(wb::Range(r, 7, r, 8), wb::HAlign::Center);
+    }
+    // Groups (column 3 the id, column 4 the name) and inner runs (column 5).
+    for (int i = 0; i < n;) {
+        int j = i;
+        while (j + 1 < n && rows[j + 1].groupId == rows[i].groupId)
+            ++j;
+        upright(sh, first + i, first + j, 4, rows[i].groupName, size);
+        sh.merge(wb::Range(first + i, 3, first + j, 3));
+        sh.setNumber(first + i, 3, rows[i].groupId);
+        for (int a = i; a <= j;) {
+            int b = a;
+            while (b + 1 <= j && innerKey(rows[b + 1]) == innerKey(rows[a]))
+                ++b;
+            if (dishFirst) {
+                upright(sh, first + a, first + b, 5, rows[a].dish, size);
+                sh.setBold(wb::Range(first + a, 5), true);
+            } else {
+                sh.setNumberFormat(wb::Range(first + a, 5), QStringLiteral("@"));
+                upright(sh, first + a, first + b, 5, rows[a].typeName, size);
+            }
+            a = b + 1;
+        }
+        i = j + 1;
+    }
+    caption(sh, 17, 5, dishFirst ? QStringLiteral("Наименование блюда") : QStringLiteral("Тип довольствующегося"), size);
+    caption(sh, 17, 6, dishFirst ? QStringLiteral("Тип довольствующегося") : QStringLiteral("Наименование блюда"), size);
+    caption(sh, 17, 4, QStringLiteral("Прием пищи"), size);
+    caption(sh, 17, 7, QStringLiteral("Количество порций"), size);
+    caption(sh, 17, 8, QStringLiteral("Выход - вес"), size);
+    sh.merge(wb::Range(15, 4, 15, 8));
+    caption(sh, 15, 4, QStringLiteral("Наименование продуктов"), size);
+    sh.merge(wb::Range(16, 4, 16, 8));
+    caption(sh, 16, 4, QStringLiteral("Ед. изм."), size);
+
+    const int D = first + n;  // the code row
+    if (n > 0) {
+        wb::DrawExcelBorders(sh, wb::Range(15, 3, D - 1, 6));
+        wb::DrawExcelBorders(sh, wb::Range(15, 7, D - 1, 8));
+    }
+    sh.merge(wb::Range(D, 4, D, 8));
+    put(sh, D, 4, QStringLiteral("Шифр продукта"), size);
+    sh.setHorizontalAlignment(wb::Range(D, 4), wb::HAlign::Center);
+    put(sh, D + 1, 4, QStringLiteral("Итого"), size);
+    sh.setHorizontalAlignment(wb::Range(D + 1, 4), wb::HAlign::Center);
+    sh.setOrientation(wb::Range(D + 1, 4), 90);
+    core::setStatusText(Progress + QStringLiteral("15%"));
+
+    // Consumer-type total labels and the grand total row.
+    struct Type {
+        int id;
+        QString name;
+    };
+    QList<Type> types;
+    for (dao::Recordset rs = db.snapshot(QStringLiteral("SELECT DISTINCT t.id, t.shname FROM quantity_eating AS q "
+                                                        "JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
+                                                        "JOIN type_eating AS t ON t.id = q.id_type_eating "
+                                                        "WHERE d.id_day_menu = ? AND q.quantity > 0 ORDER BY t.id"),
+                                         {job.dayMenuId});
+         !rs.eof(); rs.moveNext())
+        types.append({rs.value(0).toInt(), varText(rs.value(1))});
+    const int T = typeCount;
+    const int V = D + T + 1;
+    const int I = D + T + 2;
+    for (int t = 0; t < types.size() && t < T; ++t) {
+        const int r = D + 1 + t;
+        sh.merge(wb::Range(r, 5, r, 8));
+        sh.setNumberFormat(wb::Range(r, 5), QStringLiteral("@"));
+        put(sh, r, 5, types[t].name, size);
+        sh.setHorizontalAlignment(wb::Range(r, 5), wb::HAlign::Right);
+    }
+    sh.merge(wb::Range(D + 1, 4, V, 4));
+    sh.merge(wb::Range(V, 5, V, 8));
+    put(sh, V, 5, QStringLiteral("Всего"), size);
+    sh.setHorizontalAlignment(wb::Range(V, 5), wb::HAlign::Right);
+    wb::DrawExcelBorders(sh, wb::Range(D, 3, V, 8));
+
+    // Product column pairs.
+    QList<Product> products;
+    for (dao::Recordset rs = db.snapshot(QStringLiteral("SELECT DISTINCT trim(p.pname), p.id, trim(e.ename), trim(p.schif) "
+                                                        "FROM MENUTR_POINT AS m JOIN products AS p ON p.id = m.id_product "
+                                                        "JOIN ed_izmer AS e ON e.id = p.id_ed_izmer WHERE m.IDM = ? "
+                                                        "ORDER BY trim(p.pname), p.id"),
+                                         {job.requirementId});
+         !rs.eof(); rs.moveNext())
+        products.append({rs.value(1).toInt(), varText(rs.value(0)), varText(rs.value(2)), varText(rs.value(3))});
+    const double codeSize = printFontSize("Schrif2", 8);
+    const double totalSize = printFontSize("Schrif1", 0);  // 0: the cell keeps its size
+    QHash<int, int> columnOf;
+    for (int k = 0; k < products.size(); ++k) {
+        const int c = 9 + 2 * k;
+        columnOf.insert(products[k].id, c);
+        sh.merge(wb::Range(I, c, I, c + 1));
+        putNumber(sh, I, c, products[k].id, size);
+        sh.merge(wb::Range(15, c, 15, c + 1));
+        put(sh, 15, c, products[k].name, size);
+        sh.setHorizontalAlignment(wb::Range(15, c), wb::HAlign::Center);
+        sh.merge(wb::Range(16, c, 17, c + 1));
+        put(sh, 16, c, products[k].unit, size);
+        sh.setHorizontalAlignment(wb::Range(16, c), wb::HAlign::Center);
+        sh.merge(wb::Range(D, c, D, c + 1));
+        put(sh, D, c, QLatin1Char('\'') + products[k].code, codeSize);
+        sh.setHorizontalAlignment(wb::Range(D, c), wb::HAlign::Center);
+    }
+    const int L = 8 + 2 * int(products.size());
+    const bool portion = options.portionQuantity;
+    if (!portion)
+        for (int c = 9; c <= L; c += 2)
+            for (int r = first; r < D; ++r)
+                sh.merge(wb::Range(r, c, r, c + 1));
+    if (L >= 9) {
+        wb::DrawExcelBorders(sh, wb::Range(15, 4, 17, L));
+        if (n > 0)
+            wb::DrawExcelBorders(sh, wb::Range(first, 9, D - 1, L));
+        wb::DrawExcelBorders(sh, wb::Range(D, 9, D, L));
+        wb::DrawExcelBorders(sh, wb::Range(D + 1, 9, V, L));
+    }
+    core::setStatusText(Progress + QStringLiteral("80%"));
+
+    // Quantities: the lines of each dish row's dish, consumer type (and
+    // meal), several lines of one product added up.
+    for (int i = 0; i < n; ++i) {
+        const int r = first + i;
+        const DishRow &row = rows[i];
+        QString sql = QStringLiteral("SELECT id_product, kol, kolN, kolv, kolNv FROM MENUTR_POINT WHERE IDM = ? "
+                                     "AND id_type_eating = ? AND id_card = ?");
+        QVariantList params{job.requirementId, row.typeId, row.cardId};
+        if (job.grouping != 1) {
+            sql += QStringLiteral(" AND id_eating = ?");
+            params.append(row.groupId);
+        }
+        QMap<int, std::pair<double, double>> sums;  // column: portion, total
+        for (dao::Recordset rs = db.snapshot(sql + QStringLiteral(" ORDER BY IDMP"), params); !rs.eof(); rs.moveNext()) {
+            const int c = columnOf.value(rs.value(0).toInt(), 0);
+            if (c == 0)
+                continue;
+            auto &s = sums[c];
+            s.first += number(rs.value(job.gross ? 1 : 2));
+            s.second += number(rs.value(job.gross ? 3 : 4));
+        }
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+            const int c = it.key();
+            sh.setFontSize(wb::Range(r, c), size);
+            if (!portion) {
+                sh.setNumber(r, c, it.value().second);
+                sh.setBold(wb::Range(r, c), true);
+                if (totalSize > 0)
+                    sh.setFontSize(wb::Range(r, c), totalSize);
+            } else {
+                sh.setNumber(r, c, it.value().first);
+                sh.setNumber(r, c + 1, it.value().second);
+                sh.setHorizontalAlignment(wb::Range(r, c + 1), wb::HAlign::Right);
+                sh.setBold(wb::Range(r, c + 1), true);
+                if (totalSize > 0)
+                    sh.setFontSize(wb::Range(r, c + 1), totalSize);
+            }
+            sh.setHorizontalAlignment(wb::Range(r, c), wb::HAlign::Right);
+        }
+    }
+
+    // Totals per consumer type and in all, as formulas.
+    const int step = portion ? 1 : 2;
+    for (int t = 0; t < types.size() && t < T; ++t) {
+        const int r = D + 1 + t;
+        for (int c = 9; c <= L; c += step) {
+            if (!portion)
+                sh.merge(wb::Range(r, c, r, c + 1));
+            sh.setFontSize(wb::Range(r, c), !portion || c % 2 == 0 ? codeSize : size);
+            QStringList refs;
+            for (int i = 0; i < n; ++i)
+                if (rows[i].typeId == types[t].id)
+                    refs << QStringLiteral("R%1C%2").arg(first + i).arg(c);
+            if (!refs.isEmpty())
+                sh.setFormulaLocal(r, c, QLatin1Char('=') + refs.join(QStringLiteral(" +")) + QLatin1Char(' '));
+            sh.setHorizontalAlignment(wb::Range(r, c), wb::HAlign::Right);
+        }
+    }
+    core::setStatusText(Progress + QStringLiteral("95%"));
+    for (int c = 9; c <= L && T > 0; c += step) {
+        if (!portion)
+            sh.merge(wb::Range(V, c, V, c + 1));
+        sh.setFontSize(wb::Range(V, c), !portion || c % 2 == 0 ? codeSize : size);
+        QStringList refs;
+        for (int r = D + 1; r <= D + T; ++r)
+            refs << QStringLiteral("R%1C%2").arg(r).arg(c);
+        sh.setFormulaLocal(V, c, QStringLiteral("=СУММ(") + refs.join(QLatin1Char('+')) + QLatin1Char(')'));
+        sh.setHorizontalAlignment(wb::Range(V, c), wb::HAlign::Right);
+    }
+
+    // The keys go: card ids, the consumer-type column and the product id row.
+    for (int r = first; r < D; ++r)
+        sh.setText(r, 1, QString());
+    sh.deleteColumns(2);
+    sh.deleteRows(I);
+    writeSignatureBlock(db, sh, D + T + 2);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- signatures
+
+QString signatureName(const QVariant &surname, const QVariant &firstName, const QVariant &patronymic)
+{
+    if (surname.isNull())
+        return {};
+    QString text = surname.toString() + QLatin1Char(' ');
+    if (!firstName.isNull()) {
+        text += firstName.toString().left(1).toUpper() + QLatin1Char('.');
+        if (!patronymic.isNull())
+            text += patronymic.toString().left(1).toUpper() + QLatin1Char('.');
+    }
+    return text;
+}
+
+void writeSignatureBlock(dao::Database &db, wb::Sheet &sh, int R)
+{
+    const double size = printFontSize();
+    struct Person {
+        QString caption;
+        const char *fields[3];
+        int row;      // offset from R
+        int height;   // rows of the caption, line and name
+        bool right;
+    };
+    const Person people[] = {
+        {QStringLiteral("Бухгалтер"), {"FamB", "ImB", "OtchB"}, 0, 2, false},
+        {QStringLiteral("Врач (диетсестра)"), {"FamMS", "ImMS", "OtchMS"}, 3, 2, false},
+        {QStringLiteral("Ответственный исполнитель"), {"FamMat", "ImMat", "OtchMat"}, 6, 3, false},
+        {QStringLiteral("Повар"), {"FamP", "ImP", "OtchP"}, 0, 2, true},
+        {QStringLiteral("Кладовщик"), {"FamK", "ImK", "OtchK"}, 3, 2, true},
+    };
+    QStringList fields;
+    for (const Person &p : people)
+        for (const char *f : p.fields)
+            fields << QString::fromLatin1(f);
+    std::optional<dao::Recordset> inf;
+    try {
+        inf.emplace(db.snapshot(QStringLiteral("SELECT ") + fields.join(QStringLiteral(", "))
+                                + QStringLiteral(" FROM INF LIMIT 1")));
+    } catch (const dao::Error &) {
+        inf.reset();  // no names: the lines and hints are drawn all the same
+    }
+    sh.updateStyle(wb::Range(R, 2, R + 6, 4), [](wb::CellStyle &s) {
+        s.hAlign = wb::HAlign::Right;
+        s.vAlign = wb::VAlign::Bottom;
+    });
+    sh.updateStyle(wb::Range(R, 15, R + 6, 17), [](wb::CellStyle &s) {
+        s.hAlign = wb::HAlign::Right;
+        s.vAlign = wb::VAlign::Bottom;
+    });
+    auto signLine = [&sh](const wb::Range &range) {
+        sh.merge(range);
+        sh.setBorder(range, wb::Edge::Bottom, wb::LineStyle::Continuous, wb::BorderWeight::Thin);
+    };
+    for (int i = 0; i < 5; ++i) {
+        const Person &p = people[i];
+        const int top = R + p.row;
+        const int bottom = top + p.height - 1;
+        const int base = p.right ? 15 : 2;  // caption 2-4 / 15-17, line 5-8 / 18-21, name 9-13 / 22-26
+        sh.merge(wb::Range(top, base, bottom, base + 2));
+        sh.setText(top, base, p.caption);
+        sh.setWrapText(wb::Range(top, base), true);
+        sh.setFontSize(wb::Range(top, base), size);
+        signLine(wb::Range(top, base + 3, bottom, base + 6));
+        const wb::Range name(top, base + 7, bottom, p.right ? 26 : 13);
+        signLine(name);
+        if (inf && !inf->eof())
+            sh.setText(top, base + 7,
+                       signatureName(inf->value(3 * i), inf->value(3 * i + 1), inf->value(3 * i + 2)));
+        sh.updateStyle(wb::Range(top, base + 7), [size](wb::CellStyle &s) {
+            s.fontSize = size;
+            s.hAlign = wb::HAlign::Left;
+            s.vAlign = wb::VAlign::Bottom;
+        });
+        const int hint = bottom + 1;
+        sh.merge(wb::Range(hint, base + 4, hint, base + 5));
+        put(sh, hint, base + 4, QStringLiteral("(подпись)"), size);
+        put(sh, hint, base + 8, QStringLiteral("(расшифровка подписи)"), size);
+    }
+}
+
+// ---------------------------------------------------------------- the standard form
+
+void fillStandardRequirement(dao::Database &db, wb::Workbook &book, const PrintJob &job,
+                             const core::ProgramOptions &options)
+{
+    wb::Sheet &sh = book.activeSheet();
+    const double size = printFontSize();
+    dao::Recordset day = db.snapshot(QStringLiteral("SELECT ddate, nom FROM day_menu WHERE id = ?"), {job.dayMenuId});
+    const QDate date = day.eof() ? QDate() : day.value(0).toDate();
+    writeHeader(db, sh, job.dayMenuId, date, day.eof() ? QVariant() : day.value(1), size);
+    const int typeCount = db.scalar(QStringLiteral("SELECT count(DISTINCT t.id) FROM quantity_eating AS q "
+                                                   "JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
+                                                   "JOIN type_eating AS t ON t.id = q.id_type_eating "
+                                                   "WHERE d.id_day_menu = ? AND q.quantity > 0"),
+                                    {job.dayMenuId})
+                              .toInt();
+    core::setStatusText(Progress + QStringLiteral("1%"));
+    writeConsumerBlock(db, sh, job, date, options, size);
+    writeTable(db, sh, job, options, typeCount, size);
+    sh.setWrapText(wb::Range::columns(8, 9), true);
+}
+
+}  // namespace requirement

@@ -1,0 +1,231 @@
+// The printed menu-requirement: the print frame (template lookup, consumer
+// check, free file names), the standard form read back from the saved
+// workbook (header, consumer block with its inserted columns, dish rows,
+// product columns, formula totals) and the signature block.
+#include "platform/programfolder.h"
+#include "platform/settings.h"
+#include "platform/workbook/templates.h"
+#include "platform/workbook/workbook.h"
+#include "requirement/requirementfixture.h"
+#include "requirement/requirementprint.h"
+#include "requirement/workingcopy.h"
+#include "support/scriptedprompts.h"
+#include "support/testenv.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtTest/QTest>
+
+using namespace reqtest;
+using requirement::PrintForm;
+using requirement::PrintJob;
+
+namespace {
+
+const QString Names[] = {"А", "Б", "В", "Г"};
+
+// Day menu 1 of 10.03.2024 grouped by meals with `types` consumer types of
+// 10, 20, 30 ... consumers and a planned cost of 50 a consumer; the kitchen's
+// INF row. Returns the saved menu-requirement.
+int printableDay(dao::Database &db, int types)
+{
+    kitchen(db);
+    for (int t = 3; t <= types; ++t) {
+        db.execute("INSERT INTO type_eating (id, shname, status, id_type_menu) VALUES (?, ?, -1, 1)", {t, Names[t - 1]});
+        output(db, 1, t, 100);
+    }
+    dayMenu(db, 1, "2024-03-10", 10, types >= 2 ? 20 : 0, "15");
+    const int point = db.scalar("SELECT id FROM day_menu_point WHERE id_day_menu = 1").toInt();
+    for (int t = 3; t <= types; ++t)
+        db.execute("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?, ?, ?)",
+                   {point, t, 10 * t});
+    for (int t = 1; t <= types; ++t)
+        db.execute("INSERT INTO PLSTOIM (id_type_eating, pldate, stoim) VALUES (?, '2024-01-01', 50)", {t});
+    db.execute("UPDATE products SET schif = '007' WHERE id = 1");
+    db.execute("INSERT INTO INF (IDLU, Naim, FamDir, ImDir, OtchDir, okpo, INN, FamB, ImB, OtchB, FamP, ImP, OtchP, "
+               "FamK, ImK) VALUES (1, 'Школа №1', 'Петров', 'пётр', 'петрович', '123', '456', 'Иванов', 'Иван', "
+               "'Иванович', 'Сидоров', 'Семён', NULL, 'Козлов', NULL)");
+    const core::ProgramOptions options = warehouseOptions();
+    const auto copy = requirement::calculateWorkingRequirement(db, 1, options);
+    requirement::SaveRequest save;
+    save.dayMenuId = 1;
+    save.workId = copy.workId;
+    return requirement::saveWorkingRequirement(db, save, options);
+}
+
+PrintJob jobFor(int requirementId)
+{
+    PrintJob job;
+    job.dayMenuId = 1;
+    job.requirementId = requirementId;
+    job.grouping = 2;
+    job.quiet = true;
+    return job;
+}
+
+double result(const wb::Sheet &sh, int row, int column)
+{
+    return sh.formulaResult(row, column).value_or(-1);
+}
+
+bool noOpen(const QString &)
+{
+    return true;
+}
+
+}  // namespace
+
+class TestRequirementPrint : public QObject {
+    Q_OBJECT
+
+private slots:
+    void signatureNames_data()
+    {
+        QTest::addColumn<QVariant>("surname");
+        QTest::addColumn<QVariant>("first");
+        QTest::addColumn<QVariant>("patronymic");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("full") << QVariant("Иванов") << QVariant("иван") << QVariant("иванович") << "Иванов И.И.";
+        QTest::newRow("no patronymic") << QVariant("Иванов") << QVariant("Иван") << QVariant() << "Иванов И.";
+        QTest::newRow("no first name") << QVariant("Иванов") << QVariant() << QVariant("Иванович") << "Иванов ";
+        QTest::newRow("empty first name") << QVariant("Иванов") << QVariant("") << QVariant() << "Иванов .";
+        QTest::newRow("no surname") << QVariant() << QVariant("Иван") << QVariant("Иванович") << "";
+    }
+    void signatureNames()
+    {
+        QFETCH(QVariant, surname);
+        QFETCH(QVariant, first);
+        QFETCH(QVariant, patronymic);
+        QFETCH(QString, text);
+        QCOMPARE(requirement::signatureName(surname, first, patronymic), text);
+    }
+
+    // The consumer block grows by a column pair a consumer type; from the
+    // fourth pair on columns are inserted, moving the header's total cell.
+    void standardConsumerBlock_data()
+    {
+        QTest::addColumn<int>("types");
+        QTest::addColumn<int>("totalBlock");
+        QTest::addColumn<int>("headerTotal");
+        QTest::newRow("2 types") << 2 << 11 << 19;
+        QTest::newRow("3 types") << 3 << 13 << 21;
+        QTest::newRow("4 types") << 4 << 15 << 23;
+    }
+    void standardConsumerBlock()
+    {
+        QFETCH(int, types);
+        QFETCH(int, totalBlock);
+        QFETCH(int, headerTotal);
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        const int saved = printableDay(*db, types);
+        wb::Workbook book = *wb::defaultTemplate(QStringLiteral("Меню-требованиеПродукты"));
+        requirement::fillStandardRequirement(*db, book, jobFor(saved), warehouseOptions());
+        const wb::Sheet &sh = book.sheet(0);
+
+        // The print ends by deleting its key column 2: every column named
+        // while it was written stands one to the left in the workbook.
+        auto at = [](int column) { return column - 1; };
+        int consumers = 0;
+        for (int t = 0; t < types; ++t) {
+            const int c = at(7 + 2 * t);
+            QCOMPARE(sh.text(6, c), Names[t]);
+            QCOMPARE(sh.value(8, c).toInt(), 10 * (t + 1));
+            QCOMPARE(sh.value(13, c).toDouble(), 500.0 * (t + 1));  // planned: consumers x 50
+            consumers += 10 * (t + 1);
+        }
+        QCOMPARE(sh.text(6, at(totalBlock)), QStringLiteral("Всего"));
+        QCOMPARE(result(sh, 8, at(totalBlock)), double(consumers));
+        QCOMPARE(result(sh, 10, at(totalBlock)), 50.0 * types);
+        QCOMPARE(result(sh, 13, at(totalBlock)), 50.0 * consumers);
+        QCOMPARE(result(sh, 12, at(headerTotal)), 50.0 * consumers);
+        // The header moved with the inserted columns.
+        QCOMPARE(sh.text(13, at(headerTotal)), QStringLiteral("456"));
+        QCOMPARE(sh.text(4, at(21 + headerTotal - 19)), QStringLiteral("15"));
+        QCOMPARE(sh.text(7, at(34 + headerTotal - 19)), QStringLiteral("123"));
+        QCOMPARE(sh.text(1, at(3)), QStringLiteral("Школа №1"));
+        QCOMPARE(sh.text(1, at(25 + headerTotal - 19)), QStringLiteral("Петров П.П."));
+    }
+
+    // The table: a dish row a consumer type, the product's pair (grams of a
+    // portion, the total in kilograms), two lines of one product added up,
+    // the totals as formulas, then the signature block.
+    void standardTable()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        const int saved = printableDay(*db, 2);
+        // A second line of flour for type "А" in the same dish and meal.
+        db->execute("INSERT INTO MENUTR_POINT (IDM, id_product, id_type_eating, id_eating, id_card, kol, kolN, kolv, "
+                    "kolNv, output) VALUES (?, 1, 1, 1, 1, 25, 20, 0.25, 0.2, 100)",
+                    {saved});
+        wb::Workbook book = *wb::defaultTemplate(QStringLiteral("Меню-требованиеПродукты"));
+        requirement::fillStandardRequirement(*db, book, jobFor(saved), warehouseOptions());
+        const wb::Sheet &sh = book.sheet(0);
+
+        // After the key column went, the left block is columns 2..7 and the pair 8..9.
+        QCOMPARE(sh.text(17, 3), QStringLiteral("Прием пищи"));
+        QCOMPARE(sh.text(18, 3), QStringLiteral("Обед"));
+        QCOMPARE(sh.text(18, 4), QStringLiteral("А"));
+        QCOMPARE(sh.text(19, 4), QStringLiteral("Б"));
+        QCOMPARE(sh.text(18, 5), QStringLiteral("Блины"));
+        QCOMPARE(sh.value(18, 6).toInt(), 10);  // portions
+        QCOMPARE(sh.value(19, 6).toInt(), 20);
+        QCOMPARE(sh.text(15, 8), QStringLiteral("Мука"));
+        QCOMPARE(sh.text(16, 8), QStringLiteral("кг"));
+        QCOMPARE(sh.text(20, 8), QStringLiteral("007"));
+        QCOMPARE(sh.value(18, 8).toDouble(), 100.0);  // 80 + 20 net grams
+        QCOMPARE(sh.value(18, 9).toDouble(), 1.0);    // 0.8 + 0.2 kg
+        QCOMPARE(sh.value(19, 9).toDouble(), 1.6);
+        QCOMPARE(sh.text(21, 4), QStringLiteral("А"));
+        QCOMPARE(result(sh, 21, 9), 1.0);
+        QCOMPARE(result(sh, 22, 9), 1.6);
+        QCOMPARE(sh.text(23, 4), QStringLiteral("Всего"));
+        QCOMPARE(result(sh, 23, 9), 2.6);
+        QCOMPARE(result(sh, 23, 8), 180.0);
+        QVERIFY(sh.text(18, 1).isEmpty());
+        // The signature block right under the table: rows 24..33.
+        QCOMPARE(sh.text(24, 2), QStringLiteral("Бухгалтер"));
+        QCOMPARE(sh.text(24, 9), QStringLiteral("Иванов И.И."));
+        QCOMPARE(sh.text(24, 22), QStringLiteral("Сидоров С."));
+        QCOMPARE(sh.text(27, 22), QStringLiteral("Козлов "));
+        QCOMPARE(sh.text(33, 6), QStringLiteral("(подпись)"));
+    }
+
+    // The frame: a missing template or nobody to feed stops the print with its
+    // message; saved workbooks take the first free name of the form.
+    void frameMessagesAndFreeNames()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        const int saved = printableDay(*db, 2);
+        const PrintJob job = jobFor(saved);
+        const core::ProgramOptions options = warehouseOptions();
+
+        QVERIFY(!requirement::printRequirement(*db, PrintForm::Standard, job, options, noOpen).saved);
+        QCOMPARE(prompts->lastText(), QStringLiteral("Шаблон Меню-требования не найден! Он должен находиться в файле "
+                                                     "\"Меню-требованиеПродукты.xlsx\" в папке \"Шаблоны\". Печать "
+                                                     "невозможна"));
+
+        wb::writeMissingTemplates(programfolder::subfolder(QStringLiteral("Шаблоны")));
+        QDir().mkpath(programfolder::subfolder(QStringLiteral("Документы")));
+        const wb::SaveResult first = requirement::printRequirement(*db, PrintForm::Standard, job, options, noOpen);
+        QVERIFY(first.saved);
+        QCOMPARE(first.fileName, QStringLiteral("Меню-требование на 10.03.2024.xlsx"));
+        const wb::SaveResult second = requirement::printRequirement(*db, PrintForm::Standard, job, options, noOpen);
+        QCOMPARE(second.fileName, QStringLiteral("Меню-требование на 10.03.2024 (1).xlsx"));
+        const auto book = wb::Workbook::load(second.path);
+        QVERIFY(book);
+        QCOMPARE(book->sheet(0).text(15, 8), QStringLiteral("Мука"));
+
+        db->execute("UPDATE quantity_eating SET quantity = 0");
+        QVERIFY(!requirement::printRequirement(*db, PrintForm::Standard, job, options, noOpen).saved);
+        QCOMPARE(prompts->lastText(), QStringLiteral("Печать невозможна! Нет активных типов довольствующихся!"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRequirementPrint)
+#include "tst_requirement_print.moc"
