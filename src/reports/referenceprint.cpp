@@ -111,13 +111,15 @@ bool askWithoutTemplate(const QString &text)
 
 // The workbook of a print: its template, or a blank one when the template
 // is missing or cannot be read.
-wb::Workbook openPrintBook(const QString &path, bool useTemplate, const PrintEnvironment &env)
+// useTemplate is cleared when the blank one is taken.
+wb::Workbook openPrintBook(const QString &path, bool &useTemplate, const PrintEnvironment &env)
 {
     if (useTemplate) {
         QString error;
         if (std::optional<wb::Workbook> book = wb::Workbook::load(path, &error))
             return std::move(*book);
         say(env, QStringLiteral("Создаем рабочий лист"));
+        useTemplate = false;
     }
     return wb::Workbook::blank();
 }
@@ -348,9 +350,10 @@ int fillListSheet(wb::Sheet &sheet, const ListPrintSource &source, dao::Database
 {
     const int k = source.kind;
     const PrintedList &list = source.printedList();
-    int N = PrintColumnCounts(k);
-    const int R = PrintRowNumbers(k);
     const int U = int(source.masterCaptions.size()) + 1;
+    // A list without columns of its own in the print table prints every column it shows.
+    int N = PrintColumnCounts(k) > 0 ? PrintColumnCounts(k) : U - 1;
+    const int R = PrintRowNumbers(k);
     const bool formRows = k == core::kind::FryingFatUse && !noTemplate;
 
     // Kind 38: one column per calculated vitamin from column 7.
@@ -644,7 +647,7 @@ PrintOutcome PrintSeasonalLosses(const ListPrintSource &source, dao::Database &d
         return out;
     }
     const QString path = templatePath(env.programFolder, seasonalTemplateName(all));
-    const bool useTemplate = QFileInfo::exists(path);
+    bool useTemplate = QFileInfo::exists(path);
     if (!useTemplate &&
         !askWithoutTemplate(QStringLiteral("Шаблон справочника не найден! Он должен находиться в файле \"") +
                             wb::templateFileName(seasonalTemplateName(all)) +

@@ -159,6 +159,54 @@ private slots:
         QCOMPARE(sheet.value(1, 1).toString(), core::WindowCaptions(core::kind::Units).remove(QLatin1Char(':')));
     }
 
+    // A list window without columns of its own in the print table prints every column it shows.
+    void kindsWithoutPrintColumns_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("firstColumn");
+        QTest::newRow("consumer counts, no row numbers") << int(core::kind::ConsumerCounts) << 1;
+        QTest::newRow("norm lines, row numbers") << int(core::kind::NormLines) << 2;
+    }
+    void kindsWithoutPrintColumns()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, firstColumn);
+        Fixture f;
+        wb::Workbook book = wb::Workbook::blank();
+        wb::Sheet &sheet = book.activeSheet();
+        QCOMPARE(fillListSheet(sheet, source(kind, 3, rowsNamed(2, 3)), f.db, false), 2);
+        QCOMPARE(sheet.value(4, firstColumn).toString(), QStringLiteral("r1"));
+        QCOMPARE(sheet.value(5, firstColumn + 2).toString(), QStringLiteral("r2-3"));
+    }
+
+    // The frying-fat form puts its rows under its numbered columns (row 6 on);
+    // a template that cannot be read gives a blank sheet with the general layout.
+    void fryingFatForm()
+    {
+        Fixture f;
+        Printing p(f);
+        setColumnChoiceHook([](ColumnChoice &) { return true; });
+        const ListPrintSource s = source(core::kind::FryingFatUse, 9, rowsNamed(2, 9));
+        PrintOutcome out = printReferenceBook(s, *f.db, p.env);
+        QVERIFY(out.saved.saved);
+        reportstest::XlsxSheet x = readFirstSheet(out.saved.path);
+        QCOMPARE(x.number("C5"), 3.0);
+        QCOMPARE(x.text("A6"), QStringLiteral("r1"));
+        QVERIFY(x.cells["A6"].isText());
+
+        QFile broken(templatePath(f.folder(), templateBaseName(core::kind::FryingFatUse)));
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("not a workbook");
+        broken.close();
+        out = printReferenceBook(s, *f.db, p.env);
+        setColumnChoiceHook({});
+        QVERIFY(out.saved.saved);
+        QVERIFY(p.statuses.contains(QStringLiteral("Создаем рабочий лист")));
+        x = readFirstSheet(out.saved.path);
+        QCOMPARE(x.text("A4"), QStringLiteral("r1"));
+        QVERIFY(!x.has("A6"));
+    }
+
     // The user's column choice removes printed columns; the frame follows.
     void columnMask_data()
     {
