@@ -26,6 +26,7 @@
 #include "platform/prompts.h"
 #include "platform/workbook/printframe.h"
 #include "platform/workbook/templates.h"
+#include "reports/designedprint.h"
 #include "reports/referenceprint.h"
 #include "requirement/posting.h"
 #include "requirement/requirement.h"
@@ -114,6 +115,7 @@ int main(int argc, char **argv)
     warehouse::registerWarehouse();
     requirement::registerRequirement();
     ordering::registerOrdering();
+    reports::registerDesignedPrints();
     {
         // The document window reaches the menu-requirements through these.
         warehouse::RequirementHooks &h = warehouse::requirementHooks();

@@ -1,0 +1,75 @@
+#include "reports/designedprint.h"
+
+#include "platform/dao/dao.h"
+#include "platform/programfolder.h"
+#include "platform/prompts.h"
+#include "platform/workbook/templates.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+namespace reports {
+
+PrintTarget &printTarget()
+{
+    static PrintTarget target;
+    return target;
+}
+
+wb::Workbook openFormTemplate(const QString &templateName, const QString &programFolder)
+{
+    const QString folder = programFolder.isEmpty() ? programfolder::path() : programFolder;
+    const QString path = QDir(folder).filePath(QStringLiteral("Шаблоны/") + wb::templateFileName(templateName));
+    if (QFileInfo::exists(path))
+        if (std::optional<wb::Workbook> book = wb::Workbook::load(path); book && book->sheetCount() > 0)
+            return std::move(*book);
+    if (std::optional<wb::Workbook> book = wb::defaultTemplate(templateName))
+        return std::move(*book);
+    return wb::Workbook::blank();
+}
+
+wb::SaveResult runDesignedPrint(const QString &templateName, const QString &baseName,
+                                const std::function<bool(wb::Workbook &)> &fill, const PrintTarget &target)
+{
+    const QString folder = target.programFolder.isEmpty() ? programfolder::path() : target.programFolder;
+    wb::Workbook book = openFormTemplate(templateName, folder);
+    bool filled = false;
+    try {
+        filled = fill(book);
+    } catch (const dao::Error &e) {
+        prompts::critical(QStringLiteral("Печатная форма не создана: ошибка чтения данных.\n") + e.message());
+        return {};
+    }
+    if (!filled)
+        return {};
+    book.setActiveSheet(0);
+    wb::SaveResult result = wb::saveAndOpen(book, wb::documentsFolder(folder), baseName, target.opener);
+    if (result.saved)
+        prompts::information(QStringLiteral("Печатная форма выполнена и сохранена в файле \"") + result.fileName +
+                             QStringLiteral("\"."));
+    else
+        prompts::warning(QStringLiteral("Печатная форма выполнена, но не сохранена в файле.") +
+                         (result.error.isEmpty() ? QString() : QLatin1Char('\n') + result.error));
+    return result;
+}
+
+void putNumber(wb::Sheet &sheet, int row, int column, double value, int digits)
+{
+    sheet.setNumber(row, column, dao::roundHalfEven(value, digits));
+    sheet.setNumberFormat(wb::Range(row, column),
+                          digits > 0 ? QStringLiteral("0.") + QString(digits, QLatin1Char('0')) : QStringLiteral("0"));
+}
+
+void putHeader(wb::Sheet &sheet, const wb::Range &range, const QString &text)
+{
+    if (!range.isSingleCell())
+        sheet.merge(range);
+    sheet.setText(range.top, range.left, text);
+    sheet.setBold(range, true);
+    sheet.setWrapText(range, true);
+    sheet.setHorizontalAlignment(range, wb::HAlign::Center);
+    sheet.setVerticalAlignment(range, wb::VAlign::Center);
+    wb::DrawExcelBorders(sheet, range);
+}
+
+}  // namespace reports

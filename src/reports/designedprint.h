@@ -1,0 +1,45 @@
+#pragma once
+// The frame of the prints whose forms this program designs itself (cards,
+// statements, journals): the form's template from "Шаблоны" (our own default
+// when the file is missing or unreadable), the sheet filled by the print,
+// the workbook saved under the first free name in "Документы", opened with
+// the desktop's program, and the result told to the user.
+
+#include "platform/workbook/printframe.h"
+#include "platform/workbook/workbook.h"
+
+#include <QtCore/QString>
+
+#include <functional>
+
+namespace reports {
+
+// Where a designed print goes: the program folder ("Шаблоны", "Документы")
+// and the opener of the saved file. Empty: the program's own.
+struct PrintTarget {
+    QString programFolder;
+    wb::DesktopOpener opener;
+};
+// The target the commands use; tests point it at their own folder.
+PrintTarget &printTarget();
+
+// The workbook of a form: its template file in "Шаблоны" when it can be read,
+// else the registered default, else a blank book.
+wb::Workbook openFormTemplate(const QString &templateName, const QString &programFolder);
+
+// Opens the template, fills it and saves it under the base name; reports
+// "Печатная форма ... выполнена и сохранена в файле "..."." (or that it was not
+// saved). A fill that answers false has said why already: nothing is saved.
+wb::SaveResult runDesignedPrint(const QString &templateName, const QString &baseName,
+                                const std::function<bool(wb::Workbook &)> &fill, const PrintTarget &target = printTarget());
+
+// Shared cell helpers of the forms.
+// A number rounded half to even to `digits` decimals with a format showing them.
+void putNumber(wb::Sheet &sheet, int row, int column, double value, int digits);
+// A bold, centred, wrapped, framed table header on a range.
+void putHeader(wb::Sheet &sheet, const wb::Range &range, const QString &text);
+
+// Registers every designed print under its command id.
+void registerDesignedPrints();
+
+}  // namespace reports

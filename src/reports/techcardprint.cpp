@@ -1,0 +1,342 @@
+#include "reports/techcardprint.h"
+
+#include "cards/cardmodel.h"
+#include "core/dbhelpers.h"
+#include "core/lookuplists.h"
+#include "costing/composition.h"
+#include "costing/vitamins.h"
+#include "platform/dao/dao.h"
+#include "platform/prompts.h"
+#include "platform/workbook/templates.h"
+
+namespace reports {
+
+namespace {
+
+constexpr int kName = 2;       // B
+constexpr int kFirstGroup = 3; // C: gross and net of the first group
+
+const QString kTitle = QStringLiteral("ТЕХНОЛОГИЧЕСКАЯ КАРТА № ");
+
+wb::Workbook buildCardTemplate(const QString &subtitle)
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &sh = book.activeSheet();
+    sh.setName(QStringLiteral("Карта"));
+    sh.setColumnWidth(1, 5);
+    sh.setColumnWidth(kName, 38);
+    sh.setColumnWidth(kFirstGroup, kFirstGroup + 11, 10);
+    sh.setText(techcard::TitleRow, 1, kTitle);
+    sh.setBold(wb::Range(techcard::TitleRow, 1), true);
+    sh.setFontSize(wb::Range(techcard::TitleRow, 1), 14);
+    if (!subtitle.isEmpty())
+        sh.setText(techcard::TitleRow, 8, subtitle);
+    sh.setText(techcard::NameRow, 1, QStringLiteral("Наименование блюда:"));
+    sh.setText(techcard::CollectionRow, 1, QStringLiteral("Сборник рецептур:"));
+    sh.setText(techcard::RecipeRow, 1, QStringLiteral("Номер рецептуры:"));
+    sh.setBold(wb::Range(techcard::NameRow, 3), true);
+    sh.pageSetup().fitToPages = true;
+    sh.pageSetup().fitHeight = 0;
+    return book;
+}
+
+const wb::DefaultTemplateRegistration kAct1(techCardTemplateName(TechCardForm::Act1),
+                                            [] { return buildCardTemplate(QString()); });
+const wb::DefaultTemplateRegistration kAct3(techCardTemplateName(TechCardForm::Act3or4),
+                                            [] { return buildCardTemplate(QString()); });
+const wb::DefaultTemplateRegistration kOther(techCardTemplateName(TechCardForm::Other),
+                                             [] { return buildCardTemplate(QString()); });
+
+wb::Workbook buildCompositionTemplate()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &sh = book.activeSheet();
+    sh.setName(QStringLiteral("Химический состав"));
+    sh.setText(1, 1, QStringLiteral("Химический состав блюд (на 100 г)"));
+    sh.setBold(wb::Range(1, 1), true);
+    sh.setFontSize(wb::Range(1, 1), 14);
+    sh.setColumnWidth(1, 5);
+    sh.setColumnWidth(2, 9);
+    sh.setColumnWidth(3, 40);
+    sh.setColumnWidth(4, 20, 10);
+    return book;
+}
+
+const wb::DefaultTemplateRegistration kComposition(kCompositionTemplate, &buildCompositionTemplate);
+
+struct Group {
+    QString caption;
+    QString outputText;
+    double grams = 100;
+};
+
+double gramsOf(const QString &text, bool *ok)
+{
+    double v = 0;
+    *ok = dao::parseNumber(text.trimmed(), &v);
+    return v;
+}
+
+QString uniqueSheetName(const wb::Workbook &book, const QString &wanted)
+{
+    QString name = wb::Workbook::safeSheetName(wanted);
+    for (int i = 2; book.indexOf(name) >= 0; ++i)
+        name = wb::Workbook::safeSheetName(wanted, QStringLiteral(" (%1)").arg(i));
+    return name;
+}
+
+void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, costing::CompositionCalculator &calc,
+              const std::vector<costing::Vitamin> &vitamins)
+{
+    dao::Recordset card = db.snapshot(
+        QStringLiteral("SELECT c.number AS number, c.numRec AS numrec, c.cname AS cname, c.description AS description, "
+                       "c.orgOc AS orgoc, r.namev AS namev FROM card_recipes AS c "
+                       "LEFT JOIN receptur AS r ON r.id = c.id_receptur WHERE c.id = ?"),
+        {cardId});
+    if (card.eof())
+        return;
+    sh.setText(techcard::TitleRow, 1, kTitle + core::displayTextOf(card.value(QStringLiteral("number"))));
+    sh.setText(techcard::NameRow, 3, card.value(QStringLiteral("cname")).toString());
+    sh.setText(techcard::CollectionRow, 3, card.value(QStringLiteral("namev")).toString());
+    sh.setText(techcard::RecipeRow, 3, core::displayTextOf(card.value(QStringLiteral("numrec"))));
+
+    // The column groups: per 100 g (the full form, or a card without
+    // outputs), then one portion of each output of the consumer types.
+    QList<Group> groups;
+    dao::Recordset out = db.snapshot(
+        QStringLiteral("SELECT t.shname AS s, o.output1 AS o1, o.output2 AS o2, o.output3 AS o3 "
+                       "FROM output AS o JOIN type_eating AS t ON o.id_type_eating = t.id "
+                       "LEFT JOIN type_menu AS tp ON tp.id = t.id_type_menu "
+                       "WHERE t.status = -1 AND o.id_card_recipe = ? "
+                       "ORDER BY tp.tname, t.ename, o.output1, o.output2, o.output3"),
+        {cardId});
+    for (; !out.eof(); out.moveNext()) {
+        const QString text = cards::outputText(out.value(QStringLiteral("o1")), out.value(QStringLiteral("o2")),
+                                               out.value(QStringLiteral("o3")));
+        groups.append({out.value(QStringLiteral("s")).toString() + QStringLiteral(", выход ") + text +
+                           QStringLiteral(" г"),
+                       text, dao::numberValue(out.value(QStringLiteral("o1")))});
+    }
+    if (form == TechCardForm::Act3or4 || groups.isEmpty())
+        groups.prepend({QStringLiteral("На 100 г"), QStringLiteral("100"), 100});
+
+    const int lastColumn = std::max(kFirstGroup + 2 * int(groups.size()) - 1, kFirstGroup + 3);
+    int r = techcard::TableRow;
+    putHeader(sh, wb::Range(r, 1, r + 1, 1), QStringLiteral("№ п/п"));
+    putHeader(sh, wb::Range(r, kName, r + 1, kName), QStringLiteral("Наименование сырья"));
+    for (int g = 0; g < groups.size(); ++g) {
+        const int c = kFirstGroup + 2 * g;
+        putHeader(sh, wb::Range(r, c, r, c + 1), groups[g].caption);
+        putHeader(sh, wb::Range(r + 1, c), QStringLiteral("Брутто, г"));
+        putHeader(sh, wb::Range(r + 1, c + 1), QStringLiteral("Нетто, г"));
+    }
+    r += 2;
+    const int firstLine = r;
+    int number = 0;
+    for (const cards::IngredientRow &line : cards::ingredientRows(db, cardId)) {
+        const bool comment = line.mark == QLatin1String("Комментарий");
+        const bool variant = line.mark == QLatin1String("или");
+        const bool contents = !comment && !variant && line.mark.size() > 1;
+        if (!comment && !variant && !contents)
+            sh.setNumber(r, 1, ++number);
+        sh.setText(r, kName, variant ? QStringLiteral("или ") + line.name.trimmed() : line.name);
+        if (line.bold)
+            sh.setBold(wb::Range(r, kName), true);
+        if (comment)
+            sh.setItalic(wb::Range(r, kName), true);
+        bool grossOk = false, netOk = false;
+        const double gross = gramsOf(line.brutto, &grossOk);
+        const double net = gramsOf(line.netto, &netOk);
+        for (int g = 0; g < groups.size() && !comment; ++g) {
+            const int c = kFirstGroup + 2 * g;
+            if (grossOk)
+                putNumber(sh, r, c, gross * groups[g].grams / 100.0, 2);
+            if (netOk)
+                putNumber(sh, r, c + 1, net * groups[g].grams / 100.0, 2);
+        }
+        ++r;
+    }
+    sh.setText(r, kName, QStringLiteral("Выход"));
+    sh.setBold(wb::Range(r, kName), true);
+    for (int g = 0; g < groups.size(); ++g) {
+        const int c = kFirstGroup + 2 * g;
+        sh.merge(wb::Range(r, c, r, c + 1));
+        sh.setText(r, c, groups[g].outputText);
+        sh.setHorizontalAlignment(wb::Range(r, c), wb::HAlign::Center);
+    }
+    wb::DrawExcelBorders(sh, wb::Range(firstLine, 1, r, kFirstGroup + 2 * int(groups.size()) - 1));
+    r += 2;
+
+    // Nutrients and energy of each group, from the composition engine.
+    const costing::CardComposition comp = calc.compute(cardId);
+    const bool withVitamins = form != TechCardForm::Other;
+    QStringList heads = {QStringLiteral("Белки, г"), QStringLiteral("Жиры, г"), QStringLiteral("Углеводы, г"),
+                         QStringLiteral("Энергетическая ценность, ккал")};
+    if (withVitamins)
+        for (const costing::Vitamin &v : vitamins)
+            heads << v.shname + QStringLiteral(", мг");
+    sh.setText(r, 1, QStringLiteral("Пищевые вещества и энергетическая ценность"));
+    sh.setBold(wb::Range(r, 1), true);
+    ++r;
+    putHeader(sh, wb::Range(r, 1, r, kName), QStringLiteral("Выход"));
+    for (int i = 0; i < heads.size(); ++i)
+        putHeader(sh, wb::Range(r, kFirstGroup + i), heads[i]);
+    ++r;
+    const int firstNutrient = r;
+    for (const Group &g : groups) {
+        sh.merge(wb::Range(r, 1, r, kName));
+        sh.setText(r, 1, g.caption);
+        const double k = g.grams / 100.0;
+        QList<double> values = {comp.protein, comp.fat, comp.carbohyd, comp.calories};
+        if (withVitamins)
+            for (const costing::Vitamin &v : vitamins) {
+                double amount = 0;
+                for (size_t i = 0; i < comp.vitaminIds.size(); ++i)
+                    if (comp.vitaminIds[i] == v.id)
+                        amount = comp.vitamins[i];
+                values << amount;
+            }
+        for (int i = 0; i < values.size(); ++i)
+            putNumber(sh, r, kFirstGroup + i, values[i] * k, 2);
+        ++r;
+    }
+    wb::DrawExcelBorders(sh, wb::Range(firstNutrient, 1, r - 1, kFirstGroup + int(heads.size()) - 1));
+    ++r;
+
+    auto block = [&](const QString &caption, const QString &text) {
+        sh.setText(r, 1, caption);
+        sh.setBold(wb::Range(r, 1), true);
+        ++r;
+        sh.merge(wb::Range(r, 1, r, lastColumn));
+        sh.setText(r, 1, text);
+        sh.setWrapText(wb::Range(r, 1), true);
+        sh.setVerticalAlignment(wb::Range(r, 1), wb::VAlign::Top);
+        const int lines = int(text.count(QLatin1Char('\n'))) + 1 + int(text.size()) / 100;
+        sh.setRowHeight(r, 15.0 * std::max(1, lines));
+        r += 2;
+    };
+    block(QStringLiteral("Технология приготовления:"), card.value(QStringLiteral("description")).toString());
+    if (form == TechCardForm::Act3or4)
+        block(QStringLiteral("Требования к качеству:"), card.value(QStringLiteral("orgoc")).toString());
+}
+
+}  // namespace
+
+TechCardForm techCardFormOf(int newSanpin)
+{
+    if (newSanpin == 1)
+        return TechCardForm::Act1;
+    if (newSanpin == 3 || newSanpin == 4)
+        return TechCardForm::Act3or4;
+    return TechCardForm::Other;
+}
+
+QString techCardTemplateName(TechCardForm form)
+{
+    switch (form) {
+    case TechCardForm::Act1: return QStringLiteral("Технологическая карта (форма 1)");
+    case TechCardForm::Act3or4: return QStringLiteral("Технологическая карта (форма 2)");
+    case TechCardForm::Other: break;
+    }
+    return QStringLiteral("Технологическая карта");
+}
+
+void fillTechCards(dao::Database &db, wb::Workbook &book, const QList<int> &cardIds, TechCardForm form)
+{
+    const QString pattern = book.sheet(0).name();
+    costing::CompositionCalculator calc(db);
+    const std::vector<costing::Vitamin> vitamins = costing::calculatedVitamins(db);
+    for (int cardId : cardIds) {
+        const QVariant number = db.scalar(QStringLiteral("SELECT number FROM card_recipes WHERE id = ?"), {cardId});
+        const QVariant name = db.scalar(QStringLiteral("SELECT cname FROM card_recipes WHERE id = ?"), {cardId});
+        if (name.isNull() && number.isNull())
+            continue;
+        wb::Sheet *sh = book.copySheet(pattern, uniqueSheetName(book, QStringLiteral("№") + core::displayTextOf(number) +
+                                                                          QLatin1Char(' ') + name.toString()));
+        if (sh)
+            fillCard(db, *sh, cardId, form, calc, vitamins);
+    }
+    if (book.sheetCount() > 1)
+        book.deleteSheet(pattern);
+}
+
+wb::SaveResult printTechCards(dao::Database &db, const QList<int> &cardIds, const PrintTarget &target)
+{
+    if (cardIds.isEmpty()) {
+        prompts::warning(QStringLiteral("Выберите технологическую карту. Печать невозможна."));
+        return {};
+    }
+    const int act = int(dao::numberValue(core::LookupValue(db, QStringLiteral("select * from inf"),
+                                                           QStringLiteral("NewSanpin"))));
+    const TechCardForm form = techCardFormOf(act);
+    QString base = QStringLiteral("Технологические карты");
+    if (cardIds.size() == 1)
+        base = QStringLiteral("Технологическая карта №") +
+               core::displayTextOf(db.scalar(QStringLiteral("SELECT number FROM card_recipes WHERE id = ?"), {cardIds[0]})) +
+               QLatin1Char(' ') +
+               db.scalar(QStringLiteral("SELECT cname FROM card_recipes WHERE id = ?"), {cardIds[0]}).toString();
+    return runDesignedPrint(techCardTemplateName(form), base,
+                            [&](wb::Workbook &book) {
+                                fillTechCards(db, book, cardIds, form);
+                                return true;
+                            },
+                            target);
+}
+
+void fillComposition(dao::Database &db, wb::Workbook &book, const QList<int> &cardIds, const QString &title)
+{
+    wb::Sheet &sh = book.sheet(0);
+    if (!title.isEmpty())
+        sh.setText(2, 1, title);
+    const std::vector<costing::Vitamin> vitamins = costing::calculatedVitamins(db);
+    QStringList heads = {QStringLiteral("№ п/п"), QStringLiteral("№ карты"), QStringLiteral("Наименование блюда"),
+                         QStringLiteral("Белки, г"), QStringLiteral("Жиры, г"), QStringLiteral("Углеводы, г"),
+                         QStringLiteral("Энергетическая ценность, ккал")};
+    for (const costing::Vitamin &v : vitamins)
+        heads << v.shname + QStringLiteral(", мг");
+    const int head = 4;
+    for (int i = 0; i < heads.size(); ++i)
+        putHeader(sh, wb::Range(head, i + 1), heads[i]);
+    costing::CompositionCalculator calc(db);
+    int r = head + 1;
+    for (int cardId : cardIds) {
+        dao::Recordset card = db.snapshot(
+            QStringLiteral("SELECT number, cname FROM card_recipes WHERE id = ?"), {cardId});
+        if (card.eof())
+            continue;
+        const costing::CardComposition c = calc.compute(cardId);
+        sh.setNumber(r, 1, r - head);
+        sh.setText(r, 2, core::displayTextOf(card.value(QStringLiteral("number"))));
+        sh.setText(r, 3, card.value(QStringLiteral("cname")).toString());
+        const QList<double> values = {c.protein, c.fat, c.carbohyd, c.calories};
+        for (int i = 0; i < values.size(); ++i)
+            putNumber(sh, r, 4 + i, values[i], 2);
+        for (size_t v = 0; v < vitamins.size(); ++v) {
+            double amount = 0;
+            for (size_t i = 0; i < c.vitaminIds.size(); ++i)
+                if (c.vitaminIds[i] == vitamins[v].id)
+                    amount = c.vitamins[i];
+            putNumber(sh, r, 8 + int(v), amount, 2);
+        }
+        ++r;
+    }
+    if (r > head + 1)
+        wb::DrawExcelBorders(sh, wb::Range(head + 1, 1, r - 1, int(heads.size())));
+}
+
+wb::SaveResult printComposition(dao::Database &db, const QList<int> &cardIds, const QString &title,
+                                const PrintTarget &target)
+{
+    if (cardIds.isEmpty()) {
+        prompts::warning(QStringLiteral("Справочник пуст. Печать невозможна."));
+        return {};
+    }
+    return runDesignedPrint(kCompositionTemplate, QStringLiteral("Химический состав блюд"),
+                            [&](wb::Workbook &book) {
+                                fillComposition(db, book, cardIds, title);
+                                return true;
+                            },
+                            target);
+}
+
+}  // namespace reports

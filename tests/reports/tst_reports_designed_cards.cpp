@@ -1,0 +1,276 @@
+// The printed technological cards in their three forms, the chemical
+// composition of dishes and the costing card, each saved and read back by an
+// independent reader; the commands that reach them through the registry.
+#include "core/commands.h"
+#include "designedfixture.h"
+#include "readback.h"
+#include "reports/costingcardprint.h"
+#include "reports/designedprint.h"
+#include "reports/frminput.h"
+#include "reports/techcardprint.h"
+
+#include <QtCore/QDir>
+#include <QtTest/QTest>
+
+using namespace reports;
+using reportstest::Fixture;
+using reportstest::Kitchen;
+using reportstest::ReadSheet;
+
+namespace {
+
+QList<ReadSheet> readOrFail(const wb::SaveResult &r)
+{
+    QString why;
+    std::optional<QList<ReadSheet>> sheets = reportstest::readBack(r.path, &why);
+    if (!sheets)
+        qWarning("read back failed: %s", qPrintable(why));
+    return sheets.value_or(QList<ReadSheet>());
+}
+
+// The column letter of a cell name.
+QString col(const QString &cell) { return ReadSheet::columnOf(cell); }
+
+}  // namespace
+
+class TstReportsDesignedCards : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (reportstest::pythonWithOpenpyxl().isEmpty())
+            QSKIP("python3 with openpyxl is not installed");
+    }
+    void techCardForms_data();
+    void techCardForms();
+    void techCardsOfTheSelectionOnSheetsOfTheirOwn();
+    void compositionPer100g();
+    void costingCard_data();
+    void costingCard();
+    void costingCardWithoutOutputsRefused();
+    void commandsReachThePrints();
+};
+
+void TstReportsDesignedCards::techCardForms_data()
+{
+    QTest::addColumn<int>("newSanpin");
+    QTest::addColumn<QStringList>("groups");  // captions over the gross/net pairs, from column C on
+    QTest::addColumn<bool>("vitamins");
+    QTest::addColumn<bool>("quality");
+    const QStringList outputs = {"Я1-3, выход 100 г", "Д3-7, выход 150 г"};
+    QTest::newRow("act 1") << 1 << outputs << true << false;
+    QTest::newRow("act 3") << 3 << (QStringList{"На 100 г"} + outputs) << true << true;
+    QTest::newRow("act 4") << 4 << (QStringList{"На 100 г"} + outputs) << true << true;
+    QTest::newRow("any other act") << 2 << outputs << false << false;
+}
+
+// Gross and net of one portion of every active output, nutrients per
+// portion from the composition engine, and what each legal act adds.
+void TstReportsDesignedCards::techCardForms()
+{
+    QFETCH(int, newSanpin);
+    QFETCH(QStringList, groups);
+    QFETCH(bool, vitamins);
+    QFETCH(bool, quality);
+    Fixture f;
+    Kitchen k(f);
+    f.exec("UPDATE INF SET NewSanpin = ?", {newSanpin});
+    const wb::SaveResult r = printTechCards(*f.db, {Kitchen::Card});
+    QVERIFY(r.saved);
+    QCOMPARE(r.fileName, QStringLiteral("Технологическая карта №12 Пюре картофельное.xlsx"));
+    const QList<ReadSheet> book = readOrFail(r);
+    QCOMPARE(book.size(), 1);
+    const ReadSheet &s = book[0];
+    QCOMPARE(s.name, QStringLiteral("№12 Пюре картофельное"));
+    QCOMPARE(s.text("A1"), QStringLiteral("ТЕХНОЛОГИЧЕСКАЯ КАРТА № 12"));
+    QCOMPARE(s.text("C2"), QStringLiteral("Пюре картофельное"));
+    QCOMPARE(s.text("C3"), QStringLiteral("Сборник рецептур 2004"));
+    QCOMPARE(s.text("C4"), QStringLiteral("45"));
+    QCOMPARE(s.text("B8"), QStringLiteral("Картофель"));
+    QCOMPARE(s.text("B9"), QStringLiteral("Морковь"));
+    QVERIFY(s.merges.contains(QStringLiteral("A6:A7")));
+    for (int g = 0; g < groups.size(); ++g) {
+        const QString gross = wb::columnName(3 + 2 * g), net = wb::columnName(4 + 2 * g);
+        QCOMPARE(s.text(gross + "6"), groups[g]);
+        QVERIFY2(s.merges.contains(gross + "6:" + net + "6"), qPrintable(gross));
+        QCOMPARE(s.text(gross + "7"), QStringLiteral("Брутто, г"));
+    }
+    QVERIFY(s.findInRow(6, QStringLiteral("Арх, выход 200 г")).isEmpty());  // inactive consumer type
+
+    // One portion of 150 g: 120/90 and 20/16 per 100 g times 1.5.
+    const QString big = col(s.findInRow(6, QStringLiteral("Д3-7, выход 150 г")));
+    const QString bigNet = wb::columnName(wb::columnNumber(big) + 1);
+    QCOMPARE(s.number(big + "8"), 180.0);
+    QCOMPARE(s.number(bigNet + "8"), 135.0);
+    QCOMPARE(s.number(bigNet + "9"), 24.0);
+    QCOMPARE(s.text("B10"), QStringLiteral("Выход"));
+    QCOMPARE(s.text(big + "10"), QStringLiteral("150"));
+
+    // Per 100 g: protein 2 × 0,9 + 1,3 × 0,16 = 2,008; energy 77 × 0,9 + 35 × 0,16 = 74,9;
+    // vitamin C 20 × 0,9 + 5 × 0,16 = 18,8. The portion of 150 g has half as much again.
+    const int row = s.findRowInColumn(QStringLiteral("A"), QStringLiteral("Д3-7, выход 150 г"));
+    QVERIFY(row > 10);
+    const int head = row - (groups.size() - 1) - 1;
+    QCOMPARE(s.text(QStringLiteral("C%1").arg(head)), QStringLiteral("Белки, г"));
+    QCOMPARE(s.number(QStringLiteral("C%1").arg(row)), 3.01);
+    QCOMPARE(s.number(QStringLiteral("F%1").arg(row)), 112.35);
+    QCOMPARE(s.text(QStringLiteral("G%1").arg(head)), vitamins ? QStringLiteral("C, мг") : QString());
+    if (vitamins)
+        QCOMPARE(s.number(QStringLiteral("G%1").arg(row)), 28.2);
+    if (groups.first() == QLatin1String("На 100 г"))
+        QCOMPARE(s.number(QStringLiteral("F%1").arg(head + 1)), 74.9);
+
+    const int tech = s.findRowInColumn(QStringLiteral("A"), QStringLiteral("Технология приготовления:"));
+    QVERIFY(tech > row);
+    QCOMPARE(s.text(QStringLiteral("A%1").arg(tech + 1)), QStringLiteral("Картофель очистить, сварить, протереть."));
+    const int q = s.findRowInColumn(QStringLiteral("A"), QStringLiteral("Требования к качеству:"));
+    QCOMPARE(q > 0, quality);
+    if (quality)
+        QCOMPARE(s.text(QStringLiteral("A%1").arg(q + 1)), QStringLiteral("Консистенция однородная"));
+}
+
+// Two cards (one holding the other, one missing) on a sheet each; a card
+// without outputs prints per 100 g; the nested card's products are listed
+// under it, scaled to the dish.
+void TstReportsDesignedCards::techCardsOfTheSelectionOnSheetsOfTheirOwn()
+{
+    Fixture f;
+    Kitchen k(f);
+    f.exec("INSERT INTO card_recipes (id, number, cname, id_type_meal, id_type_culinary, id_receptur) VALUES "
+           "(11, 13, 'Котлета с пюре', 1, 1, 1)");
+    f.exec("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isCard) VALUES (11, 10, 50, 50, -1)");
+    wb::Workbook book = openFormTemplate(techCardTemplateName(TechCardForm::Other), f.folder());
+    fillTechCards(*f.db, book, {Kitchen::Card, 999, 11}, TechCardForm::Other);
+    QCOMPARE(book.sheetCount(), 2);
+    const wb::Sheet &s = book.sheet(1);
+    QCOMPARE(s.name(), QStringLiteral("№13 Котлета с пюре"));
+    QCOMPARE(s.text(6, 3), QStringLiteral("На 100 г"));
+    QVERIFY(s.text(8, 2).startsWith(QStringLiteral("Пюре №12")));
+    QCOMPARE(s.value(8, 4).toDouble(), 50.0);
+    QCOMPARE(s.text(9, 2).trimmed(), QStringLiteral(">Картофель"));
+    QCOMPARE(s.value(9, 3).toDouble(), 60.0);  // 120 g per 100 g of the purée, 50 g of it
+    QVERIFY(s.value(9, 1).isNull());            // the nested card's products are not numbered
+}
+
+void TstReportsDesignedCards::compositionPer100g()
+{
+    Fixture f;
+    Kitchen k(f);
+    f.exec("INSERT INTO card_recipes (id, number, cname, id_type_meal, id_type_culinary, id_receptur) VALUES "
+           "(11, 13, 'Морковь тертая', 1, 1, 1)");
+    f.exec("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto) VALUES (11, 2, 125, 100)");
+    const wb::SaveResult r = printComposition(*f.db, {Kitchen::Card, 11}, QStringLiteral("Гарниры"));
+    QVERIFY(r.saved);
+    QCOMPARE(r.fileName, QStringLiteral("Химический состав блюд.xlsx"));
+    const ReadSheet s = readOrFail(r).value(0);
+    QCOMPARE(s.text("A2"), QStringLiteral("Гарниры"));
+    QCOMPARE(s.text("G4"), QStringLiteral("Энергетическая ценность, ккал"));
+    QCOMPARE(s.text("H4"), QStringLiteral("C, мг"));
+    QCOMPARE(s.text("C5"), QStringLiteral("Пюре картофельное"));
+    QCOMPARE(s.number("D5"), 2.01);
+    QCOMPARE(s.number("G5"), 74.9);
+    QCOMPARE(s.number("H5"), 18.8);
+    QCOMPARE(s.text("B6"), QStringLiteral("13"));
+    QCOMPARE(s.number("D6"), 1.3);
+    QCOMPARE(s.number("G6"), 35.0);
+}
+
+void TstReportsDesignedCards::costingCard_data()
+{
+    QTest::addColumn<bool>("per100g");
+    QTest::addColumn<int>("storage");
+    QTest::addColumn<bool>("planned");
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<double>("potatoPrice");  // a kilogram
+    QTest::addColumn<double>("potatoSum");    // in the last group
+    QTest::addColumn<double>("total");        // of the last group
+    QTest::addColumn<double>("portion");      // with the card's 20 % markup
+    // The latest receipt of every storage sets 60 a kilogram; storage 5 alone 50.
+    QTest::newRow("100 g, every storage") << true << 0 << false << QStringList{"На 100 г"} << 60.0 << 7.2 << 8.0 << 9.6;
+    QTest::newRow("100 g, storage 5") << true << 5 << false << QStringList{"На 100 г"} << 50.0 << 6.0 << 6.8 << 8.16;
+    QTest::newRow("100 g, planned") << true << 0 << true << QStringList{"На 100 г"} << 30.0 << 3.6 << 4.4 << 5.28;
+    QTest::newRow("outputs") << false << 0 << false << QStringList{"Я1-3, 100 г", "Д3-7, 150 г"} << 60.0 << 10.8
+                             << 12.0 << 14.4;
+}
+
+void TstReportsDesignedCards::costingCard()
+{
+    QFETCH(bool, per100g);
+    QFETCH(int, storage);
+    QFETCH(bool, planned);
+    QFETCH(QStringList, groups);
+    QFETCH(double, potatoPrice);
+    QFETCH(double, potatoSum);
+    QFETCH(double, total);
+    QFETCH(double, portion);
+    Fixture f;
+    Kitchen k(f);
+    CostingCardRequest request{Kitchen::Card, per100g, QDate(2024, 3, 15), storage, planned};
+    const wb::SaveResult r = printCostingCard(*f.db, request);
+    QVERIFY(r.saved);
+    QCOMPARE(r.fileName, QStringLiteral("Калькуляционная карточка Пюре картофельное ") +
+                             (per100g ? "на 100 г" : "по выходам") + QStringLiteral(" от 15.03.2024.xlsx"));
+    const ReadSheet s = readOrFail(r).value(0);
+    QCOMPARE(s.text("C2"), QStringLiteral("Пюре картофельное"));
+    QCOMPARE(s.text("C4"), QStringLiteral("15.03.2024"));
+    QCOMPARE(s.text("C5"), storage == 0 ? QStringLiteral("Все") : QStringLiteral("Основной"));
+    const int line = kCostingFirstLine;
+    QCOMPARE(s.text(QStringLiteral("B%1").arg(line)), QStringLiteral("Картофель"));
+    QCOMPARE(s.number(QStringLiteral("C%1").arg(line)), potatoPrice);
+    for (int g = 0; g < groups.size(); ++g) {
+        QCOMPARE(s.text(wb::columnName(4 + 2 * g) + QString::number(line - 2)), groups[g]);
+        QVERIFY(s.merges.contains(wb::columnName(4 + 2 * g) + QString::number(line - 2) + ":" +
+                                  wb::columnName(5 + 2 * g) + QString::number(line - 2)));
+    }
+    const QString sum = wb::columnName(3 + 2 * int(groups.size()));
+    QCOMPARE(s.number(sum + QString::number(line)), potatoSum);
+    const int totals = line + 2;
+    QCOMPARE(s.text(QStringLiteral("B%1").arg(totals)), QStringLiteral("Итого"));
+    QCOMPARE(s.number(sum + QString::number(totals)), total);
+    QCOMPARE(s.number(sum + QString::number(totals + 1)), 20.0);
+    QCOMPARE(s.number(sum + QString::number(totals + 2)), portion);
+}
+
+void TstReportsDesignedCards::costingCardWithoutOutputsRefused()
+{
+    Fixture f;
+    Kitchen k(f);
+    f.exec("DELETE FROM output");
+    const wb::SaveResult r = printCostingCard(*f.db, {Kitchen::Card, false, QDate(2024, 3, 15), 0, false});
+    QVERIFY(!r.saved);
+    QVERIFY(f.prompts->lastText().contains(QStringLiteral("нет выходов")));
+    QVERIFY(QDir(f.folder() + "/Документы").entryList(QDir::Files).isEmpty());
+}
+
+// The costing card asks the report dialog's calculation-card mode for its
+// date, storage and price kind; the card ids come as the first argument.
+void TstReportsDesignedCards::commandsReachThePrints()
+{
+    Fixture f;
+    Kitchen k(f);
+    QDir(f.folder()).mkpath(QStringLiteral("Документы"));
+    core::unregisterCommands();
+    registerDesignedPrints();
+    ScopedInputHook hook([](const InputRequest &) {
+        InputResult r;
+        r.mode = InputMode::CalculationCard;
+        r.calculationCardDate = QDate(2024, 3, 15);
+        r.calculationStorage = Kitchen::Store;
+        r.calculationPrice = 0;
+        return std::optional<InputResult>(r);
+    });
+    QVERIFY(core::runCommand(core::CommandId::PrintCostingCard, {Kitchen::Card, true}).toBool());
+    QCOMPARE(hook.requests().size(), 1);
+    QCOMPARE(hook.requests()[0].mode, InputMode::CalculationCard);
+    QVERIFY(core::runCommand(core::CommandId::PrintTechCards, {QVariantList{Kitchen::Card}}).toBool());
+    QVERIFY(core::runCommand(core::CommandId::PrintComposition, {QVariantList{Kitchen::Card}}).toBool());
+    const QStringList files = QDir(f.folder() + "/Документы").entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files, (QStringList{"Калькуляционная карточка Пюре картофельное на 100 г от 15.03.2024.xlsx",
+                                 "Технологическая карта №12 Пюре картофельное.xlsx", "Химический состав блюд.xlsx"}));
+    QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Печатная форма выполнена и сохранена в файле")));
+    core::unregisterCommands();
+}
+
+QTEST_MAIN(TstReportsDesignedCards)
+#include "tst_reports_designed_cards.moc"
