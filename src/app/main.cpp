@@ -4,6 +4,7 @@
 #include "cards/frmsprav2.h"
 #include "core/actionlog.h"
 #include "core/appstate.h"
+#include "core/commands.h"
 #include "core/catalogue.h"
 #include "core/startup.h"
 #include "core/widgets/newdbdialogs.h"
@@ -38,6 +39,7 @@
 #include "shell/frmlogin.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
+#include "warehouse/documentprint.h"
 #include "warehouse/frmpfsch.h"
 #include "warehouse/requirementhooks.h"
 
@@ -116,6 +118,10 @@ int main(int argc, char **argv)
     requirement::registerRequirement();
     ordering::registerOrdering();
     reports::registerDesignedPrints();
+    // The day menu for parents of the document window.
+    warehouse::setDayMenuPrinter([](int dayMenuId, bool withCosts) {
+        core::runCommand(core::CommandId::PrintDayMenu, {dayMenuId, withCosts});
+    });
     {
         // The document window reaches the menu-requirements through these.
         warehouse::RequirementHooks &h = warehouse::requirementHooks();

@@ -58,6 +58,14 @@ const Named kNames[] = {
     {CommandId::PrintStockBalances, "PrintStockBalances"},
     {CommandId::PrintGoodsMovement, "PrintGoodsMovement"},
     {CommandId::PrintRoomEquipment, "PrintRoomEquipment"},
+    {CommandId::PrintTurnoverStatement, "PrintTurnoverStatement"},
+    {CommandId::PrintTurnoverByGroups, "PrintTurnoverByGroups"},
+    {CommandId::PrintTurnoverByStorages, "PrintTurnoverByStorages"},
+    {CommandId::PrintStockCard, "PrintStockCard"},
+    {CommandId::PrintPlanMenu, "PrintPlanMenu"},
+    {CommandId::PrintPlanMenuTablet, "PrintPlanMenuTablet"},
+    {CommandId::PrintDayMenu, "PrintDayMenu"},
+    {CommandId::PrintMenuDocument, "PrintMenuDocument"},
 };
 
 using Key = QPair<int, int>;  // (id, kind or AnyKind)

@@ -97,6 +97,15 @@ enum class CommandId {
     PrintStockBalances,           // (storage id, date)
     PrintGoodsMovement,           // (storage id, product lot ids)
     PrintRoomEquipment,           // the technological equipment of the rooms
+    PrintTurnoverStatement,       // the turnover statement by products (the report dialog asks its parameters)
+    PrintTurnoverByGroups,        // the turnover statement by product groups
+    PrintTurnoverByStorages,      // the turnover statement by storages
+    PrintStockCard,               // the stock card of one product or of all (the report dialog asks)
+    PrintPlanMenu,                // (plan-menu id, print key: "keyPlan" ... "keyplCalc", "PrintV"; by dishes for "PrintV")
+    PrintPlanMenuTablet,          // (title): target is the tablet's item model
+    PrintDayMenu,                 // (day menu id, with costs): the day menu for parents
+    PrintMenuDocument,            // (day menu id, working copy id, document: 0 menu, 3 issue requirement,
+                                  //  5 menu form N 3-ОПит; gross; with dish costs)
 };
 
 // Every id, in declaration order.

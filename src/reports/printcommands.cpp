@@ -1,16 +1,23 @@
 // The designed prints under their command ids: the list windows, the
 // plan-menu window and the menus run them through the command registry.
 #include "core/appstate.h"
+#include "core/dbhelpers.h"
 #include "core/commands.h"
 #include "core/lookuplists.h"
 #include "core/widgets/listview.h"
 #include "lists/listcommands.h"
 #include "lists/listcontroller.h"
 #include "reports/costingcardprint.h"
+#include "reports/daymenuprint.h"
 #include "reports/designedprint.h"
 #include "reports/frminput.h"
+#include "reports/journalprints.h"
+#include "reports/menudocuments.h"
+#include "reports/planmenuprints.h"
+#include "reports/stockstatements.h"
 #include "reports/techcardprint.h"
 
+#include <QtCore/QAbstractItemModel>
 #include <QtCore/QItemSelectionModel>
 
 namespace reports {
@@ -24,24 +31,19 @@ dao::Database *databaseOf(const core::CommandCall &call)
     return core::state().db();
 }
 
-// The ids given as the first argument (one id or a list), else the selected
-// rows of the list (its current row when none is selected).
+// The selected rows of the list (its current row when none is selected),
+// else the ids given as a list in the arguments.
 QList<int> idsOf(const core::CommandCall &call)
 {
     QList<int> ids;
-    if (!call.arguments.isEmpty()) {
-        const QVariant first = call.arguments.first();
-        if (first.canConvert<QVariantList>() && first.typeId() == QMetaType::QVariantList) {
-            for (const QVariant &v : first.toList())
-                ids << v.toInt();
-        } else if (first.toInt() > 0) {
-            ids << first.toInt();
-        }
+    lists::ListController *list = lists::listOf(call);
+    if (!list) {
+        for (const QVariant &argument : call.arguments)
+            if (argument.typeId() == QMetaType::QVariantList)
+                for (const QVariant &v : argument.toList())
+                    ids << v.toInt();
         return ids;
     }
-    lists::ListController *list = lists::listOf(call);
-    if (!list)
-        return ids;
     QList<int> rows = list->selectedMasterRows();
     if (rows.isEmpty() && list->currentMasterRow() >= 0)
         rows << list->currentMasterRow();
@@ -57,7 +59,7 @@ QList<int> allIdsOf(const core::CommandCall &call)
 {
     QList<int> ids;
     lists::ListController *list = lists::listOf(call);
-    if (!call.arguments.isEmpty() || !list)
+    if (!list)
         return idsOf(call);
     const int count = list->masterModel() ? list->masterModel()->rowCount() : 0;
     for (int row = 0; row < count; ++row)
@@ -74,15 +76,52 @@ QString filterText(const core::CommandCall &call)
     return list->filterEntries().at(list->filterIndex()).text;
 }
 
+const QString kDay = QStringLiteral("dd.MM.yyyy");
+
+QString storageText(dao::Database &db, int storageId)
+{
+    return storageId == 0 ? QStringLiteral("Все")
+                          : db.scalar(QStringLiteral("SELECT name FROM STORAGES WHERE IDSS = ?"), {storageId}).toString();
+}
+
+// A turnover statement: counted, then its period, storage and columns asked.
+QVariant turnover(const core::CommandCall &call, TurnoverLayout layout)
+{
+    dao::Database *db = databaseOf(call);
+    if (!db)
+        return false;
+    countTurnoverReport();
+    InputRequest input;
+    input.mode = InputMode::TurnoverStatement;
+    input.db = db;
+    const std::optional<InputResult> answer = runInput(input);
+    if (!answer)
+        return false;
+    TurnoverRequest request;
+    request.start = answer->documentDate;
+    request.end = answer->periodEndDate;
+    request.storageId = std::max(0, answer->pickedId);
+    request.bySum = answer->bySum;
+    request.byQuantity = answer->byQuantity;
+    request.layout = layout;
+    return printTurnover(*db, request).saved;
+}
+
 }  // namespace
 
 void registerDesignedPrints()
 {
     using core::CommandId;
+    // ([legal act], [card ids]): the cards selected in the list, else those
+    // given; the form by the legal act given, else by INF.
     core::registerCommand(CommandId::PrintTechCards, [](const core::CommandCall &call) {
-        if (dao::Database *db = databaseOf(call))
-            return QVariant(printTechCards(*db, idsOf(call)).saved);
-        return QVariant(false);
+        dao::Database *db = databaseOf(call);
+        if (!db)
+            return QVariant(false);
+        std::optional<int> act;
+        if (!call.arguments.isEmpty() && call.arguments.first().typeId() != QMetaType::QVariantList)
+            act = call.arguments.first().toInt();
+        return QVariant(printTechCards(*db, idsOf(call), act).saved);
     });
     core::registerCommand(CommandId::PrintComposition, [](const core::CommandCall &call) {
         if (dao::Database *db = databaseOf(call))
@@ -108,6 +147,135 @@ void registerDesignedPrints()
         request.storageId = std::max(0, answer->calculationStorage);
         request.plannedPrices = answer->calculationPrice == 1;
         return QVariant(printCostingCard(*db, request).saved);
+    });
+
+    // (storage id, date), or the storage and date chosen in a stock list.
+    core::registerCommand(CommandId::PrintStockBalances, [](const core::CommandCall &call) {
+        dao::Database *db = databaseOf(call);
+        if (!db)
+            return QVariant(false);
+        int storage = call.arguments.value(0).toInt();
+        QDate date = call.arguments.value(1).toDate();
+        if (lists::ListController *list = lists::listOf(call); list && call.arguments.isEmpty()) {
+            storage = list->filterChoice().value_or(0);
+            date = list->periodStart();
+        }
+        return QVariant(printStockBalance(*db, storage, date.isValid() ? date : QDate::currentDate()).saved);
+    });
+    // (storage id, lot ids): the products of the lots, their movements up to
+    // the day chosen in the list (today without one).
+    core::registerCommand(CommandId::PrintGoodsMovement, [](const core::CommandCall &call) {
+        dao::Database *db = databaseOf(call);
+        if (!db)
+            return QVariant(false);
+        const int storage = call.arguments.value(0).toInt();
+        QDate date = call.arguments.value(2).toDate();
+        if (lists::ListController *list = lists::listOf(call); list && !date.isValid())
+            date = list->periodStart();
+        if (!date.isValid())
+            date = QDate::currentDate();
+        QList<int> products;
+        for (const QVariant &lot : call.arguments.value(1).toList()) {
+            const int product =
+                db->scalar(QStringLiteral("SELECT id_product FROM storage WHERE id = ?"), {lot.toInt()}).toInt();
+            if (product > 0 && !products.contains(product))
+                products << product;
+        }
+        return QVariant(printStockCards(*db, storage, products, QDate(), date,
+                                        QStringLiteral("Журнал учета движения товаров ") + storageText(*db, storage) +
+                                            QStringLiteral(" по ") + date.toString(kDay))
+                            .saved);
+    });
+    core::registerCommand(CommandId::PrintTurnoverStatement,
+                          [](const core::CommandCall &call) { return turnover(call, TurnoverLayout::Products); });
+    core::registerCommand(CommandId::PrintTurnoverByGroups,
+                          [](const core::CommandCall &call) { return turnover(call, TurnoverLayout::ProductGroups); });
+    core::registerCommand(CommandId::PrintTurnoverByStorages,
+                          [](const core::CommandCall &call) { return turnover(call, TurnoverLayout::Storages); });
+    // The stock card of one product or of every product of the storage ("Все").
+    core::registerCommand(CommandId::PrintStockCard, [](const core::CommandCall &call) {
+        dao::Database *db = databaseOf(call);
+        if (!db)
+            return QVariant(false);
+        InputRequest input;
+        input.mode = InputMode::ProductTurnover;
+        input.db = db;
+        const std::optional<InputResult> answer = runInput(input);
+        if (!answer)
+            return QVariant(false);
+        const int storage = std::max(0, answer->pickedId);
+        QList<int> products;
+        if (answer->pickedProductId > 0) {
+            products << answer->pickedProductId;
+        } else {
+            dao::Recordset rs = db->snapshot(
+                QStringLiteral("SELECT DISTINCT s.id_product AS id, p.pname AS pname FROM storage AS s "
+                               "JOIN products AS p ON p.id = s.id_product WHERE (? = 0 OR s.IDSS = ?) ORDER BY p.pname"),
+                {storage, storage});
+            for (; !rs.eof(); rs.moveNext())
+                products << rs.value(QStringLiteral("id")).toInt();
+        }
+        return QVariant(printStockCards(*db, storage, products, answer->documentDate, answer->periodEndDate,
+                                        QStringLiteral("Карточка учета товара ") + storageText(*db, storage) +
+                                            QStringLiteral(" с ") + answer->documentDate.toString(kDay) +
+                                            QStringLiteral(" по ") + answer->periodEndDate.toString(kDay))
+                            .saved);
+    });
+    // The rows the journal window shows, over its period.
+    core::registerCommand(CommandId::PrintVitaminJournal, [](const core::CommandCall &call) {
+        lists::ListController *list = lists::listOf(call);
+        if (!list || !list->masterModel())
+            return QVariant(false);
+        return QVariant(printVitaminJournal(*list->masterModel(), list->periodStart(), list->periodEnd()).saved);
+    });
+    // (every consumer type, consumer type id).
+    core::registerCommand(CommandId::PrintNutritionNorms, [](const core::CommandCall &call) {
+        dao::Database *db = databaseOf(call);
+        if (!db)
+            return QVariant(false);
+        const bool all = call.arguments.value(0, true).toBool();
+        return QVariant(printNutritionNorms(*db, all ? 0 : call.arguments.value(1).toInt()).saved);
+    });
+    // (plan-menu id, key[, by dishes]): the key picks dishes or products,
+    // the costing and, with the legal act of INF, the form.
+    core::registerCommand(CommandId::PrintPlanMenu, [](const core::CommandCall &call) {
+        dao::Database *db = databaseOf(call);
+        if (!db)
+            return QVariant(false);
+        const QString key = call.arguments.value(1).toString();
+        const int act = int(dao::numberValue(
+            core::LookupValue(*db, QStringLiteral("select * from inf"), QStringLiteral("NewSanpin"))));
+        PlanMenuPrint request;
+        request.planMenuId = call.arguments.value(0).toInt();
+        request.costing = key.contains(QLatin1String("Calc"));
+        request.firstForm = planFirstForm(key, act);
+        request.date = QDate::currentDate();
+        const bool dishes = key == QLatin1String("PrintV") ? call.arguments.value(2, true).toBool()
+                                                           : key.startsWith(QLatin1String("keyPlan"));
+        return QVariant(dishes ? printPlanMenuByDishes(*db, request).saved : printPlanMenuByProducts(*db, request).saved);
+    });
+    core::registerCommand(CommandId::PrintPlanMenuTablet, [](const core::CommandCall &call) {
+        auto *model = qobject_cast<QAbstractItemModel *>(call.target);
+        if (!model)
+            return QVariant(false);
+        return QVariant(printPlanMenuTablet(*model, call.arguments.value(0).toString()).saved);
+    });
+    // (day menu id, with costs): the document window's menu for parents.
+    core::registerCommand(CommandId::PrintDayMenu, [](const core::CommandCall &call) {
+        dao::Database *db = databaseOf(call);
+        return QVariant(db && printDayMenu(*db, call.arguments.value(0).toInt(), call.arguments.value(1).toBool()).saved);
+    });
+    // (day menu id, working copy id, document, gross, with dish costs).
+    core::registerCommand(CommandId::PrintMenuDocument, [](const core::CommandCall &call) {
+        dao::Database *db = databaseOf(call);
+        const QVariantList &a = call.arguments;
+        return QVariant(db && printMenuDocument(*db, a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt(),
+                                                a.value(3).toBool(), a.value(4).toBool())
+                                  .saved);
+    });
+    core::registerCommand(CommandId::PrintRoomEquipment, [](const core::CommandCall &call) {
+        dao::Database *db = databaseOf(call);
+        return QVariant(db && printEquipmentList(*db).saved);
     });
 }
 

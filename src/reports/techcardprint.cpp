@@ -260,14 +260,16 @@ void fillTechCards(dao::Database &db, wb::Workbook &book, const QList<int> &card
         book.deleteSheet(pattern);
 }
 
-wb::SaveResult printTechCards(dao::Database &db, const QList<int> &cardIds, const PrintTarget &target)
+wb::SaveResult printTechCards(dao::Database &db, const QList<int> &cardIds, std::optional<int> legalAct,
+                              const PrintTarget &target)
 {
     if (cardIds.isEmpty()) {
         prompts::warning(QStringLiteral("Выберите технологическую карту. Печать невозможна."));
         return {};
     }
-    const int act = int(dao::numberValue(core::LookupValue(db, QStringLiteral("select * from inf"),
-                                                           QStringLiteral("NewSanpin"))));
+    const int act = legalAct ? *legalAct
+                             : int(dao::numberValue(core::LookupValue(db, QStringLiteral("select * from inf"),
+                                                                      QStringLiteral("NewSanpin"))));
     const TechCardForm form = techCardFormOf(act);
     QString base = QStringLiteral("Технологические карты");
     if (cardIds.size() == 1)

@@ -6,6 +6,8 @@
 
 #include <QtCore/QList>
 
+#include <optional>
+
 namespace dao { class Database; }
 
 namespace reports {
@@ -26,9 +28,11 @@ inline constexpr int TableRow = 6;   // the ingredient table's first header row
 
 // Fills one sheet per card (copies of the template's first sheet, which goes).
 void fillTechCards(dao::Database &db, wb::Workbook &book, const QList<int> &cardIds, TechCardForm form);
-// The form read from INF, the workbook saved as "Технологическая карта №N name"
-// for one card, "Технологические карты" for more. Nothing without cards.
-wb::SaveResult printTechCards(dao::Database &db, const QList<int> &cardIds, const PrintTarget &target = printTarget());
+// The form of the legal act given (read from INF when none is), the workbook
+// saved as "Технологическая карта №N name" for one card, "Технологические
+// карты" for more. Nothing without cards.
+wb::SaveResult printTechCards(dao::Database &db, const QList<int> &cardIds, std::optional<int> legalAct = std::nullopt,
+                              const PrintTarget &target = printTarget());
 
 // Per 100 g of each dish: protein, fat, carbohydrates, energy and the
 // calculated vitamins, from the composition engine.

@@ -263,13 +263,20 @@ void TstReportsDesignedCards::commandsReachThePrints()
     QVERIFY(core::runCommand(core::CommandId::PrintCostingCard, {Kitchen::Card, true}).toBool());
     QCOMPARE(hook.requests().size(), 1);
     QCOMPARE(hook.requests()[0].mode, InputMode::CalculationCard);
-    QVERIFY(core::runCommand(core::CommandId::PrintTechCards, {QVariantList{Kitchen::Card}}).toBool());
-    QVERIFY(core::runCommand(core::CommandId::PrintComposition, {QVariantList{Kitchen::Card}}).toBool());
+    // The legal act given by the caller picks the form: act 3 adds the column per 100 g.
+    const QVariant cards = QVariantList{Kitchen::Card};
+    QVERIFY(core::runCommand(core::CommandId::PrintTechCards, QVariantList{3, cards}).toBool());
+    QVERIFY(core::runCommand(core::CommandId::PrintComposition, QVariantList{cards}).toBool());
     const QStringList files = QDir(f.folder() + "/Документы").entryList(QDir::Files, QDir::Name);
     QCOMPARE(files, (QStringList{"Калькуляционная карточка Пюре картофельное на 100 г от 15.03.2024.xlsx",
                                  "Технологическая карта №12 Пюре картофельное.xlsx", "Химический состав блюд.xlsx"}));
     QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Печатная форма выполнена и сохранена в файле")));
     core::unregisterCommands();
+    QString why;
+    const std::optional<QList<ReadSheet>> card =
+        reportstest::readBack(f.folder() + "/Документы/Технологическая карта №12 Пюре картофельное.xlsx", &why);
+    QVERIFY2(card, qPrintable(why));
+    QCOMPARE(card->first().text("C6"), QStringLiteral("На 100 г"));
 }
 
 QTEST_MAIN(TstReportsDesignedCards)

@@ -1,0 +1,211 @@
+#include "reports/journalprints.h"
+
+#include "platform/dao/dao.h"
+#include "platform/prompts.h"
+#include "platform/workbook/templates.h"
+
+#include <QtCore/QAbstractItemModel>
+
+namespace reports {
+
+namespace {
+
+const QString kDate = QStringLiteral("dd.MM.yyyy");
+
+wb::Workbook titled(const QString &sheetName, const QString &title, const QList<double> &widths, bool landscape)
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &sh = book.activeSheet();
+    sh.setName(sheetName);
+    sh.setText(1, 1, title);
+    sh.setBold(wb::Range(1, 1), true);
+    sh.setFontSize(wb::Range(1, 1), 14);
+    for (int i = 0; i < widths.size(); ++i)
+        sh.setColumnWidth(i + 1, widths[i]);
+    if (landscape)
+        sh.pageSetup().orientation = wb::PageSetup::Orientation::Landscape;
+    sh.pageSetup().fitToPages = true;
+    sh.pageSetup().fitHeight = 0;
+    sh.pageSetup().titleFirstRow = 4;
+    sh.pageSetup().titleLastRow = 4;
+    return book;
+}
+
+const wb::DefaultTemplateRegistration kJournal(kVitaminJournalTemplate, [] {
+    return titled(QStringLiteral("Журнал"), QStringLiteral("Журнал проведения витаминизации третьих и сладких блюд"),
+                  {11, 16, 32, 12, 14, 12, 10, 10, 24}, true);
+});
+const wb::DefaultTemplateRegistration kNorms(kNormsTemplate, [] {
+    return titled(QStringLiteral("Нормы"), QStringLiteral("Нормы питания"), {5, 30, 36, 14}, false);
+});
+const wb::DefaultTemplateRegistration kEquipment(kEquipmentTemplate, [] {
+    return titled(QStringLiteral("Оборудование"), QStringLiteral("Перечень технологического оборудования помещений"),
+                  {5, 36, 22, 30}, false);
+});
+
+void heads(wb::Sheet &sh, const QStringList &captions)
+{
+    for (int i = 0; i < captions.size(); ++i)
+        putHeader(sh, wb::Range(kJournalFirstRow - 1, i + 1), captions[i]);
+}
+
+// A number typed in the list ("1,5") as a number; other texts as they are.
+void putListText(wb::Sheet &sh, int row, int column, const QString &text, bool numeric)
+{
+    double v = 0;
+    if (numeric && !text.trimmed().isEmpty() && dao::parseNumber(text.trimmed(), &v))
+        sh.setNumber(row, column, v);
+    else if (!text.trimmed().isEmpty())
+        sh.setText(row, column, text);
+}
+
+}  // namespace
+
+void fillVitaminJournal(const QAbstractItemModel &list, wb::Workbook &book, const QDate &start, const QDate &end)
+{
+    wb::Sheet &sh = book.sheet(0);
+    sh.setText(2, 1, QStringLiteral("за период с ") + start.toString(kDate) + QStringLiteral(" по ") + end.toString(kDate));
+    const QStringList captions = {QStringLiteral("Дата"), QStringLiteral("Витамин"), QStringLiteral("Блюдо"),
+                                  QStringLiteral("Количество питающихся"),
+                                  QStringLiteral("Количество витамина на одного, г"),
+                                  QStringLiteral("Общее количество, г"), QStringLiteral("Время внесения"),
+                                  QStringLiteral("Время приема"), QStringLiteral("Примечание")};
+    const QList<bool> numeric = {false, false, false, true, true, true, false, false, false};
+    QStringList printed = captions;
+    printed[1] = QStringLiteral("Витаминный препарат");
+    heads(sh, printed);
+    QList<int> source;
+    for (const QString &caption : captions) {
+        int found = -1;
+        for (int c = 0; c < list.columnCount() && found < 0; ++c)
+            if (list.headerData(c, Qt::Horizontal).toString() == caption)
+                found = c;
+        source << found;
+    }
+    int r = kJournalFirstRow;
+    for (int row = 0; row < list.rowCount(); ++row, ++r)
+        for (int i = 0; i < captions.size(); ++i)
+            if (source[i] >= 0)
+                putListText(sh, r, i + 1, list.data(list.index(row, source[i])).toString(), numeric[i]);
+    if (r > kJournalFirstRow) {
+        wb::DrawExcelBorders(sh, wb::Range(kJournalFirstRow, 1, r - 1, int(captions.size())));
+        sh.setWrapText(wb::Range(kJournalFirstRow, 3, r - 1, 3), true);
+    }
+}
+
+wb::SaveResult printVitaminJournal(const QAbstractItemModel &list, const QDate &start, const QDate &end,
+                                   const PrintTarget &target)
+{
+    if (list.rowCount() == 0) {
+        prompts::warning(QStringLiteral("Справочник пуст. Печать невозможна."));
+        return {};
+    }
+    return runDesignedPrint(kVitaminJournalTemplate,
+                            QStringLiteral("Журнал витаминизации с ") + start.toString(kDate) + QStringLiteral(" по ") +
+                                end.toString(kDate),
+                            [&](wb::Workbook &book) {
+                                fillVitaminJournal(list, book, start, end);
+                                return true;
+                            },
+                            target);
+}
+
+void fillNutritionNorms(dao::Database &db, wb::Workbook &book, int typeId)
+{
+    wb::Sheet &sh = book.sheet(0);
+    heads(sh, {QStringLiteral("№ п/п"), QStringLiteral("Группа продуктов"), QStringLiteral("Продукт"),
+               QStringLiteral("Норма, г")});
+    QString sql = QStringLiteral(
+        "SELECT te.id AS tid, te.ename AS ename, n.gname AS gname, p.pname AS pname, n.norm AS norm FROM norms AS n "
+        "JOIN products AS p ON p.id = n.id_product JOIN type_eating AS te ON te.id = n.id_type_eating "
+        "WHERE te.status <> 0");
+    dao::Params params;
+    if (typeId != 0) {
+        sql += QStringLiteral(" AND te.id = ?");
+        params = dao::Params{typeId};
+    }
+    sql += QStringLiteral(" ORDER BY te.ename, te.id, n.gname COLLATE NOCASE, p.pname COLLATE NOCASE");
+    int r = kJournalFirstRow, n = 0, previous = -1, first = r;
+    for (dao::Recordset rs = db.snapshot(sql, params); !rs.eof(); rs.moveNext()) {
+        const int tid = rs.value(QStringLiteral("tid")).toInt();
+        if (tid != previous) {
+            if (r > first)
+                wb::DrawExcelBorders(sh, wb::Range(first, 1, r - 1, 4));
+            previous = tid;
+            n = 0;
+            sh.merge(wb::Range(r, 1, r, 4));
+            sh.setText(r, 1, rs.value(QStringLiteral("ename")).toString());
+            sh.setBold(wb::Range(r, 1), true);
+            wb::DrawExcelBorders(sh, wb::Range(r, 1, r, 4));
+            first = ++r;
+        }
+        sh.setNumber(r, 1, ++n);
+        sh.setText(r, 2, rs.value(QStringLiteral("gname")).toString());
+        sh.setText(r, 3, rs.value(QStringLiteral("pname")).toString());
+        putNumber(sh, r, 4, dao::numberValue(rs.value(QStringLiteral("norm"))), 1);
+        ++r;
+    }
+    if (r > first)
+        wb::DrawExcelBorders(sh, wb::Range(first, 1, r - 1, 4));
+}
+
+wb::SaveResult printNutritionNorms(dao::Database &db, int typeId, const PrintTarget &target)
+{
+    QString base = QStringLiteral("Нормы питания");
+    if (typeId != 0)
+        base += QLatin1Char(' ') + db.scalar(QStringLiteral("SELECT ename FROM type_eating WHERE id = ?"), {typeId}).toString();
+    return runDesignedPrint(kNormsTemplate, base,
+                            [&](wb::Workbook &book) {
+                                fillNutritionNorms(db, book, typeId);
+                                return true;
+                            },
+                            target);
+}
+
+void fillEquipmentList(dao::Database &db, wb::Workbook &book)
+{
+    wb::Sheet &sh = book.sheet(0);
+    heads(sh, {QStringLiteral("№ п/п"), QStringLiteral("Оборудование"), QStringLiteral("Марка"),
+               QStringLiteral("Примечание")});
+    int r = kJournalFirstRow, n = 0, previous = -1, first = r;
+    dao::Recordset rs = db.snapshot(QStringLiteral(
+        "SELECT r.idRoom AS rid, r.Name AS room, o.Naim AS naim, o.Marka AS marka, rj.Prim AS prim FROM ROOM_JUR AS rj "
+        "JOIN OBORUDOV AS o ON o.idObor = rj.idObor JOIN ROOM AS r ON r.idRoom = rj.idRoom "
+        "ORDER BY r.Name COLLATE NOCASE, r.idRoom, o.Naim COLLATE NOCASE, rj.IDRJ"));
+    for (; !rs.eof(); rs.moveNext()) {
+        const int room = rs.value(QStringLiteral("rid")).toInt();
+        if (room != previous) {
+            if (r > first)
+                wb::DrawExcelBorders(sh, wb::Range(first, 1, r - 1, 4));
+            previous = room;
+            sh.merge(wb::Range(r, 1, r, 4));
+            sh.setText(r, 1, rs.value(QStringLiteral("room")).toString());
+            sh.setBold(wb::Range(r, 1), true);
+            wb::DrawExcelBorders(sh, wb::Range(r, 1, r, 4));
+            first = ++r;
+        }
+        sh.setNumber(r, 1, ++n);
+        sh.setText(r, 2, rs.value(QStringLiteral("naim")).toString());
+        sh.setText(r, 3, rs.value(QStringLiteral("marka")).toString());
+        sh.setText(r, 4, rs.value(QStringLiteral("prim")).toString());
+        ++r;
+    }
+    if (r > first)
+        wb::DrawExcelBorders(sh, wb::Range(first, 1, r - 1, 4));
+}
+
+wb::SaveResult printEquipmentList(dao::Database &db, const PrintTarget &target)
+{
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM ROOM_JUR")).toInt() == 0) {
+        prompts::warning(QStringLiteral("Справочник пуст. Печать невозможна."));
+        return {};
+    }
+    return runDesignedPrint(kEquipmentTemplate, QStringLiteral("Оборудование помещений"),
+                            [&](wb::Workbook &book) {
+                                fillEquipmentList(db, book);
+                                return true;
+                            },
+                            target);
+}
+
+}  // namespace reports

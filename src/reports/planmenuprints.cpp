@@ -1,0 +1,306 @@
+#include "reports/planmenuprints.h"
+
+#include "costing/dishcost.h"
+#include "costing/needqueries.h"
+#include "planmenu/indicatorpanel.h"
+#include "planmenu/plantools.h"
+#include "platform/dao/dao.h"
+#include "platform/prompts.h"
+#include "platform/workbook/templates.h"
+
+#include <QtCore/QAbstractItemModel>
+#include <QtCore/QMap>
+
+namespace reports {
+
+namespace {
+
+wb::Workbook planTemplate(const QString &sheet, const QString &title, const QList<double> &widths)
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &sh = book.activeSheet();
+    sh.setName(sheet);
+    sh.setText(1, 1, title);
+    sh.setBold(wb::Range(1, 1), true);
+    sh.setFontSize(wb::Range(1, 1), 14);
+    for (int i = 0; i < widths.size(); ++i)
+        sh.setColumnWidth(i + 1, widths[i]);
+    sh.pageSetup().orientation = wb::PageSetup::Orientation::Landscape;
+    sh.pageSetup().fitToPages = true;
+    sh.pageSetup().fitHeight = 0;
+    sh.pageSetup().titleFirstRow = 4;
+    sh.pageSetup().titleLastRow = 4;
+    return book;
+}
+
+const wb::DefaultTemplateRegistration kDishes(kPlanMenuDishesTemplate, [] {
+    return planTemplate(QStringLiteral("План-меню"), QStringLiteral("План-меню по блюдам"),
+                        {18, 10, 40, 12, 12, 12, 12, 12, 12, 12, 12});
+});
+const wb::DefaultTemplateRegistration kProducts(kPlanMenuProductsTemplate, [] {
+    return planTemplate(QStringLiteral("План-меню"), QStringLiteral("План-меню по продуктам"),
+                        {5, 40, 12, 12, 12, 12, 12, 12, 12, 12});
+});
+const wb::DefaultTemplateRegistration kTablet(kPlanMenuTabletTemplate, [] {
+    return planTemplate(QStringLiteral("Планшет"), QStringLiteral("План-меню"), {16, 30, 30, 30, 30, 30, 30, 30});
+});
+
+void heading(wb::Sheet &sh, int row, int last, const QString &text)
+{
+    sh.merge(wb::Range(row, 1, row, last));
+    sh.setText(row, 1, text);
+    sh.setBold(wb::Range(row, 1), true);
+    wb::DrawExcelBorders(sh, wb::Range(row, 1, row, last));
+}
+
+// The day's figures as the totals panel gives them: its captions in column
+// `captionColumn`, one column per consumer type after it.
+int putTotals(wb::Sheet &sh, int row, int captionColumn, const planmenu::IndicatorPanel &panel)
+{
+    const int first = row;
+    for (int c = 2; c < panel.columns.size(); ++c)
+        putHeader(sh, wb::Range(row, captionColumn + c - 1), panel.columns[c].caption);
+    putHeader(sh, wb::Range(row, captionColumn), QStringLiteral("Итого за день"));
+    ++row;
+    for (const QList<planmenu::IndicatorCell> &cells : panel.rows) {
+        for (int c = 1; c < cells.size(); ++c) {
+            const int column = captionColumn + c - 1;
+            double v = 0;
+            if (c > 1 && dao::parseNumber(cells[c].text.trimmed(), &v))
+                sh.setNumber(row, column, v);
+            else if (!cells[c].text.isEmpty())
+                sh.setText(row, column, cells[c].text);
+            if (cells[c].bold)
+                sh.setBold(wb::Range(row, column), true);
+        }
+        ++row;
+    }
+    if (row > first + 1)
+        wb::DrawExcelBorders(sh, wb::Range(first + 1, captionColumn, row - 1, captionColumn + int(panel.columns.size()) - 2));
+    return row;
+}
+
+}  // namespace
+
+bool planFirstForm(const QString &key, int legalAct)
+{
+    if (key.endsWith(QLatin1String("CalcS")))
+        return true;
+    if (key == QLatin1String("keyPlan") || key == QLatin1String("keyPlanCalc"))
+        return legalAct == 1 || legalAct == 3;
+    return legalAct == 1 || legalAct == 3 || legalAct == 4;
+}
+
+void fillPlanMenuByDishes(dao::Database &db, wb::Workbook &book, const PlanMenuPrint &request)
+{
+    wb::Sheet &sh = book.sheet(0);
+    const int grouping = planmenu::planMenuGrouping(db, request.planMenuId);
+    sh.setText(2, 1, planmenu::planMenuTitle(db, request.planMenuId));
+    const QList<std::pair<int, QString>> types = planmenu::consumerTypesOnAllowance(db, request.planMenuId);
+    const int head = kPlanFirstRow - 1;
+    putHeader(sh, wb::Range(head, 1), grouping == planmenu::GroupedByCategories ? QStringLiteral("Категория блюд")
+                                                                                 : QStringLiteral("Прием пищи"));
+    putHeader(sh, wb::Range(head, 2), QStringLiteral("№ рецептуры"));
+    putHeader(sh, wb::Range(head, 3), QStringLiteral("Наименование блюда"));
+    const int per = request.costing ? 2 : 1;
+    for (int t = 0; t < types.size(); ++t) {
+        putHeader(sh, wb::Range(head, 4 + per * t), QStringLiteral("Выход, г ") + types[t].second);
+        if (request.costing)
+            putHeader(sh, wb::Range(head, 5 + per * t), QStringLiteral("Стоимость ") + types[t].second);
+    }
+    const int last = std::max(3 + per * int(types.size()), 3);
+    costing::CostEngine engine(db, costing::currentOptions(), request.date.isValid() ? request.date : QDate::currentDate());
+    int r = kPlanFirstRow;
+    for (const planmenu::PlanDay &day : planmenu::loadPlanDays(db, request.planMenuId)) {
+        heading(sh, r++, last, day.name);
+        const QHash<int, QHash<int, QVariant>> outputs = planmenu::dayOutputs(db, day.id, request.planMenuId);
+        int previousGroup = -1;
+        const int first = r;
+        for (const planmenu::PlanDish &dish : planmenu::loadDayDishes(db, day.id, grouping)) {
+            if (dish.groupId != previousGroup) {
+                sh.setText(r, 1, dish.groupName);
+                sh.setBold(wb::Range(r, 1), true);
+                previousGroup = dish.groupId;
+            }
+            sh.setText(r, 2, dish.number);
+            sh.setText(r, 3, dish.name);
+            for (int t = 0; t < types.size(); ++t) {
+                const QVariant output = outputs.value(dish.cardId).value(types[t].first);
+                if (!output.isNull())
+                    sh.setNumber(r, 4 + per * t, dao::numberValue(output));
+                if (request.costing)
+                    putNumber(sh, r, 5 + per * t,
+                              costing::PlanMenuCost(engine, day.id, types[t].first, costing::PlanScope::Dish,
+                                                    dish.groupId, costing::MarkupMode::Both, dish.cardId)
+                                  .actual,
+                              engine.options().roundingDigits);
+            }
+            ++r;
+        }
+        if (r > first)
+            wb::DrawExcelBorders(sh, wb::Range(first, 1, r - 1, last));
+        planmenu::TotalsRequest totals;
+        totals.planMenuId = request.planMenuId;
+        totals.dayId = day.id;
+        totals.grouping = grouping;
+        totals.scope = planmenu::TotalsScope::Day;
+        totals.costs = request.costing;
+        totals.vitamins = request.firstForm;
+        totals.today = engine.date();
+        totals.roundingDigits = engine.options().roundingDigits;
+        r = putTotals(sh, r, 3, planmenu::buildPlanMenuTotals(db, totals)) + 1;
+    }
+}
+
+wb::SaveResult printPlanMenuByDishes(dao::Database &db, const PlanMenuPrint &request, const PrintTarget &target)
+{
+    if (planmenu::loadPlanDays(db, request.planMenuId).isEmpty()) {
+        prompts::warning(QStringLiteral("Справочник пуст. Сначала заполните справочник, после чего можно будет "
+                                        "распечатать документ."));
+        return {};
+    }
+    return runDesignedPrint(kPlanMenuDishesTemplate,
+                            QStringLiteral("План-меню по блюдам ") + planmenu::planMenuTitle(db, request.planMenuId) +
+                                (request.costing ? QStringLiteral(" с калькуляцией") : QString()),
+                            [&](wb::Workbook &book) {
+                                fillPlanMenuByDishes(db, book, request);
+                                return true;
+                            },
+                            target);
+}
+
+void fillPlanMenuByProducts(dao::Database &db, wb::Workbook &book, const PlanMenuPrint &request)
+{
+    wb::Sheet &sh = book.sheet(0);
+    sh.setText(2, 1, planmenu::planMenuTitle(db, request.planMenuId));
+    const QList<std::pair<int, QString>> types = planmenu::consumerTypesOnAllowance(db, request.planMenuId);
+    const QList<planmenu::PlanDay> days = planmenu::loadPlanDays(db, request.planMenuId);
+    const int head = kPlanFirstRow - 1;
+    putHeader(sh, wb::Range(head, 1), QStringLiteral("№ п/п"));
+    putHeader(sh, wb::Range(head, 2), QStringLiteral("Продукт"));
+    const int per = request.costing ? 2 : 1;
+    for (int t = 0; t < types.size(); ++t) {
+        putHeader(sh, wb::Range(head, 3 + per * t), QStringLiteral("Брутто, г ") + types[t].second);
+        if (request.costing)
+            putHeader(sh, wb::Range(head, 4 + per * t), QStringLiteral("Сумма ") + types[t].second);
+    }
+    const int last = std::max(2 + per * int(types.size()), 2);
+    costing::CostEngine engine(db, costing::currentOptions(), request.date.isValid() ? request.date : QDate::currentDate());
+    const int digits = engine.options().roundingDigits;
+
+    // Gross of one consumer per product and type, over the given days.
+    struct Block {
+        QString title;
+        QList<int> days;
+        double divisor = 1;  // the daily average of the whole period
+    };
+    QList<Block> blocks;
+    if (request.firstForm) {
+        for (const planmenu::PlanDay &day : days)
+            blocks.append({day.name, {day.id}, 1});
+    } else {
+        Block all{QStringLiteral("Среднее за день"), {}, double(std::max<qsizetype>(1, days.size()))};
+        for (const planmenu::PlanDay &day : days)
+            all.days << day.id;
+        blocks.append(all);
+    }
+    int r = kPlanFirstRow;
+    for (const Block &block : blocks) {
+        heading(sh, r++, last, block.title);
+        QMap<QString, int> names;                    // product name -> id, in name order
+        QHash<int, QHash<int, std::vector<costing::PricedLine>>> lines;  // product -> type -> lines
+        for (const auto &[typeId, shname] : types)
+            for (const costing::PlanMenuNeedRow &row :
+                 costing::BuildPlanMenuNeedQuery(db, block.days, typeId, 1, request.planMenuId)) {
+                lines[row.id][typeId].push_back({row.id, row.kol1, false});
+                if (!names.values().contains(row.id))
+                    names.insert(db.scalar(QStringLiteral("SELECT pname FROM products WHERE id = ?"), {row.id}).toString(),
+                                 row.id);
+            }
+        const int first = r;
+        int n = 0;
+        QList<double> sums(types.size(), 0.0);
+        for (auto it = names.begin(); it != names.end(); ++it, ++r) {
+            sh.setNumber(r, 1, ++n);
+            sh.setText(r, 2, it.key());
+            for (int t = 0; t < types.size(); ++t) {
+                const std::vector<costing::PricedLine> &l = lines[it.value()][types[t].first];
+                if (l.empty())
+                    continue;
+                double gross = 0;
+                for (const costing::PricedLine &line : l)
+                    gross += line.gross;
+                putNumber(sh, r, 3 + per * t, gross / block.divisor, 1);
+                if (request.costing) {
+                    const double sum = engine.receiptSum(l) / block.divisor;
+                    putNumber(sh, r, 4 + per * t, sum, digits);
+                    sums[t] += dao::roundHalfEven(sum, digits);
+                }
+            }
+        }
+        if (r > first)
+            wb::DrawExcelBorders(sh, wb::Range(first, 1, r - 1, last));
+        if (request.costing) {
+            sh.setText(r, 2, QStringLiteral("Итого"));
+            for (int t = 0; t < types.size(); ++t)
+                putNumber(sh, r, 4 + per * t, sums[t], digits);
+            wb::DrawExcelBorders(sh, wb::Range(r, 1, r, last));
+            sh.setBold(wb::Range(r, 1, r, last), true);
+            ++r;
+        }
+        ++r;
+    }
+}
+
+wb::SaveResult printPlanMenuByProducts(dao::Database &db, const PlanMenuPrint &request, const PrintTarget &target)
+{
+    if (planmenu::loadPlanDays(db, request.planMenuId).isEmpty()) {
+        prompts::warning(QStringLiteral("Справочник пуст. Сначала заполните справочник, после чего можно будет "
+                                        "распечатать документ."));
+        return {};
+    }
+    return runDesignedPrint(kPlanMenuProductsTemplate,
+                            QStringLiteral("План-меню по продуктам ") + planmenu::planMenuTitle(db, request.planMenuId) +
+                                (request.costing ? QStringLiteral(" с калькуляцией") : QString()),
+                            [&](wb::Workbook &book) {
+                                fillPlanMenuByProducts(db, book, request);
+                                return true;
+                            },
+                            target);
+}
+
+void fillShownTable(const QAbstractItemModel &model, wb::Workbook &book, const QString &title)
+{
+    wb::Sheet &sh = book.sheet(0);
+    sh.setText(2, 1, title);
+    const int head = kPlanFirstRow - 1;
+    for (int c = 0; c < model.columnCount(); ++c)
+        putHeader(sh, wb::Range(head, c + 1), model.headerData(c, Qt::Horizontal).toString());
+    for (int r = 0; r < model.rowCount(); ++r)
+        for (int c = 0; c < model.columnCount(); ++c) {
+            const QString text = model.data(model.index(r, c)).toString();
+            double v = 0;
+            if (!text.trimmed().isEmpty() && dao::parseNumber(text.trimmed(), &v))
+                sh.setNumber(kPlanFirstRow + r, c + 1, v);
+            else if (!text.isEmpty())
+                sh.setText(kPlanFirstRow + r, c + 1, text);
+        }
+    if (model.rowCount() > 0 && model.columnCount() > 0) {
+        const wb::Range all(kPlanFirstRow, 1, kPlanFirstRow + model.rowCount() - 1, model.columnCount());
+        sh.setWrapText(all, true);
+        sh.setVerticalAlignment(all, wb::VAlign::Top);
+        wb::DrawExcelBorders(sh, all);
+    }
+}
+
+wb::SaveResult printPlanMenuTablet(const QAbstractItemModel &tablet, const QString &title, const PrintTarget &target)
+{
+    return runDesignedPrint(kPlanMenuTabletTemplate, QStringLiteral("План-меню (планшет) ") + title,
+                            [&](wb::Workbook &book) {
+                                fillShownTable(tablet, book, title);
+                                return true;
+                            },
+                            target);
+}
+
+}  // namespace reports
