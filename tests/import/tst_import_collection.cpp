@@ -76,6 +76,7 @@ private slots:
     void productsFoundOrAdded();
     void ingredientLines();
     void nestedCardNeverContainsItself();
+    void cardLinkNeedsACardLine();
     void nothingToImportOrNoConsumerType();
     void planMenus();
     void planMenuSeasons_data();
@@ -401,6 +402,26 @@ void TestCollectionImport::nestedCardNeverContainsItself()
     QCOMPARE(f.value("SELECT id_product FROM recipes WHERE id_card_recipes = ?", {f.id("card_recipes", "cname", "Гарнир")})
                  .toLongLong(),
              sauce);
+}
+
+void TestCollectionImport::cardLinkNeedsACardLine()
+{
+    // A product whose id equals the id of the card a comment and a variant
+    // name: its product line is not the card's line.
+    Fixture f;
+    f.exec("INSERT INTO type_eating (shname) VALUES ('А')");
+    f.exec("INSERT INTO card_recipes (id, cname) VALUES (500, 'Соус')");
+    f.exec("INSERT INTO products (id, pname) VALUES (500, 'Перец')");
+    import::PackageImportState state;
+    import::ImportCollectionCards(
+        *f.db,
+        collection("<recipe><name>Рагу</name>" + ingredient("<name>Перец</name><isCard>0</isCard><netto>5</netto>")
+                   + ingredient("<isComment>1</isComment><MainCard>Соус</MainCard><comment>Отдельно</comment>")
+                   + ingredient("<name>Перец</name><isVariant>1</isVariant><MainCard>Соус</MainCard>") + "</recipe>"),
+        state);
+    const qlonglong stew = f.id("card_recipes", "cname", "Рагу");
+    QCOMPARE(f.count("SELECT count(*) FROM recipes WHERE id_card_recipes = ?", {stew}), 3);
+    QCOMPARE(f.count("SELECT count(*) FROM recipes WHERE id_card_recipes = ? AND id_MainCard <> 0", {stew}), 0);
 }
 
 void TestCollectionImport::nothingToImportOrNoConsumerType()

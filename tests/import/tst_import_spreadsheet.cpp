@@ -7,6 +7,7 @@
 #include "core/catalogue.h"
 #include "import/frmimport.h"
 #include "import/spreadsheetimport.h"
+#include "lists/listtoolbar.h"
 #include "platform/workbook/workbook.h"
 
 #include <QtCore/QProcess>
@@ -69,6 +70,7 @@ class TestSpreadsheetImport : public QObject {
     Q_OBJECT
 
 private slots:
+    void importButtonOnlyWithALayout();
     void headerAndRows_data();
     void headerAndRows();
     void stockNumbers_data();
@@ -84,6 +86,15 @@ private slots:
     void xlsWorkbookInTheDialog();
     void xlsxWorkbookRead();
 };
+
+void TestSpreadsheetImport::importButtonOnlyWithALayout()
+{
+    // The dishes import cards from XML; every other kind with the button has a layout.
+    for (int k = 0; k <= 70; ++k)
+        QVERIFY2(lists::kindToolbar(k).shows("keyImp") == (import::hasImportLayout(k) || k == kind::Dishes),
+                 qPrintable(QString::number(k)));
+    QVERIFY(!lists::kindToolbar(kind::Reserved69).shows("keyImp"));
+}
 
 void TestSpreadsheetImport::headerAndRows_data()
 {
