@@ -1,0 +1,339 @@
+// Edit, copy and add in the list windows: the refusals before an editor
+// opens, the context an editor gets, what follows a confirmed editor (the
+// saved row selected alone, the stock re-posted after a lot), the questions
+// when what a new row needs is missing, and the menu-requirement of a day menu.
+
+#include "commandsfixture.h"
+#include "listcommands/addrow.h"
+#include "listcommands/deleterows.h"
+#include "listcommands/roweditor.h"
+#include "platform/settings.h"
+
+#include <QtTest/QTest>
+
+namespace kind = core::kind;
+
+using namespace cmdtest;
+using prompts::Answer;
+
+class TestEditing : public QObject {
+    Q_OBJECT
+private slots:
+    void editRefusals_data();
+    void editRefusals();
+    void confirmedEditSelectsTheSavedRowAlone();
+    void copyOfDayMenu();
+    void lotAfterItsEditor_data();
+    void lotAfterItsEditor();
+    void lotGoesWithItsLinesAndTheSumsFollow();
+    void addWithMissingPrerequisite_data();
+    void addWithMissingPrerequisite();
+    void newNormTakesItsGroup_data();
+    void newNormTakesItsGroup();
+    void newRequirement();
+    void requirementFromJournal_data();
+    void requirementFromJournal();
+};
+
+namespace {
+
+// A storage with one product: a lot of an approved receipt and an opening
+// lot, an approved expense drawing 2 and a write-off drawing 1 on the first.
+void stockFixture(Fixture &f)
+{
+    f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг')");
+    f.exec("INSERT INTO product_group (id, pname) VALUES (1, 'Крупы')");
+    f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES (1, 'Рис', 1, 1)");
+    f.exec("INSERT INTO STORAGES (IDSS, name) VALUES (1, 'Склад')");
+    f.exec("INSERT INTO receipt (id, rdate, status, sum, \"№docum\") VALUES (1, '2024-03-01', -1, 100, '1')");
+    f.exec("INSERT INTO storage (id, id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS) VALUES "
+           "(1, 1, 10, 1, 10, 1, 0, 1)");
+    f.exec("INSERT INTO storage (id, id_product, quantity, cost, id_ed_izmer, status, IDSS, rddate) VALUES "
+           "(2, 1, 5, 10, 1, -1, 1, '2024-02-20')");
+    f.exec("INSERT INTO expence_docum (id, ddate, status, sum) VALUES (1, '2024-03-02', -1, 20)");
+    f.exec("INSERT INTO expense (id, id_expence_docum, id_storage, quantity) VALUES (1, 1, 1, 2)");
+    f.exec("INSERT INTO spisanie (id, wdate, status, sum) VALUES (1, '2024-03-03', -1, 10)");
+    f.exec("INSERT INTO spisanie_point (id, id_spisanie, id_storage, quantity) VALUES (1, 1, 1, 1)");
+}
+
+std::unique_ptr<ListController> openStock(Fixture &f)
+{
+    auto list = f.openList(kind::StockLots);
+    listcommands::chooseFilterId(*list, 1);
+    list->ref();
+    listcommands::refillDetail(*list);
+    return list;
+}
+
+}  // namespace
+
+void TestEditing::editRefusals_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<bool>("limited");
+    QTest::newRow("base unit") << kind::Units << 2
+                               << QStringList{"Невозможно редактировать базовую единицу измерения \"шт\"!"} << QStringList{}
+                               << false;
+    QTest::newRow("other unit") << kind::Units << 3 << QStringList{} << QStringList{"row editor 30:3"} << false;
+    QTest::newRow("base vitamin 6")
+        << kind::Vitamins << 6
+        << QStringList{"У базового витамина/минерала \"E\" возможно отредактировать только поле \"Участвует в расчетах\"!"}
+        << QStringList{"row editor 13:6"} << true;
+    QTest::newRow("vitamin 7") << kind::Vitamins << 7 << QStringList{} << QStringList{"row editor 13:7"} << false;
+}
+
+void TestEditing::editRefusals()
+{
+    QFETCH(int, kind);
+    QFETCH(int, id);
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, opened);
+    QFETCH(bool, limited);
+    Fixture f;
+    f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг'), (2, 'шт'), (3, 'л')");
+    f.exec("INSERT INTO vitamin (id, vname, shname) VALUES (6, 'E', 'E'), (7, 'K', 'K')");
+    auto list = f.openList(kind);
+    Fixture::select(*list, ListSide::Master, {id});
+    f.editorConfirms = false;
+
+    listcommands::EditSelectedRow(*list, ListSide::Master);
+
+    QCOMPARE(f.prompts->texts(), asked);
+    QCOMPARE(f.log, opened);
+    if (!opened.isEmpty())
+        QCOMPARE(f.rowEditors[0].vitaminEditLimited, limited);
+}
+
+void TestEditing::confirmedEditSelectsTheSavedRowAlone()
+{
+    Fixture f;
+    f.exec("INSERT INTO supplier (id, sname) VALUES (1, 'А'), (2, 'Б'), (3, 'В')");
+    auto list = f.openList(kind::Suppliers);
+    Fixture::select(*list, ListSide::Master, {1, 2});
+    f.editorSavedRow = 3;
+
+    listcommands::EditSelectedRow(*list, ListSide::Master);
+
+    QCOMPARE(f.log, QStringList{"row editor 29:1"});
+    const QList<int> rows = listcommands::selectedRowsOf(*list, ListSide::Master);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(listcommands::rowIdOf(*list, ListSide::Master, rows[0]), 3LL);
+}
+
+void TestEditing::copyOfDayMenu()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (4, 'Ясли', 2)");
+    f.exec("INSERT INTO day_menu (id, ddate, id_type_menu, status, nom) VALUES (9, '2024-03-09', 4, 0, '1')");
+    auto list = f.openList(kind::DayMenus);
+    Fixture::select(*list, ListSide::Master, {9});
+
+    listcommands::CopySelectedRow(*list, ListSide::Master);
+
+    QCOMPARE(f.documents.size(), 1);
+    QVERIFY(f.documents[0].copy);
+    QCOMPARE(f.documents[0].copySourceId, 9);
+    QCOMPARE(f.documents[0].typeMenuId, 4);
+}
+
+void TestEditing::lotAfterItsEditor_data()
+{
+    QTest::addColumn<int>("lot");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("receipt lot: from the receipt's date, its sum") << 1 << true
+                                                                   << QStringList{"repost 2024-03-01", "sum 24:1"};
+    QTest::newRow("opening lot: from its own date") << 2 << true << QStringList{"repost 2024-02-20"};
+    QTest::newRow("cancelled receipt lot: the sum alone") << 1 << false << QStringList{"sum 24:1"};
+}
+
+void TestEditing::lotAfterItsEditor()
+{
+    QFETCH(int, lot);
+    QFETCH(bool, confirmed);
+    QFETCH(QStringList, after);
+    Fixture f;
+    stockFixture(f);
+    auto list = openStock(f);
+    QVERIFY(list->detailModel()->rowCount() >= 2);
+    Fixture::select(*list, ListSide::Detail, {lot});
+    f.editorConfirms = confirmed;
+
+    listcommands::EditSelectedRow(*list, ListSide::Detail);
+
+    QCOMPARE(f.log, QStringList{QStringLiteral("row editor 19:%1").arg(lot)} + after);
+    QVERIFY(f.rowEditors[0].editorFromDocument);
+}
+
+// A lot goes with its expense and write-off lines; the documents that held
+// them are summed again.
+void TestEditing::lotGoesWithItsLinesAndTheSumsFollow()
+{
+    Fixture f;
+    stockFixture(f);
+    auto list = openStock(f);
+    Fixture::select(*list, ListSide::Detail, {1});
+    f.prompts->expect(Answer::Yes);
+    f.prompts->expect(Answer::Ok);
+
+    listcommands::DeleteSelectedRows(*list, ListSide::Master);  // the lots' own list, whichever had the focus
+
+    QCOMPARE(f.prompts->texts().value(1),
+             QStringLiteral("Удалить продукт Рис вместе со строками приходов, расходов и списания? Внимание! После "
+                            "удаления данные восстановить будет невозможно. Продолжить?"));
+    QCOMPARE(f.count("SELECT (SELECT count(*) FROM storage) * 100 + (SELECT count(*) FROM expense) * 10 + "
+                     "(SELECT count(*) FROM spisanie_point)"),
+             100LL);
+    QCOMPARE(f.db->scalar("SELECT sum FROM expence_docum").toDouble(), 0.0);
+    QCOMPARE(f.db->scalar("SELECT sum FROM spisanie").toDouble(), 0.0);
+    QCOMPARE(f.db->scalar("SELECT sum FROM receipt").toDouble(), 0.0);
+    QCOMPARE(list->lastStatus(), QStringLiteral("Удалено строк: 1"));
+}
+
+void TestEditing::addWithMissingPrerequisite_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QStringList>("opened");
+    const int yes = int(Answer::Yes), no = int(Answer::No), none = -1;
+    QTest::newRow("products without groups: Yes opens the groups")
+        << kind::Products << QStringList{} << yes
+        << "Справочник групп продуктов пуст. Сначала заполните справочник \"Группы продуктов\", после чего можно будет "
+           "создавать и/или редактировать справочник продуктов. Открыть справочник групп продуктов?"
+        << QStringList{"window 10"};
+    QTest::newRow("planned days without menu types: No")
+        << kind::PlannedDays << QStringList{} << no
+        << "Справочник типов меню пуст. Сначала заполните справочник \"Типы меню\", после чего можно будет создавать "
+           "и/или редактировать справочник плановых дней. Открыть справочник типов меню?"
+        << QStringList{};
+    QTest::newRow("outputs without dishes")
+        << kind::Outputs << QStringList{"INSERT INTO type_meal (id, tname) VALUES (1, 'Супы')"} << yes
+        << "Список блюд пуст. Сначала заполните справочник \"Технологические карты\", после чего можно будет вводить "
+           "выходы. Открыть справочник технологических карт?"
+        << QStringList{"window 32"};
+    QTest::newRow("recipe lines with no dish chosen")
+        << kind::Recipes
+        << QStringList{"INSERT INTO type_meal (id, tname) VALUES (1, 'Супы')",
+                       "INSERT INTO type_culinary (id, cname) VALUES (1, 'Варка')", "INSERT INTO receptur (ID) VALUES (1)",
+                       "INSERT INTO products (id, pname) VALUES (1, 'Рис')",
+                       "INSERT INTO card_recipes (id, cname, id_type_meal, id_type_culinary, id_receptur) "
+                       "VALUES (1, 'Суп', 1, 1, 1)"}
+        << none << "Сначала выберите блюдо, для которого необходимо ввести рецептуру." << QStringList{};
+    QTest::newRow("vitamin content without product groups")
+        << kind::VitaminContents << QStringList{} << no
+        << "Списки групп продуктов и продуктов пусты. Сначала заполните справочник \"Группы продуктов\", затем "
+           "справочник \"Продукты\", после чего возможно заполнение справочника \"Содержание витаминов\". Открыть "
+           "справочник \"Группы продуктов\"?"
+        << QStringList{};
+    QTest::newRow("products of a chosen group")
+        << kind::Products << QStringList{"INSERT INTO product_group (id, pname) VALUES (5, 'Крупы')"} << none << QString()
+        << QStringList{"window 56"};
+}
+
+void TestEditing::addWithMissingPrerequisite()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, setup);
+    QFETCH(int, answer);
+    QFETCH(QString, asked);
+    QFETCH(QStringList, opened);
+    Fixture f;
+    for (const QString &sql : setup)
+        f.exec(sql);
+    auto list = f.openList(kind);
+    Fixture::select(*list, ListSide::Master, {});
+    if (answer >= 0)
+        f.prompts->expect(static_cast<Answer>(answer));
+
+    listcommands::AddRow(*list);
+
+    QCOMPARE(f.prompts->texts(), asked.isEmpty() ? QStringList{} : QStringList{asked});
+    QCOMPARE(f.log, opened);
+    if (opened == QStringList{"window 10"})
+        QCOMPARE(settings::text(QStringLiteral("User"), QStringLiteral("DG10")), QStringLiteral("-1"));
+    if (opened == QStringList{"window 56"}) {
+        QCOMPARE(f.windows[0].context.productId, 0);
+        QCOMPARE(core::state().CurrentProductGroupId, 5);
+    }
+}
+
+void TestEditing::newNormTakesItsGroup_data()
+{
+    QTest::addColumn<int>("row");  // the row selected: 0..2 the group's products, 3 its total row
+    QTest::newRow("third product") << 2;
+    QTest::newRow("the group's total row") << 3;
+}
+
+// The group of a new norm comes from the first row of its group, never from
+// the caption of the group's total row.
+void TestEditing::newNormTakesItsGroup()
+{
+    QFETCH(int, row);
+    Fixture f;
+    f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг')");
+    f.exec("INSERT INTO products (id, pname, id_ed_izmer) VALUES (1, 'Гречка', 1), (2, 'Пшено', 1), (3, 'Рис', 1)");
+    f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Дети', 'Д', -1)");
+    f.exec("INSERT INTO norms (id, id_type_eating, id_product, gname, norm) VALUES (1, 1, 1, 'Крупы', 40), "
+           "(2, 1, 2, 'Крупы', 40), (3, 1, 3, 'Крупы', 40)");
+    auto list = f.openList(kind::Norms);
+    QCOMPARE(listcommands::cellText(*list, ListSide::Master, 3, 1), QStringLiteral("Норма по группе продуктов, г"));
+    list->selectMasterRow(row);
+
+    listcommands::AddRow(*list);
+
+    QCOMPARE(f.rowEditors.size(), 1);
+    QCOMPARE(f.rowEditors[0].selectedLineText, QStringLiteral("Крупы"));
+    QCOMPARE(f.rowEditors[0].editorParentId, 1);
+}
+
+void TestEditing::newRequirement()
+{
+    Fixture f;
+    auto list = f.openList(kind::Requirements);
+    listcommands::AddRow(*list);
+    QCOMPARE(f.prompts->texts(),
+             QStringList{"Нет документов меню на день. Создание меню-требования невозможно."});
+
+    f.exec("INSERT INTO day_menu (id, ddate, id_type_menu, nom) VALUES (3, '2024-03-09', 1, '5')");
+    f.pickAnswer = {true, 3};
+    listcommands::AddRow(*list);
+    QCOMPARE(f.picks.size(), 1);
+    QCOMPARE(f.picks[0].frameCaption, QStringLiteral("Выберите меню на день:"));
+    QCOMPARE(f.log, (QStringList{"pick Вельмора", "write-off offered", "calculate 3", "window 50"}));
+}
+
+void TestEditing::requirementFromJournal_data()
+{
+    QTest::addColumn<bool>("writeOffSwitchedOff");
+    QTest::addColumn<QStringList>("opened");
+    QTest::newRow("write-off on: shown first") << false
+                                               << QStringList{"write-off offered", "document 25:5", "load 3:7", "window 50"};
+    QTest::newRow("write-off switched off") << true << QStringList{"load 3:7", "window 50"};
+}
+
+void TestEditing::requirementFromJournal()
+{
+    QFETCH(bool, writeOffSwitchedOff);
+    QFETCH(QStringList, opened);
+    Fixture f;
+    f.exec("UPDATE INF SET AvtSpis = ?", {writeOffSwitchedOff ? -1 : 0});
+    f.exec("INSERT INTO day_menu (id, ddate, id_type_menu, nom) VALUES (3, '2024-03-09', 1, '5')");
+    f.exec("INSERT INTO MENUTR (IDM, date, status) VALUES (7, '2024-03-09', 0)");
+    f.exec("INSERT INTO MENUTM (IDM, ID_day_menu) VALUES (7, 3)");
+    f.expiredWriteOff = 5;
+    auto list = f.openList(kind::Requirements);
+    Fixture::select(*list, ListSide::Master, {7});
+
+    listcommands::EditSelectedRow(*list, ListSide::Master);
+
+    QCOMPARE(f.log, opened);
+    QCOMPARE(core::state().RequirementWindowMode, 50);
+}
+
+QTEST_MAIN(TestEditing)
+#include "tst_listcommands_editing.moc"
