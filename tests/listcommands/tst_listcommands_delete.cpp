@@ -7,6 +7,7 @@
 #include "listcommands/deleterows.h"
 #include "platform/settings.h"
 
+#include <QtCore/QItemSelectionModel>
 #include <QtTest/QTest>
 
 namespace kind = core::kind;
@@ -24,6 +25,11 @@ private slots:
     void refusalProtocolOverThreeRows_data();
     void refusalProtocolOverThreeRows();
     void failingWritesLeaveTheRowAsItWas();
+    void userRightsByLogin_data();
+    void userRightsByLogin();
+    void normGroupOfOneConsumerType();
+    void outputWarningOnceARun();
+    void recipeLinesAndTheCardRecalculation();
 };
 
 namespace {
@@ -301,6 +307,130 @@ void TestDelete::failingWritesLeaveTheRowAsItWas()
     listcommands::DeleteSelectedRows(*days, ListSide::Master);
     QCOMPARE(f.prompts->lastText(), QStringLiteral("Не удалось проверить, используется ли строка \"День 1\". Строка не удалена."));
     QCOMPARE(f.count("SELECT count(*) FROM days"), 1LL);
+}
+
+void TestDelete::userRightsByLogin_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<qlonglong>("usersLeft");
+    QTest::newRow("operator: no rights") << "Оператор Ольга" << 3LL;
+    QTest::newRow("administrator") << "Админ" << 1LL;
+    QTest::newRow("no login") << "" << 1LL;
+    QTest::newRow("a login naming no user, quotes and all") << "x\" OR \"1\"=\"1" << 1LL;
+}
+
+// The rights are those of the signed-in user, looked up by the login as it
+// stands; a login naming no user lets the deletion go ahead.
+void TestDelete::userRightsByLogin()
+{
+    QFETCH(QString, login);
+    QFETCH(qlonglong, usersLeft);
+    Fixture f;
+    f.exec("INSERT INTO USERS (IDU, NAIM, ROLE) VALUES (1, 'Админ', 0), (2, 'Оператор Ольга', 1), (3, 'Пётр', 2)");
+    settings::setValue(QStringLiteral("User"), QStringLiteral("Login"), login);
+    auto list = f.openList(kind::Users);
+    Fixture::select(*list, ListSide::Master, {2, 3});
+    f.prompts->expect(Answer::Yes);
+
+    listcommands::DeleteSelectedRows(*list, ListSide::Master);
+
+    QCOMPARE(f.count("SELECT count(*) FROM USERS"), usersLeft);
+    if (usersLeft == 3) {
+        QCOMPARE(f.prompts->lastText(), QStringLiteral("Невозможно удалить пользователя \"Оператор Ольга\". Недостаточно прав."));
+        QCOMPARE(f.prompts->records().last().prompt.buttons, prompts::Buttons::Ok);
+        QCOMPARE(list->lastStatus(), QStringLiteral("Удалено строк: 0"));
+    }
+}
+
+// The group row takes the group's norms of the chosen consumer type with
+// their split over the meals; one Yes covers the whole command.
+void TestDelete::normGroupOfOneConsumerType()
+{
+    Fixture f;
+    f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг')");
+    f.exec("INSERT INTO products (id, pname, id_ed_izmer) VALUES (1, 'Гречка', 1), (2, 'Рис', 1), (3, 'Молоко', 1)");
+    f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Ясли', 'Я', -1), (2, 'Сад', 'С', -1)");
+    f.exec("INSERT INTO norms (id, id_type_eating, id_product, gname, norm) VALUES (1, 1, 1, 'Крупы', 40), "
+           "(2, 1, 2, 'Крупы', 40), (3, 2, 1, 'Крупы', 45), (4, 1, 3, 'Молоко \"М\"', 300)");
+    f.exec("INSERT INTO NORMS_POINT (id_norms) VALUES (1), (2), (3), (4)");
+    auto list = f.openList(kind::Norms);
+    listcommands::chooseFilterId(*list, 1);
+    // Rows: Крупы: Гречка, Рис, total; Молоко "М": Молоко, total.
+    QCOMPARE(listcommands::cellText(*list, ListSide::Master, 2, 1), QStringLiteral("Норма по группе продуктов, г"));
+    QItemSelectionModel &sel = listcommands::selectionOf(*list, ListSide::Master);
+    sel.clearSelection();
+    for (int r : {2, 3})
+        sel.select(list->masterModel()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    f.prompts->expect(Answer::Yes);
+
+    listcommands::DeleteSelectedRows(*list, ListSide::Master);
+
+    QCOMPARE(f.prompts->texts(), QStringList{"Удалить нормы для всей группы продуктов Крупы? Продуктов в группе: 2"});
+    QCOMPARE(f.count("SELECT group_concat(id) FROM (SELECT id FROM norms ORDER BY id)"), 3LL);
+    QCOMPARE(f.count("SELECT group_concat(id_norms) FROM NORMS_POINT"), 3LL);
+    QCOMPARE(list->lastStatus(), QStringLiteral("Удалено строк: 2"));
+}
+
+void TestDelete::outputWarningOnceARun()
+{
+    Fixture f;
+    for (const QString &sql : kBase)
+        f.exec(sql);
+    f.exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES (2, 'Взрослые', 'В', -1, 1)");
+    f.exec("INSERT INTO output (id, id_card_recipe, id_type_eating) VALUES (3, 1, 2)");
+    auto list = f.openList(kind::Outputs);
+    Fixture::select(*list, ListSide::Master, {1});
+    listcommands::refillDetail(*list);
+    Fixture::select(*list, ListSide::Detail, {1, 3});
+    QCOMPARE(listcommands::selectedRowsOf(*list, ListSide::Detail).size(), 2);
+    f.prompts->expect(Answer::Yes);
+    f.prompts->expect(Answer::Yes);
+
+    listcommands::DeleteSelectedRows(*list, ListSide::Detail);
+
+    QCOMPARE(f.prompts->texts(),
+             (QStringList{"Удалить выделенные строки?",
+                          "Внимание! Для корректной работы в технологических картах должны быть введены выходы для "
+                          "каждого типа довольствующихся. Удалить выход?"}));
+    QCOMPARE(f.count("SELECT count(*) FROM output WHERE id_card_recipe = 1"), 0LL);
+    QCOMPARE(list->lastStatus(), QStringLiteral("Удалено строк: 2"));
+}
+
+// A line of a nested dish is refused; after a line is deleted its card's
+// recalculation is offered once.
+void TestDelete::recipeLinesAndTheCardRecalculation()
+{
+    Fixture f;
+    for (const QString &sql : kBase)
+        f.exec(sql);
+    f.exec("INSERT INTO recipes (id, id_card_recipes, id_product, iscard) VALUES (3, 1, 2, -1), (4, 1, 2, 0)");
+    auto list = f.openList(kind::Recipes);
+    Fixture::select(*list, ListSide::Master, {1});
+    listcommands::refillDetail(*list);
+    QItemSelectionModel &sel = listcommands::selectionOf(*list, ListSide::Detail);
+    sel.clearSelection();
+    int nestedRow = -1;
+    for (int r = 0; r < list->detailModel()->rowCount(); ++r) {
+        const qlonglong id = listcommands::rowIdOf(*list, ListSide::Detail, r);
+        if (id == 4 || (id == 0 && nestedRow < 0 && r > 0)) {
+            sel.select(list->detailModel()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            if (id == 0)
+                nestedRow = r;
+        }
+    }
+    QVERIFY(nestedRow >= 0);
+    f.prompts->expect(Answer::Yes);  // the confirmation
+    f.prompts->expect(Answer::Yes);  // go on after the nested line's refusal
+    f.prompts->expect(Answer::No);   // no recalculation
+
+    listcommands::DeleteSelectedRows(*list, ListSide::Detail);
+
+    const QStringList asked = f.prompts->texts();
+    QVERIFY(asked.value(1).contains(QStringLiteral("так как он/оно является ингредиентом вложенного блюда")));
+    QVERIFY(asked.value(2).startsWith(QStringLiteral("Вы изменили рецептуру. Пересчитать пищевую ценность технологической "
+                                                     "карты \"Суп\"")));
+    QCOMPARE(f.count("SELECT count(*) FROM recipes WHERE id = 4"), 0LL);
+    QCOMPARE(f.count("SELECT count(*) FROM recipes WHERE id = 3"), 1LL);
 }
 
 QTEST_MAIN(TestDelete)
