@@ -24,7 +24,6 @@ void newRequirement(ListController &list)
     dao::Database &db = *list.database();
     core::AppState &st = core::state();
     st.CurrentRowId = 0;
-    st.PickedId = -1;
     st.CurrentTable = 1;
     PickRequest pick;
     pick.caption = prompts::applicationTitle();
@@ -34,17 +33,11 @@ void newRequirement(ListController &list)
         warn(QStringLiteral("Нет документов меню на день. Создание меню-требования невозможно."));
         return;
     }
-    st.DialogResult = false;
-    const PickResult answer = openers().pick ? openers().pick(pick) : PickResult{};
-    st.DialogResult = answer.accepted;
-    if (!answer.accepted)
+    const std::optional<int> dayMenu =
+        pickOne(pick, QStringLiteral("Не было выбрано меню на день. Меню-требование не создано."));
+    if (!dayMenu)
         return;
-    if (answer.id == -1) {
-        warn(QStringLiteral("Не было выбрано меню на день. Меню-требование не создано."));
-        return;
-    }
-    st.PickedId = answer.id;
-    st.CurrentDayMenuId = answer.id;
+    st.CurrentDayMenuId = *dayMenu;
     OpenRowEditor(list, ListSide::Master, Launch{});
 }
 
@@ -115,25 +108,18 @@ void newReceipt(ListController &list)
     core::AppState &st = core::state();
     const QList<core::ComboItem> orders = core::lookupListItems(&db, 17);
     if (!orders.isEmpty() && askYesNo(QStringLiteral("Выполнить приход по заказу?"))) {
-        st.PickedId = -1;
         st.CurrentTable = 2;
         PickRequest pick;
         pick.caption = QStringLiteral("Приход по заказу");
         pick.frameCaption = QStringLiteral("Выберите невыполненный заказ:");
         pick.items = orders;
-        st.DialogResult = false;
-        const PickResult answer = openers().pick ? openers().pick(pick) : PickResult{};
-        st.DialogResult = answer.accepted;
-        if (!answer.accepted)
+        const std::optional<int> order =
+            pickOne(pick, QStringLiteral("Не был выбран невыполненный заказ. Приход по заказу не выполнен."));
+        if (!order)
             return;
-        if (answer.id == -1) {
-            warn(QStringLiteral("Не был выбран невыполненный заказ. Приход по заказу не выполнен."));
-            return;
-        }
-        st.PickedId = answer.id;
         int receipt = 0;
         try {
-            receipt = writeReceiptFromOrder(db, answer.id, QDate::currentDate(), QTime::currentTime(), true);
+            receipt = writeReceiptFromOrder(db, *order, QDate::currentDate(), QTime::currentTime(), true);
         } catch (const dao::Error &e) {
             warn(QStringLiteral("Не удалось выполнить приход по заказу: ") + e.message());
             return;

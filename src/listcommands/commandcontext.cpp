@@ -35,6 +35,23 @@ void openWindowOfKind(int kind, const core::EditingContext &context)
         openers().window(request);
 }
 
+std::optional<int> pickOne(const PickRequest &request, const QString &nothingChosen)
+{
+    core::AppState &st = core::state();
+    st.PickedId = -1;
+    st.DialogResult = false;
+    const PickResult answer = openers().pick ? openers().pick(request) : PickResult{};
+    st.DialogResult = answer.accepted;
+    if (!answer.accepted)
+        return std::nullopt;
+    if (answer.id == -1) {
+        warn(nothingChosen);
+        return std::nullopt;
+    }
+    st.PickedId = answer.id;
+    return answer.id;
+}
+
 // ---------------------------------------------------------------- rows of a list
 
 core::ListViewModel &modelOf(const ListController &list, ListSide side)

@@ -75,6 +75,11 @@ Openers &openers();
 // Replaces the openers; returns the former set (tests put it back).
 Openers setOpeners(Openers replacement);
 
+// Shows the choice dialog with st.PickedId and DialogResult kept as the
+// dialog leaves them: the chosen id; nothing when it was cancelled, or when
+// OK was pressed with nothing chosen (then after the warning `nothingChosen`).
+std::optional<int> pickOne(const PickRequest &request, const QString &nothingChosen);
+
 // Opens a window of a kind through the openers with the program's editing
 // context and, when given, the request's own details.
 void openWindowOfKind(int kind, const core::EditingContext &context = core::EditingContext::fromState());

@@ -218,22 +218,15 @@ bool OpenDayMenuRequirement(dao::Database &db, int dayMenuId, int requirementId,
         } else {
             int chosen = only;
             if (made > 1) {
-                st.PickedId = -1;
                 st.CurrentTable = 1;
                 PickRequest pick;
                 pick.caption = QStringLiteral("Выберите меню-требование");
                 pick.frameCaption = QStringLiteral("Меню-требования");
                 pick.items = core::lookupListItems(&db, 42);
-                const PickResult answer = openers().pick ? openers().pick(pick) : PickResult{};
-                st.DialogResult = answer.accepted;
-                if (!answer.accepted)
+                const std::optional<int> picked = pickOne(pick, QStringLiteral("Не был выбран документ меню-требования."));
+                if (!picked)
                     return false;
-                if (answer.id == -1) {
-                    warn(QStringLiteral("Не был выбран документ меню-требования."));
-                    return false;
-                }
-                st.PickedId = answer.id;
-                chosen = answer.id;
+                chosen = *picked;
             }
             st.CurrentRowId = chosen;
             if (h.loadWorkingRequirement)

@@ -25,6 +25,7 @@ private slots:
     void orderThatCannotBeReceived_data();
     void orderThatCannotBeReceived();
     void receiptFromReceiptJournal();
+    void writtenDocumentsAreAllOrNothing();
     void dayMenuFromPlanDays_data();
     void dayMenuFromPlanDays();
     void skippedDishesMessage_data();
@@ -190,6 +191,40 @@ void TestDocuments::receiptFromReceiptJournal()
     QCOMPARE(f.prompts->texts().size(), 1);
     QCOMPARE(f.documents.size(), 1);
     QCOMPARE(f.documents[0].rowId, 0);
+}
+
+// A lot or a consumer row that cannot be written leaves no receipt, no
+// delivered mark and no day menu behind, and the user is told.
+void TestDocuments::writtenDocumentsAreAllOrNothing()
+{
+    Fixture f;
+    orderFixture(f);
+    f.exec("CREATE TRIGGER no_rice BEFORE INSERT ON storage WHEN NEW.id_product = 2 BEGIN SELECT RAISE(ABORT, 'занято'); END");
+    auto receipts = f.openList(kind::Receipts);
+    f.prompts->expect(Answer::Yes);
+    f.pickAnswer = {true, 1};
+    listcommands::AddRow(*receipts);
+    QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Не удалось выполнить приход по заказу: ")));
+    QCOMPARE(f.count("SELECT (SELECT count(*) FROM receipt) + (SELECT count(*) FROM storage) + "
+                     "(SELECT count(*) FROM orders WHERE status1 <> 0)"),
+             0LL);
+    QVERIFY(f.documents.isEmpty());
+
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Ясли', 2)");
+    f.exec("INSERT INTO type_eating (id, ename, status, id_type_menu) VALUES (1, 'Ясли', -1, 1)");
+    f.exec("INSERT INTO days (id, dname, id_type_menu) VALUES (10, 'День 1', 1)");
+    f.exec("INSERT INTO card_recipes (id, cname) VALUES (1, 'Суп')");
+    f.exec("INSERT INTO recipes (id_card_recipes, id_product) VALUES (1, 1)");
+    f.exec("INSERT INTO output (id_card_recipe, id_type_eating) VALUES (1, 1)");
+    f.exec("INSERT INTO plan_menu (id, id_day, id_eating, id_card_recipes) VALUES (1, 10, 1, 1)");
+    f.exec("CREATE TRIGGER no_counts BEFORE INSERT ON quantity_eating BEGIN SELECT RAISE(ABORT, 'занято'); END");
+    auto dayMenus = f.openList(kind::DayMenus);
+    f.prompts->expect(Answer::Yes);
+    f.daySources = ChosenPlanDays{{1, 10}};
+    listcommands::AddRow(*dayMenus);
+    QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Не удалось создать меню на день: ")));
+    QCOMPARE(f.count("SELECT (SELECT count(*) FROM day_menu) + (SELECT count(*) FROM day_menu_point)"), 0LL);
+    QVERIFY(f.documents.isEmpty());
 }
 
 void TestDocuments::dayMenuFromPlanDays_data()
