@@ -1,0 +1,51 @@
+// The dialog of a new day menu: a ticked plan-menu needs its day, and OK
+// hands back the ticked menu types with their days in the dialog's order.
+
+#include "commandsfixture.h"
+#include "listcommands/daymenudialog.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QPushButton>
+
+using namespace cmdtest;
+
+class TestDayMenuDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void tickedMenuTypeNeedsItsDay();
+};
+
+void TestDayMenuDialog::tickedMenuTypeNeedsItsDay()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Ясли', 2), (2, 'Сад', 2), (3, 'Без дней', 2)");
+    f.exec("INSERT INTO days (id, dname, id_type_menu) VALUES (10, 'День 1', 1), (20, 'День 1', 2), (21, 'День 2', 2)");
+    listcommands::FrmDayMenu dialog(*f.db);
+    const QList<QCheckBox *> ticks = dialog.findChildren<QCheckBox *>();
+    const QList<QComboBox *> days = dialog.findChildren<QComboBox *>();
+    QCOMPARE(ticks.size(), 2);  // the menu type without days is not offered
+    QCOMPARE(ticks[0]->text(), QStringLiteral("Сад"));
+    QPushButton *ok = nullptr;
+    for (QPushButton *b : dialog.findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("OK"))
+            ok = b;
+    QVERIFY(ok);
+
+    ticks[0]->setChecked(true);
+    ticks[1]->setChecked(true);
+    days[1]->setCurrentIndex(0);
+    ok->click();
+    QCOMPARE(f.prompts->lastText(), QStringLiteral("Необходимо обязательно выбрат из списка день у плана меню \"Сад\" ."));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+
+    days[0]->setCurrentIndex(1);
+    ok->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.chosen(), (ChosenPlanDays{{2, 21}, {1, 10}}));
+}
+
+QTEST_MAIN(TestDayMenuDialog)
+#include "tst_listcommands_daymenudialog.moc"
