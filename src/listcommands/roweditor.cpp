@@ -118,7 +118,12 @@ void afterRowEditor(ListController &list, ListSide side, const Launch &l)
             chooseFilterId(list, v);
         if (reselectMasterFirst) {
             list.ref();
-            if (selectOnlyId(list, ListSide::Master, l.editorCardId))
+            // An edited lot hands no product over: its own product is chosen.
+            const int master = k == kind::StockLots && l.editorCardId == 0
+                                   ? intOf(core::LookupValue(db, QStringLiteral("SELECT id_product FROM storage WHERE id = ?"),
+                                                             QStringLiteral("id_product"), {saved}))
+                                   : l.editorCardId;
+            if (selectOnlyId(list, ListSide::Master, master))
                 refillDetail(list);
             selectOnlyId(list, ListSide::Detail, saved);
             emit list.focusRequested(lists::FocusTarget::DetailList);

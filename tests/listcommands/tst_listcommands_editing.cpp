@@ -166,6 +166,8 @@ void TestEditing::lotAfterItsEditor()
 
     QCOMPARE(f.log, QStringList{QStringLiteral("row editor 19:%1").arg(lot)} + after);
     QVERIFY(f.rowEditors[0].editorFromDocument);
+    if (confirmed)
+        QCOMPARE(listcommands::selectedIdOf(*list, ListSide::Detail), qlonglong(lot));
 }
 
 // A lot goes with its expense and write-off lines; the documents that held
