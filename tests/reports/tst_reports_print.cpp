@@ -265,6 +265,15 @@ private slots:
         QVERIFY(runColumnChoice(forty));
         QCOMPARE(settings::text("User", "Spr97").left(4), QStringLiteral("1101"));
 
+        // The sample-data choice of a new database leaves the last ticked book in INF.
+        ColumnChoice sample(ChoiceModeSampleData, captions, "demo");
+        QCOMPARE(sample.windowTitle(), QStringLiteral("Создание файла"));
+        for (int i = 0; i < 10; ++i)
+            sample.setChecked(i, i == 1 || i == 3);
+        sample.confirm(f.db);
+        QCOMPARE(f.db->scalar("select vidsbornik from INF").toInt(), 3);
+        QCOMPARE(settings::text("User", "demo"), QStringLiteral("0101000000"));
+
         // A print whose column dialog is cancelled makes nothing.
         Printing p(f);
         setColumnChoiceHook([](ColumnChoice &) { return false; });
