@@ -104,6 +104,9 @@ wb::SaveResult printRequirement(dao::Database &db, PrintForm form, const PrintJo
         case PrintForm::Standard:
             fillStandardRequirement(db, *book, job, options);
             break;
+        case PrintForm::Cook:
+            fillCookRequirement(db, *book, job, options);
+            break;
         default:
             prompts::message(QStringLiteral("Эта форма меню-требования пока не печатается."), prompts::Icon::Warning);
             return result;

@@ -58,4 +58,10 @@ double printFontSize(const char *key = "Schrif", double fallback = 8);
 void fillStandardRequirement(dao::Database &db, wb::Workbook &book, const PrintJob &job,
                              const core::ProgramOptions &options);
 
+// The content of the cook's form on a workbook made from its template
+// ("Меню-требование"): the table is built on "Лист1" and copied onto
+// "Лист2", which stays as the only, printed sheet.
+void fillCookRequirement(dao::Database &db, wb::Workbook &book, const PrintJob &job,
+                         const core::ProgramOptions &options);
+
 }  // namespace requirement

@@ -11,6 +11,7 @@
 #include "platform/workbook/templates.h"
 #include "platform/workbook/workbook.h"
 #include "requirement/costs.h"
+#include "requirement/printcells.h"
 #include "requirement/requirementprint.h"
 
 #include <QtCore/QHash>
@@ -34,18 +35,8 @@ double number(const QVariant &v)
     return v.isNull() ? 0.0 : dao::numberValue(v);
 }
 
-// Writes a text in the given font size.
-void put(wb::Sheet &sh, int row, int column, const QString &text, double size)
-{
-    sh.setFontSize(wb::Range(row, column), size);
-    sh.setText(row, column, text);
-}
-
-void putNumber(wb::Sheet &sh, int row, int column, double value, double size)
-{
-    sh.setFontSize(wb::Range(row, column), size);
-    sh.setNumber(row, column, value);
-}
+using printcells::put;
+using printcells::putNumber;
 
 // ---------------------------------------------------------------- the default template
 

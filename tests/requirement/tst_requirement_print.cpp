@@ -194,6 +194,56 @@ private slots:
         QCOMPARE(sh.text(33, 6), QStringLiteral("(подпись)"));
     }
 
+    // The cook's form: dishes by consumer type as columns with a total
+    // column a dish, product row pairs, type totals and the grand total as
+    // formulas, all moved onto the printed second sheet.
+    void cookForm()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        const int saved = printableDay(*db, 2);
+        db->execute("INSERT INTO MENUTR_POINT (IDM, id_product, id_type_eating, id_eating, id_card, kol, kolN, kolv, "
+                    "kolNv, output) VALUES (?, 1, 1, 1, 1, 25, 20, 0.25, 0.2, 100)",
+                    {saved});
+        wb::Workbook book = *wb::defaultTemplate(QStringLiteral("Меню-требование"));
+        QCOMPARE(book.sheetCount(), 2);
+        requirement::fillCookRequirement(*db, book, jobFor(saved), warehouseOptions());
+        QCOMPARE(book.sheetCount(), 1);
+        const wb::Sheet &sh = book.sheet(0);
+        QCOMPARE(sh.name(), QStringLiteral("Лист2"));
+
+        QCOMPARE(sh.text(2, 3), QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ №15 на 10.03.2024"));
+        QCOMPARE(sh.text(6, 10), QStringLiteral("Обед"));
+        QCOMPARE(sh.text(7, 10), QStringLiteral("Блины"));
+        QCOMPARE(sh.text(10, 10), QStringLiteral("А"));
+        QCOMPARE(sh.text(10, 11), QStringLiteral("Б"));
+        QCOMPARE(sh.text(10, 12), QStringLiteral("Итого"));
+        QCOMPARE(sh.text(5, 13), QStringLiteral("Шифр продукта"));
+        QCOMPARE(sh.text(6, 14), QStringLiteral("А"));
+        QCOMPARE(sh.text(6, 16), QStringLiteral("Всего"));
+        QCOMPARE(sh.value(13, 10).toInt(), 3);  // column numbers after the template's 2
+        QCOMPARE(sh.value(13, 13).toInt(), 6);
+        QCOMPARE(sh.value(14, 10).toInt(), 10);  // portions
+        QCOMPARE(sh.value(14, 12).toInt(), 30);
+        QCOMPARE(sh.value(15, 10).toInt(), 100);  // output
+
+        QCOMPARE(sh.text(16, 2), QStringLiteral("Мука"));
+        QCOMPARE(sh.text(16, 13), QStringLiteral("007"));
+        QVERIFY(sh.text(16, 1).isEmpty());
+        QCOMPARE(sh.value(16, 10).toDouble(), 100.0);  // 80 + 20 net grams of "А"
+        QCOMPARE(sh.value(17, 10).toDouble(), 1.0);
+        QCOMPARE(sh.value(17, 11).toDouble(), 1.6);
+        QCOMPARE(sh.value(16, 12).toDouble(), 180.0);  // the dish's total
+        QCOMPARE(sh.value(17, 12).toDouble(), 2.6);
+        QCOMPARE(result(sh, 17, 14), 1.0);
+        QCOMPARE(result(sh, 17, 15), 1.6);
+        QCOMPARE(result(sh, 17, 16), 2.6);
+        QCOMPARE(result(sh, 16, 16), 180.0);
+        QCOMPARE(sh.text(21, 2), QStringLiteral("Бухгалтер"));  // three rows under the table
+        QCOMPARE(sh.text(21, 9), QStringLiteral("Иванов И.И."));
+    }
+
     // The frame: a missing template or nobody to feed stops the print with its
     // message; saved workbooks take the first free name of the form.
     void frameMessagesAndFreeNames()
@@ -220,6 +270,9 @@ private slots:
         const auto book = wb::Workbook::load(second.path);
         QVERIFY(book);
         QCOMPARE(book->sheet(0).text(15, 8), QStringLiteral("Мука"));
+        // The cook's form has names of its own.
+        QCOMPARE(requirement::printRequirement(*db, PrintForm::Cook, job, options, noOpen).fileName,
+                 QStringLiteral("Меню-требование для повара на 10.03.2024.xlsx"));
 
         db->execute("UPDATE quantity_eating SET quantity = 0");
         QVERIFY(!requirement::printRequirement(*db, PrintForm::Standard, job, options, noOpen).saved);
