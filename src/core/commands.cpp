@@ -66,6 +66,7 @@ const Named kNames[] = {
     {CommandId::PrintPlanMenuTablet, "PrintPlanMenuTablet"},
     {CommandId::PrintDayMenu, "PrintDayMenu"},
     {CommandId::PrintMenuDocument, "PrintMenuDocument"},
+    {CommandId::PrintAnalysis, "PrintAnalysis"},
 };
 
 using Key = QPair<int, int>;  // (id, kind or AnyKind)

@@ -106,6 +106,7 @@ enum class CommandId {
     PrintDayMenu,                 // (day menu id, with costs): the day menu for parents
     PrintMenuDocument,            // (day menu id, working copy id, document: 0 menu, 3 issue requirement,
                                   //  5 menu form N 3-ОПит; gross; with dish costs)
+    PrintAnalysis,                // (title): target is the analysis window's list model
 };
 
 // Every id, in declaration order.

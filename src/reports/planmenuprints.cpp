@@ -41,6 +41,9 @@ const wb::DefaultTemplateRegistration kProducts(kPlanMenuProductsTemplate, [] {
     return planTemplate(QStringLiteral("План-меню"), QStringLiteral("План-меню по продуктам"),
                         {5, 40, 12, 12, 12, 12, 12, 12, 12, 12});
 });
+const wb::DefaultTemplateRegistration kAnalysis(kAnalysisTemplate, [] {
+    return planTemplate(QStringLiteral("Анализ"), QStringLiteral("Анализ плана-меню"), {30, 14, 14, 14, 14, 14, 14, 14});
+});
 const wb::DefaultTemplateRegistration kTablet(kPlanMenuTabletTemplate, [] {
     return planTemplate(QStringLiteral("Планшет"), QStringLiteral("План-меню"), {16, 30, 30, 30, 30, 30, 30, 30});
 });
@@ -298,6 +301,20 @@ wb::SaveResult printPlanMenuTablet(const QAbstractItemModel &tablet, const QStri
     return runDesignedPrint(kPlanMenuTabletTemplate, QStringLiteral("План-меню (планшет) ") + title,
                             [&](wb::Workbook &book) {
                                 fillShownTable(tablet, book, title);
+                                return true;
+                            },
+                            target);
+}
+
+wb::SaveResult printAnalysis(const QAbstractItemModel &list, const QString &title, const PrintTarget &target)
+{
+    if (list.rowCount() == 0) {
+        prompts::warning(QStringLiteral("Справочник пуст. Печать невозможна."));
+        return {};
+    }
+    return runDesignedPrint(kAnalysisTemplate, QStringLiteral("Анализ плана-меню ") + title,
+                            [&](wb::Workbook &book) {
+                                fillShownTable(list, book, title);
                                 return true;
                             },
                             target);

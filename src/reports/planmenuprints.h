@@ -15,6 +15,7 @@ namespace reports {
 inline const QString kPlanMenuDishesTemplate = QStringLiteral("План-меню по блюдам");
 inline const QString kPlanMenuProductsTemplate = QStringLiteral("План-меню по продуктам");
 inline const QString kPlanMenuTabletTemplate = QStringLiteral("План-меню (планшет)");
+inline const QString kAnalysisTemplate = QStringLiteral("Анализ плана-меню");
 
 inline constexpr int kPlanFirstRow = 5;  // below the table header of row 4
 
@@ -40,5 +41,8 @@ wb::SaveResult printPlanMenuByProducts(dao::Database &db, const PlanMenuPrint &r
 void fillShownTable(const QAbstractItemModel &model, wb::Workbook &book, const QString &title);
 wb::SaveResult printPlanMenuTablet(const QAbstractItemModel &tablet, const QString &title,
                                    const PrintTarget &target = printTarget());
+// A plan-menu analysis as its window lists it.
+wb::SaveResult printAnalysis(const QAbstractItemModel &list, const QString &title,
+                             const PrintTarget &target = printTarget());
 
 }  // namespace reports

@@ -7,6 +7,7 @@
 #include "core/widgets/listview.h"
 #include "lists/listcommands.h"
 #include "lists/listcontroller.h"
+#include "platform/prompts.h"
 #include "reports/costingcardprint.h"
 #include "reports/daymenuprint.h"
 #include "reports/designedprint.h"
@@ -137,6 +138,10 @@ void registerDesignedPrints()
         CostingCardRequest request;
         request.cardId = call.arguments.value(0).toInt();
         request.per100g = call.arguments.value(1, true).toBool();
+        if (db->scalar(QStringLiteral("SELECT count(*) FROM card_recipes WHERE id = ?"), {request.cardId}).toInt() == 0) {
+            prompts::warning(QStringLiteral("Выберите технологическую карту. Печать невозможна."));
+            return QVariant(false);
+        }
         InputRequest input;
         input.mode = InputMode::CalculationCard;
         input.db = db;
@@ -272,6 +277,10 @@ void registerDesignedPrints()
         return QVariant(db && printMenuDocument(*db, a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt(),
                                                 a.value(3).toBool(), a.value(4).toBool())
                                   .saved);
+    });
+    core::registerCommand(CommandId::PrintAnalysis, [](const core::CommandCall &call) {
+        auto *model = qobject_cast<QAbstractItemModel *>(call.target);
+        return QVariant(model && printAnalysis(*model, call.arguments.value(0).toString()).saved);
     });
     core::registerCommand(CommandId::PrintRoomEquipment, [](const core::CommandCall &call) {
         dao::Database *db = databaseOf(call);

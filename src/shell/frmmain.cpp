@@ -265,6 +265,23 @@ void FrmMain::buildMenus()
         runRegistered(core::CommandId::AutoOrderSettings, QStringLiteral("mnuAvtPrich"));
     }, true);
     kinds(addMenu(stock, QStringLiteral("mnuDocLines"), QStringLiteral("Строки документов"), true), DocumentLines);
+    QMenu *statements = addMenu(stock, QStringLiteral("mnuVedom"), QStringLiteral("Ведомости"), true);
+    const struct {
+        const char *name;
+        const char *caption;
+        core::CommandId id;
+    } statementItems[] = {
+        {"mnuOborot", "Оборотная ведомость", core::CommandId::PrintTurnoverStatement},
+        {"mnuOborotGr", "Оборотная ведомость по группам продуктов", core::CommandId::PrintTurnoverByGroups},
+        {"mnuOborotSkl", "Оборотная ведомость по складам", core::CommandId::PrintTurnoverByStorages},
+        {"mnuKartTov", "Карточка учета товара", core::CommandId::PrintStockCard},
+    };
+    for (const auto &item : statementItems) {
+        const QString name = QString::fromLatin1(item.name);
+        const core::CommandId id = item.id;
+        addCommand(statements, name, QString::fromUtf8(item.caption), [this, id, name] { runRegistered(id, name); },
+                   true);
+    }
     m_warehouseNames << QStringLiteral("mnuSklad") << QStringLiteral("keyPrihod") << QStringLiteral("keyOstatki");
 
     // Журналы

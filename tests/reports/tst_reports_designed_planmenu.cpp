@@ -64,6 +64,7 @@ private slots:
     void byProducts_data();
     void byProducts();
     void tabletAsShown();
+    void analysisAsListed();
     void dayMenuForParents_data();
     void dayMenuForParents();
 };
@@ -195,6 +196,31 @@ void TstReportsDesignedPlanMenu::tabletAsShown()
     QCOMPARE(s.text("B5"), QStringLiteral("Пюре картофельное\n150"));
     QCOMPARE(s.text("C6"), QStringLiteral("Пюре картофельное"));
     QVERIFY(!s.has("C5"));
+}
+
+// An analysis window hands its list model; an empty analysis is refused.
+void TstReportsDesignedPlanMenu::analysisAsListed()
+{
+    Fixture f;
+    core::ListViewModel list;
+    list.setColumns({"Показатель", "Д3-7"}, {0, 1});
+    core::unregisterCommands();
+    registerDesignedPrints();
+    const core::CommandCall call{&list, core::AnyKind, {QStringLiteral("Основное")}};
+    QVERIFY(!core::runCommand(core::CommandId::PrintAnalysis, call).toBool());
+    QCOMPARE(f.prompts->lastText(), QStringLiteral("Справочник пуст. Печать невозможна."));
+    list.addRow({"Белки, г", "52,4 (54)"});
+    list.addRow({"Калории, ккал", "1750"});
+    QVERIFY(core::runCommand(core::CommandId::PrintAnalysis, call).toBool());
+    core::unregisterCommands();
+    QString why;
+    const std::optional<QList<ReadSheet>> book = reportstest::readBack(
+        wb::documentsFolder(f.folder()) + QStringLiteral("/Анализ плана-меню Основное.xlsx"), &why);
+    QVERIFY2(book, qPrintable(why));
+    const ReadSheet &s = book->first();
+    QCOMPARE(s.text("B4"), QStringLiteral("Д3-7"));
+    QCOMPARE(s.text("B5"), QStringLiteral("52,4 (54)"));
+    QCOMPARE(s.number("B6"), 1750.0);
 }
 
 void TstReportsDesignedPlanMenu::dayMenuForParents_data()
