@@ -376,7 +376,7 @@ RunResult АвтоСоставЗаказ(dao::Database &db, const QDate &today, 
             if (fed == 0)
                 continue;
             // The parameters dialog keeps 1 to 5 days; a stored 0 covers the start day alone.
-            const int count = std::max(1, s.days);
+            const int count = std::clamp(s.days, 1, 5);
             const StartDayQuestion question = startDayQuestion(db, s.menuType, count);
             const std::optional<int> start = hooks.chooseStartDay ? hooks.chooseStartDay(question) : std::nullopt;
             if (!start)

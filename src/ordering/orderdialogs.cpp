@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/commands.h"
+#include "core/mainwindow.h"
 #include "core/options.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
@@ -276,6 +277,16 @@ void FrmAvtPrich::cancelClicked()
     reject();
 }
 
+void FrmAvtPrich::keyPressEvent(QKeyEvent *event)
+{
+    // Esc is the "Отмена" button, with its question after a change.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cancelClicked();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void FrmAvtPrich::closeEvent(QCloseEvent *event)
 {
     // The close box asks nothing and saves nothing.
@@ -312,7 +323,7 @@ void registerOrdering()
             return QVariant();
         bool saved = false;
         {
-            FrmAvtPrich dialog(*db);
+            FrmAvtPrich dialog(*db, core::mainWindow());
             if (!dialog.opened())
                 return QVariant();
             dialog.exec();
@@ -325,7 +336,7 @@ void registerOrdering()
             if (warehouse::requirementHooks().showDocument)
                 warehouse::requirementHooks().showDocument(25, id);
         };
-        hooks.composeOrders = [db] { runAutoOrder(*db); };
+        hooks.composeOrders = [db] { runAutoOrder(*db, core::mainWindow()); };
         try {
             requirement::AutoOrderCheck(*db, QDate::currentDate(), core::options(db), hooks);
         } catch (const dao::Error &e) {

@@ -70,6 +70,7 @@ public:
     void editCount(int row);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -2,6 +2,7 @@
 // behaviour: the consumer count and the start day.
 
 #include "ordering/orderdialogs.h"
+#include "ordering/orderingfixture.h"
 #include "support/scriptedprompts.h"
 
 #include <QtTest/QtTest>
@@ -15,6 +16,7 @@ private slots:
     void countKeys();
     void countRefused();
     void startDayRequired();
+    void settingsEscapeAsksAfterAChange();
 };
 
 void TestOrderDialogs::countKeys()
@@ -66,6 +68,25 @@ void TestOrderDialogs::startDayRequired()
     dialog.days()->setCurrentIndex(1);
     dialog.confirm();
     QCOMPARE(dialog.chosenDay(), std::optional<int>(12));
+}
+
+void TestOrderDialogs::settingsEscapeAsksAfterAChange()
+{
+    auto db = ordertest::makeDatabase();
+    ordertest::kitchen(*db);
+    ordertest::setting(*db, 1, 1, 3, 10);
+    PromptScript prompts;
+    ordering::FrmAvtPrich dialog(*db);
+    QVERIFY(dialog.opened());
+    dialog.show();
+    dialog.settings().setDays(2);
+    prompts->expect(prompts::Answer::No);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QCOMPARE(prompts->lastText(), QStringLiteral("Были внесены изменения. Сохранить?"));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.saved());
+    QCOMPARE(db->scalar("SELECT count(*) FROM AVTZAK1").toInt(), 0);
+    QCOMPARE(db->scalar("SELECT day FROM AvtZak").toInt(), 3);
 }
 
 QTEST_MAIN(TestOrderDialogs)
