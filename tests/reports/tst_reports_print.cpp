@@ -438,6 +438,14 @@ private slots:
         out = printReferenceBook(s, *f.db, p.env);
         QVERIFY(!out.printed);
         QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Не выбрана группа продуктов")));
+
+        // A group without products: said, nothing saved.
+        s.filterEntries = {{QStringLiteral("Пустая"), f.insert("insert into product_group (pname) values ('Пустая')")}};
+        s.filterIndex = 0;
+        f.prompts->expect(Answer::No);
+        out = printReferenceBook(s, *f.db, p.env);
+        QVERIFY(!out.saved.saved);
+        QCOMPARE(f.prompts->lastText(), QStringLiteral("Справочник пуст. Печать невозможна."));
     }
 
     void seasonalLosses()
