@@ -22,6 +22,7 @@
 #include "lists/listcommands.h"
 #include "lists/listwindows.h"
 #include "ordering/orderdialogs.h"
+#include "planmenu/analysislaunch.h"
 #include "planmenu/frmpm.h"
 #include "platform/programfolder.h"
 #include "platform/prompts.h"
@@ -171,6 +172,7 @@ int main(int argc, char **argv)
     // Add, edit, copy, delete and the follow-up documents of the list
     // windows; after the warehouse, whose document commands they take over.
     listcommands::registerListCommands();
+    planmenu::registerAnalyses();
 
     std::unique_ptr<shell::FrmMain> mainWindow;
     core::StartupHooks hooks;

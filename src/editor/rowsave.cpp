@@ -14,6 +14,7 @@
 #include "editor/saverun.h"
 #include "lists/listcommands.h"
 #include "lists/listcontext.h"
+#include "lists/plandaytools.h"
 #include "platform/prompts.h"
 
 #include <QtCore/QHash>
@@ -455,13 +456,7 @@ bool SaveRun::copiesForNewConsumerType()
         return true;
     };
     // Nothing of an earlier type with this key may survive.
-    db.execute(QStringLiteral("delete from output where id_type_eating = ?"), {newType});
-    db.execute(QStringLiteral("delete from norms_point where id_norms in (select id from norms where id_type_eating = ?)"),
-               {newType});
-    db.execute(QStringLiteral("delete from norms where id_type_eating = ?"), {newType});
-    db.execute(QStringLiteral("delete from fnorms_vit where idf in (select idf from fnorms where id_type_eating = ?)"),
-               {newType});
-    db.execute(QStringLiteral("delete from fnorms where id_type_eating = ?"), {newType});
+    lists::ClearConsumerTypeData(db, newType);
 
     const QString normQuestion = QStringLiteral(
         "Добавить (скопировать) нормы питания и физиологические нормы, суммарные объемы блюд для нового типа "

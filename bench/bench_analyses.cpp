@@ -1,0 +1,122 @@
+// The norms analysis of a generated plan-menu: 20 days, 4 meals of 3
+// dishes, 4 consumer types on allowance, 400 cards of which a third hold
+// nested cards, norms for every product of every type. Prints
+//   norms_analysis ratio <the norms analysis with its result list / the bare expansion of its cards>
+// The baseline expands every planned dish for every consumer type through
+// the costing engine (its lines read once), without anything else.
+#include "costing/cardexpansion.h"
+#include "planmenu/analyses.h"
+#include "platform/dao/dao.h"
+
+#include "planmenu/planfixture.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QRandomGenerator>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kDays = 20;
+constexpr int kTypes = 4;
+constexpr int kCards = 400;
+constexpr int kProducts = 300;
+constexpr int kRuns = 5;
+
+int build(plantest::Fixture &f)
+{
+    dao::Database &db = *f.db;
+    QRandomGenerator rng(7);
+    dao::Transaction tx(db);
+    db.execute("INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'г', 1)");
+    for (int p = 1; p <= kProducts; ++p)
+        db.execute("INSERT INTO products (id, id_ed_izmer, pname, rule_okr) VALUES (?, 1, ?, ?)",
+                   {p, QStringLiteral("Продукт %1").arg(p), p % 5 == 0 ? QVariant(1) : QVariant()});
+    db.execute("INSERT INTO type_menu (id, tname, status) VALUES (1, 'ПМ', 2)");
+    for (int t = 1; t <= kTypes; ++t) {
+        db.execute("INSERT INTO type_eating (id, shname, status, id_type_menu) VALUES (?, ?, -1, 1)",
+                   {t, QStringLiteral("Тип %1").arg(t)});
+        for (int p = 1; p <= kProducts; ++p)
+            db.execute("INSERT INTO norms (id_type_eating, id_product, norm, gname) VALUES (?, ?, ?, ?)",
+                       {t, p, double(rng.bounded(5, 200)), QStringLiteral("Группа %1").arg(p % 12)});
+    }
+    for (int c = 1; c <= kCards; ++c) {
+        db.execute("INSERT INTO card_recipes (id, cname) VALUES (?, ?)", {c, QStringLiteral("Блюдо %1").arg(c)});
+        for (int t = 1; t <= kTypes; ++t)
+            db.execute("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?, ?, ?)",
+                       {c, t, 100.0 + 50 * t});
+        for (int i = 0; i < 7; ++i) {
+            const int b = rng.bounded(5, 120);
+            db.execute("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isComment, isVariant, isCard) "
+                       "VALUES (?, ?, ?, ?, 0, 0, 0)",
+                       {c, rng.bounded(1, kProducts + 1), b, b * 0.8});
+        }
+        if (c > 2 * kCards / 3)
+            for (int i = 0; i < 2; ++i)
+                db.execute("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isComment, isVariant, isCard) "
+                           "VALUES (?, ?, 30, 30, 0, 0, -1)",
+                           {c, rng.bounded(1, 2 * kCards / 3 + 1)});
+    }
+    for (int m = 1; m <= 4; ++m)
+        db.execute("INSERT INTO eating (id, ename) VALUES (?, ?)", {m, QStringLiteral("Прием %1").arg(m)});
+    for (int d = 1; d <= kDays; ++d) {
+        db.execute("INSERT INTO days (id, dname, id_type_menu) VALUES (?, ?, 1)", {d, QStringLiteral("День %1").arg(d)});
+        for (int m = 1; m <= 4; ++m)
+            for (int i = 0; i < 3; ++i)
+                db.execute("INSERT INTO plan_menu (id_day, id_eating, id_card_recipes) VALUES (?, ?, ?)",
+                           {d, m, rng.bounded(1, kCards + 1)});
+    }
+    db.execute("UPDATE type_menu SET alldays = -1 WHERE id = 1");
+    tx.commit();
+    return 1;
+}
+
+double bareExpansion(dao::Database &db, int typeMenu)
+{
+    QElapsedTimer t;
+    t.start();
+    costing::CardExpander expander(db);
+    expander.preloadAll();
+    double sink = 0;
+    dao::Recordset rs = db.snapshot("SELECT pm.id_card_recipes FROM plan_menu AS pm JOIN days AS d ON d.id = pm.id_day "
+                                    "WHERE d.id_type_menu = ?",
+                                    {typeMenu});
+    for (; !rs.eof(); rs.moveNext())
+        for (int type = 1; type <= kTypes; ++type)
+            for (const costing::ExpandedLine &l : expander.expandForType(rs.value(0).toInt(), type))
+                sink += l.net;
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (sink == -1)
+        std::printf("%f\n", sink);
+    return ms;
+}
+
+double normsAnalysis(dao::Database &db, int typeMenu)
+{
+    QElapsedTimer t;
+    t.start();
+    const planmenu::NormsAnalysis a = planmenu::BuildNormsAnalysis(db, typeMenu);
+    const std::vector<planmenu::AnalysisRow> rows = planmenu::normsResultList(db, a);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (rows.empty())
+        std::printf("no rows\n");
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    plantest::Fixture f;
+    const int typeMenu = build(f);
+    double bare = 1e300, ours = 1e300;
+    for (int i = 0; i < kRuns; ++i) {
+        bare = std::min(bare, bareExpansion(*f.db, typeMenu));
+        ours = std::min(ours, normsAnalysis(*f.db, typeMenu));
+    }
+    std::printf("norms_analysis ratio %.2f\n", ours / bare);
+    return 0;
+}

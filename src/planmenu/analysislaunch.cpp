@@ -1,0 +1,180 @@
+#include "planmenu/analysislaunch.h"
+
+#include "core/actionlog.h"
+#include "core/appstate.h"
+#include "core/commands.h"
+#include "core/widgets/windows.h"
+#include "core/windowrequest.h"
+#include "planmenu/analysiscontroller.h"
+#include "planmenu/frmrashod.h"
+#include "planmenu/plantools.h"
+#include "platform/dao/dao.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+
+namespace planmenu {
+
+namespace {
+
+struct LaunchTexts {
+    QString start;
+    QString end;
+};
+
+LaunchTexts textsOf(int kind)
+{
+    switch (kind) {
+    case analysiskind::Repeats:
+        return {QStringLiteral("Формирование анализа ПМ на повтор блюд"), QStringLiteral("Окончание анализа ПМ на повтор блюд")};
+    case analysiskind::Products:
+        return {QStringLiteral("Формирование анализа ПМ продукты в блюдах"), QStringLiteral("Окончание анализа ПМ")};
+    case analysiskind::Distribution:
+        return {QStringLiteral("Формирование анализа ПМ распределения пищевых веществ и энергии"),
+                QStringLiteral("Окончание анализа ПМ на колорийности")};
+    default:
+        return {QStringLiteral("Формирование анализа ПМ"), QStringLiteral("Окончание анализа ПМ")};
+    }
+}
+
+bool exists(dao::Database &db, const QString &sql, const dao::Params &params = {})
+{
+    return db.scalar(QStringLiteral("select exists (") + sql + QLatin1Char(')'), params).toInt() != 0;
+}
+
+// The checks of the kind, in order; the message of the first that fails.
+std::optional<QString> refusal(dao::Database &db, int kind, int planMenuId)
+{
+    if (!exists(db, QStringLiteral("select 1 from plan_menu join days on plan_menu.id_day = days.id"
+                                   " where days.id_type_menu = ?"),
+                {planMenuId}))
+        return QStringLiteral("Невозможно выполнить анализ, так как выбранное Вами план-меню не заполнено.");
+    if (kind == analysiskind::Norms
+        && !exists(db, QStringLiteral("select 1 from type_eating join norms on type_eating.id = norms.id_type_eating"
+                                      " where type_eating.status <> 0 and type_eating.id_type_menu = ?"
+                                      " and norms.id_product <> 0"),
+                   {planMenuId}))
+        return QStringLiteral("Невозможно выполнить анализ плана-меню, так как на выбранный Вами тип меню не введены "
+                              "нормы питания.");
+    if (kind == analysiskind::Distribution
+        && !exists(db, QStringLiteral("select 1 from eating join rasps_call on eating.id = rasps_call.id_eating")))
+        return QStringLiteral("Невозможно выполнить анализ распределения пищевых веществ и энергии плана-меню, так как "
+                              "справочник \"Распределение пищевых веществ и энергии\" не заполнен.");
+    return std::nullopt;
+}
+
+// The plan-menus the picker offers: every one, or those by meals for the distribution.
+QList<PlanMenuChoice> pickerChoices(dao::Database &db, int kind)
+{
+    QList<PlanMenuChoice> choices;
+    const QString sql = kind == analysiskind::Distribution
+        ? QStringLiteral("select id from type_menu where status = 2 order by tname, id")
+        : QStringLiteral("select id from type_menu order by tname, id");
+    dao::Recordset rs = db.snapshot(sql);
+    for (; !rs.eof(); rs.moveNext()) {
+        const int id = int(rs.value(0).toLongLong());
+        choices.append({id, planMenuTitle(db, id)});
+    }
+    return choices;
+}
+
+int remembered(const QList<PlanMenuChoice> &choices)
+{
+    const QString stored = settings::text(QStringLiteral("User"), QStringLiteral("an")).trimmed();
+    bool ok = false;
+    const int id = stored.toInt(&ok);
+    if (!ok)
+        return choices.isEmpty() ? -1 : 0;
+    for (int i = 0; i < choices.size(); ++i)
+        if (choices.at(i).id == id)
+            return i;
+    return -1;
+}
+
+void openAnalysisWindow(int kind, int planMenuId)
+{
+    core::WindowRequest request;
+    request.kind = kind;
+    request.context = core::EditingContext::fromState();
+    request.context.planMenuId = planMenuId;
+    core::OpenWindow(request);
+}
+
+}  // namespace
+
+bool AnalysePlanMenu(dao::Database &db, int kind, std::optional<int> handedPlanMenuId, const LaunchHooks &hooks)
+{
+    core::AppState &s = core::state();
+    int planMenu = 0;
+    try {
+        if (handedPlanMenuId) {
+            planMenu = *handedPlanMenuId;
+        } else {
+            const QList<PlanMenuChoice> choices = pickerChoices(db, kind);
+            if (choices.isEmpty()) {
+                prompts::warning(QStringLiteral("Не заполнен справочник \"Типы меню\". Анализ меню невозможен."));
+                return false;
+            }
+            const PlanMenuPicker pick = hooks.picker ? hooks.picker
+                                                     : defaultPlanMenuPicker(QStringLiteral("Анализ плана-меню"),
+                                                                             QStringLiteral("Выберите план-меню"));
+            s.CurrentTable = 1;
+            const std::optional<int> picked = pick(choices, remembered(choices));
+            // Cancelled, or confirmed with nothing chosen: nothing is analysed.
+            if (!picked || *picked <= 0)
+                return false;
+            planMenu = *picked;
+            settings::setValue(QStringLiteral("User"), QStringLiteral("an"), QString::number(planMenu));
+        }
+        s.CurrentPlanMenuId = planMenu;
+        const LaunchTexts texts = textsOf(kind);
+        core::LogAction(texts.start);
+        s.CurrentTable = kind;
+        if (const std::optional<QString> message = refusal(db, kind, planMenu)) {
+            prompts::warning(*message);
+            return false;
+        }
+        (hooks.open ? hooks.open : openAnalysisWindow)(kind, planMenu);
+        core::LogAction(texts.end);
+        return true;
+    } catch (const dao::Error &e) {
+        prompts::warning(QStringLiteral("Не удалось выполнить анализ плана-меню: ") + e.message());
+        return false;
+    }
+}
+
+void registerAnalyses()
+{
+    using core::CommandId;
+    const std::pair<CommandId, int> launchers[] = {{CommandId::AnalysePlanMenuNorms, analysiskind::Norms},
+                                                   {CommandId::AnalysePlanMenuRepeats, analysiskind::Repeats},
+                                                   {CommandId::AnalysePlanMenuDistribution, analysiskind::Distribution},
+                                                   {CommandId::AnalysePlanMenuProducts, analysiskind::Products}};
+    for (const auto &[id, kind] : launchers) {
+        core::registerCommand(id, [kind = kind](const core::CommandCall &call) {
+            dao::Database *db = core::state().db();
+            if (!db)
+                return QVariant(false);
+            std::optional<int> handed;
+            if (!call.arguments.isEmpty())
+                handed = call.arguments.first().toInt();
+            return QVariant(AnalysePlanMenu(*db, kind, handed));
+        });
+    }
+    for (int kind : {analysiskind::DayNeed, analysiskind::Norms, analysiskind::Distribution, analysiskind::Repeats,
+                     analysiskind::Products}) {
+        core::registerWindowFactory(kind, [kind](const core::WindowRequest &request) -> QWidget * {
+            dao::Database *db = core::state().db();
+            if (!db)
+                return nullptr;
+            AnalysisContext context;
+            context.kind = kind;
+            context.planMenuId = request.context.planMenuId;
+            context.dayMenuId = request.context.dayMenuId > 0 ? request.context.dayMenuId : request.context.documentId;
+            context.typeMenuId = core::state().CurrentTypeMenuId;
+            context.date = QDate::currentDate();
+            return new frmRashod(*db, context, request.parent);
+        });
+    }
+}
+
+}  // namespace planmenu
