@@ -73,9 +73,15 @@ struct ProductInfo {
 QHash<int, ProductInfo> loadProducts(dao::Database &db)
 {
     QHash<int, ProductInfo> products;
-    dao::Recordset rs = db.snapshot(QStringLiteral("select id, pname, rule_okr from products"));
-    for (; !rs.eof(); rs.moveNext())
-        products.insert(intOf(rs.value(0)), {rs.value(1).toString(), rs.value(2), productDigits(rs.value(2))});
+    costing::detail::forEachRow(db, QStringLiteral("select id, pname, rule_okr from products"), {}, [&](sqlite3_stmt *st) {
+        QVariant rule;
+        if (sqlite3_column_type(st, 2) != SQLITE_NULL)
+            rule = sqlite3_column_double(st, 2);
+        products.insert(sqlite3_column_int(st, 0),
+                        {QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)),
+                                           sqlite3_column_bytes(st, 1)),
+                         rule, productDigits(rule)});
+    });
     return products;
 }
 
@@ -119,12 +125,15 @@ void walkPlanned(costing::CardExpander &expander, dao::Database &db, const QHash
                  int typeMenuId, const QList<int> &typeIds, const QList<int> &days, const PlannedLineSink &sink)
 {
     std::vector<PlanType> types;
-    for (int id : typeIds) {
+    {
+        QHash<int, QString> names;
         dao::Recordset t = db.snapshot(
-            QStringLiteral("select shname from type_eating where id = ? and id_type_menu = ? and status = -1"),
-            {id, typeMenuId});
-        if (!t.eof())
-            types.push_back({id, t.value(0).toString()});
+            QStringLiteral("select id, shname from type_eating where id_type_menu = ? and status = -1"), {typeMenuId});
+        for (; !t.eof(); t.moveNext())
+            names.insert(intOf(t.value(0)), t.value(1).toString());
+        for (int id : typeIds)
+            if (names.contains(id))
+                types.push_back({id, names.value(id)});
     }
     if (types.empty())
         return;
@@ -193,6 +202,19 @@ QString analysisNumber(double value)
 {
     if (value == 0.0)
         return QStringLiteral("0");
+    // Values the lists round to at most two decimals are written directly.
+    const double hundredths = std::round(value * 100.0);
+    if (std::fabs(value) < 1e12 && std::fabs(value * 100.0 - hundredths) < 1e-7) {
+        const qint64 n = qint64(std::fabs(hundredths));
+        QString text = QString::number(n / 100);
+        if (const int cents = int(n % 100)) {
+            text += QLatin1Char(',');
+            text += QLatin1Char(char('0' + cents / 10));
+            if (cents % 10)
+                text += QLatin1Char(char('0' + cents % 10));
+        }
+        return value < 0 ? QLatin1Char('-') + text : text;
+    }
     return QString::number(value, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
@@ -448,11 +470,14 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
         QStringLiteral("select n.id_type_eating, n.id_product, n.norm, n.gname, t.shname, p.pname, p.id"
                        " from norms as n join type_eating as t on t.id = n.id_type_eating"
                        " left join products as p on p.id = n.id_product"
-                       " where n.norm is not null and t.id_type_menu = ? and t.status = -1 order by n.id"),
+                       " where t.id_type_menu = ? and t.status = -1 order by n.id"),
         {typeMenuId}, [&](sqlite3_stmt *st) {
             NormsRow r;
             r.typeId = sqlite3_column_int(st, 0);
             r.productId = sqlite3_column_int(st, 1);
+            a.normed.insert({r.typeId, r.productId});
+            if (sqlite3_column_type(st, 2) == SQLITE_NULL)
+                return;  // a norm row without a norm names its product, but is no norm
             const double norm = sqlite3_column_double(st, 2);
             r.norm = norm;
             r.gname = text(st, 3);
@@ -578,14 +603,9 @@ std::vector<AnalysisRow> normsResultList(dao::Database &db, const NormsAnalysis 
     std::vector<AnalysisRow> rows;
 
     // Products planned for consumer types none of which has a norm of them.
-    QSet<QPair<int, int>> normed;
-    costing::detail::forEachRow(db, QStringLiteral("select id_type_eating, id_product from norms"), {},
-                                [&](sqlite3_stmt *st) {
-                                    normed.insert({sqlite3_column_int(st, 0), sqlite3_column_int(st, 1)});
-                                });
     QSet<int> normedProducts;
     for (const PlannedSum &p : a.planned)
-        if (normed.contains({p.tid, p.pid}))
+        if (a.normed.contains({p.tid, p.pid}))
             normedProducts.insert(p.pid);
     std::vector<std::pair<QString, QString>> unnormed;  // (shname, pname)
     QSet<QPair<int, int>> seen;

@@ -9,6 +9,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
@@ -158,6 +159,7 @@ struct NormsAnalysis {
     int divisor = 0;
     std::vector<PlannedSum> planned;   // by day, consumer type and product, over the analysed days
     QHash<int, QString> dayNames, typeNames, productNames;
+    QSet<QPair<int, int>> normed;      // (consumer type, product) named by a norm row
     std::vector<NormsRow> rows;        // one row per norm of a consumer type on allowance
 };
 // Throws dao::Error when the database cannot be read.

@@ -8,14 +8,8 @@
 #include "planmenu/plantools.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
+#include "reports/frminput.h"
 
-#include <QtWidgets/QComboBox>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QDialogButtonBox>
-#include <QtWidgets/QGroupBox>
-#include <QtWidgets/QMdiArea>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
 
 namespace planmenu {
 
@@ -71,26 +65,19 @@ QList<PlanMenuChoice> planMenusToFillFrom(dao::Database &db, int toTypeMenuId)
 PlanMenuPicker defaultPlanMenuPicker(const QString &caption, const QString &frameCaption)
 {
     return [caption, frameCaption](const QList<PlanMenuChoice> &choices, int selected) -> std::optional<int> {
-        QDialog dialog(core::mdiArea() ? core::mdiArea()->window() : nullptr);
-        dialog.setWindowTitle(caption);
-        auto *layout = new QVBoxLayout(&dialog);
-        auto *frame = new QGroupBox(frameCaption, &dialog);
-        auto *frameLayout = new QVBoxLayout(frame);
-        auto *combo = new QComboBox(frame);
+        reports::InputRequest request;
+        request.mode = reports::InputMode::PlanMenu;
+        request.windowTitle = caption;
+        request.listTitle = frameCaption;
+        request.okCaption = QStringLiteral("OK");
         for (const PlanMenuChoice &c : choices)
-            combo->addItem(c.title, c.id);
-        combo->setCurrentIndex(selected < int(choices.size()) ? selected : -1);
-        frameLayout->addWidget(combo);
-        layout->addWidget(frame);
-        auto *buttons = new QDialogButtonBox(&dialog);
-        buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-        buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-        layout->addWidget(buttons);
-        if (dialog.exec() != QDialog::Accepted)
+            request.items.append({c.title, c.id});
+        if (selected >= 0 && selected < choices.size())
+            request.preselect = choices.at(selected).id;
+        const std::optional<reports::InputResult> result = reports::runInput(request);
+        if (!result)
             return std::nullopt;
-        return combo->currentIndex() >= 0 ? combo->currentData().toInt() : -1;
+        return result->pickedId > 0 ? result->pickedId : -1;
     };
 }
 
@@ -98,6 +85,7 @@ bool FillPlanMenuFromOther(dao::Database &db, int toTypeMenuId, const PlanMenuPi
 {
     const QList<PlanMenuChoice> choices = planMenusToFillFrom(db, toTypeMenuId);
     const PlanMenuPicker pick = picker ? picker : defaultPlanMenuPicker(QStringLiteral("Выбор плана-меню"), QString());
+    core::state().PickedId = -1;
     const std::optional<int> picked = pick(choices, choices.isEmpty() ? -1 : 0);
     if (!picked)
         return false;

@@ -26,8 +26,8 @@ QList<PlanMenuChoice> planMenusToFillFrom(dao::Database &db, int toTypeMenuId);
 // chosen, else the chosen id.
 using PlanMenuPicker =
     std::function<std::optional<int>(const QList<PlanMenuChoice> &choices, int selected)>;
-// The program's picker: a modal dialog with the window caption, the caption
-// of the list's frame and the confirming button's text.
+// The program's picker: the report dialog in its plan-menu mode with the
+// window caption and the caption of the list's frame.
 PlanMenuPicker defaultPlanMenuPicker(const QString &caption, const QString &frameCaption);
 
 // Copies the days (every one, names repeated or not) and dishes of a picked
