@@ -194,6 +194,40 @@ private slots:
         QCOMPARE(sh.text(33, 6), QStringLiteral("(подпись)"));
     }
 
+    // Dishes grouped by dish categories: one total block for every consumer
+    // type, dish rows from the day menu's lines under their category.
+    void standardByCategories()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchen(*db);
+        db->execute("UPDATE type_menu SET status = 1");
+        db->execute("INSERT INTO type_meal (id, tname) VALUES (1, 'Выпечка')");
+        dayMenu(*db, 1, "2024-03-10", 10, 20, "15");
+        db->execute("UPDATE day_menu SET SUM = 300 WHERE id = 1");
+        const core::ProgramOptions options = warehouseOptions();
+        const auto copy = requirement::calculateWorkingRequirement(*db, 1, options);
+        requirement::SaveRequest save;
+        save.dayMenuId = 1;
+        save.workId = copy.workId;
+        save.menuGrouping = 1;
+        const int saved = requirement::saveWorkingRequirement(*db, save, options);
+        PrintJob job = jobFor(saved);
+        job.grouping = 1;
+        wb::Workbook book = *wb::defaultTemplate(QStringLiteral("Меню-требованиеПродукты"));
+        requirement::fillStandardRequirement(*db, book, job, options);
+        const wb::Sheet &sh = book.sheet(0);
+        // Written at columns 6 and 7 (and 19), one to the left once the key column went.
+        QCOMPARE(sh.text(6, 5), QStringLiteral("Всего"));
+        QCOMPARE(sh.value(8, 6).toInt(), 30);
+        QCOMPARE(sh.value(11, 6).toDouble(), 10.0);  // 300 / 30 consumers
+        QCOMPARE(result(sh, 12, 18), 300.0);
+        QCOMPARE(sh.text(18, 3), QStringLiteral("Выпечка"));
+        QCOMPARE(sh.value(18, 8).toDouble(), 80.0);
+        QCOMPARE(sh.value(19, 9).toDouble(), 1.6);
+    }
+
     // The cook's form: dishes by consumer type as columns with a total
     // column a dish, product row pairs, type totals and the grand total as
     // formulas, all moved onto the printed second sheet.
@@ -273,6 +307,14 @@ private slots:
         // The cook's form has names of its own.
         QCOMPARE(requirement::printRequirement(*db, PrintForm::Cook, job, options, noOpen).fileName,
                  QStringLiteral("Меню-требование для повара на 10.03.2024.xlsx"));
+
+        // A print that fails half-way reports it and leaves no file.
+        const int files = QDir(programfolder::subfolder(QStringLiteral("Документы"))).entryList(QDir::Files).size();
+        db->execute("DROP TABLE PLSTOIM");
+        QVERIFY(!requirement::printRequirement(*db, PrintForm::Standard, job, options, noOpen).saved);
+        QVERIFY(prompts->lastText().startsWith(
+            QStringLiteral("Не удалось сформировать печатную форму меню-требования: ")));
+        QCOMPARE(QDir(programfolder::subfolder(QStringLiteral("Документы"))).entryList(QDir::Files).size(), files);
 
         db->execute("UPDATE quantity_eating SET quantity = 0");
         QVERIFY(!requirement::printRequirement(*db, PrintForm::Standard, job, options, noOpen).saved);
