@@ -31,6 +31,7 @@ private slots:
     void newNormTakesItsGroup_data();
     void newNormTakesItsGroup();
     void newRequirement();
+    void planDaysOfANewMenuType();
     void requirementFromJournal_data();
     void requirementFromJournal();
 };
@@ -307,6 +308,29 @@ void TestEditing::newRequirement()
     QCOMPARE(f.picks.size(), 1);
     QCOMPARE(f.picks[0].frameCaption, QStringLiteral("Выберите меню на день:"));
     QCOMPARE(f.log, (QStringList{"pick Вельмора", "write-off offered", "calculate 3", "window 50"}));
+}
+
+// A menu type without planned days gets a whole set of them and no editor
+// opens; with days, the editor opens for one more.
+void TestEditing::planDaysOfANewMenuType()
+{
+    Fixture f;
+    f.exec("INSERT INTO eating (id, ename) VALUES (1, 'Завтрак')");
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Ясли', 2)");
+    f.prompts->expectInput(QString(), false);  // the offer the window makes when it opens
+    auto list = f.openList(kind::PlannedDays);
+    f.prompts->expectInput(QStringLiteral("3"));
+
+    listcommands::AddRow(*list);
+
+    QCOMPARE(f.count("SELECT count(*) FROM days WHERE id_type_menu = 1"), 3LL);
+    QCOMPARE(list->masterModel()->rowCount(), 3);
+    QVERIFY(f.log.isEmpty());
+
+    listcommands::AddRow(*list);
+    QCOMPARE(f.log, QStringList{"row editor 31:0"});
+    QCOMPARE(f.rowEditors[0].editorParentId, 1);
+    QVERIFY(f.prompts->allAnswered());
 }
 
 void TestEditing::requirementFromJournal_data()
