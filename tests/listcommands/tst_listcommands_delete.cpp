@@ -175,6 +175,37 @@ void TestDelete::rule_data()
                        "INSERT INTO order_point (id, id_orders, id_product, quantity) VALUES (1, 1, 1, 2)"}
         << QList<qlonglong>{1} << QList<int>{yes, cancel} << QStringList{kSure, "Удалить документ №3 вместе со строками?"}
         << "SELECT (SELECT count(*) FROM orders) + (SELECT count(*) FROM order_point)" << 2LL << none;
+    QTest::newRow("approved write-off with lines: OK takes them")
+        << kind::WriteOffs
+        << QStringList{"INSERT INTO spisanie (id, wdate, status, \"№docum\") VALUES (1, '2024-03-09', -1, '4')",
+                       "INSERT INTO spisanie_point (id, id_spisanie, id_storage, quantity) VALUES (1, 1, 1, 2)"}
+        << QList<qlonglong>{1} << QList<int>{yes, ok} << QStringList{kSure, "Удалить документ №4 вместе со строками?"}
+        << "SELECT (SELECT count(*) FROM spisanie) + (SELECT count(*) FROM spisanie_point)" << 0LL << one;
+    QTest::newRow("day menu of a menu-requirement")
+        << kind::DayMenus
+        << QStringList{"INSERT INTO day_menu (id, ddate, id_type_menu, nom) VALUES (1, '2024-03-09', 1, '15')",
+                       "INSERT INTO MENUTM (IDM, ID_day_menu) VALUES (1, 1)"}
+        << QList<qlonglong>{1} << QList<int>{yes}
+        << QStringList{"Удалить выделенное меню?", "Невозможно удалить документ меню на день №\"15\", так как на него "
+                                                  "составлено меню-требование."}
+        << "SELECT count(*) FROM day_menu" << 1LL << "Удалено меню: 0";
+    QTest::newRow("day menu with its lines and consumers")
+        << kind::DayMenus
+        << QStringList{"INSERT INTO day_menu (id, ddate, id_type_menu, nom) VALUES (1, '2024-03-09', 1, '15')",
+                       "INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe) VALUES (1, 1, 1), (2, 1, 2)",
+                       "INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 5), (2, 1, 5)"}
+        << QList<qlonglong>{1} << QList<int>{yes} << QStringList{"Удалить выделенное меню?"}
+        << "SELECT (SELECT count(*) FROM day_menu) + (SELECT count(*) FROM day_menu_point) + "
+           "(SELECT count(*) FROM quantity_eating)"
+        << 0LL << "Удалено меню: 1";
+    QTest::newRow("draft menu-requirement never posted: with its links and lines")
+        << kind::Requirements
+        << QStringList{"INSERT INTO MENUTR (IDM, date, status) VALUES (1, '2024-03-09', 0)",
+                       "INSERT INTO MENUTM (IDM, ID_day_menu) VALUES (1, 1)",
+                       "INSERT INTO MENUTR_POINT (IDM, id_product) VALUES (1, 1)"}
+        << QList<qlonglong>{1} << QList<int>{yes} << QStringList{kSure}
+        << "SELECT (SELECT count(*) FROM MENUTR) + (SELECT count(*) FROM MENUTM) + (SELECT count(*) FROM MENUTR_POINT)"
+        << 0LL << one;
     QTest::newRow("approved menu-requirement")
         << kind::Requirements
         << QStringList{"INSERT INTO MENUTR (IDM, date, status) VALUES (1, '2024-03-09', -1)"}
