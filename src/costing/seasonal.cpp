@@ -4,6 +4,9 @@
 #include "core/appstate.h"
 #include "platform/dao/dao.h"
 
+#include <QtCore/QList>
+#include <QtCore/QPair>
+
 #include <algorithm>
 
 namespace costing {
@@ -41,6 +44,31 @@ bool SeasonWindow::contains(const QDate &date) const
     if (first <= last)
         return m >= first && m <= last;
     return m >= first || m <= last;  // over the year end
+}
+
+namespace {
+
+// Day-of-year order of a day and month; any order-keeping number serves,
+// since periods are only compared with each other.
+int dayKey(int month, int day)
+{
+    return month * 32 + day;
+}
+
+}  // namespace
+
+bool seasonPeriodsMeet(const SeasonPeriod &a, const SeasonPeriod &b)
+{
+    auto parts = [](const SeasonPeriod &p) {
+        const int s = dayKey(p.firstMonth, p.firstDay);
+        const int e = dayKey(p.lastMonth, p.lastDay);
+        return s <= e ? QList<QPair<int, int>>{{s, e}} : QList<QPair<int, int>>{{s, 12 * 32 + 31}, {0, e}};
+    };
+    for (const auto &x : parts(a))
+        for (const auto &y : parts(b))
+            if (x.first <= y.second && y.first <= x.second)
+                return true;
+    return false;
 }
 
 double seasonalBrutto(const QVector<SeasonWindow> &windows, const QDate &date, double q)

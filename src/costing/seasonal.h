@@ -20,6 +20,17 @@ struct SeasonWindow {
     bool contains(const QDate &date) const;
 };
 
+// A loss period as stored: first day and month, last day and month (months
+// 0 to 11). A period whose end comes before its start runs over the year end.
+struct SeasonPeriod {
+    int firstDay = 0;    // DAY_N
+    int firstMonth = 0;  // MES_N
+    int lastDay = 0;     // DAY_O
+    int lastMonth = 0;   // MES_O
+};
+// Whether two periods share at least one day of the year.
+bool seasonPeriodsMeet(const SeasonPeriod &a, const SeasonPeriod &b);
+
 // The gross for `date` from the windows sorted by percent (lowest first):
 // Round((100 - lowest) * q / (100 - current), 2), current being the percent
 // of the first window that contains the date (0 when none). No windows, or a

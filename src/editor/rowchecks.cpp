@@ -5,6 +5,7 @@
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "costing/cardexpansion.h"
+#include "costing/seasonal.h"
 #include "costing/stocklots.h"
 #include "editor/fieldsets.h"
 #include "editor/saverun.h"
@@ -632,40 +633,18 @@ bool SaveRun::checkConsumerCounts()
 
 // --- Checks of the write path ---------------------------------------------------------------
 
-// Day-of-year order of a day and month (months 0 to 11); any order-keeping
-// number serves, since periods are only compared with each other.
-static int dayKey(int month, int day)
-{
-    return month * 32 + day;
-}
-
-// Whether two periods of the year meet; a period whose end comes before
-// its start runs over the new year.
-static bool periodsMeet(int s1, int e1, int s2, int e2)
-{
-    auto parts = [](int s, int e) {
-        return s <= e ? QList<QPair<int, int>>{{s, e}} : QList<QPair<int, int>>{{s, 12 * 32 + 31}, {0, e}};
-    };
-    for (const auto &a : parts(s1, e1))
-        for (const auto &b : parts(s2, e2))
-            if (a.first <= b.second && b.first <= a.second)
-                return true;
-    return false;
-}
-
 bool SaveRun::checkSeasonPeriod()
 {
     dao::Recordset rs = db.snapshot(QStringLiteral("select day_n, mes_n, day_o, mes_o from sezon where id_product = ? "
                                                    "and idsez <> ?"),
                                     {id(0), ownId});
-    const int s = dayKey(id(3), id(2));
-    const int e = dayKey(id(6), id(5));
+    const costing::SeasonPeriod period{id(2), id(3), id(5), id(6)};
     for (; !rs.eof(); rs.moveNext()) {
         if (rs.value(0).isNull() || rs.value(1).isNull() || rs.value(2).isNull() || rs.value(3).isNull())
             continue;
-        const int rs1 = dayKey(rs.value(1).toInt(), rs.value(0).toInt());
-        const int re1 = dayKey(rs.value(3).toInt(), rs.value(2).toInt());
-        if (periodsMeet(s, e, rs1, re1))
+        const costing::SeasonPeriod stored{rs.value(0).toInt(), rs.value(1).toInt(), rs.value(2).toInt(),
+                                           rs.value(3).toInt()};
+        if (costing::seasonPeriodsMeet(period, stored))
             return refuse(QStringLiteral("Для продукта ") + quoted(text(0))
                               + QStringLiteral(" в выбранный период уже введено значение процента потерь. Выберите другой период."),
                           2);

@@ -3,6 +3,7 @@
 #include "core/actionlog.h"
 #include "core/appstate.h"
 #include "core/catalogue.h"
+#include "core/widgets/listchoice.h"
 #include "core/widgets/listview.h"
 #include "core/mainwindow.h"
 #include "core/widgets/windows.h"
@@ -54,32 +55,6 @@ QTreeView *makeList(QWidget *parent)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setAllColumnsShowFocus(true);
     return view;
-}
-
-// The choice of a target plan-menu or day: a list in a small dialog.
-std::optional<int> chooseFromList(QWidget *parent, const QString &title, const QString &label,
-                                  const QList<core::ComboItem> &items, int preselected)
-{
-    QDialog dialog(parent);
-    dialog.setWindowTitle(title);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(label, &dialog));
-    auto *combo = new QComboBox(&dialog);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    for (const core::ComboItem &item : items)
-        combo->addItem(item.text, item.itemData);
-    combo->setCurrentIndex(std::max(0, combo->findData(preselected)));
-    layout->addWidget(combo);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    // A text the user cleared or typed that matches no entry chooses nothing.
-    const int index = combo->findText(combo->currentText(), Qt::MatchExactly);
-    return index < 0 ? -1 : combo->itemData(index).toInt();
 }
 
 }  // namespace
@@ -227,7 +202,7 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
                                                  picker.mealCombo()->currentData().toInt()};
     });
     m_controller->setChooser([this](const QString &title, const QString &label, const QList<core::ComboItem> &items,
-                                    int preselected) { return chooseFromList(this, title, label, items, preselected); });
+                                    int preselected) { return core::chooseFromList(this, title, label, items, preselected); });
     connect(m_controller, &PlanMenuController::captionChanged, this, [this](const QString &caption) {
         setWindowTitle(caption);
         applyToolbarState();

@@ -749,57 +749,13 @@ void PlanMenuController::openRowEditor(int rowId, bool copy)
 
 void PlanMenuController::copyDay()
 {
-    const int source = selectedDayId();
-    if (source == 0 || m_db->scalar(QStringLiteral("select count(*) from plan_menu where id_day = ?"), {source}).toLongLong() == 0) {
-        prompts::warning(QStringLiteral("На выбранный день нет данных. Копирование невозможно."));
+    const std::optional<PlanDayCopy> copy = CopyPlanDay(*m_db, selectedDayId(), planMenuId(), m_chooser);
+    if (!copy)
         return;
-    }
-    core::AppState &s = core::state();
-    const int current = planMenuId();
-    const int grouping = planMenuGrouping(*m_db, current);
-    s.CopyMenuGrouping = grouping;
-    // Only plan-menus of the same grouping can take the day.
-    QList<core::ComboItem> menus;
-    for (const core::ComboItem &item : core::lookupListItems(m_db, 19))
-        if (planMenuGrouping(*m_db, item.itemData) == grouping)
-            menus.append(item);
-    if (!m_chooser)
-        return;
-    const std::optional<int> menu = m_chooser(QStringLiteral("Выберите план-меню куда копировать"),
-                                              QStringLiteral("Выберите план-меню:"), menus, current);
-    if (!menu)
-        return;
-    if (*menu <= 0) {
-        prompts::warning(QStringLiteral("Не был выбран план-меню. Копирование невозможно."));
-        return;
-    }
-    QList<core::ComboItem> days;
-    for (const PlanDay &d : loadPlanDays(*m_db, *menu))
-        if (d.id != source)
-            days.append({d.name, d.id});
-    if (days.isEmpty()) {
-        prompts::warning(QStringLiteral("Не заполнен справочник \"Плановые дни\". Выбор планового дня невозможен."));
-        return;
-    }
-    const std::optional<int> target = m_chooser(QStringLiteral("Выберите, в какой день копировать"),
-                                                QStringLiteral("Выберите день из плана-меню:"), days, days.first().itemData);
-    if (!target)
-        return;
-    if (*target <= 0) {
-        prompts::warning(QStringLiteral("Не был выбран плановый день. Копирование невозможно."));
-        return;
-    }
-    CopyDayResult result;
-    try {
-        result = CopyPlanDayRows(*m_db, source, *target, grouping);
-    } catch (const dao::Error &e) {
-        prompts::critical(QStringLiteral("Не удалось скопировать день: ") + e.message());
-        return;
-    }
     // The window moves to the target plan-menu and day.
     int menuIndex = m_menuIndex;
     for (int i = 0; i < m_menuTypes.size(); ++i)
-        if (m_menuTypes.at(i).itemData == *menu) {
+        if (m_menuTypes.at(i).itemData == copy->menuId) {
             menuIndex = i;
             break;
         }
@@ -807,14 +763,12 @@ void PlanMenuController::copyDay()
         chooseMenuIndex(menuIndex);
     else
         ref();
-    const int row = dayRowOf(*target);
+    const int row = dayRowOf(copy->dayId);
     if (row >= 0) {
         reselect(PlanList::Days, row);
         fillDishList();
     }
-    if (!result.skipped.isEmpty())
-        prompts::warning(QStringLiteral("Блюда, которые уже есть в этом дне, не скопированы: ")
-                         + result.skipped.join(QStringLiteral(", ")) + QLatin1Char('.'));
+    reportSkippedDishes(copy->result);
 }
 
 void PlanMenuController::moveDish(bool down, bool dishListActive)

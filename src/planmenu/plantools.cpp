@@ -1,5 +1,6 @@
 #include "planmenu/plantools.h"
 
+#include "core/appstate.h"
 #include "core/lookuplists.h"
 #include "costing/cardexpansion.h"
 #include "platform/dao/dao.h"
@@ -215,6 +216,65 @@ CopyDayResult CopyPlanDayRows(dao::Database &db, int sourceDayId, int targetDayI
     }
     tx.commit();
     return result;
+}
+
+std::optional<PlanDayCopy> CopyPlanDay(dao::Database &db, int sourceDayId, int currentMenuId, const ListChoice &choose)
+{
+    if (sourceDayId <= 0
+        || db.scalar(QStringLiteral("select count(*) from plan_menu where id_day = ?"), {sourceDayId}).toLongLong() == 0) {
+        prompts::warning(QStringLiteral("На выбранный день нет данных. Копирование невозможно."));
+        return std::nullopt;
+    }
+    const int grouping = planMenuGrouping(db, currentMenuId);
+    core::state().CopyMenuGrouping = grouping;
+    // Only plan-menus of the same grouping can take the day.
+    QList<core::ComboItem> menus;
+    for (const core::ComboItem &item : core::lookupListItems(&db, 19))
+        if (planMenuGrouping(db, item.itemData) == grouping)
+            menus.append(item);
+    if (!choose)
+        return std::nullopt;
+    const std::optional<int> menu = choose(QStringLiteral("Выберите план-меню куда копировать"),
+                                           QStringLiteral("Выберите план-меню:"), menus, currentMenuId);
+    if (!menu)
+        return std::nullopt;
+    if (*menu <= 0) {
+        prompts::warning(QStringLiteral("Не был выбран план-меню. Копирование невозможно."));
+        return std::nullopt;
+    }
+    QList<core::ComboItem> days;
+    for (const PlanDay &d : loadPlanDays(db, *menu))
+        if (d.id != sourceDayId)
+            days.append({d.name, d.id});
+    if (days.isEmpty()) {
+        prompts::warning(QStringLiteral("Не заполнен справочник \"Плановые дни\". Выбор планового дня невозможен."));
+        return std::nullopt;
+    }
+    const std::optional<int> target = choose(QStringLiteral("Выберите, в какой день копировать"),
+                                             QStringLiteral("Выберите день из плана-меню:"), days, days.first().itemData);
+    if (!target)
+        return std::nullopt;
+    if (*target <= 0) {
+        prompts::warning(QStringLiteral("Не был выбран плановый день. Копирование невозможно."));
+        return std::nullopt;
+    }
+    PlanDayCopy copy;
+    copy.menuId = *menu;
+    copy.dayId = *target;
+    try {
+        copy.result = CopyPlanDayRows(db, sourceDayId, *target, grouping);
+    } catch (const dao::Error &e) {
+        prompts::critical(QStringLiteral("Не удалось скопировать день: ") + e.message());
+        return std::nullopt;
+    }
+    return copy;
+}
+
+void reportSkippedDishes(const CopyDayResult &result)
+{
+    if (!result.skipped.isEmpty())
+        prompts::warning(QStringLiteral("Блюда, которые уже есть в этом дне, не скопированы: ")
+                         + result.skipped.join(QStringLiteral(", ")) + QLatin1Char('.'));
 }
 
 bool SwapPlanRows(dao::Database &db, int rowA, int rowB)

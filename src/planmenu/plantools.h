@@ -13,7 +13,10 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include "core/lookuplists.h"
+
 #include <array>
+#include <functional>
 #include <utility>
 #include <optional>
 
@@ -84,6 +87,27 @@ struct CopyDayResult {
     QStringList skipped;  // dish names
 };
 CopyDayResult CopyPlanDayRows(dao::Database &db, int sourceDayId, int targetDayId, int grouping);
+
+// The whole day copy as the user runs it, from the plan-menu window and from
+// the planned-days list alike: the source day must hold dishes; the user
+// picks the target plan-menu among those of the same grouping (the current
+// one preselected) and then a target day other than the source; the dishes
+// are appended there in one transaction. Every refusal and failure is told
+// to the user here. Answers the target and what was copied; none when
+// nothing was copied (cancelled, refused or failed).
+// `choose` shows a list and answers the item data of the chosen entry, none
+// on Cancel, -1 when nothing was chosen.
+using ListChoice = std::function<std::optional<int>(const QString &title, const QString &label,
+                                                    const QList<core::ComboItem> &items, int preselected)>;
+struct PlanDayCopy {
+    int menuId = 0;
+    int dayId = 0;
+    CopyDayResult result;
+};
+std::optional<PlanDayCopy> CopyPlanDay(dao::Database &db, int sourceDayId, int currentMenuId, const ListChoice &choose);
+// Names the dishes a day copy left out (they already stood in the target
+// day); nothing when none was left out.
+void reportSkippedDishes(const CopyDayResult &result);
 
 // Exchanges the contents (day, meal, category, dish) of two plan rows, so
 // the two dishes trade places in the day's order. False when either row is
