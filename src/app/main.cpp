@@ -18,6 +18,7 @@
 #include "import/frmimport.h"
 #include "import/impcar.h"
 #include "import/packageimport.h"
+#include "listcommands/groupcommands.h"
 #include "listcommands/registerlistcommands.h"
 #include "lists/listcommands.h"
 #include "lists/listwindows.h"
@@ -112,6 +113,7 @@ int main(int argc, char **argv)
     lists::registerListWindows();
     lists::registerListCommands();
     reports::registerReports();
+    listcommands::registerGroupCommands();
     import::registerCardImport();
     import::registerSpreadsheetImport();
     editor::registerRowEditor();

@@ -509,6 +509,13 @@ bool frmSprav::eventFilter(QObject *watched, QEvent *event)
         const ListSide side = master ? ListSide::Master : ListSide::Detail;
         if (event->type() == QEvent::FocusIn) {
             m_controller->setActiveSide(side);
+            m_controller->setMasterHasFocus(master);
+        } else if (event->type() == QEvent::FocusOut) {
+            // Another control of the window took the focus; a message box or
+            // another window leaves it where it was.
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            if (master && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                m_controller->setMasterHasFocus(false);
         } else if (event->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(event);
             switch (k->key()) {

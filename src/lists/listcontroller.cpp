@@ -691,13 +691,18 @@ void ListController::detailDoubleClicked()
         const int row = currentMasterRow();
         if (row < 0)
             return;
-        const qlonglong dish = masterRowId(row);
-        const int category = m_filterIndex;
         masterDoubleClicked();  // the card editor of the dish; it waits until the editor closes
-        if (m_filterIndex != category)
-            setFilterIndex(category);
+        // The editor hands back the card it ended on and its category: the
+        // window moves to that category and selects the card.
+        const core::AppState &st = core::state();
+        for (int i = 0; i < m_entries.size(); ++i)
+            if (m_entries.at(i).itemData == st.CurrentCardCategoryId) {
+                setFilterIndex(i);
+                break;
+            }
         ref();
-        selectRowsWithId(dish);  // its detail list follows the current row
+        selectRowsWithId(st.CurrentCardId);
+        fillDetailFor(currentMasterRow());
         return;
     }
     case kind::Norms:
@@ -800,7 +805,8 @@ bool ListController::toolbarButton(const QString &key)
             ref();
             break;
         case kind::Substitutes: run(CommandId::CopyReplacementsToProduct); break;
-        case kind::Recipes: run(CommandId::CopyRecipeOrPlanDay); break;
+        case kind::Recipes:
+        case kind::PlannedDays: run(CommandId::CopyRecipeOrPlanDay); break;
         default: break;
         }
     } else if (key == QLatin1String("keyAn")) {

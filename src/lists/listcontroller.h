@@ -129,6 +129,10 @@ public:
     // The list that has the focus in the window (keyDel in kind 11).
     void setActiveSide(ListSide side) { m_activeSide = side; }
     ListSide activeSide() const { return m_activeSide; }
+    // Whether the main list has the keyboard focus (the row moves act only
+    // then); the window tells, a controller without one counts it focused.
+    void setMasterHasFocus(bool on) { m_masterHasFocus = on; }
+    bool masterHasFocus() const { return m_masterHasFocus; }
     // The list the last toolbar command acted on.
     ListSide commandSide() const { return m_commandSide; }
 
@@ -208,6 +212,7 @@ private:
     bool m_detailSortDescending = false;
     bool m_masterMulti = true;
     ListSide m_activeSide = ListSide::Master;
+    bool m_masterHasFocus = true;
     ListSide m_commandSide = ListSide::Master;
     QString m_lastStatus;
     int m_reloads = 0;

@@ -40,7 +40,7 @@ void recordCommands(QStringList *log)
             return QVariant();
         });
     };
-    for (CommandId id : {CommandId::AddRow, CommandId::EnterFollowUpDocument, CommandId::DeleteAllNorms,
+    for (CommandId id : {CommandId::AddRow, CommandId::EnterFollowUpDocument, CommandId::DeleteAllNorms, CommandId::DeletePlanMenu,
                          CommandId::CopyReplacementsToProduct, CommandId::CopyOutputsToConsumerType,
                          CommandId::CopyRecipeOrPlanDay, CommandId::Outputs, CommandId::EnableAllVitamins,
                          CommandId::RecalcComposition, CommandId::Import, CommandId::ImportTechCards,
@@ -204,6 +204,8 @@ private slots:
         QTest::newRow("norms copy to a consumer type") << kind::Norms << "keyCopy1" << "CopyNormsToConsumerType:3";
         QTest::newRow("replacements copy") << kind::Substitutes << "keyCopy1" << "CopyReplacementsToProduct";
         QTest::newRow("recipe copy") << kind::Recipes << "keyCopy1" << "CopyRecipeOrPlanDay";
+        QTest::newRow("day copy") << kind::PlannedDays << "keyCopy1" << "CopyRecipeOrPlanDay";
+        QTest::newRow("clear the plan-menu") << kind::PlannedDays << "keyDelAll" << "DeletePlanMenu";
         QTest::newRow("outputs copy") << kind::Outputs << "keyCopy1" << "CopyOutputsToConsumerType,FillDetailList:0";
         QTest::newRow("row up") << kind::Meals << "keyUp" << "MoveRow:0";
         QTest::newRow("row down") << kind::PlannedDays << "keyDown" << "MoveRow:1";
