@@ -107,10 +107,6 @@ void copyRecipe(ListController &list, dao::Database &db)
         return;
     DishChoiceRequest request;
     request.categories = core::lookupListItems(&db, 0);
-    request.dishesOf = [&db](int category) {
-        core::state().InputListKey = category;
-        return core::lookupListItems(&db, 37);
-    };
     int target = -1;
     for (;;) {
         request.category = st.InputListKey;

@@ -21,11 +21,12 @@ namespace lists { class ListController; }
 
 namespace listcommands {
 
-// The target dish of a recipe copy: a dish category and a dish of it.
+// The target dish of a recipe copy: a dish category and a dish of it. The
+// dishes offered are those of the chosen category (at first without the
+// source dish, state().CopyCategoryId).
 struct DishChoiceRequest {
     QList<core::ComboItem> categories;
     int category = 0;  // preselected (the first entry when none has it)
-    std::function<QList<core::ComboItem>(int category)> dishesOf;
 };
 struct DishChoice {
     int category = 0;
@@ -33,7 +34,7 @@ struct DishChoice {
 };
 
 // The dialogs the commands ask through; registerGroupCommands() installs
-// the windowed ones, tests their own.
+// the picker dialog (reports/frminput.h) and the row editor, tests their own.
 struct GroupDialogs {
     // A list: the item data chosen, none on Cancel, -1 when nothing was chosen.
     planmenu::ListChoice chooseFromList;
@@ -70,8 +71,7 @@ void repositionList(lists::ListController &list, std::optional<int> filterValue,
 
 // Registers the commands above and installs the windowed dialogs.
 void registerGroupCommands();
-// The windowed dialogs alone (a list chooser, the category and dish chooser,
-// the row editor).
+// The windowed dialogs alone (the picker dialog and the row editor).
 void installWindowedGroupDialogs();
 
 }  // namespace listcommands
