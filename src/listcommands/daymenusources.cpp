@@ -9,12 +9,6 @@
 
 namespace listcommands {
 
-QList<DayMenuSource> &ChosenPlanDays()
-{
-    static QList<DayMenuSource> chosen;
-    return chosen;
-}
-
 QString DayMenuSourceChoice::displayName(const QString &seasonedName, int grouping)
 {
     return seasonedName
@@ -93,7 +87,7 @@ void DayMenuSourceChoice::setDayIndex(int i, int dayIndex)
 
 std::optional<int> DayMenuSourceChoice::accept(QString *warning)
 {
-    QList<DayMenuSource> chosen;
+    ChosenPlanDays chosen;
     for (int i = 0; i < rowCount(); ++i) {
         const Row &row = m_rows.at(i);
         if (!row.ticked)
@@ -106,7 +100,7 @@ std::optional<int> DayMenuSourceChoice::accept(QString *warning)
         }
         chosen.append({row.typeMenuId, row.days.at(row.dayIndex).itemData});
     }
-    ChosenPlanDays() = chosen;
+    m_chosen = chosen;
     return std::nullopt;
 }
 

@@ -3,10 +3,11 @@
 // from, without the dialog (FrmDayMenu shows it): one row per menu type that
 // has planned days, ordered by its display name, each with its planned days;
 // nine rows a page; once a row is ticked only menus of the same grouping (by
-// meals or by dish categories) can be ticked. OK hands the ticked rows, in
-// their order, to ChosenPlanDays().
+// meals or by dish categories) can be ticked. OK hands back the ticked rows
+// in their order.
 
 #include "core/lookuplists.h"
+#include "listcommands/commandcontext.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -16,16 +17,6 @@
 namespace dao { class Database; }
 
 namespace listcommands {
-
-// One chosen plan-menu and its planned day.
-struct DayMenuSource {
-    int TypeMenuId = 0;  // type_menu.id
-    int DayId = 0;       // days.id
-    bool operator==(const DayMenuSource &o) const { return TypeMenuId == o.TypeMenuId && DayId == o.DayId; }
-};
-// The program-wide result of the last choice; the day-menu journal empties
-// it before it shows the dialog and builds the day menu from it afterwards.
-QList<DayMenuSource> &ChosenPlanDays();
 
 class DayMenuSourceChoice {
 public:
@@ -68,12 +59,14 @@ public:
     void setDayIndex(int i, int dayIndex);
 
     // OK: the first ticked row without a chosen day, when there is one (its
-    // warning text in `warning`); else none, and ChosenPlanDays() holds the
-    // ticked rows in order.
+    // warning text in `warning`); else none, and chosen() holds the ticked
+    // rows in order.
     std::optional<int> accept(QString *warning);
+    const ChosenPlanDays &chosen() const { return m_chosen; }
 
 private:
     QList<Row> m_rows;
+    ChosenPlanDays m_chosen;
     int m_page = 0;
 };
 

@@ -121,12 +121,13 @@ void FrmDayMenu::reject()
     QDialog::reject();
 }
 
-bool chooseDayMenuSources(dao::Database &db, QWidget *parent)
+std::optional<ChosenPlanDays> FrmDayMenu::choose(dao::Database &db)
 {
     core::state().DialogResult = false;
-    ChosenPlanDays().clear();
-    FrmDayMenu dialog(db, parent ? parent : core::mainWindow());
-    return dialog.exec() == QDialog::Accepted;
+    FrmDayMenu dialog(db, core::mainWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.chosen();
 }
 
 }  // namespace listcommands

@@ -1,15 +1,15 @@
 #pragma once
 // "Создание меню на день": the dialog in which the user ticks the
 // plan-menus a new day menu is filled from and picks a planned day of each
-// (the state lives in DayMenuSourceChoice). OK leaves the choice in
-// ChosenPlanDays() and DialogResult set; Cancel or the close box leave both
-// as the opener set them.
+// (the state lives in DayMenuSourceChoice). OK sets DialogResult and keeps
+// the choice in chosen(); Cancel or the close box clear DialogResult.
 
 #include "listcommands/daymenusources.h"
 
 #include <QtWidgets/QDialog>
 
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -25,6 +25,9 @@ public:
     ~FrmDayMenu() override;
 
     DayMenuSourceChoice &choice() { return *m_choice; }
+    const ChosenPlanDays &chosen() const { return m_choice->chosen(); }
+    // Shows the dialog modally; nothing when it was cancelled.
+    static std::optional<ChosenPlanDays> choose(dao::Database &db);
     QCheckBox *checkBox(int row) const { return m_checks.value(row); }
     QComboBox *dayList(int row) const { return m_days.value(row); }
     QPushButton *previousButton() const { return m_previous; }
@@ -44,9 +47,5 @@ private:
     QPushButton *m_previous = nullptr;
     QPushButton *m_next = nullptr;
 };
-
-// Shows the dialog modally; true when it was confirmed (ChosenPlanDays()
-// then holds the choice, possibly none).
-bool chooseDayMenuSources(dao::Database &db, QWidget *parent = nullptr);
 
 }  // namespace listcommands

@@ -7,7 +7,7 @@
 #include "editor/frmsd1.h"
 #include "listcommands/addrow.h"
 #include "listcommands/commandcontext.h"
-#include "listcommands/daymenudialog.h"
+#include "listcommands/frmdaymenu.h"
 #include "listcommands/deleterows.h"
 #include "listcommands/followup.h"
 #include "listcommands/roweditor.h"

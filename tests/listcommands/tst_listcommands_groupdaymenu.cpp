@@ -12,7 +12,6 @@
 #include <QtTest/QTest>
 
 using listcommands::ChosenPlanDays;
-using listcommands::DayMenuSource;
 using listcommands::DayMenuSourceChoice;
 
 namespace {
@@ -35,8 +34,6 @@ class TestGroupDayMenu : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { ChosenPlanDays().clear(); }
-
     void paging_data()
     {
         QTest::addColumn<int>("menus");
@@ -148,10 +145,10 @@ private slots:
         QCOMPARE(choice.accept(&warning), std::optional<int>(1));
         QCOMPARE(warning, QStringLiteral("Необходимо обязательно выбрат из списка день у плана меню \"Меню 02 по приемам "
                                          "пищи\" ."));
-        QVERIFY(ChosenPlanDays().isEmpty());
+        QVERIFY(choice.chosen().isEmpty());
         choice.setDayIndex(1, 0);
         QCOMPARE(choice.accept(&warning), std::nullopt);
-        QCOMPARE(ChosenPlanDays(), (QList<DayMenuSource>{{2, 21}, {11, 112}}));
+        QCOMPARE(choice.chosen(), (ChosenPlanDays{{2, 21}, {11, 112}}));
     }
 
     // The dialog over the choice: rows on their page, the lock on the check
@@ -178,7 +175,7 @@ private slots:
         dialog.dayList(9)->setCurrentIndex(1);
         dialog.accept();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(ChosenPlanDays(), (QList<DayMenuSource>{{10, 102}}));
+        QCOMPARE(dialog.chosen(), (ChosenPlanDays{{10, 102}}));
     }
 };
 
