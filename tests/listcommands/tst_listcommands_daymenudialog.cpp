@@ -2,7 +2,7 @@
 // hands back the ticked menu types with their days in the dialog's order.
 
 #include "commandsfixture.h"
-#include "listcommands/daymenudialog.h"
+#include "listcommands/frmdaymenu.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -27,7 +27,7 @@ void TestDayMenuDialog::tickedMenuTypeNeedsItsDay()
     const QList<QCheckBox *> ticks = dialog.findChildren<QCheckBox *>();
     const QList<QComboBox *> days = dialog.findChildren<QComboBox *>();
     QCOMPARE(ticks.size(), 2);  // the menu type without days is not offered
-    QCOMPARE(ticks[0]->text(), QStringLiteral("Сад"));
+    QCOMPARE(ticks[0]->text(), QStringLiteral("Сад по приемам пищи"));
     QPushButton *ok = nullptr;
     for (QPushButton *b : dialog.findChildren<QPushButton *>())
         if (b->text() == QStringLiteral("OK"))
@@ -36,9 +36,10 @@ void TestDayMenuDialog::tickedMenuTypeNeedsItsDay()
 
     ticks[0]->setChecked(true);
     ticks[1]->setChecked(true);
-    days[1]->setCurrentIndex(0);
+    days[0]->setCurrentIndex(-1);  // the first day is chosen at first; the user cleared it
     ok->click();
-    QCOMPARE(f.prompts->lastText(), QStringLiteral("Необходимо обязательно выбрат из списка день у плана меню \"Сад\" ."));
+    QCOMPARE(f.prompts->lastText(),
+             QStringLiteral("Необходимо обязательно выбрат из списка день у плана меню \"Сад по приемам пищи\" ."));
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
 
     days[0]->setCurrentIndex(1);
