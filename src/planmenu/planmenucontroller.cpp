@@ -959,18 +959,55 @@ void PlanMenuController::print(const QString &key)
         if (core::state().CurrentRowId == 0)
             return;
     }
+    // The prints are provided through the command registry.
+    bool found = false;
     if (key == QLatin1String("PrintV") || key == QLatin1String("bPrint")) {
-        if (prompts::yesNoCancel(QStringLiteral("Печатать план-меню в Excel? \"Да\" - по блюдам, \"Нет\" - по продуктам, "
-                                                "\"Отмена\" - не печатать."))
-            == prompts::Answer::Cancel)
+        const prompts::Answer a = prompts::yesNoCancel(
+            QStringLiteral("Печатать план-меню в Excel? \"Да\" - по блюдам, \"Нет\" - по продуктам, "
+                           "\"Отмена\" - не печатать."));
+        if (a == prompts::Answer::Cancel)
             return;
+        core::state().CurrentTypeMenuId = planMenuId();
+        core::runCommand(core::CommandId::PrintPlanMenu,
+                         QVariantList{planMenuId(), QStringLiteral("PrintV"), a == prompts::Answer::Yes}, &found);
     } else if (key == QLatin1String("keyCalc")) {
-        if (prompts::yesNoCancel(QStringLiteral("Печатать Калькуляционную карточку в Excel? \"Да\" - на 100 г, \"Нет\" - по "
-                                                "выходам категорий довольствующихся, \"Отмена\" - не печатать."))
-            == prompts::Answer::Cancel)
+        const int card = m_tablet ? tabletCellIds().cardId : selectedDishCardId();
+        const prompts::Answer a = prompts::yesNoCancel(
+            QStringLiteral("Печатать Калькуляционную карточку в Excel? \"Да\" - на 100 г, \"Нет\" - по "
+                           "выходам категорий довольствующихся, \"Отмена\" - не печатать."));
+        if (a == prompts::Answer::Cancel)
             return;
+        core::runCommand(core::CommandId::PrintCostingCard, QVariantList{card, a == prompts::Answer::Yes}, &found);
+    } else if (key == QLatin1String("keyCard")) {
+        // The dish of the tablet's cell, or the dishes selected in the dish list.
+        QVariantList cards;
+        if (m_tablet) {
+            if (const int card = tabletCellIds().cardId)
+                cards << card;
+        } else {
+            QList<int> rows;
+            for (const QModelIndex &index : m_dishSelection->selectedRows())
+                rows << index.row();
+            if (rows.isEmpty() && currentDishRow() >= 0)
+                rows << currentDishRow();
+            std::sort(rows.begin(), rows.end());
+            for (int row : rows)
+                if (const int card = m_dishes->rowTag(row).toInt(); card > 0 && !cards.contains(card))
+                    cards << card;
+        }
+        core::runCommand(core::CommandId::PrintTechCards, QVariantList{QVariant(cards)}, &found);
+    } else if (key == QLatin1String("keyPrintPMP")) {
+        if (!m_tablet)
+            return;
+        core::runCommand(core::CommandId::PrintPlanMenuTablet,
+                         core::CommandCall{m_tabletModel, core::kind::PlanMenu, {planMenuTitle(*m_db, planMenuId())}},
+                         &found);
+    } else {
+        core::state().CurrentTypeMenuId = planMenuId();
+        core::runCommand(core::CommandId::PrintPlanMenu, QVariantList{planMenuId(), key}, &found);
     }
-    status(QStringLiteral("Печать плана-меню пока недоступна."));
+    if (!found)
+        status(QStringLiteral("Печать плана-меню пока недоступна."));
 }
 
 void PlanMenuController::SetIds()

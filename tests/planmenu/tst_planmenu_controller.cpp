@@ -60,6 +60,7 @@ void openTable(PlanMenuController &c)
 class TestPlanController : public QObject {
     Q_OBJECT
 private slots:
+    void printKeysRunTheirCommands();
     void restoresChosenPlanMenu_data();
     void restoresChosenPlanMenu();
     void groupingDecidesView_data();
@@ -81,6 +82,49 @@ private slots:
     void tabletCommandsUnderLock();
     void tabletPickerGetsTheCell();
 };
+
+// Each print key runs its print with the plan-menu, the key and the dishes
+// the window has selected; a cancelled question runs nothing.
+void TestPlanController::printKeysRunTheirCommands()
+{
+    plantest::Fixture f;
+    Plan p(f);
+    PromptScript script;
+    QList<std::pair<core::CommandId, QVariantList>> ran;
+    for (core::CommandId id : {core::CommandId::PrintPlanMenu, core::CommandId::PrintTechCards,
+                               core::CommandId::PrintCostingCard, core::CommandId::PrintPlanMenuTablet})
+        core::registerCommand(id, [&ran, id](const core::CommandCall &call) {
+            ran.append({id, call.arguments});
+            return QVariant(true);
+        });
+    PlanMenuController c(f.db.get());
+    openTable(c);
+    const int menu = c.planMenuId();
+    c.selectDish(2);
+    c.toolbarClick("keyPlanCalcS");
+    script->expect(Answer::No);
+    c.toolbarClick("PrintV");
+    script->expect(Answer::Yes);
+    c.toolbarClick("keyCalc");
+    script->expect(Answer::Cancel);
+    c.toolbarClick("keyCalc");
+    c.toolbarClick("keyCard");
+    c.toolbarClick("keyPrintPMP");  // the tablet prints in the tablet view only
+    core::unregisterCommands();
+    using core::CommandId;
+    const QList<std::pair<CommandId, QVariantList>> expected = {
+        {CommandId::PrintPlanMenu, {menu, QStringLiteral("keyPlanCalcS")}},
+        {CommandId::PrintPlanMenu, {menu, QStringLiteral("PrintV"), false}},
+        {CommandId::PrintCostingCard, {p.soup, true}},
+        {CommandId::PrintTechCards, {QVariant(QVariantList{p.soup})}},
+    };
+    QCOMPARE(ran.size(), expected.size());
+    for (int i = 0; i < ran.size(); ++i) {
+        QCOMPARE(int(ran[i].first), int(expected[i].first));
+        QCOMPARE(ran[i].second, expected[i].second);
+    }
+    QVERIFY(script->allAnswered());
+}
 
 void TestPlanController::restoresChosenPlanMenu_data()
 {
