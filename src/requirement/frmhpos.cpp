@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/catalogue.h"
+#include "core/commands.h"
 #include "core/mainwindow.h"
 #include "core/options.h"
 #include "core/widgets/windows.h"
@@ -586,10 +587,20 @@ void frmHPos::Toolbar1_ButtonMenuClick(const QString &key)
     else if (key == QStringLiteral("keyTreb") || key == QStringLiteral("keyMTopit")
              || key == QStringLiteral("keyMTopitBrut") || key == QStringLiteral("keyRodM")
              || key == QStringLiteral("keyRodM1")) {
+        // The menu documents: 0 the menu, 3 the issue requirement, 5 the menu in form N 3-ОПит.
+        bool withCosts = true;
         if (key == QStringLiteral("keyRodM1"))
-            prompts::yesNo(QStringLiteral("Печатать меню со стоимостью блюд?"));
-        if (m_controller->checkMenuPrint())
-            core::setStatusText(QStringLiteral("Печать документов меню на день пока недоступна."));
+            withCosts = prompts::yesNo(QStringLiteral("Печатать меню со стоимостью блюд?"));
+        if (m_controller->checkMenuPrint()) {
+            const int document = key == QStringLiteral("keyTreb") ? 3 : key.startsWith(QStringLiteral("keyMTopit")) ? 5 : 0;
+            bool found = false;
+            core::runCommand(core::CommandId::PrintMenuDocument,
+                             QVariantList{m_controller->dayMenuId(), m_controller->workId(), document,
+                                          key == QStringLiteral("keyMTopitBrut"), withCosts},
+                             &found);
+            if (!found)
+                core::setStatusText(QStringLiteral("Печать документов меню на день пока недоступна."));
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // with the store-room kept, the declined shortage question, closing, and
 // the print settings.
 #include "core/appstate.h"
+#include "core/commands.h"
 #include "core/options.h"
 #include "platform/settings.h"
 #include "requirement/frmhpos.h"
@@ -314,6 +315,36 @@ private slots:
         QVERIFY(!c.replaceEnabled());
         c.ref();
         QVERIFY(!c.replaceContext(2));  // no cell chosen after a refresh
+    }
+
+    // The menu-document entries hand the day menu, the working copy, the
+    // document and its variant to the menu document print.
+    void menuDocumentEntriesRunTheirPrint()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchenDay(*db);
+        const core::ProgramOptions options = plainOptions();
+        const Controller::Ids ids = freshCopy(*db, options);
+        requirement::frmHPos window(*db, ids);
+        QList<QVariantList> ran;
+        core::registerCommand(core::CommandId::PrintMenuDocument, [&ran](const core::CommandCall &call) {
+            ran << call.arguments;
+            return QVariant(true);
+        });
+        window.Toolbar1_ButtonMenuClick(QStringLiteral("keyTreb"));
+        window.Toolbar1_ButtonMenuClick(QStringLiteral("keyMTopitBrut"));
+        window.Toolbar1_ButtonMenuClick(QStringLiteral("keyMTopit"));
+        window.Toolbar1_ButtonMenuClick(QStringLiteral("keyRodM"));
+        prompts->expect(Answer::No);
+        window.Toolbar1_ButtonMenuClick(QStringLiteral("keyRodM1"));
+        core::unregisterCommands();
+        const QVariantList menu{1, ids.workId};
+        QCOMPARE(ran, (QList<QVariantList>{menu + QVariantList{3, false, true}, menu + QVariantList{5, true, true},
+                                           menu + QVariantList{5, false, true}, menu + QVariantList{0, false, true},
+                                           menu + QVariantList{0, false, false}}));
+        QVERIFY(prompts->allAnswered());
     }
 
     // The window shows the controller's grid: merged cells as spans, the
