@@ -19,6 +19,8 @@ const Named kNames[] = {
     {CommandId::AnalysePlanMenuRepeats, "AnalysePlanMenuRepeats"},
     {CommandId::AnalysePlanMenuDistribution, "AnalysePlanMenuDistribution"},
     {CommandId::AnalysePlanMenuProducts, "AnalysePlanMenuProducts"},
+    {CommandId::CopyPlanMenuContents, "CopyPlanMenuContents"},
+    {CommandId::FillPlanMenuFromOther, "FillPlanMenuFromOther"},
     {CommandId::TransitionToCurrentLegalAct, "TransitionToCurrentLegalAct"},
     {CommandId::HelpManual, "mnuHelpManual"},
     {CommandId::Find, "mnuPoisk"},

@@ -55,6 +55,8 @@ enum class CommandId {
     AnalysePlanMenuRepeats,
     AnalysePlanMenuDistribution,
     AnalysePlanMenuProducts,
+    CopyPlanMenuContents,         // (menu type copied, its copy) -> bool: the days and dishes were copied
+    FillPlanMenuFromOther,        // (new menu type) -> bool: filled from a plan-menu the user picked
     TransitionToCurrentLegalAct,  // arguments: (legal act, asked from the options)
     HelpManual,                   // "mnuHelpManual": the user manual without a main window
     Find,                         // "mnuPoisk": the search dialog for the active list window

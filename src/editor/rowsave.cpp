@@ -5,6 +5,7 @@
 
 #include "core/appstate.h"
 #include "core/catalogue.h"
+#include "core/commands.h"
 #include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/rounding.h"
@@ -810,21 +811,29 @@ void SaveRun::closingSteps()
             if (!src.eof() && dao::numberValue(src.value(1)) == dao::numberValue(savedStatus)) {
                 const QString grouping = dao::numberValue(src.value(1)) == 1 ? QStringLiteral("категории блюд")
                                                                               : QStringLiteral("приемы пищи");
-                prompts::yesNo(QStringLiteral("Скопировать содержимое ") + src.value(0).toString() + QStringLiteral(" (блюда, ")
-                                   + grouping + QStringLiteral(",дни) в новое план-меню?"),
-                               prompts::Icon::Question);
+                bool copied = false;
+                if (prompts::yesNo(QStringLiteral("Скопировать содержимое ") + src.value(0).toString()
+                                       + QStringLiteral(" (блюда, ") + grouping + QStringLiteral(",дни) в новое план-меню?"),
+                                   prompts::Icon::Question))
+                    copied = core::runCommand(core::CommandId::CopyPlanMenuContents,
+                                              QVariantList{s.CopyTargetTypeMenuId, typeId})
+                                 .toBool();
                 m_back.copySourceTypeMenuId = typeId;
-                createDays = true;
+                createDays = !copied;
             }
         } else if (modified && s.TypeMenuCreatedFromDialog) {
             if (count(QStringLiteral("select id from type_menu where id <> ?"), {typeId}) > 0) {
                 const QVariant name = lookup(QStringLiteral("select tname from type_menu where id = ?"), {typeId});
-                prompts::yesNo(QStringLiteral("Заполнить новый план-меню \"") + name.toString()
-                                   + QStringLiteral("\" содержимым другого плана-меню?"),
-                               prompts::Icon::Question);
+                bool filled = false;
+                if (prompts::yesNo(QStringLiteral("Заполнить новый план-меню \"") + name.toString()
+                                       + QStringLiteral("\" содержимым другого плана-меню?"),
+                                   prompts::Icon::Question))
+                    filled = core::runCommand(core::CommandId::FillPlanMenuFromOther, QVariantList{typeId}).toBool();
                 m_back.copySourceTypeMenuId = typeId;
+                createDays = !filled;
+            } else {
+                createDays = true;
             }
-            createDays = true;
         } else if (!s.TypeMenuCreatedFromDialog) {
             createDays = true;
         }

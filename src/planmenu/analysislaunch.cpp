@@ -160,6 +160,16 @@ void registerAnalyses()
             return QVariant(AnalysePlanMenu(*db, kind, handed));
         });
     }
+    // The row editor's save of a copied or new plan-menu.
+    core::registerCommand(CommandId::CopyPlanMenuContents, [](const core::CommandCall &call) {
+        dao::Database *db = core::state().db();
+        return QVariant(db && call.arguments.size() >= 2
+                        && CopyPlanMenuContents(*db, call.arguments.at(0).toInt(), call.arguments.at(1).toInt()));
+    });
+    core::registerCommand(CommandId::FillPlanMenuFromOther, [](const core::CommandCall &call) {
+        dao::Database *db = core::state().db();
+        return QVariant(db && !call.arguments.isEmpty() && FillPlanMenuFromOther(*db, call.arguments.at(0).toInt()));
+    });
     for (int kind : {analysiskind::DayNeed, analysiskind::Norms, analysiskind::Distribution, analysiskind::Repeats,
                      analysiskind::Products}) {
         core::registerWindowFactory(kind, [kind](const core::WindowRequest &request) -> QWidget * {

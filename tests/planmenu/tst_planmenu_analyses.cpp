@@ -266,6 +266,7 @@ void TestPlanMenuAnalyses::normsPlanPerDay()
     for (int i : {0, 2, 8, 9})
         f.plan(ids.at(i), lunch, dish);
     f.norm(school, milk, 20, "Молочные");
+    f.norm(school, milk, 20, "Молочные");  // the same norm twice counts once, its plan not doubled
     f.norm(school, unplanned, 10, "Жиры");
     f.norm(other, milk, 20, "Молочные");
     const NormsAnalysis a = BuildNormsAnalysis(*f.db, tm);
