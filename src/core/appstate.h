@@ -35,6 +35,7 @@ struct AppState {
     int CurrentDocumentId = 0;
     bool DialogResult = false;
     int PickedId = -1;
+    bool UpdateSumMode = false;  // the day menu is costed on its own date (else on today's)
 
     // What an editor leaves for its opener besides CurrentRowId.
     int DataVersion = 0;          // counted up by every save (0 again after 30000); windows reload when it moved

@@ -16,6 +16,7 @@ EditingContext EditingContext::fromState()
     c.productId = s.CurrentProductId;
     c.planMenuId = s.CurrentPlanMenuId;
     c.dayMenuId = s.CurrentDayMenuId;
+    c.updateSumMode = s.UpdateSumMode;
     return c;
 }
 

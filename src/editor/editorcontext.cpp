@@ -21,6 +21,7 @@ EditorContext EditorContext::fromState()
     c.outputCategoryId = s.OutputEditorCategoryId;
     c.outputConsumerTypeId = s.OutputEditorConsumerTypeId;
     c.requirementWorkId = s.RequirementWorkId;
+    c.updateSumMode = s.UpdateSumMode;
     c.roundingDigits = s.RoundingDigits;
     c.login = settings::text(QStringLiteral("User"), QStringLiteral("Login"));
     return c;
@@ -36,6 +37,7 @@ EditorContext EditorContext::fromRequest(const core::WindowRequest &request)
     c.copyFlag = request.context.copy;
     c.parentRowId = request.context.parentRowId;
     c.currentDocumentId = request.context.documentId;
+    c.updateSumMode = request.context.updateSumMode;
     return c;
 }
 

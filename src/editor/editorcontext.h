@@ -35,6 +35,7 @@ struct EditorContext {
     QString selectedRowCaption; // SelectedRowCaption: the product group of a stored norm
     QString dayMenuTitle;       // DayMenuTitle: "<menu type id>*.../<id>*..." of the day menu
     int menuGrouping = 0;       // MenuGrouping: 1 by dish categories, 2 by meals
+    bool updateSumMode = false; // UpdateSumMode: the day menu is costed on its date, not today's
     QDate periodEndDate;        // PeriodEndDate: dates of a new stock lot
     QDate documentDate;         // DocumentDate: the date of an expense document
     QDate writeOffDate;         // WriteOffDate: the date of a write-off

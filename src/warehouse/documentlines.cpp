@@ -3,6 +3,7 @@
 // (row editor context, deletions, moving a day menu's dishes).
 #include "warehouse/documentcontroller.h"
 
+#include "core/appstate.h"
 #include "core/dbhelpers.h"
 #include "core/options.h"
 #include "costing/costingoptions.h"
@@ -318,6 +319,9 @@ std::optional<editor::EditorContext> DocumentController::lineEditorContext(LineC
         ctx.menuGrouping = core::itemDataOf(core::LookupValue(
             m_db, QStringLiteral("SELECT status FROM type_menu WHERE id = ?"), QStringLiteral("status"), {typeMenu}));
         m_menuGrouping = ctx.menuGrouping;
+        // The editor is told which date the list is costed on (its own or today).
+        ctx.updateSumMode = m_costOnDocumentDate;
+        core::state().UpdateSumMode = m_costOnDocumentDate;
     }
     if (m_kind == doc::Norm && m_values[0].selected >= 0)
         ctx.editorParentId2 = m_items[0][m_values[0].selected].itemData;

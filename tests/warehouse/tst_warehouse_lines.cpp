@@ -1,6 +1,8 @@
 // The lines of a store document: the list and its total, the automatic
 // write-off of expired lots, deletions with the reselection, moving a day
 // menu's dishes and the line editor's context.
+#include "core/appstate.h"
+#include "core/windowrequest.h"
 #include "warehouse/documentcontroller.h"
 #include "warehousefixture.h"
 
@@ -23,6 +25,8 @@ private slots:
     void dayMenuDishMovesWithCounts();
     void storedPriceModeKept();
     void postingExpenseRefusesNewLines();
+    void dayMenuEditorCostingDate_data();
+    void dayMenuEditorCostingDate();
 };
 
 namespace {
@@ -213,6 +217,46 @@ void TstWarehouseLines::postingExpenseRefusesNewLines()
     QVERIFY(c->linesLocked());
     QVERIFY(!c->lineEditorContext(LineCommand::Add, -1));
     QVERIFY(f.prompts->records().isEmpty());
+}
+
+void TstWarehouseLines::dayMenuEditorCostingDate_data()
+{
+    QTest::addColumn<bool>("onDocumentDate");
+    QTest::addColumn<bool>("before");
+    QTest::newRow("document date") << true << false;
+    QTest::newRow("today") << false << true;
+}
+
+// The line editor of a day menu learns whether the menu is costed on its own
+// date, in its context and in the program-wide one, for a new and an edited line.
+void TstWarehouseLines::dayMenuEditorCostingDate()
+{
+    QFETCH(bool, onDocumentDate);
+    QFETCH(bool, before);
+    Fixture f;
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 1)");
+    f.exec("DELETE FROM type_meal");
+    f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Первые блюда')");
+    f.exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES (1, 'Дети 3-7', 'Д', -1, 1)");
+    f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm, filtr) VALUES "
+           "(5, '3', '2024-03-10', 0, 1, '1*1', 1)");
+    f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, cost) VALUES (11, 'Каша', 1, 20)");
+    f.exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (11, 1, 150)");
+    f.exec("INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe, id_eating) VALUES (1, 5, 11, 1)");
+    f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 20)");
+    auto c = f.open(doc::DayMenu, 5);
+    QVERIFY(c);
+    QCOMPARE(c->lines().rows.size(), 1);
+    c->setCostOnDocumentDate(onDocumentDate);
+    for (const LineCommand command : {LineCommand::Add, LineCommand::Edit}) {
+        core::state().UpdateSumMode = before;
+        const auto ctx = c->lineEditorContext(command, 0);
+        QVERIFY(ctx);
+        QCOMPARE(ctx->updateSumMode, onDocumentDate);
+        QCOMPARE(core::state().UpdateSumMode, onDocumentDate);
+        QCOMPARE(editor::EditorContext::fromState().updateSumMode, onDocumentDate);
+        QCOMPARE(core::EditingContext::fromState().updateSumMode, onDocumentDate);
+    }
 }
 
 QTEST_MAIN(TstWarehouseLines)
