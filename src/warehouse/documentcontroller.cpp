@@ -1,9 +1,11 @@
 #include "warehouse/documentcontroller.h"
 
+#include "core/appstate.h"
 #include "core/dbhelpers.h"
 #include "core/numbering.h"
 #include "core/options.h"
 #include "costing/stocklots.h"
+#include "editor/rowsave.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 #include "warehouse/requirementhooks.h"
@@ -652,6 +654,8 @@ bool DocumentController::saveHeader()
     // The copy is stored now: later saves update it, never add a second one.
     m_copy = false;
     m_dialogResult = true;
+    // Other windows reload when they see the counter move.
+    core::state().DataVersion = editor::nextDataVersion(core::state().DataVersion);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The header of a store document: proposed numbers and their replacement,
 // the header tests, the write, execute or draft with the linked
 // menu-requirement and day menu, and the copy made at opening.
+#include "core/appstate.h"
 #include "warehouse/documentcontroller.h"
 #include "warehousefixture.h"
 
@@ -19,6 +20,8 @@ private slots:
     void headerTests_data();
     void headerTests();
     void newReceiptWritten();
+    void storedHeaderCountsDataVersion_data();
+    void storedHeaderCountsDataVersion();
     void receiptStatus_data();
     void receiptStatus();
     void refusedSaveKeepsLotsAndWindow();
@@ -154,6 +157,36 @@ void TstWarehouseHeader::newReceiptWritten()
     QVERIFY(c->saveHeader());
     QCOMPARE(f.value("SELECT count(*) FROM receipt").toInt(), 1);
     QCOMPARE(f.value("SELECT nomerNaklText FROM receipt").toString(), QStringLiteral("Н-17"));
+}
+
+void TstWarehouseHeader::storedHeaderCountsDataVersion_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("counts up") << 0 << 1;
+    QTest::newRow("up to the top") << 29999 << 30000;
+    QTest::newRow("past the top") << 30000 << 0;
+}
+
+// Only a header actually stored moves the counter: an unchanged document and
+// a write the database refuses leave it.
+void TstWarehouseHeader::storedHeaderCountsDataVersion()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    Fixture f;
+    auto c = f.open(doc::Receipt);
+    QVERIFY(c);
+    core::state().DataVersion = before;
+    c->setText(0, QStringLiteral("2"));
+    QVERIFY(c->saveHeader());
+    QCOMPARE(core::state().DataVersion, after);
+    QVERIFY(c->saveHeader());
+    QCOMPARE(core::state().DataVersion, after);
+    f.exec("CREATE TRIGGER no_receipts BEFORE UPDATE ON receipt BEGIN SELECT RAISE(ABORT, 'заблокировано'); END");
+    c->setText(4, QStringLiteral("Н-17"));
+    QVERIFY(!c->saveHeader());
+    QCOMPARE(core::state().DataVersion, after);
 }
 
 // A stored receipt with two lots, confirmed with each answer.
