@@ -6,6 +6,7 @@
 #include "core/mainwindow.h"
 #include "core/widgets/listview.h"
 #include "editor/editorcontext.h"
+#include "listcommands/commandcontext.h"
 #include "listcommands/groupcopies.h"
 #include "lists/listcommands.h"
 #include "lists/listcontroller.h"
@@ -385,12 +386,12 @@ void Выходы(ListController &list)
     }
     if (const std::optional<int> category = list.filterChoice())
         st.OutputEditorCategoryId = *category;
-    if (groupDialogs().openRowEditor) {
+    if (openers().rowEditor) {
         editor::EditorContext context = editor::EditorContext::fromState();
         context.kind = kind::OutputsByCategory;
         context.currentRowId = 0;
         context.copyFlag = false;
-        groupDialogs().openRowEditor(context);
+        openers().rowEditor(context);
     }
     list.ref();
 }

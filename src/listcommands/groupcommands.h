@@ -16,7 +16,6 @@
 #include <functional>
 #include <optional>
 
-namespace editor { struct EditorContext; }
 namespace lists { class ListController; }
 
 namespace listcommands {
@@ -34,14 +33,13 @@ struct DishChoice {
 };
 
 // The dialogs the commands ask through; registerGroupCommands() installs
-// the picker dialog (reports/frminput.h) and the row editor, tests their own.
+// the picker dialog (reports/frminput.h), tests their own. The row editor is
+// opened through the list commands' openers (listcommands/commandcontext.h).
 struct GroupDialogs {
     // A list: the item data chosen, none on Cancel, -1 when nothing was chosen.
     planmenu::ListChoice chooseFromList;
     // A category and a dish; none on Cancel.
     std::function<std::optional<DishChoice>(const DishChoiceRequest &request)> chooseDish;
-    // The row editor, modal.
-    std::function<void(const editor::EditorContext &context)> openRowEditor;
 };
 GroupDialogs &groupDialogs();
 
@@ -71,7 +69,7 @@ void repositionList(lists::ListController &list, std::optional<int> filterValue,
 
 // Registers the commands above and installs the windowed dialogs.
 void registerGroupCommands();
-// The windowed dialogs alone (the picker dialog and the row editor).
+// The windowed dialogs alone (the picker dialog).
 void installWindowedGroupDialogs();
 
 }  // namespace listcommands

@@ -1,7 +1,5 @@
 #include "listcommands/groupcommands.h"
 
-#include "editor/editorcontext.h"
-#include "editor/frmsd1.h"
 #include "reports/frminput.h"
 
 namespace listcommands {
@@ -36,7 +34,6 @@ void installWindowedGroupDialogs()
             return std::nullopt;
         return DishChoice{picked->listKey, picked->listKey2 > 0 ? picked->listKey2 : -1};
     };
-    d.openRowEditor = [](const editor::EditorContext &context) { editor::openRowEditor(context); };
 }
 
 }  // namespace listcommands

@@ -7,6 +7,7 @@
 #include "core/commands.h"
 #include "core/widgets/listview.h"
 #include "editor/editorcontext.h"
+#include "listcommands/commandcontext.h"
 #include "listcommands/groupcommands.h"
 #include "lists/listcontext.h"
 #include "lists/listcontroller.h"
@@ -61,7 +62,7 @@ public:
             dishAnswers.pop_front();
             return answer;
         };
-        d.openRowEditor = [this](const editor::EditorContext &context) { editors.append(context); };
+        listcommands::openers().rowEditor = [this](const editor::EditorContext &context) { editors.append(context); };
     }
 
     ScriptedPrompts &prompts() { return static_cast<ScriptedPrompts &>(prompts::service()); }
