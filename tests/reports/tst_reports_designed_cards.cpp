@@ -7,7 +7,13 @@
 #include "reports/costingcardprint.h"
 #include "reports/designedprint.h"
 #include "reports/frminput.h"
+#include "reports/daymenuprint.h"
+#include "reports/journalprints.h"
+#include "reports/menudocuments.h"
+#include "reports/planmenuprints.h"
+#include "reports/stockstatements.h"
 #include "reports/techcardprint.h"
+#include "platform/workbook/templates.h"
 
 #include <QtCore/QDir>
 #include <QtTest/QTest>
@@ -42,6 +48,7 @@ private slots:
         if (reportstest::pythonWithOpenpyxl().isEmpty())
             QSKIP("python3 with openpyxl is not installed");
     }
+    void defaultTemplatesWrittenForTheUser();
     void techCardForms_data();
     void techCardForms();
     void techCardsOfTheSelectionOnSheetsOfTheirOwn();
@@ -51,6 +58,29 @@ private slots:
     void costingCardWithoutOutputsRefused();
     void commandsReachThePrints();
 };
+
+// Every form's default template is written into "Шаблоны" as the folder is
+// set up, and another spreadsheet program reads it.
+void TstReportsDesignedCards::defaultTemplatesWrittenForTheUser()
+{
+    Fixture f;
+    const QStringList names = {techCardTemplateName(TechCardForm::Act1), techCardTemplateName(TechCardForm::Act3or4),
+                               techCardTemplateName(TechCardForm::Other), kCompositionTemplate, kCostingCardTemplate,
+                               kStockBalanceTemplate, kTurnoverTemplate, kStockCardTemplate, kVitaminJournalTemplate,
+                               kNormsTemplate, kEquipmentTemplate, kPlanMenuDishesTemplate, kPlanMenuProductsTemplate,
+                               kPlanMenuTabletTemplate, kAnalysisTemplate, kDayMenuTemplate, kIssueRequirementTemplate,
+                               kMenuFormTemplate};
+    const QString folder = QDir(f.folder()).filePath(QStringLiteral("Шаблоны"));
+    const wb::TemplateWriteResult written = wb::writeMissingTemplates(folder);
+    QVERIFY2(written.failed.isEmpty(), qPrintable(written.failed.join('\n')));
+    for (const QString &name : names) {
+        QString why;
+        const std::optional<QList<ReadSheet>> book =
+            reportstest::readBack(QDir(folder).filePath(wb::templateFileName(name)), &why);
+        QVERIFY2(book && !book->isEmpty(), qPrintable(name + ": " + why));
+        QVERIFY2(!book->first().text("A1").isEmpty(), qPrintable(name));
+    }
+}
 
 void TstReportsDesignedCards::techCardForms_data()
 {
