@@ -1,11 +1,11 @@
 #include "planmenu/frmrashod.h"
 
 #include "core/appstate.h"
-#include "core/commands.h"
 #include "core/mainwindow.h"
 #include "core/widgets/windows.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
+#include "warehouse/frmpfsch.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QStandardItemModel>
@@ -108,11 +108,14 @@ frmRashod::frmRashod(dao::Database &db, const AnalysisContext &context, QWidget 
         s.CurrentTable = kind;
         core::OpenTableWindow();
     };
-    c.showDocument = [](int document) {
-        core::AppState &s = core::state();
-        s.CurrentRowId = document;
-        s.CurrentDocumentId = document;
-        core::runCommand(core::CommandId::OpenRowEditor, core::CommandCall{nullptr, 22, {}});
+    c.showDocument = [this](int document) {
+        // The new expense document, shown modally for checking, executing or keeping as a draft.
+        warehouse::OpenRequest request;
+        request.kind = 22;
+        request.rowId = document;
+        request.documentId = document;
+        core::state().CurrentDocumentId = document;
+        warehouse::openDocumentWindow(request, this);
     };
 
     auto *layout = new QVBoxLayout(this);
