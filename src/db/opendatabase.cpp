@@ -374,9 +374,10 @@ std::unique_ptr<dao::Database> createNewDatabaseFile(const QString &path)
             const QString built = QStringLiteral(":/db/newdatabase.db");
             if (!QFile::copy(built, path))
                 throw dao::Error(QStringLiteral("Не удалось записать файл ") + path);
-            // A file copied out of the resources is read-only.
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                            | QFile::WriteGroup | QFile::ReadOther);
+            // A file copied out of the resources is read-only: it gets the
+            // rights of a file the engine creates.
+            QFile::setPermissions(path,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
             QString message;
             dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
             db = dao::Database::open(path, &outcome, &message);
