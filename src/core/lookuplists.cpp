@@ -430,9 +430,19 @@ QString displayTextOf(const QVariant &value)
 QList<ComboItem> lookupListItems(dao::Database *db, LookupList code, int id1, bool useExtra, int id2,
                                  const QString &whereText, const QDate &today)
 {
-    if (isFixedList(code))
-        return fixedListItems(code, db);
-    QList<ComboItem> out;
+    // A list whose query fails adds no rows.
+    return readLookupList(db, code, id1, useExtra, id2, whereText, today).items;
+}
+
+LookupItems readLookupList(dao::Database *db, LookupList code, int id1, bool useExtra, int id2,
+                           const QString &whereText, const QDate &today)
+{
+    LookupItems read;
+    if (isFixedList(code)) {
+        read.items = fixedListItems(code, db);
+        return read;
+    }
+    QList<ComboItem> &out = read.items;
     if (code == 15 && db)
         PrepareStockQueries(*db, today);
     if (code == 26 && state().WarehouseListWithAll)
@@ -440,7 +450,9 @@ QList<ComboItem> lookupListItems(dao::Database *db, LookupList code, int id1, bo
     const std::optional<ListQuery> q =
         ComboListQuery(code, id1, useExtra ? id2 : 0, useExtra ? whereText : QString());
     if (!db || !q || q->sql.isEmpty())
-        return out;
+        return read;
+    const qsizetype before = out.size();
+    bool failed = false;
     try {
         dao::Recordset rs = db->snapshot(q->sql, q->params);
         const int keyColumn = rs.fieldIndex(q->keyField);
@@ -450,10 +462,19 @@ QList<ComboItem> lookupListItems(dao::Database *db, LookupList code, int id1, bo
             const int data = keyColumn >= 0 ? itemDataOf(rs.value(keyColumn)) : 0;
             out.append({text, data});
         }
-    } catch (...) {
-        // a list whose query fails adds no rows
+    } catch (const dao::Error &e) {
+        failed = true;
+        read.error = e.message();
+    } catch (const std::exception &e) {
+        failed = true;
+        read.error = QString::fromUtf8(e.what());
     }
-    return out;
+    if (failed) {
+        out.resize(before);
+        if (read.error.isEmpty())
+            read.error = QStringLiteral("ошибка чтения списка");
+    }
+    return read;
 }
 
 }  // namespace core

@@ -56,6 +56,17 @@ QList<ComboItem> lookupListItems(dao::Database *db, LookupList code, int id1 = 0
                                  int id2 = 0, const QString &whereText = {},
                                  const QDate &today = QDate::currentDate());
 
+// The same read, telling a failed query apart from an empty list: `error`
+// holds the engine's message when the list's query failed (the items are
+// then only those added before it, such as "Все склады").
+struct LookupItems {
+    QList<ComboItem> items;
+    QString error;
+    bool failed() const { return !error.isEmpty(); }
+};
+LookupItems readLookupList(dao::Database *db, LookupList code, int id1 = 0, bool useExtra = false, int id2 = 0,
+                           const QString &whereText = {}, const QDate &today = QDate::currentDate());
+
 // Rebuilds the five stock views of list 15 (prihod, rashod, spisano,
 // ostatokStor, sad) for the stock on `today`. Drops only these five.
 void PrepareStockQueries(dao::Database &db, const QDate &today);

@@ -28,7 +28,10 @@ void newRequirement(ListController &list)
     PickRequest pick;
     pick.caption = prompts::applicationTitle();
     pick.frameCaption = QStringLiteral("Выберите меню на день:");
-    pick.items = core::lookupListItems(&db, 39);
+    const std::optional<QList<core::ComboItem>> dayMenus = choiceItems(db, 39);
+    if (!dayMenus)
+        return;
+    pick.items = *dayMenus;
     if (pick.items.isEmpty()) {
         warn(QStringLiteral("Нет документов меню на день. Создание меню-требования невозможно."));
         return;
@@ -106,7 +109,10 @@ void newReceipt(ListController &list)
 {
     dao::Database &db = *list.database();
     core::AppState &st = core::state();
-    const QList<core::ComboItem> orders = core::lookupListItems(&db, 17);
+    const std::optional<QList<core::ComboItem>> read = choiceItems(db, 17);
+    if (!read)
+        return;
+    const QList<core::ComboItem> &orders = *read;
     if (!orders.isEmpty() && askYesNo(QStringLiteral("Выполнить приход по заказу?"))) {
         st.CurrentTable = 2;
         PickRequest pick;

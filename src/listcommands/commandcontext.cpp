@@ -35,6 +35,16 @@ void openWindowOfKind(int kind, const core::EditingContext &context)
         openers().window(request);
 }
 
+std::optional<QList<core::ComboItem>> choiceItems(dao::Database &db, core::LookupList code)
+{
+    core::LookupItems read = core::readLookupList(&db, code);
+    if (read.failed()) {
+        warn(QStringLiteral("Не удалось прочитать список для выбора: ") + read.error);
+        return std::nullopt;
+    }
+    return read.items;
+}
+
 std::optional<int> pickOne(const PickRequest &request, const QString &nothingChosen)
 {
     core::AppState &st = core::state();

@@ -79,6 +79,9 @@ Openers setOpeners(Openers replacement);
 // dialog leaves them: the chosen id; nothing when it was cancelled, or when
 // OK was pressed with nothing chosen (then after the warning `nothingChosen`).
 std::optional<int> pickOne(const PickRequest &request, const QString &nothingChosen);
+// The entries of a lookup list for the choice dialog; nothing after a failed
+// read, which is reported (never shown as an empty list).
+std::optional<QList<core::ComboItem>> choiceItems(dao::Database &db, core::LookupList code);
 
 // Opens a window of a kind through the openers with the program's editing
 // context and, when given, the request's own details.

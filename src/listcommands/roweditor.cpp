@@ -227,7 +227,10 @@ bool OpenDayMenuRequirement(dao::Database &db, int dayMenuId, int requirementId,
                 PickRequest pick;
                 pick.caption = QStringLiteral("Выберите меню-требование");
                 pick.frameCaption = QStringLiteral("Меню-требования");
-                pick.items = core::lookupListItems(&db, 42);
+                const std::optional<QList<core::ComboItem>> requirements = choiceItems(db, 42);
+                if (!requirements)
+                    return false;
+                pick.items = *requirements;
                 const std::optional<int> picked = pickOne(pick, QStringLiteral("Не был выбран документ меню-требования."));
                 if (!picked)
                     return false;

@@ -31,6 +31,7 @@ private slots:
     void newNormTakesItsGroup_data();
     void newNormTakesItsGroup();
     void newRequirement();
+    void failedChoiceListIsReported();
     void planDaysOfANewMenuType();
     void requirementFromJournal_data();
     void requirementFromJournal();
@@ -292,6 +293,20 @@ void TestEditing::newNormTakesItsGroup()
     QCOMPARE(f.rowEditors.size(), 1);
     QCOMPARE(f.rowEditors[0].selectedLineText, QStringLiteral("Крупы"));
     QCOMPARE(f.rowEditors[0].editorParentId, 1);
+}
+
+// A choice list whose query fails is reported, never offered as "no day menus".
+void TestEditing::failedChoiceListIsReported()
+{
+    Fixture f;
+    auto list = f.openList(kind::Requirements);
+    f.exec("ALTER TABLE day_menu RENAME TO day_menu_away");
+    listcommands::AddRow(*list);
+    QCOMPARE(f.prompts->texts().size(), 1);
+    QVERIFY2(f.prompts->lastText().startsWith(QStringLiteral("Не удалось прочитать список для выбора: ")),
+             qPrintable(f.prompts->lastText()));
+    QVERIFY(f.picks.isEmpty());
+    QVERIFY(f.log.isEmpty());
 }
 
 void TestEditing::newRequirement()
