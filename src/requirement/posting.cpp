@@ -56,6 +56,9 @@ std::vector<AllocationLine> allocate(std::vector<AllocationLot> &lots, double ne
 
 namespace {
 
+// The page cache of a batch re-posting, in KiB.
+constexpr int BatchCacheKiB = 64 * 1024;
+
 QString dateText(const QDate &d)
 {
     return d.toString(QStringLiteral("dd.MM.yyyy"));
@@ -241,6 +244,28 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
     if (hooks.closePostingWindows && !hooks.closePostingWindows())
         return finish();
     result.confirmed = true;
+
+    // A year of re-postings reads the whole lot and expense tables for every
+    // day inside one transaction, whose changed pages stay in the page cache:
+    // with the default cache the reads keep going back to the file. A larger
+    // cache for the run only; the connection's own size comes back after it.
+    const int formerCache = db.scalar(QStringLiteral("PRAGMA cache_size")).toInt();
+    const qint64 formerKiB = formerCache < 0
+        ? -qint64(formerCache)
+        : qint64(formerCache) * db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong() / 1024;
+    struct CacheSize {
+        dao::Database &db;
+        int former;
+        ~CacheSize()
+        {
+            try {
+                db.execute(QStringLiteral("PRAGMA cache_size = %1").arg(former));
+            } catch (const dao::Error &) {
+            }
+        }
+    } restoreCache{db, formerCache};
+    if (formerKiB < BatchCacheKiB)
+        db.execute(QStringLiteral("PRAGMA cache_size = %1").arg(-BatchCacheKiB));
 
     dao::Transaction all(db);
     int done = 0;
