@@ -1,6 +1,7 @@
 #include "planmenu/frmrashod.h"
 
 #include "core/appstate.h"
+#include "core/commands.h"
 #include "core/mainwindow.h"
 #include "core/widgets/windows.h"
 #include "platform/dao/dao.h"
@@ -240,9 +241,19 @@ void frmRashod::ref()
 
 void frmRashod::bPrint_Click()
 {
-    // The printed analyses come with the designed prints.
-    if (m_controller->kind() == analysiskind::Norms)
-        prompts::yesNo(QStringLiteral("Печатать Анализ \"План-меню\"?"), prompts::Icon::Question);
+    // The norms analysis asks first, the distribution prints at once; the
+    // other analyses have no print.
+    const int kind = m_controller->kind();
+    if (kind != analysiskind::Norms && kind != analysiskind::Distribution)
+        return;
+    if (kind == analysiskind::Norms
+        && !prompts::yesNo(QStringLiteral("Печатать Анализ \"План-меню\"?"), prompts::Icon::Question))
+        return;
+    core::CommandCall call;
+    call.target = m_listModel;
+    call.kind = kind;
+    call.arguments = {m_controller->caption()};
+    core::runCommand(core::CommandId::PrintAnalysis, call);
 }
 
 void frmRashod::Form_Activate()

@@ -4,6 +4,7 @@
 // drawn from it, plan-menu copying and the planned-day tools.
 
 #include "planfixture.h"
+#include "core/commands.h"
 #include "costing/cardexpansion.h"
 #include "lists/plandaytools.h"
 #include "planmenu/analyses.h"
@@ -109,6 +110,8 @@ private slots:
     void clearsConsumerTypeData();
     void launcherRefusesAndCancels();
     void windowKeepsItsPlanMenu();
+    void printAsksOnlyForTheNorms_data();
+    void printAsksOnlyForTheNorms();
 };
 
 // --- Period ---------------------------------------------------------------------------------
@@ -706,6 +709,44 @@ void TestPlanMenuAnalyses::windowKeepsItsPlanMenu()
     frmRashod distribution(*f.db, {60, second, 0, 0, {}});
     QCOMPARE(distribution.combo()->count(), 4);
     QCOMPARE(distribution.combo()->currentText(), QString("Калорийность"));
+}
+
+void TestPlanMenuAnalyses::printAsksOnlyForTheNorms_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("answer");  // -1: no question expected
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("norms, Yes") << 51 << int(prompts::Answer::Yes) << true;
+    QTest::newRow("norms, No") << 51 << int(prompts::Answer::No) << false;
+    QTest::newRow("distribution at once") << 60 << -1 << true;
+    QTest::newRow("repeats: no print") << 61 << -1 << false;
+}
+
+void TestPlanMenuAnalyses::printAsksOnlyForTheNorms()
+{
+    QFETCH(int, kind);
+    QFETCH(int, answer);
+    QFETCH(bool, printed);
+    Fixture f;
+    PromptScript script;
+    const int menu = f.menuType("Основное");
+    f.plan(f.day(menu, "День 1"), f.meal("Обед"), f.card("Каша"));
+    frmRashod window(*f.db, {kind, menu, 0, 0, {}});
+    QList<core::CommandCall> calls;
+    core::registerCommand(core::CommandId::PrintAnalysis, [&calls](const core::CommandCall &call) {
+        calls << call;
+        return QVariant(true);
+    });
+    if (answer >= 0)
+        script->expect(prompts::Answer(answer));
+    window.bPrint_Click();
+    core::registerCommand(core::CommandId::PrintAnalysis, nullptr);
+    QVERIFY(script->allAnswered());
+    QCOMPARE(calls.size(), printed ? 1 : 0);
+    if (printed) {
+        QCOMPARE(calls[0].target, static_cast<QObject *>(window.list()->model()));
+        QCOMPARE(calls[0].arguments.value(0).toString(), window.windowTitle());
+    }
 }
 
 QTEST_MAIN(TestPlanMenuAnalyses)
