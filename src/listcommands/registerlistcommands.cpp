@@ -1,6 +1,7 @@
 #include "listcommands/registerlistcommands.h"
 
 #include "core/appstate.h"
+#include "core/catalogue.h"
 #include "core/commands.h"
 #include "core/mainwindow.h"
 #include "core/widgets/windows.h"
@@ -63,7 +64,13 @@ void registerListCommands()
     using core::CommandId;
     installDefaultOpeners();
     registerForEveryKind(CommandId::OpenRowEditor, [](ListController &list, const QVariantList &args) {
-        OpenRowEditor(list, lists::sideArgument(args), Launch{core::state().CurrentRowId, core::state().CopyFlag});
+        // The dishes list's double click names the editor it opens in
+        // CurrentTable just before it runs the launcher.
+        Launch launch{core::state().CurrentRowId, core::state().CopyFlag};
+        const int current = core::state().CurrentTable;
+        if (current == core::kind::CardEditor || current == core::kind::ProductEditor)
+            launch.nestedEditor = current;
+        OpenRowEditor(list, lists::sideArgument(args), launch);
         return QVariant();
     });
     registerForEveryKind(CommandId::EditSelectedRow, [](ListController &list, const QVariantList &args) {

@@ -254,10 +254,10 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
         return;
     core::AppState &st = core::state();
     const int k = list.kind();
-    // The dishes' composition opens a nested card or a product for a moment.
-    const int nested = k == kind::Dishes && (st.CurrentTable == kind::CardEditor || st.CurrentTable == kind::ProductEditor)
-                           ? st.CurrentTable
-                           : 0;
+    // The dishes' double click opens a card or a product as it is. Read from
+    // the launch, never from CurrentTable, which an editor closed before may
+    // have left on the card editor (a copy would then edit its source).
+    const int nested = k == kind::Dishes ? l.nestedEditor : 0;
     if (openers().requireReferences && !openers().requireReferences(k))
         return;
     if (k == kind::StockLots && l.rowId == 0)

@@ -26,6 +26,9 @@ struct Launch {
     QDate periodEndDate;       // the stock list's date for a new lot
     QString dayMenuTitle;      // the plan-menu days of a new, empty day menu
     int menuGrouping = 0;      // their grouping (1 categories, 2 meals)
+    // The card or product editor (its kind) that the dishes list's double
+    // click opens as it is, never as a copy; 0 for every other launch.
+    int nestedEditor = 0;
 };
 
 // The launcher (OpenRowEditor) for the rows of `side`.

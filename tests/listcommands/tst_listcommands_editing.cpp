@@ -23,6 +23,7 @@ private slots:
     void editRefusals();
     void confirmedEditSelectsTheSavedRowAlone();
     void copyOfDayMenu();
+    void copyOfDishAfterItsCardEditor();
     void lotAfterItsEditor_data();
     void lotAfterItsEditor();
     void lotGoesWithItsLinesAndTheSumsFollow();
@@ -123,6 +124,33 @@ void TestEditing::confirmedEditSelectsTheSavedRowAlone()
     const QList<int> rows = listcommands::selectedRowsOf(*list, ListSide::Master);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(listcommands::rowIdOf(*list, ListSide::Master, rows[0]), 3LL);
+}
+
+// A card editor closed before leaves CurrentTable on the card editor: a
+// copy of a dish must still open as a copy, not as an edit of its source.
+void TestEditing::copyOfDishAfterItsCardEditor()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Супы')");
+    f.exec("INSERT INTO type_culinary (id, cname) VALUES (1, 'Варка')");
+    f.exec("INSERT INTO receptur (ID) VALUES (1)");
+    f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, id_type_culinary, id_receptur) VALUES "
+           "(7, 'Суп', 1, 1, 1)");
+    auto list = f.openList(kind::Dishes);
+    list->selectMasterRow(0);
+    core::state().CurrentTable = kind::CardEditor;
+    listcommands::CopySelectedRow(*list, ListSide::Master);
+    QCOMPARE(f.windows.size(), 1);
+    QCOMPARE(f.windows[0].kind, int(kind::CardEditor));
+    QCOMPARE(f.windows[0].context.cardId, 7);
+    QVERIFY(f.windows[0].context.copy);
+
+    // The double click still opens the card as it is.
+    f.windows.clear();
+    list->masterDoubleClicked();
+    QCOMPARE(f.windows.size(), 1);
+    QCOMPARE(f.windows[0].context.cardId, 7);
+    QVERIFY(!f.windows[0].context.copy);
 }
 
 void TestEditing::copyOfDayMenu()
