@@ -3,6 +3,7 @@
 // menu's dishes and the line editor's context.
 #include "core/appstate.h"
 #include "core/windowrequest.h"
+#include "platform/settings.h"
 #include "warehouse/documentcontroller.h"
 #include "warehousefixture.h"
 
@@ -24,6 +25,8 @@ private slots:
     void lotInUseIsNotDeleted();
     void dayMenuDishMovesWithCounts();
     void storedPriceModeKept();
+    void dayMenuTotalStored_data();
+    void dayMenuTotalStored();
     void postingExpenseRefusesNewLines();
     void dayMenuEditorCostingDate_data();
     void dayMenuEditorCostingDate();
@@ -206,6 +209,47 @@ void TstWarehouseLines::storedPriceModeKept()
     c->setPriceModePosition(1);
     QCOMPARE(f.value("SELECT filtr FROM day_menu WHERE id = 5").toInt(), 1);
     QVERIFY(c->lines().columns[6].caption.startsWith(QStringLiteral("Стоимость по плановой цене тех.карт")));
+}
+
+void TstWarehouseLines::dayMenuTotalStored_data()
+{
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<QString>("label");
+    // Cells 79,443 and 242,403: rounded one by one, not the total once (321,85).
+    QTest::newRow("two digits") << "2" << 321.84 << "Итого: 321,84 руб.";
+    QTest::newRow("three digits") << "3" << 321.846 << "Итого: 321,846 руб.";
+}
+
+// The day menus' journal shows the stored sum: opening the document replaces a
+// sum left from earlier prices with the total it shows, the cost cells as shown
+// added up and not rounded again.
+void TstWarehouseLines::dayMenuTotalStored()
+{
+    QFETCH(QString, digits);
+    QFETCH(double, total);
+    QFETCH(QString, label);
+    Fixture f;
+    settings::setValue(QStringLiteral("Settings"), QStringLiteral("tochOkrugl"), digits);
+    core::reloadOptions();
+    f.exec("UPDATE INF SET VestSkl = 0");
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 1)");
+    f.exec("DELETE FROM type_meal");
+    f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Вторые блюда')");
+    f.exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES (1, 'Дети 3-7', 'Д', -1, 1), "
+           "(2, 'Сотрудники', 'С', -1, 1)");
+    // Costed at the cards' planned prices; the stored sum is an old one.
+    f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm, filtr, sum) VALUES "
+           "(5, '3', '2024-03-10', 0, 1, '1*1', 1, 1898.96)");
+    f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, cost) VALUES (11, 'Рагу', 1, 20.37)");
+    f.exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (11, 1, 130), (11, 2, 170)");
+    f.exec("INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe, id_eating) VALUES (1, 5, 11, 1)");
+    f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 3), (1, 2, 7)");
+    auto c = f.open(doc::DayMenu, 5);
+    QVERIFY(c);
+    QCOMPARE(c->lines().rows.size(), 2);
+    QCOMPARE(c->lines().totalText, label);
+    QCOMPARE(f.value("SELECT sum FROM day_menu WHERE id = 5").toDouble(), total);
 }
 
 void TstWarehouseLines::postingExpenseRefusesNewLines()
