@@ -162,7 +162,12 @@ SaveResult SaveRun::run()
     }
     if (k == kind::OutputsByCategory)
         return outputsByCategory();
-    modified = m.isModified() && k != kind::PrintOptions;
+    // OK on a new row the user left untouched still means "store it": it is
+    // checked like any other, so empty required fields are refused instead of
+    // the editor closing as if a row had been stored.
+    const bool newOwnRow = isNew && k != kind::Search && k != kind::CardPrintOptions && k != kind::RequirementDishLines
+                           && k != kind::RequirementProductLines;
+    modified = (m.isModified() || newOwnRow) && k != kind::PrintOptions;
     if (modified) {
         if (!validateFields())
             return SaveResult::Refused;

@@ -894,6 +894,70 @@ private slots:
         QCOMPARE(value(fx, QStringLiteral("select count(*) from fnorms_vit where idf = ?"), {idf}).toInt(), 2);
     }
 
+    // A new row whose required lists were left empty is refused with the
+    // list's own message, whether or not anything else was typed; nothing is
+    // written and the opener is not told of a save.
+    void requiredChoiceOfNewRow_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("typedField");  // -1: nothing typed
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("equipment, note typed") << kind::RoomEquipment << 3 << QStringLiteral("ROOM_JUR")
+                                               << QStringLiteral("Помещение");
+        QTest::newRow("equipment, untouched") << kind::RoomEquipment << -1 << QStringLiteral("ROOM_JUR")
+                                              << QStringLiteral("Помещение");
+        QTest::newRow("room, untouched") << kind::Rooms << -1 << QStringLiteral("ROOM") << QString();
+        QTest::newRow("seasonal loss, percent typed") << kind::SeasonalLosses << 7 << QStringLiteral("sezon")
+                                                      << QStringLiteral("Продукт");
+    }
+
+    void requiredChoiceOfNewRow()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, typedField);
+        QFETCH(QString, table);
+        QFETCH(QString, caption);
+        editortest::Fixture fx;
+        PromptScript prompts;
+        // As in a fresh database: no rooms and no equipment to choose from.
+        fx.exec(QStringLiteral("delete from ROOM_JUR"));
+        fx.exec(QStringLiteral("delete from ROOM"));
+        fx.exec(QStringLiteral("delete from OBORUDOV"));
+        RowEditorModel m(*fx.db, ctx(kind));
+        QVERIFY(m.load());
+        if (typedField >= 0)
+            m.setText(typedField, QStringLiteral("5"));
+        const int before = rows(fx, table);
+        QCOMPARE(save(fx, m), SaveResult::Refused);
+        const QString message = caption.isEmpty()
+                                    ? QStringLiteral("Необходимо обязательно заполнить поле \"Наименование\".")
+                                    : QStringLiteral("Необходимо обязательно выбрать строку в списке \"%1\".").arg(caption);
+        QCOMPARE(prompts->texts(), QStringList{message});
+        QCOMPARE(rows(fx, table), before);
+        QVERIFY(!core::state().DialogResult);
+    }
+
+    // The mark of the chosen equipment is shown, never stored with the row.
+    void equipmentOfRoom()
+    {
+        editortest::Fixture fx;
+        PromptScript prompts;
+        fx.exec(QStringLiteral("insert into ROOM (idRoom, Name) values (7, 'Горячий цех')"));
+        fx.exec(QStringLiteral("insert into OBORUDOV (idObor, Naim, Marka) values (9, 'Плита', 'ЭП-4')"));
+        RowEditorModel m(*fx.db, ctx(kind::RoomEquipment));
+        QVERIFY(m.load());
+        choose(m, 0, 7);
+        choose(m, 1, 9);
+        m.setText(3, QStringLiteral("у окна"));
+        QCOMPARE(save(fx, m), SaveResult::Saved);
+        QVERIFY(prompts->texts().isEmpty());
+        const int id = core::state().CurrentRowId;
+        QCOMPARE(value(fx, QStringLiteral("select idRoom || '/' || idObor || '/' || Prim from ROOM_JUR where IDRJ = ?"), {id})
+                     .toString(),
+                 QStringLiteral("7/9/у окна"));
+    }
+
     // The hand-back: confirmed, the new row's id, DataVersion counting up and
     // starting again after 30000.
     void handBack_data()
