@@ -68,6 +68,7 @@ struct ProductInfo {
     QString name;
     QVariant ruleOkr;
     int digits = 3;  // of its planned grams
+    int slot = 0;    // 0, 1, 2... in reading order: an index for per-product arrays
 };
 
 QHash<int, ProductInfo> loadProducts(dao::Database &db)
@@ -80,7 +81,7 @@ QHash<int, ProductInfo> loadProducts(dao::Database &db)
         products.insert(sqlite3_column_int(st, 0),
                         {QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)),
                                            sqlite3_column_bytes(st, 1)),
-                         rule, productDigits(rule)});
+                         rule, productDigits(rule), int(products.size())});
     });
     return products;
 }
@@ -115,26 +116,31 @@ struct PlanType {
     int id;
     QString shname;
 };
-using PlannedLineSink = std::function<void(const PlanCell &cell, const PlanType &type, int pid, double grams)>;
 
 // Walks the product lines of the dishes planned on the days (all when empty)
 // for each of the consumer types that is on allowance in the plan-menu, a
 // type's cells in day order: each line's grams of one portion, multiplied
 // out along its path and rounded once, to the digits of the product.
-void walkPlanned(costing::CardExpander &expander, dao::Database &db, const QHash<int, ProductInfo> &products,
-                 int typeMenuId, const QList<int> &typeIds, const QList<int> &days, const PlannedLineSink &sink)
+// Every line goes to sink(const PlanCell &, const PlanType &, int pid,
+// const ProductInfo &, double grams), called directly (no std::function per line).
+// The consumer types on allowance in the plan-menu, by id.
+std::vector<PlanType> typesOnAllowance(dao::Database &db, int typeMenuId)
 {
     std::vector<PlanType> types;
-    {
-        QHash<int, QString> names;
-        dao::Recordset t = db.snapshot(
-            QStringLiteral("select id, shname from type_eating where id_type_menu = ? and status = -1"), {typeMenuId});
-        for (; !t.eof(); t.moveNext())
-            names.insert(intOf(t.value(0)), t.value(1).toString());
-        for (int id : typeIds)
-            if (names.contains(id))
-                types.push_back({id, names.value(id)});
-    }
+    costing::detail::forEachRow(
+        db, QStringLiteral("select id, shname from type_eating where id_type_menu = ? and status = -1 order by id"),
+        {typeMenuId}, [&](sqlite3_stmt *st) {
+            types.push_back({sqlite3_column_int(st, 0),
+                             QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)),
+                                               sqlite3_column_bytes(st, 1))});
+        });
+    return types;
+}
+
+template <typename Sink>
+void walkPlanned(costing::CardExpander &expander, dao::Database &db, const QHash<int, ProductInfo> &products,
+                 int typeMenuId, const std::vector<PlanType> &types, const QList<int> &days, Sink &&sink)
+{
     if (types.empty())
         return;
     std::vector<PlanCell> cells;
@@ -166,7 +172,7 @@ void walkPlanned(costing::CardExpander &expander, dao::Database &db, const QHash
             expander.walk(cell.card, *output, [&](const costing::CardExpander::Step &step) {
                 const auto product = products.constFind(step.line.itemId);
                 if (product != products.constEnd())
-                    sink(cell, type, step.line.itemId, roundGrams(step.net, product->digits));
+                    sink(cell, type, step.line.itemId, *product, roundGrams(step.net, product->digits));
             });
         }
     }
@@ -178,22 +184,30 @@ std::vector<PlannedProduct> plannedProducts(costing::CardExpander &expander, dao
     const QHash<int, ProductInfo> products = loadProducts(db);
     const QString tname = db.scalar(QStringLiteral("select tname from type_menu where id = ?"), {typeMenuId}).toString();
     std::vector<PlannedProduct> out;
-    walkPlanned(expander, db, products, typeMenuId, {typeId}, days,
-                [&](const PlanCell &cell, const PlanType &type, int pid, double grams) {
-                    out.push_back({type.id, pid, products.value(pid).name, grams, cell.dname, type.shname, cell.meal,
+    std::vector<PlanType> types = typesOnAllowance(db, typeMenuId);
+    std::erase_if(types, [typeId](const PlanType &t) { return t.id != typeId; });
+    walkPlanned(expander, db, products, typeMenuId, types, days,
+                [&](const PlanCell &cell, const PlanType &type, int pid, const ProductInfo &product, double grams) {
+                    out.push_back({type.id, pid, product.name, grams, cell.dname, type.shname, cell.meal,
                                    tname, cell.day});
                 });
     return out;
 }
 
-QList<int> typesOnAllowance(dao::Database &db, int typeMenuId)
+struct NormKey {
+    int typeId;
+    int productId;
+    QString gname;
+    double norm;
+    bool operator==(const NormKey &o) const
+    {
+        return typeId == o.typeId && productId == o.productId && norm == o.norm && gname == o.gname;
+    }
+};
+
+size_t qHash(const NormKey &k, size_t seed = 0)
 {
-    QList<int> ids;
-    dao::Recordset rs = db.snapshot(
-        QStringLiteral("select id from type_eating where id_type_menu = ? and status = -1 order by id"), {typeMenuId});
-    for (; !rs.eof(); rs.moveNext())
-        ids.append(intOf(rs.value(0)));
-    return ids;
+    return qHashMulti(seed, k.typeId, k.productId, k.gname, k.norm);
 }
 
 }  // namespace
@@ -430,16 +444,23 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
     }
     const QHash<int, ProductInfo> products = loadProducts(db);
     // The lines summed per day, consumer type and product as the walk goes
-    // (a type's cells come in day order).
-    QHash<int, double> dayTotals;
+    // (a type's cells come in day order): grams by product slot, and the
+    // products of the current day in the order they were first met.
+    std::vector<double> dayTotals(size_t(products.size()), 0.0);
+    std::vector<bool> met(size_t(products.size()), false);
+    std::vector<std::pair<int, int>> dayProducts;  // (product, slot)
     int currentDay = 0, currentType = 0;
     auto flush = [&] {
-        for (auto it = dayTotals.cbegin(); it != dayTotals.cend(); ++it)
-            a.planned.push_back({currentDay, currentType, it.key(), it.value()});
-        dayTotals.clear();
+        for (const auto &[pid, slot] : dayProducts) {
+            a.planned.push_back({currentDay, currentType, pid, dayTotals[size_t(slot)]});
+            dayTotals[size_t(slot)] = 0.0;
+            met[size_t(slot)] = false;
+        }
+        dayProducts.clear();
     };
-    walkPlanned(*expander, db, products, typeMenuId, typesOnAllowance(db, typeMenuId), a.days,
-                [&](const PlanCell &cell, const PlanType &type, int pid, double grams) {
+    const std::vector<PlanType> types = typesOnAllowance(db, typeMenuId);
+    walkPlanned(*expander, db, products, typeMenuId, types, a.days,
+                [&](const PlanCell &cell, const PlanType &type, int pid, const ProductInfo &product, double grams) {
                     if (cell.day != currentDay || type.id != currentType) {
                         flush();
                         currentDay = cell.day;
@@ -447,7 +468,12 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
                         a.dayNames.insert(cell.day, cell.dname);
                         a.typeNames.insert(type.id, type.shname);
                     }
-                    dayTotals[pid] += grams;
+                    const size_t slot = size_t(product.slot);
+                    if (!met[slot]) {
+                        met[slot] = true;
+                        dayProducts.emplace_back(pid, product.slot);
+                    }
+                    dayTotals[slot] += grams;
                 });
     flush();
 
@@ -459,39 +485,43 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
             a.productNames.insert(p.pid, products.value(p.pid).name);
     }
 
-    auto text = [](sqlite3_stmt *st, int column) {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)),
-                                 sqlite3_column_bytes(st, column));
-    };
-    std::set<std::tuple<int, int, QString, double>> seen;
+    // The consumer types on allowance by id; norm rows of other types are no norms here.
+    QHash<int, QString> shnames;
+    for (const PlanType &t : types)
+        shnames.insert(t.id, t.shname);
+    // Norm rows repeated for one consumer type, product, group and norm are one row.
+    QSet<NormKey> seen;
     const double days = a.divisor;
     costing::detail::forEachRow(
         db,
-        QStringLiteral("select n.id_type_eating, n.id_product, n.norm, n.gname, t.shname, p.pname, p.id"
-                       " from norms as n join type_eating as t on t.id = n.id_type_eating"
-                       " left join products as p on p.id = n.id_product"
-                       " where t.id_type_menu = ? and t.status = -1 order by n.id"),
-        {typeMenuId}, [&](sqlite3_stmt *st) {
+        QStringLiteral("select id_type_eating, id_product, norm, gname from norms order by id"), {},
+        [&](sqlite3_stmt *st) {
+            const auto type = shnames.constFind(sqlite3_column_int(st, 0));
+            if (type == shnames.constEnd() || sqlite3_column_type(st, 0) == SQLITE_NULL)
+                return;
             NormsRow r;
-            r.typeId = sqlite3_column_int(st, 0);
+            r.typeId = type.key();
             r.productId = sqlite3_column_int(st, 1);
             a.normed.insert({r.typeId, r.productId});
             if (sqlite3_column_type(st, 2) == SQLITE_NULL)
                 return;  // a norm row without a norm names its product, but is no norm
             const double norm = sqlite3_column_double(st, 2);
             r.norm = norm;
-            r.gname = text(st, 3);
-            // Norm rows repeated for one consumer type, product, group and norm are one row.
-            if (!seen.insert({r.typeId, r.productId, r.gname, norm}).second)
+            r.gname = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)),
+                                        sqlite3_column_bytes(st, 3));
+            const NormKey key{r.typeId, r.productId, r.gname, norm};
+            if (seen.contains(key))
                 return;
+            seen.insert(key);
             const auto total = totals.constFind({r.typeId, r.productId});
             const bool planned = total != totals.constEnd();
             const double sum = planned ? roundGrams(*total, 2) : 0.0;
-            r.tt = planned ? a.typeNames.value(r.typeId) : text(st, 4);
-            if (planned)
-                r.pp = a.productNames.value(r.productId);
-            else if (sqlite3_column_type(st, 6) != SQLITE_NULL)
-                r.pp = text(st, 5);
+            r.tt = *type;
+            if (sqlite3_column_type(st, 1) != SQLITE_NULL) {
+                const auto product = products.constFind(r.productId);
+                if (product != products.constEnd())
+                    r.pp = product->name;
+            }
             const double perDay = days > 0 ? sum / days : 0.0;
             r.plan = roundGrams(perDay, 2);
             if (norm > 0) {
@@ -638,17 +668,21 @@ std::vector<AnalysisRow> normsResultList(dao::Database &db, const NormsAnalysis 
     // in which nothing is planned.
     std::vector<const NormsRow *> result;
     QSet<QString> plannedGroups;
-    auto groupKey = [](const NormsRow &r) { return r.tt.toLower() + QChar(0) + r.gname.toLower(); };
-    for (const NormsRow &r : a.rows)
+    std::vector<QString> groupKeys;  // consumer type and group, letter case aside, of each norm row
+    groupKeys.reserve(a.rows.size());
+    for (const NormsRow &r : a.rows) {
+        groupKeys.push_back(r.tt.toLower() + QChar(0) + r.gname.toLower());
         if (r.plan > 0) {
             result.push_back(&r);
-            plannedGroups.insert(groupKey(r));
+            plannedGroups.insert(groupKeys.back());
         }
+    }
     QHash<QString, const NormsRow *> firstOfGroup;
-    for (const NormsRow &r : a.rows) {
-        if (r.plan > 0 || plannedGroups.contains(groupKey(r)))
+    for (size_t i = 0; i < a.rows.size(); ++i) {
+        const NormsRow &r = a.rows[i];
+        if (r.plan > 0 || plannedGroups.contains(groupKeys[i]))
             continue;
-        const QString key = groupKey(r) + QChar(0) + QString::number(dao::numberValue(r.norm));
+        const QString key = groupKeys[i] + QChar(0) + QString::number(dao::numberValue(r.norm));
         const auto it = firstOfGroup.find(key);
         if (it == firstOfGroup.end())
             firstOfGroup.insert(key, &r);
