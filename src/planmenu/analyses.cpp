@@ -478,9 +478,15 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
     flush();
 
     // The planned grams of every consumer type and product over the analysed days.
-    QHash<QPair<int, int>, double> totals;
+    QHash<QPair<int, int>, size_t> totalAt;  // (type, product) -> a.totals
     for (const PlannedSum &p : a.planned) {
-        totals[{p.tid, p.pid}] += p.grams;
+        const auto at = totalAt.constFind({p.tid, p.pid});
+        if (at != totalAt.constEnd()) {
+            a.totals[*at].grams += p.grams;
+            continue;
+        }
+        totalAt.insert({p.tid, p.pid}, a.totals.size());
+        a.totals.push_back({0, p.tid, p.pid, p.grams});
         if (!a.productNames.contains(p.pid))
             a.productNames.insert(p.pid, products.value(p.pid).name);
     }
@@ -491,6 +497,7 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
         shnames.insert(t.id, t.shname);
     // Norm rows repeated for one consumer type, product, group and norm are one row.
     QSet<NormKey> seen;
+    a.rows.reserve(types.size() * size_t(products.size()));  // a norm of each product, as a rule
     const double days = a.divisor;
     costing::detail::forEachRow(
         db,
@@ -513,9 +520,9 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
             if (seen.contains(key))
                 return;
             seen.insert(key);
-            const auto total = totals.constFind({r.typeId, r.productId});
-            const bool planned = total != totals.constEnd();
-            const double sum = planned ? roundGrams(*total, 2) : 0.0;
+            const auto total = totalAt.constFind({r.typeId, r.productId});
+            const bool planned = total != totalAt.constEnd();
+            const double sum = planned ? roundGrams(a.totals[*total].grams, 2) : 0.0;
             r.tt = *type;
             if (sqlite3_column_type(st, 1) != SQLITE_NULL) {
                 const auto product = products.constFind(r.productId);
@@ -634,17 +641,13 @@ std::vector<AnalysisRow> normsResultList(dao::Database &db, const NormsAnalysis 
 
     // Products planned for consumer types none of which has a norm of them.
     QSet<int> normedProducts;
-    for (const PlannedSum &p : a.planned)
+    for (const PlannedSum &p : a.totals)
         if (a.normed.contains({p.tid, p.pid}))
             normedProducts.insert(p.pid);
     std::vector<std::pair<QString, QString>> unnormed;  // (shname, pname)
-    QSet<QPair<int, int>> seen;
-    for (const PlannedSum &p : a.planned) {
-        if (normedProducts.contains(p.pid) || seen.contains({p.tid, p.pid}))
-            continue;
-        seen.insert({p.tid, p.pid});
-        unnormed.emplace_back(a.typeNames.value(p.tid), a.productNames.value(p.pid));
-    }
+    for (const PlannedSum &p : a.totals)
+        if (!normedProducts.contains(p.pid))
+            unnormed.emplace_back(a.typeNames.value(p.tid), a.productNames.value(p.pid));
     std::stable_sort(unnormed.begin(), unnormed.end(), [](const auto &x, const auto &y) {
         const int c = dao::compareText(x.first, y.first);
         return c != 0 ? c < 0 : textLess(x.second, y.second);
@@ -666,23 +669,37 @@ std::vector<AnalysisRow> normsResultList(dao::Database &db, const NormsAnalysis 
 
     // The planned products of each group, or the first product of a group
     // in which nothing is planned.
+    // A group is its consumer type and group name, letter case aside; the few
+    // distinct names are lowered once and numbered.
+    QHash<QString, int> lowered, caseless;
+    auto nameId = [&](const QString &name) {
+        auto it = lowered.constFind(name);
+        if (it == lowered.constEnd()) {
+            const QString lower = name.toLower();
+            auto c = caseless.constFind(lower);
+            if (c == caseless.constEnd())
+                c = caseless.insert(lower, int(caseless.size()));
+            it = lowered.insert(name, *c);
+        }
+        return *it;
+    };
     std::vector<const NormsRow *> result;
-    QSet<QString> plannedGroups;
-    std::vector<QString> groupKeys;  // consumer type and group, letter case aside, of each norm row
+    QSet<QPair<int, int>> plannedGroups;
+    std::vector<QPair<int, int>> groupKeys;  // of each norm row
     groupKeys.reserve(a.rows.size());
     for (const NormsRow &r : a.rows) {
-        groupKeys.push_back(r.tt.toLower() + QChar(0) + r.gname.toLower());
+        groupKeys.push_back({nameId(r.tt), nameId(r.gname)});
         if (r.plan > 0) {
             result.push_back(&r);
             plannedGroups.insert(groupKeys.back());
         }
     }
-    QHash<QString, const NormsRow *> firstOfGroup;
+    QHash<QPair<QPair<int, int>, QString>, const NormsRow *> firstOfGroup;
     for (size_t i = 0; i < a.rows.size(); ++i) {
         const NormsRow &r = a.rows[i];
         if (r.plan > 0 || plannedGroups.contains(groupKeys[i]))
             continue;
-        const QString key = groupKeys[i] + QChar(0) + QString::number(dao::numberValue(r.norm));
+        const QPair<QPair<int, int>, QString> key{groupKeys[i], QString::number(dao::numberValue(r.norm))};
         const auto it = firstOfGroup.find(key);
         if (it == firstOfGroup.end())
             firstOfGroup.insert(key, &r);
@@ -707,6 +724,7 @@ std::vector<AnalysisRow> normsResultList(dao::Database &db, const NormsAnalysis 
     for (size_t i = 0; i < keyed.size(); ++i)
         result[i] = keyed[i].second;
 
+    rows.reserve(rows.size() + 2 * result.size() + 2);
     rows.push_back(normRow(QStringLiteral("Итог"), true, {}, {}));
     QString type, group;
     bool haveType = false, haveGroup = false;

@@ -158,6 +158,7 @@ struct NormsAnalysis {
     QList<int> days;                   // the analysed days; empty: all
     int divisor = 0;
     std::vector<PlannedSum> planned;   // by day, consumer type and product, over the analysed days
+    std::vector<PlannedSum> totals;    // by consumer type and product over the analysed days (did 0), as first planned
     QHash<int, QString> dayNames, typeNames, productNames;
     QSet<QPair<int, int>> normed;      // (consumer type, product) named by a norm row
     std::vector<NormsRow> rows;        // one row per norm of a consumer type on allowance
