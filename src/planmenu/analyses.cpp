@@ -449,20 +449,45 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
     std::vector<double> dayTotals(size_t(products.size()), 0.0);
     std::vector<bool> met(size_t(products.size()), false);
     std::vector<std::pair<int, int>> dayProducts;  // (product, slot)
+    // The day totals summed again over the analysed days for the current type.
+    std::vector<double> typeTotals(size_t(products.size()), 0.0);
+    std::vector<bool> typeMet(size_t(products.size()), false);
+    std::vector<std::pair<int, int>> typeProducts;  // (product, slot)
+    QHash<QPair<int, int>, size_t> totalAt;  // (type, product) -> a.totals
     int currentDay = 0, currentType = 0;
     auto flush = [&] {
         for (const auto &[pid, slot] : dayProducts) {
-            a.planned.push_back({currentDay, currentType, pid, dayTotals[size_t(slot)]});
-            dayTotals[size_t(slot)] = 0.0;
-            met[size_t(slot)] = false;
+            const size_t at = size_t(slot);
+            a.planned.push_back({currentDay, currentType, pid, dayTotals[at]});
+            if (!typeMet[at]) {
+                typeMet[at] = true;
+                typeProducts.emplace_back(pid, slot);
+            }
+            typeTotals[at] += dayTotals[at];
+            dayTotals[at] = 0.0;
+            met[at] = false;
         }
         dayProducts.clear();
+    };
+    auto flushType = [&] {
+        for (const auto &[pid, slot] : typeProducts) {
+            const size_t at = size_t(slot);
+            totalAt.insert({currentType, pid}, a.totals.size());
+            a.totals.push_back({0, currentType, pid, typeTotals[at]});
+            if (!a.productNames.contains(pid))
+                a.productNames.insert(pid, products.value(pid).name);
+            typeTotals[at] = 0.0;
+            typeMet[at] = false;
+        }
+        typeProducts.clear();
     };
     const std::vector<PlanType> types = typesOnAllowance(db, typeMenuId);
     walkPlanned(*expander, db, products, typeMenuId, types, a.days,
                 [&](const PlanCell &cell, const PlanType &type, int pid, const ProductInfo &product, double grams) {
                     if (cell.day != currentDay || type.id != currentType) {
                         flush();
+                        if (type.id != currentType)
+                            flushType();
                         currentDay = cell.day;
                         currentType = type.id;
                         a.dayNames.insert(cell.day, cell.dname);
@@ -476,20 +501,7 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
                     dayTotals[slot] += grams;
                 });
     flush();
-
-    // The planned grams of every consumer type and product over the analysed days.
-    QHash<QPair<int, int>, size_t> totalAt;  // (type, product) -> a.totals
-    for (const PlannedSum &p : a.planned) {
-        const auto at = totalAt.constFind({p.tid, p.pid});
-        if (at != totalAt.constEnd()) {
-            a.totals[*at].grams += p.grams;
-            continue;
-        }
-        totalAt.insert({p.tid, p.pid}, a.totals.size());
-        a.totals.push_back({0, p.tid, p.pid, p.grams});
-        if (!a.productNames.contains(p.pid))
-            a.productNames.insert(p.pid, products.value(p.pid).name);
-    }
+    flushType();
 
     // The consumer types on allowance by id; norm rows of other types are no norms here.
     QHash<int, QString> shnames;
@@ -497,7 +509,9 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
         shnames.insert(t.id, t.shname);
     // Norm rows repeated for one consumer type, product, group and norm are one row.
     QSet<NormKey> seen;
+    bool keepingKeys = false;
     a.rows.reserve(types.size() * size_t(products.size()));  // a norm of each product, as a rule
+    a.normed.reserve(qsizetype(a.rows.capacity()));
     const double days = a.divisor;
     costing::detail::forEachRow(
         db,
@@ -509,17 +523,28 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
             NormsRow r;
             r.typeId = type.key();
             r.productId = sqlite3_column_int(st, 1);
+            const qsizetype pairsBefore = a.normed.size();
             a.normed.insert({r.typeId, r.productId});
+            const bool pairMetBefore = a.normed.size() == pairsBefore;
             if (sqlite3_column_type(st, 2) == SQLITE_NULL)
                 return;  // a norm row without a norm names its product, but is no norm
             const double norm = sqlite3_column_double(st, 2);
             r.norm = norm;
             r.gname = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)),
                                         sqlite3_column_bytes(st, 3));
-            const NormKey key{r.typeId, r.productId, r.gname, norm};
-            if (seen.contains(key))
-                return;
-            seen.insert(key);
+            // Only a (type, product) met before can repeat a row: the kept rows'
+            // keys are gathered when that first happens, and kept from then on.
+            if (pairMetBefore && !keepingKeys) {
+                for (const NormsRow &kept : a.rows)
+                    seen.insert({kept.typeId, kept.productId, kept.gname, dao::numberValue(kept.norm)});
+                keepingKeys = true;
+            }
+            if (keepingKeys) {
+                const NormKey key{r.typeId, r.productId, r.gname, norm};
+                if (seen.contains(key))
+                    return;
+                seen.insert(key);
+            }
             const auto total = totalAt.constFind({r.typeId, r.productId});
             const bool planned = total != totalAt.constEnd();
             const double sum = planned ? roundGrams(a.totals[*total].grams, 2) : 0.0;
