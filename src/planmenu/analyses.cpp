@@ -219,15 +219,24 @@ QString analysisNumber(double value)
     // Values the lists round to at most two decimals are written directly.
     const double hundredths = std::round(value * 100.0);
     if (std::fabs(value) < 1e12 && std::fabs(value * 100.0 - hundredths) < 1e-7) {
-        const qint64 n = qint64(std::fabs(hundredths));
-        QString text = QString::number(n / 100);
+        // Written right to left into a buffer, so the text is allocated once.
+        qint64 n = qint64(std::fabs(hundredths));
+        char buffer[32];
+        char *end = buffer + sizeof buffer, *p = end;
         if (const int cents = int(n % 100)) {
-            text += QLatin1Char(',');
-            text += QLatin1Char(char('0' + cents / 10));
             if (cents % 10)
-                text += QLatin1Char(char('0' + cents % 10));
+                *--p = char('0' + cents % 10);
+            *--p = char('0' + cents / 10);
+            *--p = ',';
         }
-        return value < 0 ? QLatin1Char('-') + text : text;
+        n /= 100;
+        do {
+            *--p = char('0' + n % 10);
+            n /= 10;
+        } while (n > 0);
+        if (value < 0)
+            *--p = '-';
+        return QString::fromLatin1(p, end - p);
     }
     return QString::number(value, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
@@ -247,6 +256,8 @@ double shownNumber(const QString &text)
 
 QString oneLine(const QString &text)
 {
+    if (!text.contains(QLatin1String("\r\n")))
+        return text;  // shared, not copied
     QString out = text;
     out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     return out;

@@ -94,6 +94,8 @@ private slots:
     void normsPlanPerDay();
     void normGroupBand_data();
     void normGroupBand();
+    void shownNumbers_data();
+    void shownNumbers();
     void normsResultList();
     void normsDetailRestartsGroupsUnderHeaders();
     void dishRepeats_data();
@@ -324,6 +326,27 @@ void TestPlanMenuAnalyses::normGroupBand()
     QCOMPARE(rows.front().text(3), analysisNumber(std::round((sum - shownNumber(norm)) * 100) / 100));
     QCOMPARE(redRow(rows.front()), red);
     QVERIFY(!redRow(rows.at(1)));
+}
+
+void TestPlanMenuAnalyses::shownNumbers_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("whole") << 120.0 << "120";
+    QTest::newRow("tenths") << 12.5 << "12,5";
+    QTest::newRow("hundredths with a zero") << 12.05 << "12,05";
+    QTest::newRow("below one, negative") << -0.5 << "-0,5";
+    QTest::newRow("large") << 1234567.89 << "1234567,89";
+    QTest::newRow("three decimals") << 0.125 << "0,125";
+}
+
+void TestPlanMenuAnalyses::shownNumbers()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(analysisNumber(value), text);
+    QCOMPARE(shownNumber(text), value);
 }
 
 void TestPlanMenuAnalyses::normsResultList()
