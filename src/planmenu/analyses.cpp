@@ -14,6 +14,8 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
+#include <string_view>
 #include <tuple>
 
 namespace planmenu {
@@ -123,6 +125,38 @@ struct PlanType {
 // out along its path and rounded once, to the digits of the product.
 // Every line goes to sink(const PlanCell &, const PlanType &, int pid,
 // const ProductInfo &, double grams), called directly (no std::function per line).
+// The products by id for lookups per line: a plain array where the ids are
+// dense enough, the hash otherwise.
+class ProductLookup {
+public:
+    explicit ProductLookup(const QHash<int, ProductInfo> &products) : m_products(products)
+    {
+        int low = 0, high = -1;
+        for (auto it = products.cbegin(); it != products.cend(); ++it) {
+            low = std::min(low, it.key());
+            high = std::max(high, it.key());
+        }
+        if (low < 0 || qint64(high) > 4 * qint64(products.size()) + 1024)
+            return;
+        m_dense.assign(size_t(high + 1), nullptr);
+        for (auto it = products.cbegin(); it != products.cend(); ++it)
+            m_dense[size_t(it.key())] = &it.value();
+        m_useDense = true;
+    }
+    const ProductInfo *find(int id) const
+    {
+        if (m_useDense)
+            return id >= 0 && size_t(id) < m_dense.size() ? m_dense[size_t(id)] : nullptr;
+        const auto it = m_products.constFind(id);
+        return it == m_products.constEnd() ? nullptr : &it.value();
+    }
+
+private:
+    const QHash<int, ProductInfo> &m_products;
+    std::vector<const ProductInfo *> m_dense;
+    bool m_useDense = false;
+};
+
 // The consumer types on allowance in the plan-menu, by id.
 std::vector<PlanType> typesOnAllowance(dao::Database &db, int typeMenuId)
 {
@@ -143,6 +177,7 @@ void walkPlanned(costing::CardExpander &expander, dao::Database &db, const QHash
 {
     if (types.empty())
         return;
+    const ProductLookup byId(products);
     std::vector<PlanCell> cells;
     QVariantList params{typeMenuId};
     QString dayCondition;
@@ -170,8 +205,7 @@ void walkPlanned(costing::CardExpander &expander, dao::Database &db, const QHash
             if (!output)
                 continue;
             expander.walk(cell.card, *output, [&](const costing::CardExpander::Step &step) {
-                const auto product = products.constFind(step.line.itemId);
-                if (product != products.constEnd())
+                if (const ProductInfo *product = byId.find(step.line.itemId))
                     sink(cell, type, step.line.itemId, *product, roundGrams(step.net, product->digits));
             });
         }
@@ -521,6 +555,20 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
     // Norm rows repeated for one consumer type, product, group and norm are one row.
     QSet<NormKey> seen;
     bool keepingKeys = false;
+    // A few group names serve many norm rows: each is decoded once and shared.
+    std::vector<std::pair<std::string, QString>> groupNames;
+    auto groupName = [&](const char *text, int size) -> QString {
+        if (!text)
+            return QString();  // no group name
+        const std::string_view raw(text, size_t(size));
+        for (const auto &[bytes, name] : groupNames)
+            if (bytes == raw)
+                return name;
+        QString name = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+        if (groupNames.size() < 64)
+            groupNames.emplace_back(std::string(raw), name);
+        return name;
+    };
     a.rows.reserve(types.size() * size_t(products.size()));  // a norm of each product, as a rule
     a.normed.reserve(qsizetype(a.rows.capacity()));
     const double days = a.divisor;
@@ -541,8 +589,8 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
                 return;  // a norm row without a norm names its product, but is no norm
             const double norm = sqlite3_column_double(st, 2);
             r.norm = norm;
-            r.gname = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)),
-                                        sqlite3_column_bytes(st, 3));
+            r.gname = groupName(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)),
+                                sqlite3_column_bytes(st, 3));
             // Only a (type, product) met before can repeat a row: the kept rows'
             // keys are gathered when that first happens, and kept from then on.
             if (pairMetBefore && !keepingKeys) {
