@@ -60,6 +60,26 @@ void putNumber(wb::Sheet &sheet, int row, int column, double value, int digits)
                           digits > 0 ? QStringLiteral("0.") + QString(digits, QLatin1Char('0')) : QStringLiteral("0"));
 }
 
+wb::Workbook titledTemplate(const QString &sheetName, const QString &title, const QList<double> &widths,
+                            bool landscape)
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &sh = book.activeSheet();
+    sh.setName(sheetName);
+    sh.setText(1, 1, title);
+    sh.setBold(wb::Range(1, 1), true);
+    sh.setFontSize(wb::Range(1, 1), 14);
+    for (int i = 0; i < widths.size(); ++i)
+        sh.setColumnWidth(i + 1, widths[i]);
+    if (landscape)
+        sh.pageSetup().orientation = wb::PageSetup::Orientation::Landscape;
+    sh.pageSetup().fitToPages = true;
+    sh.pageSetup().fitHeight = 0;
+    sh.pageSetup().titleFirstRow = 4;
+    sh.pageSetup().titleLastRow = 4;
+    return book;
+}
+
 void putHeader(wb::Sheet &sheet, const wb::Range &range, const QString &text)
 {
     if (!range.isSingleCell())

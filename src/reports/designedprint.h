@@ -39,6 +39,11 @@ void putNumber(wb::Sheet &sheet, int row, int column, double value, int digits);
 // A bold, centred, wrapped, framed table header on a range.
 void putHeader(wb::Sheet &sheet, const wb::Range &range, const QString &text);
 
+// A default template of one sheet: the bold title in A1, the column widths,
+// the page fitted to its width with row 4 (the table's header) repeated.
+wb::Workbook titledTemplate(const QString &sheetName, const QString &title, const QList<double> &widths,
+                            bool landscape);
+
 // Registers every designed print under its command id.
 void registerDesignedPrints();
 

@@ -1,4 +1,5 @@
 #include "reports/journalprints.h"
+#include "reports/designedprint.h"
 
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
@@ -12,35 +13,17 @@ namespace {
 
 const QString kDate = QStringLiteral("dd.MM.yyyy");
 
-wb::Workbook titled(const QString &sheetName, const QString &title, const QList<double> &widths, bool landscape)
-{
-    wb::Workbook book = wb::Workbook::blank();
-    wb::Sheet &sh = book.activeSheet();
-    sh.setName(sheetName);
-    sh.setText(1, 1, title);
-    sh.setBold(wb::Range(1, 1), true);
-    sh.setFontSize(wb::Range(1, 1), 14);
-    for (int i = 0; i < widths.size(); ++i)
-        sh.setColumnWidth(i + 1, widths[i]);
-    if (landscape)
-        sh.pageSetup().orientation = wb::PageSetup::Orientation::Landscape;
-    sh.pageSetup().fitToPages = true;
-    sh.pageSetup().fitHeight = 0;
-    sh.pageSetup().titleFirstRow = 4;
-    sh.pageSetup().titleLastRow = 4;
-    return book;
-}
-
 const wb::DefaultTemplateRegistration kJournal(kVitaminJournalTemplate, [] {
-    return titled(QStringLiteral("Журнал"), QStringLiteral("Журнал проведения витаминизации третьих и сладких блюд"),
-                  {11, 16, 32, 12, 14, 12, 10, 10, 24}, true);
+    return titledTemplate(QStringLiteral("Журнал"),
+                          QStringLiteral("Журнал проведения витаминизации третьих и сладких блюд"),
+                          {11, 16, 32, 12, 14, 12, 10, 10, 24}, true);
 });
 const wb::DefaultTemplateRegistration kNorms(kNormsTemplate, [] {
-    return titled(QStringLiteral("Нормы"), QStringLiteral("Нормы питания"), {5, 30, 36, 14}, false);
+    return titledTemplate(QStringLiteral("Нормы"), QStringLiteral("Нормы питания"), {5, 30, 36, 14}, false);
 });
 const wb::DefaultTemplateRegistration kEquipment(kEquipmentTemplate, [] {
-    return titled(QStringLiteral("Оборудование"), QStringLiteral("Перечень технологического оборудования помещений"),
-                  {5, 36, 22, 30}, false);
+    return titledTemplate(QStringLiteral("Оборудование"),
+                          QStringLiteral("Перечень технологического оборудования помещений"), {5, 36, 22, 30}, false);
 });
 
 void heads(wb::Sheet &sh, const QStringList &captions)

@@ -1,4 +1,5 @@
 #include "reports/planmenuprints.h"
+#include "reports/designedprint.h"
 
 #include "costing/dishcost.h"
 #include "costing/needqueries.h"
@@ -15,37 +16,21 @@ namespace reports {
 
 namespace {
 
-wb::Workbook planTemplate(const QString &sheet, const QString &title, const QList<double> &widths)
-{
-    wb::Workbook book = wb::Workbook::blank();
-    wb::Sheet &sh = book.activeSheet();
-    sh.setName(sheet);
-    sh.setText(1, 1, title);
-    sh.setBold(wb::Range(1, 1), true);
-    sh.setFontSize(wb::Range(1, 1), 14);
-    for (int i = 0; i < widths.size(); ++i)
-        sh.setColumnWidth(i + 1, widths[i]);
-    sh.pageSetup().orientation = wb::PageSetup::Orientation::Landscape;
-    sh.pageSetup().fitToPages = true;
-    sh.pageSetup().fitHeight = 0;
-    sh.pageSetup().titleFirstRow = 4;
-    sh.pageSetup().titleLastRow = 4;
-    return book;
-}
-
 const wb::DefaultTemplateRegistration kDishes(kPlanMenuDishesTemplate, [] {
-    return planTemplate(QStringLiteral("План-меню"), QStringLiteral("План-меню по блюдам"),
-                        {18, 10, 40, 12, 12, 12, 12, 12, 12, 12, 12});
+    return titledTemplate(QStringLiteral("План-меню"), QStringLiteral("План-меню по блюдам"),
+                          {18, 10, 40, 12, 12, 12, 12, 12, 12, 12, 12}, true);
 });
 const wb::DefaultTemplateRegistration kProducts(kPlanMenuProductsTemplate, [] {
-    return planTemplate(QStringLiteral("План-меню"), QStringLiteral("План-меню по продуктам"),
-                        {5, 40, 12, 12, 12, 12, 12, 12, 12, 12});
+    return titledTemplate(QStringLiteral("План-меню"), QStringLiteral("План-меню по продуктам"),
+                          {5, 40, 12, 12, 12, 12, 12, 12, 12, 12}, true);
 });
 const wb::DefaultTemplateRegistration kAnalysis(kAnalysisTemplate, [] {
-    return planTemplate(QStringLiteral("Анализ"), QStringLiteral("Анализ плана-меню"), {30, 14, 14, 14, 14, 14, 14, 14});
+    return titledTemplate(QStringLiteral("Анализ"), QStringLiteral("Анализ плана-меню"),
+                          {30, 14, 14, 14, 14, 14, 14, 14}, true);
 });
 const wb::DefaultTemplateRegistration kTablet(kPlanMenuTabletTemplate, [] {
-    return planTemplate(QStringLiteral("Планшет"), QStringLiteral("План-меню"), {16, 30, 30, 30, 30, 30, 30, 30});
+    return titledTemplate(QStringLiteral("Планшет"), QStringLiteral("План-меню"),
+                          {16, 30, 30, 30, 30, 30, 30, 30}, true);
 });
 
 void heading(wb::Sheet &sh, int row, int last, const QString &text)

@@ -2,6 +2,8 @@
 // Reads a saved workbook back with an independent reader (openpyxl): the
 // sheet names, every filled cell (dates as dd.mm.yyyy) and the merged ranges.
 
+#include "platform/workbook/printframe.h"
+
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -112,6 +114,16 @@ sys.stdout.write(json.dumps(out, ensure_ascii=False))
         sheets << s;
     }
     return sheets;
+}
+
+// A saved print read back; no sheets (after a warning) when it cannot be.
+inline QList<ReadSheet> readOrFail(const wb::SaveResult &r)
+{
+    QString why;
+    std::optional<QList<ReadSheet>> sheets = readBack(r.path, &why);
+    if (!sheets)
+        qWarning("read back failed: %s", qPrintable(why));
+    return sheets.value_or(QList<ReadSheet>());
 }
 
 }  // namespace reportstest

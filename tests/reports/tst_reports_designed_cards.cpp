@@ -22,17 +22,9 @@ using namespace reports;
 using reportstest::Fixture;
 using reportstest::Kitchen;
 using reportstest::ReadSheet;
+using reportstest::readOrFail;
 
 namespace {
-
-QList<ReadSheet> readOrFail(const wb::SaveResult &r)
-{
-    QString why;
-    std::optional<QList<ReadSheet>> sheets = reportstest::readBack(r.path, &why);
-    if (!sheets)
-        qWarning("read back failed: %s", qPrintable(why));
-    return sheets.value_or(QList<ReadSheet>());
-}
 
 // The column letter of a cell name.
 QString col(const QString &cell) { return ReadSheet::columnOf(cell); }

@@ -15,17 +15,9 @@ using namespace reports;
 using reportstest::Fixture;
 using reportstest::Kitchen;
 using reportstest::ReadSheet;
+using reportstest::readOrFail;
 
 namespace {
-
-QList<ReadSheet> readOrFail(const wb::SaveResult &r)
-{
-    QString why;
-    std::optional<QList<ReadSheet>> sheets = reportstest::readBack(r.path, &why);
-    if (!sheets)
-        qWarning("read back failed: %s", qPrintable(why));
-    return sheets.value_or(QList<ReadSheet>());
-}
 
 QString at(int column, int row) { return wb::cellName(row, column); }
 
