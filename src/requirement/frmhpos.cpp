@@ -618,6 +618,7 @@ void frmHPos::bPrint_Click(int paramm, bool notMsg, bool printBrut)
     job.grouping = m_controller->grouping();
     job.gross = printBrut;
     job.quiet = notMsg;
+    job.storageId = m_controller->storageId();
     printRequirement(m_db, form, job, core::options(&m_db));
 }
 

@@ -62,6 +62,22 @@ wb::SaveResult printRequirement(dao::Database &db, PrintForm form, const PrintJo
     wb::SaveResult result;
     if (form == PrintForm::None)
         return result;
+    const bool stateForm = form == PrintForm::Form299 || form == PrintForm::Okud0504202;
+    PrintJob work = job;
+    if (form == PrintForm::Form299) {
+        // Planned card prices do not apply to the issue of products.
+        work.priceMode = 0;
+        try {
+            work.priceMode = db.scalar(QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?"), {job.dayMenuId}).toInt();
+        } catch (const dao::Error &) {
+        }
+        if (work.priceMode == 2) {
+            prompts::information(QStringLiteral(
+                "В Меню на день установлен расчет цен по плановым ценам технологических карт, однако данный тип "
+                "расчета цен неприменим для меню-требования. Расчет цен будет выполнен по плановым ценам продуктов."));
+            work.priceMode = 1;
+        }
+    }
     status(Progress);
 
     // The template.
@@ -91,6 +107,23 @@ wb::SaveResult printRequirement(dao::Database &db, PrintForm form, const PrintJo
         return result;
     }
 
+    if (stateForm) {
+        int counts = 0;
+        try {
+            counts = db.scalar(QStringLiteral("SELECT count(q.id) FROM quantity_eating AS q JOIN day_menu_point AS d "
+                                              "ON d.id = q.id_day_menu_point WHERE d.id_day_menu = ? AND q.quantity > 0"),
+                               {job.dayMenuId})
+                         .toInt();
+        } catch (const dao::Error &) {
+            counts = 0;
+        }
+        if (counts == 0) {
+            prompts::message(QStringLiteral("Невозможно сформировать меню-требование! Укажите количество довольствующихся!"),
+                             prompts::Icon::Warning);
+            return result;
+        }
+    }
+
     // The workbook from the template; an unreadable template gives a blank book.
     std::optional<wb::Workbook> book = wb::Workbook::load(templatePath);
     if (!book)
@@ -107,8 +140,13 @@ wb::SaveResult printRequirement(dao::Database &db, PrintForm form, const PrintJo
         case PrintForm::Cook:
             fillCookRequirement(db, *book, job, options);
             break;
-        default:
-            prompts::message(QStringLiteral("Эта форма меню-требования пока не печатается."), prompts::Icon::Warning);
+        case PrintForm::Form299:
+            fillForm299Requirement(db, *book, work, options);
+            break;
+        case PrintForm::Okud0504202:
+            fillOkud0504202Requirement(db, *book, work, options);
+            break;
+        case PrintForm::None:
             return result;
         }
     } catch (const dao::Error &e) {

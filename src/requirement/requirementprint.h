@@ -28,6 +28,10 @@ struct PrintJob {
     int grouping = 2;        // 1: dishes grouped by dish categories, else by meals
     bool gross = false;      // gross quantities (else net)
     bool quiet = false;      // no result message
+    int storageId = 0;       // the window's warehouse, 0 every warehouse
+    // Form No. 299 prices its products by the day menu's price mode
+    // (`day_menu`.`filtr`; the print frame reads it and turns 2 into 1).
+    int priceMode = 0;
 };
 
 // Template names and file-name prefixes of the forms.
@@ -63,5 +67,15 @@ void fillStandardRequirement(dao::Database &db, wb::Workbook &book, const PrintJ
 // "Лист2", which stays as the only, printed sheet.
 void fillCookRequirement(dao::Database &db, wb::Workbook &book, const PrintJob &job,
                          const core::ProgramOptions &options);
+
+// The content of form No. 299 on the sheet "Лист1" of a workbook made from
+// its template ("Меню-требование№299"), the heading included.
+void fillForm299Requirement(dao::Database &db, wb::Workbook &book, const PrintJob &job,
+                            const core::ProgramOptions &options);
+
+// The content of form OKUD 0504202 on the sheet "Лист1" of a workbook made
+// from its template ("Меню-требование (ОКУД 0504202)"), the heading included.
+void fillOkud0504202Requirement(dao::Database &db, wb::Workbook &book, const PrintJob &job,
+                                const core::ProgramOptions &options);
 
 }  // namespace requirement

@@ -7,6 +7,7 @@
 #include "platform/workbook/templates.h"
 #include "platform/workbook/workbook.h"
 #include "requirement/requirementfixture.h"
+#include "requirement/printedquantity.h"
 #include "requirement/requirementprint.h"
 #include "requirement/workingcopy.h"
 #include "support/scriptedprompts.h"
@@ -280,6 +281,63 @@ private slots:
 
     // The frame: a missing template or nobody to feed stops the print with its
     // message; saved workbooks take the first free name of the form.
+    // A saved line's quantities in the two rows of its product, by the
+    // portion setting and gross or net; a second line of the product adds up.
+    void printedQuantity_data()
+    {
+        QTest::addColumn<bool>("portion");
+        QTest::addColumn<bool>("gross");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<double>("upper");
+        QTest::addColumn<double>("lower");
+        QTest::newRow("portion, net, 299") << true << false << 0 << 15.0 << 1.5;
+        QTest::newRow("portion, gross, 299") << true << true << 0 << 25.0 << 2.5;
+        QTest::newRow("portion, gross, 0504202") << true << true << 1 << 25.0 << 2.5;
+        QTest::newRow("all only, net") << false << false << 0 << 1.5 << -1.0;
+        QTest::newRow("all only, gross, 0504202") << false << true << 1 << 2.5 << -1.0;
+    }
+    void printedQuantity()
+    {
+        QFETCH(bool, portion);
+        QFETCH(bool, gross);
+        QFETCH(int, style);
+        QFETCH(double, upper);
+        QFETCH(double, lower);
+        using namespace requirement::printedquantity;
+        wb::Workbook book = wb::Workbook::blank();
+        wb::Sheet &sh = book.sheet(0);
+        sh.setNumber(10, 1, 7);
+        sh.setNumber(12, 1, 9);
+        sh.setBold(wb::Range(12, 4), true);
+        const ProductRows rows(sh, 10, 13);
+        Settings settings;
+        settings.portion = portion;
+        settings.size = 9;
+        settings.allSize = 11;
+        const Style st = style == 0 ? Style::Form299 : Style::Okud0504202;
+        // Two lines of product 9 (5 g + 10 g a portion net), one of a product without rows.
+        QVERIFY(printLine(sh, rows, 4, Line{9, 10, 5, 1, 0.5}, gross, st, settings));
+        QVERIFY(printLine(sh, rows, 4, Line{9, 15, 10, 1.5, 1}, gross, st, settings));
+        QVERIFY(!printLine(sh, rows, 4, Line{8, 1, 1, 1, 1}, gross, st, settings));
+        QCOMPARE(sh.value(12, 4).toDouble(), upper);
+        if (lower < 0) {
+            QVERIFY(sh.value(13, 4).isNull());
+            QVERIFY(sh.style(12, 4).bold);
+            QCOMPARE(sh.style(12, 4).fontSize, 11.0);
+        } else {
+            QCOMPARE(sh.value(13, 4).toDouble(), lower);
+            QVERIFY(sh.style(13, 4).bold);
+            QCOMPARE(sh.style(13, 4).fontSize, 11.0);
+            QCOMPARE(sh.style(12, 4).fontSize, 9.0);
+            // Form No. 299 leaves the upper cell's bold alone.
+            QCOMPARE(sh.style(12, 4).bold, st == Style::Form299);
+        }
+        QCOMPARE(sh.style(12, 4).hAlign, wb::HAlign::Right);
+        QVERIFY(sh.value(10, 4).isNull());
+        QCOMPARE(sumFormula(20, {11, 9}), QStringLiteral("=R20C9 +R20C11 "));
+        QVERIFY(sumFormula(20, {}).isEmpty());
+    }
+
     void frameMessagesAndFreeNames()
     {
         TestEnvironment env;
