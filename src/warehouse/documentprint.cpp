@@ -265,7 +265,11 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
         auto writePending = [&](bool wrap) {
             sh.setNumber(s + n, AH, pQuantity);
             sh.setText(s + n, S, pUnit);
-            sh.setText(s + n, AP, pPrice);
+            double price = 0;
+            if (dao::parseNumber(pPrice, &price))
+                sh.setNumber(s + n, AP, price);  // a number the spreadsheet can count with
+            else
+                sh.setText(s + n, AP, pPrice);
             sh.setNumber(s + n, AT, pSum);
             if (wrap)
                 for (int col : {AH, S, AP, AT})

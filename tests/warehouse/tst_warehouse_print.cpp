@@ -125,6 +125,8 @@ void TstWarehousePrint::printedReceipt()
     QCOMPARE(sh.text(s + 1, 2), QStringLiteral("Молоко"));
     QCOMPARE(sh.value(s + 1, 34).toDouble(), 12.5);   // 10 + 2.5
     QCOMPARE(sh.value(s + 1, 46).toDouble(), 625.0);  // 500 + 125
+    QCOMPARE(sh.type(s + 1, 42), wb::CellType::Number);  // the price counts as a number
+    QCOMPARE(sh.value(s + 1, 42).toDouble(), 50.0);
     QCOMPARE(sh.text(s + 2, 2), QStringLiteral("Яйцо"));
     QCOMPARE(sh.value(s + 2, 34).toDouble(), 30.0);
     QCOMPARE(sh.value(s + 3, 46).toDouble(), 865.0);
