@@ -99,7 +99,9 @@ protected:
 }  // namespace
 
 frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent),
+      m_activation(this, {[this] { return usable(); }, [this] { return m_active; }, [this] { Form_Activate(); },
+                          [this] { Form_Deactivate(); }})
 {
     if (!db)
         db = core::state().db();
@@ -423,15 +425,12 @@ void frmSprav::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-            m_subWindow = sub;
-            if (QMdiArea *area = sub->mdiArea())
-                connect(area, &QMdiArea::subWindowActivated, this, &frmSprav::onSubWindowActivated);
+        if (QMdiSubWindow *sub = m_activation.attach()) {
             if (m_controller->toolbar().windowHeight > 0)
                 sub->resize(sub->width(), px(m_controller->toolbar().windowHeight));
         }
         layoutLists();
-        scheduleActivation();
+        m_activation.schedule();
     }
 }
 
@@ -440,32 +439,6 @@ bool frmSprav::usable() const
     // A closed window, or one whose database has been closed (shut-down, a
     // switch to another file), reads nothing any more.
     return !m_closed && m_controller->database() && m_controller->database() == core::state().db();
-}
-
-void frmSprav::onSubWindowActivated(QMdiSubWindow *window)
-{
-    if (!usable())
-        return;
-    if (window && window == m_subWindow) {
-        if (!m_active)
-            scheduleActivation();
-    } else if (m_active) {
-        Form_Deactivate();
-    }
-}
-
-void frmSprav::scheduleActivation()
-{
-    if (m_activationPending)
-        return;
-    m_activationPending = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_activationPending = false;
-        // Brought forward and activated directly in the meantime (and maybe
-        // positioned on a row since): a second activation would reload it.
-        if (!m_active)
-            Form_Activate();
-    }, Qt::QueuedConnection);
 }
 
 void frmSprav::resizeEvent(QResizeEvent *event)

@@ -10,6 +10,8 @@
 // vyhody (the program's `Выходы`) and vklyuchitVitaminyVse
 // (`ВключитьВитаминыВсе`).
 
+#include "core/widgets/mdiactivation.h"
+
 #include <QtWidgets/QWidget>
 
 #include <QtCore/QHash>
@@ -75,9 +77,7 @@ private:
     void focusTarget(FocusTarget target);
     void layoutLists();
     void sizeColumns(QTreeView *view, bool detail);
-    void scheduleActivation();
     bool usable() const;
-    void onSubWindowActivated(QMdiSubWindow *window);
 
     ListController *m_controller = nullptr;
     QToolBar *m_toolbar = nullptr;
@@ -89,9 +89,8 @@ private:
     QTreeView *m_masterView = nullptr;
     QTreeView *m_detailView = nullptr;
     QHash<QString, QAction *> m_buttons;
-    QPointer<QMdiSubWindow> m_subWindow;
+    core::MdiActivation m_activation;
     bool m_syncing = false;
-    bool m_activationPending = false;
     bool m_active = false;
     bool m_shownOnce = false;
     bool m_closed = false;

@@ -60,7 +60,10 @@ QTreeView *makeList(QWidget *parent)
 }  // namespace
 
 frmPM::frmPM(dao::Database *db, QWidget *parent)
-    : QWidget(parent), m_controller(new PlanMenuController(db, this))
+    : QWidget(parent),
+      m_controller(new PlanMenuController(db, this)),
+      m_activation(this, {[this] { return usable(); }, [this] { return m_active; }, [this] { Form_Activate(); },
+                          [this] { Form_Deactivate(); }})
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(m_controller->caption());
@@ -520,41 +523,13 @@ void frmPM::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        m_subWindow = sub;
-        if (QMdiArea *area = sub->mdiArea())
-            connect(area, &QMdiArea::subWindowActivated, this, &frmPM::onSubWindowActivated);
-    }
+    m_activation.attach();
     m_active = true;
 }
 
 bool frmPM::usable() const
 {
     return !m_closed && m_controller->database() && m_controller->database() == core::state().db();
-}
-
-void frmPM::onSubWindowActivated(QMdiSubWindow *window)
-{
-    if (!usable())
-        return;
-    if (window && window == m_subWindow) {
-        if (!m_active)
-            scheduleActivation();
-    } else if (m_active) {
-        Form_Deactivate();
-    }
-}
-
-void frmPM::scheduleActivation()
-{
-    if (m_activationPending)
-        return;
-    m_activationPending = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_activationPending = false;
-        if (!m_active)
-            Form_Activate();
-    }, Qt::QueuedConnection);
 }
 
 void frmPM::closeEvent(QCloseEvent *event)

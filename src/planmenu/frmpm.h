@@ -7,6 +7,8 @@
 // Public operations that other windows call by name are slots:
 // Form_Activate, Toolbar1_ButtonClick(key), ref, bPrint_Click, SetIds.
 
+#include "core/widgets/mdiactivation.h"
+
 #include <QtWidgets/QWidget>
 
 #include <QtCore/QHash>
@@ -67,12 +69,10 @@ private:
     void applyToolbarState();
     void sizeColumns();
     void focusList(PlanList list);
-    void onSubWindowActivated(QMdiSubWindow *window);
     void showTablet();
     void showTabletCurrent();
     bool tabletEvent(QEvent *event);
     void status(const QString &text);
-    void scheduleActivation();
     bool usable() const;
     PlanList activeList() const;
 
@@ -93,11 +93,10 @@ private:
     QTabBar *m_totalsTabs = nullptr;
     std::unique_ptr<GridWheel> m_wheel;
     QPoint m_pressCell{-1, -1};
-    QPointer<QMdiSubWindow> m_subWindow;
+    core::MdiActivation m_activation;
     bool m_syncing = false;
     bool m_active = false;
     bool m_shownOnce = false;
-    bool m_activationPending = false;
     bool m_closed = false;
 };
 

@@ -1,0 +1,49 @@
+#include "core/widgets/mdiactivation.h"
+
+#include <QtCore/QMetaObject>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+
+namespace core {
+
+MdiActivation::MdiActivation(QWidget *window, Hooks hooks) : m_window(window), m_hooks(std::move(hooks)) {}
+
+QMdiSubWindow *MdiActivation::attach()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(m_window->parentWidget());
+    if (!sub || m_subWindow == sub)
+        return sub;
+    m_subWindow = sub;
+    if (QMdiArea *area = sub->mdiArea())
+        QObject::connect(area, &QMdiArea::subWindowActivated, m_window,
+                         [this](QMdiSubWindow *window) { onActivated(window); });
+    return sub;
+}
+
+void MdiActivation::onActivated(QMdiSubWindow *window)
+{
+    if (!m_hooks.usable())
+        return;
+    if (window && window == m_subWindow) {
+        if (!m_hooks.active())
+            schedule();
+    } else if (m_hooks.active()) {
+        m_hooks.deactivate();
+    }
+}
+
+void MdiActivation::schedule()
+{
+    if (m_pending)
+        return;
+    m_pending = true;
+    QMetaObject::invokeMethod(m_window, [this] {
+        m_pending = false;
+        // Brought forward and activated directly in the meantime (and maybe
+        // positioned on a row since): a second activation would reload it.
+        if (!m_hooks.active())
+            m_hooks.activate();
+    }, Qt::QueuedConnection);
+}
+
+}  // namespace core
