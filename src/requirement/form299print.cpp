@@ -1,13 +1,669 @@
-// Form No. 299 of the printed menu-requirement.
+// Form No. 299 of the printed menu-requirement ("Меню-требование№299").
+//
+// The sheet, top to bottom: the heading (rows 1-11), the consumer-type table
+// (rows 7-10 hold three types and the totals row; from the fourth type on a
+// row is inserted for each further type and for the totals row, moving
+// everything below down), then the product table. Its heading (14 rows from
+// row 12 + inserted rows) has one column per dish and children's consumer
+// type from column 9, the children's daily output per type, the issue
+// columns and the staff group; its last three rows hold the dish id, the
+// consumer count and the type id of every dish column while the quantities
+// are written and are deleted at the end. Every product then takes two rows
+// (the grams of a portion above, the quantity for all portions below, or
+// one merged cell when the portion is not shown), its id in column 1 until
+// the table is closed. The signature block follows two rows under the last
+// product.
 
+#include "core/mainwindow.h"
+#include "costing/prices.h"
 #include "platform/dao/dao.h"
+#include "platform/workbook/templates.h"
+#include "platform/workbook/workbook.h"
+#include "requirement/costs.h"
+#include "requirement/printcells.h"
+#include "requirement/printedquantity.h"
 #include "requirement/requirementprint.h"
+
+#include <QtCore/QList>
 
 namespace requirement {
 
-void fillForm299Requirement(dao::Database &, wb::Workbook &, const PrintJob &, const core::ProgramOptions &)
+namespace {
+
+const QString Progress = QStringLiteral("Идет создание печатной формы меню-требования...");
+
+using printcells::put;
+using printcells::putNumber;
+
+QString varText(const QVariant &v)
 {
-    throw dao::Error(QStringLiteral("эта форма меню-требования пока не печатается."));
+    return v.isNull() ? QString() : v.toString();
+}
+
+double number(const QVariant &v)
+{
+    return v.isNull() ? 0.0 : dao::numberValue(v);
+}
+
+// ---------------------------------------------------------------- the default template
+
+void captionCell(wb::Sheet &sh, const wb::Range &range, const QString &text, bool upright = false)
+{
+    sh.merge(range);
+    sh.setText(range.top, range.left, text);
+    sh.setWrapText(wb::Range(range.top, range.left), true);
+    sh.setHorizontalAlignment(wb::Range(range.top, range.left), wb::HAlign::Center);
+    sh.setVerticalAlignment(wb::Range(range.top, range.left), wb::VAlign::Center);
+    if (upright)
+        sh.setOrientation(wb::Range(range.top, range.left), 90);
+}
+
+wb::Workbook buildForm299Template()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &sh = book.sheet(0);
+    sh.setDefaultColumnWidth(5);
+    sh.setColumnWidth(1, 0.5);  // product ids while the print runs
+    sh.setColumnWidth(2, 1);
+    sh.setColumnWidth(3, 3);
+    sh.setColumnWidth(4, 7, 6);
+    sh.setColumnWidth(8, 5);
+    sh.setFontSize(wb::Range(1, 1, 25, 40), 8);
+
+    // The heading.
+    sh.setText(1, 2, QStringLiteral("Утверждаю"));
+    sh.setText(1, 33, QStringLiteral("Форма № 299"));
+    sh.setText(2, 2, QStringLiteral("Руководитель"));
+    sh.setBorder(wb::Range(2, 5, 2, 9), wb::Edge::Bottom, wb::LineStyle::Continuous);
+    sh.setText(3, 8, QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ №"));
+    sh.setBold(wb::Range(3, 8), true);
+    sh.setText(3, 18, QStringLiteral("на"));
+    sh.setNumberFormat(wb::Range(3, 19), QStringLiteral("dd.mm.yyyy"));
+    sh.setText(3, 35, QStringLiteral("Коды"));
+    sh.setText(4, 33, QStringLiteral("Дата"));
+    sh.setNumberFormat(wb::Range(4, 35), QStringLiteral("dd.mm.yyyy"));
+    sh.setText(5, 33, QStringLiteral("по ОКПО"));
+    wb::DrawExcelBorders(sh, wb::Range(3, 35, 5, 35));
+    sh.setText(6, 22, QStringLiteral("Учреждение"));
+    sh.setText(7, 22, QStringLiteral("Структурное подразделение"));
+    sh.setText(10, 22, QStringLiteral("Кладовщик"));
+    sh.setText(11, 22, QStringLiteral("ИНН"));
+    sh.setNumberFormat(wb::Range(11, 26), QStringLiteral("@"));
+
+    // The consumer-type table's captions.
+    const QList<std::pair<int, QString>> consumers = {{3, QStringLiteral("Категория довольствующихся")},
+                                                      {5, QStringLiteral("Код")},
+                                                      {7, QStringLiteral("Норма на 1 чел.")},
+                                                      {9, QStringLiteral("Количество довольствующихся")},
+                                                      {11, QStringLiteral("Изменение количества")},
+                                                      {13, QStringLiteral("Стоимость по плану на 1 чел.")},
+                                                      {15, QStringLiteral("Изменение стоимости")},
+                                                      {17, QStringLiteral("Фактическая стоимость на 1 чел.")},
+                                                      {19, QStringLiteral("Примечание")}};
+    for (const auto &[column, text] : consumers) {
+        const int last = column == 5 ? 6 : column + 1;
+        captionCell(sh, wb::Range(5, column, 6, last), text);
+    }
+    sh.setRowHeight(6, 24);
+
+    // The product table's captions to the left of the dish columns.
+    captionCell(sh, wb::Range(12, 3, 19, 3), QStringLiteral("№ п/п"), true);
+    captionCell(sh, wb::Range(12, 4, 19, 7), QStringLiteral("Наименование продуктов"));
+    captionCell(sh, wb::Range(12, 8, 19, 8), QStringLiteral("Единица измерения"), true);
+    sh.setNumber(20, 3, 1);
+    sh.merge(wb::Range(20, 4, 20, 7));
+    sh.setNumber(20, 4, 2);
+    sh.setNumber(20, 8, 3);
+    sh.setHorizontalAlignment(wb::Range(20, 3, 20, 8), wb::HAlign::Center);
+    captionCell(sh, wb::Range(21, 3, 21, 8), QStringLiteral("Выход одной порции"));
+    captionCell(sh, wb::Range(22, 3, 22, 8), QStringLiteral("Выход на день"));
+    wb::DrawExcelBorders(sh, wb::Range(12, 3, 22, 8));
+    // Dish names and long captions wrap.
+    sh.setWrapText(wb::Range(12, 9, 20, 80), true);
+    sh.setRowHeight(13, 16, 15);
+
+    sh.pageSetup().orientation = wb::PageSetup::Orientation::Landscape;
+    sh.pageSetup().fitToPages = true;
+    sh.pageSetup().fitHeight = 0;
+    return book;
+}
+
+const wb::DefaultTemplateRegistration kForm299(QStringLiteral("Меню-требование№299"), &buildForm299Template);
+
+// ---------------------------------------------------------------- the print
+
+// One dish column: a dish line (grouped by categories) or a group of saved
+// lines (grouped by meals) of a children's consumer type.
+struct DishColumn {
+    int mealId = 0;  // `eating`.`id`, or `type_meal`.`id` grouped by categories
+    int cardId = 0;
+    int typeId = 0;
+    QString mealName;
+    QString dishName;
+    QString typeName;
+    QVariant output;
+};
+
+struct ChildType {
+    int id = 0;
+    QString name;
+};
+
+class Form299 {
+public:
+    Form299(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core::ProgramOptions &options)
+        : db(db), sh(sh), job(job), options(options), size(printFontSize("Schrif", 8)),
+          totalSize(printFontSize("Schrif2", 8)), portion(options.portionQuantity)
+    {
+    }
+
+    void run()
+    {
+        writeHeading();
+        core::setStatusText(Progress + QStringLiteral("1%"));
+        writeConsumerTypes();
+        writeDishColumns();
+        writeIssueColumns();
+        writeProducts();
+        writeQuantities();
+        close();
+    }
+
+private:
+    int headRow() const { return 12 + inserted; }  // R: the product table's heading
+
+    // Column numbers continue the number of the column to the left.
+    void numberColumn(int column, bool bold)
+    {
+        const int row = headRow() + 8;
+        const double left = sh.type(row, column - 1) == wb::CellType::Number ? sh.value(row, column - 1).toDouble() : 0;
+        sh.setHorizontalAlignment(wb::Range(row, column), wb::HAlign::Center);
+        putNumber(sh, row, column, left + 1, size);
+        if (bold)
+            sh.setBold(wb::Range(row, column), true);
+    }
+
+    void centred(int row, int column) { sh.setHorizontalAlignment(wb::Range(row, column), wb::HAlign::Center); }
+
+    // Font size of a quantity total in a product row when the portion is
+    // shown: the lower row of a band (the quantity for all portions) gets the
+    // totals' size, the upper row the general one.
+    double bandRowSize(int row) const { return (row - firstProductRow) % 2 == 1 ? totalSize : size; }
+
+    void writeHeading();
+    void writeConsumerTypes();
+    void writeDishColumns();
+    void writeIssueColumns();
+    void writeProducts();
+    void writeQuantities();
+    void close();
+
+    dao::Database &db;
+    wb::Sheet &sh;
+    const PrintJob &job;
+    const core::ProgramOptions &options;
+    const double size;       // "Schrif"
+    const double totalSize;  // "Schrif2"
+    const bool portion;      // "ChOdin"
+
+    QDate day;
+    int inserted = 0;  // rows inserted by the consumer-type table
+    QList<DishColumn> dishes;
+    QList<ChildType> children;
+    int dailyColumn = 9;  // D: the first column after the dish columns
+    int issueColumn = 9;  // D + m
+    int lastColumn = 9;
+    int firstProductRow = 26;
+    int lastProductRow = 25;
+};
+
+void Form299::writeHeading()
+{
+    dao::Recordset menu = db.snapshot(QStringLiteral("SELECT ddate, nom FROM day_menu WHERE id = ?"), {job.dayMenuId});
+    day = menu.eof() ? QDate() : menu.value(0).toDate();
+    dao::Recordset inf = db.snapshot(QStringLiteral("SELECT Naim, struktur, okpo, INN, FamDir, ImDir, OtchDir, FamK, "
+                                                    "ImK, OtchK FROM INF LIMIT 1"));
+    if (!inf.eof())
+        put(sh, 2, 5, signatureName(inf.value(4), inf.value(5), inf.value(6)), size);
+    if (!menu.eof() && !menu.value(1).isNull())
+        put(sh, 3, 17, varText(menu.value(1)), size);
+    if (day.isValid()) {
+        sh.setFontSize(wb::Range(3, 19), size);
+        sh.setDate(3, 19, day);
+        sh.setDate(4, 35, day);
+    }
+    if (inf.eof())
+        return;
+    if (!inf.value(2).isNull())
+        sh.setText(5, 35, varText(inf.value(2)));
+    if (!inf.value(0).isNull())
+        put(sh, 6, 26, varText(inf.value(0)).replace(QStringLiteral("\r\n"), QStringLiteral(" ")), size);
+    // The structural unit has a cell of its own under the organisation.
+    if (!inf.value(1).isNull())
+        put(sh, 7, 26, varText(inf.value(1)), size);
+    put(sh, 10, 29, signatureName(inf.value(7), inf.value(8), inf.value(9)), size);
+    if (!inf.value(3).isNull())
+        sh.setText(11, 26, varText(inf.value(3)));
+}
+
+void Form299::writeConsumerTypes()
+{
+    const int digits = options.roundingDigits;
+    int r = 7;
+    dao::Recordset types = db.snapshot(
+        QStringLiteral("SELECT t.id, t.shname, max(qe.quantity), t.Kod FROM type_eating AS t "
+                       "JOIN quantity_eating AS qe ON qe.id_type_eating = t.id "
+                       "JOIN day_menu_point AS d ON d.id = qe.id_day_menu_point "
+                       "WHERE d.id_day_menu = ? GROUP BY t.id, t.shname, t.Kod ORDER BY t.id"),
+        {job.dayMenuId});
+    for (; !types.eof(); types.moveNext()) {
+        core::setStatusText(Progress);
+        if (r > 10) {
+            sh.insertRows(r);
+            ++inserted;
+        }
+        const int typeId = types.value(0).toInt();
+        sh.merge(wb::Range(r, 3, r, 4));
+        put(sh, r, 3, varText(types.value(1)), size);
+        if (!types.value(3).isNull())
+            put(sh, r, 5, varText(types.value(3)), size);
+        sh.setFontSize(wb::Range(r, 6), size);
+        sh.merge(wb::Range(r, 9, r, 10));
+        putNumber(sh, r, 9, number(types.value(2)), size);
+        for (int c : {11, 13, 15, 17, 19, 7})
+            sh.merge(wb::Range(r, c, r, c + 1));
+        const double cost = ComputePrintCost(db, typeId, day, job.requirementId, job.dayMenuId, options);
+        const QVariant planned = db.scalar(QStringLiteral("SELECT stoim FROM PLSTOIM WHERE id_type_eating = ? "
+                                                          "AND substr(pldate, 1, 10) <= ? ORDER BY pldate DESC LIMIT 1"),
+                                           {typeId, day.toString(Qt::ISODate)});
+        putNumber(sh, r, 13, dao::roundHalfEven(number(planned), digits), size);
+        core::setStatusText(Progress + QStringLiteral("3%"));
+        putNumber(sh, r, 17, dao::roundHalfEven(cost, digits), size);
+        ++r;
+    }
+    if (r >= 11) {
+        sh.insertRows(r);
+        ++inserted;
+    }
+    const int t = r;
+    for (int c : {3, 7, 9, 11, 13, 15, 17, 19})
+        sh.merge(wb::Range(t, c, t, c + 1));
+    put(sh, t, 3, QStringLiteral("Всего"), size);
+    if (t > 7) {
+        for (int c : {13, 17, 9}) {
+            sh.setFontSize(wb::Range(t, c), size);
+            sh.setFormulaLocal(t, c, QStringLiteral("=сумм(R7C%1:R%2C%3)").arg(c).arg(t - 1).arg(c + 1));
+        }
+    }
+    wb::DrawExcelBorders(sh, wb::Range(5, 3, t, 20));
+}
+
+void Form299::writeDishColumns()
+{
+    const int R = headRow();
+    if (job.grouping == 1) {
+        dao::Recordset rs = db.snapshot(
+            QStringLiteral("SELECT e.id, c.id, t.id, e.tname, c.cname, t.shname, o.output1 FROM day_menu_point AS d "
+                           "JOIN card_recipes AS c ON c.id = d.id_card_recipe JOIN type_meal AS e ON e.id = c.id_type_meal "
+                           "JOIN quantity_eating AS qe ON qe.id_day_menu_point = d.id JOIN type_eating AS t "
+                           "ON t.id = qe.id_type_eating JOIN output AS o ON o.id_card_recipe = c.id "
+                           "AND o.id_type_eating = t.id WHERE qe.quantity <> 0 AND coalesce(t.Pes, 0) = 0 "
+                           "AND d.id_day_menu = ? ORDER BY c.id_type_meal, e.id, d.id_card_recipe, t.id, d.id"),
+            {job.dayMenuId});
+        for (; !rs.eof(); rs.moveNext())
+            dishes.append({rs.value(0).toInt(), rs.value(1).toInt(), rs.value(2).toInt(), varText(rs.value(3)),
+                           varText(rs.value(4)), varText(rs.value(5)), rs.value(6)});
+    } else {
+        dao::Recordset rs = db.snapshot(
+            QStringLiteral("SELECT e.id, c.id, t.id, e.ename, c.cname, t.shname, m.output FROM MENUTR_POINT AS m "
+                           "JOIN card_recipes AS c ON c.id = m.id_card JOIN eating AS e ON e.id = m.id_eating "
+                           "JOIN type_eating AS t ON t.id = m.id_type_eating WHERE coalesce(t.Pes, 0) = 0 "
+                           "AND m.IDM = ? AND m.IDMP IN (SELECT max(m2.IDMP) FROM MENUTR_POINT AS m2 WHERE m2.IDM = ? "
+                           "GROUP BY m2.id_card, m2.output, m2.id_type_eating, m2.id_eating) ORDER BY m.IDMP"),
+            {job.requirementId, job.requirementId});
+        for (; !rs.eof(); rs.moveNext())
+            dishes.append({rs.value(0).toInt(), rs.value(1).toInt(), rs.value(2).toInt(), varText(rs.value(3)),
+                           varText(rs.value(4)), varText(rs.value(5)), rs.value(6)});
+    }
+    core::setStatusText(Progress + QStringLiteral("10%"));
+
+    const int n = int(dishes.size());
+    for (int k = 0; k < n; ++k) {
+        const DishColumn &d = dishes[k];
+        const int c = 9 + k;
+        sh.merge(wb::Range(R + 5, c, R + 7, c));
+        numberColumn(c, false);
+        const wb::Range type(R + 5, c);
+        sh.setBold(type, false);
+        sh.setFontSize(type, size);
+        sh.setOrientation(type, 90);
+        sh.setNumberFormat(type, QStringLiteral("@"));
+        centred(R + 5, c);
+        sh.setText(R + 5, c, d.typeName);
+        putNumber(sh, R + 11, c, d.cardId, size);
+        centred(R + 11, c);
+        if (!d.output.isNull())
+            putNumber(sh, R + 9, c, number(d.output), size);
+        centred(R + 9, c);
+
+        // The consumers of the dish and type: the largest count for the
+        // day's output, the first line's count for the lookup row.
+        QString where = QStringLiteral(" FROM quantity_eating AS q JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
+                                       "WHERE q.id_type_eating = ? AND d.id_day_menu = ? AND d.id_card_recipe = ?");
+        QVariantList params{d.typeId, job.dayMenuId, d.cardId};
+        if (job.grouping != 1) {
+            where += QStringLiteral(" AND d.id_eating = ?");
+            params.append(d.mealId);
+        }
+        const QVariant most = db.scalar(QStringLiteral("SELECT max(q.quantity)") + where, params);
+        sh.setFontSize(wb::Range(R + 10, c), size);
+        if (!most.isNull() && !d.output.isNull())
+            sh.setNumber(R + 10, c, dao::roundHalfEven(number(d.output) * number(most), 2));
+        const QVariant first = db.scalar(QStringLiteral("SELECT q.quantity") + where + QStringLiteral(" ORDER BY q.id LIMIT 1"),
+                                         params);
+        if (!first.isNull())
+            sh.setNumber(R + 12, c, number(first));
+        centred(R + 10, c);
+        centred(R + 12, c);
+        putNumber(sh, R + 13, c, d.typeId, size);
+        centred(R + 13, c);
+    }
+
+    // Meal (or category) headings over their runs of columns, dish names
+    // over the runs of one dish within a meal.
+    for (int a = 0; a < n;) {
+        int b = a;
+        while (b + 1 < n && dishes[b + 1].mealId == dishes[a].mealId)
+            ++b;
+        sh.merge(wb::Range(R, 9 + a, R, 9 + b));
+        put(sh, R, 9 + a, dishes[a].mealName, size);
+        centred(R, 9 + a);
+        for (int x = a; x <= b;) {
+            int y = x;
+            while (y + 1 <= b && dishes[y + 1].cardId == dishes[x].cardId)
+                ++y;
+            sh.merge(wb::Range(R + 1, 9 + x, R + 4, 9 + y));
+            put(sh, R + 1, 9 + x, dishes[x].dishName, size);
+            sh.setBold(wb::Range(R + 1, 9 + x), true);
+            centred(R + 1, 9 + x);
+            x = y + 1;
+        }
+        a = b + 1;
+    }
+    dailyColumn = 9 + n;
+    if (n > 0)
+        wb::DrawExcelBorders(sh, wb::Range(R, 9, R + 10, dailyColumn - 1));
+    wb::DrawExcelBorders(sh, wb::Range(R + 8, 3, R + 8, dailyColumn - 1));
+    put(sh, R, dailyColumn, QStringLiteral("Выход на день (дети)"), size);
+    centred(R, dailyColumn);
+}
+
+void Form299::writeIssueColumns()
+{
+    core::setStatusText(Progress + QStringLiteral("15%"));
+    const int R = headRow();
+    const int D = dailyColumn;
+    dao::Recordset rs = db.snapshot(QStringLiteral("SELECT DISTINCT t.shname, t.id FROM quantity_eating AS q "
+                                                   "JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
+                                                   "JOIN type_eating AS t ON t.id = q.id_type_eating "
+                                                   "WHERE coalesce(t.Pes, 0) = 0 AND d.id_day_menu = ? "
+                                                   "AND q.quantity > 0 ORDER BY t.id"),
+                                    {job.dayMenuId});
+    for (; !rs.eof(); rs.moveNext())
+        children.append({rs.value(1).toInt(), varText(rs.value(0))});
+    const int m = int(children.size());
+
+    auto typeColumn = [&](int c, const QString &text, bool bold) {
+        sh.merge(wb::Range(R + 5, c, R + 7, c));
+        const wb::Range cell(R + 5, c);
+        sh.setNumberFormat(cell, QStringLiteral("@"));
+        sh.setHorizontalAlignment(cell, wb::HAlign::Center);
+        sh.setOrientation(cell, 90);
+        sh.setBold(cell, bold);
+        put(sh, R + 5, c, text, size);
+        numberColumn(c, true);
+    };
+    auto tallColumn = [&](int c, const QString &text) {
+        sh.merge(wb::Range(R, c, R + 7, c));
+        centred(R, c);
+        put(sh, R, c, text, size);
+        sh.setBold(wb::Range(R, c), true);
+        numberColumn(c, true);
+    };
+    auto staffColumn = [&](const wb::Range &range, const QString &text, bool centre) {
+        sh.merge(range);
+        put(sh, range.top, range.left, text, size);
+        sh.setBold(wb::Range(range.top, range.left), true);
+        if (centre)
+            centred(range.top, range.left);
+    };
+
+    int c = D;
+    for (const ChildType &t : children)
+        typeColumn(c++, t.name, false);
+    if (m > 0)
+        sh.merge(wb::Range(R, D, R + 4, c - 1));
+    issueColumn = c;
+    tallColumn(c++, QStringLiteral("Отпуск продуктов питания со склада (дети)"));
+    const int adjustment = c;
+    put(sh, R, c, QStringLiteral("Снятие (-) добавление (+)"), size);
+    centred(R, c);
+    sh.setBold(wb::Range(R, c), true);
+    for (const ChildType &t : children)
+        typeColumn(c++, t.name, true);
+    typeColumn(c, QStringLiteral("Всего"), true);
+    sh.merge(wb::Range(R, adjustment, R + 4, c));
+    ++c;
+    for (const QString &text : {QStringLiteral("Фактически выдано продуктов питания на детей с учетом снятия и добавления"),
+                                QStringLiteral("Цена"), QStringLiteral("Сумма")}) {
+        tallColumn(c, text);
+        sh.setOrientation(wb::Range(R, c), 0);
+        ++c;
+    }
+
+    const int S = c;
+    staffColumn(wb::Range(R, S, R, S + 5), QStringLiteral("Меню сотрудников"), false);
+    for (int row = R + 1; row <= R + 4; ++row)
+        sh.merge(wb::Range(row, S, row, S + 5));
+    staffColumn(wb::Range(R + 5, S, R + 7, S + 1), QStringLiteral("выдано продуктов питания на сотрудников"), false);
+    numberColumn(S, true);
+    numberColumn(S + 1, true);
+    staffColumn(wb::Range(R + 5, S + 2, R + 5, S + 3), QStringLiteral("снятие (-) добавление (+)"), true);
+    staffColumn(wb::Range(R + 6, S + 2, R + 7, S + 2), QStringLiteral("на 1-го чел."), true);
+    numberColumn(S + 2, true);
+    staffColumn(wb::Range(R + 6, S + 3, R + 7, S + 3), QStringLiteral("всего"), true);
+    numberColumn(S + 3, true);
+    staffColumn(wb::Range(R + 5, S + 4, R + 7, S + 4),
+                QStringLiteral("фактически выдано продуктов питания на сотрудников с учетом снятия и добавления"), true);
+    numberColumn(S + 4, true);
+    staffColumn(wb::Range(R + 5, S + 5, R + 7, S + 5), QStringLiteral("сумма"), true);
+    numberColumn(S + 5, true);
+    lastColumn = S + 5;
+
+    wb::DrawExcelBorders(sh, wb::Range(R, D, R + 8, lastColumn));
+    wb::DrawExcelBorders(sh, wb::Range(R + 8, D, R + 8, lastColumn));
+}
+
+void Form299::writeProducts()
+{
+    const int R = headRow();
+    const int D = dailyColumn;
+    const int priceColumn = lastColumn - 7;
+    const int amountColumn = lastColumn - 6;
+    const int digits = options.roundingDigits;
+    const QString amountFormat = digits > 0 ? QStringLiteral("#0.") + QString(digits, QLatin1Char('0')) : QStringLiteral("#0");
+    sh.setColumnWidth(lastColumn - 8, lastColumn - 6, 10);
+
+    struct Product {
+        int id;
+        QString name, unit;
+        QVariant koef;
+    };
+    QList<Product> products;
+    for (dao::Recordset rs = db.snapshot(QStringLiteral("SELECT DISTINCT trim(p.pname), p.id, trim(e.ename), e.koef "
+                                                        "FROM MENUTR_POINT AS m JOIN products AS p ON p.id = m.id_product "
+                                                        "JOIN ed_izmer AS e ON e.id = p.id_ed_izmer WHERE m.IDM = ? "
+                                                        "ORDER BY trim(p.pname), p.id"),
+                                         {job.requirementId});
+         !rs.eof(); rs.moveNext())
+        products.append({rs.value(1).toInt(), varText(rs.value(0)), varText(rs.value(2)), rs.value(3)});
+
+    // Prices: the latest delivery on the day (in the window's warehouse) per
+    // unit of the product, or the planned price; none for another mode.
+    std::optional<costing::ReceiptPriceBook> receipts;
+    if (job.priceMode == 0) {
+        receipts.emplace(db, day, job.storageId);
+        if (products.size() > 1)
+            receipts->preloadAll();
+    }
+    auto priceOf = [&](const Product &p) -> std::optional<double> {
+        if (job.priceMode == 0) {
+            const std::optional<double> perGram = receipts->pricePerGram(p.id);
+            return perGram ? *perGram * number(p.koef) : 0.0;
+        }
+        if (job.priceMode == 1) {
+            const QVariant planned = db.scalar(QStringLiteral("SELECT plpris FROM products WHERE id = ?"), {p.id});
+            if (planned.isNull() || planned.toString().trimmed().isEmpty())
+                return std::nullopt;
+            return number(planned);
+        }
+        return std::nullopt;
+    };
+
+    firstProductRow = R + 14;
+    const int Q = issueColumn;
+    int r = firstProductRow;
+    for (int k = 0; k < products.size(); ++k, r += 2) {
+        const Product &p = products[k];
+        sh.merge(wb::Range(r, 1, r + 1, 1));
+        putNumber(sh, r, 1, p.id, size);
+        sh.merge(wb::Range(r, 4, r + 1, 7));
+        put(sh, r, 4, p.name, size);
+        sh.setHorizontalAlignment(wb::Range(r, 4), wb::HAlign::Left);
+        sh.merge(wb::Range(r, 8, r + 1, 8));
+        centred(r, 8);
+        put(sh, r, 8, p.unit, size);
+        sh.merge(wb::Range(r, 3, r + 1, 3));
+        centred(r, 3);
+        putNumber(sh, r, 3, k + 1, size);
+        if (const auto price = priceOf(p))
+            sh.setNumber(r, priceColumn, dao::roundHalfEven(*price, digits));
+        sh.setFontSize(wb::Range(r, priceColumn), size);
+        sh.setFontSize(wb::Range(r, amountColumn), size);
+        sh.merge(wb::Range(r, priceColumn, r + 1, priceColumn));
+        if (!portion) {
+            sh.merge(wb::Range(r, amountColumn, r + 1, amountColumn));
+            sh.setFormulaLocal(r, amountColumn, QStringLiteral("=(R%1C%2*R%1C%3)").arg(r).arg(priceColumn).arg(Q));
+        } else {
+            sh.setNumberFormat(wb::Range(r + 1, amountColumn), amountFormat);
+            sh.setFormulaLocal(r + 1, amountColumn,
+                               QStringLiteral("=R%1C%2*R%3C%4").arg(r).arg(priceColumn).arg(r + 1).arg(Q));
+            // Grams to the product's unit; a unit without a factor has no amount here.
+            const double koef = number(p.koef);
+            if (koef != 0)
+                sh.setFormulaLocal(r, amountColumn,
+                                   QStringLiteral("=(R%1C%2*R%1C%3)/").arg(r).arg(priceColumn).arg(Q)
+                                       + wb::formatNumber(koef, QString()));
+        }
+        sh.setNumberFormat(wb::Range(r, amountColumn), amountFormat);
+    }
+    lastProductRow = r - 1;
+
+    if (!portion)
+        for (int c = 9; c < D; ++c)
+            for (int band = firstProductRow; band < lastProductRow; band += 2)
+                sh.merge(wb::Range(band, c, band + 1, c));
+    if (!products.isEmpty()) {
+        wb::DrawExcelBorders(sh, wb::Range(firstProductRow, 3, lastProductRow, 9));
+        if (D > 9)
+            wb::DrawExcelBorders(sh, wb::Range(firstProductRow, 9, lastProductRow, D - 1));
+    }
+    wb::DrawExcelBorders(sh, wb::Range(R + 9, D, R + 10, lastColumn));
+    if (!products.isEmpty())
+        wb::DrawExcelBorders(sh, wb::Range(firstProductRow, D, lastProductRow, lastColumn));
+}
+
+void Form299::writeQuantities()
+{
+    core::setStatusText(Progress + QStringLiteral("80%"));
+    using namespace printedquantity;
+    const ProductRows rows(sh, firstProductRow, lastProductRow);
+    Settings settings = Settings::read(options);
+    settings.size = size;
+
+    for (int k = 0; k < dishes.size(); ++k) {
+        const DishColumn &d = dishes[k];
+        QString sql = QStringLiteral("SELECT id_product, kol, kolN, kolv, kolNv FROM MENUTR_POINT WHERE IDM = ? "
+                                     "AND id_type_eating = ? AND id_card = ?");
+        QVariantList params{job.requirementId, d.typeId, d.cardId};
+        if (job.grouping != 1) {
+            sql += QStringLiteral(" AND id_eating = ?");
+            params.append(d.mealId);
+        }
+        for (dao::Recordset rs = db.snapshot(sql + QStringLiteral(" ORDER BY IDMP"), params); !rs.eof(); rs.moveNext())
+            printLine(sh, rows, 9 + k, Line{rs.value(0).toLongLong(), number(rs.value(1)), number(rs.value(2)),
+                                            number(rs.value(3)), number(rs.value(4))},
+                      job.gross, Style::Form299, settings);
+    }
+
+    // The children's daily output of each type: its dish columns added up.
+    const int step = portion ? 1 : 2;
+    for (int k = 0; k < children.size(); ++k) {
+        const int c = dailyColumn + k;
+        QList<int> columns;
+        for (int i = 0; i < dishes.size(); ++i)
+            if (dishes[i].typeId == children[k].id)
+                columns.append(9 + i);
+        for (int r = firstProductRow; r <= lastProductRow; r += step) {
+            if (!portion) {
+                sh.merge(wb::Range(r, c, r + 1, c));
+                sh.setFontSize(wb::Range(r, c), totalSize);
+            } else {
+                sh.setFontSize(wb::Range(r, c), bandRowSize(r));
+            }
+            sh.setFormulaLocal(r, c, sumFormula(r, columns));
+            sh.setHorizontalAlignment(wb::Range(r, c), wb::HAlign::Right);
+        }
+    }
+}
+
+void Form299::close()
+{
+    core::setStatusText(Progress + QStringLiteral("95%"));
+    const int C = issueColumn;
+    QList<int> daily;
+    for (int c = dailyColumn; c < C; ++c)
+        daily.append(c);
+    const int step = portion ? 1 : 2;
+    for (int r = firstProductRow; r <= lastProductRow; r += step) {
+        if (!portion) {
+            sh.merge(wb::Range(r, C, r + 1, C));
+            sh.setFontSize(wb::Range(r, C), totalSize);
+        } else {
+            sh.setFontSize(wb::Range(r, C), bandRowSize(r));
+        }
+        sh.setFormulaLocal(r, C, printedquantity::sumFormula(r, daily));
+        sh.setHorizontalAlignment(wb::Range(r, C), wb::HAlign::Right);
+    }
+    if (!portion)
+        for (int band = firstProductRow; band < lastProductRow; band += 2)
+            for (int c = C + 1; c <= lastColumn; ++c)
+                sh.merge(wb::Range(band, c, band + 1, c));
+
+    // The product ids and the lookup rows of the dish columns go.
+    const int R = headRow();
+    if (lastProductRow >= firstProductRow)
+        sh.clearContents(wb::Range(firstProductRow, 1, lastProductRow, 1));
+    sh.deleteRows(R + 11, 3);
+    writeSignatureBlock(db, sh, lastProductRow - 1);
+}
+
+}  // namespace
+
+void fillForm299Requirement(dao::Database &db, wb::Workbook &book, const PrintJob &job,
+                            const core::ProgramOptions &options)
+{
+    Form299(db, book.activeSheet(), job, options).run();
 }
 
 }  // namespace requirement
