@@ -118,6 +118,28 @@ void runModal(QWidget *w)
         loop.exec();
 }
 
+// A question asked while a window was being made (a modal prompt) would hand
+// the focus back, once the main window is active again, to the window that
+// had it before, which would then come to the front over the new one. The
+// new window takes the focus instead.
+void keepFocusIn(QMdiSubWindow *sub)
+{
+    QWidget *content = sub->widget();
+    const QWidget *focus = sub->window()->focusWidget();
+    if (!content || (focus && sub->isAncestorOf(focus)))
+        return;
+    QWidget *target = content->focusWidget();
+    if (!target) {
+        const QList<QWidget *> children = content->findChildren<QWidget *>();
+        for (QWidget *child : children)
+            if (child->isVisible() && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus)) {
+                target = child;
+                break;
+            }
+    }
+    (target ? target : content)->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void placeModeless(QWidget *w, int kind, int cardId, bool show)
 {
     QMdiArea *area = registry().area;
@@ -140,6 +162,7 @@ void placeModeless(QWidget *w, int kind, int cardId, bool show)
             else
                 sub->show();
             area->setActiveSubWindow(sub);
+            keepFocusIn(sub);
         } else {
             sub->hide();  // stays hidden when the area is shown later
         }
