@@ -86,7 +86,8 @@ wb::SaveResult printRequirement(dao::Database &db, PrintForm form, const PrintJo
         QDir(programfolder::subfolder(QStringLiteral("Шаблоны"))).filePath(wb::templateFileName(name));
     if (!QFileInfo::exists(templatePath)) {
         prompts::message(QStringLiteral("Шаблон Меню-требования не найден! Он должен находиться в файле \"")
-                             + wb::templateFileName(name) + QStringLiteral("\" в папке \"Шаблоны\". Печать невозможна"),
+                             + wb::templateFileName(name) + QStringLiteral("\" в папке \"Шаблоны\". Печать невозможна")
+                             + (form == PrintForm::Form299 ? QStringLiteral(".") : QString()),
                          prompts::Icon::Warning);
         return result;
     }

@@ -334,6 +334,19 @@ private slots:
         QCOMPARE(result(sh, 24, 13), all + (gross ? 2.0 : 1.6));
     }
 
+    // Without its template the form is not printed; its message ends with a point.
+    void missingTemplate()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        const int saved = day299(*db, 2, false);
+        QVERIFY(!requirement::printRequirement(*db, PrintForm::Form299, jobFor(saved), warehouseOptions(), noOpen).saved);
+        QCOMPARE(prompts->lastText(), QStringLiteral("Шаблон Меню-требования не найден! Он должен находиться в файле "
+                                                     "\"Меню-требование№299.xlsx\" в папке \"Шаблоны\". Печать "
+                                                     "невозможна."));
+    }
+
     // Nobody but staff: no dish or children's columns, the issue part starts
     // at column 9 and the product rows stay empty of quantities.
     void staffOnly()
