@@ -174,6 +174,14 @@ private slots:
         QCOMPARE(sh.text(sign, 9), QStringLiteral("Иванов И.И."));
         QCOMPARE(sh.text(sign, 22), QStringLiteral("Сидоров С."));
         QCOMPARE(sh.text(sign + 3, 22), QStringLiteral("Козлов "));
+
+        // A print that fails half-way says so and leaves no file.
+        const QDir documents(programfolder::subfolder(QStringLiteral("Документы")));
+        const int files = int(documents.entryList(QDir::Files).size());
+        db->execute("DROP TABLE PLSTOIM");
+        QVERIFY(!printed(*db, jobFor(saved)));
+        QVERIFY(prompts->lastText().startsWith(QStringLiteral("Не удалось сформировать печатную форму меню-требования: ")));
+        QCOMPARE(int(documents.entryList(QDir::Files).size()), files);
     }
 
     // Children's consumer types as rows (rows inserted from the third on),
@@ -233,6 +241,7 @@ private slots:
         // The template's captions stand beside the rows they name.
         QCOMPARE(sh.text(r + 6, 2), QStringLiteral("Количество довольствующихся"));
         QCOMPARE(sh.text(r + 2, at.dish(0)), children > 0 ? QStringLiteral("Обед") : QStringLiteral("Для обслуживающего персонала"));
+        QCOMPARE(sh.style(r + 2, at.dish(0)).hAlign, wb::HAlign::Center);  // the last heading too
         for (int i = 0; i < children + staff; ++i) {
             QCOMPARE(sh.text(r + 4, at.dish(i)), QStringLiteral("Блины"));
             QCOMPARE(sh.value(r + 5, at.dish(i)).toInt(), 4 + i);
