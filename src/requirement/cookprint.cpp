@@ -22,21 +22,13 @@ namespace requirement {
 
 namespace {
 
+using printcells::number;
 using printcells::put;
 using printcells::putNumber;
+using printcells::varText;
 using printcells::sizeIf;
 
-const QString Progress = QStringLiteral("Идет создание печатной формы меню-требования...");
-
-QString varText(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-double number(const QVariant &v)
-{
-    return v.isNull() ? 0.0 : dao::numberValue(v);
-}
+const QString Progress = printcells::progress();
 
 wb::Workbook buildCookTemplate()
 {

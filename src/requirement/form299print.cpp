@@ -30,20 +30,12 @@ namespace requirement {
 
 namespace {
 
-const QString Progress = QStringLiteral("Идет создание печатной формы меню-требования...");
+const QString Progress = printcells::progress();
 
+using printcells::number;
 using printcells::put;
 using printcells::putNumber;
-
-QString varText(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-double number(const QVariant &v)
-{
-    return v.isNull() ? 0.0 : dao::numberValue(v);
-}
+using printcells::varText;
 
 // ---------------------------------------------------------------- the default template
 
@@ -591,20 +583,11 @@ void Form299::writeQuantities()
     Settings settings = Settings::read(options);
     settings.size = size;
 
-    for (int k = 0; k < dishes.size(); ++k) {
-        const DishColumn &d = dishes[k];
-        QString sql = QStringLiteral("SELECT id_product, kol, kolN, kolv, kolNv FROM MENUTR_POINT WHERE IDM = ? "
-                                     "AND id_type_eating = ? AND id_card = ?");
-        QVariantList params{job.requirementId, d.typeId, d.cardId};
-        if (job.grouping != 1) {
-            sql += QStringLiteral(" AND id_eating = ?");
-            params.append(d.mealId);
-        }
-        for (dao::Recordset rs = db.snapshot(sql + QStringLiteral(" ORDER BY IDMP"), params); !rs.eof(); rs.moveNext())
-            printLine(sh, rows, 9 + k, Line{rs.value(0).toLongLong(), number(rs.value(1)), number(rs.value(2)),
-                                            number(rs.value(3)), number(rs.value(4))},
-                      job.gross, Style::Form299, settings);
-    }
+    // A dish shown in two columns has its lines in the first.
+    SavedLines lines(db, job.requirementId, job.grouping != 1);
+    for (int k = 0; k < dishes.size(); ++k)
+        for (const Line &line : lines.take(dishes[k].cardId, dishes[k].typeId, dishes[k].mealId))
+            printLine(sh, rows, 9 + k, line, job.gross, Style::Form299, settings);
 
     // The children's daily output of each type: its dish columns added up.
     const int step = portion ? 1 : 2;

@@ -32,25 +32,17 @@ namespace requirement {
 
 namespace {
 
-const QString Progress = QStringLiteral("Идет создание печатной формы меню-требования...");
+const QString Progress = printcells::progress();
 
+using printcells::number;
 using printcells::put;
 using printcells::putNumber;
+using printcells::varText;
 using wb::Range;
 
 void status(const QString &suffix = {})
 {
     core::setStatusText(Progress + suffix);
-}
-
-QString varText(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-double number(const QVariant &v)
-{
-    return v.isNull() ? 0.0 : dao::numberValue(v);
 }
 
 // A number read back from a cell; 0 for an empty or a text cell that holds no number.
@@ -604,29 +596,12 @@ void OkudPrint::writeProducts()
 void OkudPrint::writeQuantities()
 {
     using namespace printedquantity;
-    using Key = std::tuple<int, int, int>;  // dish, consumer type, meal (0 by category)
-    std::map<Key, QList<Line>> lines;
-    dao::Recordset rs = db.snapshot(QStringLiteral("SELECT id_card, id_type_eating, id_eating, id_product, kol, kolN, "
-                                                   "kolv, kolNv FROM MENUTR_POINT WHERE IDM = ? ORDER BY IDMP"),
-                                    {job.requirementId});
-    for (; !rs.eof(); rs.moveNext()) {
-        const Key key{rs.value(0).toInt(), rs.value(1).toInt(), job.grouping == 1 ? 0 : rs.value(2).toInt()};
-        lines[key].append(Line{rs.value(3).toLongLong(), number(rs.value(4)), number(rs.value(5)),
-                               number(rs.value(6)), number(rs.value(7))});
-    }
+    SavedLines lines(db, job.requirementId, job.grouping != 1);
     const ProductRows rows(sh, r + 10, Z);
     const Settings settings = Settings::read(options);
-    std::set<Key> printed;
-    for (const DishColumn &dish : std::as_const(dishes)) {
-        const Key key{dish.cardId, dish.typeId, job.grouping == 1 ? 0 : dish.groupId};
-        if (!printed.insert(key).second)
-            continue;
-        const auto found = lines.find(key);
-        if (found == lines.end())
-            continue;
-        for (const Line &line : found->second)
+    for (const DishColumn &dish : std::as_const(dishes))
+        for (const Line &line : lines.take(dish.cardId, dish.typeId, dish.groupId))
             printLine(sh, rows, dish.column, line, job.gross, Style::Okud0504202, settings);
-    }
 }
 
 // Each pair adds up the dish columns of its consumer type, the staff pair

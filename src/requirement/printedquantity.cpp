@@ -6,6 +6,7 @@
 #include "requirement/requirementprint.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace requirement::printedquantity {
 
@@ -22,6 +23,26 @@ void addNumber(wb::Sheet &sheet, int row, int column, double value)
 }
 
 }  // namespace
+
+SavedLines::SavedLines(dao::Database &db, int requirementId, bool byMeal) : m_byMeal(byMeal)
+{
+    dao::Recordset rs = db.snapshot(QStringLiteral("SELECT id_card, id_type_eating, id_eating, id_product, kol, kolN, "
+                                                   "kolv, kolNv FROM MENUTR_POINT WHERE IDM = ? ORDER BY IDMP"),
+                                    {requirementId});
+    for (; !rs.eof(); rs.moveNext()) {
+        const Key key{rs.value(0).toInt(), rs.value(1).toInt(), byMeal ? rs.value(2).toInt() : 0};
+        m_lines[key].append(Line{rs.value(3).toLongLong(), dao::numberValue(rs.value(4)), dao::numberValue(rs.value(5)),
+                                 dao::numberValue(rs.value(6)), dao::numberValue(rs.value(7))});
+    }
+}
+
+QList<Line> SavedLines::take(int cardId, int typeId, int mealId)
+{
+    const auto found = m_lines.find(Key{cardId, typeId, m_byMeal ? mealId : 0});
+    if (found == m_lines.end())
+        return {};
+    return std::exchange(found->second, {});
+}
 
 Settings Settings::read(const core::ProgramOptions &options)
 {

@@ -15,6 +15,10 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <map>
+#include <tuple>
+
+namespace dao { class Database; }
 namespace wb { class Sheet; }
 
 namespace requirement::printedquantity {
@@ -26,6 +30,22 @@ struct Line {
     double portionNet = 0;    // `kolN`
     double allGross = 0;      // `kolv`
     double allNet = 0;        // `kolNv`
+};
+
+// The saved lines of a menu-requirement by dish, consumer type and, when its
+// dishes are grouped by meals, meal; each group in the order it was written.
+// A group is handed out once: a dish shown in two columns (listed twice in
+// the day menu) has its lines printed in the first only, so that a column
+// total does not count them twice. Throws dao::Error when they cannot be read.
+class SavedLines {
+public:
+    SavedLines(dao::Database &db, int requirementId, bool byMeal);
+    QList<Line> take(int cardId, int typeId, int mealId);
+
+private:
+    using Key = std::tuple<int, int, int>;  // dish, consumer type, meal (0 by dish categories)
+    std::map<Key, QList<Line>> m_lines;
+    bool m_byMeal;
 };
 
 enum class Style {

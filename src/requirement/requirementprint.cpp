@@ -1,3 +1,4 @@
+#include "requirement/printcells.h"
 #include "requirement/requirementprint.h"
 
 #include "core/mainwindow.h"
@@ -16,11 +17,21 @@ namespace requirement {
 
 namespace {
 
-const QString Progress = QStringLiteral("Идет создание печатной формы меню-требования...");
+const QString Progress = printcells::progress();
 
 void status(const QString &text)
 {
     core::setStatusText(text);
+}
+
+// A count of the day menu's consumer rows; 0 when it cannot be read.
+int countOrZero(dao::Database &db, const QString &sql, int dayMenuId)
+{
+    try {
+        return db.scalar(sql, {dayMenuId}).toInt();
+    } catch (const dao::Error &) {
+        return 0;
+    }
 }
 
 }  // namespace
@@ -93,36 +104,23 @@ wb::SaveResult printRequirement(dao::Database &db, PrintForm form, const PrintJo
     }
 
     // Someone to feed.
-    int consumers = 0;
-    try {
-        consumers = db.scalar(QStringLiteral("SELECT count(t.id) FROM quantity_eating AS q JOIN day_menu_point AS d "
-                                             "ON d.id = q.id_day_menu_point JOIN type_eating AS t "
-                                             "ON t.id = q.id_type_eating WHERE d.id_day_menu = ? AND q.quantity > 0"),
-                              {job.dayMenuId})
-                        .toInt();
-    } catch (const dao::Error &) {
-        consumers = 0;
-    }
-    if (consumers == 0) {
+    if (countOrZero(db, QStringLiteral("SELECT count(t.id) FROM quantity_eating AS q JOIN day_menu_point AS d "
+                                       "ON d.id = q.id_day_menu_point JOIN type_eating AS t "
+                                       "ON t.id = q.id_type_eating WHERE d.id_day_menu = ? AND q.quantity > 0"),
+                    job.dayMenuId)
+        == 0) {
         prompts::message(QStringLiteral("Печать невозможна! Нет активных типов довольствующихся!"), prompts::Icon::Warning);
         return result;
     }
 
-    if (stateForm) {
-        int counts = 0;
-        try {
-            counts = db.scalar(QStringLiteral("SELECT count(q.id) FROM quantity_eating AS q JOIN day_menu_point AS d "
-                                              "ON d.id = q.id_day_menu_point WHERE d.id_day_menu = ? AND q.quantity > 0"),
-                               {job.dayMenuId})
-                         .toInt();
-        } catch (const dao::Error &) {
-            counts = 0;
-        }
-        if (counts == 0) {
-            prompts::message(QStringLiteral("Невозможно сформировать меню-требование! Укажите количество довольствующихся!"),
-                             prompts::Icon::Warning);
-            return result;
-        }
+    if (stateForm
+        && countOrZero(db, QStringLiteral("SELECT count(q.id) FROM quantity_eating AS q JOIN day_menu_point AS d "
+                                          "ON d.id = q.id_day_menu_point WHERE d.id_day_menu = ? AND q.quantity > 0"),
+                       job.dayMenuId)
+               == 0) {
+        prompts::message(QStringLiteral("Невозможно сформировать меню-требование! Укажите количество довольствующихся!"),
+                         prompts::Icon::Warning);
+        return result;
     }
 
     // The workbook from the template; an unreadable template gives a blank book.

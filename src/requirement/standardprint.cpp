@@ -23,20 +23,12 @@ namespace requirement {
 
 namespace {
 
-const QString Progress = QStringLiteral("Идет создание печатной формы меню-требования...");
+const QString Progress = printcells::progress();
 
-QString varText(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-double number(const QVariant &v)
-{
-    return v.isNull() ? 0.0 : dao::numberValue(v);
-}
-
+using printcells::number;
 using printcells::put;
 using printcells::putNumber;
+using printcells::varText;
 
 // ---------------------------------------------------------------- the default template
 

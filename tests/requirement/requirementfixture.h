@@ -7,6 +7,7 @@
 
 #include "costing/costingfixture.h"
 #include "core/options.h"
+#include "requirement/workingcopy.h"
 
 namespace reqtest {
 
@@ -59,6 +60,19 @@ inline core::ProgramOptions warehouseOptions()
     o.warehouse = true;
     o.roundingDigits = 3;
     return o;
+}
+
+// The day menu's menu-requirement calculated and saved, its lines keeping
+// their meal (grouping 2) or not (1); returns the saved id.
+inline int savedRequirement(dao::Database &db, int dayMenuId = 1, int grouping = 2,
+                            const core::ProgramOptions &options = warehouseOptions())
+{
+    const auto copy = requirement::calculateWorkingRequirement(db, dayMenuId, options);
+    requirement::SaveRequest save;
+    save.dayMenuId = dayMenuId;
+    save.workId = copy.workId;
+    save.menuGrouping = grouping;
+    return requirement::saveWorkingRequirement(db, save, options);
 }
 
 }  // namespace reqtest

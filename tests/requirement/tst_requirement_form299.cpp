@@ -66,13 +66,7 @@ int day299(dao::Database &db, int types, bool staff, int grouping = 2)
                "OtchP, FamK, ImK) VALUES (1, ?, 'Пищеблок', 'Петров', 'пётр', 'петрович', '123', '456', 'Иванов', "
                "'Иван', 'Иванович', 'Сидоров', 'Семён', NULL, 'Козлов', NULL)",
                {QStringLiteral("Школа №1\r\nгорода")});
-    const core::ProgramOptions options = warehouseOptions();
-    const auto copy = requirement::calculateWorkingRequirement(db, 1, options);
-    requirement::SaveRequest save;
-    save.dayMenuId = 1;
-    save.workId = copy.workId;
-    save.menuGrouping = grouping;
-    return requirement::saveWorkingRequirement(db, save, options);
+    return savedRequirement(db, 1, grouping);
 }
 
 PrintJob jobFor(int requirementId, int grouping = 2)
@@ -386,13 +380,7 @@ private slots:
             db->execute("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (2, 1, 1)");
             db->execute("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?, 1, 10)",
                         {db->lastInsertId()});
-            const core::ProgramOptions options = warehouseOptions();
-            const auto copy = requirement::calculateWorkingRequirement(*db, 1, options);
-            requirement::SaveRequest save;
-            save.dayMenuId = 1;
-            save.workId = copy.workId;
-            save.menuGrouping = 1;
-            return requirement::saveWorkingRequirement(*db, save, options);
+            return savedRequirement(*db, 1, 1);
         }();
         const auto book = print299(*db, jobFor(saved, 1), warehouseOptions());
         QVERIFY(book);
@@ -408,6 +396,38 @@ private slots:
         QCOMPARE(result(sh, 23, 12), 120.0);  // 80 g + 40 g a portion of type "А"
         QCOMPARE(result(sh, 24, 12), 1.2);
         QCOMPARE(result(sh, 24, 14), 2.8);
+    }
+
+    // A dish listed twice in the day menu shows its lines in its first
+    // column only, so that the day's output counts them once.
+    void dishListedTwice()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchen(*db);
+        const int saved = [&] {
+            db->execute("UPDATE type_menu SET status = 1");
+            db->execute("INSERT INTO type_meal (id, tname) VALUES (1, 'Выпечка')");
+            dayMenu(*db, 1, "2024-03-10", 10, 20, "15");
+            db->execute("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (1, 1, 1)");
+            db->execute("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?, 1, 10)",
+                        {db->lastInsertId()});
+            return savedRequirement(*db, 1, 1);
+        }();
+        const double all = db->scalar("SELECT sum(kolNv) FROM MENUTR_POINT WHERE IDM = ? AND id_type_eating = 1",
+                                      {saved})
+                               .toDouble();
+        const auto book = print299(*db, jobFor(saved, 1), warehouseOptions());
+        QVERIFY(book);
+        const wb::Sheet &sh = book->sheet(0);
+        // The pancakes twice for type "А", then for type "Б".
+        QCOMPARE(sh.text(13, 9), QStringLiteral("Блины"));
+        QCOMPARE(sh.text(17, 9), QStringLiteral("А"));
+        QCOMPARE(sh.text(17, 10), QStringLiteral("А"));
+        QCOMPARE(sh.value(24, 9).toDouble(), all);
+        QVERIFY(sh.value(24, 10).isNull());
+        QCOMPARE(result(sh, 24, 12), all);
     }
 };
 

@@ -67,13 +67,7 @@ int okudDay(dao::Database &db, int children, int staff, int products = 1, int gr
                "'петрович', 'Смирнова', 'Анна', NULL, 'Иванов', 'Иван', 'Иванович', 'Сидоров', 'Семён', NULL, "
                "'Козлов', NULL)",
                {QStringLiteral("Школа\r\n№1")});
-    const core::ProgramOptions options = warehouseOptions();
-    const auto copy = requirement::calculateWorkingRequirement(db, 1, options);
-    requirement::SaveRequest save;
-    save.dayMenuId = 1;
-    save.workId = copy.workId;
-    save.menuGrouping = grouping;
-    return requirement::saveWorkingRequirement(db, save, options);
+    return savedRequirement(db, 1, grouping);
 }
 
 // A second saved line of flour for the consumer type in the pancakes at lunch.

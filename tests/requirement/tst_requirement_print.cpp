@@ -46,12 +46,7 @@ int printableDay(dao::Database &db, int types)
     db.execute("INSERT INTO INF (IDLU, Naim, FamDir, ImDir, OtchDir, okpo, INN, FamB, ImB, OtchB, FamP, ImP, OtchP, "
                "FamK, ImK) VALUES (1, 'Школа №1', 'Петров', 'пётр', 'петрович', '123', '456', 'Иванов', 'Иван', "
                "'Иванович', 'Сидоров', 'Семён', NULL, 'Козлов', NULL)");
-    const core::ProgramOptions options = warehouseOptions();
-    const auto copy = requirement::calculateWorkingRequirement(db, 1, options);
-    requirement::SaveRequest save;
-    save.dayMenuId = 1;
-    save.workId = copy.workId;
-    return requirement::saveWorkingRequirement(db, save, options);
+    return savedRequirement(db);
 }
 
 PrintJob jobFor(int requirementId)
@@ -208,12 +203,7 @@ private slots:
         dayMenu(*db, 1, "2024-03-10", 10, 20, "15");
         db->execute("UPDATE day_menu SET SUM = 300 WHERE id = 1");
         const core::ProgramOptions options = warehouseOptions();
-        const auto copy = requirement::calculateWorkingRequirement(*db, 1, options);
-        requirement::SaveRequest save;
-        save.dayMenuId = 1;
-        save.workId = copy.workId;
-        save.menuGrouping = 1;
-        const int saved = requirement::saveWorkingRequirement(*db, save, options);
+        const int saved = savedRequirement(*db, 1, 1);
         PrintJob job = jobFor(saved);
         job.grouping = 1;
         wb::Workbook book = *wb::defaultTemplate(QStringLiteral("Меню-требованиеПродукты"));
