@@ -7,7 +7,7 @@
 #include "platform/settings.h"
 #include "platform/workbook/templates.h"
 #include "platform/workbook/workbook.h"
-#include "requirement/requirementfixture.h"
+#include "requirement/printfixture.h"
 #include "requirement/requirementprint.h"
 #include "requirement/workingcopy.h"
 #include "support/scriptedprompts.h"
@@ -69,36 +69,16 @@ int day299(dao::Database &db, int types, bool staff, int grouping = 2)
     return savedRequirement(db, 1, grouping);
 }
 
-PrintJob jobFor(int requirementId, int grouping = 2)
-{
-    PrintJob job;
-    job.dayMenuId = 1;
-    job.requirementId = requirementId;
-    job.grouping = grouping;
-    job.quiet = true;
-    job.storageId = 1;
-    return job;
-}
-
-bool noOpen(const QString &)
-{
-    return true;
-}
-
 // Prints form No. 299 with the default templates and reads the saved file back.
 std::optional<wb::Workbook> print299(dao::Database &db, const PrintJob &job, const core::ProgramOptions &options)
 {
-    wb::writeMissingTemplates(programfolder::subfolder(QStringLiteral("Шаблоны")));
-    QDir().mkpath(programfolder::subfolder(QStringLiteral("Документы")));
-    const wb::SaveResult saved = requirement::printRequirement(db, PrintForm::Form299, job, options, noOpen);
-    if (!saved.saved)
-        return std::nullopt;
-    return wb::Workbook::load(saved.path);
+    return printedForm(db, PrintForm::Form299, job, options);
 }
 
-double result(const wb::Sheet &sh, int row, int column)
+// The job of day menu 1 with the window's warehouse 1.
+PrintJob job299(int requirementId, int grouping = 2)
 {
-    return sh.formulaResult(row, column).value_or(-1);
+    return jobFor(requirementId, grouping, 1);
 }
 
 }  // namespace
@@ -136,7 +116,7 @@ private slots:
         core::ProgramOptions options = warehouseOptions();
         options.portionQuantity = portion;
         settings::setValue(QStringLiteral("User"), QStringLiteral("Schrif2"), 11);
-        const auto book = print299(*db, jobFor(saved), options);
+        const auto book = print299(*db, job299(saved), options);
         QVERIFY(book);
         const wb::Sheet &sh = book->sheet(0);
 
@@ -275,7 +255,7 @@ private slots:
         db->execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS, rddate) "
                     "VALUES (1, 1000, 0, 0.0125, 1, -1, 3, '2024-03-01')");
         db->execute("UPDATE day_menu SET filtr = ?", {mode});
-        PrintJob job = jobFor(saved);
+        PrintJob job = job299(saved);
         job.storageId = storage;
         const auto book = print299(*db, job, warehouseOptions());
         QVERIFY(book);
@@ -314,7 +294,7 @@ private slots:
         db->execute("INSERT INTO MENUTR_POINT (IDM, id_product, id_type_eating, id_eating, id_card, kol, kolN, kolv, "
                     "kolNv, output) VALUES (?, 1, 1, 1, 1, 25, 20, 0.25, 0.2, 100)",
                     {saved});
-        PrintJob job = jobFor(saved);
+        PrintJob job = job299(saved);
         job.gross = gross;
         const auto book = print299(*db, job, warehouseOptions());
         QVERIFY(book);
@@ -335,7 +315,7 @@ private slots:
         PromptScript prompts;
         auto db = makeDatabase();
         const int saved = day299(*db, 2, false);
-        QVERIFY(!requirement::printRequirement(*db, PrintForm::Form299, jobFor(saved), warehouseOptions(), noOpen).saved);
+        QVERIFY(!requirement::printRequirement(*db, PrintForm::Form299, job299(saved), warehouseOptions(), noOpen).saved);
         QCOMPARE(prompts->lastText(), QStringLiteral("Шаблон Меню-требования не найден! Он должен находиться в файле "
                                                      "\"Меню-требование№299.xlsx\" в папке \"Шаблоны\". Печать "
                                                      "невозможна."));
@@ -350,7 +330,7 @@ private slots:
         auto db = makeDatabase();
         const int saved = day299(*db, 2, false);
         db->execute("UPDATE type_eating SET Pes = -1");
-        const auto book = print299(*db, jobFor(saved), warehouseOptions());
+        const auto book = print299(*db, job299(saved), warehouseOptions());
         QVERIFY(book);
         const wb::Sheet &sh = book->sheet(0);
         QCOMPARE(sh.text(7, 3), QStringLiteral("А"));
@@ -382,7 +362,7 @@ private slots:
                         {db->lastInsertId()});
             return savedRequirement(*db, 1, 1);
         }();
-        const auto book = print299(*db, jobFor(saved, 1), warehouseOptions());
+        const auto book = print299(*db, job299(saved, 1), warehouseOptions());
         QVERIFY(book);
         const wb::Sheet &sh = book->sheet(0);
         QCOMPARE(sh.text(12, 9), QStringLiteral("Выпечка"));
@@ -418,7 +398,7 @@ private slots:
         const double all = db->scalar("SELECT sum(kolNv) FROM MENUTR_POINT WHERE IDM = ? AND id_type_eating = 1",
                                       {saved})
                                .toDouble();
-        const auto book = print299(*db, jobFor(saved, 1), warehouseOptions());
+        const auto book = print299(*db, job299(saved, 1), warehouseOptions());
         QVERIFY(book);
         const wb::Sheet &sh = book->sheet(0);
         // The pancakes twice for type "А", then for type "Б".

@@ -8,7 +8,7 @@
 #include "platform/settings.h"
 #include "platform/workbook/templates.h"
 #include "platform/workbook/workbook.h"
-#include "requirement/requirementfixture.h"
+#include "requirement/printfixture.h"
 #include "requirement/requirementprint.h"
 #include "requirement/workingcopy.h"
 #include "support/scriptedprompts.h"
@@ -78,39 +78,12 @@ void secondFlourLine(dao::Database &db, int requirementId, int type, const QVari
                {requirementId, type, meal});
 }
 
-PrintJob jobFor(int requirementId, int grouping = 2)
-{
-    PrintJob job;
-    job.dayMenuId = 1;
-    job.requirementId = requirementId;
-    job.grouping = grouping;
-    job.quiet = true;
-    return job;
-}
-
-bool noOpen(const QString &)
-{
-    return true;
-}
-
 // Prints the form through the frame and reads the saved workbook back.
 std::optional<wb::Workbook> printed(dao::Database &db, const PrintJob &job,
                                     const core::ProgramOptions &options = warehouseOptions(),
                                     QString *fileName = nullptr)
 {
-    wb::writeMissingTemplates(programfolder::subfolder(QStringLiteral("Шаблоны")));
-    QDir().mkpath(programfolder::subfolder(QStringLiteral("Документы")));
-    const wb::SaveResult saved = requirement::printRequirement(db, PrintForm::Okud0504202, job, options, noOpen);
-    if (!saved.saved)
-        return std::nullopt;
-    if (fileName)
-        *fileName = saved.fileName;
-    return wb::Workbook::load(saved.path);
-}
-
-double result(const wb::Sheet &sh, int row, int column)
-{
-    return sh.formulaResult(row, column).value_or(-1);
+    return printedForm(db, PrintForm::Okud0504202, job, options, fileName);
 }
 
 // Positions on the finished sheet, whose working rows under the dish

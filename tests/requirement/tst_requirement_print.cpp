@@ -6,7 +6,7 @@
 #include "platform/settings.h"
 #include "platform/workbook/templates.h"
 #include "platform/workbook/workbook.h"
-#include "requirement/requirementfixture.h"
+#include "requirement/printfixture.h"
 #include "requirement/printedquantity.h"
 #include "requirement/requirementprint.h"
 #include "requirement/workingcopy.h"
@@ -47,26 +47,6 @@ int printableDay(dao::Database &db, int types)
                "FamK, ImK) VALUES (1, 'Школа №1', 'Петров', 'пётр', 'петрович', '123', '456', 'Иванов', 'Иван', "
                "'Иванович', 'Сидоров', 'Семён', NULL, 'Козлов', NULL)");
     return savedRequirement(db);
-}
-
-PrintJob jobFor(int requirementId)
-{
-    PrintJob job;
-    job.dayMenuId = 1;
-    job.requirementId = requirementId;
-    job.grouping = 2;
-    job.quiet = true;
-    return job;
-}
-
-double result(const wb::Sheet &sh, int row, int column)
-{
-    return sh.formulaResult(row, column).value_or(-1);
-}
-
-bool noOpen(const QString &)
-{
-    return true;
 }
 
 }  // namespace
