@@ -840,7 +840,8 @@ PrintForm RequirementWindowController::printForm(int paramm)
     readGrouping();
     if (paramm == 1)
         return PrintForm::Cook;
-    switch (m_options.requirementForm) {
+    // The form as the settings say now, not as they said when the window opened.
+    switch (core::options(&m_db).requirementForm) {
     case 0: return PrintForm::Standard;
     case 1: return PrintForm::Form299;
     case 2: return PrintForm::Okud0504202;

@@ -114,6 +114,28 @@ private slots:
         QCOMPARE(c.products().size(), 1);
     }
 
+    // The print command takes the form chosen in the settings at the time
+    // of printing, also when it was changed after the window opened.
+    void printFormFollowsTheSettings()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchenDay(*db);
+        db->execute("INSERT INTO INF (IDLU, schab) VALUES (1, 0)");
+        const core::ProgramOptions options = plainOptions();
+        Controller c(*db, freshCopy(*db, options), options);
+        c.load();
+        QCOMPARE(c.printForm(0), requirement::PrintForm::Standard);
+        db->execute("UPDATE INF SET schab = 2");
+        core::reloadOptions();
+        QCOMPARE(c.printForm(0), requirement::PrintForm::Okud0504202);
+        QCOMPARE(c.printForm(1), requirement::PrintForm::Cook);
+        db->execute("UPDATE INF SET schab = 1");
+        core::reloadOptions();
+        QCOMPARE(c.printForm(0), requirement::PrintForm::Form299);
+    }
+
     // The shortage colours with the store-room kept: 2 kg needed.
     void productListColours_data()
     {
