@@ -103,6 +103,7 @@ void FrmSD1::build()
             auto *c = new QComboBox(frame);
             c->setEditable(true);
             c->setInsertPolicy(QComboBox::NoInsert);
+            c->setCompleter(nullptr);  // typing completes through CompleteComboText; the box's own would undo it
             connect(c, &QComboBox::activated, this, [this, i](int index) {
                 if (m_showing)
                     return;
@@ -114,9 +115,12 @@ void FrmSD1::build()
                     showAll();
                 }
             });
-            connect(c, &QComboBox::editTextChanged, this, [this, i](const QString &t) {
+            // The box's text, not the signal's: a completion made while the
+            // edit reports a keystroke is followed by a late signal with the
+            // text as typed.
+            connect(c, &QComboBox::editTextChanged, this, [this, i, c](const QString &) {
                 if (!m_showing)
-                    m_model->setEditText(i, t);
+                    m_model->setEditText(i, c->currentText());
             });
             if (c->lineEdit())
                 connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, i, c](const QString &) {

@@ -18,6 +18,17 @@
 
 namespace kind = core::kind;
 
+namespace {
+
+// keyClicks takes Latin letters only; the lists hold Russian names.
+void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+}  // namespace
+
 class TestEditorDialog : public QObject {
     Q_OBJECT
 
@@ -117,6 +128,35 @@ private slots:
         QCOMPARE(fx.db->scalar(QStringLiteral("select koef from ed_izmer where ename = 'gr'")).toInt(), 1);
         editor::RowEditorModel::setSaveStep({});
         core::resetState();
+    }
+
+    // Typing into a list box completes to the first entry that begins with the
+    // typed text and keeps the completed tail selected, so the next letter
+    // replaces it rather than landing after it.
+    void typingCompletes()
+    {
+        editortest::Fixture fx;
+        PromptScript prompts;
+        editor::EditorContext c;
+        c.kind = kind::Recipes;
+        c.editorCardId = fx.ids.card2;
+        auto model = std::make_unique<editor::RowEditorModel>(*fx.db, c);
+        QVERIFY(model->load());
+        editor::FrmSD1 dialog(std::move(model));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *product = qobject_cast<QComboBox *>(dialog.fieldWidget(3));
+        QVERIFY(product && product->lineEdit());
+        product->setFocus();
+        typeText(product->lineEdit(), QStringLiteral("М"));
+        QCOMPARE(product->currentText(), QStringLiteral("Морковь"));
+        QCOMPARE(product->lineEdit()->selectedText(), QStringLiteral("орковь"));
+        typeText(product->lineEdit(), QStringLiteral("о"));
+        QCOMPARE(product->currentText(), QStringLiteral("Морковь"));
+        QCOMPARE(product->lineEdit()->selectedText(), QStringLiteral("рковь"));
+        QCOMPARE(dialog.model().field(3).text, QStringLiteral("Морковь"));
+        prompts->expect(prompts::Answer::No);
+        dialog.cancelButton()->click();
     }
 
     // The main window's "frmSD1" command opens the editor on the editing context.
