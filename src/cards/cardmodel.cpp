@@ -3,6 +3,8 @@
 #include "cards/editorcommon.h"
 
 #include "core/appstate.h"
+#include "costing/composition.h"
+#include "costing/costingoptions.h"
 #include "core/dbhelpers.h"
 #include "core/options.h"
 #include "editor/rowsave.h"
@@ -465,6 +467,14 @@ void CardEditorModel::reloadCost()
         return;
     const int f = fieldIndexByCaption(m_header[cardfield::Cost].caption);
     m_texts[f] = shownText(m_db.scalar(QStringLiteral("SELECT cost FROM card_recipes WHERE id = ?"), {m_cardId}));
+}
+
+void CardEditorModel::offerRecalculationAfterDeletion(int roundingDigits, const QDate &date)
+{
+    costing::OfferCardRecalculation(m_db, costing::readCostingOptions(m_db, roundingDigits), date,
+                                    headerText(cardfield::Name), m_cardId, true);
+    reloadNutrients();
+    reloadCost();
 }
 
 void CardEditorModel::markModified()

@@ -8,6 +8,7 @@
 #include "core/lookuplists.h"
 #include "editor/fielddescriptor.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -144,6 +145,10 @@ public:
     void rescaleToGrams();
     // The stored planned cost into the header (after a line editor closed).
     void reloadCost();
+    // After ingredient lines were deleted: offers the recalculation of the
+    // composition and the planned cost, then shows what the database holds,
+    // so that a later save does not write the old amounts back.
+    void offerRecalculationAfterDeletion(int roundingDigits, const QDate &date);
 
     // The caption marker and the changed flag.
     void markModified();

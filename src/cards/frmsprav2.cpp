@@ -518,11 +518,7 @@ void FrmSprav2::deleteLines(QTreeWidget *list)
     updateCaption();
     list->setFocus();
     if (ingredients && deleted > 0) {
-        dao::Database &db = m_model->db();
-        costing::OfferCardRecalculation(db, costing::readCostingOptions(db, core::options().roundingDigits),
-                                        QDate::currentDate(), m_model->headerText(cardfield::Name),
-                                        m_model->cardId(), true);
-        m_model->reloadNutrients();
+        m_model->offerRecalculationAfterDeletion(core::options().roundingDigits, QDate::currentDate());
         showValues();
     }
     if (deleted > 0) {

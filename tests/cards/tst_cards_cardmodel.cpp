@@ -30,6 +30,7 @@ private slots:
     void outputsGroupedByMenuType();
     void deletingOutputsSkipsOneInUse();
     void deletingMainLineWithAlternativesIsRefused();
+    void deletionRecalculationShowsTheNewCost();
     void closingQuestions();
 };
 
@@ -326,6 +327,33 @@ void TestCardModel::deletingMainLineWithAlternativesIsRefused()
     f.prompts->expect(Answer::Yes);
     QCOMPARE(m.deleteLines(true, {alt, main}, {QStringLiteral("Морковь"), QStringLiteral("Картофель")}), 2);
     QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM recipes")), 0);
+}
+
+// Deleting an ingredient and agreeing to the recalculation stores the new
+// planned cost; the header shows it, and saving the card keeps it.
+void TestCardModel::deletionRecalculationShowsTheNewCost()
+{
+    cardstest::Fixture f;
+    f.exec("INSERT INTO ed_izmer (id, ename, koef) VALUES (901, 'кг', 1000)");
+    f.exec("UPDATE products SET plpris = 50, id_ed_izmer = 901 WHERE id = 1");
+    f.exec("UPDATE products SET plpris = 200, id_ed_izmer = 901 WHERE id = 2");
+    const int dish = f.addCard(QStringLiteral("Рагу"), QStringLiteral("1"));
+    f.exec(QStringLiteral("UPDATE card_recipes SET cost = 25, protein = 3, fat = 1, carbohyd = 10 WHERE id = ?"), {dish});
+    f.addLine(dish, 1, 100, 80);
+    const int carrot = f.addLine(dish, 2, 100, 80);
+    CardEditorModel m(*f.db);
+    QVERIFY(m.load({dish, 0}));
+    QCOMPARE(m.headerText(field::Cost), QStringLiteral("25"));
+    f.prompts->expect(Answer::Yes);  // delete the selected line?
+    QCOMPARE(m.deleteLines(true, {carrot}, {QStringLiteral("Морковь")}), 1);
+    f.prompts->expect(Answer::Yes);  // recalculate the composition?
+    f.prompts->expect(Answer::Yes);  // recalculate the cost?
+    m.offerRecalculationAfterDeletion(2, QDate(2024, 3, 1));
+    QVERIFY(f.prompts->allAnswered());
+    QCOMPARE(f.value(QStringLiteral("SELECT cost FROM card_recipes WHERE id = ?"), {dish}).toDouble(), 5.0);
+    QCOMPARE(m.headerText(field::Cost), QStringLiteral("5"));
+    QVERIFY(m.save());
+    QCOMPARE(f.value(QStringLiteral("SELECT cost FROM card_recipes WHERE id = ?"), {dish}).toDouble(), 5.0);
 }
 
 void TestCardModel::closingQuestions()
