@@ -14,6 +14,7 @@
 #include "planmenu/tabletops.h"
 #include "platform/settings.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QItemSelectionModel>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
@@ -33,6 +34,7 @@
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QToolBar>
@@ -241,16 +243,40 @@ QSize frmPM::sizeHint() const
 void frmPM::buildToolbar()
 {
     m_toolbar = new QToolBar(this);
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto button = [this](const QString &key, const QString &text, bool checkable = false) {
-        QAction *a = m_toolbar->addAction(text);
+    // Pictures with tool tips: with captions the row is wider than a screen
+    // and the list boxes at its end drop into the overflow, which cannot show them.
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    auto icon = [this](const QString &key) {
+        static const QHash<QString, QStyle::StandardPixmap> pictures = {
+            {QStringLiteral("keyTable"), QStyle::SP_FileDialogListView},
+            {QStringLiteral("keyMap"), QStyle::SP_DesktopIcon},
+            {QStringLiteral("keyAdd"), QStyle::SP_FileIcon},
+            {QStringLiteral("keyEdit"), QStyle::SP_FileDialogDetailedView},
+            {QStringLiteral("keyCopy"), QStyle::SP_FileDialogNewFolder},
+            {QStringLiteral("keyCopy1"), QStyle::SP_DirIcon},
+            {QStringLiteral("keyDel"), QStyle::SP_TrashIcon},
+            {QStringLiteral("keyCut"), QStyle::SP_DialogCancelButton},
+            {QStringLiteral("keyPaste"), QStyle::SP_DialogApplyButton},
+            {QStringLiteral("keyUp"), QStyle::SP_ArrowUp},
+            {QStringLiteral("keyDown"), QStyle::SP_ArrowDown},
+            {QStringLiteral("keyFind"), QStyle::SP_FileDialogContentsView},
+            {QStringLiteral("PrintV"), QStyle::SP_ComputerIcon},
+            {QStringLiteral("keyAn"), QStyle::SP_FileDialogInfoView},
+            {QStringLiteral("keyDelAll"), QStyle::SP_DialogDiscardButton},
+        };
+        const auto it = pictures.constFind(key);
+        return it == pictures.constEnd() ? QIcon() : style()->standardIcon(it.value());
+    };
+    auto button = [this, icon](const QString &key, const QString &text, bool checkable = false) {
+        QAction *a = m_toolbar->addAction(icon(key), text);
         a->setToolTip(text);
         a->setCheckable(checkable);
         connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
         m_buttons.insert(key, a);
         return a;
     };
-    auto dropDown = [this](const QString &key, const QString &text, const QList<std::pair<QString, QString>> &items) {
+    auto dropDown = [this, icon](const QString &key, const QString &text,
+                                 const QList<std::pair<QString, QString>> &items) {
         auto *menu = new QMenu(this);
         for (const auto &[itemKey, itemText] : items) {
             if (itemText == QLatin1String("-")) {
@@ -265,7 +291,7 @@ void frmPM::buildToolbar()
                 m_controller->toolbarClick(itemKey, activeList());
             });
         }
-        QAction *a = m_toolbar->addAction(text);
+        QAction *a = m_toolbar->addAction(icon(key), text);
         a->setToolTip(text);
         a->setMenu(menu);
         connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });

@@ -10,6 +10,7 @@
 
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTreeView>
 
@@ -19,6 +20,7 @@ class TestPlanWindow : public QObject {
     Q_OBJECT
 private slots:
     void switchesViews();
+    void menuChoiceFitsTheToolbar();
 };
 
 void TestPlanWindow::switchesViews()
@@ -49,6 +51,34 @@ void TestPlanWindow::switchesViews()
     QCOMPARE(w.dishesView()->model()->rowCount(), 2);
     QVERIFY(w.buttonAction("keyCopy1")->isVisible());
     QVERIFY(!w.buttonAction("keyCut")->isVisible());
+    w.close();
+}
+
+// The buttons show pictures, so the menu-type box (and, in the tablet, the
+// consumer-type box) stays on the toolbar of a window of ordinary width,
+// rather than falling into the overflow, which cannot hold a list box.
+void TestPlanWindow::menuChoiceFitsTheToolbar()
+{
+    plantest::Fixture f;
+    const int menu = f.menuType("Основное", 2);
+    f.days(menu, 2);
+    settings::setValue("User", "DG6", "0");
+    frmPM w(f.db.get());
+    w.resize(1200, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto boxVisible = [&w](const char *tip) {
+        for (QComboBox *c : w.findChildren<QComboBox *>())
+            if (c->toolTip() == QString::fromUtf8(tip))
+                return c->isVisible();
+        return false;
+    };
+    QVERIFY(w.controller()->tabletView());
+    QVERIFY(boxVisible("Выберите тип меню"));
+    QVERIFY(boxVisible("Выберите тип довольствующихся"));
+    w.Toolbar1_ButtonClick("keyTable");
+    QVERIFY(boxVisible("Выберите тип меню"));
+    QCOMPARE(w.buttonAction("keyTable")->toolTip(), QStringLiteral("Режим таблицы"));
     w.close();
 }
 
