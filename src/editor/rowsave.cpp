@@ -254,8 +254,11 @@ QList<QPair<QString, QVariant>> SaveRun::fieldValues()
     // The values no control holds.
     if (isNew) {
         const int doc = ctx.currentDocumentId;
-        if ((k == kind::StockLots || k == kind::Receipts) && doc != 0)
+        // A receipt's lot is not an opening lot: its status says so from the start.
+        if ((k == kind::StockLots || k == kind::Receipts) && doc != 0) {
             put(QStringLiteral("id_receipt"), doc);
+            put(QStringLiteral("status"), 0);
+        }
         if (k == kind::StockLots && doc == 0)
             put(QStringLiteral("status"), -1);
         if (k == kind::NormLines)

@@ -285,8 +285,10 @@ QList<DetailLine> stockLotDetailLines(dao::Database &db, int storageId, const QD
         const auto v = [&](const char *name) { return rs.value(QString::fromLatin1(name)); };
         QString delivered;
         const QVariant lotStatus = v("lotstatus");
-        if (!lotStatus.isNull() && lotStatus.toLongLong() == 0)
-            delivered = dateAndTimeText(v("rdate"), v("rtime"));  // a receipt's lot: the receipt's date and time
+        // A receipt's lot (its own status "no", also when never written): the
+        // receipt's date and time.
+        if (lotStatus.isNull() || lotStatus.toLongLong() == 0)
+            delivered = dateAndTimeText(v("rdate"), v("rtime"));
         else if (!v("rddate").isNull())
             delivered = dateAndTimeText(v("rddate"), v("rdtime"));
         else

@@ -765,6 +765,10 @@ private slots:
                                     "руб. уже добавлен на склад \"Склад №1\" в текущем приходе. Измените введенное значение."));
         QCOMPARE(value(fx, QStringLiteral("select count(*) from storage where id_receipt = ?"), {receipt}).toInt(),
                  refused ? 1 : 2);
+        // The new lot is the receipt's, not an opening lot of its own.
+        QCOMPARE(value(fx, QStringLiteral("select count(*) from storage where id_receipt = ? and status = 0"), {receipt})
+                     .toInt(),
+                 refused ? 1 : 2);
     }
 
     // A new consumer type takes the outputs, norms with their meal split,

@@ -75,6 +75,11 @@ private slots:
         QCOMPARE(lists::stockLotDetailLines(*f.db, 1, QDate(2024, 3, 12), 1, 1).at(0).cells.at(3), QStringLiteral("3"));
         QCOMPARE(lists::stockLotDetailLines(*f.db, 1, QDate(2024, 3, 10), 1, 2).size(), 1);
         QCOMPARE(lists::stockLotDetailLines(*f.db, 1, QDate(2024, 3, 20), 1, 1).size(), 4);
+
+        // A receipt's lot whose own status was never written is still dated by its receipt.
+        f.exec("UPDATE storage SET status = NULL WHERE id = 2");
+        QCOMPARE(lists::stockLotDetailLines(*f.db, 1, QDate(2024, 3, 10), 1, 1).at(1).cells.at(7),
+                 QStringLiteral("02.03.2024 9:00:00"));
     }
 
     void recipeLinesInCardOrderWithNestedDishes()
