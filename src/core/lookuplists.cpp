@@ -113,7 +113,7 @@ const SqlList kSqlLists[] = {
          " order by trim(p.pname), d.storname", "id", "storname1", {}},
     {17, "select o.id as id, ifnull(" RU_DATE("o.odate") ", '') || ' ' || ifnull(s.sname,'') || '  №'"
          " || ifnull(o.\"№docum\",'') as ord from orders as o left join supplier as s on o.id_supplier = s.id"
-         " where o.status = -1 and o.status1 = 0", "id", "ord", {}},
+         " where o.status = -1 and ifnull(o.status1, 0) = 0", "id", "ord", {}},
     {18, "select * from type_eating where not status = 0 order by shname", "id", "shname", {}},
     {19, SEASONED_SELECT "from type_menu order by tname", "id", "ttname", {}},
     {21, "select *, " CARD_NAME " as card_name from card_recipes where id_type_meal = ? order by cname",

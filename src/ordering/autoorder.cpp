@@ -288,7 +288,8 @@ std::optional<int> writeOrder(dao::Database &db, const QList<StartDay> &startDay
         return std::nullopt;
 
     dao::Transaction tx(db);
-    db.execute(QStringLiteral("INSERT INTO orders (odate, sum, \"№docum\", status) VALUES (?, 0, ?, -1)"),
+    // Approved and not yet delivered: a receipt can be made from it.
+    db.execute(QStringLiteral("INSERT INTO orders (odate, sum, \"№docum\", status, status1) VALUES (?, 0, ?, -1, 0)"),
                {today.toString(Qt::ISODate), core::NextDocumentNumber(db, 28, today)});
     const int orderId = int(db.lastInsertId());
     const int defaultStorage = firstStorage(db);

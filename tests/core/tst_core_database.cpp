@@ -119,6 +119,7 @@ private slots:
     void sqlLists_data();
     void sqlLists();
     void editedLineLeftOutUnlessCopy();
+    void receivableOrders();
     void warehouseListWithAll();
     void fixedListsReadOptions();
     void optionsFromInfRow_data();
@@ -352,6 +353,17 @@ void CoreDatabaseTest::sqlLists()
     s.CurrentRowId = 2;
     s.CurrentDayMenuId = 10;
     QCOMPARE(describe(core::lookupListItems(db.get(), code, id1, true, id2)), expected);
+}
+
+// Approved orders not yet delivered; a delivered mark never written counts as not delivered.
+void CoreDatabaseTest::receivableOrders()
+{
+    auto db = fixture();
+    run(*db, {"insert into supplier values (1, 'Овощебаза')",
+              "insert into orders values (1, '5', '2024-03-01', -1, 0, 1), (2, '6', '2024-03-02', -1, null, null),"
+              " (3, '7', '2024-03-03', -1, -1, 1), (4, '8', '2024-03-04', 0, 0, 1)"});
+    QCOMPARE(describe(core::lookupListItems(db.get(), 17)),
+             QStringLiteral("01.03.2024 Овощебаза  №5=1;02.03.2024   №6=2"));
 }
 
 void CoreDatabaseTest::editedLineLeftOutUnlessCopy()

@@ -259,10 +259,13 @@ void TestAutoOrder::runWritesOneOrder()
     QCOMPARE(asked.size(), 2);
     QCOMPARE(asked[0].caption, QStringLiteral("Основное"));
     QVERIFY(asked[0].note.isEmpty());
-    dao::Recordset header = db->snapshot("SELECT odate, \"№docum\", status FROM orders");
+    dao::Recordset header = db->snapshot("SELECT odate, \"№docum\", status, status1 FROM orders");
     QCOMPARE(header.value(0).toString().left(10), QStringLiteral("2026-03-10"));
     QCOMPARE(header.value(1).toString(), QStringLiteral("1"));
     QVERIFY(header.value(2).toBool());
+    // Not delivered yet, so a receipt can be made from it.
+    QVERIFY(!header.value(3).isNull());
+    QCOMPARE(header.value(3).toInt(), 0);
     dao::Recordset lines = db->snapshot("SELECT id_product, quantity, id_ed_izmer, cost, IDSS FROM order_point "
                                         "WHERE id_orders = ?", {orderId});
     QCOMPARE(lines.value(1).toDouble(), 3.0);
