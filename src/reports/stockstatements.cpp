@@ -172,7 +172,8 @@ QList<BalanceRow> stockBalanceRows(dao::Database &db, int storageId, const QDate
     QHash<int, int> index;
     for (const Lot &l : countedLots(db, storageId, 0, date)) {
         const double balance = balances.value(l.id, 0.0);
-        if (balance == 0)
+        // A lot spent to the last gram may keep a binary remainder: it holds nothing.
+        if (dao::roundHalfEven(balance, 3) == 0)
             continue;
         auto it = index.constFind(l.productId);
         if (it == index.constEnd()) {
