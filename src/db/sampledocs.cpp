@@ -50,14 +50,14 @@ struct Dish {
     qlonglong meal = 0;
 };
 
-QList<Dish> dishesOfDay(dao::Database &db, int &menuType)
+QList<Dish> dishesOfDay(dao::Database &db, int &menuType, qlonglong &dayId)
 {
     QList<Dish> dishes;
     if (db.scalar(QStringLiteral("select count(*) from plan_menu")).toLongLong() > 0) {
         dao::Recordset day = db.snapshot(QStringLiteral("select id, id_type_menu from days order by id"));
         if (day.eof())
             return dishes;
-        const qlonglong dayId = day.value(QStringLiteral("id")).toLongLong();
+        dayId = day.value(QStringLiteral("id")).toLongLong();
         menuType = day.value(QStringLiteral("id_type_menu")).toInt();
         dao::Recordset rs = db.snapshot(
             QStringLiteral("select id_card_recipes, id_eating, id_type_meal from plan_menu where id_day = ? order by id"),
@@ -102,7 +102,8 @@ void writeDocuments(dao::Database &db, const QDate &today, const QTime &now, con
     core::AppState &state = core::state();
     const QDate tomorrow = today.addDays(1);
     int menuType = 1;
-    const QList<Dish> dishes = dishesOfDay(db, menuType);
+    qlonglong planDay = 1;
+    const QList<Dish> dishes = dishesOfDay(db, menuType, planDay);
 
     // Suppliers first: the receipt names the first one.
     const qlonglong supplier = insertRow(
@@ -125,7 +126,8 @@ void writeDocuments(dao::Database &db, const QDate &today, const QTime &now, con
                                          {QStringLiteral("id_type_menu"), menuType},
                                          {QStringLiteral("nom"), QStringLiteral("1")},
                                          {QStringLiteral("filtr"), 0},
-                                         {QStringLiteral("idd_tm"), QStringLiteral("1*1")}});
+                                         // the plan-menu day it is made from
+                                         {QStringLiteral("idd_tm"), QStringLiteral("%1*%2").arg(menuType).arg(planDay)}});
     QList<qlonglong> consumerTypes;
     {
         dao::Recordset rs = db.snapshot(QStringLiteral("select id from type_eating where id_type_menu = ? order by id"),

@@ -352,6 +352,29 @@ private slots:
         QCOMPARE(count(*d, QStringLiteral("select count(*) from vitamin_report where id_cards_recipes = 3")), 1);
     }
 
+    // With a plan-menu the sample day menu is made from its first planned
+    // day, and says so: its menu type and its plan-menu day.
+    void sampleDayMenuNamesItsPlanDay()
+    {
+        const QString path = m_env->filePath(QStringLiteral("p.db"));
+        QVERIFY(dbtest::makeDatabase(path));
+        auto d = dbtest::openDatabase(path);
+        seedReferenceData(*d);
+        d->execute(QStringLiteral("insert into type_menu (tname, status) values ('Завтрак', 2)"));
+        d->execute(QStringLiteral("insert into type_eating (ename, id_type_menu) values ('Завтрак 7-11 лет', 2)"));
+        d->execute(QStringLiteral("insert into days (id, dname, id_type_menu) values (5, 'День 1', 2), (6, 'День 2', 2)"));
+        d->execute(QStringLiteral("insert into plan_menu (id_day, id_eating, id_card_recipes) values (5, 1, 2), (6, 1, 1)"));
+        db::NewDatabaseServices services;
+        services.calculateWorkingRequirement = calculation(0.04);
+        PromptScript script;
+        QVERIFY(db::WriteSampleDocuments(*d, m_today, m_now, services));
+        QCOMPARE(d->scalar(QStringLiteral("select id_type_menu from day_menu")).toInt(), 2);
+        QCOMPARE(d->scalar(QStringLiteral("select idd_tm from day_menu")).toString(), QStringLiteral("2*5"));
+        QCOMPARE(d->scalar(QStringLiteral("select group_concat(id_card_recipe, ',') from day_menu_point")).toString(),
+                 QStringLiteral("2"));
+        QCOMPARE(count(*d, QStringLiteral("select count(*) from quantity_eating")), 1);
+    }
+
     void firstStartCreatesTheDatabaseAndSecondStartIsSilent()
     {
         core::StartupHooks hooks;
