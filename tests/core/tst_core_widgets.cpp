@@ -16,6 +16,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
+#include <QtCore/QPointer>
 #include <QtTest/QTest>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -86,6 +87,7 @@ private slots:
     void analysisWindowsAlwaysNew();
     void factoriesPlugIn();
     void modalCardEditor();
+    void modalPlainWidgetIsAWindow();
     void hiddenRequirementWindow();
     void reactivateRunsFormActivate();
     void requireReferences();
@@ -478,6 +480,31 @@ void CoreWidgetsTest::modalCardEditor()
     core::OpenTableWindow();
     QCOMPARE(cards, (QList<int>{0, 0, 5}));
     QVERIFY(core::openWindowsOfKind(kind::CardEditor).isEmpty());  // closed and gone
+}
+
+// A modal window made as a plain widget over the main window (the product
+// calculation) opens as a window of its own, not drawn inside its parent.
+void CoreWidgetsTest::modalPlainWidgetIsAWindow()
+{
+    m_area->show();
+    QPointer<QWidget> made;
+    bool wasWindow = false;
+    bool wasModal = false;
+    core::registerWindowFactory(kind::ProductCalculation, [&](const core::WindowRequest &r) {
+        [&] { QCOMPARE(r.mode, core::ShowMode::Modal); }();
+        made = new QWidget(r.parent);
+        QTimer::singleShot(0, made.data(), [&] {
+            wasWindow = made->isWindow();
+            wasModal = made->isModal();
+            made->close();
+        });
+        return made.data();
+    });
+    core::state().CurrentTable = kind::ProductCalculation;
+    core::OpenTableWindow();
+    QVERIFY(wasWindow);
+    QVERIFY(wasModal);
+    QVERIFY(!made);  // closed and gone
 }
 
 void CoreWidgetsTest::hiddenRequirementWindow()

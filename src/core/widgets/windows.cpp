@@ -109,6 +109,10 @@ void runModal(QWidget *w)
         return;
     }
     QPointer<QWidget> guard(w);
+    // A plain widget made over the main window would otherwise be drawn
+    // inside it, small and not modal, while this loop waits for it.
+    if (!w->isWindow())
+        w->setWindowFlag(Qt::Dialog);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
