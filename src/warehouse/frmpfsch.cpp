@@ -108,11 +108,11 @@ void FrmPFSch::build()
         m_controller->setPriceModePosition(index);
         showLines();
     });
-    m_toolbar->addWidget(m_priceMode);
+    // A widget on a toolbar is shown and hidden through its action.
+    QAction *priceModeAction = m_toolbar->addWidget(m_priceMode);
     const bool dayMenu = kind == doc::DayMenu;
-    for (QAction *a : {m_up, m_down, m_recount})
+    for (QAction *a : {m_up, m_down, m_recount, priceModeAction})
         a->setVisible(dayMenu);
-    m_priceMode->setVisible(dayMenu);
     for (QAction *a : {m_add, m_copy, m_del, m_delAll})
         a->setVisible(!c.linesLocked());
     root->addWidget(m_toolbar);

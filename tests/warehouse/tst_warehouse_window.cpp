@@ -4,8 +4,10 @@
 #include "warehousefixture.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeWidget>
 
 using namespace warehouse;
@@ -27,11 +29,12 @@ void TstWarehouseWindow::kinds_data()
     QTest::addColumn<int>("controls");
     QTest::addColumn<bool>("printButton");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("receipt") << doc::Receipt << 5 << true << "Приход: Новое";
-    QTest::newRow("expense") << doc::Expense << 3 << true << "Расход: Новое";
-    QTest::newRow("order") << doc::Order << 4 << true << "Заказ: Новое";
-    QTest::newRow("day menu") << doc::DayMenu << 4 << false << "Меню на день №1";
-    QTest::newRow("norm") << doc::Norm << 4 << false << "Нормы питания: Новое";
+    QTest::addColumn<bool>("priceMode");  // the price-mode box on the toolbar
+    QTest::newRow("receipt") << doc::Receipt << 5 << true << "Приход: Новое" << false;
+    QTest::newRow("expense") << doc::Expense << 3 << true << "Расход: Новое" << false;
+    QTest::newRow("order") << doc::Order << 4 << true << "Заказ: Новое" << false;
+    QTest::newRow("day menu") << doc::DayMenu << 4 << false << "Меню на день №1" << true;
+    QTest::newRow("norm") << doc::Norm << 4 << false << "Нормы питания: Новое" << false;
 }
 
 void TstWarehouseWindow::kinds()
@@ -40,6 +43,7 @@ void TstWarehouseWindow::kinds()
     QFETCH(int, controls);
     QFETCH(bool, printButton);
     QFETCH(QString, caption);
+    QFETCH(bool, priceMode);
     Fixture f;
     OpenRequest r;
     r.kind = kind;
@@ -60,6 +64,15 @@ void TstWarehouseWindow::kinds()
         if (b->text() == QStringLiteral("Печать"))
             printShown = b->isVisible();
     QCOMPARE(printShown, printButton);
+    auto *toolbar = w.findChild<QToolBar *>();
+    QVERIFY(toolbar);
+    auto *modes = toolbar->findChild<QComboBox *>();
+    QVERIFY(modes);
+    bool modesShown = false;  // on the bar or in its overflow
+    for (QAction *a : toolbar->actions())
+        if (toolbar->widgetForAction(a) == modes)
+            modesShown = a->isVisible();
+    QCOMPARE(modesShown, priceMode);
     QVERIFY(f.prompts->allAnswered());
     w.controller().markModified();
     f.expect(A::No);  // "Сохранить изменения?"
