@@ -303,23 +303,22 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
             st.CurrentCardId = l.rowId;
             st.CurrentCardCategoryId = filterId(list);
         }
-        const int card = st.CurrentCardId;
-        const int category = st.CurrentCardCategoryId;
-        context.cardId = card;
+        context.cardId = st.CurrentCardId;
         context.copy = l.copy;
         openWindowOfKind(kind::CardEditor, context);
-        reselectAfterCard(list, category, card, true);
+        // The editor hands back the card it ended on (a new card or a copy
+        // has its new id by then) and its category.
+        reselectAfterCard(list, st.CurrentCardCategoryId, st.CurrentCardId, true);
         return;
     }
     if (k == kind::Products) {
         st.CurrentProductId = l.rowId;
         st.CurrentProductGroupId = filterId(list);
-        const int product = st.CurrentProductId;
-        const int group = st.CurrentProductGroupId;
-        context.productId = product;
+        context.productId = st.CurrentProductId;
         context.copy = l.copy;
         openWindowOfKind(kind::ProductEditor, context);
-        reselectAfterCard(list, group, product, false);
+        // The product card hands back the product it saved and its group.
+        reselectAfterCard(list, st.CurrentProductGroupId, st.CurrentProductId, false);
         return;
     }
     if (k == kind::Requirements) {

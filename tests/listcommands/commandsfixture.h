@@ -44,6 +44,7 @@ public:
     bool editorConfirms = true;
     int editorSavedRow = 0;
     std::function<void()> onDocument;  // runs inside the recorded document window
+    std::function<void(const core::WindowRequest &)> onWindow;  // runs inside a recorded window (a modal editor)
     PickResult pickAnswer{true, -1};
     std::optional<ChosenPlanDays> daySources;
     int expiredWriteOff = 0;  // the write-off the expired-lot offer makes
@@ -68,6 +69,8 @@ public:
         o.window = [this](const core::WindowRequest &r) {
             windows << r;
             log << QStringLiteral("window %1").arg(r.kind);
+            if (onWindow)
+                onWindow(r);
         };
         o.pick = [this](const PickRequest &r) {
             picks << r;

@@ -24,6 +24,8 @@ private slots:
     void confirmedEditSelectsTheSavedRowAlone();
     void copyOfDayMenu();
     void copyOfDishAfterItsCardEditor();
+    void dishListFollowsTheCardEditor();
+    void productListFollowsTheProductCard();
     void lotAfterItsEditor_data();
     void lotAfterItsEditor();
     void lotGoesWithItsLinesAndTheSumsFollow();
@@ -151,6 +153,60 @@ void TestEditing::copyOfDishAfterItsCardEditor()
     QCOMPARE(f.windows.size(), 1);
     QCOMPARE(f.windows[0].context.cardId, 7);
     QVERIFY(!f.windows[0].context.copy);
+}
+
+// The card editor hands back the card it ended on and its category: after a
+// new card is saved the dishes window moves to that category and selects it.
+void TestEditing::dishListFollowsTheCardEditor()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Гарниры'), (2, 'Супы')");
+    f.exec("INSERT INTO type_culinary (id, cname) VALUES (1, 'Варка')");
+    f.exec("INSERT INTO receptur (ID) VALUES (1)");
+    f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, id_type_culinary, id_receptur) VALUES "
+           "(7, 'Каша', 1, 1, 1)");
+    auto list = f.openList(kind::Dishes);
+    QCOMPARE(list->filterChoice(), std::optional<int>(1));
+    f.onWindow = [&f](const core::WindowRequest &r) {
+        QCOMPARE(r.kind, int(kind::CardEditor));
+        f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, id_type_culinary, id_receptur) VALUES "
+               "(8, 'Борщ', 2, 1, 1)");
+        core::state().CurrentCardId = 8;
+        core::state().CurrentCardCategoryId = 2;
+    };
+
+    listcommands::AddRow(*list);
+
+    QCOMPARE(f.windows.size(), 1);
+    QCOMPARE(f.windows[0].context.cardId, 0);
+    QCOMPARE(list->filterChoice(), std::optional<int>(2));
+    QCOMPARE(listcommands::rowIdOf(*list, ListSide::Master, list->currentMasterRow()), 8LL);
+}
+
+// A copy saved in the product card under another group: the products
+// window moves to that group and selects the new product.
+void TestEditing::productListFollowsTheProductCard()
+{
+    Fixture f;
+    f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг')");
+    f.exec("INSERT INTO product_group (id, pname) VALUES (1, 'Крупы'), (2, 'Мясо')");
+    f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES (1, 'Рис', 1, 1)");
+    auto list = f.openList(kind::Products);
+    QCOMPARE(list->filterChoice(), std::optional<int>(1));
+    list->selectMasterRow(0);
+    f.onWindow = [&f](const core::WindowRequest &r) {
+        QCOMPARE(r.kind, int(kind::ProductEditor));
+        f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES (5, 'Говядина', 1, 2)");
+        core::state().CurrentProductId = 5;
+        core::state().CurrentProductGroupId = 2;
+    };
+
+    listcommands::CopySelectedRow(*list, ListSide::Master);
+
+    QCOMPARE(f.windows.size(), 1);
+    QCOMPARE(f.windows[0].context.productId, 1);
+    QCOMPARE(list->filterChoice(), std::optional<int>(2));
+    QCOMPARE(listcommands::rowIdOf(*list, ListSide::Master, list->currentMasterRow()), 5LL);
 }
 
 void TestEditing::copyOfDayMenu()
