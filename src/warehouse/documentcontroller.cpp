@@ -716,6 +716,11 @@ bool DocumentController::writeHeader()
                                   {m_req.copySourceId});
             columns << QStringLiteral("sum");
             values << sum;
+            // A new document is a draft until it is executed or approved.
+            if (!columns.contains(QStringLiteral("status"), Qt::CaseInsensitive)) {
+                columns << QStringLiteral("status");
+                values << 0;
+            }
         }
         columns << QStringLiteral("comment");
         values << (m_comment.trimmed().isEmpty() ? QVariant() : QVariant(m_comment.trimmed()));

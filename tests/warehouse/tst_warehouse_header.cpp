@@ -152,6 +152,9 @@ void TstWarehouseHeader::newReceiptWritten()
     QVERIFY(rs.value(QStringLiteral("nomerNaklText")).isNull());
     QVERIFY(rs.value(QStringLiteral("comment")).isNull());
     QCOMPARE(rs.value(QStringLiteral("sum")).toDouble(), 0.0);
+    // A draft until it is executed, so the journal calls it one.
+    QVERIFY(!rs.value(QStringLiteral("status")).isNull());
+    QCOMPARE(rs.value(QStringLiteral("status")).toInt(), 0);
     // A second save updates the same row.
     c->setText(4, QStringLiteral("Н-17"));
     QVERIFY(c->saveHeader());
