@@ -34,7 +34,12 @@ public:
     explicit ListWindowSearch(lists::frmSprav *w) : m_window(w) {}
 
     int rowCount() const override { return model() ? model()->rowCount() : 0; }
-    QString text(int row, int column) const override { return model() ? model()->text(row - 1, column) : QString(); }
+    // The field table counts the row's hidden key as column 0; the window's
+    // list begins with the first shown column.
+    QString text(int row, int column) const override
+    {
+        return model() ? model()->text(row - 1, column - 1) : QString();
+    }
     bool isMarked(int row) const override { return model() && model()->rowColor(row - 1) == QColor(Qt::red); }
     void setMarked(int row, bool marked) override
     {
@@ -220,6 +225,11 @@ void findNextFromDialog(FrmSD1 &dialog)
     ListWindowSearch list(w);
     if (FindInReference(*db, list, s) == SearchOutcome::CycleEnded)
         dialog.show();
+}
+
+std::unique_ptr<SearchableList> listWindowSearch(lists::frmSprav *window)
+{
+    return std::make_unique<ListWindowSearch>(window);
 }
 
 void registerReferenceSearch()

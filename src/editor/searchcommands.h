@@ -4,14 +4,25 @@
 // kind, one for the program, shown modeless and hidden between searches so
 // that it keeps its text and options.
 
+#include <memory>
+
+namespace lists {
+class frmSprav;
+}
+
 namespace editor {
 
 class FrmSD1;
+class SearchableList;
 
 // Registers the two commands under their menu names.
 void registerReferenceSearch();
 
 // "Найти далее" of the search dialog.
 void findNextFromDialog(FrmSD1 &dialog);
+
+// The master list and section filter of a list window as the search sees
+// them.
+std::unique_ptr<SearchableList> listWindowSearch(lists::frmSprav *window);
 
 }  // namespace editor

@@ -4,9 +4,13 @@
 
 #include "core/catalogue.h"
 #include "editor/referencesearch.h"
+#include "editor/searchcommands.h"
+#include "lists/frmsprav.h"
 #include "editorfixture.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QTreeView>
 
 namespace kind = core::kind;
 
@@ -110,6 +114,49 @@ private slots:
         }
         QCOMPARE(got, found);
         QCOMPARE(prompts->lastText(), message);
+    }
+
+    // In a list window the field's column counts the row's hidden key first:
+    // "Номер" finds the dish numbered 13, "Наименование" the dish so named.
+    void listWindowColumns_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("number") << "Номер" << "13" << "Каша";
+        QTest::newRow("name") << "Наименование" << "каша" << "Каша";
+        QTest::newRow("recipe number") << "Номер рецептуры" << "7" << "Щи";
+    }
+
+    void listWindowColumns()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, found);
+        editortest::Fixture fx;
+        PromptScript prompts;
+        fx.exec(QStringLiteral("insert into card_recipes (cname, number, numrec, id_type_meal, id_type_culinary, "
+                               "id_receptur) values ('Щи', '14', '7', ?, ?, ?)"),
+                {fx.ids.category, fx.ids.culinary, fx.ids.collection});
+        lists::frmSprav w(kind::Dishes, fx.db.get());
+        w.show();
+        QApplication::processEvents();
+        QCOMPARE(w.masterView()->model()->rowCount(), 3);
+        const std::unique_ptr<editor::SearchableList> list = editor::listWindowSearch(&w);
+        SearchState s;
+        s.table = kind::Dishes;
+        s.field = fx.db->scalar(QStringLiteral("select IDNT from nametable where nomTable = 2 and namePole = ?"),
+                                {field})
+                      .toInt();
+        QVERIFY(s.field > 0);
+        s.text = text;
+        s.wholeWord = true;
+        editor::searchRowSelected(s, 1);
+        QVERIFY(editor::FindInReference(*fx.db, *list, s) == SearchOutcome::Found);
+        const QModelIndex current = w.masterView()->currentIndex();
+        QVERIFY(current.isValid());
+        QCOMPARE(w.masterView()->model()->index(current.row(), 2).data().toString(), found);
+        w.close();
     }
 
     void emptyList()
