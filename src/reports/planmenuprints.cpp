@@ -297,7 +297,9 @@ wb::SaveResult printAnalysis(const QAbstractItemModel &list, const QString &titl
         prompts::warning(QStringLiteral("Справочник пуст. Печать невозможна."));
         return {};
     }
-    return runDesignedPrint(kAnalysisTemplate, QStringLiteral("Анализ плана-меню ") + title,
+    // The title is the analysis window's caption, which names the analysis
+    // and its plan-menu; the file takes it without the quotes.
+    return runDesignedPrint(kAnalysisTemplate, QString(title).remove(QLatin1Char('"')).simplified(),
                             [&](wb::Workbook &book) {
                                 fillShownTable(list, book, title);
                                 return true;

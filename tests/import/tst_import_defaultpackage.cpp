@@ -282,6 +282,8 @@ private slots:
         // The reference lists.
         QVERIFY(count("select count(*) from products") >= 120);
         QCOMPARE(count("select count(*) from products where id_ed_izmer is null or id_ed_izmer = 0"), 0);
+        // Every product names its rounding, which its card asks for on saving.
+        QCOMPARE(count("select count(*) from products where coalesce(rule_okr, 0) = 0"), 0);
         QVERIFY(count("select count(*) from vitamin_quantity") > 0);
         QCOMPARE(count("select count(*) from vitamin_quantity where id_vitamin = 0"), 0);
         QVERIFY(count("select count(*) from SEZON") > 0);

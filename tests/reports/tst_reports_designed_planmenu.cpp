@@ -206,7 +206,8 @@ void TstReportsDesignedPlanMenu::analysisAsListed()
     list.setColumns({"Показатель", "Д3-7"}, {0, 1});
     core::unregisterCommands();
     registerDesignedPrints();
-    const core::CommandCall call{&list, core::AnyKind, {QStringLiteral("Основное")}};
+    const core::CommandCall call{&list, core::AnyKind,
+                                 {QStringLiteral("Анализ плана-меню \"Основное\" на соответствие нормам питания")}};
     QVERIFY(!core::runCommand(core::CommandId::PrintAnalysis, call).toBool());
     QCOMPARE(f.prompts->lastText(), QStringLiteral("Справочник пуст. Печать невозможна."));
     list.addRow({"Белки, г", "52,4 (54)"});
@@ -215,9 +216,11 @@ void TstReportsDesignedPlanMenu::analysisAsListed()
     core::unregisterCommands();
     QString why;
     const std::optional<QList<ReadSheet>> book = reportstest::readBack(
-        wb::documentsFolder(f.folder()) + QStringLiteral("/Анализ плана-меню Основное.xlsx"), &why);
+        wb::documentsFolder(f.folder()) + QStringLiteral("/Анализ плана-меню Основное на соответствие нормам питания.xlsx"),
+        &why);
     QVERIFY2(book, qPrintable(why));
     const ReadSheet &s = book->first();
+    QCOMPARE(s.text("A2"), QStringLiteral("Анализ плана-меню \"Основное\" на соответствие нормам питания"));
     QCOMPARE(s.text("B4"), QStringLiteral("Д3-7"));
     QCOMPARE(s.text("B5"), QStringLiteral("52,4 (54)"));
     QCOMPARE(s.number("B6"), 1750.0);

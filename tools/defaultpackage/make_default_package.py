@@ -204,6 +204,11 @@ def card_composition(card, products, cards_by_name, memo):
 
 # ---------------------------------------------------------------- documents
 
+# Products are rounded to thousandths ("Округлять до"), the rounding that
+# quantities get anyway when a product names no rule.
+ROUNDING_RULE = 4
+
+
 def menu_type_element(menu_name, legal):
     menu = legal['menu_types'][menu_name]
     # Read by position as well as by name: name, grouping, share, season.
@@ -232,6 +237,7 @@ def products_document(reference, products):
             val('time_storage', p['time_storage']), val('time_period', p['time_period']),
             val('schif', '%04d' % number_),
             val('plpris', p['plpris']),
+            val('rule_okr', ROUNDING_RULE),
             val('ename', p['unit']),
             el('products_group', val('pname', p['group'])),
             val('trueVit', False), val('trueLak', False),
@@ -337,7 +343,7 @@ def collection_document(collection, legal, reference, products, cards, cards_by_
                                    val('product_group', p['group']),
                                    *(val(n, p[n]) for n in NUTRIENTS),
                                    val('time_storage', p['time_storage']), val('time_period', p['time_period']),
-                                   val('plpris', p['plpris']),
+                                   val('plpris', p['plpris']), val('rule_okr', ROUNDING_RULE),
                                    *(val(s, q) for s, q in p['vitamins'].items() if q)))
             ingredients.append(el('ingredient', *children))
         recipes.append(el('recipe',
