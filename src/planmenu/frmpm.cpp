@@ -43,6 +43,8 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace planmenu {
 
 namespace {
@@ -236,8 +238,16 @@ frmPM::~frmPM() = default;
 
 QSize frmPM::sizeHint() const
 {
-    // 12810 x 8500 twips at 15 twips a pixel.
-    return {854, 567};
+    // 12810 x 8500 twips at 15 twips a pixel, or as wide as the toolbar with
+    // both list boxes, which the overflow could not show.
+    int width = 854;
+    if (m_toolbar) {
+        int toolbar = m_toolbar->sizeHint().width();
+        if (!m_consumerAction->isVisible())
+            toolbar += m_consumerCombo->minimumWidth() + m_toolbar->layout()->spacing();
+        width = std::max(width, toolbar + (layout() ? 2 * layout()->contentsMargins().left() : 0));
+    }
+    return {width, 567};
 }
 
 void frmPM::buildToolbar()

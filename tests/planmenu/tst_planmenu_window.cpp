@@ -21,6 +21,8 @@ class TestPlanWindow : public QObject {
 private slots:
     void switchesViews();
     void menuChoiceFitsTheToolbar();
+    void ownSizeHoldsBothBoxes_data();
+    void ownSizeHoldsBothBoxes();
 };
 
 void TestPlanWindow::switchesViews()
@@ -79,6 +81,39 @@ void TestPlanWindow::menuChoiceFitsTheToolbar()
     w.Toolbar1_ButtonClick("keyTable");
     QVERIFY(boxVisible("Выберите тип меню"));
     QCOMPARE(w.buttonAction("keyTable")->toolTip(), QStringLiteral("Режим таблицы"));
+    w.close();
+}
+
+// A window opened at its own size, from either view, has room for both
+// boxes in the tablet view.
+void TestPlanWindow::ownSizeHoldsBothBoxes_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::newRow("opened as a table") << "1";
+    QTest::newRow("opened as a tablet") << "0";
+}
+
+void TestPlanWindow::ownSizeHoldsBothBoxes()
+{
+    QFETCH(QString, view);
+    plantest::Fixture f;
+    const int menu = f.menuType("Основное", 2);
+    f.days(menu, 2);
+    settings::setValue("User", "DG6", view);
+    frmPM w(f.db.get());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.resize(w.sizeHint());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Toolbar1_ButtonClick("keyMap");
+    QVERIFY(w.controller()->tabletView());
+    int boxes = 0;
+    for (QComboBox *c : w.findChildren<QComboBox *>())
+        if (c->toolTip().startsWith(QStringLiteral("Выберите тип"))) {
+            QVERIFY2(c->isVisible(), qPrintable(c->toolTip()));
+            ++boxes;
+        }
+    QCOMPARE(boxes, 2);
     w.close();
 }
 
