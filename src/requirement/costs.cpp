@@ -216,4 +216,11 @@ double RequirementWindowTotal(dao::Database &db, int dayMenuId, int workId, int 
     return dao::roundHalfEven(total, options.roundingDigits);
 }
 
+QVariant plannedCostPerPerson(dao::Database &db, int typeId, const QDate &day)
+{
+    return db.scalar(QStringLiteral("SELECT stoim FROM PLSTOIM WHERE id_type_eating = ? AND substr(pldate, 1, 10) <= ? "
+                                    "ORDER BY pldate DESC, IDPLS DESC LIMIT 1"),
+                     {typeId, day.toString(Qt::ISODate)});
+}
+
 }  // namespace requirement

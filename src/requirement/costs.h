@@ -8,6 +8,7 @@
 #include "core/options.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QVariant>
 
 #include <optional>
 
@@ -45,6 +46,10 @@ double lastDeliveryCost(dao::Database &db, costing::ReceiptPriceBook &prices, co
 // day menu, marked up when the markup is on, rounded to the rounding digits.
 double ComputeRequirementTotal(dao::Database &db, int dayMenuId, int workId, int storageId,
                                const core::ProgramOptions &options);
+
+// The fixed planned cost of one consumer of the type on the day (the latest
+// `PLSTOIM` entry on or before it; Null when there is none or it is empty).
+QVariant plannedCostPerPerson(dao::Database &db, int typeId, const QDate &day);
 
 // The cost of one consumer's portions of the saved menu-requirement for the
 // consumer type, by the day menu's price mode (`day_menu`.`filtr`): last

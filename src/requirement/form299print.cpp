@@ -265,9 +265,7 @@ void Form299::writeConsumerTypes()
         for (int c : {11, 13, 15, 17, 19, 7})
             sh.merge(wb::Range(r, c, r, c + 1));
         const double cost = ComputePrintCost(db, typeId, day, job.requirementId, job.dayMenuId, options);
-        const QVariant planned = db.scalar(QStringLiteral("SELECT stoim FROM PLSTOIM WHERE id_type_eating = ? "
-                                                          "AND substr(pldate, 1, 10) <= ? ORDER BY pldate DESC LIMIT 1"),
-                                           {typeId, day.toString(Qt::ISODate)});
+        const QVariant planned = plannedCostPerPerson(db, typeId, day);
         putNumber(sh, r, 13, dao::roundHalfEven(number(planned), digits), size);
         core::setStatusText(Progress + QStringLiteral("3%"));
         putNumber(sh, r, 17, dao::roundHalfEven(cost, digits), size);

@@ -293,10 +293,7 @@ void OkudPrint::writeConsumerTypes()
         sh.setText(r, 3, type.name);
         sh.setHorizontalAlignment(Range(r, 3), wb::HAlign::Left);
         sh.setFontSize(Range(r, 3), size);
-        const double planned =
-            number(db.scalar(QStringLiteral("SELECT stoim FROM PLSTOIM WHERE id_type_eating = ? AND "
-                                            "substr(pldate, 1, 10) <= ? ORDER BY pldate DESC, IDPLS DESC LIMIT 1"),
-                             {type.id, day.toString(Qt::ISODate)}));
+        const double planned = number(plannedCostPerPerson(db, type.id, day));
         putNumber(sh, r, 8, dao::roundHalfEven(planned, digits), size);
         putNumber(sh, r, 10, double(qint64(number(types.value(2)))), size);
         sh.setFontSize(Range(r, 13), size);

@@ -177,9 +177,7 @@ ConsumerBlock writeConsumerBlock(dao::Database &db, wb::Sheet &sh, const PrintJo
         sums[1] << QStringLiteral("R10C%1").arg(c);
         sums[2] << QStringLiteral("R13C%1").arg(c);
         const double cost = ComputePrintCost(db, typeId, day, job.requirementId, job.dayMenuId, options);
-        const QVariant planned = db.scalar(QStringLiteral("SELECT stoim FROM PLSTOIM WHERE id_type_eating = ? "
-                                                          "AND substr(pldate, 1, 10) <= ? ORDER BY pldate DESC LIMIT 1"),
-                                           {typeId, day.toString(Qt::ISODate)});
+        const QVariant planned = plannedCostPerPerson(db, typeId, day);
         const double p = number(planned);
         sh.setNumber(10, c, rounded(p));
         core::setStatusText(Progress + QStringLiteral("3%"));
