@@ -24,14 +24,17 @@ void status(const QString &text)
     core::setStatusText(text);
 }
 
-// A count of the day menu's consumer rows; 0 when it cannot be read.
-int countOrZero(dao::Database &db, const QString &sql, int dayMenuId)
+// A count of the day menu's consumer rows. Throws dao::Error when it cannot be read.
+int countOf(dao::Database &db, const QString &sql, int dayMenuId)
 {
-    try {
-        return db.scalar(sql, {dayMenuId}).toInt();
-    } catch (const dao::Error &) {
-        return 0;
-    }
+    return db.scalar(sql, {dayMenuId}).toInt();
+}
+
+// Nothing half-made is kept or shown; the user learns why.
+void reportFailure(const dao::Error &e)
+{
+    prompts::critical(QStringLiteral("Не удалось сформировать печатную форму меню-требования: ") + e.message());
+    status(QStringLiteral("Печатная форма меню-требования не выполнена."));
 }
 
 }  // namespace
@@ -77,10 +80,11 @@ wb::SaveResult printRequirement(dao::Database &db, PrintForm form, const PrintJo
     PrintJob work = job;
     if (form == PrintForm::Form299) {
         // Planned card prices do not apply to the issue of products.
-        work.priceMode = 0;
         try {
             work.priceMode = db.scalar(QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?"), {job.dayMenuId}).toInt();
-        } catch (const dao::Error &) {
+        } catch (const dao::Error &e) {
+            reportFailure(e);
+            return result;
         }
         if (work.priceMode == 2) {
             prompts::information(QStringLiteral(
@@ -104,22 +108,30 @@ wb::SaveResult printRequirement(dao::Database &db, PrintForm form, const PrintJo
     }
 
     // Someone to feed.
-    if (countOrZero(db, QStringLiteral("SELECT count(t.id) FROM quantity_eating AS q JOIN day_menu_point AS d "
+    QDate day;
+    try {
+        if (countOf(db, QStringLiteral("SELECT count(t.id) FROM quantity_eating AS q JOIN day_menu_point AS d "
                                        "ON d.id = q.id_day_menu_point JOIN type_eating AS t "
                                        "ON t.id = q.id_type_eating WHERE d.id_day_menu = ? AND q.quantity > 0"),
                     job.dayMenuId)
-        == 0) {
-        prompts::message(QStringLiteral("Печать невозможна! Нет активных типов довольствующихся!"), prompts::Icon::Warning);
-        return result;
-    }
-
-    if (stateForm
-        && countOrZero(db, QStringLiteral("SELECT count(q.id) FROM quantity_eating AS q JOIN day_menu_point AS d "
+            == 0) {
+            prompts::message(QStringLiteral("Печать невозможна! Нет активных типов довольствующихся!"),
+                             prompts::Icon::Warning);
+            return result;
+        }
+        if (stateForm
+            && countOf(db, QStringLiteral("SELECT count(q.id) FROM quantity_eating AS q JOIN day_menu_point AS d "
                                           "ON d.id = q.id_day_menu_point WHERE d.id_day_menu = ? AND q.quantity > 0"),
                        job.dayMenuId)
-               == 0) {
-        prompts::message(QStringLiteral("Невозможно сформировать меню-требование! Укажите количество довольствующихся!"),
-                         prompts::Icon::Warning);
+                   == 0) {
+            prompts::message(
+                QStringLiteral("Невозможно сформировать меню-требование! Укажите количество довольствующихся!"),
+                prompts::Icon::Warning);
+            return result;
+        }
+        day = db.scalar(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?"), {job.dayMenuId}).toDate();
+    } catch (const dao::Error &e) {
+        reportFailure(e);
         return result;
     }
 
@@ -130,7 +142,6 @@ wb::SaveResult printRequirement(dao::Database &db, PrintForm form, const PrintJo
     if (!book->selectSheet(QStringLiteral("Лист1")))
         book->activeSheet();
 
-    const QDate day = db.scalar(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?"), {job.dayMenuId}).toDate();
     try {
         switch (form) {
         case PrintForm::Standard:
@@ -149,9 +160,7 @@ wb::SaveResult printRequirement(dao::Database &db, PrintForm form, const PrintJo
             return result;
         }
     } catch (const dao::Error &e) {
-        // Nothing half-made is kept or shown.
-        prompts::critical(QStringLiteral("Не удалось сформировать печатную форму меню-требования: ") + e.message());
-        status(QStringLiteral("Печатная форма меню-требования не выполнена."));
+        reportFailure(e);
         return result;
     }
     status(Progress + QStringLiteral("100%"));

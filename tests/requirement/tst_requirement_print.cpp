@@ -347,6 +347,15 @@ private slots:
         db->execute("UPDATE quantity_eating SET quantity = 0");
         QVERIFY(!requirement::printRequirement(*db, PrintForm::Standard, job, options, noOpen).saved);
         QCOMPARE(prompts->lastText(), QStringLiteral("Печать невозможна! Нет активных типов довольствующихся!"));
+
+        // A check that cannot be read is reported as such, not as nobody to feed.
+        db->execute("DROP TABLE quantity_eating");
+        for (PrintForm form : {PrintForm::Standard, PrintForm::Form299}) {
+            QVERIFY(!requirement::printRequirement(*db, form, job, options, noOpen).saved);
+            QVERIFY2(prompts->lastText().startsWith(
+                         QStringLiteral("Не удалось сформировать печатную форму меню-требования: ")),
+                     qPrintable(prompts->lastText()));
+        }
     }
 };
 
