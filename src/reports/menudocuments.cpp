@@ -193,7 +193,7 @@ void fillMenuForm(dao::Database &db, wb::Workbook &book, int dayMenuId, int work
         for (int t = 0; t < types.size(); ++t) {
             if (!perPortion[i].byType.contains(types[t].id))
                 continue;
-            putNumber(sh, r, 3 + 2 * t, perPortion[i].byType.value(types[t].id), 1);
+            putNumber(sh, r, 3 + 2 * t, perPortion[i].byType.value(types[t].id), 3);
             putNumber(sh, r, 4 + 2 * t, all.value(i).byType.value(types[t].id), 3);
         }
     }

@@ -58,15 +58,17 @@ class TstReportsDesignedMenuDocs : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
+    void init()
     {
-        if (reportstest::pythonWithOpenpyxl().isEmpty())
+        const QString test = QString::fromLatin1(QTest::currentTestFunction());
+        if (test != QLatin1String("menuFormKeepsFractionalGrams") && reportstest::pythonWithOpenpyxl().isEmpty())
             QSKIP("python3 with openpyxl is not installed");
     }
     void issueRequirement();
     void menuForm_data();
     void menuForm();
     void menuForParents();
+    void menuFormKeepsFractionalGrams();
 };
 
 // Quantities for all portions per consumer type and in total; the lines of
@@ -136,6 +138,27 @@ void TstReportsDesignedMenuDocs::menuForParents()
     QVERIFY(s);
     QCOMPARE(s->text(at(2, kMenuDocumentFirstRow)), QStringLiteral("Пюре картофельное"));
     QCOMPARE(s->number(at(4, kMenuDocumentFirstRow)), 14.4);
+}
+
+// Grams of a portion such as 6.25 or 21.334 are printed as the lines hold
+// them, not cut to one decimal.
+void TstReportsDesignedMenuDocs::menuFormKeepsFractionalGrams()
+{
+    Fixture f;
+    Kitchen k(f);
+    menuWithWorkingCopy(f);
+    f.exec("UPDATE menutr_point1 SET kol = 6.25, kolN = 21.334 WHERE IDM1 = 7 AND id_product = 2 AND id_type_eating = 1");
+    for (const bool gross : {true, false}) {
+        wb::Workbook book = wb::Workbook::blank();
+        fillMenuForm(*f.db, book, 3, 7, gross);
+        const wb::Sheet &sh = book.sheet(0);
+        int carrot = 0;
+        for (int r = kMenuDocumentFirstRow; r < 40 && carrot == 0; ++r)
+            if (sh.text(r, 2) == QStringLiteral("Морковь"))
+                carrot = r;
+        QVERIFY(carrot > 0);
+        QCOMPARE(sh.value(carrot, 3).toDouble(), gross ? 6.25 : 21.334);
+    }
 }
 
 QTEST_MAIN(TstReportsDesignedMenuDocs)
