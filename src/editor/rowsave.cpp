@@ -779,7 +779,7 @@ void SaveRun::closingSteps()
         const int all = checked(1) ? 1 : checked(2) ? 2 : 3;
         if (k == kind::PrintOptions)
             db.execute(QStringLiteral("update INF set allPrint = ?, vloj = ?, genVloj = ?, \"out\" = ? where IDLU = 1"),
-                       {all, checked(8) ? 1 : 0, checked(9) ? 1 : 0, checked(5) ? 1 : 2});
+                       {all, checked(8) ? -1 : 0, checked(9) ? -1 : 0, checked(5) ? 1 : 2});
         else
             db.execute(QStringLiteral("update INF set allPrint = ? where IDLU = 1"), {all});
     }

@@ -962,6 +962,33 @@ private slots:
                  QStringLiteral("7/9/у окна"));
     }
 
+    // The print choices are written to INF; the yes/no ones as -1 and 0.
+    void printOptions_data()
+    {
+        QTest::addColumn<QList<int>>("ticks");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("all, outputs, nested") << QList<int>{3, 6, 8, 9} << QStringLiteral("3/-1/-1/2");
+        QTest::newRow("selected, per 100 g") << QList<int>{1, 5} << QStringLiteral("1/0/0/1");
+    }
+
+    void printOptions()
+    {
+        QFETCH(QList<int>, ticks);
+        QFETCH(QString, stored);
+        editortest::Fixture fx;
+        PromptScript prompts;
+        RowEditorModel m(*fx.db, ctx(kind::PrintOptions, 1));
+        QVERIFY(m.load());
+        for (int i : {1, 2, 3, 5, 6, 8, 9})
+            m.setChecked(i, ticks.contains(i));
+        QCOMPARE(save(fx, m), SaveResult::Saved);
+        QVERIFY(prompts->texts().isEmpty());
+        QCOMPARE(value(fx, QStringLiteral("select allPrint || '/' || vloj || '/' || genVloj || '/' || \"out\" from INF "
+                                          "where IDLU = 1"))
+                     .toString(),
+                 stored);
+    }
+
     // The hand-back: confirmed, the new row's id, DataVersion counting up and
     // starting again after 30000.
     void handBack_data()
