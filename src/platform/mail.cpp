@@ -58,10 +58,40 @@ bool send(const Server &s, const QString &password, const QByteArray &message, Q
     pass.fill('\0');
     if (rc != CURLE_OK) {
         if (error)
-            *error = QString::fromUtf8(curl_easy_strerror(rc));
+            *error = failureText(int(rc));
         return false;
     }
     return true;
+}
+
+QString failureText(int curlCode)
+{
+    switch (curlCode) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QStringLiteral("почтовый сервер не найден. Проверьте имя сервера и подключение к интернету.");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("нет соединения с почтовым сервером.");
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("почтовый сервер не ответил вовремя.");
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("почтовый сервер не принял учетную запись или пароль.");
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("не удалось установить защищенное соединение с почтовым сервером.");
+    case CURLE_URL_MALFORMAT:
+        return QStringLiteral("имя почтового сервера указано неверно.");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("соединение с почтовым сервером прервано.");
+    case CURLE_FILESIZE_EXCEEDED:
+        return QStringLiteral("почтовый сервер не принял письмо такого размера.");
+    default:
+        return QStringLiteral("ошибка почтового модуля (код %1).").arg(curlCode);
+    }
 }
 
 }  // namespace mail

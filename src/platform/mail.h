@@ -19,4 +19,7 @@ struct Server {
 // the reason in error.
 bool send(const Server &server, const QString &password, const QByteArray &message, QString *error);
 
+// The reason of a failed send as the user reads it, from the libcurl code.
+QString failureText(int curlCode);
+
 }  // namespace mail
