@@ -308,6 +308,8 @@ std::optional<editor::EditorContext> DocumentController::lineEditorContext(LineC
     if (!selected.isEmpty())
         ctx.selectedLineId = cellNumber(selected.value(m_kind == doc::DayMenu ? n - 1 : n - 2)).value_or(0);
     if (m_kind == doc::DayMenu) {
+        // The line belongs to the menu open here, not to the one last worked with.
+        ctx.dayMenuId = m_documentId;
         ctx.dayMenuTitle = core::LookupValue(m_db, QStringLiteral("SELECT idd_tm FROM day_menu WHERE id = ?"),
                                              QStringLiteral("idd_tm"), {m_documentId})
                                .toString();

@@ -30,6 +30,8 @@ private slots:
     void postingExpenseRefusesNewLines();
     void dayMenuEditorCostingDate_data();
     void dayMenuEditorCostingDate();
+    void dayMenuLineGoesToOpenMenu_data();
+    void dayMenuLineGoesToOpenMenu();
 };
 
 namespace {
@@ -301,6 +303,33 @@ void TstWarehouseLines::dayMenuEditorCostingDate()
         QCOMPARE(editor::EditorContext::fromState().updateSumMode, onDocumentDate);
         QCOMPARE(core::EditingContext::fromState().updateSumMode, onDocumentDate);
     }
+}
+
+void TstWarehouseLines::dayMenuLineGoesToOpenMenu_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::newRow("stored menu") << false;
+    QTest::newRow("fresh copy") << true;
+}
+
+// A line added to a day menu belongs to the menu open in the window, whatever
+// day menu the program last worked with.
+void TstWarehouseLines::dayMenuLineGoesToOpenMenu()
+{
+    QFETCH(bool, copy);
+    Fixture f;
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 2)");
+    f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm, sum, filtr) VALUES "
+           "(5, '3', '2024-03-01', 0, 1, '1*1', 0, 0), (6, '4', '2024-03-02', -1, 1, '1*1', 0, 0)");
+    core::state().CurrentDayMenuId = 6;
+    auto c = f.open(doc::DayMenu, 5, copy);
+    QVERIFY(c);
+    if (copy)
+        f.expect(A::Ok);  // the copy is saved before its first line
+    const auto ctx = c->lineEditorContext(LineCommand::Add, -1);
+    QVERIFY(ctx);
+    QVERIFY(c->documentId() > 0 && c->documentId() != 6);
+    QCOMPARE(ctx->dayMenuId, c->documentId());
 }
 
 QTEST_MAIN(TstWarehouseLines)
