@@ -775,10 +775,13 @@ void FrmMain::fileOpen()
 
 void FrmMain::fileSaveCopy()
 {
-    const QString path = choose(true, QStringLiteral("Сохранение копии базы данных"),
-                                programfolder::subfolder(QStringLiteral("Архив")), this);
+    QString path = choose(true, QStringLiteral("Сохранение копии базы данных"),
+                          programfolder::subfolder(QStringLiteral("Архив")), this);
     if (path.isEmpty())
         return;
+    // Without its extension the copy would not be listed when a copy is restored.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".db");
     if (QFileInfo::exists(path)
         && !prompts::yesNo(QStringLiteral("Файл \"") + QDir::toNativeSeparators(path)
                                + QStringLiteral("\" уже существует. Заменить его?"),

@@ -80,6 +80,7 @@ private slots:
     void protocolIgnoresMissingOperation();
     void commandWithoutTargetSaysSo();
     void registeredCommandRuns();
+    void savedCopyIsADatabaseFile();
     void itemsReachTheirRegisteredCommand_data();
     void itemsReachTheirRegisteredCommand();
     void everyItemHasWorkOrSaysItIsUnavailable();
@@ -298,6 +299,23 @@ void TestShellMainWindow::registeredCommandRuns()
     w.runCommandByName(QStringLiteral("keyPlAnPov"));  // the toolbar key runs the menu command
     QVERIFY(core::runMainWindowCommand(QStringLiteral("mnuUchr")));  // a module runs a menu item by name
     QCOMPARE(ran, (QStringList{QStringLiteral("repeats"), QStringLiteral("editor 34 1")}));
+}
+
+// A copy saved under a name without extension gets ".db", so the restore
+// and open dialogs list it.
+void TestShellMainWindow::savedCopyIsADatabaseFile()
+{
+    shelltest::makeFixture(m_dbPath);
+    shelltest::openAsCurrent(m_dbPath);
+    shell::FrmMain w;
+    const QString typed = m_env->filePath(QStringLiteral("copy1"));
+    shell::FrmMain::setFileChooser([&typed](bool save, const QString &, const QString &) {
+        return save ? typed : QString();
+    });
+    w.runCommandByName(QStringLiteral("mnuFileSaveAs"));
+    shell::FrmMain::setFileChooser({});
+    QVERIFY(QFileInfo::exists(typed + QStringLiteral(".db")));
+    QVERIFY(!QFileInfo::exists(typed));
 }
 
 // The menu items and toolbar keys that modules serve through the command
