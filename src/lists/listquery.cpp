@@ -305,9 +305,10 @@ std::optional<KindQuery> mainQuery(const MainListRequest &req)
                                "vr.quantity_vita AS quantity_vita, vr.qv AS qv, " +
                                shortTimeSql("vr.time1") + " AS time11, " + shortTimeSql("vr.time2") +
                                " AS time22, vr.notes AS notes, vr.id AS id FROM vitamin_report AS vr ";
+        // An entry typed in without the preparation flag is a vitamin entry.
         const QString sql = "SELECT " + common.arg("v.shname") +
                             "JOIN vitamin AS v ON v.id = vr.id_vitamin JOIN card_recipes AS c ON c.id = vr.id_cards_recipes "
-                            "WHERE vr.vdate >= ? AND vr.vdate < ? AND vr.PRO = 0 UNION ALL SELECT " +
+                            "WHERE vr.vdate >= ? AND vr.vdate < ? AND coalesce(vr.PRO, 0) = 0 UNION ALL SELECT " +
                             common.arg("p.pname") +
                             "JOIN products AS p ON p.id = vr.id_vitamin JOIN card_recipes AS c ON c.id = vr.id_cards_recipes "
                             "WHERE vr.vdate >= ? AND vr.vdate < ? AND vr.PRO = -1";

@@ -260,6 +260,34 @@ private slots:
         QCOMPARE(rowsText(load(*f.db, kind::PhysiologicalNorms, std::nullopt)), QStringList{"Д|54||||45||3"});
     }
 
+    // An entry typed into the vitamin journal carries no preparation flag; it
+    // reads as a vitamin and is listed, as the preparation rows are.
+    void vitaminJournalRows_data()
+    {
+        QTest::addColumn<QString>("pro");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("typed in, no flag") << "NULL" << "C";
+        QTest::newRow("vitamin") << "0" << "C";
+        QTest::newRow("preparation") << "-1" << "Аскорбинка";
+    }
+
+    void vitaminJournalRows()
+    {
+        QFETCH(QString, pro);
+        QFETCH(QString, shown);
+        liststest::Fixture f;
+        f.exec("INSERT INTO vitamin (id, vname, shname, ispCard) VALUES (1, 'Витамин C', 'C', -1)");
+        f.exec("INSERT INTO products (id, pname) VALUES (1, 'Аскорбинка')");
+        f.exec("INSERT INTO card_recipes (id, cname) VALUES (5, 'Компот')");
+        f.exec(QStringLiteral("INSERT INTO vitamin_report (id, id_vitamin, id_cards_recipes, vdate, pro, quantity_eatings) "
+                              "VALUES (7, 1, 5, '2024-03-05', %1, 20)").arg(pro));
+        const MainListResult r = load(*f.db, kind::VitaminJournal, std::nullopt, QDate(2024, 3, 1), QDate(2024, 3, 10));
+        QVERIFY(!r.queryFailed);
+        QCOMPARE(r.ids, QList<qlonglong>{7});
+        QVERIFY(r.cells.first().contains(shown));
+        QVERIFY(r.cells.first().contains(QStringLiteral("Компот")));
+    }
+
     void dayMenuTypes()
     {
         liststest::Fixture f;
