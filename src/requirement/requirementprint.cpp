@@ -76,6 +76,12 @@ wb::SaveResult printRequirement(dao::Database &db, PrintForm form, const PrintJo
     wb::SaveResult result;
     if (form == PrintForm::None)
         return result;
+    // The forms print the saved menu-requirement; a new one has nothing saved yet.
+    if (job.requirementId <= 0) {
+        prompts::message(QStringLiteral("Меню-требование еще не сохранено. Сохраните его, затем печатайте."),
+                         prompts::Icon::Warning);
+        return result;
+    }
     const bool stateForm = form == PrintForm::Form299 || form == PrintForm::Okud0504202;
     PrintJob work = job;
     if (form == PrintForm::Form299) {

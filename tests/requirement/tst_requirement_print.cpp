@@ -348,6 +348,14 @@ private slots:
         QVERIFY(!requirement::printRequirement(*db, PrintForm::Standard, job, options, noOpen).saved);
         QCOMPARE(prompts->lastText(), QStringLiteral("Печать невозможна! Нет активных типов довольствующихся!"));
 
+        // A menu-requirement that was never saved has nothing to print.
+        PrintJob unsaved = job;
+        unsaved.requirementId = 0;
+        const int before = QDir(programfolder::subfolder(QStringLiteral("Документы"))).entryList(QDir::Files).size();
+        QVERIFY(!requirement::printRequirement(*db, PrintForm::Cook, unsaved, options, noOpen).saved);
+        QCOMPARE(prompts->lastText(), QStringLiteral("Меню-требование еще не сохранено. Сохраните его, затем печатайте."));
+        QCOMPARE(QDir(programfolder::subfolder(QStringLiteral("Документы"))).entryList(QDir::Files).size(), before);
+
         // A check that cannot be read is reported as such, not as nobody to feed.
         db->execute("DROP TABLE quantity_eating");
         for (PrintForm form : {PrintForm::Standard, PrintForm::Form299}) {
