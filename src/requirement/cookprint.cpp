@@ -53,9 +53,7 @@ wb::Workbook buildCookTemplate()
     print.setColumnWidth(8, 9, 4);
     print.setText(11, 3, QStringLiteral("Учреждение"));
     print.setFontSize(wb::Range(11, 1, 14, 30), 10);
-    print.pageSetup().orientation = wb::PageSetup::Orientation::Landscape;
-    print.pageSetup().fitToPages = true;
-    print.pageSetup().fitHeight = 0;
+    printcells::landscapeOnePageWide(print);
     book.setActiveSheet(0);
     return book;
 }
@@ -251,21 +249,10 @@ private:
     void writeProducts()
     {
         // Type total columns and the grand total column.
-        struct Type {
-            int id;
-            QString name;
-        };
-        QList<Type> types;
-        for (dao::Recordset rs = m_db.snapshot(QStringLiteral("SELECT DISTINCT t.id, t.shname FROM quantity_eating AS q "
-                                                              "JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
-                                                              "JOIN type_eating AS t ON t.id = q.id_type_eating "
-                                                              "WHERE d.id_day_menu = ? AND q.quantity > 0 ORDER BY t.id"),
-                                               {m_job.dayMenuId});
-             !rs.eof(); rs.moveNext())
-            types.append({rs.value(0).toInt(), varText(rs.value(1))});
+        const QList<printcells::ConsumerType> types = printcells::activeConsumerTypes(m_db, m_job.dayMenuId);
         const int n = int(types.size());
         int c = m_code + 1;
-        for (const Type &t : types) {
+        for (const printcells::ConsumerType &t : types) {
             const int top = n > 1 ? 16 : 15;
             m_sh.merge(wb::Range(top, c, 22, c));
             m_sh.setNumberFormat(wb::Range(top, c), QStringLiteral("@"));
@@ -454,12 +441,7 @@ void fillCookRequirement(dao::Database &db, wb::Workbook &book, const PrintJob &
     wb::Sheet *work = book.sheet(QStringLiteral("Лист1"));
     if (!work)
         work = &book.activeSheet();
-    const int typeCount = db.scalar(QStringLiteral("SELECT count(DISTINCT t.id) FROM quantity_eating AS q "
-                                                   "JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
-                                                   "JOIN type_eating AS t ON t.id = q.id_type_eating "
-                                                   "WHERE d.id_day_menu = ? AND q.quantity > 0"),
-                                    {job.dayMenuId})
-                              .toInt();
+    const int typeCount = int(printcells::activeConsumerTypes(db, job.dayMenuId).size());
     core::setStatusText(Progress + QStringLiteral("1%"));
     CookTable table(db, *work, job, options);
     const int L = table.write(typeCount);

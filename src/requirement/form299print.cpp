@@ -114,9 +114,7 @@ wb::Workbook buildForm299Template()
     sh.setWrapText(wb::Range(12, 9, 20, 80), true);
     sh.setRowHeight(13, 16, 15);
 
-    sh.pageSetup().orientation = wb::PageSetup::Orientation::Landscape;
-    sh.pageSetup().fitToPages = true;
-    sh.pageSetup().fitHeight = 0;
+    printcells::landscapeOnePageWide(sh);
     return book;
 }
 
@@ -134,11 +132,6 @@ struct DishColumn {
     QString dishName;
     QString typeName;
     QVariant output;
-};
-
-struct ChildType {
-    int id = 0;
-    QString name;
 };
 
 class Form299 {
@@ -201,7 +194,7 @@ private:
     QDate day;
     int inserted = 0;  // rows inserted by the consumer-type table
     QList<DishColumn> dishes;
-    QList<ChildType> children;
+    QList<printcells::ConsumerType> children;  // the children's types with consumers
     int dailyColumn = 9;  // D: the first column after the dish columns
     int issueColumn = 9;  // D + m
     int lastColumn = 9;
@@ -393,14 +386,7 @@ void Form299::writeIssueColumns()
     core::setStatusText(Progress + QStringLiteral("15%"));
     const int R = headRow();
     const int D = dailyColumn;
-    dao::Recordset rs = db.snapshot(QStringLiteral("SELECT DISTINCT t.shname, t.id FROM quantity_eating AS q "
-                                                   "JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
-                                                   "JOIN type_eating AS t ON t.id = q.id_type_eating "
-                                                   "WHERE coalesce(t.Pes, 0) = 0 AND d.id_day_menu = ? "
-                                                   "AND q.quantity > 0 ORDER BY t.id"),
-                                    {job.dayMenuId});
-    for (; !rs.eof(); rs.moveNext())
-        children.append({rs.value(1).toInt(), varText(rs.value(0))});
+    children = printcells::activeConsumerTypes(db, job.dayMenuId, true);
     const int m = int(children.size());
 
     auto typeColumn = [&](int c, const QString &text, bool bold) {
@@ -429,7 +415,7 @@ void Form299::writeIssueColumns()
     };
 
     int c = D;
-    for (const ChildType &t : children)
+    for (const printcells::ConsumerType &t : children)
         typeColumn(c++, t.name, false);
     if (m > 0)
         sh.merge(wb::Range(R, D, R + 4, c - 1));
@@ -439,7 +425,7 @@ void Form299::writeIssueColumns()
     put(sh, R, c, QStringLiteral("Снятие (-) добавление (+)"), size);
     centred(R, c);
     sh.setBold(wb::Range(R, c), true);
-    for (const ChildType &t : children)
+    for (const printcells::ConsumerType &t : children)
         typeColumn(c++, t.name, true);
     typeColumn(c, QStringLiteral("Всего"), true);
     sh.merge(wb::Range(R, adjustment, R + 4, c));

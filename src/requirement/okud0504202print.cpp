@@ -157,9 +157,7 @@ wb::Workbook buildOkudTemplate()
 
     sh.setFontSize(Range(1, 1, r + 9, 33), 8);
     sh.setFontSize(Range(1, 12), 10);
-    sh.pageSetup().orientation = wb::PageSetup::Orientation::Landscape;
-    sh.pageSetup().fitToPages = true;
-    sh.pageSetup().fitHeight = 0;
+    printcells::landscapeOnePageWide(sh);
     return book;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/dao/dao.h"
 #include "platform/workbook/workbook.h"
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
@@ -24,6 +25,38 @@ inline QString varText(const QVariant &v)
 inline double number(const QVariant &v)
 {
     return dao::numberValue(v);
+}
+
+// The page of a printed form: landscape, as wide as one page, as long as it takes.
+inline void landscapeOnePageWide(wb::Sheet &sh)
+{
+    sh.pageSetup().orientation = wb::PageSetup::Orientation::Landscape;
+    sh.pageSetup().fitToPages = true;
+    sh.pageSetup().fitHeight = 0;
+}
+
+// A consumer type of the day menu.
+struct ConsumerType {
+    int id = 0;
+    QString name;  // the short name
+};
+
+// The consumer types with consumers in the day menu, by id; without the
+// staff types when only the children's are asked for. Throws dao::Error
+// when they cannot be read.
+inline QList<ConsumerType> activeConsumerTypes(dao::Database &db, int dayMenuId, bool childrenOnly = false)
+{
+    QList<ConsumerType> types;
+    dao::Recordset rs = db.snapshot(QStringLiteral("SELECT DISTINCT t.id, t.shname FROM quantity_eating AS q "
+                                                   "JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
+                                                   "JOIN type_eating AS t ON t.id = q.id_type_eating "
+                                                   "WHERE d.id_day_menu = ? AND q.quantity > 0")
+                                        + (childrenOnly ? QStringLiteral(" AND coalesce(t.Pes, 0) = 0") : QString())
+                                        + QStringLiteral(" ORDER BY t.id"),
+                                    {dayMenuId});
+    for (; !rs.eof(); rs.moveNext())
+        types.append({rs.value(0).toInt(), varText(rs.value(1))});
+    return types;
 }
 
 // A text in the given font size.

@@ -66,9 +66,7 @@ wb::Workbook buildStandardTemplate()
         sh.setWrapText(wb::Range(row, 3), true);
     }
     sh.setFontSize(wb::Range(1, 1, 17, 40), 8);
-    sh.pageSetup().orientation = wb::PageSetup::Orientation::Landscape;
-    sh.pageSetup().fitToPages = true;
-    sh.pageSetup().fitHeight = 0;
+    printcells::landscapeOnePageWide(sh);
     return book;
 }
 
@@ -360,18 +358,7 @@ void writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const cor
     core::setStatusText(Progress + QStringLiteral("15%"));
 
     // Consumer-type total labels and the grand total row.
-    struct Type {
-        int id;
-        QString name;
-    };
-    QList<Type> types;
-    for (dao::Recordset rs = db.snapshot(QStringLiteral("SELECT DISTINCT t.id, t.shname FROM quantity_eating AS q "
-                                                        "JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
-                                                        "JOIN type_eating AS t ON t.id = q.id_type_eating "
-                                                        "WHERE d.id_day_menu = ? AND q.quantity > 0 ORDER BY t.id"),
-                                         {job.dayMenuId});
-         !rs.eof(); rs.moveNext())
-        types.append({rs.value(0).toInt(), varText(rs.value(1))});
+    const QList<printcells::ConsumerType> types = printcells::activeConsumerTypes(db, job.dayMenuId);
     const int T = typeCount;
     const int V = D + T + 1;
     const int I = D + T + 2;
@@ -602,12 +589,7 @@ void fillStandardRequirement(dao::Database &db, wb::Workbook &book, const PrintJ
     dao::Recordset day = db.snapshot(QStringLiteral("SELECT ddate, nom FROM day_menu WHERE id = ?"), {job.dayMenuId});
     const QDate date = day.eof() ? QDate() : day.value(0).toDate();
     writeHeader(db, sh, job.dayMenuId, date, day.eof() ? QVariant() : day.value(1), size);
-    const int typeCount = db.scalar(QStringLiteral("SELECT count(DISTINCT t.id) FROM quantity_eating AS q "
-                                                   "JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
-                                                   "JOIN type_eating AS t ON t.id = q.id_type_eating "
-                                                   "WHERE d.id_day_menu = ? AND q.quantity > 0"),
-                                    {job.dayMenuId})
-                              .toInt();
+    const int typeCount = int(printcells::activeConsumerTypes(db, job.dayMenuId).size());
     core::setStatusText(Progress + QStringLiteral("1%"));
     writeConsumerBlock(db, sh, job, date, options, size);
     writeTable(db, sh, job, options, typeCount, size);
