@@ -1,5 +1,7 @@
 #include "import/impcar.h"
 
+#include "import/packagefiles.h"
+
 #include "core/actionlog.h"
 #include "core/appstate.h"
 #include "core/catalogue.h"
@@ -7,6 +9,7 @@
 #include "core/mainwindow.h"
 #include "platform/programfolder.h"
 #include "import/collectionsupport.h"
+#include "import/packagefiles.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 
@@ -463,13 +466,11 @@ void ImportTechCards(dao::Database &db, const std::function<QString()> &chooseFi
     const QString path = chooseFile ? chooseFile() : QString();
     if (path.isEmpty())
         return;
-    QFile file(path);
     QDomDocument document;
     QString reason;
-    int line = 0;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file, &reason, &line)) {
-        prompts::warning(QStringLiteral("Обнаружены ошибки в формате файла. ") + QString::number(line) + QLatin1Char(' ')
-                         + reason + QStringLiteral(" Файл не был открыт."));
+    int code = 0;
+    if (!loadPackageDocument(path, document, &code, &reason)) {
+        prompts::warning(documentErrorMessage(code, reason));
         return;
     }
     if (document.documentElement().tagName() != QLatin1String("entities")) {

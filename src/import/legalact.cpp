@@ -264,7 +264,8 @@ bool TransitionToCurrentLegalAct(int edition, bool flag, const TransitionAsk &as
 
     // The new act's document in the standard collection's package.
     const QString package = ListCollections(true);
-    if (package.isEmpty() || !Unzip7z(package))
+    const UnpackScope unpacked;
+    if (package.isEmpty() || !Unzip7z(package, QStringLiteral("СанПиН")))
         return failed();
     const QString documentPath = FindPackageXml(QStringLiteral("СанПиН"), core::legalActName(act));
     QDomDocument document;

@@ -15,7 +15,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace import {
 
@@ -51,31 +53,6 @@ bool leavesFolder(const QString &name)
         return true;
     const QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
     return parts.contains(QStringLiteral(".."));
-}
-
-QString unpackMessage(const UnpackResult &r)
-{
-    switch (r.code) {
-    case 0:
-        return {};
-    case 1:
-        return QStringLiteral("При создании ZIP-архива произошла некритическая ошибка. Например, доступ к одному или "
-                              "нескольким файлам был запрещен, поэтому они не были включены в архив");
-    case 2:
-        return QStringLiteral("При создании ZIP-архива произошла критическая ошибка!");
-    case UnpackResult::RefusedName:
-        return QStringLiteral("Пакет не распакован: в архиве есть файл с недопустимым именем \"%1\" "
-                              "(путь вне папки распаковки).")
-            .arg(r.detail);
-    case 7:
-        return QStringLiteral("При создании ZIP-архива произошла ошибка командной строки!");
-    case 8:
-        return QStringLiteral("Недостаточно памяти для создания ZIP-архива. Операция прервана!");
-    case 255:
-        return QStringLiteral("Формирование ZIP-архива прервано пользователем.");
-    default:
-        return QStringLiteral("Неизвестная ошибка при создании ZIP-архива.");
-    }
 }
 
 }  // namespace
@@ -117,72 +94,160 @@ QString decodeEntryName(const QByteArray &raw)
     return out;
 }
 
-UnpackResult unpackArchive(const QString &archivePath, const QString &folder)
+namespace {
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / double(1 << 20), 'f', 0) + QStringLiteral(" МБ");
+}
+
+QString sizeReason(qint64 limit)
+{
+    return QStringLiteral("больше допустимого размера (%1)").arg(megabytes(limit));
+}
+
+QString ratioReason(double limit)
+{
+    return QStringLiteral("сжат более чем в %1 раз").arg(limit, 0, 'f', 0);
+}
+
+}  // namespace
+
+QString unpackMessage(const UnpackResult &r)
+{
+    switch (r.code) {
+    case 0:
+        return {};
+    case 1:
+        return QStringLiteral("При создании ZIP-архива произошла некритическая ошибка. Например, доступ к одному или "
+                              "нескольким файлам был запрещен, поэтому они не были включены в архив");
+    case 2:
+        return QStringLiteral("При создании ZIP-архива произошла критическая ошибка!");
+    case UnpackResult::RefusedName:
+        return QStringLiteral("Пакет не распакован: в архиве есть файл с недопустимым именем \"%1\" "
+                              "(путь вне папки распаковки).")
+            .arg(r.detail);
+    case UnpackResult::TooLarge:
+        return QStringLiteral("Пакет не распакован: файл \"%1\" в архиве %2.").arg(r.detail, r.reason);
+    case 7:
+        return QStringLiteral("При создании ZIP-архива произошла ошибка командной строки!");
+    case 8:
+        return QStringLiteral("Недостаточно памяти для создания ZIP-архива. Операция прервана!")
+            + (r.reason.isEmpty() ? QString() : QLatin1Char(' ') + r.reason);
+    case 255:
+        return QStringLiteral("Формирование ZIP-архива прервано пользователем.");
+    default:
+        return QStringLiteral("Неизвестная ошибка при создании ZIP-архива.");
+    }
+}
+
+UnpackResult unpackArchive(const QString &archivePath, const QString &folder, const QString &nameWord,
+                           const UnpackLimits &limits)
 {
     int error = 0;
     std::unique_ptr<zip_t, ZipCloser> archive(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &error));
     if (!archive)
-        return {2, archivePath};
+        return {2, archivePath, {}};
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
 
-    // Every name is checked before anything is written.
+    // Every name and declared size is checked before anything is written.
     struct Entry {
         zip_uint64_t index;
+        QString name;
         QString fileName;
+        qint64 compressed;
     };
     std::vector<Entry> entries;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *raw = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
         if (!raw)
-            return {2, archivePath};
+            return {2, archivePath, {}};
         const QString name = decodeEntryName(QByteArray(raw));
         if (leavesFolder(name))
-            return {UnpackResult::RefusedName, name};
+            return {UnpackResult::RefusedName, name, {}};
         if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')))
             continue;  // a folder
         const QString fileName = name.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
         if (!core::isSafeEntryName(fileName))
-            return {UnpackResult::RefusedName, name};
-        entries.push_back({zip_uint64_t(i), fileName});
+            return {UnpackResult::RefusedName, name, {}};
+        if (!nameWord.isEmpty() && !fileName.contains(nameWord, Qt::CaseInsensitive))
+            continue;
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) != 0)
+            return {2, name, {}};
+        const qint64 declared = (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0;
+        const qint64 compressed = (stat.valid & ZIP_STAT_COMP_SIZE) ? qint64(stat.comp_size) : 0;
+        if (declared > limits.maxEntryBytes)
+            return {UnpackResult::TooLarge, name, sizeReason(limits.maxEntryBytes)};
+        if (declared > limits.ratioFloor && double(declared) > limits.maxRatio * double(std::max<qint64>(compressed, 1)))
+            return {UnpackResult::TooLarge, name, ratioReason(limits.maxRatio)};
+        entries.push_back({zip_uint64_t(i), name, fileName, compressed});
     }
 
     if (!QDir().mkpath(folder))
-        return {2, folder};
+        return {2, folder, {}};
+    // What this unpack wrote, removed again when it stops half-way.
+    QStringList written;
+    const auto fail = [&written](UnpackResult r) {
+        for (const QString &path : written)
+            QFile::remove(path);
+        return r;
+    };
     QByteArray buffer(1 << 16, Qt::Uninitialized);
+    qint64 total = 0;
     for (const Entry &e : entries) {
         std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(archive.get(), e.index, 0));
         if (!in)
-            return {2, e.fileName};
+            return fail({2, e.name, {}});
         // The unpack folder is scratch space: no flush to disk is waited for.
-        QFile out(QDir(folder).filePath(e.fileName));
+        const QString target = QDir(folder).filePath(e.fileName);
+        QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return {2, e.fileName};
+            return fail({2, e.fileName, {}});
+        written.append(target);
+        qint64 size = 0;
         while (true) {
             const zip_int64_t n = zip_fread(in.get(), buffer.data(), zip_uint64_t(buffer.size()));
             if (n < 0)
-                return {2, e.fileName};
+                return fail({2, e.name, {}});
             if (n == 0)
                 break;
-            if (out.write(buffer.constData(), n) != n) {
-                out.remove();
-                return {8, e.fileName};
-            }
+            size += n;
+            total += n;
+            // The declared size may lie: the bytes actually coming out count.
+            if (size > limits.maxEntryBytes)
+                return fail({UnpackResult::TooLarge, e.name, sizeReason(limits.maxEntryBytes)});
+            if (size > limits.ratioFloor && double(size) > limits.maxRatio * double(std::max<qint64>(e.compressed, 1)))
+                return fail({UnpackResult::TooLarge, e.name, ratioReason(limits.maxRatio)});
+            if (total > limits.maxTotalBytes)
+                return fail({UnpackResult::TooLarge, e.name,
+                             QStringLiteral("вместе с остальными файлами пакета больше допустимого размера (%1)")
+                                 .arg(megabytes(limits.maxTotalBytes))});
+            if (out.write(buffer.constData(), n) != n)
+                return fail({8, e.fileName, out.errorString()});
         }
     }
     return {};
 }
 
-bool Unzip7z(const QString &archivePath)
+void clearUnpackFolder()
+{
+    QDir dir(unpackFolder());
+    if (!dir.exists())
+        return;
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
+        dir.remove(name);
+}
+
+bool Unzip7z(const QString &archivePath, const QString &nameWord)
 {
     const QString folder = unpackFolder();
-    QDir dir(folder);
-    if (!dir.exists()) {
+    if (!QDir(folder).exists())
         QDir().mkpath(folder);
-    } else if (!ListFiles(folder, QStringLiteral(".xml")).isEmpty()) {
-        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
-            dir.remove(name);
-    }
-    const UnpackResult result = unpackArchive(archivePath, folder);
+    else if (!ListFiles(folder, QStringLiteral(".xml")).isEmpty())
+        clearUnpackFolder();
+    const UnpackResult result = unpackArchive(archivePath, folder, nameWord);
     if (result.code != 0) {
         prompts::critical(unpackMessage(result));
         return false;
@@ -193,6 +258,14 @@ bool Unzip7z(const QString &archivePath)
 bool loadPackageDocument(const QString &path, QDomDocument &document, int *errorCode, QString *reason)
 {
     QFile file(path);
+    if (file.size() > kMaxPackageDocumentBytes) {
+        if (errorCode)
+            *errorCode = kDocumentTooLarge;
+        if (reason)
+            *reason = QStringLiteral("Файл \"%1\" слишком велик (больше %2). Файл не был открыт.")
+                          .arg(QFileInfo(path).fileName(), megabytes(kMaxPackageDocumentBytes));
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         if (errorCode)
             *errorCode = -1;
@@ -211,6 +284,14 @@ bool loadPackageDocument(const QString &path, QDomDocument &document, int *error
         return false;
     }
     return true;
+}
+
+QString documentErrorMessage(int errorCode, const QString &reason)
+{
+    if (errorCode == kDocumentTooLarge)
+        return reason;
+    return QStringLiteral("Обнаружены ошибки в формате файла. ") + QString::number(errorCode) + QLatin1Char(' ') + reason
+        + QStringLiteral(" Файл не был открыт.");
 }
 
 namespace {
@@ -254,20 +335,26 @@ QString FindPackageXml(const QString &word, const QString &sanpin)
 
 QString ReadCollectionName(const QString &archivePath, bool second)
 {
-    Unzip7z(archivePath);
+    const UnpackScope scope;
+    if (!Unzip7z(archivePath, QStringLiteral("Сборник")))
+        return {};
     const QString path = FindPackageXml(QStringLiteral("Сборник"), {});
-    if (path.isEmpty())
+    QFile file(path);
+    if (path.isEmpty() || file.size() > kMaxPackageDocumentBytes || !file.open(QIODevice::ReadOnly))
         return {};
-    QDomDocument document;
-    if (!loadPackageDocument(path, document))
+    // Only the head of the document is read: the name stands at its top.
+    QXmlStreamReader reader(&file);
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String("entities"))
         return {};
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("entities"))
+    if (!reader.readNextStartElement())
         return {};
-    QDomElement child = root.firstChildElement();
-    if (second && !child.isNull())
-        child = child.nextSiblingElement();
-    return child.isNull() ? QString() : child.text();
+    if (second) {
+        reader.skipCurrentElement();
+        if (!reader.readNextStartElement())
+            return {};
+    }
+    const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+    return reader.hasError() ? QString() : text;
 }
 
 bool isStandardCollectionName(const QString &name)

@@ -33,8 +33,7 @@ bool openDocument(const QString &path, QDomDocument &document, const QString &wr
     int code = 0;
     QString reason;
     if (!loadPackageDocument(path, document, &code, &reason)) {
-        prompts::warning(QStringLiteral("Обнаружены ошибки в формате файла. ") + QString::number(code)
-                         + QLatin1Char(' ') + reason + QStringLiteral(" Файл не был открыт."));
+        prompts::warning(documentErrorMessage(code, reason));
         return false;
     }
     if (document.documentElement().tagName() != QLatin1String("entities")) {
@@ -145,6 +144,7 @@ void ImportReferencePackage(dao::Database &db, const QString &archivePath, const
         prompts::warning(QStringLiteral("Файл не был найден."));
         return;
     }
+    const UnpackScope unpacked;
     if (!Unzip7z(archivePath))
         return;  // nothing of a refused or unreadable package is loaded
     // The documents are written under one transaction, each in a savepoint

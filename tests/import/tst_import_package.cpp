@@ -140,6 +140,91 @@ private slots:
         QVERIFY(script->records().isEmpty());
     }
 
+    // An entry past a limit stops the unpack: what was written goes, and the
+    // message names the entry.
+    void unpackRefusesEntriesPastTheLimits_data()
+    {
+        QTest::addColumn<qint64>("entryBytes");
+        QTest::addColumn<bool>("compressible");
+        QTest::addColumn<QString>("reason");
+        // The limits of the program itself: a 10 MB run of zeros packs a thousandfold.
+        QTest::newRow("compression ratio") << qint64(10) << true << QStringLiteral("сжат более чем в 100 раз");
+        // Smaller limits for the size: 3 MB of noise against 2 MB allowed.
+        QTest::newRow("size") << qint64(3) << false << QStringLiteral("больше допустимого размера (2 МБ)");
+    }
+    void unpackRefusesEntriesPastTheLimits()
+    {
+        QFETCH(qint64, entryBytes);
+        QFETCH(bool, compressible);
+        QFETCH(QString, reason);
+        PromptScript script;
+        QByteArray big(int(entryBytes << 20), '\0');
+        if (!compressible)
+            for (int i = 0; i < big.size(); ++i)
+                big[i] = char((i * 7919 + (i >> 9) * 104729) % 251);
+        const QString zip = m_env->filePath(QStringLiteral("big.zip"));
+        QVERIFY(writeZip(zip, {{QByteArray("Продукты.xml"), productsDocument()},
+                               {QStringLiteral("папка/Сборник.xml").toUtf8(), big}}));
+        import::UnpackResult result;
+        if (compressible) {
+            QVERIFY(!import::Unzip7z(zip));
+            QCOMPARE(script->lastText(),
+                     QStringLiteral("Пакет не распакован: файл \"папка/Сборник.xml\" в архиве ") + reason + QLatin1Char('.'));
+        } else {
+            import::UnpackLimits limits;
+            limits.maxEntryBytes = qint64(2) << 20;
+            result = import::unpackArchive(zip, import::unpackFolder(), {}, limits);
+            QCOMPARE(result.code, import::UnpackResult::TooLarge);
+            QCOMPARE(result.detail, QStringLiteral("папка/Сборник.xml"));
+            QCOMPARE(result.reason, reason);
+        }
+        // The document unpacked before the refused one is gone too.
+        QVERIFY(import::ListFiles(import::unpackFolder(), QStringLiteral(".xml")).isEmpty());
+    }
+
+    // The start-up search reads only each package's collection document and
+    // leaves nothing unpacked; so does the import of a package.
+    void unpackedDocumentsGoWhenTheWorkEnds()
+    {
+        PromptScript script;
+        const QString folder = examples();
+        // A products document no limit allows: it must not even be looked at.
+        QVERIFY(writeZip(QDir(folder).filePath(QStringLiteral("c.zip")),
+                         {{QByteArray("Продукты.xml"), QByteArray(10 << 20, ' ')},
+                          {QByteArray("Сборник.xml"),
+                           collectionDocument(import::defaultPackageCollectionName(), QStringLiteral("наш"))}}));
+        QCOMPARE(import::ListCollections(true), QDir(folder).filePath(QStringLiteral("c.zip")));
+        QVERIFY(script->records().isEmpty());
+        QVERIFY(QDir(import::unpackFolder()).entryList(QDir::Files).isEmpty());
+
+        dao::Database &d = newDatabase();
+        const QString zip = QDir(folder).filePath(QStringLiteral("p.zip"));
+        QVERIFY(writeZip(zip, fullPackage(QStringLiteral("Сборник"))));
+        import::PackageRun run;
+        run.sanpin.sanpinEdition = 4;
+        int counter = 1;
+        import::ImportReferencePackage(d, zip, kAct4, run, counter);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from products")), 3);
+        QVERIFY(QDir(import::unpackFolder()).entryList(QDir::Files).isEmpty());
+    }
+
+    // A document past the size limit is refused before it is parsed.
+    void oversizedDocumentIsRefusedBeforeParsing()
+    {
+        PromptScript script;
+        dao::Database &d = newDatabase();
+        const QString path = m_env->filePath(QStringLiteral("Продукты.xml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(import::kMaxPackageDocumentBytes + 1));  // sparse: no disk is filled
+        file.close();
+        import::PackageRun run;
+        int counter = 0;
+        QVERIFY(!import::ImportProductsFile(d, path, run, counter));
+        QCOMPARE(script->lastText(), QStringLiteral("Файл \"Продукты.xml\" слишком велик (больше 64 МБ). Файл не был открыт."));
+        QCOMPARE(counter, 0);
+    }
+
     void findsDocumentsByWordAndLegalAct()
     {
         PromptScript script;
