@@ -1,0 +1,157 @@
+#include "appwiring/wiring.h"
+
+#include "cards/frmsprav2.h"
+#include "core/appstate.h"
+#include "core/commands.h"
+#include "core/catalogue.h"
+#include "core/widgets/newdbdialogs.h"
+#include "costing/seasonal.h"
+#include "db/newdatabase.h"
+#include "db/opendatabase.h"
+#include "db/repair.h"
+#include "editor/frmsd1.h"
+#include "import/frmimport.h"
+#include "import/impcar.h"
+#include "import/packageimport.h"
+#include "listcommands/groupcommands.h"
+#include "listcommands/registerlistcommands.h"
+#include "lists/listcommands.h"
+#include "lists/listwindows.h"
+#include "ordering/orderdialogs.h"
+#include "planmenu/analysislaunch.h"
+#include "planmenu/frmpm.h"
+#include "reports/designedprint.h"
+#include "reports/referenceprint.h"
+#include "requirement/posting.h"
+#include "requirement/requirement.h"
+#include "requirement/requirementwindow.h"
+#include "requirement/stockdocuments.h"
+#include "requirement/workingcopy.h"
+#include "shell/dbcommands.h"
+#include "shell/frmlogin.h"
+#include "shell/frmsplash.h"
+#include "warehouse/documentprint.h"
+#include "warehouse/frmpfsch.h"
+#include "warehouse/requirementhooks.h"
+
+namespace appwiring {
+
+namespace {
+
+shell::DatabaseHooks databaseHooks()
+{
+    shell::DatabaseHooks h;
+    h.openAndVerify = [](const QString &path) { return db::OpenAndVerifyDatabase(path, false); };
+    h.createAndFill = [](const QString &path) {
+        return db::CreateAndFillDatabase(path, QDate::currentDate(), QTime::currentTime());
+    };
+    h.checkAndRepair = [](bool quiet, bool skipRecipes) { db::CheckAndRepairDatabase(quiet, skipRecipes); };
+    h.cleanNameLineBreaks = [] { db::CleanNameLineBreaks(); };
+    h.seedSeasonalLosses = [] {
+        if (dao::Database *d = core::state().db())
+            costing::SeedMissingSeasonalLosses(*d);
+    };
+    h.moveToNewDatabase = [](const QString &path) {
+        return db::MoveToNewDatabase(path, QDate::currentDate(), QTime::currentTime());
+    };
+    return h;
+}
+
+}  // namespace
+
+void wireModules()
+{
+    shell::setDatabaseHooks(databaseHooks());
+
+    // The windows a new database asks through: the collection chooser and
+    // the progress of the filling.
+    db::NewDatabaseServices services = db::newDatabaseServices();
+    services.chooseCollection = [](const QStringList &names, const QStringList &tags, int preselected) {
+        return core::CollectionChooser::choose(names, tags, preselected);
+    };
+    services.showProgress = [](const QString &label) { core::showFillingProgress(label); };
+    services.setProgress = [](int value) { core::setFillingProgress(value); };
+    services.hideProgress = [] { core::hideFillingProgress(); };
+    db::installNewDatabaseServices(services);
+    // The package search, the regime dialog and the package import of a new
+    // database, and the switch to a current legal act.
+    import::registerImport();
+    lists::registerListWindows();
+    lists::registerListCommands();
+    reports::registerReports();
+    listcommands::registerGroupCommands();
+    import::registerCardImport();
+    import::registerSpreadsheetImport();
+    editor::registerRowEditor();
+    warehouse::registerWarehouse();
+    requirement::registerRequirement();
+    ordering::registerOrdering();
+    reports::registerDesignedPrints();
+    // The day menu for parents of the document window.
+    warehouse::setDayMenuPrinter([](int dayMenuId, bool withCosts) {
+        core::runCommand(core::CommandId::PrintDayMenu, {dayMenuId, withCosts});
+    });
+    {
+        // The document window reaches the menu-requirements through these.
+        warehouse::RequirementHooks &h = warehouse::requirementHooks();
+        h.recalcBatches = [](dao::Database &db, const QDate &from) {
+            core::AppState &s = core::state();
+            const int skip = s.BatchPosting ? s.CurrentDayMenuId : 0;
+            requirement::RecalcBatches(db, from, skip, core::options(&db));
+            s.BatchPosting = false;
+        };
+        h.updateDocumentSum = [](dao::Database &db, int kind, int documentId) {
+            requirement::UpdateDocumentSum(db, kind, documentId, core::options(&db).roundingDigits);
+        };
+        h.writeOffExpiredStock = [](dao::Database &db) {
+            return requirement::WriteOffExpiredStock(db, QDate::currentDate(), QTime::currentTime(), core::options(&db))
+                .value_or(0);
+        };
+        h.calculateWorkingRequirement = [](dao::Database &db, int dayMenuId) {
+            const requirement::WorkingCopy copy =
+                requirement::calculateWorkingRequirement(db, dayMenuId, core::options(&db));
+            core::state().CurrentDayMenuId = dayMenuId;
+            core::state().RequirementWorkId = copy.workId;
+            core::state().RequirementRecalculated = true;
+            core::state().CurrentRowId = 0;
+        };
+        h.loadWorkingRequirement = [](dao::Database &db, int dayMenuId, int requirementId) {
+            const requirement::WorkingCopy copy = requirement::loadWorkingRequirement(db, dayMenuId, requirementId);
+            core::state().CurrentDayMenuId = dayMenuId;
+            core::state().RequirementWorkId = copy.workId;
+            core::state().RequirementRecalculated = false;
+            core::state().CurrentRowId = requirementId;
+        };
+    }
+    {
+        // The menu-requirement window shows a posting's expense document and the journal.
+        requirement::RequirementWindowHooks &h = requirement::requirementWindowHooks();
+        h.showExpenseDocument = [](int documentId) {
+            if (const auto &show = warehouse::requirementHooks().showDocument)
+                show(core::kind::Expense, documentId);
+        };
+        h.openJournal = [] {
+            if (const auto &open = warehouse::requirementHooks().openRequirementJournal)
+                open();
+        };
+    }
+    cards::registerCards();
+    planmenu::registerPlanMenu();
+    // Add, edit, copy, delete and the follow-up documents of the list
+    // windows; after the warehouse, whose document commands they take over.
+    listcommands::registerListCommands();
+    planmenu::registerAnalyses();
+}
+
+core::StartupHooks startupHooks(std::function<void()> showMainWindow)
+{
+    core::StartupHooks hooks;
+    db::installStartupHooks(hooks);
+    hooks.findStandardCollection = [] { import::findStandardCollection(); };
+    hooks.showLogin = [] { return shell::FrmLogin::run(); };
+    hooks.showSplash = [] { shell::FrmSplash::showSplash(); };
+    hooks.showMainWindow = std::move(showMainWindow);
+    return hooks;
+}
+
+}  // namespace appwiring
