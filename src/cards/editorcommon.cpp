@@ -74,11 +74,6 @@ QString saveErrorText(const dao::Error &e)
         + QString::number(e.code()) + QLatin1Char(' ') + e.message();
 }
 
-QString incorrectValueText(const QString &value, const QString &caption)
-{
-    return QStringLiteral("Значение \"%1\" поля \"%2\" не корректно. Измените введенное значение.").arg(value, caption);
-}
-
 QString requiredChoiceText(const QString &caption)
 {
     return QStringLiteral("Необходимо обязательно выбрать строку в списке \"%1\".").arg(caption);

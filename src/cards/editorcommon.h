@@ -3,6 +3,7 @@
 // descriptors' building blocks, the nutrient list (the four nutrients and
 // the vitamins), and the texts of their common messages.
 
+#include "editor/columnvalue.h"
 #include "editor/fielddescriptor.h"
 #include "platform/prompts.h"
 
@@ -28,7 +29,7 @@ QString withoutStars(QString text);
 // "Не найдена копируемая/редактируемая запись..."
 QString recordNotFoundText(bool copy);
 QString saveErrorText(const dao::Error &e);
-QString incorrectValueText(const QString &value, const QString &caption);
+using editor::incorrectValueText;
 QString requiredChoiceText(const QString &caption);
 QString requiredValueText(const QString &caption);
 // The closing question of a changed record: Yes, No or Cancel.

@@ -246,14 +246,7 @@ bool ProductEditorModel::collectValues(QStringList *columns, QVariantList *value
             *out = in;
             return true;
         }
-        QVariant typed = in;
-        if (def->type != dao::FieldType::Text && def->type != dao::FieldType::Memo) {
-            double d = 0;
-            if (!dao::parseNumber(in.toString(), &d))
-                return false;
-            typed = d;
-        }
-        return dao::convertForField(def->type, def->size, typed, out);
+        return editor::columnValue(*def, in, out);
     };
     for (int i = 0; i < m_fields.size(); ++i) {
         const FieldDescriptor &f = m_fields[i];

@@ -4,6 +4,7 @@
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "core/mainwindow.h"
+#include "editor/columnvalue.h"
 #include "editor/fieldsets.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
@@ -348,6 +349,9 @@ void RowEditorModel::buildText(int i)
     if ((kind() == kind::StockLots || kind() == kind::Receipts) && d.column == QLatin1String("sum_NDS"))
         f.enabled = false;
     f.maxLength = d.maxLengthOrList;
+    // A text box takes no more characters than its column holds.
+    if (f.maxLength == 0 && !d.isVitamin())
+        f.maxLength = textColumnLength(m_db, core::TableNames(editedTableKind(kind())), d.column);
 
     bool shareDone = false;
     if (m_ctx.currentRowId < 1) {
@@ -698,6 +702,8 @@ void RowEditorModel::buildMemo(int i)
     FieldState &f = m_state[i];
     f.locked = d.readOnly == 1 || d.controlKind == control::SpinNumber;
     f.maxLength = d.maxLengthOrList;
+    if (f.maxLength == 0)
+        f.maxLength = textColumnLength(m_db, core::TableNames(editedTableKind(kind())), d.column);
     QVariant v;
     if (m_ctx.currentRowId > 0 && storedValue(i, &v))
         f.text = f.tag = v.isNull() ? QString() : core::displayTextOf(v);

@@ -11,6 +11,7 @@
 #include "core/rounding.h"
 #include "costing/composition.h"
 #include "costing/costingoptions.h"
+#include "editor/columnvalue.h"
 #include "editor/fieldsets.h"
 #include "editor/saverun.h"
 #include "lists/listcommands.h"
@@ -48,32 +49,6 @@ QString saveErrorMessage(const dao::Error &e)
 struct StoreFailed {
     dao::Error error;
 };
-
-// The kind whose table holds the edited row.
-int tableKind(int k)
-{
-    switch (k) {
-    case kind::TechCards: return kind::Dishes;
-    case kind::StockLots:
-    case kind::Receipts: return kind::StockLots;
-    case kind::WriteOffs: return kind::WriteOffLines;
-    case kind::Orders: return kind::OrderLines;
-    case kind::DayMenus: return kind::DayMenuLines;
-    default: return k;
-    }
-}
-
-bool isNumberType(dao::FieldType t)
-{
-    switch (t) {
-    case dao::FieldType::Byte:
-    case dao::FieldType::Integer:
-    case dao::FieldType::Long:
-    case dao::FieldType::Single:
-    case dao::FieldType::Double: return true;
-    default: return false;
-    }
-}
 
 QString quotedName(const QString &name)
 {
@@ -135,7 +110,7 @@ SaveResult SaveRun::run()
     }
     // The edited row must still be there to be written.
     if (k != kind::Search && k != kind::RequirementProductLines && k != kind::OutputsByCategory && rowId != 0 && !copy) {
-        const int tk = tableKind(k);
+        const int tk = editedTableKind(k);
         const QString table = core::TableNames(tk);
         if (!table.isEmpty() && k != kind::RequirementDishLines && k != kind::PrintOptions && k != kind::CardPrintOptions
             && count(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(quotedName(table), quotedName(core::IdFields(tk))),
@@ -383,7 +358,7 @@ QList<QPair<QString, QVariant>> SaveRun::fieldValues()
 
 bool SaveRun::storeRow(const QList<QPair<QString, QVariant>> &values)
 {
-    const int tk = tableKind(k);
+    const int tk = editedTableKind(k);
     const QString table = db.tableNameAsStored(core::TableNames(tk));
     const QString key = core::IdFields(tk);
     QStringList columns;
@@ -393,15 +368,14 @@ bool SaveRun::storeRow(const QList<QPair<QString, QVariant>> &values)
         if (!def || column.compare(key, Qt::CaseInsensitive) == 0)
             continue;  // not a field of the table: nothing to store
         QVariant converted;
-        if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()
-                               && def->type != dao::FieldType::Text && def->type != dao::FieldType::Memo))
-            converted = QVariant();
-        else if (double n = 0; value.typeId() == QMetaType::QString && isNumberType(def->type)
-                                 && dao::parseNumber(value.toString(), &n))
-            converted = def->type == dao::FieldType::Single || def->type == dao::FieldType::Double ? QVariant(n)
-                                                                                                   : QVariant(qlonglong(dao::roundHalfEven(n, 0)));
-        else if (!dao::convertForField(def->type, def->size, value, &converted))
-            continue;  // a value the field cannot take keeps what the field had
+        if (!columnValue(*def, value, &converted)) {
+            // A value the field cannot take is refused by the field's name.
+            const int field = fieldOfColumn(column);
+            refuse(incorrectValueText(value.toString().trimmed(),
+                                      field >= 0 ? m.descriptors().at(field).caption : def->name),
+                   field, true);
+            return false;
+        }
         columns << def->name;
         params << converted;
     }
@@ -439,6 +413,19 @@ bool SaveRun::storeRow(const QList<QPair<QString, QVariant>> &values)
         throw StoreFailed{e};
     }
     return true;
+}
+
+int SaveRun::fieldOfColumn(const QString &column) const
+{
+    const FieldDescriptors &d = m.descriptors();
+    for (int i = 0; i < d.size(); ++i)
+        if (d.at(i).column.compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    // A second column written from one field ("brutto2", "quantity1").
+    for (int i = 0; i < d.size(); ++i)
+        if (!d.at(i).column.isEmpty() && column.startsWith(d.at(i).column, Qt::CaseInsensitive))
+            return i;
+    return -1;
 }
 
 // --- Copies for a new consumer type ---------------------------------------------------------
@@ -894,8 +881,9 @@ SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::Program
             return result;
         tx.commit();
     } catch (const StoreFailed &failed) {
+        // The database is ours alone: a refused write is no other user's
+        // doing, and the editor stays editable for the value to be corrected.
         prompts::warning(saveErrorMessage(failed.error));
-        prompts::warning(lockMessage());
         return SaveResult::Refused;
     } catch (const dao::Error &e) {
         prompts::warning(saveErrorMessage(e));

@@ -52,6 +52,8 @@ public:
     SaveResult writePath();
     QList<QPair<QString, QVariant>> fieldValues();
     bool storeRow(const QList<QPair<QString, QVariant>> &values);
+    // The field whose value a column of the row is written from; -1 for none.
+    int fieldOfColumn(const QString &column) const;
     bool copiesForNewConsumerType();
     void followUps();
     SaveResult outputsByCategory();

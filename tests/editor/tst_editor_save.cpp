@@ -6,6 +6,7 @@
 #include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/options.h"
+#include "editor/columnvalue.h"
 #include "editor/roweditormodel.h"
 #include "editor/rowsave.h"
 #include "editorfixture.h"
@@ -857,16 +858,62 @@ private slots:
         QVERIFY(prompts->lastText().startsWith(QStringLiteral("Возникла ошибка при сохранении данных.")));
         QVERIFY(!core::state().DialogResult);
 
-        // The row itself refused by the database: the error, then the lock message.
+        // The row itself refused by the database: the error alone (the
+        // database is no one else's), and the editor stays editable.
         fx.exec(QStringLiteral("create trigger no_units before update on ed_izmer begin select raise(abort, 'нет'); end"));
         PromptScript again;
         RowEditorModel u(*fx.db, ctx(kind::Units, fx.ids.unit));
         QVERIFY(u.load());
         u.setText(1, QStringLiteral("999"));
         QCOMPARE(save(fx, u), SaveResult::Refused);
-        QCOMPARE(again->texts().size(), 2);
+        QCOMPARE(again->texts().size(), 1);
         QVERIFY(again->texts().at(0).startsWith(QStringLiteral("Возникла ошибка при сохранении данных.")));
-        QVERIFY(again->texts().at(1).startsWith(QStringLiteral("Извините, но эта строка")));
+        QVERIFY(!u.isViewOnly());
+    }
+
+    // A value its column cannot take is refused by the field's name, never
+    // dropped while the row is reported saved; text boxes take no more
+    // characters than their columns hold.
+    void valueTheColumnCannotTake_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("maxLength");
+        QTest::newRow("maker") << int(kind::StockLots) << QStringLiteral("Изготовитель") << QString(302, QChar(u'ж'))
+                               << 255;
+        QTest::newRow("safety document") << int(kind::StockLots) << QStringLiteral("Номер документа о безопасности")
+                                         << QString(256, QLatin1Char('7')) << 255;
+        QTest::newRow("sum with VAT") << int(kind::StockLots) << QStringLiteral("Сумма с НДС, руб.")
+                                      << QStringLiteral("abc") << 0;
+        QTest::newRow("product code") << int(kind::Products) << QStringLiteral("Шифр продукта")
+                                      << QString(101, QLatin1Char('1')) << 100;
+        QTest::newRow("shelf life past the column") << int(kind::Products) << QStringLiteral("Срок хранения")
+                                                    << QStringLiteral("99999999999") << 0;
+    }
+    void valueTheColumnCannotTake()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, caption);
+        QFETCH(QString, typed);
+        QFETCH(int, maxLength);
+        editortest::Fixture fx;
+        const int rowId = kind == kind::StockLots ? fx.ids.lot : fx.ids.product;
+        fx.exec(QStringLiteral("update products set time_storage = 5"));
+        PromptScript prompts;
+        RowEditorModel m(*fx.db, ctx(kind, rowId));
+        QVERIFY(m.load());
+        const int field = m.fieldIndexByCaption(caption);
+        QVERIFY(field >= 0);
+        QCOMPARE(m.field(field).maxLength, maxLength);
+        int focused = -1;
+        QObject::connect(&m, &RowEditorModel::focusRequested, [&focused](int i, bool) { focused = i; });
+        m.setText(field, typed);
+        QCOMPARE(save(fx, m), SaveResult::Refused);
+        QCOMPARE(prompts->texts(), QStringList{editor::incorrectValueText(typed, caption)});
+        QCOMPARE(focused, field);
+        QVERIFY(!core::state().DialogResult);
+        QVERIFY(!m.isViewOnly());
     }
 
     // Saving a physiological norm rewrites the norms of the vitamins it
