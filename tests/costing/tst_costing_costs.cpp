@@ -249,17 +249,29 @@ private slots:
         QCOMPARE(script->lastText(), QString("Пересчет выполнен."));
     }
 
-    // Each line's amount is rounded half to even before the sum is taken:
-    // 5.625 and 0.625 make 5.62 + 0.62, where rounding half up gives 6.26 and
-    // rounding only the sum 6.25.
+    // Each line's amount is rounded half to even before the sum is taken, at
+    // planned and at receipt prices alike: 5.625 and 0.625 make 5.62 + 0.62,
+    // where rounding half up gives 6.26 and rounding only the sum 6.25.
+    void linesRoundHalfEvenBeforeTheSum_data()
+    {
+        QTest::addColumn<bool>("receiptPrices");
+        QTest::newRow("planned prices") << false;
+        QTest::newRow("receipt prices") << true;
+    }
+
     void linesRoundHalfEvenBeforeTheSum()
     {
+        QFETCH(bool, receiptPrices);
         product(*db, 5, "Мука", 1, 0.5625);
         product(*db, 6, "Дрожжи", 1, 0.625);
+        receiptLot(*db, 5, "2024-01-10", true, 0.5625, 1);
+        receiptLot(*db, 6, "2024-01-10", true, 0.625, 1);
         card(*db, 45, "Тесто", 2);
         line(*db, 45, 5, 10, 10);
         line(*db, 45, 6, 1, 1);
-        QCOMPARE(costing::DishCostAtPlannedPrices(*db, opts(2), 45, 100, false, march), 6.24);
+        const double cost = receiptPrices ? costing::DishCostAtReceiptPrices(*db, opts(2), 1, 45, 100, march)
+                                          : costing::DishCostAtPlannedPrices(*db, opts(2), 45, 100, false, march);
+        QCOMPARE(cost, 6.24);
     }
 
     // A nested card counts by its line's net weight, not its gross.

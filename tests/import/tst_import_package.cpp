@@ -650,6 +650,10 @@ private slots:
         d->execute(QStringLiteral("insert into type_eating (shname, ename, id_type_menu) values ('Ст.школьники', 'Старшие', 1)"));
         d->execute(QStringLiteral("insert into norms (id_type_eating, gname, norm, id_product) values "
                                   "(1, 'Овощи', 300, 2), (1, 'Колбасные изделия', 10, 3), (1, 'Картофель', 40, 1)"));
+        // A second consumer type with sausages of its own: switched in its turn.
+        d->execute(QStringLiteral("insert into type_eating (shname, ename) values ('Мл. школьники', 'Младшие')"));
+        d->execute(QStringLiteral("insert into norms (id_type_eating, gname, norm, id_product) values "
+                                  "(2, 'Колбасные изделия', 5, 3)"));
         d->execute(QStringLiteral("update INF set NewSanpin = 1"));
         QVERIFY(writeZip(QDir(examples()).filePath(QStringLiteral("p.zip")),
                          fullPackage(import::defaultPackageCollectionName())));
@@ -667,24 +671,30 @@ private slots:
             p.shift = 2;
             return true;
         }));
-        QCOMPARE(offered, QStringList{QStringLiteral("Ст.школьники -> Ст.школьники")});
+        QCOMPARE(offered, (QStringList{QStringLiteral("Ст.школьники -> Ст.школьники"),
+                                       QStringLiteral("Мл. школьники -> Мл. школьники")}));
         d = core::state().db();
         QCOMPARE(d->scalar(QStringLiteral("select NewSanpin from INF")).toInt(), 4);
         QCOMPARE(d->scalar(QStringLiteral("select tupe_dou from INF")).toString(), QStringLiteral("двухсменный"));
         // The vegetables keep their rows under the current name, with the scaled norm of the group.
-        QCOMPARE(count(*d, QStringLiteral("select count(*) from norms where gname like 'Овощи (свежие%' and norm = 140")), 1);
+        QCOMPARE(count(*d, QStringLiteral("select count(*) from norms where id_type_eating = 1 "
+                                          "and gname like 'Овощи (свежие%' and norm = 140")), 1);
         QCOMPARE(count(*d, QStringLiteral("select count(*) from norms where gname = 'Колбасные изделия'")), 0);
-        QCOMPARE(d->scalar(QStringLiteral("select norm from norms where gname = 'Картофель'")).toDouble(), 40.0);
+        QCOMPARE(d->scalar(QStringLiteral("select norm from norms where id_type_eating = 1 and gname = 'Картофель'"))
+                     .toDouble(),
+                 40.0);
         QCOMPARE(d->scalar(QStringLiteral("select sumdolpotr from type_menu")).toDouble(), 50.0);
-        QCOMPARE(count(*d, QStringLiteral("select count(*) from type_eating")), 1);
+        QCOMPARE(count(*d, QStringLiteral("select count(*) from type_eating")), 2);
         QCOMPARE(count(*d, QStringLiteral("select count(*) from replace")), 1);
         const QString log = logText();
         QVERIFY(log.contains(QStringLiteral("Изменена норма для типа: СТ.ШКОЛЬНИКИ в группе ОВОЩИ (СВЕЖИЕ")));
+        // Each type loses its own sausage norms, and only those, as it is switched.
         QVERIFY(log.contains(QStringLiteral("Удалена норма для типа: СТ.ШКОЛЬНИКИ для группы КОЛБАСНЫЕ ИЗДЕЛИЯ")));
+        QVERIFY(log.contains(QStringLiteral("Удалена норма для типа: МЛ. ШКОЛЬНИКИ для группы КОЛБАСНЫЕ ИЗДЕЛИЯ")));
         QVERIFY(log.contains(QStringLiteral("Новая запись")));
         QVERIFY(log.contains(QStringLiteral("Добавлена новая строка")));
         // The potato norm was equal: it is not logged as changed.
-        QVERIFY(!log.contains(QStringLiteral("в группе КАРТОФЕЛЬ")));
+        QVERIFY(!log.contains(QStringLiteral("СТ.ШКОЛЬНИКИ в группе КАРТОФЕЛЬ")));
         QCOMPARE(QDir(programfolder::subfolder(QStringLiteral("Архив"))).entryList(QDir::Files).size(), 2);
 
         // Run again: nothing is deleted any more, so no deletion line.

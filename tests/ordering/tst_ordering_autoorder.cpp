@@ -199,6 +199,7 @@ void TestAutoOrder::comparison_data()
     QTest::addColumn<QList<double>>("needs");
     QTest::addColumn<int>("storage");
     QTest::addColumn<double>("expected");
+    QTest::newRow("stock exactly covers the need") << QList<QList<double>>{{1, 4000, 0}} << QList<double>{4} << 1 << 0.0;
     QTest::newRow("stock lasts the first cycle") << QList<QList<double>>{{1, 10000, 0}} << QList<double>{6, 7} << 1 << 3.0;
     QTest::newRow("stock used up in the first cycle")
         << QList<QList<double>>{{1, 5000, 0}} << QList<double>{8, 7} << 1 << 10.0;
@@ -231,6 +232,8 @@ void TestAutoOrder::comparison()
         ordering::compareWithStock(*db, storage, options());
     }
     QCOMPARE(ordered(*db), expected);
+    // A product its stock covers gets no line at all, not one of 0.
+    QCOMPARE(db->scalar("SELECT count(*) FROM VREM_TAB WHERE NOT quantity > 0").toInt(), 0);
 }
 
 void TestAutoOrder::runWritesOneOrder()
@@ -306,8 +309,8 @@ void TestAutoOrder::runCancelledOrCovered()
     QCOMPARE(db->scalar("SELECT count(*) FROM ZAKAZ").toInt(), 0);
     QVERIFY(prompts->records().isEmpty());
 
-    // Enough stock for both: nothing written, the user is told.
-    lot(*db, 1, 50, 2, 1, "2026-01-01");
+    // Stock that exactly covers both (2 kg and 1 kg): nothing written, the user is told.
+    lot(*db, 1, 3, 2, 1, "2026-01-01");
     hooks.chooseStartDay = [](const ordering::StartDayQuestion &q) -> std::optional<int> { return q.dayIds.first(); };
     QCOMPARE(ordering::АвтоСоставЗаказ(*db, today, options(), hooks), ordering::RunResult::StockSuffices);
     QCOMPARE(prompts->lastText(), QStringLiteral("На указанные дни продуктов на складе достаточное количество. "

@@ -244,35 +244,63 @@ private slots:
                  expected);
     }
 
+    // The cost of one consumer's portions for the prints and the total the
+    // window shows for all 40 consumers, by the day menu's price mode.
     void printCost_data()
     {
         QTest::addColumn<bool>("warehouse");
         QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("price");        // the lot's price per kg
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<QVariant>("dishMarkup");
+        QTest::addColumn<QVariant>("generalMarkup");  // null: the markup is off
         QTest::addColumn<double>("expected");
-        QTest::newRow("card cost 80 per 100 g, output 150 g") << false << 1 << 120.0;
-        QTest::newRow("the same mode with warehouse accounting") << true << 2 << 120.0;
-        QTest::newRow("mode 2 without warehouse accounting") << false << 2 << 0.0;
-        QTest::newRow("planned product prices") << false << 0 << 4.5;  // 150 g at 30 per kg
-        QTest::newRow("last delivery") << true << 0 << 3.0;            // 150 g at 20 per kg
+        QTest::addColumn<double>("windowTotal");
+        const QVariant none;
+        QTest::newRow("card cost 80 per 100 g, output 150 g")
+            << false << 1 << 20.0 << 3 << none << none << 120.0 << 4800.0;
+        QTest::newRow("the same mode with warehouse accounting")
+            << true << 2 << 20.0 << 3 << none << none << 120.0 << 4800.0;
+        QTest::newRow("mode 2 without warehouse accounting") << false << 2 << 20.0 << 3 << none << none << 0.0 << 0.0;
+        // 150 g at 30 per kg.
+        QTest::newRow("planned product prices") << false << 0 << 20.0 << 3 << none << none << 4.5 << 180.0;
+        QTest::newRow("planned product prices, the dish's own markup")
+            << false << 0 << 20.0 << 3 << QVariant(10.0) << QVariant(20.0) << 4.95 << 198.0;
+        QTest::newRow("planned product prices, the general markup")
+            << false << 0 << 20.0 << 3 << none << QVariant(20.0) << 5.4 << 216.0;
+        // 150 g at 20 per kg; 6 kg for all.
+        QTest::newRow("last delivery") << true << 0 << 20.0 << 3 << none << none << 3.0 << 120.0;
+        // 6 kg at 20.003 make 120.018, 150 g 3.00045: money digits.
+        QTest::newRow("last delivery, rounded") << true << 0 << 20.003 << 2 << none << none << 3.0 << 120.02;
     }
 
     void printCost()
     {
         QFETCH(bool, warehouse);
         QFETCH(int, mode);
+        QFETCH(double, price);
+        QFETCH(int, digits);
+        QFETCH(QVariant, dishMarkup);
+        QFETCH(QVariant, generalMarkup);
         QFETCH(double, expected);
+        QFETCH(double, windowTotal);
         auto db = makeDatabase();
         kitchen(*db);
-        db->execute("UPDATE card_recipes SET cost = 80");
+        db->execute("UPDATE card_recipes SET cost = 80, nacenka = ?", {dishMarkup});
         db->execute("UPDATE products SET plpris = 30");
         db->execute("UPDATE output SET output1 = 150");
         db->execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS, rddate) "
-                    "VALUES (1, 10, 0, 20, 2, -1, 1, '2024-03-01')");
+                    "VALUES (1, 10, 0, ?, 2, -1, 1, '2024-03-01')",
+                    {price});
         dayMenu(*db, 1, "2024-03-10", 40, 0);
         db->execute("UPDATE day_menu SET filtr = ?", {mode});
         core::ProgramOptions options = warehouseOptions();
         options.warehouse = warehouse;
+        options.roundingDigits = digits;
+        options.markupOn = !generalMarkup.isNull();
+        options.markupPercent = generalMarkup.toDouble();
         const auto copy = requirement::calculateWorkingRequirement(*db, 1, options);
+        QCOMPARE(requirement::RequirementWindowTotal(*db, 1, copy.workId, 0, options, today), windowTotal);
         requirement::SaveRequest save;
         save.dayMenuId = 1;
         save.workId = copy.workId;

@@ -137,6 +137,39 @@ private slots:
                  QStringLiteral("%1:1:4;%1:2:1;%2:2:3").arg(first).arg(second));
     }
 
+    // The shortage question comes only when a product's stock is below its
+    // need: stock that exactly covers it posts without a question.
+    void shortageQuestion_data()
+    {
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("exactly the need") << 4.0 << false;
+        QTest::newRow("10 g short") << 3.99 << true;
+        QTest::newRow("more than the need") << 4.5 << false;
+    }
+
+    void shortageQuestion()
+    {
+        QFETCH(double, stock);
+        QFETCH(bool, asked);
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchen(*db);
+        dayMenu(*db, 1, "2024-03-10", 40, 0);
+        const int lot = flourLot(*db, "2024-03-01", stock, QVariant());
+        const core::ProgramOptions options = warehouseOptions();
+        const auto copy = requirement::calculateWorkingRequirement(*db, 1, options);
+        requirement::PostingRequest request;
+        request.dayMenuId = 1;
+        request.workId = copy.workId;
+        if (asked)
+            prompts->expect(prompts::Answer::Yes);
+        const auto result = requirement::ВыполнитьРасход(*db, request, options);
+        QVERIFY(result.posted);
+        QCOMPARE(prompts->records().size(), asked ? 1 : 0);
+        QCOMPARE(expenseLines(*db, result.documentId), QStringLiteral("%1:1:4").arg(lot));
+    }
+
     void shortageAsksAndNoLotIsReported()
     {
         PromptScript prompts;

@@ -231,6 +231,10 @@ private slots:
         QVERIFY(db->scalar("SELECT status FROM MENUTR WHERE IDM = ?", {id}).toBool());
         QCOMPARE(db->scalar("SELECT STOIM FROM MENUTR WHERE IDM = ?", {id}).toDouble(), 7.0);
         QVERIFY(db->scalar("SELECT status FROM day_menu WHERE id = 1").toBool());
+        // Its product lines are replaced, never added a second time.
+        dao::Recordset again = db->snapshot("SELECT count(*), sum(kolv) FROM MENUTR_POINT WHERE IDM = ?", {id});
+        QCOMPARE(again.value(0).toInt(), 1);
+        QCOMPARE(again.value(1).toDouble(), 6.0);
 
         // Back to draft: with one other pair the day menu goes to draft too.
         db->execute("UPDATE MENUTR SET status = -1 WHERE IDM = ?", {approvedSibling});
