@@ -8,6 +8,7 @@
 #include "core/widgets/listview.h"
 #include "core/widgets/lookupcombo.h"
 #include "core/widgets/newdbdialogs.h"
+#include "core/widgets/qtprompts.h"
 #include "core/widgets/windows.h"
 #include "platform/dao/dao.h"
 #include "platform/programfolder.h"
@@ -23,6 +24,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QProgressBar>
@@ -96,6 +99,7 @@ private slots:
     void collectionChooserAnswers();
     void regimeDialogKeepsChoicesOnEveryWayOut();
     void fillingProgressWindow();
+    void promptsBelongToTheAskingWindow();
 
 private:
     QComboBox *combo(const QStringList &items);
@@ -658,6 +662,60 @@ void CoreWidgetsTest::fillingProgressWindow()
     QCOMPARE(w->findChild<QProgressBar *>()->value(), 13);
     core::hideFillingProgress();
     QTRY_VERIFY(!core::fillingProgressWindow());
+}
+
+void CoreWidgetsTest::promptsBelongToTheAskingWindow()
+{
+    // A main window holding a child window.
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    auto *child = new QWidget;
+    area->addSubWindow(child)->show();
+    main.show();
+    QApplication::setActiveWindow(&main);
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    area->setActiveSubWindow(area->subWindowList().first());
+    prompts::setParentWindow(&main);
+    QCOMPARE(prompts::ownerWindow(), child);
+
+    // A document open over it as a modal dialog: the question about the
+    // document is owned by the document, which stays under it.
+    QDialog document(&main);
+    document.setWindowModality(Qt::ApplicationModal);
+    document.show();
+    QApplication::setActiveWindow(&document);
+    QVERIFY(QTest::qWaitForWindowActive(&document));
+    QCOMPARE(prompts::ownerWindow(), &document);
+
+    prompts::installQtService();
+    QPointer<QWidget> boxOwner;
+    QString boxText;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        boxOwner = box->parentWidget();
+        boxText = box->text();
+        box->reject();
+    });
+    QCOMPARE(prompts::yesNoCancel(QStringLiteral("Сохранить?")), prompts::Answer::Cancel);
+    QCOMPARE(boxText, QStringLiteral("Сохранить?"));
+    QCOMPARE(boxOwner.data(), &document);
+
+    // An owner that goes while its question is open takes the question with
+    // it: the box counts as closed unanswered.
+    auto *editor = new QDialog(&document);
+    editor->setWindowModality(Qt::ApplicationModal);
+    editor->show();
+    QApplication::setActiveWindow(editor);
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    QTimer::singleShot(0, [editor] { delete editor; });
+    QCOMPARE(prompts::yesNoCancel(QStringLiteral("Пересчитать?")), prompts::Answer::Cancel);
+
+    document.hide();
+    prompts::setParentWindow(nullptr);
+    prompts::install(nullptr);
+    prompts::setDefaultService({});
 }
 
 QTEST_MAIN(CoreWidgetsTest)

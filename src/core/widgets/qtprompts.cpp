@@ -5,6 +5,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QInputDialog>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
@@ -18,6 +20,26 @@ QPointer<QWidget> &parentWindow()
     static QPointer<QWidget> p;
     return p;
 }
+
+}  // namespace
+
+QWidget *ownerWindow()
+{
+    // A modal dialog (a document, an editor) is the one asking while it is open.
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    QWidget *active = QApplication::activeWindow();
+    if (!active)
+        return parentWindow();
+    // In a window holding child windows the active child asks.
+    if (auto *area = active->findChild<QMdiArea *>()) {
+        if (QMdiSubWindow *sub = area->activeSubWindow(); sub && sub->widget())
+            return sub->widget();
+    }
+    return active;
+}
+
+namespace {
 
 // The title a box shows: its own, else the program's name.
 QString titleOr(const QString &title) { return title.isEmpty() ? applicationTitle() : title; }
@@ -38,8 +60,10 @@ class QtService final : public Service {
 public:
     Answer ask(const Prompt &p) override
     {
-        QMessageBox box(toQt(p.icon), titleOr(p.title), p.text,
-                        QMessageBox::NoButton, parentWindow());
+        // Owned by the window that asks; should that window go while the
+        // box is open, the box goes with it and counts as closed unanswered.
+        QPointer<QMessageBox> box =
+            new QMessageBox(toQt(p.icon), titleOr(p.title), p.text, QMessageBox::NoButton, ownerWindow());
         struct Pair { Answer answer; QString caption; QMessageBox::ButtonRole role; };
         std::vector<Pair> buttons;
         switch (p.buttons) {
@@ -60,15 +84,19 @@ public:
         }
         std::vector<std::pair<QAbstractButton *, Answer>> made;
         for (const Pair &b : buttons) {
-            QPushButton *button = box.addButton(b.caption, b.role);
+            QPushButton *button = box->addButton(b.caption, b.role);
             made.emplace_back(button, b.answer);
             if (b.answer == p.defaultAnswer)
-                box.setDefaultButton(button);
+                box->setDefaultButton(button);
         }
-        box.exec();
-        for (const auto &[button, answer] : made)
-            if (box.clickedButton() == button)
-                return answer;
+        box->exec();
+        if (box) {
+            const QAbstractButton *clicked = box->clickedButton();
+            delete box;
+            for (const auto &[button, answer] : made)
+                if (clicked == button)
+                    return answer;
+        }
         // Closed with Esc or the title bar: the least committing answer.
         return closedAnswer(p.buttons);
     }
@@ -76,7 +104,7 @@ public:
     InputResult input(const QString &text, const QString &title, const QString &defaultText, InputMode mode) override
     {
         bool ok = false;
-        const QString value = QInputDialog::getText(parentWindow(), titleOr(title), text,
+        const QString value = QInputDialog::getText(ownerWindow(), titleOr(title), text,
                                                     mode == InputMode::Password ? QLineEdit::Password
                                                                                 : QLineEdit::Normal,
                                                     defaultText, &ok);
@@ -86,7 +114,7 @@ public:
     ChoiceResult choose(const QString &text, const QString &title, const QStringList &items, int current) override
     {
         bool ok = false;
-        const QString value = QInputDialog::getItem(parentWindow(), titleOr(title), text, items, current, false, &ok);
+        const QString value = QInputDialog::getItem(ownerWindow(), titleOr(title), text, items, current, false, &ok);
         const int index = ok ? int(items.indexOf(value)) : -1;
         return {index >= 0, index};
     }

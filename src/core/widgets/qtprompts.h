@@ -9,7 +9,13 @@ namespace prompts {
 // Makes the Qt boxes the default service (and the current one).
 void installQtService();
 
-// The boxes show over this window (the main window); null: no owner.
+// The window a box is owned by when no other window is active (the main
+// window); null: no owner.
 void setParentWindow(QWidget *parent);
+
+// The window that asks, which stays visible under the box: the open modal
+// dialog, else the active child window of the active window, else the
+// active window, else the one set above.
+QWidget *ownerWindow();
 
 }  // namespace prompts
