@@ -58,6 +58,9 @@ QIcon programIcon()
 
 void setUpApplication(QCoreApplication &app)
 {
+    // Date boxes, their calendars and the numbers the toolkit formats speak
+    // Russian whatever the system's locale.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     loadQtTranslations(app);
     if (qobject_cast<QGuiApplication *>(&app))
         QGuiApplication::setWindowIcon(programIcon());

@@ -16,7 +16,8 @@ bool loadQtTranslations(QCoreApplication &app);
 // The program's icon, drawn in the sizes the window system asks for.
 QIcon programIcon();
 
-// Both of the above, once, as the program starts. The program's name is
+// Russian as the default locale and both of the above, once, as the
+// program starts. The program's name is
 // not set as the application's display name: the window system would add
 // it to every caption, which already carries it.
 void setUpApplication(QCoreApplication &app);

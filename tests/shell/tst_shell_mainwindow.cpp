@@ -26,7 +26,9 @@
 #include <QtGui/QCloseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDateEdit>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QPushButton>
@@ -609,6 +611,13 @@ void TestShellMainWindow::qtTextsAreRussianAndTheIconIsTheProgramsOwn()
     shell::setUpApplication(*QCoreApplication::instance());
     QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
     QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+    // Calendars and date boxes are Russian whatever the system's locale.
+    QCalendarWidget calendar;
+    QCOMPARE(calendar.locale().standaloneMonthName(12), QStringLiteral("декабрь"));
+    QCOMPARE(calendar.locale().standaloneDayName(1, QLocale::ShortFormat), QStringLiteral("пн"));
+    QDateEdit date(QDate(2026, 12, 18));
+    date.setDisplayFormat(QStringLiteral("d MMMM yyyy"));
+    QCOMPARE(date.text(), QStringLiteral("18 декабря 2026"));
     QVERIFY(!QApplication::windowIcon().isNull());
     QVERIFY(!QApplication::windowIcon().pixmap(32).isNull());
     // The program's name is not added by the window system to captions that carry it already.
