@@ -226,6 +226,9 @@ void ListController::activate(const QTime &now)
             ctx.OpenCardLinesAfterSave = false;
             fillDetailFor(currentMasterRow());
         }
+        // The row chosen again after the reload is the one the status names.
+        if (m_reloads > reloadsBefore && !m_loadFailed)
+            showFilledStatus();
     } else {
         // A list loaded for other dates than the pickers now show (the stock
         // list moves its date to today after the restored choice has loaded
@@ -406,12 +409,15 @@ void ListController::ref()
         emit scrollToMaster(0);
     }
     m_reloading = false;
+    m_loadFailed = rows.queryFailed;
     if (rows.queryFailed) {
         // An empty list would say "no rows", which is not so.
         const QString text = QStringLiteral("Не удалось загрузить список \"") + caption() + QStringLiteral("\". ")
                              + rows.failure;
         showStatus(QStringLiteral("Список не загружен."));
         prompts::critical(text);
+    } else {
+        showFilledStatus();
     }
     if (m_kind == kind::Dishes || m_kind == kind::Recipes || m_kind == kind::Outputs || m_kind == kind::Norms
         || m_kind == kind::VitaminContents || m_kind == kind::Substitutes || m_kind == kind::StockLots) {
@@ -574,6 +580,14 @@ void ListController::showListStatus(ListSide side)
     const QString text = listStatusText(side);
     if (!text.isEmpty())
         showStatus(text);
+}
+
+void ListController::showFilledStatus()
+{
+    if (m_master->rowCount() == 0)
+        showStatus(QStringLiteral("Всего строк: 0. "));
+    else
+        showListStatus(ListSide::Master);
 }
 
 void ListController::showStatus(const QString &text)
@@ -777,9 +791,14 @@ bool ListController::toolbarButton(const QString &key)
         run(CommandId::EditSelectedRow, {sideValue(side)});
     } else if (key == QLatin1String("keyStoimBl")) {
         if (m_kind == kind::Dishes || m_kind == kind::TechCards) {
+            const QString before = m_lastStatus;
             if (const std::optional<int> category = filterChoice())
                 run(CommandId::RecalcCardCosts, {*category});
+            const QString outcome = m_lastStatus;
             ref();
+            // The recalculation's own word stays in the status bar.
+            if (outcome != before)
+                showStatus(outcome);
         }
     } else if (key == QLatin1String("keyVich")) {
         if (m_kind == kind::Outputs)

@@ -103,6 +103,9 @@ public:
     // empty when the list has no rows or no selected row.
     QString listStatusText(ListSide side) const;
     void showListStatus(ListSide side);
+    // The master list's status after it is filled: the row count of what it
+    // shows, also when it shows none.
+    void showFilledStatus();
     void showStatus(const QString &text);
     QString lastStatus() const { return m_lastStatus; }
 
@@ -196,6 +199,7 @@ private:
     QDate m_loadedEnd;
     std::optional<int> m_loadedFilter;  // the filter entry's item data it was loaded with
     bool m_listLoaded = false;
+    bool m_loadFailed = false;  // the last reload could not read its list
 
     bool m_opened = false;
     bool m_firstActivation = true;

@@ -82,8 +82,6 @@ void sper(ListController &list)
     }
     const CompositionRecalcResult r =
         recalcCompositions(*db, cards, [&](int done) { list.showStatus(recalculatedCardsText(done)); });
-    if (r.recalculated > 0)
-        list.showStatus(recalculatedCardsText(r.recalculated));
     costing::reportCardCycles(*db, r.cycles);
     if (r.failed > 0)
         prompts::warning(QStringLiteral("Не удалось сохранить химический состав технологических карт: ") +
@@ -92,6 +90,9 @@ void sper(ListController &list)
                                     : QStringLiteral("Расчет химического состава завершен. Данные можно посмотреть в "
                                                      "справочнике \"Технологические карты\"."));
     list.ref();
+    // The outcome stays in the status bar over the reloaded list's count.
+    if (r.recalculated > 0)
+        list.showStatus(recalculatedCardsText(r.recalculated));
 }
 
 void ВключитьВитаминыВсе(ListController &list)

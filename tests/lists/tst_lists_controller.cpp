@@ -330,6 +330,39 @@ private slots:
         QCOMPARE(single->listStatusText(ListSide::Master), QStringLiteral("Строка: 1. Всего строк: 3. "));
     }
 
+    // The status bar counts the rows the list shows after every fill, filter
+    // and activation, not those of the list before.
+    void statusCountsTheRowsShown()
+    {
+        liststest::Fixture f;
+        fillReferenceBooks(f);
+        settings::setValue("User", "DG12", "1");
+        auto c = openList(f, kind::Products, nullptr, QTime(10, 0, 0));
+        c->activate(QTime(10, 0, 0));  // the window is shown
+        QCOMPARE(c->lastStatus(), QStringLiteral("Строка: 1. Всего строк: 3. Выделено строк: 1."));
+        c->setFilterIndex(0);  // "Крупы": one product
+        QCOMPARE(c->masterModel()->rowCount(), 1);
+        QCOMPARE(c->lastStatus(), QStringLiteral("Строка: 1. Всего строк: 1. Выделено строк: 1."));
+
+        // Three more rows appear while another window is active; the
+        // activation that reloads counts them, and the row chosen again.
+        c->setFilterIndex(1);
+        c->selectMasterRow(2);
+        c->masterClicked();
+        f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES "
+               "(5, 'Лук', 1, 20), (6, 'Репа', 1, 20), (7, 'Тыква', 1, 20)");
+        c->deactivate();
+        c->activate(QTime(10, 0, 5));
+        QCOMPARE(c->masterModel()->rowCount(), 6);
+        QCOMPARE(c->lastStatus(), QStringLiteral("Строка: 3. Всего строк: 6. Выделено строк: 1."));
+
+        // A list that shows no rows says so.
+        f.exec("DELETE FROM products WHERE id_product_group = 10");
+        c->setFilterIndex(0);
+        QCOMPARE(c->masterModel()->rowCount(), 0);
+        QCOMPARE(c->lastStatus(), QStringLiteral("Всего строк: 0. "));
+    }
+
     void stockListHandsOnTheStorageKey()
     {
         liststest::Fixture f;
