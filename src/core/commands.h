@@ -97,7 +97,7 @@ enum class CommandId {
     FillDetailList,               // (master row): fills or empties the detail list
     PrintNutritionNorms,          // (all consumer types, consumer type id)
     PrintStockBalances,           // (storage id, date)
-    PrintGoodsMovement,           // (storage id, product lot ids)
+    PrintGoodsMovement,           // (storage id, product ids[, date])
     PrintRoomEquipment,           // the technological equipment of the rooms
     PrintTurnoverStatement,       // the turnover statement by products (the report dialog asks its parameters)
     PrintTurnoverByGroups,        // the turnover statement by product groups

@@ -167,8 +167,8 @@ void registerDesignedPrints()
         }
         return QVariant(printStockBalance(*db, storage, date.isValid() ? date : QDate::currentDate()).saved);
     });
-    // (storage id, lot ids): the products of the lots, their movements up to
-    // the day chosen in the list (today without one).
+    // (storage id, product ids[, date]): the movements of those products up to
+    // the date, else the day chosen in the list, else today.
     core::registerCommand(CommandId::PrintGoodsMovement, [](const core::CommandCall &call) {
         dao::Database *db = databaseOf(call);
         if (!db)
@@ -180,12 +180,11 @@ void registerDesignedPrints()
         if (!date.isValid())
             date = QDate::currentDate();
         QList<int> products;
-        for (const QVariant &lot : call.arguments.value(1).toList()) {
-            const int product =
-                db->scalar(QStringLiteral("SELECT id_product FROM storage WHERE id = ?"), {lot.toInt()}).toInt();
-            if (product > 0 && !products.contains(product))
-                products << product;
-        }
+        for (const QVariant &product : call.arguments.value(1).toList())
+            if (product.toInt() > 0 && !products.contains(product.toInt()))
+                products << product.toInt();
+        if (products.isEmpty())
+            return QVariant(false);
         return QVariant(printStockCards(*db, storage, products, QDate(), date,
                                         QStringLiteral("Журнал учета движения товаров ") + storageText(*db, storage) +
                                             QStringLiteral(" по ") + date.toString(kDay))

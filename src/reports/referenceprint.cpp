@@ -6,6 +6,7 @@
 #include "core/options.h"
 #include "costing/vitamins.h"
 #include "lists/listcontroller.h"
+#include "lists/listlayout.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -366,6 +367,15 @@ int fillListSheet(wb::Sheet &sheet, const ListPrintSource &source, dao::Database
             sheet.deleteColumns(7);
         else
             N = 5 + int(vitamins.size());
+    }
+
+    // A journal's sum caption names the main currency, as the list's does;
+    // the template leaves the name out, the database gives it.
+    if (db && isJournalKind(k)) {
+        const QString currency = lists::readLayoutInputs(*db).currency;
+        for (int c = 1; c <= N + R; ++c)
+            if (sheet.text(3, c).trimmed() == QStringLiteral("Сумма,"))
+                sheet.setText(3, c, QStringLiteral("Сумма, ") + currency);
     }
 
     int r = 0;
@@ -780,11 +790,21 @@ PrintOutcome printReferenceBook(const ListPrintSource &source, dao::Database &db
         if (a == Answer::No) {
             runOther(env, core::CommandId::PrintStockBalances, {storage, source.periodStart});
         } else if (a == Answer::Yes) {
-            core::state().PickedId = storage;
-            QVariantList ids;
-            for (int r : rowsToPrint(source.master))
-                ids.append(source.master.rows[r].value(source.master.rows[r].size() - 1).trimmed().toInt());
-            runOther(env, core::CommandId::PrintGoodsMovement, {storage, ids});
+            // The journal covers the selected products only; the list's last
+            // column holds the product id (a product kept in two units has two rows).
+            QVariantList products;
+            for (int r = 0; r < source.master.rows.size(); ++r) {
+                if (!source.master.selected.value(r))
+                    continue;
+                const int product = source.master.rows[r].value(source.master.rows[r].size() - 1).trimmed().toInt();
+                if (product > 0 && !products.contains(product))
+                    products.append(product);
+            }
+            if (products.isEmpty()) {
+                prompts::warning(QStringLiteral("Не выбран ни один продукт. Выделите продукты в списке и повторите печать."));
+                return out;
+            }
+            runOther(env, core::CommandId::PrintGoodsMovement, {storage, products, source.periodStart});
         }
         return out;
     }

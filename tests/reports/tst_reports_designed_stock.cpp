@@ -2,10 +2,13 @@
 // storage on a date, the turnover statement in its three layouts, the stock
 // card; and the commands that ask the report dialog for their parameters.
 #include "core/commands.h"
+#include "core/widgets/listview.h"
 #include "designedfixture.h"
 #include "readback.h"
+#include "lists/listcontroller.h"
 #include "reports/designedprint.h"
 #include "reports/frminput.h"
+#include "reports/referenceprint.h"
 #include "reports/stockstatements.h"
 
 #include <QtCore/QDir>
@@ -40,6 +43,7 @@ private slots:
     void turnoverRefusesAReversedPeriod();
     void stockCard();
     void commandsAskTheirParameters();
+    void goodsMovementOfTheSelectedProducts();
 };
 
 void TstReportsDesignedStock::balanceOnDate_data()
@@ -245,7 +249,7 @@ void TstReportsDesignedStock::commandsAskTheirParameters()
     QCOMPARE(hook.requests()[0].mode, InputMode::TurnoverStatement);
     QCOMPARE(hook.requests()[3].mode, InputMode::ProductTurnover);
     QVERIFY(core::runCommand(CommandId::PrintStockBalances, {Kitchen::Store, QDate(2024, 3, 15)}).toBool());
-    // The lots 1 and 2 (potato and carrot) and the day of the list.
+    // The products 1 and 2 (potato and carrot) and the day of the list.
     QVERIFY(core::runCommand(CommandId::PrintGoodsMovement, {Kitchen::Store, QVariantList{1, 2}, QDate(2024, 3, 15)})
                 .toBool());
     const QStringList files = QDir(f.folder() + "/Документы").entryList(QDir::Files, QDir::Name);
@@ -260,6 +264,46 @@ void TstReportsDesignedStock::commandsAskTheirParameters()
     QCOMPARE(journal->at(0).name, QStringLiteral("Картофель"));
     // From the first receipt up to the day: 100 in, 10 spent, 2 written off.
     QCOMPARE(journal->at(0).number(at(6, kStatementFirstRow + 3)), 88.0);
+    core::unregisterCommands();
+}
+
+// "Печать" in the stock window, answered "Да": the journal holds the products
+// selected in the list, and only those.
+void TstReportsDesignedStock::goodsMovementOfTheSelectedProducts()
+{
+    Fixture f;
+    Kitchen k(f);
+    Kitchen::addMovements(f);
+    // An onion whose lot id (4) is not its product id (3): lot 3 is a potato.
+    f.exec("INSERT INTO products (id, pname, id_ed_izmer) VALUES (3, 'Лук', 1)");
+    f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS, status) VALUES "
+           "(4, 1, 3, 50, 30, 1, 5, 0)");
+    QDir(f.folder()).mkpath(QStringLiteral("Документы"));
+    core::unregisterCommands();
+    registerDesignedPrints();
+    lists::ListController list(core::kind::StockLots, f.db);
+    list.open(QDate(2024, 3, 15));
+    QVERIFY(list.chooseFilterText(QStringLiteral("Основной")));
+    int onion = -1;
+    for (int r = 0; r < list.masterModel()->rowCount(); ++r)
+        if (list.masterModel()->text(r, 0) == QStringLiteral("Лук"))
+            onion = r;
+    QVERIFY2(onion >= 0, "the onion is in stock");
+    list.selectMasterRow(onion);
+
+    PrintEnvironment env;
+    env.programFolder = f.folder();
+    env.opener = [](const QString &) { return true; };
+    env.runCommand = [](core::CommandId id, const QVariantList &arguments) { core::runCommand(id, arguments); };
+    f.prompts->expect(prompts::Answer::Yes);
+    printReferenceBook(listPrintSource(list), *f.db, env);
+    QString why;
+    const std::optional<QList<ReadSheet>> journal = reportstest::readBack(
+        f.folder() + "/Документы/Журнал учета движения товаров Основной по 15.03.2024.xlsx", &why);
+    QVERIFY2(journal, qPrintable(why));
+    QCOMPARE(journal->size(), 1);
+    QCOMPARE(journal->at(0).name, QStringLiteral("Лук"));
+    QCOMPARE(journal->at(0).number(at(6, kStatementFirstRow + 1)), 50.0);
     core::unregisterCommands();
 }
 

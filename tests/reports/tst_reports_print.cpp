@@ -294,6 +294,8 @@ private slots:
                      {"04.03.2026", "9", "Поставщик", "0,5", "", "", "", "3"}};
         rows.selected = {false, false, false};
         ListPrintSource s = source(core::kind::Receipts, 7, rows);
+        f.db->execute("DELETE FROM valuta");
+        f.db->execute("INSERT INTO valuta (namev, shnamev, status) VALUES ('Рубль', 'руб.', -1)");
         s.periodStart = QDate(2026, 3, 1);
         s.periodEnd = QDate(2026, 3, 7);
         const PrintOutcome out = printReferenceBook(s, *f.db, p.env);
@@ -307,6 +309,8 @@ private slots:
         QVERIFY(x.ok);
         QCOMPARE(x.sheetName, printSheetName(core::kind::Receipts));
         QCOMPARE(x.text("A2"), QStringLiteral("01.03.26 - 07.03.2026"));
+        // The default template leaves the currency to the database.
+        QCOMPARE(x.text("E3"), QStringLiteral("Сумма, руб."));
         QCOMPARE(x.number("A6"), 3.0);
         QCOMPARE(x.text("B4"), QStringLiteral("02.03.2026"));
         QVERIFY(x.cells["C4"].isText());
@@ -525,14 +529,25 @@ private slots:
         QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Для того, чтобы распечатать меню-требование")));
         QCOMPARE(p.commands.size(), 1);
 
+        // The goods-movement journal: the products of the selected rows only,
+        // even a single one; with nothing selected, nothing is printed.
         ListPrintSource lots = source(core::kind::StockLots, 3, rowsNamed(3, 3, {0, 2}));
         lots.filterEntries = {{QStringLiteral("Основной"), 7}};
         lots.filterIndex = 0;
         f.prompts->expect(Answer::Yes);
         printReferenceBook(lots, *f.db, p.env);
         QCOMPARE(p.commands.last().first, core::CommandId::PrintGoodsMovement);
-        QCOMPARE(p.commands.last().second, (QVariantList{7, QVariantList{100, 102}}));
-        QCOMPARE(core::state().PickedId, 7);
+        QCOMPARE(p.commands.last().second, (QVariantList{7, QVariantList{100, 102}, lots.periodStart}));
+        lots.master = rowsNamed(3, 3, {1});
+        f.prompts->expect(Answer::Yes);
+        printReferenceBook(lots, *f.db, p.env);
+        QCOMPARE(p.commands.last().second, (QVariantList{7, QVariantList{101}, lots.periodStart}));
+        const qsizetype before = p.commands.size();
+        lots.master = rowsNamed(3, 3);
+        f.prompts->expect(Answer::Yes);
+        printReferenceBook(lots, *f.db, p.env);
+        QCOMPARE(p.commands.size(), before);
+        QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Не выбран ни один продукт")));
     }
 };
 
