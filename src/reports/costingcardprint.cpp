@@ -28,7 +28,8 @@ wb::Workbook buildTemplate()
     sh.setBold(wb::Range(2, 3), true);
     sh.setColumnWidth(1, 5);
     sh.setColumnWidth(2, 36);
-    sh.setColumnWidth(3, 20, 12);
+    sh.setColumnWidth(3, 10);
+    sh.setColumnWidth(4, 20, 12);
     return book;
 }
 
@@ -107,24 +108,38 @@ bool fillCostingCard(dao::Database &db, wb::Workbook &book, const CostingCardReq
     const int head = kCostingFirstLine - 2;
     putHeader(sh, wb::Range(head, 1, head + 1, 1), QStringLiteral("№ п/п"));
     putHeader(sh, wb::Range(head, 2, head + 1, 2), QStringLiteral("Наименование продукта"));
-    putHeader(sh, wb::Range(head, 3, head + 1, 3), QStringLiteral("Цена за 1 кг"));
+    putHeader(sh, wb::Range(head, 3, head + 1, 3), QStringLiteral("Ед. изм."));
+    putHeader(sh, wb::Range(head, 4, head + 1, 4), QStringLiteral("Цена за ед."));
     for (int g = 0; g < groups.size(); ++g) {
-        const int c = 4 + 2 * g;
+        const int c = kCostingFirstGroupColumn + 2 * g;
         putHeader(sh, wb::Range(head, c, head, c + 1), groups[g].caption);
         putHeader(sh, wb::Range(head + 1, c), QStringLiteral("Количество, г"));
         putHeader(sh, wb::Range(head + 1, c + 1), QStringLiteral("Сумма"));
     }
-    const int lastColumn = 3 + 2 * int(groups.size());
+    const int lastColumn = kCostingFirstGroupColumn - 1 + 2 * int(groups.size());
     int r = kCostingFirstLine;
+    bool unpriced = false;
     for (int p = 0; p < products.size(); ++p, ++r) {
         const int id = products[p];
         sh.setNumber(r, 1, p + 1);
-        sh.setText(r, 2, db.scalar(QStringLiteral("SELECT pname FROM products WHERE id = ?"), {id}).toString());
+        dao::Recordset product = db.snapshot(
+            QStringLiteral("SELECT p.pname AS pname, e.ename AS ename, e.koef AS koef FROM products AS p "
+                           "LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer WHERE p.id = ?"),
+            {id});
+        sh.setText(r, 2, product.value(QStringLiteral("pname")).toString());
+        sh.setText(r, 3, product.value(QStringLiteral("ename")).toString());
+        // The price of the product's own unit: a kilogram, a litre, a piece.
+        const double factor = dao::numberValue(product.value(QStringLiteral("koef")));
         const std::optional<double> price = request.plannedPrices
                                                 ? std::optional<double>(engine.plannedPrices().pricePerGram(id))
                                                 : engine.receiptPrices().pricePerGram(id);
-        if (price)
-            putNumber(sh, r, 3, *price * 1000.0, 2);
+        if (price) {
+            putNumber(sh, r, 4, *price * (factor > 0 ? factor : 1.0), 2);
+        } else {
+            // Never delivered before the date: the line counts nothing.
+            sh.setText(r, 4, kNoPrice);
+            unpriced = true;
+        }
         for (int g = 0; g < groups.size(); ++g) {
             const std::vector<costing::PricedLine> &lines = byProduct[g].value(id);
             double grams = 0;
@@ -132,8 +147,8 @@ bool fillCostingCard(dao::Database &db, wb::Workbook &book, const CostingCardReq
                 grams += engine.grossOf(l);
             if (lines.empty())
                 continue;
-            putNumber(sh, r, 4 + 2 * g, grams, 2);
-            putNumber(sh, r, 5 + 2 * g, sumOf(lines), digits);
+            putNumber(sh, r, kCostingFirstGroupColumn + 2 * g, grams, 2);
+            putNumber(sh, r, kCostingFirstGroupColumn + 1 + 2 * g, sumOf(lines), digits);
         }
     }
     if (r > kCostingFirstLine)
@@ -145,13 +160,17 @@ bool fillCostingCard(dao::Database &db, wb::Workbook &book, const CostingCardReq
     sh.setText(totals + 2, 2, QStringLiteral("Цена одной порции"));
     sh.setBold(wb::Range(totals, 2, totals + 2, lastColumn), true);
     for (int g = 0; g < groups.size(); ++g) {
-        const int c = 5 + 2 * g;
+        const int c = kCostingFirstGroupColumn + 1 + 2 * g;
         const double sum = sumOf(all[g]);
         putNumber(sh, totals, c, sum, digits);
         putNumber(sh, totals + 1, c, percent, 2);
         putNumber(sh, totals + 2, c, percent > 0 ? costing::applyMarkup(sum, percent, digits) : sum, digits);
     }
     wb::DrawExcelBorders(sh, wb::Range(totals, 1, totals + 2, lastColumn));
+    if (unpriced)
+        sh.setText(totals + 4, 2,
+                   QStringLiteral("Продукты с пометкой \"") + kNoPrice +
+                       QStringLiteral("\" не поступали на склад до даты карточки: их стоимость в сумму не вошла."));
     costing::reportCardCycles(db, engine.expander().cycles());
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The costing card of a technological card: its products with the quantity,
-// the price of a kilogram and the sum, the total, the markup and the price of
+// the price of the product's unit and the sum, the total, the markup and the price of
 // one portion, per 100 g or for the output of each consumer type, at the
 // receipt prices of a storage on a date or at the planned prices.
 
@@ -22,8 +22,13 @@ struct CostingCardRequest {
     bool plannedPrices = false;
 };
 
-// The first row of the product table (below its header).
+// The first row of the product table (below its header); its columns: the
+// line number, the product, its unit, the price of that unit, then a pair
+// (grams, sum) for each portion from kCostingFirstGroupColumn on.
 inline constexpr int kCostingFirstLine = 9;
+inline constexpr int kCostingFirstGroupColumn = 5;
+// The price cell of a product without a delivery at receipt prices.
+inline const QString kNoPrice = QStringLiteral("нет цены");
 
 // False (after the message) when the card is missing or has no outputs to print.
 bool fillCostingCard(dao::Database &db, wb::Workbook &book, const CostingCardRequest &request);

@@ -47,6 +47,7 @@ private slots:
     void compositionPer100g();
     void costingCard_data();
     void costingCard();
+    void costingCardLinePrices();
     void costingCardWithoutOutputsRefused();
     void commandsReachThePrints();
 };
@@ -239,19 +240,56 @@ void TstReportsDesignedCards::costingCard()
     QCOMPARE(s.text("C5"), storage == 0 ? QStringLiteral("Все") : QStringLiteral("Основной"));
     const int line = kCostingFirstLine;
     QCOMPARE(s.text(QStringLiteral("B%1").arg(line)), QStringLiteral("Картофель"));
-    QCOMPARE(s.number(QStringLiteral("C%1").arg(line)), potatoPrice);
+    QCOMPARE(s.text(QStringLiteral("C%1").arg(line)), QStringLiteral("кг"));
+    QCOMPARE(s.number(QStringLiteral("D%1").arg(line)), potatoPrice);
     for (int g = 0; g < groups.size(); ++g) {
-        QCOMPARE(s.text(wb::columnName(4 + 2 * g) + QString::number(line - 2)), groups[g]);
-        QVERIFY(s.merges.contains(wb::columnName(4 + 2 * g) + QString::number(line - 2) + ":" +
-                                  wb::columnName(5 + 2 * g) + QString::number(line - 2)));
+        const int c = kCostingFirstGroupColumn + 2 * g;
+        QCOMPARE(s.text(wb::columnName(c) + QString::number(line - 2)), groups[g]);
+        QVERIFY(s.merges.contains(wb::columnName(c) + QString::number(line - 2) + ":" + wb::columnName(c + 1) +
+                                  QString::number(line - 2)));
     }
-    const QString sum = wb::columnName(3 + 2 * int(groups.size()));
+    const QString sum = wb::columnName(kCostingFirstGroupColumn - 1 + 2 * int(groups.size()));
     QCOMPARE(s.number(sum + QString::number(line)), potatoSum);
     const int totals = line + 2;
     QCOMPARE(s.text(QStringLiteral("B%1").arg(totals)), QStringLiteral("Итого"));
     QCOMPARE(s.number(sum + QString::number(totals)), total);
     QCOMPARE(s.number(sum + QString::number(totals + 1)), 20.0);
     QCOMPARE(s.number(sum + QString::number(totals + 2)), portion);
+}
+
+// Each line prices the product's own unit (a piece of egg, not a kilogram);
+// at receipt prices a product never delivered to the storage is marked, its
+// line counts nothing, and a note under the table says so.
+void TstReportsDesignedCards::costingCardLinePrices()
+{
+    Fixture f;
+    Kitchen k(f);
+    f.exec("INSERT INTO ed_izmer (id, ename, koef) VALUES (2, 'шт', 40)");
+    f.exec("INSERT INTO products (id, pname, id_ed_izmer, plpris) VALUES (3, 'Яйцо', 2, 9)");
+    f.exec("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto) VALUES (10, 3, 40, 40)");
+    f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS, status) VALUES "
+           "(4, 2, 3, 30, 8, 2, 6, 0)");
+    const CostingCardRequest request{Kitchen::Card, true, QDate(2024, 3, 15), Kitchen::OtherStore, false};
+    const ReadSheet s = readOrFail(printCostingCard(*f.db, request)).value(0);
+    const int line = kCostingFirstLine;
+    QCOMPARE(s.text(QStringLiteral("D%1").arg(line - 2)), QStringLiteral("Цена за ед."));
+    QCOMPARE(s.text(QStringLiteral("B%1").arg(line + 1)), QStringLiteral("Морковь"));
+    QCOMPARE(s.text(QStringLiteral("D%1").arg(line + 1)), kNoPrice);
+    QCOMPARE(s.number(QStringLiteral("F%1").arg(line + 1)), 0.0);
+    QCOMPARE(s.text(QStringLiteral("B%1").arg(line + 2)), QStringLiteral("Яйцо"));
+    QCOMPARE(s.text(QStringLiteral("C%1").arg(line + 2)), QStringLiteral("шт"));
+    QCOMPARE(s.number(QStringLiteral("D%1").arg(line + 2)), 8.0);
+    QCOMPARE(s.number(QStringLiteral("F%1").arg(line + 2)), 8.0);
+    const int totals = line + 3;
+    QCOMPARE(s.number(QStringLiteral("F%1").arg(totals)), 15.2);  // potato 7,20 and egg 8,00
+    QVERIFY(s.text(QStringLiteral("B%1").arg(totals + 4)).contains(kNoPrice));
+
+    // At planned prices every product has its price and no note is written.
+    const CostingCardRequest planned{Kitchen::Card, true, QDate(2024, 3, 15), Kitchen::OtherStore, true};
+    const ReadSheet p = readOrFail(printCostingCard(*f.db, planned)).value(0);
+    QCOMPARE(p.number(QStringLiteral("D%1").arg(line + 1)), 40.0);
+    QCOMPARE(p.number(QStringLiteral("D%1").arg(line + 2)), 9.0);
+    QVERIFY(p.text(QStringLiteral("B%1").arg(totals + 4)).isEmpty());
 }
 
 void TstReportsDesignedCards::costingCardWithoutOutputsRefused()
