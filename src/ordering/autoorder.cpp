@@ -293,6 +293,14 @@ std::optional<int> writeOrder(dao::Database &db, const QList<StartDay> &startDay
                {today.toString(Qt::ISODate), core::NextDocumentNumber(db, 28, today)});
     const int orderId = int(db.lastInsertId());
     const int defaultStorage = firstStorage(db);
+    // quantity1 mirrors the quantity, as lines typed by hand do; an older
+    // database gets the field only at its next opening.
+    const bool mirrored = db.fieldDef(QStringLiteral("order_point"), QStringLiteral("quantity1")).has_value();
+    const QString insert =
+        mirrored ? QStringLiteral("INSERT INTO order_point (id_product, id_orders, id_ed_izmer, cost, quantity, IDSS, "
+                                  "quantity1) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                 : QStringLiteral("INSERT INTO order_point (id_product, id_orders, id_ed_izmer, cost, quantity, IDSS) "
+                                  "VALUES (?, ?, ?, ?, ?, ?)");
     for (; !groups.eof(); groups.moveNext()) {
         const int pid = groups.value(1).toInt();
         // The newest lot in the product's own unit, else the planned price.
@@ -307,9 +315,10 @@ std::optional<int> writeOrder(dao::Database &db, const QList<StartDay> &startDay
         const double quantity = std::abs(core::RoundAmount(groups.value(0).toDouble(),
                                                            quantityDigits(productRule(db, pid), options),
                                                            options.roundingDigits));
-        db.execute(QStringLiteral("INSERT INTO order_point (id_product, id_orders, id_ed_izmer, cost, quantity, IDSS) "
-                                  "VALUES (?, ?, ?, ?, ?, ?)"),
-                   {pid, orderId, groups.value(2), cost, quantity, storage});
+        QVariantList values{pid, orderId, groups.value(2), cost, quantity, storage};
+        if (mirrored)
+            values.append(quantity);
+        db.execute(insert, values);
     }
     for (const StartDay &s : startDays)
         db.execute(QStringLiteral("INSERT INTO ZAKAZ (id_type_menu, id_day, id_orders) VALUES (?, ?, ?)"),

@@ -102,7 +102,7 @@ bool AutoOrderCheck(dao::Database &db, const QDate &today, const core::ProgramOp
 {
     if (!options.warehouse)
         return false;
-    db.execute(QStringLiteral("UPDATE AvtZak SET day = 5 WHERE IDAvt = (SELECT min(IDAvt) FROM AvtZak) AND day > 5"));
+    db.execute(QStringLiteral("UPDATE AvtZak SET day = 5 WHERE day > 5"));
     dao::Recordset fed = db.snapshot(QStringLiteral("SELECT a.day FROM AvtZak AS a JOIN AvtZak_Point AS p "
                                                     "ON p.IDAvt = a.IDAvt WHERE p.kol > 0 ORDER BY a.IDAvt, p.IDAP"));
     if (fed.eof())

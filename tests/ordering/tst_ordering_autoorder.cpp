@@ -255,6 +255,9 @@ void TestAutoOrder::runWritesOneOrder()
     hooks.showOrder = [&](int id) { shown = id; };
 
     PromptScript prompts;
+    // A database opened a second time has the mirror of the quantity.
+    if (!db->fieldDef("order_point", "quantity1"))
+        db->execute("ALTER TABLE order_point ADD COLUMN quantity1 FLOAT");
     int orderId = 0;
     const ordering::RunResult result = ordering::АвтоСоставЗаказ(*db, today, options(), hooks, &orderId);
     QVERIFY2(result == ordering::RunResult::OrderWritten, qPrintable(prompts->texts().join(" / ")));
@@ -269,9 +272,10 @@ void TestAutoOrder::runWritesOneOrder()
     // Not delivered yet, so a receipt can be made from it.
     QVERIFY(!header.value(3).isNull());
     QCOMPARE(header.value(3).toInt(), 0);
-    dao::Recordset lines = db->snapshot("SELECT id_product, quantity, id_ed_izmer, cost, IDSS FROM order_point "
-                                        "WHERE id_orders = ?", {orderId});
+    dao::Recordset lines = db->snapshot("SELECT id_product, quantity, id_ed_izmer, cost, IDSS, quantity1 "
+                                        "FROM order_point WHERE id_orders = ?", {orderId});
     QCOMPARE(lines.value(1).toDouble(), 3.0);
+    QCOMPARE(lines.value(5).toDouble(), 3.0);  // as a line typed by hand
     QCOMPARE(lines.value(2).toInt(), 2);
     QCOMPARE(lines.value(3).toDouble(), 35.0);
     QCOMPARE(lines.value(4).toInt(), 1);

@@ -172,7 +172,8 @@ private slots:
         PromptScript prompts;
         auto db = makeDatabase();
         kitchen(*db);
-        db->execute("INSERT INTO AvtZak (IDAvt, day) VALUES (1, ?)", {day});
+        // A second menu type's settings: its period is capped as well.
+        db->execute("INSERT INTO AvtZak (IDAvt, day) VALUES (1, ?), (2, 9)", {day});
         db->execute("INSERT INTO AvtZak_Point (IDAvt, id_type_eating, kol) VALUES (1, 1, ?)", {consumers});
         if (!lastOrder.isEmpty()) {
             db->execute("INSERT INTO orders (id, odate, status) VALUES (1, ?, -1)", {lastOrder});
@@ -188,7 +189,9 @@ private slots:
         QCOMPARE(requirement::AutoOrderCheck(*db, today, options, hooks), started);
         QCOMPARE(composed, started ? 1 : 0);
         if (warehouse)
-            QCOMPARE(db->scalar("SELECT day FROM AvtZak").toInt(), std::min(day, 5));
+            QCOMPARE(db->scalar("SELECT day FROM AvtZak WHERE IDAvt = 1").toInt(), std::min(day, 5));
+        if (warehouse)
+            QCOMPARE(db->scalar("SELECT day FROM AvtZak WHERE IDAvt = 2").toInt(), 5);
         if (started)
             QCOMPARE(prompts->records().first().prompt.text, QStringLiteral("Необходимо выполнить заказ продуктов."));
         if (!planned)
