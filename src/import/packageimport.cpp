@@ -2,6 +2,7 @@
 
 #include "core/mainwindow.h"
 #include "core/widgets/newdbdialogs.h"
+#include "core/xmlwalk.h"
 #include "db/newdatabase.h"
 #include "import/legalact.h"
 #include "import/packagefiles.h"
@@ -27,15 +28,22 @@ void step(PackageRun &run, int &counter)
         run.progress(counter);
 }
 
-// Loads a package document and checks its root; shows why it is refused.
-bool openDocument(const QString &path, QDomDocument &document, const QString &wrongRootText)
+// Loads a package document; shows why it does not load.
+bool loadOrWarn(const QString &path, QDomDocument &document)
 {
     int code = 0;
     QString reason;
-    if (!loadPackageDocument(path, document, &code, &reason)) {
-        prompts::warning(documentErrorMessage(code, reason));
+    if (loadPackageDocument(path, document, &code, &reason))
+        return true;
+    prompts::warning(documentErrorMessage(code, reason));
+    return false;
+}
+
+// Loads a package document and checks its root; shows why it is refused.
+bool openDocument(const QString &path, QDomDocument &document, const QString &wrongRootText)
+{
+    if (!loadOrWarn(path, document))
         return false;
-    }
     if (document.documentElement().tagName() != QLatin1String("entities")) {
         prompts::warning(wrongRootText);
         return false;
@@ -175,6 +183,22 @@ void ImportReferencePackage(dao::Database &db, const QString &archivePath, const
     }
 }
 
+bool PackageHasPlans(const QString &archivePath)
+{
+    if (archivePath.isEmpty() || !QFileInfo::exists(archivePath)) {
+        prompts::warning(QStringLiteral("Файл не был найден."));
+        return false;
+    }
+    // Only the collection document is unpacked, and removed again after.
+    const UnpackScope unpacked;
+    if (!Unzip7z(archivePath, QStringLiteral("Сборник")))
+        return false;
+    QDomDocument document;
+    if (!loadOrWarn(FindPackageXml(QStringLiteral("Сборник"), QString()), document))
+        return false;
+    return !core::FindXmlElement(document.documentElement(), QStringLiteral("entities/plans/planStr")).isNull();
+}
+
 void findStandardCollection()
 {
     ListCollections(true);
@@ -187,7 +211,12 @@ void registerImport()
         return ListCollections(findStandard, list);
     };
     services.askRegime = [](db::NewDatabaseChoices &choices) {
-        const core::RegimeChoices c = core::RegimeDialog::ask();
+        // The dialog tells, as it loads, when the default package is missing
+        // or its collection cannot be read.
+        const core::RegimeChoices c = core::RegimeDialog::ask([&choices] {
+            if (!choices.NoCollectionChosen)
+                PackageHasPlans(ListCollections(true));
+        });
         choices.SanpinEdition = c.sanpinEdition;
         choices.RegimeChoice = c.regime;
         choices.RegimeChoice2 = c.week - 1;  // INF.5week: 0 five days, 1 six, 2 seven

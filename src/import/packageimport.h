@@ -39,6 +39,13 @@ bool ImportProductsFile(dao::Database &db, const QString &path, PackageRun &run,
 bool ImportSanpinFile(dao::Database &db, const QString &path, PackageRun &run, int &counter);
 bool ImportCollectionFile(dao::Database &db, const QString &path, PackageRun &run, int &counter);
 
+// True when the package's collection document holds a plan-menu line
+// (entities/plans/planStr). A missing package or a collection document that
+// does not load is shown in a message box and gives false; a package without
+// plans gives false silently. Only the collection document is unpacked, and
+// only while it is read.
+bool PackageHasPlans(const QString &archivePath);
+
 // Installs the package search, the regime dialog and the package import into
 // the creation of a new database, and the switch to a current legal act as
 // the command "TransitionToCurrentLegalAct".

@@ -534,6 +534,40 @@ private slots:
         QCOMPARE(script->texts(), QStringList{QStringLiteral("Файл не был найден.")});
     }
 
+    // Whether a package carries plan-menus, asked by the regime dialog of a
+    // new database: a missing or unreadable package is said, one without
+    // plans is not.
+    void packageHasPlans_data()
+    {
+        QTest::addColumn<QByteArray>("collection");  // empty: no package at all
+        QTest::addColumn<bool>("plans");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no package") << QByteArray() << false << QStringLiteral("Файл не был найден.");
+        QTest::newRow("damaged collection") << QByteArray("<?xml version=\"1.0\"?><entities><plans>") << false
+                                            << QStringLiteral("Обнаружены ошибки в формате файла. ");
+        QTest::newRow("without plans") << collectionDocument(QStringLiteral("А")) << false << QString();
+        QTest::newRow("with plans")
+            << document(el(QStringLiteral("name"), QStringLiteral("А")) +
+                        QStringLiteral("<plans><planStr>") + el(QStringLiteral("day"), QStringLiteral("1")) +
+                        QStringLiteral("</planStr></plans>"))
+            << true << QString();
+    }
+    void packageHasPlans()
+    {
+        QFETCH(QByteArray, collection);
+        QFETCH(bool, plans);
+        QFETCH(QString, message);
+        PromptScript script;
+        const QString zip = m_env->filePath(QStringLiteral("p.zip"));
+        if (!collection.isEmpty())
+            QVERIFY(writeZip(zip, {{QByteArray("x.xml"), productsDocument()}, {QByteArray("Сборник.xml"), collection}}));
+        QCOMPARE(import::PackageHasPlans(zip), plans);
+        if (message.isEmpty())
+            QVERIFY(script->records().isEmpty());
+        else
+            QVERIFY2(script->lastText().startsWith(message), qPrintable(script->lastText()));
+    }
+
     void firstStartAsksTheRegimeAndFillsTheDatabase()
     {
         PromptScript script;

@@ -226,9 +226,11 @@ void RegimeDialog::setChoices(const RegimeChoices &c)
     m_hours->setCurrentIndex(std::max(0, m_hours->findData(c.extendedHours)));
 }
 
-RegimeChoices RegimeDialog::ask(QWidget *parent)
+RegimeChoices RegimeDialog::ask(const std::function<void()> &loading, QWidget *parent)
 {
     RegimeDialog dialog(parent);
+    if (loading)
+        loading();
     dialog.exec();
     return dialog.choices();  // OK, "Отмена" and the close box all keep the choices
 }

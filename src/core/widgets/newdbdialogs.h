@@ -7,6 +7,8 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QDialog>
 
+#include <functional>
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -73,7 +75,9 @@ public:
     void setChoices(const RegimeChoices &c);
 
     // Shows the dialog modally. Every way out keeps what is chosen.
-    static RegimeChoices ask(QWidget *parent = nullptr);
+    // `loading` runs once the lists are filled, before the dialog shows
+    // (the check of the default package, with its messages).
+    static RegimeChoices ask(const std::function<void()> &loading = {}, QWidget *parent = nullptr);
 
 private:
     QComboBox *m_act = nullptr;
