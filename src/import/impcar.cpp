@@ -16,9 +16,12 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QFile>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -48,6 +51,39 @@ CardMapping::CardMapping(CardMappingInput input) : m_input(std::move(input))
         rows.append(Row());
         chooseFileType(i, m_input.tabs.at(i).fileType);
     }
+    diets = QList<bool>(std::max(0, m_input.dietCount), false);
+}
+
+int CardMapping::lastDietColumn() const
+{
+    // The first column of the page that holds the last box; pages start at
+    // even columns.
+    if (diets.isEmpty())
+        return 0;
+    return int((diets.size() - 1) / DietsPerColumn) & ~1;
+}
+
+bool CardMapping::dietShown(int box) const
+{
+    return box >= 0 && box < diets.size() && box >= firstDietColumn * DietsPerColumn &&
+           box < (firstDietColumn + 2) * DietsPerColumn;
+}
+
+void CardMapping::previousDiets()
+{
+    if (firstDietColumn - 2 >= 0)
+        firstDietColumn -= 2;
+}
+
+void CardMapping::nextDiets()
+{
+    firstDietColumn = std::min(firstDietColumn + 2, lastDietColumn());
+}
+
+void CardMapping::markAllDiets(bool ticked)
+{
+    for (bool &d : diets)
+        d = ticked;
 }
 
 const QList<MappingChoice> &CardMapping::entries(List list) const
@@ -171,7 +207,10 @@ ImpCar::ImpCar(CardMappingInput input, QWidget *parent) : QDialog(parent), m_map
 {
     setWindowTitle(QStringLiteral("Параметры импорта"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto *layout = new QVBoxLayout(this);
+    // The card's fields on the left; the diets panel to their right, shown
+    // only when there are diets to tick.
+    auto *left = new QWidget(this);
+    auto *layout = new QVBoxLayout(left);
     auto *form = new QFormLayout;
     layout->addLayout(form);
 
@@ -272,6 +311,45 @@ ImpCar::ImpCar(CardMappingInput input, QWidget *parent) : QDialog(parent), m_map
     connect(ok, &QPushButton::clicked, this, &ImpCar::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    auto *panel = new QGroupBox(QStringLiteral("Диеты:"), this);
+    auto *panelLayout = new QVBoxLayout(panel);
+    auto *grid = new QGridLayout;
+    panelLayout->addLayout(grid);
+    for (int d = 0; d < m_mapping.diets.size(); ++d) {
+        auto *box = new QCheckBox(QStringLiteral("Диета %1").arg(d + 1), panel);
+        // Each page shows two columns of 15.
+        const int column = d / CardMapping::DietsPerColumn;
+        grid->addWidget(box, d % CardMapping::DietsPerColumn, column % 2);
+        connect(box, &QCheckBox::toggled, this, [this, d](bool on) { m_mapping.diets[d] = on; });
+        m_dietBoxes.append(box);
+    }
+    auto *dietButtons = new QHBoxLayout;
+    const QList<QPair<QString, std::function<void()>>> actions = {
+        {QStringLiteral("<"), [this] { m_mapping.previousDiets(); }},
+        {QStringLiteral(">"), [this] { m_mapping.nextDiets(); }},
+        {QStringLiteral("+"), [this] { m_mapping.markAllDiets(true); }},
+        {QStringLiteral("--"), [this] { m_mapping.markAllDiets(false); }}};
+    for (const auto &a : actions) {
+        auto *b = new QPushButton(a.first, panel);
+        b->setAutoDefault(false);
+        if (a.first == QLatin1String("+") || a.first == QLatin1String("--"))
+            b->setToolTip(QStringLiteral("Отметить все"));
+        const std::function<void()> act = a.second;
+        connect(b, &QPushButton::clicked, this, [this, act] {
+            act();
+            showDiets();
+        });
+        dietButtons->addWidget(b);
+    }
+    panelLayout->addLayout(dietButtons);
+    m_dietsPanel = panel;
+    showDiets();
+    left->adjustSize();
+    panel->adjustSize();
+    panel->move(left->width(), 0);
+    const int height = std::max(left->height(), panel->height());
+    setFixedSize(m_mapping.diets.isEmpty() ? left->width() : left->width() + panel->width(), height);
+
     // Enter walks the fields in order; the dialog sees every key first.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
@@ -303,6 +381,15 @@ void ImpCar::showTab(int tab)
     if (tab >= 0 && tab < m_tabs->count()) {
         m_tabs->setCurrentIndex(tab);
         m_rows->setCurrentIndex(tab);
+    }
+}
+
+void ImpCar::showDiets()
+{
+    for (int d = 0; d < m_dietBoxes.size(); ++d) {
+        QSignalBlocker block(m_dietBoxes[d]);
+        m_dietBoxes[d]->setChecked(m_mapping.diets.at(d));
+        m_dietBoxes[d]->setVisible(m_mapping.dietShown(d));
     }
 }
 

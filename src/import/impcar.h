@@ -17,6 +17,7 @@
 
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -50,6 +51,7 @@ struct CardMappingInput {
     };
     QList<ConsumerTab> tabs;
     QList<FileConsumerOutputs> fileTypes;  // the entries of every tab's list
+    int dietCount = 0;  // diet check boxes; with none the panel stays outside the dialog
 };
 
 class CardMapping {
@@ -86,6 +88,19 @@ public:
     // Choosing the file's consumer type fills the row's outputs with its own.
     void chooseFileType(int row, int entry);
 
+    // The diets panel: its check boxes shown two columns of 15 at a time
+    // from the first column shown; "<" and ">" turn two columns back and on,
+    // never before the first nor past the page of the last box; "+" and "--"
+    // tick and clear them all. The ticks are not part of the answer.
+    static constexpr int DietsPerColumn = 15;
+    QList<bool> diets;
+    int firstDietColumn = 0;
+    int lastDietColumn() const;
+    bool dietShown(int box) const;
+    void previousDiets();
+    void nextDiets();
+    void markAllDiets(bool ticked);
+
     // OK: the card values, or nullopt after the warning was shown; `focus`
     // then names the field to go to (the tab to show is currentTab).
     std::optional<collection::CardImportValues> accept(Field *focus);
@@ -111,6 +126,9 @@ public:
 
     // The widget of a field (tests; the Enter order).
     QWidget *fieldWidget(CardMapping::Field field, int row = 0) const;
+    // The diets panel and its check boxes (tests).
+    QWidget *dietsPanel() const { return m_dietsPanel; }
+    const QList<QCheckBox *> &dietBoxes() const { return m_dietBoxes; }
 
 public slots:
     void confirm();
@@ -120,6 +138,7 @@ protected:
 
 private:
     void showTab(int tab);
+    void showDiets();
     void moveFocusFrom(QWidget *w);
     void readBack();
 
@@ -136,6 +155,8 @@ private:
     };
     QList<RowWidgets> m_rowWidgets;
     QWidget *m_ok = nullptr, *m_cancel = nullptr;
+    QWidget *m_dietsPanel = nullptr;
+    QList<QCheckBox *> m_dietBoxes;
 };
 
 // Imports the cards of a collection document into the dishes list, asking

@@ -10,8 +10,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
 #include <QtXml/QDomDocument>
 
@@ -51,6 +53,9 @@ private slots:
     void notesAndFileTypes();
     void importAsksForEachCard();
     void dialogKeys();
+    void dietPages_data();
+    void dietPages();
+    void dietsPanel();
     void commandReportsTheOutcome();
 };
 
@@ -238,6 +243,87 @@ void TestCardMapping::dialogKeys()
     QTest::keyClick(dialog.fieldWidget(F::Output1, 1), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.values()->outputs.at(1).output1, 180.0);
+}
+
+// "<" and ">" turn the diets two columns of 15 at a time, never before the
+// first page nor past the page of the last box.
+void TestCardMapping::dietPages_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("presses");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("firstShown");
+    QTest::addColumn<int>("lastShown");  // -1: none
+    QTest::newRow("no diets") << 0 << ">" << 0 << 0 << -1;
+    QTest::newRow("one page stays") << 20 << ">>" << 0 << 0 << 19;
+    QTest::newRow("a full page stays") << 30 << ">" << 0 << 0 << 29;
+    QTest::newRow("on to the second page") << 31 << ">" << 2 << 30 << 30;
+    QTest::newRow("not past the last box") << 46 << ">>>" << 2 << 30 << 45;
+    QTest::newRow("the third page") << 70 << ">>>" << 4 << 60 << 69;
+    QTest::newRow("back on the first page") << 40 << "<" << 0 << 0 << 29;
+    QTest::newRow("there and back") << 40 << "><" << 0 << 0 << 29;
+}
+
+void TestCardMapping::dietPages()
+{
+    QFETCH(int, count);
+    QFETCH(QString, presses);
+    QFETCH(int, column);
+    QFETCH(int, firstShown);
+    QFETCH(int, lastShown);
+    CardMappingInput in = sampleInput();
+    in.dietCount = count;
+    CardMapping m(in);
+    for (QChar c : presses)
+        c == QLatin1Char('>') ? m.nextDiets() : m.previousDiets();
+    QCOMPARE(m.firstDietColumn, column);
+    QList<int> shown;
+    for (int d = -1; d <= count; ++d)
+        if (m.dietShown(d))
+            shown << d;
+    if (lastShown < 0) {
+        QVERIFY(shown.isEmpty());
+    } else {
+        QCOMPARE(shown.first(), firstShown);
+        QCOMPARE(shown.last(), lastShown);
+        QCOMPARE(shown.size(), lastShown - firstShown + 1);
+    }
+}
+
+// The panel lies beyond the dialog's width when there are no diets; with
+// diets the dialog is wide enough for it, "+" ticks and "--" clears them all,
+// and the ticks leave the answer as it was.
+void TestCardMapping::dietsPanel()
+{
+    PromptScript prompts;
+    {
+        import::ImpCar dialog(sampleInput());
+        dialog.show();
+        QVERIFY(dialog.dietsPanel()->geometry().left() >= dialog.width());
+    }
+    CardMappingInput in = sampleInput();
+    in.dietCount = 20;
+    import::ImpCar dialog(in);
+    dialog.show();
+    QVERIFY(dialog.dietsPanel()->geometry().right() < dialog.width());
+    auto button = [&](const QString &caption) {
+        for (QPushButton *b : dialog.dietsPanel()->findChildren<QPushButton *>())
+            if (b->text() == caption)
+                return b;
+        return static_cast<QPushButton *>(nullptr);
+    };
+    QVERIFY(button("+") && button("--"));
+    QCOMPARE(button("+")->toolTip(), QStringLiteral("Отметить все"));
+    button("+")->click();
+    QVERIFY(std::all_of(dialog.mapping().diets.cbegin(), dialog.mapping().diets.cend(), [](bool d) { return d; }));
+    QVERIFY(dialog.dietBoxes().at(19)->isChecked());
+    QVERIFY(dialog.dietBoxes().at(19)->isVisibleTo(&dialog));
+    button("--")->click();
+    QVERIFY(!dialog.dietBoxes().at(0)->isChecked());
+    button("+")->click();
+    dialog.confirm();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.values()->outputs.size(), size_t(2));
 }
 
 void TestCardMapping::commandReportsTheOutcome()
