@@ -396,7 +396,7 @@ bool CardEditorModel::lossesLocked() const
     const int f = fieldIndexByCaption(QStringLiteral("Вид обработки"));
     for (const core::ComboItem &item : m_items.value(f))
         if (item.itemData == m_choices.value(f))
-            return item.text == QLatin1String("Без обработки");
+            return item.text == QStringLiteral("Без обработки");
     return false;
 }
 

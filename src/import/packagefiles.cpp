@@ -359,8 +359,8 @@ QString ReadCollectionName(const QString &archivePath, bool second)
 
 bool isStandardCollectionName(const QString &name)
 {
-    return name == QLatin1String("178 блюд, мет. указания, Москва")
-        || name == QLatin1String("178 блюд, мет. указания, Москва, 2007 г.")
+    return name == QStringLiteral("178 блюд, мет. указания, Москва")
+        || name == QStringLiteral("178 блюд, мет. указания, Москва, 2007 г.")
         || name == defaultPackageCollectionName();
 }
 

@@ -134,8 +134,8 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
     const int firstLine = r;
     int number = 0;
     for (const cards::IngredientRow &line : cards::ingredientRows(db, cardId)) {
-        const bool comment = line.mark == QLatin1String("Комментарий");
-        const bool variant = line.mark == QLatin1String("или");
+        const bool comment = line.mark == QStringLiteral("Комментарий");
+        const bool variant = line.mark == QStringLiteral("или");
         const bool contents = !comment && !variant && line.mark.size() > 1;
         if (!comment && !variant && !contents)
             sh.setNumber(r, 1, ++number);

@@ -20,6 +20,7 @@ private slots:
     void gramsMustBeWholeAndPositive_data();
     void gramsMustBeWholeAndPositive();
     void nameCheckIgnoresCyrillicCase();
+    void rawTreatmentLocksTheLosses();
     void failedWriteLeavesNothingAndNewCardStaysNew();
     void dishPickerCardGetsItsOutput();
     void copyAsksForNameNotNumberAndCopiesOnce();
@@ -33,6 +34,20 @@ private slots:
     void deletionRecalculationShowsTheNewCost();
     void closingQuestions();
 };
+
+// The heat-loss boxes are locked while "Без обработки" is the treatment.
+void TestCardModel::rawTreatmentLocksTheLosses()
+{
+    cardstest::Fixture f;
+    CardEditorModel m(*f.db);
+    QVERIFY(m.load({0, 2}));
+    const int treatment = m.fieldIndexByCaption(QStringLiteral("Вид обработки"));
+    QVERIFY(treatment > 0);
+    m.setHeaderChoice(treatment, 2);
+    QVERIFY(m.lossesLocked());
+    m.setHeaderChoice(treatment, 1);
+    QVERIFY(!m.lossesLocked());
+}
 
 void TestCardModel::newCardSavesCompositionPerHundredGrams()
 {

@@ -242,6 +242,22 @@ private slots:
         QVERIFY(import::FindPackageXml(QStringLiteral("Продукты"), {}).isEmpty());
     }
 
+    void standardCollectionNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("standard");
+        QTest::newRow("older name") << QStringLiteral("178 блюд, мет. указания, Москва") << true;
+        QTest::newRow("with its year") << QStringLiteral("178 блюд, мет. указания, Москва, 2007 г.") << true;
+        QTest::newRow("ours") << import::defaultPackageCollectionName() << true;
+        QTest::newRow("another") << QStringLiteral("Другой сборник") << false;
+    }
+    void standardCollectionNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, standard);
+        QCOMPARE(import::isStandardCollectionName(name), standard);
+    }
+
     void listsCollectionsAndFindsTheStandardOne()
     {
         PromptScript script;

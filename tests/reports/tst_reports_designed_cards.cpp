@@ -44,6 +44,7 @@ private slots:
     void techCardForms_data();
     void techCardForms();
     void techCardsOfTheSelectionOnSheetsOfTheirOwn();
+    void techCardAlternativesAndComments();
     void compositionPer100g();
     void costingCard_data();
     void costingCard();
@@ -141,7 +142,7 @@ void TstReportsDesignedCards::techCardForms()
     QCOMPARE(s.text(QStringLiteral("G%1").arg(head)), vitamins ? QStringLiteral("C, мг") : QString());
     if (vitamins)
         QCOMPARE(s.number(QStringLiteral("G%1").arg(row)), 28.2);
-    if (groups.first() == QLatin1String("На 100 г"))
+    if (groups.first() == QStringLiteral("На 100 г"))
         QCOMPARE(s.number(QStringLiteral("F%1").arg(head + 1)), 74.9);
 
     const int tech = s.findRowInColumn(QStringLiteral("A"), QStringLiteral("Технология приготовления:"));
@@ -156,6 +157,32 @@ void TstReportsDesignedCards::techCardForms()
 // Two cards (one holding the other, one missing) on a sheet each; a card
 // without outputs prints per 100 g; the nested card's products are listed
 // under it, scaled to the dish.
+// An alternative product prints as "или ..." and a comment line without
+// quantities; neither takes a line number.
+void TstReportsDesignedCards::techCardAlternativesAndComments()
+{
+    Fixture f;
+    Kitchen k(f);
+    f.exec("INSERT INTO card_recipes (id, number, cname, id_type_meal, id_type_culinary, id_receptur) VALUES "
+           "(12, 14, 'Гарнир', 1, 1, 1)");
+    f.exec("INSERT INTO recipes (id, id_card_recipes, id_product, brutto, netto) VALUES (50, 12, 1, 100, 80)");
+    f.exec("INSERT INTO recipes (id, id_card_recipes, id_product, brutto, netto, isVariant, id_MainCard) VALUES "
+           "(51, 12, 2, 110, 85, -1, 50)");
+    f.exec("INSERT INTO recipes (id, id_card_recipes, id_product, isComment, comment) VALUES "
+           "(52, 12, 0, -1, 'Подавать горячим')");
+    wb::Workbook book = openFormTemplate(techCardTemplateName(TechCardForm::Other), f.folder());
+    fillTechCards(*f.db, book, {12}, TechCardForm::Other);
+    const wb::Sheet &s = book.sheet(0);
+    QCOMPARE(s.text(8, 2), QStringLiteral("Картофель"));
+    QCOMPARE(s.value(8, 1).toDouble(), 1.0);
+    QCOMPARE(s.text(9, 2), QStringLiteral("или Морковь"));
+    QVERIFY(s.value(9, 1).isNull());
+    QCOMPARE(s.value(9, 3).toDouble(), 110.0);
+    QCOMPARE(s.text(10, 2), QStringLiteral("Подавать горячим"));
+    QVERIFY(s.value(10, 1).isNull());
+    QVERIFY(s.value(10, 3).isNull());
+}
+
 void TstReportsDesignedCards::techCardsOfTheSelectionOnSheetsOfTheirOwn()
 {
     Fixture f;
