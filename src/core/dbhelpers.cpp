@@ -18,6 +18,9 @@ Lookup lookupValue(dao::Database &db, const QString &sql, const QString &field, 
             r.outcome = Lookup::Outcome::Found;
             r.value = rs.value(column);  // a null field stays null
         }
+    } catch (const dao::Error &e) {
+        r.outcome = Lookup::Outcome::Failed;
+        r.error = e.message();
     } catch (const std::exception &e) {
         r.outcome = Lookup::Outcome::Failed;
         r.error = QString::fromUtf8(e.what());
@@ -25,6 +28,18 @@ Lookup lookupValue(dao::Database &db, const QString &sql, const QString &field, 
         r.outcome = Lookup::Outcome::Failed;
     }
     return r;
+}
+
+QVariant valueOrThrow(dao::Database &db, const QString &sql, const QString &field, const dao::Params &params)
+{
+    const Lookup r = lookupValue(db, sql, field, params);
+    switch (r.outcome) {
+    case Lookup::Outcome::Found: return r.value;
+    case Lookup::Outcome::NoRow: return QVariant();
+    case Lookup::Outcome::NoField: throw dao::Error(QStringLiteral("Нет поля ") + field);
+    case Lookup::Outcome::Failed: break;
+    }
+    throw dao::Error(r.error.isEmpty() ? QStringLiteral("Ошибка чтения базы данных") : r.error);
 }
 
 QVariant LookupValue(dao::Database &db, const QString &sql, const QString &field, const dao::Params &params)
@@ -41,27 +56,44 @@ QVariant LookupValue(const QString &sql, const QString &field, const dao::Params
     return LookupValue(*db, sql, field, params);
 }
 
-int CountRecords(dao::Database &db, const QString &sql, const dao::Params &params)
+Count countRecords(dao::Database &db, const QString &sql, const dao::Params &params)
 {
     // Counted by the engine, so a big table is not read into memory; a text
     // the wrapper does not take is counted row by row.
+    Count c;
     QString inner = sql.trimmed();
     while (inner.endsWith(QLatin1Char(';')))
         inner.chop(1);
     try {
-        return int(db.scalar(QStringLiteral("select count(*) from (") + inner + QStringLiteral("\n)"), params)
-                       .toLongLong());
-    } catch (...) {
+        c.rows = int(db.scalar(QStringLiteral("select count(*) from (") + inner + QStringLiteral("\n)"), params)
+                         .toLongLong());
+        c.ok = true;
+        return c;
+    } catch (const std::exception &) {
+        // tried again row by row below; that attempt's message is the one kept
     }
     try {
         dao::Recordset rs = db.snapshot(sql, params);
-        if (rs.eof())
-            return 0;
-        rs.moveLast();
-        return rs.recordCount();
-    } catch (...) {
-        return 0;
+        if (!rs.eof()) {
+            rs.moveLast();
+            c.rows = rs.recordCount();
+        }
+        c.ok = true;
+    } catch (const dao::Error &e) {
+        c.rows = 0;
+        c.error = e.message();
+    } catch (const std::exception &e) {
+        c.rows = 0;
+        c.error = QString::fromUtf8(e.what());
     }
+    if (!c.ok && c.error.isEmpty())
+        c.error = QStringLiteral("Ошибка чтения базы данных");
+    return c;
+}
+
+int CountRecords(dao::Database &db, const QString &sql, const dao::Params &params)
+{
+    return countRecords(db, sql, params).rows;
 }
 
 int CountRecords(const QString &sql, const dao::Params &params)

@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers through which the program reads the open database.
-// None shows a message: each answers with a fixed value when something fails.
+// None shows a message. LookupValue and CountRecords answer with a fixed value
+// when something fails (for what is only shown); lookupValue and countRecords
+// report the failure, for code that decides something on what it read.
 
 #include "platform/dao/dao.h"
 
@@ -27,9 +29,24 @@ struct Lookup {
 // The same lookup without hiding why nothing came back.
 Lookup lookupValue(dao::Database &db, const QString &sql, const QString &field, const dao::Params &params = {});
 
-// Number of rows of `sql`; 0 when none or on failure.
+// The value of `field` in the first row of `sql`, a null QVariant when there
+// is no row; throws dao::Error when the query fails or has no such field. For
+// reads inside a transaction, which the failure then rolls back.
+QVariant valueOrThrow(dao::Database &db, const QString &sql, const QString &field, const dao::Params &params = {});
+
+// Number of rows of `sql`; 0 when none or on failure. Only for a number
+// that is shown; code that decides something on the count uses countRecords.
 int CountRecords(const QString &sql, const dao::Params &params = {});
 int CountRecords(dao::Database &db, const QString &sql, const dao::Params &params = {});
+
+// What a count found, for code that must tell a failure from no rows.
+struct Count {
+    bool ok = false;  // false: the query failed (error says why)
+    int rows = 0;
+    QString error;
+};
+// The same count without hiding a failure.
+Count countRecords(dao::Database &db, const QString &sql, const dao::Params &params = {});
 
 // Closes a recordset and leaves it empty; failures are ignored.
 void CloseRecordset(dao::Recordset &rs);

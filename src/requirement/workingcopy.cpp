@@ -1,5 +1,7 @@
 #include "requirement/workingcopy.h"
 
+#include "requirement/statusrules.h"
+
 #include "core/rounding.h"
 #include "costing/cardexpansion.h"
 #include "costing/seasonal.h"
@@ -270,12 +272,7 @@ int saveWorkingRequirement(dao::Database &db, const SaveRequest &r, const core::
     if (!r.keepStatus) {
         if (approved) {
             // The only approved menu-requirement of its day menu.
-            const QString others = QStringLiteral("SELECT m.IDM FROM MENUTM AS m WHERE m.ID_day_menu = ? AND m.IDM <> ?");
-            db.execute(QStringLiteral("UPDATE expence_docum SET status = 0 WHERE id IN (SELECT id_ex FROM MENUTR "
-                                      "WHERE IDM IN (") + others + QStringLiteral("))"),
-                       {r.dayMenuId, id});
-            db.execute(QStringLiteral("UPDATE MENUTR SET status = 0 WHERE IDM IN (") + others + QStringLiteral(")"),
-                       {r.dayMenuId, id});
+            draftOtherRequirements(db, r.dayMenuId, id);
         } else if (!wExpense.isNull() && wExpense.toInt() != 0) {
             db.execute(QStringLiteral("UPDATE expence_docum SET status = ? WHERE id = ?"), {status, wExpense});
         }

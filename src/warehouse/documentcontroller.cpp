@@ -8,6 +8,7 @@
 #include "editor/rowsave.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
+#include "requirement/statusrules.h"
 #include "warehouse/requirementhooks.h"
 
 #include <QtCore/QHash>
@@ -37,6 +38,13 @@ prompts::Answer ask(const QString &text, prompts::Buttons buttons, prompts::Icon
 void exclaim(const QString &text)
 {
     prompts::message(text, prompts::Icon::Warning);
+}
+
+// What the user sees when the document cannot be read: nothing is shown or
+// decided on a read that failed.
+QString readErrorText(const QString &error)
+{
+    return QStringLiteral("Не удалось прочитать документ из базы данных. Ошибка: ") + error;
 }
 
 QVariantMap rowOf(const dao::Recordset &rs)
@@ -138,7 +146,9 @@ bool DocumentController::load()
         try {
             exists = !m_db.scalar(QStringLiteral("SELECT id FROM %1 WHERE id = ?").arg(t.headerTable),
                                   {m_req.rowId}).isNull();
-        } catch (const dao::Error &) {
+        } catch (const dao::Error &e) {
+            exclaim(readErrorText(e.message()));
+            return false;
         }
         if (!exists) {
             prompts::message(QStringLiteral("Не найдена ") +
@@ -218,9 +228,12 @@ bool DocumentController::load()
         requirementHooks().updateDocumentSum)
         requirementHooks().updateDocumentSum(m_db, m_kind, m_documentId);
 
-    if (m_kind == doc::Expense && m_documentId != 0)
-        m_linesLocked = core::CountRecords(m_db, QStringLiteral("SELECT idm FROM menutr WHERE id_ex = ?"),
-                                           {m_documentId}) > 0;
+    if (m_kind == doc::Expense && m_documentId != 0) {
+        const std::optional<bool> posted = expenseOfRequirement(m_documentId);
+        if (!posted)
+            return false;
+        m_linesLocked = *posted;
+    }
 
     if (m_kind == doc::Expense && m_req.expenseDocCreated && m_req.rowId == 0) {
         m_modified = true;
@@ -273,20 +286,38 @@ bool DocumentController::loadHeader()
             else
                 row = firstRow(m_db, QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(t.headerTable),
                                {m_req.rowId});
-        } catch (const dao::Error &) {
+        } catch (const dao::Error &e) {
+            // An existing document is never shown with empty fields.
+            exclaim(readErrorText(e.message()));
+            return false;
         }
+    }
+    bool stockedExpense = false;
+    if (m_kind == doc::Expense && m_req.rowId != 0) {
+        const std::optional<bool> posted = expenseOfRequirement(m_req.rowId);
+        if (!posted)
+            return false;
+        stockedExpense = *posted;
     }
     if (m_kind == doc::DayMenu && row && m_typeMenuId == 0)
         m_typeMenuId = intOf(row->value(QStringLiteral("id_type_menu")));
-    loadFieldValues(row.value_or(QVariantMap()), row.has_value());
+    loadFieldValues(row.value_or(QVariantMap()), row.has_value(), stockedExpense);
     return true;
 }
 
-void DocumentController::loadFieldValues(const QVariantMap &row, bool existing)
+std::optional<bool> DocumentController::expenseOfRequirement(int expenseId)
 {
-    const bool stockedExpense =
-        m_kind == doc::Expense && m_req.rowId != 0 &&
-        core::CountRecords(m_db, QStringLiteral("SELECT idm FROM menutr WHERE id_ex = ?"), {m_req.rowId}) > 0;
+    const core::Count c =
+        core::countRecords(m_db, QStringLiteral("SELECT idm FROM menutr WHERE id_ex = ?"), {expenseId});
+    if (!c.ok) {
+        exclaim(readErrorText(c.error));
+        return std::nullopt;
+    }
+    return c.rows > 0;
+}
+
+void DocumentController::loadFieldValues(const QVariantMap &row, bool existing, bool stockedExpense)
+{
     for (int i = 0; i < m_fields.size(); ++i) {
         const FieldDescriptor &f = m_fields[i];
         HeaderField &v = m_values[i];
@@ -1087,24 +1118,50 @@ bool DocumentController::confirm()
     const DocumentTables &t = documentTables(m_kind);
     if (m_kind == doc::Norm && (m_copy || m_copyWrittenAtLoad))
         m_modified = true;  // a copy made at opening is stored even unchanged
+    // A receipt moved to another date is stored in one transaction: its
+    // header, the dates of its lots, their use-by dates and its status. The
+    // transaction stays open until the status is stored; a failure, or
+    // "Отмена" at the status question, leaves the receipt as it was.
+    std::optional<dao::Transaction> dateChange;
+    auto keepEdits = [this, &dateChange](bool ok) {
+        if (!ok && dateChange) {
+            m_modified = true;
+            m_headerSaved = false;
+        }
+        return ok;
+    };
     if (m_modified) {
         bool dateMoved = false;
-        if (m_kind == doc::Receipt && m_documentId != 0)
-            dateMoved = dateOf(core::LookupValue(m_db, QStringLiteral("SELECT rdate FROM receipt WHERE id = ?"),
-                                                 QStringLiteral("rdate"), {m_documentId})) != headerDate();
-        const bool wasStored = m_documentId != 0;
+        if (m_kind == doc::Receipt && m_documentId != 0) {
+            const core::Lookup stored = core::lookupValue(
+                m_db, QStringLiteral("SELECT rdate FROM receipt WHERE id = ?"), QStringLiteral("rdate"), {m_documentId});
+            if (stored.outcome == core::Lookup::Outcome::Failed) {
+                exclaim(readErrorText(stored.error));
+                return false;
+            }
+            dateMoved = stored.found() && dateOf(stored.value) != headerDate();
+        }
+        if (dateMoved) {
+            try {
+                dateChange.emplace(m_db);
+            } catch (const dao::Error &e) {
+                exclaim(saveErrorText(QStringLiteral("документе"), e));
+                return false;
+            }
+        }
         if (!saveHeader())
             return false;
-        if (dateMoved && wasStored) {
+        if (dateMoved) {
             // The lots of a receipt are received when the receipt is.
             try {
                 m_db.execute(QStringLiteral("UPDATE storage SET rddate = ?, rdtime = ? WHERE id_receipt = ?"),
                              {headerDate(), m_values[2].time.toString(QStringLiteral("HH:mm:ss")), m_documentId});
             } catch (const dao::Error &e) {
                 exclaim(saveErrorText(QStringLiteral("документе"), e));
-                return false;
+                return keepEdits(false);
             }
-            recalcLotExpiry();
+            if (!recalcLotExpiry())
+                return keepEdits(false);
         }
         m_copyWrittenAtLoad = false;
     }
@@ -1125,10 +1182,18 @@ bool DocumentController::confirm()
                              QStringLiteral(", \"Нет\" - сохранить как черновик, \"Отмена\" - вернуться.");
     const prompts::Answer a = ask(question, prompts::Buttons::YesNoCancel, prompts::Icon::Question);
     if (a == prompts::Answer::Cancel)
-        return false;
+        return keepEdits(false);
     const bool execute = a == prompts::Answer::Yes;
     if (!storeStatus(execute))
-        return false;
+        return keepEdits(false);
+    if (dateChange) {
+        try {
+            dateChange->commit();
+        } catch (const dao::Error &e) {
+            exclaim(saveErrorText(QStringLiteral("документе"), e));
+            return keepEdits(false);
+        }
+    }
     m_dialogResult = true;
     m_modified = false;
     m_headerSaved = false;
@@ -1159,29 +1224,10 @@ bool DocumentController::storeStatus(bool execute)
         if (m_db.changes() == 0)
             throw dao::Error(QStringLiteral("Строка документа не найдена."));
         if (m_kind == doc::Expense) {
-            const int dayMenu = intOf(core::LookupValue(
-                m_db, QStringLiteral("SELECT m.ID_day_menu AS d FROM menutr AS r, menutm AS m WHERE r.idm = m.idm AND "
-                                     "r.id_ex = ?"),
-                QStringLiteral("d"), {m_documentId}));
-            if (execute) {
+            if (execute)
                 m_db.execute(QStringLiteral("UPDATE expence_docum SET ddate = ? WHERE id = ?"),
                              {headerDate(), m_documentId});
-                // The other menu-requirements of the day menu, with their expenses, become drafts.
-                const QString others = QStringLiteral(
-                    "SELECT r.idm FROM menutr AS r JOIN menutm AS m ON m.idm = r.idm WHERE m.ID_day_menu = ? "
-                    "AND r.id_ex <> ?");
-                m_db.execute(QStringLiteral("UPDATE expence_docum SET status = 0 WHERE id IN (SELECT id_ex FROM menutr "
-                                            "WHERE idm IN (") + others + QStringLiteral("))"),
-                             {dayMenu, m_documentId});
-                m_db.execute(QStringLiteral("UPDATE menutr SET status = 0 WHERE idm IN (") + others + QLatin1Char(')'),
-                             {dayMenu, m_documentId});
-                m_db.execute(QStringLiteral("UPDATE menutr SET status = -1 WHERE id_ex = ?"), {m_documentId});
-                m_db.execute(QStringLiteral("UPDATE day_menu SET status = -1 WHERE id = ?"), {dayMenu});
-            } else {
-                // The day menu is the one linked to the requirement, found by id.
-                m_db.execute(QStringLiteral("UPDATE menutr SET status = 0 WHERE id_ex = ?"), {m_documentId});
-                m_db.execute(QStringLiteral("UPDATE day_menu SET status = 0 WHERE id = ?"), {dayMenu});
-            }
+            requirement::followExpenseStatus(m_db, m_documentId, execute);
         }
         tx.commit();
     } catch (const dao::Error &e) {
@@ -1205,13 +1251,7 @@ bool DocumentController::confirmDayMenu()
     if (a == prompts::Answer::No) {
         try {
             dao::Transaction tx(m_db);
-            m_db.execute(QStringLiteral("UPDATE day_menu SET status = 0 WHERE id = ?"), {id});
-            m_db.execute(QStringLiteral("UPDATE expence_docum SET status = 0 WHERE id IN (SELECT id_ex FROM menutr "
-                                        "WHERE id_ex <> 0 AND idm IN (") + requirementsOf + QStringLiteral("))"),
-                         {id});
-            m_db.execute(QStringLiteral("UPDATE menutr SET status = 0 WHERE idm IN (") + requirementsOf +
-                             QLatin1Char(')'),
-                         {id});
+            requirement::draftDayMenu(m_db, id);
             tx.commit();
         } catch (const dao::Error &e) {
             exclaim(saveErrorText(QStringLiteral("документе"), e));
@@ -1229,13 +1269,16 @@ bool DocumentController::confirmDayMenu()
         if (writeOff > 0 && requirementHooks().showDocument)
             requirementHooks().showDocument(doc::WriteOff, writeOff);
     }
-    const double consumers = core::LookupValue(m_db,
-                                               QStringLiteral("SELECT sum(q.quantity) AS q FROM day_menu_point AS d, "
-                                                              "quantity_eating AS q WHERE q.id_day_menu_point = d.id "
-                                                              "AND d.id_day_menu = ?"),
-                                               QStringLiteral("q"), {id})
-                                 .toDouble();
-    if (consumers == 0) {
+    const core::Lookup consumers = core::lookupValue(m_db,
+                                                     QStringLiteral("SELECT sum(q.quantity) AS q FROM day_menu_point AS d, "
+                                                                    "quantity_eating AS q WHERE q.id_day_menu_point = d.id "
+                                                                    "AND d.id_day_menu = ?"),
+                                                     QStringLiteral("q"), {id});
+    if (consumers.outcome == core::Lookup::Outcome::Failed) {
+        exclaim(readErrorText(consumers.error));
+        return false;
+    }
+    if (consumers.value.toDouble() == 0) {
         exclaim(QStringLiteral("Сначала введите количество питающихся."));
         return false;
     }
@@ -1247,12 +1290,12 @@ bool DocumentController::confirmDayMenu()
         QDate dateToStore = day;
         try {
             dao::Transaction tx(db);
-            const int idEx = intOf(core::LookupValue(
+            const int idEx = intOf(core::valueOrThrow(
                 db, QStringLiteral("SELECT r.id_ex AS id_ex FROM menutm AS m, menutr AS r WHERE m.ID_day_menu = ? AND "
                                    "r.idm = m.idm ORDER BY m.IDTM"),
                 QStringLiteral("id_ex"), {id}));
             if (idEx > 0) {
-                const QDate expenseDate = dateOf(core::LookupValue(
+                const QDate expenseDate = dateOf(core::valueOrThrow(
                     db, QStringLiteral("SELECT ddate FROM expence_docum WHERE id = ?"), QStringLiteral("ddate"), {idEx}));
                 if (expenseDate.isValid() && expenseDate != day) {
                     if (ask(QStringLiteral("Дата утвержденного документа меню на день должна соответствовать дате "
@@ -1290,7 +1333,10 @@ bool DocumentController::confirmDayMenu()
                      {id});
                  !rs.eof(); rs.moveNext())
                 reqs.push_back({int(rs.value(0).toLongLong()), dateOf(rs.value(1)), core::flagValue(rs.value(2), false)});
-        } catch (const dao::Error &) {
+        } catch (const dao::Error &e) {
+            // Not knowing the day's menu-requirements is no reason to calculate another one.
+            exclaim(QStringLiteral("Не удалось прочитать меню-требования меню на день: ") + e.message());
+            return;
         }
         if (reqs.empty()) {
             if (h.calculateWorkingRequirement)
@@ -1374,12 +1420,18 @@ bool DocumentController::cancel()
 bool DocumentController::recalcLotExpiry()
 {
     if (m_kind != doc::Receipt || m_documentId == 0)
+        return true;
+    const core::Count lots =
+        core::countRecords(m_db, QStringLiteral("SELECT id FROM storage WHERE id_receipt = ?"), {m_documentId});
+    if (!lots.ok) {
+        exclaim(readErrorText(lots.error));
         return false;
-    if (core::CountRecords(m_db, QStringLiteral("SELECT id FROM storage WHERE id_receipt = ?"), {m_documentId}) == 0)
-        return false;
+    }
+    if (lots.rows == 0)
+        return true;
     if (ask(QStringLiteral("Пересчитать даты реализации продуктов?"), prompts::Buttons::YesNo,
             prompts::Icon::Question) != prompts::Answer::Yes)
-        return false;
+        return true;
     const QDate from = headerDate();
     try {
         dao::Transaction tx(m_db);

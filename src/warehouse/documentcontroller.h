@@ -138,7 +138,8 @@ public:
     int resultRowId() const { return m_documentId; }
 
     // Re-dates the lots of a receipt from its date (use-by dates from the
-    // products' shelf lives) after asking; false when nothing was changed.
+    // products' shelf lives) after asking; false only when a read or write
+    // failed (the user was told), never for a declined question.
     bool recalcLotExpiry();
 
     // Lines.
@@ -162,7 +163,10 @@ public:
 private:
     bool loadHeader();
     void setUpKind();
-    void loadFieldValues(const QVariantMap &row, bool existing);
+    void loadFieldValues(const QVariantMap &row, bool existing, bool stockedExpense);
+    // Whether an expense was made by a menu-requirement (its lines are then
+    // locked); no value, after telling the user, when that cannot be read.
+    std::optional<bool> expenseOfRequirement(int expenseId);
     QString planDayText(const QString &coded) const;
     bool numberTest(int i);
     bool requiredTests();

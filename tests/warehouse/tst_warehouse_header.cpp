@@ -24,11 +24,15 @@ private slots:
     void storedHeaderCountsDataVersion();
     void receiptStatus_data();
     void receiptStatus();
+    void failedReadStopsOpening_data();
+    void failedReadStopsOpening();
+    void failedRequirementReadCalculatesNothing();
     void refusedSaveKeepsLotsAndWindow();
     void failedStatusStoreStaysOpen();
     void failedHeaderWriteHandsNoId();
     void expenseOfRequirement_data();
     void expenseOfRequirement();
+    void executedExpenseLeavesOneApprovedRequirement();
     void copyDayMenuMovesCountsToNewLines();
     void copyReceiptLines_data();
     void copyReceiptLines();
@@ -192,48 +196,62 @@ void TstWarehouseHeader::storedHeaderCountsDataVersion()
     QCOMPARE(core::state().DataVersion, after);
 }
 
-// A stored receipt with two lots, confirmed with each answer.
+// A stored receipt with two lots moved to another date, confirmed with each
+// answer. The date change (header, lots, use-by dates, status) is stored
+// whole or not at all.
 void TstWarehouseHeader::receiptStatus_data()
 {
     QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("statusRefused");
     QTest::addColumn<bool>("closes");
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("recalcs");
-    QTest::newRow("execute") << int(A::Yes) << true << -1 << 1;
-    QTest::newRow("draft") << int(A::No) << true << 0 << 1;
-    QTest::newRow("cancel keeps the stored header") << int(A::Cancel) << false << 5 << 0;
+    QTest::newRow("execute") << int(A::Yes) << false << true << -1 << 1;
+    QTest::newRow("draft") << int(A::No) << false << true << 0 << 1;
+    QTest::newRow("cancel leaves the receipt as it was") << int(A::Cancel) << false << false << 0 << 0;
+    QTest::newRow("refused status leaves the receipt as it was") << int(A::Yes) << true << false << 0 << 0;
 }
 
 void TstWarehouseHeader::receiptStatus()
 {
     QFETCH(int, answer);
+    QFETCH(bool, statusRefused);
     QFETCH(bool, closes);
     QFETCH(int, status);
     QFETCH(int, recalcs);
     Fixture f;
     f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status) VALUES (4, '15', '2024-03-05', 0)");
-    f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS, rddate) VALUES "
-           "(1, 4, 1, 10, 50, 1, 1, '2024-03-05'), (2, 4, 2, 30, 8, 1, 1, '2024-03-05')");
+    f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS, rddate, "
+           "date_realization) VALUES (1, 4, 1, 10, 50, 1, 1, '2024-03-05', '2024-03-20'), "
+           "(2, 4, 2, 30, 8, 1, 1, '2024-03-05', '2024-03-20')");
+    if (statusRefused)
+        f.exec("CREATE TRIGGER no_status BEFORE UPDATE OF status ON receipt BEGIN SELECT RAISE(ABORT, 'заблокировано'); END");
     auto c = f.open(doc::Receipt, 4);
     QVERIFY(c);
     QVERIFY(!c->modified());
     c->setDate(1, QDate(2024, 3, 1));
     c->setTime(2, QTime(8, 15));
-    f.expect(A::No);  // use-by dates not recomputed
+    f.expect(A::Yes);  // use-by dates recomputed
     f.expect(A(answer));
     QCOMPARE(c->confirm(), closes);
     QVERIFY(f.prompts->texts().contains(
         QStringLiteral("Выполнить приход? \"Да\" - выполнить, \"Нет\" - сохранить как черновик, \"Отмена\" - вернуться.")));
     c->runAfterClose();
-    // The header is stored before the question, whatever the answer.
-    QCOMPARE(f.value("SELECT rdate FROM receipt WHERE id = 4").toDate(), QDate(2024, 3, 1));
-    QCOMPARE(f.value("SELECT count(*) FROM storage WHERE rddate = '2024-03-01' AND rdtime = '08:15:00'").toInt(), 2);
-    QCOMPARE(f.flag("SELECT status FROM receipt WHERE id = 4"), status == 5 ? 0 : status);
+    QCOMPARE(f.flag("SELECT status FROM receipt WHERE id = 4"), status);
     QCOMPARE(f.calls.recalc.size(), recalcs);
-    if (recalcs)
+    if (closes) {
+        QCOMPARE(f.value("SELECT rdate FROM receipt WHERE id = 4").toDate(), QDate(2024, 3, 1));
+        QCOMPARE(f.value("SELECT count(*) FROM storage WHERE rddate = '2024-03-01' AND rdtime = '08:15:00'").toInt(), 2);
         QCOMPARE(f.calls.recalc.first(), QDate(2024, 3, 1));
-    QCOMPARE(c->dialogResult(), true);
-    QVERIFY(!c->modified());
+        QVERIFY(!c->modified());
+    } else {
+        QCOMPARE(f.value("SELECT rdate FROM receipt WHERE id = 4").toDate(), QDate(2024, 3, 5));
+        QCOMPARE(f.value("SELECT count(*) FROM storage WHERE rddate = '2024-03-05' AND rdtime IS NULL "
+                         "AND date_realization = '2024-03-20'").toInt(), 2);
+        // The window keeps what was typed, to be stored again.
+        QVERIFY(c->modified());
+        QCOMPARE(c->field(1).date, QDate(2024, 3, 1));
+    }
 }
 
 void TstWarehouseHeader::refusedSaveKeepsLotsAndWindow()
@@ -495,6 +513,87 @@ void TstWarehouseHeader::dayMenuRoads()
         QCOMPARE(f.flag("SELECT status FROM expence_docum WHERE id = 10"), 0);
         QVERIFY(f.calls.recalc.isEmpty());
     }
+}
+
+// A read that fails while a stored document opens is reported and the
+// document is not shown: not as an expense whose lines can be edited, not
+// with empty fields.
+void TstWarehouseHeader::failedReadStopsOpening_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("broken");  // the statement that makes the read fail
+    QTest::newRow("posted expense, its menu-requirements unreadable")
+        << doc::Expense << 10 << "ALTER TABLE MENUTR RENAME TO menutr_away";
+    QTest::newRow("day menu, its header unreadable") << doc::DayMenu << 5 << "ALTER TABLE type_menu RENAME TO tm_away";
+}
+
+void TstWarehouseHeader::failedReadStopsOpening()
+{
+    QFETCH(int, kind);
+    QFETCH(int, id);
+    QFETCH(QString, broken);
+    Fixture f;
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 2)");
+    f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm) VALUES (5, '3', '2024-03-10', -1, 1, '1*1')");
+    f.exec("INSERT INTO expence_docum (id, \"№docum\", ddate, status) VALUES (10, '1', '2024-03-10', -1)");
+    f.exec("INSERT INTO MENUTR (IDM, date, status, id_ex) VALUES (1, '2024-03-10', -1, 10)");
+    f.exec("INSERT INTO MENUTM (IDTM, IDM, ID_day_menu) VALUES (1, 1, 5)");
+    {
+        auto c = f.open(kind, id);
+        QVERIFY(c);
+        if (kind == doc::Expense)
+            QVERIFY(c->linesLocked());
+        else
+            QCOMPARE(c->field(0).text, QStringLiteral("3"));
+    }
+    f.exec(broken.toUtf8().constData());
+    f.prompts->clear();
+    QVERIFY(!f.open(kind, id));
+    QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Не удалось прочитать документ из базы данных. Ошибка: ")));
+}
+
+// The day's menu-requirements cannot be read when the day menu goes on to
+// its menu-requirement: nothing is calculated, the user is told.
+void TstWarehouseHeader::failedRequirementReadCalculatesNothing()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 2)");
+    f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm) VALUES (5, '3', '2024-03-10', 0, 1, '1*1')");
+    f.exec("INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe, id_eating) VALUES (1, 5, 11, 1)");
+    f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 20)");
+    f.exec("INSERT INTO MENUTR (IDM, date, status, id_ex) VALUES (1, '2024-03-10', 0, 0)");
+    f.exec("INSERT INTO MENUTM (IDTM, IDM, ID_day_menu) VALUES (1, 1, 5)");
+    auto c = f.open(doc::DayMenu, 5);
+    QVERIFY(c);
+    f.exec("ALTER TABLE MENUTR DROP COLUMN date_m");
+    f.exec("ALTER TABLE MENUTR RENAME COLUMN date TO date_away");
+    f.expect(A::Yes);  // open the menu-requirement
+    QVERIFY(c->confirm());
+    c->runAfterClose();
+    QCOMPARE(f.calls.calculated, 0);
+    QCOMPARE(f.calls.requirementWindow, 0);
+    QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Не удалось прочитать меню-требования меню на день: ")));
+}
+
+// Executing the expense of one menu-requirement leaves it the only approved
+// one of its day menu, the same rule the menu-requirement window applies:
+// an approved menu-requirement without an expense becomes a draft too.
+void TstWarehouseHeader::executedExpenseLeavesOneApprovedRequirement()
+{
+    Fixture f;
+    f.exec("INSERT INTO day_menu (id, nom, ddate, status) VALUES (7, '1', '2024-03-10', 0)");
+    f.exec("INSERT INTO expence_docum (id, \"№docum\", ddate, status) VALUES (10, '1', '2024-03-10', 0)");
+    f.exec("INSERT INTO MENUTR (IDM, date, status, id_ex) VALUES (1, '2024-03-10', 0, 10), (2, '2024-03-10', -1, NULL)");
+    f.exec("INSERT INTO MENUTM (IDTM, IDM, ID_day_menu) VALUES (1, 1, 7), (2, 2, 7)");
+    auto c = f.open(doc::Expense, 10);
+    QVERIFY(c);
+    c->setText(c->numberField(), QStringLiteral("2"));
+    f.expect(A::Yes);
+    QVERIFY(c->confirm());
+    QCOMPARE(f.flag("SELECT status FROM MENUTR WHERE IDM = 1"), -1);
+    QCOMPARE(f.flag("SELECT status FROM MENUTR WHERE IDM = 2"), 0);
+    QCOMPARE(f.flag("SELECT status FROM day_menu WHERE id = 7"), -1);
 }
 
 QTEST_MAIN(TstWarehouseHeader)
