@@ -137,8 +137,10 @@ void wireModules()
     }
     cards::registerCards();
     planmenu::registerPlanMenu();
-    // Add, edit, copy, delete and the follow-up documents of the list
-    // windows; after the warehouse, whose document commands they take over.
+    // Add, open, edit, copy, delete and the follow-up documents of every
+    // list window are the list commands', the document journals' included
+    // (the day menus, expenses, receipts, write-offs and orders open the
+    // document window through them). The registry refuses a second owner.
     listcommands::registerListCommands();
     planmenu::registerAnalyses();
 }

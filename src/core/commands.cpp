@@ -1,5 +1,7 @@
 #include "core/commands.h"
 
+#include "core/actionlog.h"
+
 #include <QtCore/QHash>
 
 namespace core {
@@ -79,6 +81,12 @@ QHash<Key, CommandHandler> &handlers()
     return h;
 }
 
+QStringList &refusals()
+{
+    static QStringList r;
+    return r;
+}
+
 Key keyOf(CommandId id, int kind)
 {
     return {static_cast<int>(id), kind};
@@ -125,17 +133,31 @@ std::optional<CommandId> commandByName(const QString &name)
     return std::nullopt;
 }
 
-void registerCommand(CommandId id, CommandHandler handler)
+bool registerCommand(CommandId id, CommandHandler handler)
 {
-    registerCommand(id, AnyKind, std::move(handler));
+    return registerCommand(id, AnyKind, std::move(handler));
 }
 
-void registerCommand(CommandId id, int kind, CommandHandler handler)
+bool registerCommand(CommandId id, int kind, CommandHandler handler)
 {
-    if (handler)
-        handlers().insert(keyOf(id, kind), std::move(handler));
-    else
-        handlers().remove(keyOf(id, kind));
+    const Key key = keyOf(id, kind);
+    if (!handler) {
+        handlers().remove(key);
+        return true;
+    }
+    if (handlers().contains(key)) {
+        const QString refused = commandName(id) + QStringLiteral(" (") + QString::number(kind) + QLatin1Char(')');
+        refusals().append(refused);
+        LogAction(QStringLiteral("Повторная регистрация команды отклонена: ") + refused);
+        return false;
+    }
+    handlers().insert(key, std::move(handler));
+    return true;
+}
+
+QStringList refusedRegistrations()
+{
+    return refusals();
 }
 
 bool hasCommand(CommandId id, int kind)
@@ -162,6 +184,7 @@ QVariant runCommand(CommandId id, const QVariantList &arguments, bool *found)
 void unregisterCommands()
 {
     handlers().clear();
+    refusals().clear();
 }
 
 }  // namespace core

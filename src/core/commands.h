@@ -4,7 +4,7 @@
 // by the kind as well. Free of widgets, so every module can reach it.
 //
 // Providing commands. A module fills the registry from its own
-// registerXxx(), which src/app/main.cpp calls at start-up (tests call the
+// registerXxx(), which the program's wiring (src/appwiring) calls at start-up (tests call the
 // registerXxx() of the modules they drive). The row editor, the list
 // commands, the card editors, printing and import all register this way:
 //
@@ -17,6 +17,7 @@
 //           return QVariant();
 //       });
 //       // For one kind only; it wins over the command for every kind.
+//       // One module owns a command of a kind: a second one is refused.
 //       core::registerCommand(core::CommandId::CopySelectedRow, core::kind::Norms, handler);
 //   }
 //
@@ -37,6 +38,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantList>
 
@@ -128,10 +130,16 @@ using CommandHandler = std::function<QVariant(const CommandCall &call)>;
 
 inline constexpr int AnyKind = -1;
 
-// Registers a command for every kind, or for one kind. A later registration
-// replaces an earlier one; a null handler removes it.
-void registerCommand(CommandId id, CommandHandler handler);
-void registerCommand(CommandId id, int kind, CommandHandler handler);
+// Registers a command for every kind, or for one kind. Each id and kind has
+// one owner: a second handler for a pair that has one is refused (the first
+// stays and runs), written to the action log and kept in
+// refusedRegistrations(); the answer is false. A null handler removes the
+// pair's handler, after which another module may register one.
+bool registerCommand(CommandId id, CommandHandler handler);
+bool registerCommand(CommandId id, int kind, CommandHandler handler);
+// The refused registrations since the start (or unregisterCommands), each
+// as "<command name> (<kind>)", the kind -1 for every kind.
+QStringList refusedRegistrations();
 // True when running the id for the kind would find a handler.
 bool hasCommand(CommandId id, int kind = AnyKind);
 // Runs the handler of the kind, else the one for every kind. found (when

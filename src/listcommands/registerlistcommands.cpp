@@ -37,8 +37,9 @@ PickResult pickWithDialog(const PickRequest &request)
     return result;
 }
 
-// Registers a list command for every window kind, so it takes the place of
-// what another module registered for a kind of its own.
+// Registers a list command for every window kind: the list commands own
+// these commands of every list, the document journals' included (their
+// windows open through the openers).
 void registerForEveryKind(core::CommandId id, const lists::ListCommand &command)
 {
     for (int k = 0; k <= 70; ++k)

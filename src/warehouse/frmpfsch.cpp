@@ -7,7 +7,6 @@
 #include "core/mainwindow.h"
 #include "core/widgets/windows.h"
 #include "editor/frmsd1.h"
-#include "lists/listcontroller.h"
 #include "platform/dao/dao.h"
 #include "platform/programfolder.h"
 #include "platform/prompts.h"
@@ -539,63 +538,8 @@ void openDocumentWindow(const OpenRequest &request, QWidget *parent)
     window.exec();
 }
 
-namespace {
-
-OpenRequest requestFromState(int kind, bool copy)
-{
-    const core::AppState &st = core::state();
-    OpenRequest r;
-    r.kind = kind;
-    r.rowId = st.CurrentRowId > 0 ? st.CurrentRowId : 0;
-    r.documentId = r.rowId;
-    r.copy = copy;
-    r.copySourceId = copy ? r.rowId : 0;
-    r.expensePosted = st.ExpensePosted;
-    r.batchPosting = st.BatchPosting;
-    r.typeMenuId = st.EditorTypeMenuId;
-    return r;
-}
-
-void openFromList(const core::CommandCall &call, bool isNew, bool copy)
-{
-    auto *list = qobject_cast<lists::ListController *>(call.target);
-    if (list && !isNew)
-        list->SetIds();
-    core::AppState &st = core::state();
-    if (isNew)
-        st.CurrentRowId = 0;
-    if (!isNew && st.CurrentRowId <= 0)
-        return;
-    openDocumentWindow(requestFromState(call.kind, copy));
-    if (list)
-        list->ref();
-}
-
-}  // namespace
-
 void registerWarehouse()
 {
-    using core::CommandId;
-    for (int kind : {doc::DayMenu, doc::Expense, doc::Receipt, doc::WriteOff, doc::Order}) {
-        core::registerCommand(CommandId::OpenRowEditor, kind, [](const core::CommandCall &call) {
-            openFromList(call, false, false);
-            return QVariant();
-        });
-        core::registerCommand(CommandId::EditSelectedRow, kind, [](const core::CommandCall &call) {
-            openFromList(call, false, false);
-            return QVariant();
-        });
-        core::registerCommand(CommandId::CopySelectedRow, kind, [](const core::CommandCall &call) {
-            openFromList(call, false, true);
-            return QVariant();
-        });
-        // A new day menu is first filled from the plan-menu by the journal's own command.
-        if (kind != doc::DayMenu)
-            core::registerCommand(CommandId::AddRow, kind, [](const core::CommandCall &call) {
-                openFromList(call, true, false);
-                return QVariant();
-            });
-    }
     RequirementHooks &h = requirementHooks();
     if (!h.showDocument)
         h.showDocument = [](int kind, int id) {

@@ -72,9 +72,10 @@ private:
     QPushButton *m_ok = nullptr, *m_cancel = nullptr, *m_printButton = nullptr;
 };
 
-// Registers the document window for the journals of day menus, expenses,
-// receipts, write-offs and orders (add, edit and copy open it) and the
-// window's own hooks into the rest of the program.
+// Installs the document window's own hooks into the rest of the program (a
+// stored document shown, the menu-requirement window, its journal, the
+// picker). The journals' add, edit and copy are the list commands', which
+// open this window through openDocumentWindow.
 void registerWarehouse();
 
 // Opens a document in its window modally; the results go to the program-wide

@@ -88,6 +88,12 @@ private slots:
         QVERIFY2(core::hasCommand(id, kind), qPrintable(core::commandName(id)));
     }
 
+    // Every command of a kind has one module: the wiring registers none twice.
+    void noCommandHasTwoOwners()
+    {
+        QCOMPARE(core::refusedRegistrations(), QStringList());
+    }
+
     // The menu-requirement window reaches the document window and the
     // journal through the warehouse's hooks, with the expense as the kind.
     void requirementWindowRoutesToTheDocumentWindow()

@@ -265,9 +265,19 @@ void CoreValuesTest::commandRegistry()
     QVERIFY(!core::hasCommand(CommandId::MoveRow));
     QVERIFY(core::runCommand(CommandId::MoveRow, QVariantList{1}, &found).isNull());
     QVERIFY(!found);
+    // A second handler for the same command and kind is refused: the first runs on.
+    QVERIFY(!core::registerCommand(CommandId::AddRow, kind::Norms, [](const core::CommandCall &) { return QVariant(-9); }));
+    QVERIFY(!core::registerCommand(CommandId::AddRow, [](const core::CommandCall &) { return QVariant(-1); }));
+    QCOMPARE(core::runCommand(CommandId::AddRow, core::CommandCall{nullptr, kind::Norms, {}}).toInt(), -8);
+    QCOMPARE(core::runCommand(CommandId::AddRow, core::CommandCall{nullptr, kind::Products, {}}).toInt(), kind::Products);
+    QCOMPARE(core::refusedRegistrations(), (QStringList{QStringLiteral("AddRow (8)"), QStringLiteral("AddRow (-1)")}));
     core::registerCommand(CommandId::AddRow, kind::Norms, {});  // removed: the one for every kind answers
     QCOMPARE(core::runCommand(CommandId::AddRow, core::CommandCall{nullptr, kind::Norms, {}}).toInt(), kind::Norms);
+    // Once removed, another handler may take the kind.
+    QVERIFY(core::registerCommand(CommandId::AddRow, kind::Norms, [](const core::CommandCall &) { return QVariant(-9); }));
+    QCOMPARE(core::runCommand(CommandId::AddRow, core::CommandCall{nullptr, kind::Norms, {}}).toInt(), -9);
     core::unregisterCommands();
+    QVERIFY(core::refusedRegistrations().isEmpty());
 }
 
 void CoreValuesTest::catalogueEdges()

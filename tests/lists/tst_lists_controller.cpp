@@ -34,7 +34,9 @@ void recordCommands(QStringList *log)
 {
     using core::CommandId;
     using Suffix = std::function<QString(ListController &, const QVariantList &)>;
+    // A recorder takes the place of the module's command (the registry keeps one per command).
     auto record = [log](CommandId id, Suffix suffix) {
+        registerListCommand(id, {});
         registerListCommand(id, [log, id, suffix](ListController &list, const QVariantList &args) {
             *log << core::commandName(id) + (suffix ? suffix(list, args) : QString());
             return QVariant();
@@ -153,11 +155,13 @@ private slots:
                 continue;
             auto c = openList(f, k, nullptr);
             QList<core::CommandId> heard;
-            for (core::CommandId id : core::allCommands())
+            for (core::CommandId id : core::allCommands()) {
+                core::registerCommand(id, {});
                 core::registerCommand(id, [&heard, id](const core::CommandCall &) {
                     heard << id;
                     return QVariant();
                 });
+            }
             const QString where = QStringLiteral("kind %1, ").arg(k);
             for (const QString &key : c->toolbar().shownKeys) {
                 const ToolbarButtonSpec *button = findToolbarButton(key);
