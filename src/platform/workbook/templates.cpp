@@ -1,10 +1,15 @@
 #include "platform/workbook/templates.h"
 
 #include "platform/workbook/printframe.h"
+#include "platform/workbook/workbook_p.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
+#include <QtCore/QRegularExpression>
+
 
 #include <vector>
 
@@ -15,6 +20,7 @@ namespace {
 struct Entry {
     QString name;
     std::function<Workbook()> build;
+    QStringList earlierDefaults;
 };
 
 struct Registry {
@@ -46,7 +52,7 @@ QString templateFileName(const QString &name)
     return safeFileName(baseName(name)) + QStringLiteral(".xlsx");
 }
 
-void registerDefaultTemplate(const QString &name, std::function<Workbook()> build)
+void registerDefaultTemplate(const QString &name, std::function<Workbook()> build, const QStringList &earlierDefaults)
 {
     Registry &r = registry();
     QMutexLocker lock(&r.mutex);
@@ -54,9 +60,10 @@ void registerDefaultTemplate(const QString &name, std::function<Workbook()> buil
     for (Entry &e : r.entries)
         if (e.name.compare(key, Qt::CaseInsensitive) == 0) {
             e.build = std::move(build);
+            e.earlierDefaults = earlierDefaults;
             return;
         }
-    r.entries.push_back({key, std::move(build)});
+    r.entries.push_back({key, std::move(build), earlierDefaults});
 }
 
 QStringList defaultTemplateNames()
@@ -85,6 +92,34 @@ std::optional<Workbook> defaultTemplate(const QString &name)
     return build();
 }
 
+QString templateDigest(const QString &path)
+{
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return {};
+    // the package's own times, which every writing of one workbook changes
+    static const QRegularExpression times(
+        QStringLiteral("<dcterms:(created|modified)[^>]*>[^<]*</dcterms:(created|modified)>"));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    bool ok = true;
+    const zip_int64_t count = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < count && ok; ++i) {
+        QByteArray name, data;
+        ok = readPackagePart(z, zip_uint64_t(i), &name, &data);
+        if (!ok)
+            break;
+        if (name == "docProps/core.xml")
+            data = QString::fromUtf8(data).remove(times).toUtf8();
+        hash.addData(name);
+        hash.addData(QByteArrayView("\0", 1));
+        hash.addData(data);
+        hash.addData(QByteArrayView("\0", 1));
+    }
+    zip_discard(z);
+    return ok && count > 0 ? QString::fromLatin1(hash.result().toHex()) : QString();
+}
+
 TemplateWriteResult writeMissingTemplates(const QString &templatesDir)
 {
     TemplateWriteResult result;
@@ -93,12 +128,24 @@ TemplateWriteResult writeMissingTemplates(const QString &templatesDir)
         result.failed << QStringLiteral("Не удалось создать папку \"%1\".").arg(QDir::toNativeSeparators(templatesDir));
         return result;
     }
-    for (const QString &name : defaultTemplateNames()) {
+    std::vector<Entry> entries;
+    {
+        Registry &r = registry();
+        QMutexLocker lock(&r.mutex);
+        entries = r.entries;
+    }
+    for (const Entry &entry : entries) {
+        const QString &name = entry.name;
         const QString fileName = templateFileName(name);
         const QString path = dir.filePath(fileName);
-        if (QFileInfo::exists(path))
-            continue;
-        const auto book = defaultTemplate(name);
+        bool replacing = false;
+        if (QFileInfo::exists(path)) {
+            // an earlier default, as the program wrote it, gives way to the current one
+            if (entry.earlierDefaults.isEmpty() || !entry.earlierDefaults.contains(templateDigest(path)))
+                continue;
+            replacing = true;
+        }
+        const auto book = entry.build ? std::optional<Workbook>(entry.build()) : std::nullopt;
         QString error;
         if (!book || book->sheetCount() == 0) {
             result.failed << QStringLiteral("Шаблон \"%1\" пуст.").arg(name);
@@ -108,7 +155,7 @@ TemplateWriteResult writeMissingTemplates(const QString &templatesDir)
             result.failed << error;
             continue;
         }
-        result.written << fileName;
+        (replacing ? result.replaced : result.written) << fileName;
     }
     return result;
 }

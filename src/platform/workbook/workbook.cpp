@@ -552,6 +552,13 @@ int Sheet::index() const
     return -1;
 }
 
+double withoutBinaryNoise(double value)
+{
+    if (!std::isfinite(value) || value == 0)
+        return value;
+    return QByteArray::number(value, 'g', 15).toDouble();
+}
+
 void Sheet::setValue(int row, int column, const QVariant &value)
 {
     if (!value.isValid() || value.isNull()) {
@@ -603,7 +610,7 @@ void Sheet::setNumber(int row, int column, double value)
     }
     if (Cell *c = d->cellFor(row, column)) {
         c->type = CellType::Number;
-        c->number = value;
+        c->number = withoutBinaryNoise(value);
         if (!c->text.isNull())
             c->text = QString();
         c->hasCachedResult = false;
@@ -1200,8 +1207,12 @@ void adjustAllFormulas(BookData *book, SheetData *changed, const AxisChange &ch,
 
 void adjustPage(PageSetup &page, const AxisChange &ch)
 {
-    if (!ch.rows)
+    if (!ch.rows) {
+        // title columns follow the columns they name; deleted with them, they go
+        if (page.titleFirstColumn > 0 && !ch.interval(page.titleFirstColumn, page.titleLastColumn))
+            page.titleFirstColumn = page.titleLastColumn = 0;
         return;
+    }
     if (page.titleFirstRow > 0) {
         if (!ch.interval(page.titleFirstRow, page.titleLastRow))
             page.titleFirstRow = page.titleLastRow = 0;
@@ -1300,6 +1311,7 @@ void Sheet::insertColumns(int column, int count)
             cols.resize(size_t(kMaxColumns));
     }
     adjustMerges(d->merges, ch);
+    adjustPage(d->page, ch);
     adjustAllFormulas(d->book, d, ch);
 }
 
@@ -1321,6 +1333,7 @@ void Sheet::deleteColumns(int column, int count)
         cols.erase(cols.begin() + (column - 1), cols.begin() + end);
     }
     adjustMerges(d->merges, ch);
+    adjustPage(d->page, ch);
     adjustAllFormulas(d->book, d, ch);
 }
 

@@ -165,6 +165,10 @@ struct CellStyle {
 };
 size_t qHash(const CellStyle &style, size_t seed = 0);
 
+// A number as it was meant: rounded to the 15 significant digits a double
+// carries, so that 0.7 * 0.8 is stored as 0.56 and not as 0.5599999999999999.
+double withoutBinaryNoise(double value);
+
 // Whether a number format shows a date (or a time).
 bool isDateFormat(const QString &numberFormat);
 // The text a number shows under a number format, with the Russian decimal comma.
@@ -194,6 +198,8 @@ struct PageSetup {
     int fitHeight = 1;                 // pages tall, 0: as many as needed
     int titleFirstRow = 0;             // rows repeated on every page, 0: none
     int titleLastRow = 0;
+    int titleFirstColumn = 0;          // columns repeated on every page, 0: none
+    int titleLastColumn = 0;
     bool centerHorizontally = false;
     bool centerVertically = false;
     std::vector<int> rowBreaks;        // a manual page break above each of these rows

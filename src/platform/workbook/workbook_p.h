@@ -5,6 +5,8 @@
 
 #include <QtCore/QHash>
 
+#include <zip.h>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -229,6 +231,10 @@ struct BookData {
     StyleTable styles;
     int active = 0;
 };
+
+// One part of an open package by its index: its name and unpacked bytes
+// (parts above 64 MB are refused). False when it cannot be read.
+bool readPackagePart(zip_t *zip, zip_uint64_t index, QByteArray *name, QByteArray *data);
 
 class XlsxAccess {
 public:

@@ -596,8 +596,11 @@ QString resolveTarget(const QString &target)
 }
 
 // "Лист1!$1:$3" or "'Мой лист'!$A:$B,'Мой лист'!$1:$3" -> rows 1..3
-bool titleRows(const QString &definition, int *first, int *last)
+// The rows ("$1:$4") and columns ("$A:$B") of a print titles definition;
+// 0 for a part the definition does not name.
+void readPrintTitles(const QString &definition, int *firstRow, int *lastRow, int *firstColumn, int *lastColumn)
 {
+    *firstRow = *lastRow = *firstColumn = *lastColumn = 0;
     const QStringList parts = definition.split(u',');
     for (QString part : parts) {
         const int bang = part.lastIndexOf(u'!');
@@ -609,13 +612,19 @@ bool titleRows(const QString &definition, int *first, int *last)
             continue;
         bool ok1 = false, ok2 = false;
         const int a = part.left(colon).toInt(&ok1), b = part.mid(colon + 1).toInt(&ok2);
-        if (ok1 && ok2 && a >= 1 && b >= a) {
-            *first = a;
-            *last = b;
-            return true;
+        if (ok1 && ok2) {
+            if (a >= 1 && b >= a) {
+                *firstRow = a;
+                *lastRow = b;
+            }
+            continue;
+        }
+        const int c1 = columnNumber(part.left(colon)), c2 = columnNumber(part.mid(colon + 1));
+        if (c1 >= 1 && c2 >= c1) {
+            *firstColumn = c1;
+            *lastColumn = c2;
         }
     }
-    return false;
 }
 
 } // namespace
@@ -734,10 +743,10 @@ std::optional<Workbook> XlsxAccess::read(const QString &path, QString *error)
                 return fail(QStringLiteral("лист \"%1\": %2").arg(e.name, why));
             readParts.insert(e.part, sheet.d);
         }
-        int first = 0, last = 0;
-        if (printTitles.contains(int(i)) && titleRows(printTitles.value(int(i)), &first, &last)) {
-            sheet.d->page.titleFirstRow = first;
-            sheet.d->page.titleLastRow = last;
+        if (printTitles.contains(int(i))) {
+            PageSetup &page = sheet.d->page;
+            readPrintTitles(printTitles.value(int(i)), &page.titleFirstRow, &page.titleLastRow,
+                            &page.titleFirstColumn, &page.titleLastColumn);
         }
     }
     book.setActiveSheet(std::clamp(activeTab, 0, int(entries.size()) - 1));

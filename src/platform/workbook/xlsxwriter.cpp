@@ -8,6 +8,8 @@
 
 #include <xlsxwriter.h>
 
+#include <vector>
+
 namespace wb {
 
 namespace {
@@ -195,7 +197,7 @@ bool writeSheet(lxw_workbook *book, lxw_worksheet *ws, const SheetData &sd, Form
                 break;
             case CellType::Number:
             case CellType::Date:
-                e = worksheet_write_number(ws, row, col, cell.number, f);
+                e = worksheet_write_number(ws, row, col, withoutBinaryNoise(cell.number), f);
                 break;
             case CellType::Boolean:
                 e = worksheet_write_boolean(ws, row, col, cell.number != 0, f);
@@ -211,7 +213,7 @@ bool writeSheet(lxw_workbook *book, lxw_worksheet *ws, const SheetData &sd, Form
                 const QByteArray text = QByteArray("=") + cell.text.toUtf8();
                 const auto result = sheet.formulaResult(int(r + 1), int(c + 1));
                 if (result)
-                    e = worksheet_write_formula_num(ws, row, col, text.constData(), f, *result);
+                    e = worksheet_write_formula_num(ws, row, col, text.constData(), f, withoutBinaryNoise(*result));
                 else
                     e = worksheet_write_formula(ws, row, col, text.constData(), f);
                 break;
@@ -246,6 +248,8 @@ bool writeSheet(lxw_workbook *book, lxw_worksheet *ws, const SheetData &sd, Form
         worksheet_set_print_scale(ws, uint16_t(p.scale));
     if (p.titleFirstRow > 0 && p.titleLastRow >= p.titleFirstRow)
         worksheet_repeat_rows(ws, lxw_row_t(p.titleFirstRow - 1), lxw_row_t(p.titleLastRow - 1));
+    if (p.titleFirstColumn > 0 && p.titleLastColumn >= p.titleFirstColumn)
+        worksheet_repeat_columns(ws, lxw_col_t(p.titleFirstColumn - 1), lxw_col_t(p.titleLastColumn - 1));
     if (p.centerHorizontally)
         worksheet_center_horizontally(ws);
     if (p.centerVertically)
@@ -265,7 +269,110 @@ bool writeSheet(lxw_workbook *book, lxw_worksheet *ws, const SheetData &sd, Form
     return true;
 }
 
+// The numbers of one sheet part as they were meant: the writer prints every
+// number with 16 significant digits, so 0.56 would read 0.5600000000000001;
+// a number of more than 15 digits is written again with 15.
+QByteArray withCleanNumbers(const QByteArray &xml, bool *changed)
+{
+    QByteArray out;
+    qsizetype from = 0;
+    for (qsizetype at = xml.indexOf("<v>"); at >= 0; at = xml.indexOf("<v>", at + 3)) {
+        const qsizetype start = at + 3;
+        const qsizetype end = xml.indexOf("</v>", start);
+        if (end < 0)
+            break;
+        int digits = 0;
+        bool number = end > start, fraction = false;
+        for (qsizetype i = start; i < end && number; ++i) {
+            const char c = xml[i];
+            if (c >= '0' && c <= '9')
+                ++digits;
+            else if (c == 'E' || c == 'e')
+                break;
+            else if (c == '.')
+                fraction = true;
+            else
+                number = c == '-' || c == '+';
+        }
+        if (!number || !fraction || digits <= 15)
+            continue;
+        bool ok = false;
+        const double value = QByteArray::fromRawData(xml.constData() + start, end - start).toDouble(&ok);
+        if (!ok)
+            continue;
+        out += QByteArrayView(xml.constData() + from, start - from);
+        out += QByteArray::number(value, 'g', 15);
+        from = end;
+        *changed = true;
+    }
+    if (!*changed)
+        return xml;
+    out += QByteArrayView(xml.constData() + from, xml.size() - from);
+    return out;
+}
+
+// Rewrites the numbers of every sheet part of a written package.
+bool cleanNumbers(const QString &path, QString *why)
+{
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), 0, &err);
+    if (!z) {
+        *why = QStringLiteral("не удалось открыть записанный файл");
+        return false;
+    }
+    std::vector<QByteArray> kept;  // the new parts live until the package is closed
+    const zip_int64_t count = zip_get_num_entries(z, 0);
+    kept.reserve(size_t(std::max<zip_int64_t>(count, 0)));
+    bool ok = true;
+    for (zip_int64_t i = 0; i < count && ok; ++i) {
+        const QByteArray part(zip_get_name(z, zip_uint64_t(i), 0));
+        if (!part.startsWith("xl/worksheets/sheet") || !part.endsWith(".xml"))
+            continue;
+        QByteArray name, data;
+        if (!readPackagePart(z, zip_uint64_t(i), &name, &data)) {
+            ok = false;
+            break;
+        }
+        bool changed = false;
+        data = withCleanNumbers(data, &changed);
+        if (!changed)
+            continue;
+        kept.push_back(data);
+        zip_source_t *src = zip_source_buffer(z, kept.back().constData(), zip_uint64_t(kept.back().size()), 0);
+        ok = src && zip_file_replace(z, zip_uint64_t(i), src, 0) == 0;
+        if (!ok && src)
+            zip_source_free(src);
+    }
+    if (!ok) {
+        zip_discard(z);
+        *why = QStringLiteral("не удалось записать числа листа");
+        return false;
+    }
+    if (zip_close(z) != 0) {
+        zip_discard(z);
+        *why = QStringLiteral("не удалось записать числа листа");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool readPackagePart(zip_t *zip, zip_uint64_t index, QByteArray *name, QByteArray *data)
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_NAME) ||
+        st.size > 64ULL * 1024 * 1024)
+        return false;
+    *name = QByteArray(st.name);
+    data->resize(qsizetype(st.size));
+    zip_file_t *f = zip_fopen_index(zip, index, 0);
+    const bool ok = f && zip_fread(f, data->data(), st.size) == zip_int64_t(st.size);
+    if (f)
+        zip_fclose(f);
+    return ok;
+}
 
 bool XlsxAccess::write(const Workbook &workbook, const QString &path, QString *error)
 {
@@ -311,6 +418,8 @@ bool XlsxAccess::write(const Workbook &workbook, const QString &path, QString *e
         why = errorText(closed);
         ok = false;
     }
+    if (ok)
+        ok = cleanNumbers(temp, &why);
     if (!ok) {
         QFile::remove(temp);
         return fail(why);

@@ -357,9 +357,13 @@ void TestWorkbookModel::insertAndDeleteColumns()
     QVERIFY(s.setFormula(2, 1, QStringLiteral("=SUM(B1:F1)")));
     QVERIFY(s.setFormula(2, 2, QStringLiteral("=SUM(C:D)")));
     s.merge(Range(3, 4, 3, 6));
+    s.pageSetup().titleFirstColumn = 5;  // the name column, repeated on every page
+    s.pageSetup().titleLastColumn = 5;
     // two deletions of column M's place, as a reference book removes two columns
     s.deleteColumns(3, 1);
     s.deleteColumns(3, 1);
+    QCOMPARE(s.pageSetup().titleFirstColumn, 3);  // deleted columns before it move it left
+    QCOMPARE(s.pageSetup().titleLastColumn, 3);
     QCOMPARE(s.value(1, 3).toDouble(), 5.0);
     QCOMPARE(s.columnWidth(3), s.defaultColumnWidth());
     QCOMPARE(s.formula(2, 1), QStringLiteral("=SUM(B1:D1)"));
@@ -369,6 +373,10 @@ void TestWorkbookModel::insertAndDeleteColumns()
     QCOMPARE(s.value(1, 5).toDouble(), 2.0);
     QCOMPARE(s.formula(2, 1), QStringLiteral("=SUM(E1:G1)"));
     QCOMPARE(s.merges(), QList<Range>{Range(3, 6, 3, 7)});
+    QCOMPARE(s.pageSetup().titleFirstColumn, 6);
+    s.deleteColumns(6, 1);  // the title column itself deleted: nothing repeats
+    QCOMPARE(s.pageSetup().titleFirstColumn, 0);
+    QCOMPARE(s.pageSetup().titleLastColumn, 0);
 }
 
 void TestWorkbookModel::insertCellsShiftRight()

@@ -41,6 +41,7 @@ private slots:
     void saveAndOpen();
     void failedSaveOpensNothing();
     void missingTemplatesAreWritten();
+    void earlierDefaultsAreReplaced();
 };
 
 void TestWorkbookPrintFrame::safeNames_data()
@@ -178,6 +179,51 @@ void TestWorkbookPrintFrame::missingTemplatesAreWritten()
     const wb::TemplateWriteResult again = wb::writeMissingTemplates(templates);
     QVERIFY(again.written.isEmpty());
     QCOMPARE(builds, 1);
+}
+
+// A redesigned default reaches a program folder that holds the earlier
+// default as the program wrote it; a template the user changed stays his.
+void TestWorkbookPrintFrame::earlierDefaultsAreReplaced()
+{
+    QTemporaryDir dir;
+    const QString templates = dir.filePath(QStringLiteral("Шаблоны"));
+    auto design = [](const QString &title) {
+        return [title] {
+            wb::Workbook book = wb::Workbook::blank();
+            book.activeSheet().setText(1, 1, title);
+            return book;
+        };
+    };
+    wb::registerDefaultTemplate(QStringLiteral("Документ Заказ"), design(QStringLiteral("старый")));
+    wb::registerDefaultTemplate(QStringLiteral("Документ Расход"), design(QStringLiteral("старый")));
+    QVERIFY(wb::writeMissingTemplates(templates).written.contains(QStringLiteral("Документ Заказ.xlsx")));
+    const QString order = QDir(templates).filePath(QStringLiteral("Документ Заказ.xlsx"));
+    const QString expense = QDir(templates).filePath(QStringLiteral("Документ Расход.xlsx"));
+    const QString earlier = wb::templateDigest(order);
+    QCOMPARE(earlier.size(), 64);
+    QTest::qWait(1100);  // a later writing carries a later time: the digest leaves times out
+    QVERIFY(QFile::remove(expense));
+    QVERIFY(wb::writeMissingTemplates(templates).written.contains(QStringLiteral("Документ Расход.xlsx")));
+    QCOMPARE(wb::templateDigest(expense), earlier);
+    // the user restyles the expense
+    auto changed = wb::Workbook::load(expense);
+    QVERIFY(changed);
+    changed->activeSheet().setBold(wb::Range(1, 1), true);
+    QVERIFY(changed->save(expense));
+    QVERIFY(wb::templateDigest(expense) != earlier);
+    QCOMPARE(wb::templateDigest(dir.filePath(QStringLiteral("нет такого.xlsx"))), QString());
+
+    wb::registerDefaultTemplate(QStringLiteral("Документ Заказ"), design(QStringLiteral("новый")), {earlier});
+    wb::registerDefaultTemplate(QStringLiteral("Документ Расход"), design(QStringLiteral("новый")), {earlier});
+    const wb::TemplateWriteResult result = wb::writeMissingTemplates(templates);
+    QCOMPARE(result.replaced, QStringList{QStringLiteral("Документ Заказ.xlsx")});
+    QVERIFY(!result.written.contains(QStringLiteral("Документ Заказ.xlsx")));
+    QCOMPARE(wb::Workbook::load(order)->sheet(0).text(1, 1), QStringLiteral("новый"));
+    const auto kept = wb::Workbook::load(expense);
+    QCOMPARE(kept->sheet(0).text(1, 1), QStringLiteral("старый"));
+    QVERIFY(kept->sheet(0).style(1, 1).bold);
+    // the new default is written once
+    QVERIFY(wb::writeMissingTemplates(templates).replaced.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookPrintFrame)

@@ -56,6 +56,28 @@ bool writeSheets(const QString &path, const QList<QPair<QString, QString>> &shee
     return writePackage(path, parts + sheetParts);
 }
 
+// One part of a package, unpacked; empty when it is missing.
+QByteArray readPart(const QString &path, const char *name)
+{
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return {};
+    QByteArray data;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(z, name, 0, &st) == 0) {
+        if (zip_file_t *f = zip_fopen(z, name, 0)) {
+            data.resize(qsizetype(st.size));
+            if (zip_fread(f, data.data(), st.size) != zip_int64_t(st.size))
+                data.clear();
+            zip_fclose(f);
+        }
+    }
+    zip_discard(z);
+    return data;
+}
+
 QByteArray sheetXml(const QByteArray &rows)
 {
     return "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
@@ -153,6 +175,8 @@ void fillSample(wb::Workbook &book)
     p.fitHeight = 0;
     p.titleFirstRow = 1;
     p.titleLastRow = 2;
+    p.titleFirstColumn = 1;
+    p.titleLastColumn = 2;
     p.rowBreaks = {20, 40};
     p.centerHorizontally = true;
 
@@ -214,6 +238,8 @@ void checkSample(const wb::Workbook &book)
     QCOMPARE(p.fitHeight, 0);
     QCOMPARE(p.titleFirstRow, 1);
     QCOMPARE(p.titleLastRow, 2);
+    QCOMPARE(p.titleFirstColumn, 1);
+    QCOMPARE(p.titleLastColumn, 2);
     QCOMPARE(p.rowBreaks, (std::vector<int>{20, 40}));
     QVERIFY(p.centerHorizontally);
     const wb::Sheet &second = book.sheet(1);
@@ -235,6 +261,7 @@ private slots:
     void readsSharedFormulasAndInlineStrings();
     void failuresAreReported();
     void cellFarRightStaysOneCell();
+    void numbersWithoutBinaryNoise();
     void limitsRefuseTheFile_data();
     void limitsRefuseTheFile();
 
@@ -579,6 +606,31 @@ void TestWorkbookXlsx::limitsRefuseTheFile()
     QVERIFY(!book);
     QVERIFY2(error.contains(refusal), qPrintable(error));
     QVERIFY2(error.contains(QStringLiteral("такую книгу программа не читает")), qPrintable(error));
+}
+
+// Sums and quantities computed in doubles are written as the numbers they
+// stand for: the cell and the file hold 0.56, not 0.5599999999999999.
+void TestWorkbookXlsx::numbersWithoutBinaryNoise()
+{
+    volatile double a = 0.7, b = 0.8, c = 75.95, d = 0.01;
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    s.setNumber(1, 1, a * b);
+    s.setValue(2, 1, c + d);
+    s.setNumber(3, 1, 1.0 / 3);      // a fraction keeps its 15 digits
+    s.setNumber(4, 1, 123456789.125);
+    QCOMPARE(s.value(1, 1).toDouble(), 0.56);
+    QVERIFY(s.value(1, 1).toDouble() == 0.56);
+    QVERIFY(s.value(2, 1).toDouble() == 75.96);
+    const QString path = dir.filePath(QStringLiteral("шум.xlsx"));
+    QString error;
+    QVERIFY2(book.save(path, &error), qPrintable(error));
+    const QByteArray xml = readPart(path, "xl/worksheets/sheet1.xml");
+    QVERIFY(xml.contains("<v>0.56</v>"));
+    QVERIFY(xml.contains("<v>75.96</v>"));
+    QVERIFY(xml.contains("<v>0.333333333333333</v>"));
+    QVERIFY(xml.contains("<v>123456789.125</v>"));
+    QVERIFY(!xml.contains("99999"));
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookXlsx)
