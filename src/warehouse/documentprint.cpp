@@ -12,6 +12,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace warehouse {
@@ -19,8 +20,9 @@ namespace warehouse {
 namespace {
 
 // Columns of the printed table (1 = A).
-enum Col { B = 2, G = 7, I = 9, M = 13, N = 14, O = 15, P = 16, R = 18, S = 19, U = 21, V = 22, W = 23, Y = 25, Z = 26,
-           AC = 29, AD = 30, AE = 31, AG = 33, AH = 34, AK = 37, AL = 38, AO = 41, AP = 42, AS = 45, AT = 46, AW = 49 };
+enum Col { B = 2, F = 6, G = 7, H = 8, I = 9, M = 13, N = 14, O = 15, P = 16, Q = 17, R = 18, S = 19, T = 20, U = 21,
+           V = 22, W = 23, Y = 25, Z = 26, AB = 28, AC = 29, AD = 30, AE = 31, AG = 33, AH = 34, AK = 37, AL = 38,
+           AN = 40, AO = 41, AP = 42, AS = 45, AT = 46, AW = 49 };
 
 const QString kWords[] = {QStringLiteral("Расход"), QStringLiteral("Приход"), QStringLiteral("Списание"),
                           QStringLiteral("Заказ")};
@@ -46,76 +48,226 @@ Cells headerCells(int kind)
     return kind == doc::Order ? Cells{5, 13} : Cells{10, 18};
 }
 
-// Our own default template of a kind: the captions around the cells the
-// print fills, the table header ending at the table start row, two totals
-// rows and the amount in words.
+// The width in characters that gives a group of columns its width in points
+// on paper (a character is 7 pixels, each column 5 pixels of padding).
+double columnWidthFor(double points, int columns)
+{
+    return std::max(0.0, (points / columns / 0.75 - 5) / 7);
+}
+
+// Our own default template of a kind, a one-page form: the approval (receipt,
+// write-off), the organisation, the title with the number and date boxes,
+// the supplier, the table whose header ends at the table start row, two
+// totals rows, the sum in words and the signatures. Every row the print does
+// not fill is a thin spacer, so 25 lines fit one A4 page at the body's 8 pt.
 wb::Workbook buildTemplate(int kind)
 {
     wb::Workbook book = wb::Workbook::blank();
     wb::Sheet &sh = book.activeSheet();
-    sh.setDefaultColumnWidth(2.2);
     const int s = tableStartRow(kind);
     const Cells c = headerCells(kind);
-    const QString word = kindWord(kind);
-    sh.setText(c.organisation - 1, B, QStringLiteral("Организация:"));
-    sh.setText(c.numberRow - 1, U, QStringLiteral("Номер документа"));
-    sh.setText(c.numberRow - 1, AE, QStringLiteral("Дата составления"));
-    sh.setText(c.numberRow, B, (kind == doc::Order ? QStringLiteral("ЗАКАЗ") : word.toUpper()) + QStringLiteral(" №"));
-    sh.setBold(wb::Range(c.numberRow, B), true);
-    sh.setNumberFormat(wb::Range(c.numberRow, AE), QStringLiteral("dd.mm.yyyy"));
-    if (kind == doc::Receipt || kind == doc::WriteOff) {
-        sh.setText(1, AD, QStringLiteral("УТВЕРЖДАЮ"));
-        sh.setText(2, AD, QStringLiteral("Руководитель"));
-    }
-    if (kind == doc::Receipt)
-        sh.setText(20, B, QStringLiteral("Поставщик:"));
-    if (kind == doc::Order)
-        sh.setText(15, B, QStringLiteral("Поставщик: "));
-    if (kind == doc::WriteOff)
-        sh.setText(s - 4, B, QStringLiteral("Причина списания указана в таблице."));
-    // Table header.
     const bool writeOff = kind == doc::WriteOff;
+    const int last = s + (writeOff ? 14 : 16);
+
+    wb::PageSetup &page = sh.pageSetup();
+    page.paperSize = 9;
+    page.orientation = wb::PageSetup::Orientation::Portrait;
+    page.leftMargin = page.rightMargin = 0.4;
+    page.topMargin = page.bottomMargin = 0.5;
+    page.fitToPages = true;
+    page.fitWidth = 1;
+    page.fitHeight = 0;
+    page.titleFirstRow = page.titleLastRow = s;  // a long document repeats its table header
+
+    wb::CellStyle body;
+    body.fontName = QStringLiteral("Arial");
+    body.fontSize = 8;
+    body.vAlign = wb::VAlign::Center;
+    sh.setStyle(wb::Range(1, 1, last, AW), body);
+    sh.setDefaultRowHeight(12);
+    for (int r = 1; r <= last; ++r)
+        sh.setRowHeight(r, 4);  // spacers; the rows in use get their height below
+
+    // Column groups of the table and their widths in points (A4 portrait holds 537).
+    // The write-off gives the columns it leaves empty to its reason (AH:AO).
+    const QList<std::tuple<int, int, double>> widths = {
+        {1, 1, 8},     {B, M, 160}, {N, O, writeOff ? 16.0 : 20}, {P, R, writeOff ? 20.0 : 24}, {S, V, 32},
+        {W, Y, writeOff ? 20.0 : 30}, {Z, AC, writeOff ? 20.0 : 30}, {AD, AG, writeOff ? 40.0 : 36},
+        {AH, AK, 48}, {AL, AO, writeOff ? 58.0 : 34}, {AP, AS, 48}, {AT, AW, 56}};
+    for (const auto &[from, to, points] : widths)
+        sh.setColumnWidth(from, to, columnWidthFor(points, to - from + 1));
+
+    auto text = [&](int row, int from, int to, const QString &value, double height = 12) {
+        if (to > from)
+            sh.merge(wb::Range(row, from, row, to));
+        sh.setText(row, from, value);
+        sh.setRowHeight(row, std::max(height, sh.rowHeight(row)));
+    };
+    auto underline = [&](int row, int from, int to) {
+        sh.setBorder(wb::Range(row, from, row, to), wb::Edge::Bottom, wb::LineStyle::Continuous);
+    };
+    auto caption = [&](int row, int from, int to, const QString &value) {
+        text(row, from, to, value, 9);
+        sh.setFontSize(wb::Range(row, from), 6);
+        sh.setHorizontalAlignment(wb::Range(row, from), wb::HAlign::Center);
+        sh.setVerticalAlignment(wb::Range(row, from), wb::VAlign::Top);
+    };
+
+    // Approval of the head (receipt, write-off): AD3 holds the head's name.
+    if (kind == doc::Receipt || kind == doc::WriteOff) {
+        text(1, AD, AW, QStringLiteral("УТВЕРЖДАЮ"));
+        sh.setBold(wb::Range(1, AD), true);
+        text(2, AD, AW, QStringLiteral("Руководитель учреждения"));
+        text(3, AD, AW, QString(), 14);
+        underline(3, AD, AW);
+        sh.setHorizontalAlignment(wb::Range(3, AD), wb::HAlign::Right);
+        caption(4, AD, AW, QStringLiteral("(подпись)                    (расшифровка подписи)"));
+    }
+
+    // The organisation.
+    text(c.organisation, B, AW, QString(), 13);
+    sh.setWrapText(wb::Range(c.organisation, B), true);
+    underline(c.organisation, B, AW);
+    caption(c.organisation + 1, B, AW, QStringLiteral("(организация)"));
+
+    // The title with the number and date boxes beside it.
+    const int n = c.numberRow;
+    const QString title = kind == doc::Receipt   ? QStringLiteral("ПРИХОДНЫЙ ДОКУМЕНТ")
+                          : kind == doc::Expense ? QStringLiteral("РАСХОДНЫЙ ДОКУМЕНТ")
+                          : writeOff             ? QStringLiteral("АКТ О СПИСАНИИ ПРОДУКТОВ")
+                                                 : QStringLiteral("ЗАКАЗ ПОСТАВЩИКУ");
+    text(n - 1, U, AD, QStringLiteral("Номер\nдокумента"), 18);
+    text(n - 1, AE, AN, QStringLiteral("Дата\nсоставления"), 18);
+    for (int col : {U, AE}) {
+        sh.setHorizontalAlignment(wb::Range(n - 1, col), wb::HAlign::Center);
+        sh.setFontSize(wb::Range(n - 1, col), 7);
+        sh.setWrapText(wb::Range(n - 1, col), true);
+    }
+    text(n, B, T, title, 16);
+    sh.setBold(wb::Range(n, B), true);
+    sh.setFontSize(wb::Range(n, B), 11);
+    sh.setHorizontalAlignment(wb::Range(n, B), wb::HAlign::Right);
+    text(n, U, AD, QString(), 16);
+    text(n, AE, AN, QString(), 16);
+    for (int col : {U, AE}) {
+        sh.setHorizontalAlignment(wb::Range(n, col), wb::HAlign::Center);
+        sh.setBold(wb::Range(n, col), true);
+        sh.setFontSize(wb::Range(n, col), 10);
+    }
+    sh.setNumberFormat(wb::Range(n, AE), QStringLiteral("dd.mm.yyyy"));
+    wb::DrawExcelBorders(sh, wb::Range(n - 1, U, n, AN));
+
+    // The supplier: the receipt's own cell, the order's label with the name after it.
+    if (kind == doc::Receipt) {
+        text(20, B, H, QStringLiteral("Поставщик:"));
+        text(20, I, AW, QString());
+        underline(20, I, AW);
+    }
+    if (kind == doc::Order) {
+        text(15, B, AW, QStringLiteral("Поставщик: "));
+        underline(15, B, AW);
+    }
+    if (kind == doc::Expense) {
+        text(20, B, H, QStringLiteral("Основание:"));
+        text(20, I, AW, QStringLiteral("меню-требование"));
+        underline(20, I, AW);
+    }
+    if (writeOff) {
+        text(s - 6, B, AW, QStringLiteral("Комиссия в составе:"));
+        text(s - 5, B, AW, QString());
+        underline(s - 5, B, AW);
+        text(s - 4, B, AW, QStringLiteral("составила настоящий акт о списании продуктов. Причина списания указана в таблице."));
+    }
+
+    // Table header.
     QList<std::pair<wb::Range, QString>> heads = {
         {wb::Range(s, B, s, M), QStringLiteral("Наименование продукта")},
         {wb::Range(s, N, s, O), QStringLiteral("Код")},
-        {wb::Range(s, P, s, R), QStringLiteral("Код ед.")},
+        {wb::Range(s, P, s, R), QStringLiteral("Код ед. изм.")},
         {wb::Range(s, S, s, V), QStringLiteral("Ед. изм.")},
-        {wb::Range(s, W, s, Y), QString()},
-        {wb::Range(s, Z, s, AC), QString()},
-        {wb::Range(s, AD, s, AG), writeOff ? QStringLiteral("Количество") : QString()},
+        {wb::Range(s, W, s, Y), writeOff ? QString() : QStringLiteral("Вид упа-\nковки")},
+        {wb::Range(s, Z, s, AC), writeOff ? QString() : QStringLiteral("В одном месте")},
+        {wb::Range(s, AD, s, AG), writeOff ? QStringLiteral("Коли-\nчество") : QStringLiteral("Мест, штук")},
         {wb::Range(s, AP, s, AS), QStringLiteral("Цена")},
         {wb::Range(s, AT, s, AW), QStringLiteral("Сумма")}};
     if (writeOff) {
-        heads.append({wb::Range(s, AH, s, AO), QStringLiteral("Причина")});
+        heads.append({wb::Range(s, AH, s, AO), QStringLiteral("Причина списания")});
     } else {
-        heads.append({wb::Range(s, AH, s, AK), QStringLiteral("Количество")});
-        heads.append({wb::Range(s, AL, s, AO), QString()});
+        heads.append({wb::Range(s, AH, s, AK), QStringLiteral("Коли-\nчество")});
+        heads.append({wb::Range(s, AL, s, AO), QStringLiteral("Масса брутто")});
     }
-    for (const auto &[range, text] : heads) {
+    for (const auto &[range, caption] : heads) {
         sh.merge(range);
-        sh.setText(range.top, range.left, text);
+        sh.setText(range.top, range.left, caption);
     }
+    sh.setRowHeight(s, 30);
     sh.setWrapText(wb::Range(s, B, s, AW), true);
     sh.setHorizontalAlignment(wb::Range(s, B, s, AW), wb::HAlign::Center);
+    sh.setFontSize(wb::Range(s, B, s, AW), 7);
     sh.setBold(wb::Range(s, B, s, AW), true);
     wb::DrawExcelBorders(sh, wb::Range(s, B, s, AW));
-    sh.setText(s + 1, Z, QStringLiteral("Итого"));
-    sh.setText(s + 2, Z, QStringLiteral("Всего по документу"));
+
+    // Totals: the quantity in AH, the sum in AT, each wide enough for its number.
+    const QString sumFormat = QStringLiteral("#,##0.00");
+    for (int r : {s + 1, s + 2}) {
+        text(r, S, AG, r == s + 1 ? QStringLiteral("Итого") : QStringLiteral("Всего по документу"));
+        sh.setHorizontalAlignment(wb::Range(r, S), wb::HAlign::Right);
+        sh.setBold(wb::Range(r, S), true);
+        text(r, AH, AK, QString());
+        text(r, AT, AW, QString());
+        sh.setNumberFormat(wb::Range(r, AT), sumFormat);
+        wb::DrawExcelBorders(sh, wb::Range(r, AH, r, AK), true);
+        wb::DrawExcelBorders(sh, wb::Range(r, AT, r, AW), true);
+    }
+
+    // The sum in words and the signatures.
+    auto signature = [&](int row, const QString &who) {
+        text(row, B, P, who, 13);
+        text(row, Q, Z, QString(), 13);
+        underline(row, Q, Z);
+        text(row, AB, AN, QString(), 13);
+        underline(row, AB, AN);
+        caption(row + 1, Q, Z, QStringLiteral("(подпись)"));
+        caption(row + 1, AB, AN, QStringLiteral("(расшифровка подписи)"));
+    };
     if (writeOff) {
-        sh.setText(s + 5, B, QStringLiteral("Всего списано на сумму"));
+        text(s + 5, B, Q, QStringLiteral("Всего списано на сумму"));
+        text(s + 5, R, AB, QString());
+        sh.setBold(wb::Range(s + 5, R), true);
+        text(s + 5, AC, AW, QString(), 24);
+        sh.setWrapText(wb::Range(s + 5, AC), true);
+        underline(s + 5, AC, AW);
+        signature(s + 7, QStringLiteral("Председатель комиссии"));
+        signature(s + 9, QStringLiteral("Члены комиссии"));
+        signature(s + 11, QString());
+        signature(s + 13, QStringLiteral("Материально ответственное лицо"));
     } else {
-        sh.setText(s + 9, B, QStringLiteral("Сумма:"));
+        text(s + 9, B, F, QStringLiteral("На сумму:"));
+        text(s + 9, G, AW, QString(), 24);
+        sh.setWrapText(wb::Range(s + 9, G), true);
+        sh.setBold(wb::Range(s + 9, G), true);
+        underline(s + 9, G, AW);
+        const bool order = kind == doc::Order;
+        signature(s + 11, order ? QStringLiteral("Заказ составил") : QStringLiteral("Сдал"));
+        signature(s + 13, order ? QStringLiteral("Заказ принял") : QStringLiteral("Принял"));
+        signature(s + 15, QStringLiteral("Главный бухгалтер"));
     }
     return book;
 }
 
+// Each default replaces the earlier ones the program wrote (their digests),
+// where the user left them unchanged.
 const wb::DefaultTemplateRegistration kReceipt(QStringLiteral("Документ Приход"),
-                                               [] { return buildTemplate(doc::Receipt); });
+                                               [] { return buildTemplate(doc::Receipt); },
+                                               {QStringLiteral("aa589ea8e078bf6b56a7b9476af23695c35dc3d4244edabe5ae678177d7b667a")});
 const wb::DefaultTemplateRegistration kExpense(QStringLiteral("Документ Расход"),
-                                               [] { return buildTemplate(doc::Expense); });
+                                               [] { return buildTemplate(doc::Expense); },
+                                               {QStringLiteral("363b297fa35de1b9dee648a24b2e32a28d62ca371ee6347533e945eff541cad3")});
 const wb::DefaultTemplateRegistration kWriteOff(QStringLiteral("Документ Списание"),
-                                                [] { return buildTemplate(doc::WriteOff); });
-const wb::DefaultTemplateRegistration kOrder(QStringLiteral("Документ Заказ"), [] { return buildTemplate(doc::Order); });
+                                                [] { return buildTemplate(doc::WriteOff); },
+                                                {QStringLiteral("81ce7139422bf07ad2edb8c2b0ca25152aba53df3f702e82ac29d761b32deb96")});
+const wb::DefaultTemplateRegistration kOrder(QStringLiteral("Документ Заказ"), [] { return buildTemplate(doc::Order); },
+                                             {QStringLiteral("f55247c2765ca4c063065ca8befddf693835b0fa23174605889c261d4a9c9658")});
 
 // The product's rounding digits for quantities: rule_okr - 1, 3 without a rule.
 int quantityDigits(const QVariant &ruleOkr)
@@ -142,6 +294,21 @@ DayMenuPrinter &dayMenuPrinter()
 {
     static DayMenuPrinter printer;
     return printer;
+}
+
+// Money as a bookkeeper reads it: two decimals always, further ones (up to
+// `decimals`) only where the amount carries them ("#,##0.00#").
+QString amountFormat(int decimals)
+{
+    return QStringLiteral("#,##0.00") + QString(std::max(0, decimals - 2), QLatin1Char('#'));
+}
+
+// The decimals a number text carries, at least `least` (at most 6).
+int decimalsOf(const QString &text, int least)
+{
+    const qsizetype separator = std::max(text.lastIndexOf(QLatin1Char(',')), text.lastIndexOf(QLatin1Char('.')));
+    const int carried = separator < 0 ? 0 : int(text.size() - separator - 1);
+    return std::clamp(std::max(carried, least), 0, 6);
 }
 
 }  // namespace
@@ -183,6 +350,7 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
     const Cells cells = headerCells(kind);
     const QList<FieldDescriptor> &fields = document.fields();
     const int digits = core::options(&db).roundingDigits;
+    const QString sumFormat = amountFormat(digits);
 
     // Header.
     try {
@@ -217,9 +385,25 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
     int n = 0;
     double totalSum = 0;
     double totalQuantity = 0;
+    // A new row takes the look of the header row above it; a line of the
+    // table reads in the template's body font (that of the totals row below),
+    // not bold, names wrapped within the row's height.
     auto openRow = [&](const QList<std::pair<int, int>> &ranges) {
         ++n;
         sh.insertRows(s + n);
+        const wb::CellStyle &bodyStyle = sh.style(s + n + 1, AH);
+        const QString font = bodyStyle.fontName;
+        const double size = bodyStyle.fontSize;
+        sh.updateStyle(wb::Range(s + n, B, s + n, AW), [&](wb::CellStyle &st) {
+            st.fontName = font;
+            st.fontSize = size;
+            st.bold = false;
+            st.hAlign = wb::HAlign::General;
+            st.vAlign = wb::VAlign::Center;
+            st.wrap = false;
+            st.numberFormat.clear();
+        });
+        sh.setWrapText(wb::Range(s + n, B), true);
         for (const auto &[from, to] : ranges)
             sh.merge(wb::Range(s + n, from, s + n, to));
     };
@@ -247,10 +431,14 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
                                                    quantityDigits(rs.value(QStringLiteral("rule_okr"))));
                 sh.setText(s + n, AD, core::displayTextOf(QVariant(q)));
                 sh.setText(s + n, S, rs.value(QStringLiteral("ename")).toString());
-                sh.setNumber(s + n, AP, rs.value(QStringLiteral("cost")).toDouble());
+                const double cost = rs.value(QStringLiteral("cost")).toDouble();
+                sh.setNumber(s + n, AP, cost);
+                sh.setNumberFormat(wb::Range(s + n, AP),
+                                   amountFormat(decimalsOf(core::displayTextOf(QVariant(cost)), digits)));
                 sh.setText(s + n, AH, rs.value(QStringLiteral("why")).toString());
                 const double sum = dao::roundHalfEven(rs.value(QStringLiteral("summ")).toDouble(), digits);
                 sh.setNumber(s + n, AT, sum);
+                sh.setNumberFormat(wb::Range(s + n, AT), sumFormat);
                 totalSum += sum;
                 totalQuantity += q;
             }
@@ -266,11 +454,14 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
             sh.setNumber(s + n, AH, pQuantity);
             sh.setText(s + n, S, pUnit);
             double price = 0;
-            if (dao::parseNumber(pPrice, &price))
+            if (dao::parseNumber(pPrice, &price)) {
                 sh.setNumber(s + n, AP, price);  // a number the spreadsheet can count with
+                sh.setNumberFormat(wb::Range(s + n, AP), amountFormat(decimalsOf(pPrice, digits)));
+            }
             else
                 sh.setText(s + n, AP, pPrice);
             sh.setNumber(s + n, AT, pSum);
+            sh.setNumberFormat(wb::Range(s + n, AT), sumFormat);
             if (wrap)
                 for (int col : {AH, S, AP, AT})
                     sh.setWrapText(wb::Range(s + n, col), true);
@@ -317,6 +508,7 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
         wb::DrawExcelBorders(sh, wb::Range(s + 1, B, s + n, AW));
     sh.setNumber(s + n + 1, AT, totalSum);
     sh.setNumber(s + n + 2, AT, totalSum);
+    sh.setNumberFormat(wb::Range(s + n + 1, AT, s + n + 2, AT), sumFormat);
     sh.setNumber(s + n + 1, AH, totalQuantity);
     sh.setNumber(s + n + 2, AH, totalQuantity);
     const QString currency = mainCurrency(db);

@@ -1,0 +1,549 @@
+// Every printed form, printed from the sample documents of a new database
+// through the program's own print commands and default templates, read back
+// from its file and checked as paper: A4, fitted to the width (or, for a
+// table too wide to read so, across pages with its name column repeated),
+// header rows repeated on a table longer than a page, every number and date
+// fitting its cell, every name fitting or wrapping, the body text readable
+// at the fit's scale, and no binary noise in the numbers.
+//
+// When the environment variable VELMORA_KEEP_PRINTS names a folder, every
+// printed workbook is kept there under the form's name, to be looked at.
+
+#include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/options.h"
+#include "db/newdatabase.h"
+#include "import/defaultpackage.h"
+#include "import/packageimport.h"
+#include "lists/listcommands.h"
+#include "lists/listcontroller.h"
+#include "platform/dao/dao.h"
+#include "platform/programfolder.h"
+#include "platform/workbook/templates.h"
+#include "platform/workbook/workbook.h"
+#include "reports/costingcardprint.h"
+#include "reports/daymenuprint.h"
+#include "reports/frmurdial.h"
+#include "reports/journalprints.h"
+#include "reports/menudocuments.h"
+#include "reports/planmenuprints.h"
+#include "reports/referenceprint.h"
+#include "reports/stockstatements.h"
+#include "reports/techcardprint.h"
+#include "requirement/requirement.h"
+#include "requirement/requirementprint.h"
+#include "support/scriptedprompts.h"
+#include "support/testenv.h"
+#include "warehouse/documentcontroller.h"
+#include "warehouse/documentkinds.h"
+#include "warehouse/documentprint.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace {
+
+// ---- how a sheet prints ------------------------------------------------
+
+constexpr double kPointsPerInch = 72;
+constexpr double kA4Width = 595.3, kA4Height = 841.9;  // points
+
+// A column width in characters of the default font as points on paper
+// (a character is 7 pixels wide, with 5 pixels of padding; 96 pixels an inch).
+double columnPoints(double width)
+{
+    return width <= 0 ? 0 : (width * 7 + 5) * 0.75;
+}
+
+// The width of a text in points at a font size: the letters' average
+// widths in a sans-serif font, in ems.
+double textPoints(const QString &text, double fontSize, bool bold)
+{
+    double em = 0;
+    for (const QChar ch : text) {
+        if (ch.isDigit())
+            em += 0.556;
+        else if (ch == u' ' || ch == u'.' || ch == u',' || ch == u':' || ch == u';' || ch == u'\'' || ch == u'|' ||
+                 ch == u'i' || ch == u'l' || ch == u'!')
+            em += 0.278;
+        else if (ch == u'Ш' || ch == u'Щ' || ch == u'Ж' || ch == u'М' || ch == u'Ю' || ch == u'W' || ch == u'M' ||
+                 ch == u'ш' || ch == u'щ' || ch == u'ж' || ch == u'ю' || ch == u'м' || ch == u'ы' || ch == u'%')
+            em += 0.85;
+        else if (ch.isUpper())
+            em += 0.66;
+        else
+            em += 0.5;
+    }
+    // a little room for fonts wider than the one the form names
+    return em * fontSize * (bold ? 1.05 : 1.0) * 1.05;
+}
+
+struct FormRules {
+    double minBodyPoints = 8;  // the body text's size after the fit, at least
+    bool onePage = false;      // a one-document form: one A4 page
+    bool ownPages = false;     // makes its own pages (no repeated header rows)
+    bool wide = false;         // prints across pages with its name column repeated
+};
+
+struct SheetLayout {
+    double printableWidth = 0, printableHeight = 0;
+    double tableWidth = 0, tableHeight = 0;
+    double scale = 1;
+};
+
+SheetLayout layoutOf(const wb::Sheet &sh)
+{
+    const wb::PageSetup &p = sh.pageSetup();
+    const bool landscape = p.orientation == wb::PageSetup::Orientation::Landscape;
+    SheetLayout l;
+    l.printableWidth = (landscape ? kA4Height : kA4Width) - (p.leftMargin + p.rightMargin) * kPointsPerInch;
+    l.printableHeight = (landscape ? kA4Width : kA4Height) - (p.topMargin + p.bottomMargin) * kPointsPerInch;
+    for (int c = 1; c <= sh.lastColumn(); ++c)
+        l.tableWidth += columnPoints(sh.columnWidth(c));
+    for (int r = 1; r <= sh.lastRow(); ++r)
+        l.tableHeight += sh.rowHeight(r);
+    if (p.fitToPages) {
+        double scale = 1;
+        if (p.fitWidth > 0)
+            scale = std::min(scale, p.fitWidth * l.printableWidth / l.tableWidth);
+        if (p.fitHeight > 0)
+            scale = std::min(scale, p.fitHeight * l.printableHeight / l.tableHeight);
+        l.scale = std::floor(scale * 100) / 100;  // the spreadsheet prints at a whole percent
+    } else {
+        l.scale = p.scale / 100.0;
+    }
+    return l;
+}
+
+// The cells a merged area hides, and the area of each top left cell.
+struct Merges {
+    std::map<std::pair<int, int>, wb::Range> areas;
+    QSet<qint64> hidden;
+    explicit Merges(const wb::Sheet &sh)
+    {
+        for (const wb::Range &m : sh.merges()) {
+            areas[{m.top, m.left}] = m;
+            for (int r = m.top; r <= m.bottom; ++r)
+                for (int c = m.left; c <= m.right; ++c)
+                    if (r != m.top || c != m.left)
+                        hidden.insert(key(r, c));
+        }
+    }
+    static qint64 key(int r, int c) { return (qint64(r) << 20) | c; }
+};
+
+bool shown(const wb::Sheet &sh, int r, int c)
+{
+    return sh.type(r, c) != wb::CellType::Empty && !sh.text(r, c).isEmpty();
+}
+
+// What a person would find wrong with a sheet on paper.
+QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
+{
+    QStringList problems;
+    const QString where = QStringLiteral("\"%1\" ").arg(sh.name());
+    auto bad = [&](const QString &what) { problems << where + what; };
+    const wb::PageSetup &p = sh.pageSetup();
+    if (p.paperSize != 9)
+        bad(QStringLiteral("paper %1, not A4").arg(p.paperSize));
+    if (!p.fitToPages)
+        bad(QStringLiteral("not fitted to the page width"));
+    else if (rules.wide ? p.fitWidth != 0 || p.titleFirstColumn == 0 : p.fitWidth != 1)
+        bad(QStringLiteral("fitted to %1 pages wide, title columns %2").arg(p.fitWidth).arg(p.titleFirstColumn));
+    const SheetLayout l = layoutOf(sh);
+    const double pages = l.tableHeight * l.scale / l.printableHeight;
+    if (rules.onePage && pages > 1.0)
+        bad(QStringLiteral("takes %1 pages").arg(pages, 0, 'f', 1));
+    if (!rules.ownPages && !rules.onePage && pages > 1.0 && p.titleFirstRow == 0)
+        bad(QStringLiteral("longer than a page (%1) without repeated header rows").arg(pages, 0, 'f', 1));
+
+    const Merges merges(sh);
+    std::map<double, int> sizes;  // font sizes of the shown cells
+    static const QRegularExpression noise(QStringLiteral("\\d[.,]\\d*(0{6,}|9{6,})\\d"));
+    for (int r = 1; r <= sh.lastRow(); ++r) {
+        for (int c = 1; c <= sh.lastColumn(); ++c) {
+            if (!shown(sh, r, c) || merges.hidden.contains(Merges::key(r, c)))
+                continue;
+            const wb::CellStyle &st = sh.style(r, c);
+            const QString text = sh.text(r, c);
+            const QString cell = wb::cellName(r, c) + QStringLiteral(" \"") + text.left(40) + u'"';
+            ++sizes[st.fontSize];
+            if (noise.match(text).hasMatch())
+                bad(cell + QStringLiteral(" carries binary noise"));
+            const auto area = merges.areas.find({r, c});
+            const wb::Range range = area != merges.areas.end() ? area->second : wb::Range(r, c);
+            double width = 0, height = 0;
+            for (int col = range.left; col <= range.right; ++col)
+                width += columnPoints(sh.columnWidth(col));
+            for (int row = range.top; row <= range.bottom; ++row)
+                height += sh.rowHeight(row);
+            width -= 3;  // the cell's own padding
+            if (st.orientation != 0) {
+                // turned text runs up the cell: its height must hold it
+                if (textPoints(text, st.fontSize, st.bold) > height - 2 && !st.wrap)
+                    bad(cell + QStringLiteral(" is cut (turned, %1 pt)").arg(height));
+                continue;
+            }
+            const double need = textPoints(text, st.fontSize, st.bold);
+            const wb::CellType type = sh.type(r, c);
+            const bool isText = type == wb::CellType::Text ||
+                                (type == wb::CellType::Formula && sh.value(r, c).typeId() == QMetaType::QString);
+            if (!isText) {
+                if (need > width)
+                    bad(cell + QStringLiteral(" prints as \"#\" (%1 pt in %2 pt)").arg(need, 0, 'f', 0).arg(width, 0, 'f', 0));
+                continue;
+            }
+            if (st.wrap || text.contains(u'\n')) {
+                // wrapped: the lines must fit the row (rows of no set height grow by themselves)
+                const bool growsItself = range.isSingleCell() && !sh.hasCustomRowHeight(r);
+                if (growsItself)
+                    continue;
+                int lines = 0;
+                for (const QString &part : text.split(u'\n')) {
+                    double line = 0;
+                    int count = 1;
+                    for (const QString &word : part.split(u' ')) {
+                        const double w = textPoints(word + u' ', st.fontSize, st.bold);
+                        if (line > 0 && line + w > width + textPoints(QStringLiteral(" "), st.fontSize, false)) {
+                            ++count;
+                            line = 0;
+                        }
+                        line += w;
+                    }
+                    lines += count;
+                }
+                const double needHeight = lines * st.fontSize * 1.15;
+                if (needHeight > height + 1)
+                    bad(cell + QStringLiteral(" is cut: %1 lines in %2 pt").arg(lines).arg(height));
+                continue;
+            }
+            // one line: it may run on over empty cells to its right, unless merged
+            if (range.isSingleCell()) {
+                for (int next = c + 1; next <= sh.lastColumn() + 30 && need > width; ++next) {
+                    if (shown(sh, r, next) || merges.hidden.contains(Merges::key(r, next)) ||
+                        merges.areas.count({r, next}))
+                        break;
+                    width += columnPoints(sh.columnWidth(next));
+                }
+                if (st.hAlign == wb::HAlign::Center)
+                    for (int prev = c - 1; prev >= 1 && need > width; --prev) {
+                        if (shown(sh, r, prev) || merges.hidden.contains(Merges::key(r, prev)) ||
+                            merges.areas.count({r, prev}))
+                            break;
+                        width += columnPoints(sh.columnWidth(prev));
+                    }
+            }
+            if (need > width + 2)
+                bad(cell + QStringLiteral(" is cut (%1 pt in %2 pt)").arg(need, 0, 'f', 0).arg(width, 0, 'f', 0));
+        }
+    }
+    // the body text: the size most cells have
+    double body = 0;
+    int most = 0;
+    for (const auto &[size, count] : sizes)
+        if (count > most) {
+            most = count;
+            body = size;
+        }
+    if (body * l.scale < rules.minBodyPoints - 0.05)
+        bad(QStringLiteral("body text prints at %1 pt (%2 pt at %3%)")
+                .arg(body * l.scale, 0, 'f', 1)
+                .arg(body)
+                .arg(qRound(l.scale * 100)));
+    return problems;
+}
+
+}  // namespace
+
+// Forms whose layout is still to be made right: each is checked, and the
+// check fails the test once it passes, so the form leaves this list.
+const QSet<QString> kNotYetRight = {
+    QStringLiteral("Меню-требование стандартное"), QStringLiteral("Меню-требование повара"),
+    QStringLiteral("Меню-требование №299"), QStringLiteral("Меню-требование ОКУД 0504202"),
+    QStringLiteral("Меню на день"), QStringLiteral("Технологическая карта"),
+    QStringLiteral("Калькуляционная карточка"), QStringLiteral("План-меню по блюдам"),
+    QStringLiteral("Остатки на складе на дату"), QStringLiteral("Оборотная ведомость"),
+    QStringLiteral("Нормы питания"), QStringLiteral("Химический состав блюд"),
+    QStringLiteral("Справочник Продукты"), QStringLiteral("Справочник Склады"),
+    QStringLiteral("Справочник Поставщики"), QStringLiteral("Справочник Типы довольствующихся"),
+    QStringLiteral("Журнал документов Приход"),
+};
+
+class TstReportsGallery : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<PromptScript> m_prompts;
+    dao::Database *m_db = nullptr;
+    QString m_folder;
+    reports::PrintTarget m_target;
+
+    int firstId(const char *sql) { return m_db->scalar(QString::fromUtf8(sql)).toInt(); }
+
+    // Keeps a printed workbook under the form's name when asked to.
+    void keep(const QString &path, const QString &form)
+    {
+        const QString folder = qEnvironmentVariable("VELMORA_KEEP_PRINTS");
+        if (folder.isEmpty() || path.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        const QString target = QDir(folder).filePath(wb::safeFileName(form) + QStringLiteral(".xlsx"));
+        QFile::remove(target);
+        QFile::copy(path, target);
+    }
+
+    // Reads a printed workbook back and checks every sheet of it.
+    void check(const wb::SaveResult &saved, const QString &form, const FormRules &rules)
+    {
+        QVERIFY2(saved.saved, qPrintable(form + QStringLiteral(": not printed ") + saved.error +
+                                         m_prompts->get().texts().join(QStringLiteral(" | "))));
+        keep(saved.path, form);
+        QString error;
+        const auto book = wb::Workbook::load(saved.path, &error);
+        QVERIFY2(book, qPrintable(error));
+        QStringList problems;
+        for (int i = 0; i < book->sheetCount(); ++i)
+            problems << sheetProblems(book->sheet(i), rules);
+        if (kNotYetRight.contains(form)) {
+            if (!problems.isEmpty())
+                qInfo().noquote() << form + QStringLiteral(":\n  ") + problems.join(QStringLiteral("\n  "));
+            QEXPECT_FAIL("", "the form's layout is still to be made right", Continue);
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(form + QStringLiteral(":\n  ") + problems.join(QStringLiteral("\n  "))));
+    }
+
+    wb::SaveResult printDocument(int kind, const char *idSql)
+    {
+        warehouse::OpenRequest r;
+        r.kind = kind;
+        r.rowId = r.documentId = firstId(idSql);
+        warehouse::DocumentController c(*m_db, r, QDate::currentDate(), QTime(9, 30));
+        if (!c.load())
+            return {};
+        return warehouse::printDocument(c, m_folder, nullptr, [](const QString &) { return true; });
+    }
+
+    wb::SaveResult printRequirement(requirement::PrintForm form)
+    {
+        requirement::PrintJob job;
+        job.dayMenuId = firstId("select id from day_menu order by id");
+        job.requirementId = firstId("select IDM from MENUTR order by IDM");
+        job.workId = firstId("select IDM1 from MENUTR1 order by IDM1");
+        job.quiet = true;
+        return requirement::printRequirement(*m_db, form, job, core::options(m_db),
+                                             [](const QString &) { return true; });
+    }
+
+    wb::SaveResult printList(int kind)
+    {
+        lists::ListController list(kind, m_db);
+        list.open(QDate::currentDate());
+        list.ref();
+        reports::PrintEnvironment env;
+        env.programFolder = m_folder;
+        env.opener = [](const QString &) { return true; };
+        env.runCommand = [](core::CommandId, const QVariantList &) {};
+        m_prompts->get().expect(prompts::Answer::Yes);  // "Печатать справочник ...?" / all groups
+        return reports::printReferenceBook(reports::listPrintSource(list), *m_db, env).saved;
+    }
+
+private slots:
+    // A new database as a first start makes it: the reference package, the
+    // plan-menus and the sample documents dated today.
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnvironment>();
+        m_prompts = std::make_unique<PromptScript>();
+        core::resetState();
+        m_folder = m_env->folder();
+        QVERIFY(!import::writeDefaultPackage(programfolder::subfolder(QStringLiteral("Примеры"))).isEmpty());
+        import::registerImport();
+        requirement::registerRequirement();
+        db::NewDatabaseServices services = db::newDatabaseServices();
+        services.askRegime = [](db::NewDatabaseChoices &c) {
+            c.SanpinEdition = 4;
+            c.RegimeChoice = 1;
+            c.RegimeChoices = true;
+            return true;
+        };
+        services.chooseCollection = [](const QStringList &names, const QStringList &, int) {
+            return int(names.indexOf(import::defaultPackageCollectionName()));
+        };
+        QVERIFY(db::CreateAndFillDatabase(m_env->filePath(QStringLiteral("vlmr.db")), QDate::currentDate(),
+                                          QTime(9, 0), services));
+        m_db = core::state().db();
+        QVERIFY(m_db);
+        core::reloadOptions();
+        QVERIFY(wb::writeMissingTemplates(QDir(m_folder).filePath(QStringLiteral("Шаблоны"))).failed.isEmpty());
+        QDir(m_folder).mkpath(QStringLiteral("Документы"));
+        m_target.programFolder = m_folder;
+        m_target.opener = [](const QString &) { return true; };
+        lists::registerListCommands();
+        reports::registerReports();
+        reports::setColumnChoiceHook([](reports::ColumnChoice &) { return true; });  // every column
+    }
+    void cleanupTestCase()
+    {
+        core::resetState();
+        m_prompts.reset();
+        m_env.reset();
+    }
+    void init() { m_prompts->get().clear(); }
+
+    // The one-document forms of the warehouse: one page each.
+    void documents_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("idSql");
+        QTest::newRow("Документ Приход") << int(warehouse::doc::Receipt) << "select id from receipt order by id";
+        QTest::newRow("Документ Расход") << int(warehouse::doc::Expense) << "select id from expence_docum order by id";
+        QTest::newRow("Документ Списание") << int(warehouse::doc::WriteOff) << "select id from spisanie order by id";
+        QTest::newRow("Документ Заказ") << int(warehouse::doc::Order) << "select id from orders order by id";
+        QTest::newRow("Документ Приход, 25 строк") << int(warehouse::doc::Receipt) << "select max(id) from receipt";
+    }
+    void documents()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, idSql);
+        if (QTest::currentDataTag() == QStringLiteral("Документ Приход, 25 строк")) {
+            // the longest a one-page document is meant to be: 25 lines of the longest names
+            m_db->execute(QStringLiteral("insert into receipt (\"№docum\", rdate, status) values ('25', ?, -1)"),
+                          {QDate::currentDate()});
+            const int receipt = m_db->scalar(QStringLiteral("select max(id) from receipt")).toInt();
+            m_db->execute(QStringLiteral("insert into storage (id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS, "
+                                         "status) select ?, id, 12.345, 123.45, id_ed_izmer, 1, 0 from products "
+                                         "where length(pname) <= 37 order by length(pname) desc limit 25"),
+                          {receipt});
+        }
+        FormRules rules;
+        rules.onePage = true;
+        check(printDocument(kind, qPrintable(idSql)), QString::fromUtf8(QTest::currentDataTag()), rules);
+    }
+
+    // The menu-requirement in every form: grids of up to 40 product columns.
+    void requirementForms_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::newRow("Меню-требование стандартное") << int(requirement::PrintForm::Standard);
+        QTest::newRow("Меню-требование повара") << int(requirement::PrintForm::Cook);
+        QTest::newRow("Меню-требование №299") << int(requirement::PrintForm::Form299);
+        QTest::newRow("Меню-требование ОКУД 0504202") << int(requirement::PrintForm::Okud0504202);
+    }
+    void requirementForms()
+    {
+        QFETCH(int, form);
+        FormRules rules;
+        rules.minBodyPoints = 5;
+        rules.ownPages = form == int(requirement::PrintForm::Okud0504202);
+        if (form == int(requirement::PrintForm::Okud0504202))
+            m_prompts->get().expect(prompts::Answer::Ok);  // the print settings dialog
+        check(printRequirement(requirement::PrintForm(form)), QString::fromUtf8(QTest::currentDataTag()), rules);
+    }
+
+    // The forms this program designs: cards, menus, statements, journals.
+    void designedForms_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::newRow("Меню на день") << 0;
+        QTest::newRow("Меню по форме N 3-ОПит") << 1;
+        QTest::newRow("Требование на выдачу продуктов") << 2;
+        QTest::newRow("Технологическая карта") << 3;
+        QTest::newRow("Калькуляционная карточка") << 4;
+        QTest::newRow("План-меню по блюдам") << 5;
+        QTest::newRow("План-меню по продуктам") << 6;
+        QTest::newRow("Остатки на складе на дату") << 7;
+        QTest::newRow("Оборотная ведомость") << 8;
+        QTest::newRow("Карточка учета товара") << 9;
+        QTest::newRow("Нормы питания") << 10;
+        QTest::newRow("Химический состав блюд") << 11;
+    }
+    void designedForms()
+    {
+        QFETCH(int, form);
+        const int dayMenu = firstId("select id from day_menu order by id");
+        const int work = firstId("select IDM1 from MENUTR1 order by IDM1");
+        const int card = firstId("select id_card_recipe from day_menu_point order by id");
+        const int storage = firstId("select IDSS from STORAGES order by IDSS");
+        const int product = firstId("select id_product from storage order by id");
+        const QDate today = QDate::currentDate();
+        FormRules rules;
+        wb::SaveResult saved;
+        switch (form) {
+        case 0: saved = reports::printDayMenu(*m_db, dayMenu, true, m_target); break;
+        case 1:
+            rules.minBodyPoints = 5;
+            saved = reports::printMenuDocument(*m_db, dayMenu, work, 5, true, false, m_target);
+            break;
+        case 2: saved = reports::printMenuDocument(*m_db, dayMenu, work, 3, true, false, m_target); break;
+        case 3:
+            rules.onePage = true;
+            saved = reports::printTechCards(*m_db, {card}, std::nullopt, m_target);
+            break;
+        case 4: {
+            rules.onePage = true;
+            reports::CostingCardRequest r;
+            r.cardId = card;
+            r.per100g = false;
+            r.date = today;
+            saved = reports::printCostingCard(*m_db, r, m_target);
+            break;
+        }
+        case 5:
+        case 6: {
+            rules.minBodyPoints = 5;
+            reports::PlanMenuPrint r;
+            r.planMenuId = firstId("select id_type_menu from days order by id");
+            r.date = today;
+            saved = form == 5 ? reports::printPlanMenuByDishes(*m_db, r, m_target)
+                              : reports::printPlanMenuByProducts(*m_db, r, m_target);
+            break;
+        }
+        case 7: saved = reports::printStockBalance(*m_db, storage, today, m_target); break;
+        case 8: {
+            reports::TurnoverRequest r;
+            r.start = today.addDays(-30);
+            r.end = today;
+            r.bySum = true;
+            saved = reports::printTurnover(*m_db, r, m_target);
+            break;
+        }
+        case 9:
+            saved = reports::printStockCards(*m_db, storage, {product}, today.addDays(-30), today,
+                                             QStringLiteral("Карточка учета товара"), m_target);
+            break;
+        case 10: saved = reports::printNutritionNorms(*m_db, 0, m_target); break;
+        case 11: saved = reports::printComposition(*m_db, {card}, QStringLiteral("Химический состав блюд"), m_target); break;
+        }
+        check(saved, QString::fromUtf8(QTest::currentDataTag()), rules);
+    }
+
+    // Reference books and journals of the list window.
+    void referenceBooks_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("Справочник Продукты") << core::kind::Products << true;
+        QTest::newRow("Справочник Склады") << core::kind::Storages << false;
+        QTest::newRow("Справочник Поставщики") << core::kind::Suppliers << false;
+        QTest::newRow("Справочник Типы довольствующихся") << core::kind::ConsumerTypes << false;
+        QTest::newRow("Журнал документов Приход") << core::kind::Receipts << false;
+    }
+    void referenceBooks()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, wide);
+        FormRules rules;
+        rules.wide = wide;
+        check(printList(kind), QString::fromUtf8(QTest::currentDataTag()), rules);
+    }
+};
+
+QTEST_MAIN(TstReportsGallery)
+#include "tst_reports_gallery.moc"
