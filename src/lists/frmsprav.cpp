@@ -425,10 +425,7 @@ void frmSprav::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
-        if (QMdiSubWindow *sub = m_activation.attach()) {
-            if (m_controller->toolbar().windowHeight > 0)
-                sub->resize(sub->width(), px(m_controller->toolbar().windowHeight));
-        }
+        m_activation.attach();
         layoutLists();
         m_activation.schedule();
     }

@@ -1,5 +1,7 @@
 #include "shell/appsetup.h"
 
+#include "core/widgets/windows.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QLibraryInfo>
@@ -64,6 +66,8 @@ void setUpApplication(QCoreApplication &app)
     loadQtTranslations(app);
     if (qobject_cast<QGuiApplication *>(&app))
         QGuiApplication::setWindowIcon(programIcon());
+    // No window or dialog opens partly beyond the screen.
+    core::keepWindowsInSight();
 }
 
 }  // namespace shell

@@ -16,8 +16,8 @@ bool loadQtTranslations(QCoreApplication &app);
 // The program's icon, drawn in the sizes the window system asks for.
 QIcon programIcon();
 
-// Russian as the default locale and both of the above, once, as the
-// program starts. The program's name is
+// Russian as the default locale, both of the above and windows kept inside
+// the screen (core/widgets/windows.h), once, as the program starts. The program's name is
 // not set as the application's display name: the window system would add
 // it to every caption, which already carries it.
 void setUpApplication(QCoreApplication &app);

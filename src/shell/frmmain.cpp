@@ -906,6 +906,7 @@ void FrmMain::showHelper()
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->resize(700, 500);
     sub->show();
+    core::keepInSight(sub);
 }
 
 void FrmMain::showFoodSafety()

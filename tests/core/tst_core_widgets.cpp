@@ -20,6 +20,7 @@
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
@@ -100,6 +101,7 @@ private slots:
     void regimeDialogKeepsChoicesOnEveryWayOut();
     void fillingProgressWindow();
     void promptsBelongToTheAskingWindow();
+    void windowsOpenInSight();
 
 private:
     QComboBox *combo(const QStringList &items);
@@ -716,6 +718,40 @@ void CoreWidgetsTest::promptsBelongToTheAskingWindow()
     prompts::setParentWindow(nullptr);
     prompts::install(nullptr);
     prompts::setDefaultService({});
+}
+
+// A window wider than the room it opens in (an analysis window in a small
+// main window, a dialog on a small screen) is made to fit and moved in.
+void CoreWidgetsTest::windowsOpenInSight()
+{
+    m_area->resize(500, 300);
+    m_area->show();
+    core::registerWindowFactory(kind::Analysis60, [](const core::WindowRequest &) {
+        auto *w = new QWidget;
+        w->resize(900, 250);
+        return w;
+    });
+    core::state().CurrentTable = kind::Analysis60;
+    core::OpenTableWindow();
+    const QList<QWidget *> open = core::openWindowsOfKind(kind::Analysis60);
+    QCOMPARE(open.size(), 1);
+    QVERIFY(m_area->viewport()->rect().contains(open.first()->geometry()));
+    // One that fits keeps its size.
+    auto *small = m_area->addSubWindow(new QWidget);
+    small->setGeometry(350, 100, 200, 150);
+    small->show();
+    core::keepInSight(small);
+    QCOMPARE(small->geometry(), QRect(m_area->viewport()->width() - 200, 100, 200, 150));
+
+    core::keepWindowsInSight();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog dialog;
+    dialog.resize(screen.width() + 400, 200);
+    dialog.move(screen.right() - 100, screen.top() + 10);
+    dialog.show();
+    QVERIFY(screen.contains(dialog.frameGeometry()));
+    QCOMPARE(dialog.frameGeometry().width(), screen.width());
+    dialog.hide();
 }
 
 QTEST_MAIN(CoreWidgetsTest)

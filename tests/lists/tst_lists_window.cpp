@@ -57,6 +57,15 @@ void clickHeader(QTreeView *view, int column)
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));
 }
 
+// The area the list windows open in, with their factory.
+void showArea(QMdiArea &area)
+{
+    area.resize(1000, 700);
+    area.show();
+    core::setMdiArea(&area);
+    registerListWindows();
+}
+
 }  // namespace
 
 class TestListsWindow : public QObject {
@@ -75,10 +84,7 @@ private slots:
         core::state().setDatabase(std::move(f.db));
 
         QMdiArea area;
-        area.resize(1000, 700);
-        area.show();
-        core::setMdiArea(&area);
-        registerListWindows();
+        showArea(area);
 
         frmSprav *w = openWindow(12);
         QVERIFY(w);
@@ -149,10 +155,7 @@ private slots:
                "(1, 'Рис', 1, 10), (2, 'Морковь', 1, 20), (3, 'Капуста', 1, 20), (4, 'Свёкла', 1, 20)");
         core::state().setDatabase(std::move(f.db));
         QMdiArea area;
-        area.resize(1000, 700);
-        area.show();
-        core::setMdiArea(&area);
-        registerListWindows();
+        showArea(area);
         frmSprav *products = openWindow(12);
         QVERIFY(products);
         QVERIFY(openWindow(10));  // the products window goes to the background
@@ -205,6 +208,45 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
         delete mainWindow;
+        core::unregisterWindowFactories();
+        core::resetState();
+    }
+
+    // A list window opens at its designed client size (8325 x 5070 twips;
+    // 8500 twips high for the dishes, norms and products), inside the area
+    // that holds it.
+    void windowOpensAtItsDesignedSize_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QSize>("client");
+        QTest::newRow("receipts") << int(kind::Receipts) << QSize(555, 338);
+        QTest::newRow("units") << int(kind::Units) << QSize(555, 338);
+        QTest::newRow("dishes") << int(kind::Dishes) << QSize(555, 567);
+        QTest::newRow("norms") << int(kind::Norms) << QSize(555, 567);
+        QTest::newRow("products") << int(kind::Products) << QSize(555, 567);
+    }
+
+    void windowOpensAtItsDesignedSize()
+    {
+        QFETCH(int, kind);
+        QFETCH(QSize, client);
+        resetListContext();
+        core::resetState();
+        liststest::Fixture f;
+        core::state().setDatabase(std::move(f.db));
+        QMdiArea area;
+        showArea(area);
+
+        frmSprav *w = openWindow(kind);
+        QVERIFY(w);
+        QCOMPARE(w->size(), client);
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        QVERIFY(sub);
+        QVERIFY(area.viewport()->rect().contains(sub->geometry()));
+
+        area.closeAllSubWindows();
+        QApplication::processEvents();
+        core::setMdiArea(nullptr);
         core::unregisterWindowFactories();
         core::resetState();
     }

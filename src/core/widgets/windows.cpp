@@ -17,6 +17,8 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QVBoxLayout>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
 
 namespace core {
 
@@ -161,10 +163,12 @@ void placeModeless(QWidget *w, int kind, int cardId, bool show)
         }
         markWindow(sub, kind, cardId);
         if (show) {
-            if (maximized)
+            if (maximized) {
                 sub->showMaximized();
-            else
+            } else {
                 sub->show();
+                keepInSight(sub);
+            }
             area->setActiveSubWindow(sub);
             keepFocusIn(sub);
         } else {
@@ -430,6 +434,86 @@ bool RequireReferences(int kind)
         return false;
     }
     return true;
+}
+
+namespace {
+
+// The rectangle `r` moved and, where larger, cut to lie within `room`.
+QRect fittedInto(QRect r, const QRect &room)
+{
+    r.setWidth(std::min(r.width(), room.width()));
+    r.setHeight(std::min(r.height(), room.height()));
+    if (r.right() > room.right())
+        r.moveRight(room.right());
+    if (r.bottom() > room.bottom())
+        r.moveBottom(room.bottom());
+    if (r.left() < room.left())
+        r.moveLeft(room.left());
+    if (r.top() < room.top())
+        r.moveTop(room.top());
+    return r;
+}
+
+// Shows each top-level window and dialog in sight.
+class InSightFilter final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip
+                                   || w->windowType() == Qt::SplashScreen))
+                keepInSight(w);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void keepInSight(QWidget *window)
+{
+    if (!window || window->isMaximized() || window->isFullScreen() || window->isMinimized())
+        return;
+    // The room, and the frame around the window's own rectangle: a child
+    // window's frame is its own, a top-level window's is the window system's.
+    QRect room;
+    QMargins frame;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window)) {
+        if (!sub->mdiArea())
+            return;
+        room = sub->mdiArea()->viewport()->rect();
+    } else if (window->isWindow()) {
+        const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        room = screen->availableGeometry();
+        if (const QWindow *handle = window->windowHandle())
+            frame = handle->frameMargins();
+    } else {
+        return;
+    }
+    if (room.isEmpty())
+        return;
+    // move() places the frame; resize() sizes what is inside it.
+    const QRect now = window->geometry().marginsAdded(frame);
+    const QRect fitted = fittedInto(now, room);
+    const QSize inner = (fitted.size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()))
+                            .expandedTo(window->minimumSize());
+    if (inner != window->size())
+        window->resize(inner);
+    if (fitted.topLeft() != now.topLeft())
+        window->move(fitted.topLeft());
+}
+
+void keepWindowsInSight()
+{
+    static QPointer<InSightFilter> installed;
+    if (installed || !qApp)
+        return;
+    installed = new InSightFilter(qApp);
+    qApp->installEventFilter(installed);
 }
 
 }  // namespace core

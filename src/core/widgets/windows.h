@@ -86,4 +86,13 @@ bool RequireReferences(int kind);
 // cardId >= 0.
 QList<QWidget *> openWindowsOfKind(int kind, int cardId = -1);
 
+// Brings a window that would open partly out of sight back into it, made
+// smaller where it is larger than the room there is: a child window into
+// its area's visible part, a top-level window or dialog into the available
+// part of its screen.
+void keepInSight(QWidget *window);
+// Does keepInSight for every top-level window and dialog of the program as
+// it is shown. Child windows are kept in sight by the window opener.
+void keepWindowsInSight();
+
 }  // namespace core
