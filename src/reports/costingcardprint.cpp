@@ -30,6 +30,7 @@ wb::Workbook buildTemplate()
     sh.setColumnWidth(2, 36);
     sh.setColumnWidth(3, 10);
     sh.setColumnWidth(4, 20, 12);
+    wb::setFormPage(sh, wb::PageSetup::Orientation::Landscape, kCostingFirstLine - 2, kCostingFirstLine - 1);
     return book;
 }
 
@@ -116,6 +117,7 @@ bool fillCostingCard(dao::Database &db, wb::Workbook &book, const CostingCardReq
         putHeader(sh, wb::Range(head + 1, c), QStringLiteral("Количество, г"));
         putHeader(sh, wb::Range(head + 1, c + 1), QStringLiteral("Сумма"));
     }
+    sh.setRowHeight(head, 42);  // a consumer type's caption wraps in up to three lines
     const int lastColumn = kCostingFirstGroupColumn - 1 + 2 * int(groups.size());
     int r = kCostingFirstLine;
     bool unpriced = false;

@@ -21,6 +21,7 @@ const wb::DefaultTemplateRegistration kTemplate(kDayMenuTemplate, [] {
     sh.setColumnWidth(1, 16);
     sh.setColumnWidth(2, 40);
     sh.setColumnWidth(3, 12, 12);
+    wb::setFormPage(sh, wb::PageSetup::Orientation::Portrait, kDayMenuFirstRow - 1, kDayMenuFirstRow - 1);
     return book;
 });
 

@@ -71,12 +71,7 @@ wb::Workbook titledTemplate(const QString &sheetName, const QString &title, cons
     sh.setFontSize(wb::Range(1, 1), 14);
     for (int i = 0; i < widths.size(); ++i)
         sh.setColumnWidth(i + 1, widths[i]);
-    if (landscape)
-        sh.pageSetup().orientation = wb::PageSetup::Orientation::Landscape;
-    sh.pageSetup().fitToPages = true;
-    sh.pageSetup().fitHeight = 0;
-    sh.pageSetup().titleFirstRow = 4;
-    sh.pageSetup().titleLastRow = 4;
+    wb::setFormPage(sh, landscape ? wb::PageSetup::Orientation::Landscape : wb::PageSetup::Orientation::Portrait, 4, 4);
     return book;
 }
 

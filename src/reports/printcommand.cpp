@@ -61,13 +61,16 @@ wb::Workbook listTemplate(int kind)
             sheet.merge(wb::Range(3, c, 4, c));
         }
         sheet.setText(3, c, columns[s - 1].caption);
-        sheet.setColumnWidth(c, 16);
+        sheet.setColumnWidth(c, 18);
     }
     if (kind == core::kind::PhysiologicalNorms)
         sheet.setText(3, 7, QStringLiteral("Витамины, мг"));
     captionStyle(sheet, wb::Range::rows(3, kind == core::kind::FryingFatUse ? 4 : 3));
-    sheet.pageSetup().orientation = PrintColumnCounts(kind) > 5 ? wb::PageSetup::Orientation::Landscape
-                                                                 : wb::PageSetup::Orientation::Portrait;
+    const int captionsEnd = kind == core::kind::FryingFatUse ? 4 : 3;
+    wb::setFormPage(sheet,
+                    PrintColumnCounts(kind) > 5 ? wb::PageSetup::Orientation::Landscape
+                                                : wb::PageSetup::Orientation::Portrait,
+                    3, captionsEnd);
     return book;
 }
 
@@ -86,7 +89,12 @@ wb::Workbook productTemplate(bool allGroups)
     for (int c = 0; c < captions.size(); ++c)
         sheet.setText(3, c + 1, captions[c]);
     captionStyle(sheet, wb::Range::rows(3, 3));
-    sheet.pageSetup().orientation = wb::PageSetup::Orientation::Landscape;
+    // Too wide to read at one page wide: printed across pages at full size,
+    // the captions and the group, number and name columns on every page.
+    wb::setFormPage(sheet, wb::PageSetup::Orientation::Landscape, 3, 3);
+    sheet.pageSetup().fitToPages = false;
+    sheet.pageSetup().titleFirstColumn = 1;
+    sheet.pageSetup().titleLastColumn = allGroups ? 3 : 2;
     return book;
 }
 

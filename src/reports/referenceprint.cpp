@@ -530,6 +530,8 @@ int fillProductSheet(wb::Sheet &sheet, dao::Database &db, bool allGroups, std::o
             if (gid != previousGroup || i == 1) {
                 previousGroup = gid;
                 sheet.setText(r, 1, rs.value(QStringLiteral("gname")).toString());
+                sheet.setWrapText(wb::Range(r, 1), true);  // over its products' rows
+                sheet.setVerticalAlignment(wb::Range(r, 1), wb::VAlign::Top);
                 groupFirstRow = r;
             } else {
                 sheet.merge(wb::Range(groupFirstRow, 1, r, 1));

@@ -19,7 +19,8 @@ namespace {
 
 const QString kDate = QStringLiteral("dd.MM.yyyy");
 
-wb::Workbook titledTemplate(const QString &sheetName, const QString &title, const QList<double> &widths)
+wb::Workbook titledTemplate(const QString &sheetName, const QString &title, const QList<double> &widths,
+                            bool landscape = false)
 {
     wb::Workbook book = wb::Workbook::blank();
     wb::Sheet &sh = book.activeSheet();
@@ -31,17 +32,17 @@ wb::Workbook titledTemplate(const QString &sheetName, const QString &title, cons
     sh.setText(3, 1, QStringLiteral("Период:"));
     for (int i = 0; i < widths.size(); ++i)
         sh.setColumnWidth(i + 1, widths[i]);
-    sh.pageSetup().fitToPages = true;
-    sh.pageSetup().fitHeight = 0;
+    wb::setFormPage(sh, landscape ? wb::PageSetup::Orientation::Landscape : wb::PageSetup::Orientation::Portrait,
+                    kStatementFirstRow - 1, kStatementFirstRow - 1);
     return book;
 }
 
 const wb::DefaultTemplateRegistration kBalance(kStockBalanceTemplate, [] {
-    return titledTemplate(QStringLiteral("Остатки"), QStringLiteral("Остатки продуктов на складе"), {5, 40, 10, 14, 14});
+    return titledTemplate(QStringLiteral("Остатки"), QStringLiteral("Остатки продуктов на складе"), {8, 40, 10, 14, 14});
 });
 const wb::DefaultTemplateRegistration kTurnover(kTurnoverTemplate, [] {
     return titledTemplate(QStringLiteral("Оборотная ведомость"), QStringLiteral("Оборотная ведомость"),
-                          {5, 36, 9, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12});
+                          {8, 36, 9, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12}, true);
 });
 const wb::DefaultTemplateRegistration kCard(kStockCardTemplate, [] {
     wb::Workbook book = titledTemplate(QStringLiteral("Карточка"), QStringLiteral("Карточка учета товара"),

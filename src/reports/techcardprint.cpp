@@ -59,6 +59,7 @@ wb::Workbook buildCompositionTemplate()
     sh.setColumnWidth(2, 9);
     sh.setColumnWidth(3, 40);
     sh.setColumnWidth(4, 20, 10);
+    wb::setFormPage(sh, wb::PageSetup::Orientation::Landscape);
     return book;
 }
 
@@ -130,6 +131,7 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
         putHeader(sh, wb::Range(r + 1, c), QStringLiteral("Брутто, г"));
         putHeader(sh, wb::Range(r + 1, c + 1), QStringLiteral("Нетто, г"));
     }
+    sh.setRowHeight(r, 42);  // a consumer type's caption wraps in up to three lines
     r += 2;
     const int firstLine = r;
     int number = 0;

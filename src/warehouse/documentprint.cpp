@@ -69,15 +69,7 @@ wb::Workbook buildTemplate(int kind)
     const bool writeOff = kind == doc::WriteOff;
     const int last = s + (writeOff ? 14 : 16);
 
-    wb::PageSetup &page = sh.pageSetup();
-    page.paperSize = 9;
-    page.orientation = wb::PageSetup::Orientation::Portrait;
-    page.leftMargin = page.rightMargin = 0.4;
-    page.topMargin = page.bottomMargin = 0.5;
-    page.fitToPages = true;
-    page.fitWidth = 1;
-    page.fitHeight = 0;
-    page.titleFirstRow = page.titleLastRow = s;  // a long document repeats its table header
+    wb::setFormPage(sh, wb::PageSetup::Orientation::Portrait, s, s);  // a long document repeats its table header
 
     wb::CellStyle body;
     body.fontName = QStringLiteral("Arial");

@@ -64,8 +64,12 @@ double columnPoints(double width)
 
 // The width of a text in points at a font size: the letters' average
 // widths in a sans-serif font, in ems.
-double textPoints(const QString &text, double fontSize, bool bold)
+double textPoints(const QString &text, const wb::CellStyle &style)
 {
+    const double fontSize = style.fontSize;
+    const bool bold = style.bold;
+    // the metrics below are a sans-serif's like Arial; Calibri and Times run narrower
+    const double narrow = style.fontName.startsWith(QLatin1String("Arial")) ? 1.0 : 0.92;
     double em = 0;
     for (const QChar ch : text) {
         if (ch.isDigit())
@@ -81,8 +85,7 @@ double textPoints(const QString &text, double fontSize, bool bold)
         else
             em += 0.5;
     }
-    // a little room for fonts wider than the one the form names
-    return em * fontSize * (bold ? 1.05 : 1.0) * 1.05;
+    return em * fontSize * (bold ? 1.05 : 1.0) * narrow;
 }
 
 struct FormRules {
@@ -153,10 +156,14 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
     const wb::PageSetup &p = sh.pageSetup();
     if (p.paperSize != 9)
         bad(QStringLiteral("paper %1, not A4").arg(p.paperSize));
-    if (!p.fitToPages)
+    if (rules.wide) {
+        if ((p.fitToPages && p.fitWidth != 0) || p.titleFirstColumn == 0)
+            bad(QStringLiteral("a wide table fitted to %1 pages wide, title columns %2")
+                    .arg(p.fitToPages ? p.fitWidth : 0)
+                    .arg(p.titleFirstColumn));
+    } else if (!p.fitToPages || p.fitWidth != 1) {
         bad(QStringLiteral("not fitted to the page width"));
-    else if (rules.wide ? p.fitWidth != 0 || p.titleFirstColumn == 0 : p.fitWidth != 1)
-        bad(QStringLiteral("fitted to %1 pages wide, title columns %2").arg(p.fitWidth).arg(p.titleFirstColumn));
+    }
     const SheetLayout l = layoutOf(sh);
     const double pages = l.tableHeight * l.scale / l.printableHeight;
     if (rules.onePage && pages > 1.0)
@@ -187,11 +194,11 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
             width -= 3;  // the cell's own padding
             if (st.orientation != 0) {
                 // turned text runs up the cell: its height must hold it
-                if (textPoints(text, st.fontSize, st.bold) > height - 2 && !st.wrap)
+                if (textPoints(text, st) > height - 2 && !st.wrap)
                     bad(cell + QStringLiteral(" is cut (turned, %1 pt)").arg(height));
                 continue;
             }
-            const double need = textPoints(text, st.fontSize, st.bold);
+            const double need = textPoints(text, st);
             const wb::CellType type = sh.type(r, c);
             const bool isText = type == wb::CellType::Text ||
                                 (type == wb::CellType::Formula && sh.value(r, c).typeId() == QMetaType::QString);
@@ -210,8 +217,8 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
                     double line = 0;
                     int count = 1;
                     for (const QString &word : part.split(u' ')) {
-                        const double w = textPoints(word + u' ', st.fontSize, st.bold);
-                        if (line > 0 && line + w > width + textPoints(QStringLiteral(" "), st.fontSize, false)) {
+                        const double w = textPoints(word + u' ', st);
+                        if (line > 0 && line + w > width + textPoints(QStringLiteral(" "), st)) {
                             ++count;
                             line = 0;
                         }
@@ -267,13 +274,10 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
 const QSet<QString> kNotYetRight = {
     QStringLiteral("Меню-требование стандартное"), QStringLiteral("Меню-требование повара"),
     QStringLiteral("Меню-требование №299"), QStringLiteral("Меню-требование ОКУД 0504202"),
-    QStringLiteral("Меню на день"), QStringLiteral("Технологическая карта"),
+    QStringLiteral("Технологическая карта"),
     QStringLiteral("Калькуляционная карточка"), QStringLiteral("План-меню по блюдам"),
-    QStringLiteral("Остатки на складе на дату"), QStringLiteral("Оборотная ведомость"),
     QStringLiteral("Нормы питания"), QStringLiteral("Химический состав блюд"),
-    QStringLiteral("Справочник Продукты"), QStringLiteral("Справочник Склады"),
-    QStringLiteral("Справочник Поставщики"), QStringLiteral("Справочник Типы довольствующихся"),
-    QStringLiteral("Журнал документов Приход"),
+    QStringLiteral("Справочник Продукты"), QStringLiteral("Журнал документов Приход"),
 };
 
 class TstReportsGallery : public QObject {

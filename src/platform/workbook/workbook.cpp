@@ -999,6 +999,20 @@ BorderLine Sheet::border(int row, int column, BorderSide side) const
     return style(row, column).borders[side];
 }
 
+void setFormPage(Sheet &sheet, PageSetup::Orientation orientation, int titleFirstRow, int titleLastRow)
+{
+    PageSetup &p = sheet.pageSetup();
+    p.paperSize = 9;
+    p.orientation = orientation;
+    p.leftMargin = p.rightMargin = 0.4;
+    p.topMargin = p.bottomMargin = 0.5;
+    p.fitToPages = true;
+    p.fitWidth = 1;
+    p.fitHeight = 0;
+    p.titleFirstRow = titleFirstRow;
+    p.titleLastRow = titleFirstRow > 0 ? std::max(titleFirstRow, titleLastRow) : 0;
+}
+
 void DrawExcelBorders(Sheet &sheet, const Range &range, bool outlineOnly)
 {
     if (!range.isValid())

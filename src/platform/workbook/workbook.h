@@ -393,6 +393,11 @@ private:
     std::unique_ptr<BookData> d;
 };
 
+// The page every printed form is set on: A4 in the orientation given, half
+// an inch of margin (0.4 at the sides), scaled to one page wide and as many
+// tall as needed, the rows given repeated at the top of every page (0: none).
+void setFormPage(Sheet &sheet, PageSetup::Orientation orientation, int titleFirstRow = 0, int titleLastRow = 0);
+
 // The program's standard table frame on a range: no diagonals, a medium
 // outline and, unless outlineOnly, thin inside lines.
 void DrawExcelBorders(Sheet &sheet, const Range &range, bool outlineOnly = false);
