@@ -61,6 +61,23 @@ QTreeView *makeList(QWidget *parent)
     return view;
 }
 
+// Whether a cell's text is wider than the cell shows.
+bool cellTextIsCut(const QAbstractItemView *view, const QModelIndex &index)
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return false;
+    const QVariant font = index.data(Qt::FontRole);
+    const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view->font());
+    // The margin the item view leaves on each side of a cell's text.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const QRect cell = view->visualRect(index);
+    return widest + 2 * margin > cell.width() || metrics.height() * int(text.count(QLatin1Char('\n')) + 1) > cell.height();
+}
+
 }  // namespace
 
 frmPM::frmPM(dao::Database *db, QWidget *parent)
@@ -511,6 +528,10 @@ bool frmPM::tabletEvent(QEvent *event)
                                ingredientsTooltip(*m_controller->database(), g.dishIdsAt(i.row(), i.column()).cardId,
                                                   m_controller->consumerTypeId()),
                                m_tabletView);
+        } else if (i.isValid() && cellTextIsCut(m_tabletView, i)) {
+            // A narrow cell (the energy in its number column) shows its whole text.
+            QToolTip::showText(help->globalPos(), i.data(Qt::ToolTipRole).toString(), m_tabletView,
+                               m_tabletView->visualRect(i));
         } else {
             QToolTip::hideText();
         }

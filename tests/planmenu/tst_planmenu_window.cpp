@@ -11,6 +11,7 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTreeView>
 
@@ -23,6 +24,7 @@ private slots:
     void menuChoiceFitsTheToolbar();
     void ownSizeHoldsBothBoxes_data();
     void ownSizeHoldsBothBoxes();
+    void cutCellsShowTheirWholeText();
 };
 
 void TestPlanWindow::switchesViews()
@@ -119,3 +121,34 @@ void TestPlanWindow::ownSizeHoldsBothBoxes()
 
 QTEST_MAIN(TestPlanWindow)
 #include "tst_planmenu_window.moc"
+
+// A cell too narrow for its text shows the whole text when pointed at; one
+// whose text fits asks for no tool tip; a dish keeps its ingredients.
+void TestPlanWindow::cutCellsShowTheirWholeText()
+{
+    plantest::Fixture f;
+    const int menu = f.menuType("Основное", 2);
+    const QList<int> days = f.days(menu, 1);
+    f.plan(days[0], f.meal("Обед"), f.card("Суп"));
+    settings::setValue("User", "DG6", "0");
+    frmPM w(f.db.get());
+    w.resize(1000, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTableView *view = w.tabletView();
+    QAbstractItemModel *m = view->model();
+    view->setColumnWidth(1, 40);  // as narrow as the number columns
+    auto tipAt = [view](const QModelIndex &i) {
+        QToolTip::hideText();
+        const QPoint at = view->visualRect(i).center();
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // Lunch: title 1, the dish 2, volume 4, energy 5.
+    QCOMPARE(m->index(4, 1).data().toString(), QStringLiteral("Суммарный объем (0г)"));
+    QCOMPARE(tipAt(m->index(4, 2)), QString());  // "0" fits
+    QCOMPARE(tipAt(m->index(4, 1)), QStringLiteral("Суммарный объем (0г)"));
+    QVERIFY(tipAt(m->index(2, 1)).startsWith(QStringLiteral("Ингредиенты")));
+    w.close();
+}
