@@ -58,7 +58,7 @@ wb::Workbook buildForm299Template()
     sh.setColumnWidth(1, 0.5);  // product ids while the print runs
     sh.setColumnWidth(2, 1);
     sh.setColumnWidth(3, 3);
-    sh.setColumnWidth(4, 7, 6);
+    sh.setColumnWidth(4, 7, 7.5);  // product names of up to 37 characters
     sh.setColumnWidth(8, 5);
     sh.setFontSize(wb::Range(1, 1, 25, 40), 8);
 
@@ -70,12 +70,15 @@ wb::Workbook buildForm299Template()
     sh.setText(3, 8, QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ №"));
     sh.setBold(wb::Range(3, 8), true);
     sh.setText(3, 18, QStringLiteral("на"));
+    sh.merge(wb::Range(3, 19, 3, 21));  // wide enough for dd.mm.yyyy
     sh.setNumberFormat(wb::Range(3, 19), QStringLiteral("dd.mm.yyyy"));
+    sh.setHorizontalAlignment(wb::Range(3, 19), wb::HAlign::Left);
     sh.setText(3, 35, QStringLiteral("Коды"));
     sh.setText(4, 33, QStringLiteral("Дата"));
     sh.setNumberFormat(wb::Range(4, 35), QStringLiteral("dd.mm.yyyy"));
     sh.setText(5, 33, QStringLiteral("по ОКПО"));
     wb::DrawExcelBorders(sh, wb::Range(3, 35, 5, 35));
+    sh.setColumnWidth(35, 10);  // the codes box holds the date
     sh.setText(6, 22, QStringLiteral("Учреждение"));
     sh.setText(7, 22, QStringLiteral("Структурное подразделение"));
     sh.setText(10, 22, QStringLiteral("Кладовщик"));

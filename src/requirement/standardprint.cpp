@@ -36,11 +36,9 @@ wb::Workbook buildStandardTemplate()
 {
     wb::Workbook book = wb::Workbook::blank();
     wb::Sheet &sh = book.sheet(0);
-    sh.setDefaultColumnWidth(4);
     sh.setColumnWidth(1, 3, 0.5);  // key columns, emptied by the print
     sh.setColumnWidth(4, 6, 4);
     sh.setColumnWidth(7, 8, 7);
-    sh.setText(1, 1, QStringLiteral("Учреждение"));
     sh.setText(1, 22, QStringLiteral("Утверждаю:"));
     sh.setText(2, 3, QStringLiteral("(наименование учреждения)"));
     sh.setText(2, 25, QStringLiteral("(руководитель учреждения)"));
@@ -49,8 +47,12 @@ wb::Workbook buildStandardTemplate()
     sh.setText(4, 20, QStringLiteral("№"));
     sh.setText(4, 3, QStringLiteral("Довольствующиеся и стоимость питания"));
     sh.setText(8, 14, QStringLiteral("на"));
+    // the dates, each merged wide enough for dd.mm.yyyy
+    sh.merge(wb::Range(8, 16, 8, 18));
+    sh.merge(wb::Range(5, 34, 5, 36));
     sh.setNumberFormat(wb::Range(8, 16), QStringLiteral("dd.mm.yyyy"));
     sh.setNumberFormat(wb::Range(5, 34), QStringLiteral("dd.mm.yyyy"));
+    sh.setHorizontalAlignment(wb::Range(5, 34), wb::HAlign::Left);
     sh.setText(12, 16, QStringLiteral("На сумму по плану:"));
     sh.setText(13, 16, QStringLiteral("ИНН"));
     const QList<std::pair<int, QString>> rows = {{6, QStringLiteral("Категория довольствующихся")},
@@ -66,6 +68,11 @@ wb::Workbook buildStandardTemplate()
         sh.setWrapText(wb::Range(row, 3), true);
     }
     sh.setFontSize(wb::Range(1, 1, 17, 40), 8);
+    sh.setRowHeight(10, 14, 22);  // the cost labels wrap in two lines
+    // the table's captions and product names wrap in their header rows
+    sh.setRowHeight(15, 34);
+    sh.setRowHeight(17, 34);
+    sh.setDefaultColumnWidth(5);  // product columns: a quantity like 0,375 in bold
     printcells::landscapeOnePageWide(sh);
     return book;
 }
@@ -339,6 +346,7 @@ void writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const cor
     caption(sh, 17, 4, QStringLiteral("Прием пищи"), size);
     caption(sh, 17, 7, QStringLiteral("Количество порций"), size);
     caption(sh, 17, 8, QStringLiteral("Выход - вес"), size);
+    sh.setColumnWidth(dishFirst ? 5 : 6, 21);  // dish names in full
     sh.merge(wb::Range(15, 4, 15, 8));
     caption(sh, 15, 4, QStringLiteral("Наименование продуктов"), size);
     sh.merge(wb::Range(16, 4, 16, 8));
@@ -408,6 +416,7 @@ void writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const cor
         for (int c = 9; c <= L; c += 2)
             for (int r = first; r < D; ++r)
                 sh.merge(wb::Range(r, c, r, c + 1));
+    sh.setWrapText(wb::Range(15, 4, 17, std::max(L, 8)), true);
     if (L >= 9) {
         wb::DrawExcelBorders(sh, wb::Range(15, 4, 17, L));
         if (n > 0)

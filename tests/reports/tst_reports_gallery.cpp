@@ -101,6 +101,24 @@ struct SheetLayout {
     double scale = 1;
 };
 
+// The printed area: up to the last cell that shows a value or a line, as
+// the spreadsheet program prints it (an empty cell that only wraps prints nothing).
+std::pair<int, int> printedEnd(const wb::Sheet &sh)
+{
+    int lastRow = 0, lastColumn = 0;
+    for (int r = 1; r <= sh.lastRow(); ++r)
+        for (int c = 1; c <= sh.lastColumn(); ++c) {
+            bool seen = sh.type(r, c) != wb::CellType::Empty && !sh.text(r, c).isEmpty();
+            for (int side = 0; side < wb::SideCount && !seen; ++side)
+                seen = sh.border(r, c, wb::BorderSide(side)) != wb::BorderLine::None;
+            if (seen) {
+                lastRow = std::max(lastRow, r);
+                lastColumn = std::max(lastColumn, c);
+            }
+        }
+    return {lastRow, lastColumn};
+}
+
 SheetLayout layoutOf(const wb::Sheet &sh)
 {
     const wb::PageSetup &p = sh.pageSetup();
@@ -108,9 +126,10 @@ SheetLayout layoutOf(const wb::Sheet &sh)
     SheetLayout l;
     l.printableWidth = (landscape ? kA4Height : kA4Width) - (p.leftMargin + p.rightMargin) * kPointsPerInch;
     l.printableHeight = (landscape ? kA4Width : kA4Height) - (p.topMargin + p.bottomMargin) * kPointsPerInch;
-    for (int c = 1; c <= sh.lastColumn(); ++c)
+    const auto [lastRow, lastColumn] = printedEnd(sh);
+    for (int c = 1; c <= lastColumn; ++c)
         l.tableWidth += columnPoints(sh.columnWidth(c));
-    for (int r = 1; r <= sh.lastRow(); ++r)
+    for (int r = 1; r <= lastRow; ++r)
         l.tableHeight += sh.rowHeight(r);
     if (p.fitToPages) {
         double scale = 1;
