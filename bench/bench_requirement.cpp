@@ -6,6 +6,15 @@
 //   reposting ratio ...         re-posting the whole year, against 180 times
 //                               the posting of one menu-requirement as its
 //                               window does it (copy, total, expense)
+//   posting_history ratio ...   posting one day's menu-requirement on a copy
+//                               of the database with 16 times its lot history
+//                               (15 more ranges of 200 products, each lot
+//                               with an issue), against the same posting on
+//                               the bench's own database
+//   reposting_growth ratio ...  re-posting 192 days of a database of that
+//                               many days, against 16 times re-posting 12
+//                               days of a database of 12 days (both with the
+//                               3 years of lots before them)
 
 #include "costing/costingfixture.h"
 #include "core/options.h"
@@ -16,12 +25,16 @@
 #include "support/scriptedprompts.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -41,7 +54,7 @@ core::ProgramOptions benchOptions()
     return o;
 }
 
-void generate(dao::Database &db)
+void generate(dao::Database &db, int days = kDays)
 {
     dao::Transaction t(db);
     db.execute("INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'г', 1), (2, 'кг', 1000)");
@@ -68,7 +81,7 @@ void generate(dao::Database &db)
     }
     // Three years of deliveries: every product every ten days.
     int receipt = 0;
-    for (QDate d = kFirstDay.addYears(-3); d <= kFirstDay.addDays(kDays); d = d.addDays(1)) {
+    for (QDate d = kFirstDay.addYears(-3); d <= kFirstDay.addDays(days); d = d.addDays(1)) {
         db.execute("INSERT INTO receipt (id, rdate, status, \"№docum\") VALUES (?, ?, -1, ?)",
                    {++receipt, d.toString(Qt::ISODate), QString::number(receipt)});
         for (int p = 1 + receipt % 10; p <= kProducts; p += 10)
@@ -77,7 +90,7 @@ void generate(dao::Database &db)
                        {p, p % 10 ? 40.0 : 40000.0, receipt, 10.0 + p % 7, p % 10 ? 2 : 1,
                         d.addDays(30 + p % 20).toString(Qt::ISODate)});
     }
-    for (int day = 1; day <= kDays; ++day) {
+    for (int day = 1; day <= days; ++day) {
         db.execute("INSERT INTO day_menu (id, ddate, status, id_type_menu, nom, filtr, SUM) VALUES (?, ?, 0, 1, ?, 0, 0)",
                    {day, kFirstDay.addDays(day - 1).toString(Qt::ISODate), QString::number(day)});
         for (int j = 0; j < kDishes; ++j) {
@@ -106,6 +119,59 @@ int postDay(dao::Database &db, int day)
     db.execute("UPDATE MENUTR SET status = -1 WHERE IDM = ?", {r.requirementId});
     db.execute("UPDATE expence_docum SET status = -1 WHERE id = ?", {r.documentId});
     return r.requirementId;
+}
+
+// Fifteen more product ranges, each with the lot history of the bench's own
+// range and an approved issue of every lot.
+void addHistory(dao::Database &db)
+{
+    dao::Transaction t(db);
+    const int lots = db.scalar("SELECT count(*) FROM storage").toInt();
+    db.execute("INSERT INTO expence_docum (id, ddate, status, \"№docum\", sum) VALUES (900000, ?, -1, 'И', 0)",
+               {kFirstDay.addYears(-3).toString(Qt::ISODate)});
+    for (int range = 1; range <= 15; ++range) {
+        const int first = range * 1000;
+        for (int p = 1; p <= kProducts; ++p)
+            db.execute("INSERT INTO products (id, pname, id_ed_izmer, rule_okr) VALUES (?, ?, 2, 3)",
+                       {first + p, QStringLiteral("Архив %1-%2").arg(range).arg(p)});
+        db.execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS, "
+                   "date_realization) SELECT id_product + ?, quantity, id_receipt, cost, id_ed_izmer, status, IDSS, "
+                   "date_realization FROM storage WHERE id_product <= ? ORDER BY id",
+                   {first, kProducts});
+        db.execute("INSERT INTO expense (id_storage, quantity, id_expence_docum, id_type_eating) "
+                   "SELECT id, 1, 900000, 1 FROM storage WHERE id_product > ? AND id_product <= ?",
+                   {first, first + kProducts});
+    }
+    t.commit();
+    if (db.scalar("SELECT count(*) FROM storage").toInt() != 16 * lots)
+        std::fprintf(stderr, "the history is not 16 times the lots\n");
+}
+
+// A copy of the database in a file of its own.
+std::unique_ptr<dao::Database> copyOf(dao::Database &db, const QString &name)
+{
+    const QString path = QFileInfo(db.path()).dir().filePath(name);
+    QFile::remove(path);
+    db.execute("VACUUM INTO ?", {path});
+    return dao::Database::open(path);
+}
+
+// Seconds of re-posting every day of a database of `days` day menus, all posted.
+double repostingOf(PromptScript &prompts, int days, const core::ProgramOptions &options)
+{
+    auto db = costingtest::makeDatabase();
+    generate(*db, days);
+    for (int day = 1; day <= days; ++day)
+        postDay(*db, day);
+    prompts->expect(prompts::Answer::Yes);
+    prompts->expect(prompts::Answer::Yes);
+    QElapsedTimer timer;
+    timer.start();
+    const auto result = requirement::RecalcBatches(*db, kFirstDay, 0, options);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (result.reposted != days)
+        std::fprintf(stderr, "re-posted %d of %d\n", result.reposted, days);
+    return ms;
 }
 
 double readAll(sqlite3 *h, const char *sql, int param)
@@ -214,5 +280,34 @@ int main(int argc, char **argv)
     if (result.reposted != kDays)
         std::fprintf(stderr, "re-posted %d of %d\n", result.reposted, kDays);
     std::printf("reposting ratio %.2f\n", year / (kDays * median(single)));
+
+    // One day's posting with the bench's own history and with 16 times it.
+    auto history = copyOf(*db, QStringLiteral("history.db"));
+    addHistory(*history);
+    auto postingTime = [&](dao::Database &d) {
+        std::vector<double> times;
+        for (int run = 0; run < 5; ++run) {
+            dao::Transaction t(d);
+            const auto copy = requirement::calculateWorkingRequirement(d, day, options);
+            requirement::PostingRequest post;
+            post.dayMenuId = day;
+            post.workId = copy.workId;
+            post.silent = true;
+            QElapsedTimer timer;
+            timer.start();
+            requirement::ВыполнитьРасход(d, post, options);
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            // t rolls back
+        }
+        return median(times);
+    };
+    const double own = postingTime(*db);
+    const double grown = postingTime(*history);
+    std::printf("posting_history ratio %.2f\n", grown / own);
+
+    // Re-posting 192 days against 16 times re-posting 12.
+    const double twelve = repostingOf(prompts, 12, options);
+    const double long192 = repostingOf(prompts, 192, options);
+    std::printf("reposting_growth ratio %.2f\n", long192 / (16 * twelve));
     return 0;
 }

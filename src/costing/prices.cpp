@@ -7,29 +7,15 @@
 
 #include <sqlite3.h>
 
-#include <cstring>
+#include <algorithm>
+#include <map>
 
 namespace costing {
 
 namespace {
 
-// A counting lot's day ('YYYY-MM-DD'), as the lot rule of stocklots.h gives it.
-struct LotDate {
-    char text[11] = {};
-};
-
-bool lotDateOf(const unsigned char *day, LotDate *out)
-{
-    if (!day || !*day)
-        return false;
-    std::strncpy(out->text, reinterpret_cast<const char *>(day), 10);
-    out->text[10] = 0;
-    return true;
-}
-
 // Lots of one product (or of all) with their counting date (NULL for a lot
-// that does not count; lotDateOf takes its day), their cost and their unit.
-// The reducer drops the lots after the date.
+// that does not count), their cost and their unit.
 QString lotsSql(bool oneProduct, bool oneStorage)
 {
     QString sql = QStringLiteral("SELECT s.id_product, ") + lotDateSql(QStringLiteral("s"), QStringLiteral("r"), false) +
@@ -42,52 +28,27 @@ QString lotsSql(bool oneProduct, bool oneStorage)
     return sql;
 }
 
-// Keeps, per product, the latest counting date up to the book's date and the
-// highest price per gram among the lots of that date.
-class Reducer {
-public:
-    explicit Reducer(const QDate &date) : m_limit(date.toString(Qt::ISODate).toLatin1()) {}
-    void offer(int pid, const LotDate &d, bool hasPrice, double price, QHash<int, std::optional<double>> &prices)
-    {
-        if (std::strcmp(d.text, m_limit.constData()) > 0)
-            return;  // after the date
-        auto it = m_latest.find(pid);
-        const int cmp = it == m_latest.end() ? 1 : std::strcmp(d.text, it->text);
-        if (cmp > 0) {
-            m_latest.insert(pid, d);
-            prices.insert(pid, hasPrice ? std::optional<double>(price) : std::nullopt);
-        } else if (cmp == 0 && hasPrice) {
-            std::optional<double> &cur = prices[pid];
-            if (!cur || price > *cur)
-                cur = price;
-        }
-    }
-
-private:
-    QByteArray m_limit;
-    QHash<int, LotDate> m_latest;
-};
-
 }  // namespace
 
 ReceiptPriceBook::ReceiptPriceBook(dao::Database &db, const QDate &date, int storageId)
-    : m_db(db), m_date(date), m_storageId(storageId)
+    : m_db(db), m_storageId(storageId)
 {
+    setDate(date);
+}
+
+void ReceiptPriceBook::setDate(const QDate &date)
+{
+    m_date = date;
+    m_limit = date.toString(Qt::ISODate).toLatin1();
+    m_prices.clear();
 }
 
 void ReceiptPriceBook::preloadAll()
 {
     m_prices.clear();
+    m_history.clear();
     readLots(std::nullopt);
     m_allLoaded = true;
-}
-
-void ReceiptPriceBook::load(int productId)
-{
-    m_prices.remove(productId);
-    readLots(productId);
-    if (!m_prices.contains(productId))
-        m_prices.insert(productId, std::nullopt);
 }
 
 void ReceiptPriceBook::readLots(std::optional<int> productId)
@@ -105,17 +66,30 @@ void ReceiptPriceBook::readLots(std::optional<int> productId)
                            });
         m_koefsRead = true;
     }
-    Reducer reducer(m_date);
+    // Per product and counting day, the highest price of the day's priced lots.
+    QHash<int, std::map<QByteArray, std::optional<double>>> days;
+    if (productId)
+        days[*productId];
     detail::forEachRow(m_db, lotsSql(productId.has_value(), m_storageId != 0), params, [&](sqlite3_stmt *st) {
-        LotDate d;
-        if (!lotDateOf(sqlite3_column_text(st, 1), &d))
-            return;
+        const unsigned char *text = sqlite3_column_text(st, 1);
+        if (!text || !*text)
+            return;  // the lot does not count
+        const QByteArray day(reinterpret_cast<const char *>(text), std::min(10, sqlite3_column_bytes(st, 1)));
         const auto koef = sqlite3_column_type(st, 3) != SQLITE_NULL ? m_koefs.constFind(sqlite3_column_int(st, 3))
                                                                      : m_koefs.constEnd();
-        const bool hasPrice = sqlite3_column_type(st, 2) != SQLITE_NULL && koef != m_koefs.constEnd();
-        reducer.offer(sqlite3_column_int(st, 0), d, hasPrice, hasPrice ? sqlite3_column_double(st, 2) / *koef : 0.0,
-                      m_prices);
+        std::optional<double> &best = days[sqlite3_column_int(st, 0)][day];
+        if (sqlite3_column_type(st, 2) == SQLITE_NULL || koef == m_koefs.constEnd())
+            return;
+        const double price = sqlite3_column_double(st, 2) / *koef;
+        if (!best || price > *best)
+            best = price;
     });
+    for (auto it = days.begin(); it != days.end(); ++it) {
+        std::vector<DayPrice> &history = m_history[it.key()];
+        history.clear();
+        for (const auto &[day, price] : it.value())
+            history.push_back({day, price});
+    }
 }
 
 std::optional<double> ReceiptPriceBook::pricePerGram(int productId)
@@ -123,10 +97,21 @@ std::optional<double> ReceiptPriceBook::pricePerGram(int productId)
     auto it = m_prices.constFind(productId);
     if (it != m_prices.constEnd())
         return *it;
-    if (m_allLoaded)
-        return std::nullopt;
-    load(productId);
-    return m_prices.value(productId);
+    auto history = m_history.constFind(productId);
+    if (history == m_history.constEnd()) {
+        if (m_allLoaded)
+            return std::nullopt;
+        readLots(productId);
+        history = m_history.constFind(productId);
+    }
+    // The latest counting day on or before the date sets the price.
+    std::optional<double> price;
+    const auto after = std::upper_bound(history->begin(), history->end(), m_limit,
+                                        [](const QByteArray &limit, const DayPrice &d) { return limit < d.day; });
+    if (after != history->begin())
+        price = std::prev(after)->price;
+    m_prices.insert(productId, price);
+    return price;
 }
 
 PlannedPriceBook::PlannedPriceBook(dao::Database &db) : m_db(db) {}

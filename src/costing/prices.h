@@ -5,7 +5,10 @@
 #include <QtCore/QDate>
 #include <QtCore/QHash>
 
+#include <QtCore/QByteArray>
+
 #include <optional>
+#include <vector>
 
 namespace dao { class Database; }
 
@@ -19,6 +22,8 @@ namespace costing {
 // storageId is not 0) sets the price: the highest lot `cost` / unit `koef`
 // among the lots of that date, unrounded. A product without such a lot has
 // no price.
+// A book keeps each product's lot prices by day as it reads them, so one
+// book serves a run over several dates (setDate) without a second read.
 class ReceiptPriceBook {
 public:
     ReceiptPriceBook(dao::Database &db, const QDate &date, int storageId = 0);
@@ -26,15 +31,26 @@ public:
     void preloadAll();
     std::optional<double> pricePerGram(int productId);
     const QDate &date() const { return m_date; }
+    int storageId() const { return m_storageId; }
+    // Prices on another date from the lots already read.
+    void setDate(const QDate &date);
+
+    // The highest price per gram among the priced lots of one day (none
+    // when no lot of that day has a price).
+    struct DayPrice {
+        QByteArray day;
+        std::optional<double> price;
+    };
 
 private:
-    void load(int productId);
     void readLots(std::optional<int> productId);  // every product when none
 
     dao::Database &m_db;
     QDate m_date;
+    QByteArray m_limit;  // the date as 'YYYY-MM-DD'
     int m_storageId;
-    QHash<int, std::optional<double>> m_prices;
+    QHash<int, std::vector<DayPrice>> m_history;  // by product, in day order
+    QHash<int, std::optional<double>> m_prices;   // on the book's date
     QHash<int, double> m_koefs;  // ed_izmer: id -> koef, units with a factor only
     bool m_koefsRead = false;
     bool m_allLoaded = false;

@@ -1,7 +1,11 @@
 #include "costing/stocklots.h"
 
+#include "costing/rawquery.h"
 #include "platform/dao/dao.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -42,6 +46,14 @@ StockSql stockOnDate(const StockFilter &f)
         lots += QStringLiteral(" AND s.id_product = ?");
         out.params << f.productId;
     }
+    if (!f.productIds.isEmpty()) {
+        // Bound as one JSON list: the lots are picked by product first.
+        QStringList ids;
+        for (int id : f.productIds)
+            ids << QString::number(id);
+        lots += QStringLiteral(" AND s.id_product IN (SELECT value FROM json_each(?))");
+        out.params << QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
     if (f.lotId > 0) {
         lots += QStringLiteral(" AND s.id = ?");
         out.params << f.lotId;
@@ -49,6 +61,9 @@ StockSql stockOnDate(const StockFilter &f)
 
     // The sums are taken over the counted lots only: lines of a lot that
     // does not count on the day change nothing.
+    // Each is looked up from the counted lots through the lines' index by
+    // lot (which carries the document and the quantity), so a narrow lot list
+    // reads only its own lines.
     QString expense = QStringLiteral(
         "SELECT e.id_storage AS id_storage, sum(e.quantity) AS r FROM expense AS e "
         "JOIN expence_docum AS d ON e.id_expence_docum = d.id "
@@ -80,6 +95,16 @@ StockSql stockOnDate(const StockFilter &f)
                              "p.quantity - (CASE WHEN r.r > 0 THEN r.r ELSE 0 END) "
                              "- (CASE WHEN w.s > 0 THEN w.s ELSE 0 END) AS ostatok FROM prihod AS p "
                              "LEFT JOIN rashod AS r ON p.id = r.id_storage LEFT JOIN spisano AS w ON w.id_storage = p.id)");
+    return out;
+}
+
+StockSql lotsInDrawingOrder(const StockFilter &filter)
+{
+    StockSql out = stockOnDate(filter);
+    out.sql += QStringLiteral(" SELECT o.id, o.ostatok, p.id_product, e.koef FROM ostatok AS o "
+                              "JOIN prihod AS p ON p.id = o.id JOIN storage AS s ON s.id = o.id "
+                              "LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
+                              "ORDER BY p.id_product, s.date_realization, p.lotdate, o.id");
     return out;
 }
 
@@ -167,6 +192,182 @@ QHash<int, double> productStock(dao::Database &db, const StockFilter &filter, Gr
     for (; !rs.eof(); rs.moveNext())
         out.insert(rs.value(0).toInt(), rs.value(1).isNull() ? 0.0 : rs.value(1).toDouble());
     return out;
+}
+
+namespace {
+
+// A column as the database layer reads it (integer, double, text or null).
+QVariant columnValue(sqlite3_stmt *st, int column)
+{
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, column));
+    case SQLITE_NULL: return QVariant();
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)),
+                                          sqlite3_column_bytes(st, column)));
+    }
+}
+
+QByteArray dayText(sqlite3_stmt *st, int column)
+{
+    if (sqlite3_column_type(st, column) == SQLITE_NULL)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, column)), sqlite3_column_bytes(st, column));
+}
+
+}  // namespace
+
+StockLedger::StockLedger(dao::Database &db) : m_db(db)
+{
+    // Every lot that ever counts, in drawing order; lots of a product whose
+    // card is gone are never drawn.
+    const QString lotDate = lotDateSql();
+    detail::forEachRow(
+        db,
+        QStringLiteral("SELECT s.id, s.id_product, s.IDSS, e.koef, ") + lotDate +
+            QStringLiteral(", s.quantity FROM storage AS s LEFT JOIN receipt AS r ON s.id_receipt = r.id "
+                           "JOIN products AS pr ON pr.id = s.id_product LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer "
+                           "WHERE ") +
+            lotDate + QStringLiteral(" IS NOT NULL ORDER BY s.id_product, s.date_realization, ") + lotDate +
+            QStringLiteral(", s.id"),
+        {}, [&](sqlite3_stmt *st) {
+            LotRow lot;
+            lot.id = sqlite3_column_int(st, 0);
+            lot.product = sqlite3_column_int(st, 1);
+            lot.storage = columnValue(st, 2);
+            lot.koef = columnValue(st, 3);
+            lot.day = dayText(st, 4);
+            lot.noQuantity = sqlite3_column_type(st, 5) == SQLITE_NULL;
+            lot.quantity = sqlite3_column_double(st, 5);
+            m_lotAt.insert(lot.id, m_lots.size());
+            m_byProduct[lot.product].push_back(m_lots.size());
+            m_lots.push_back(lot);
+        });
+    detail::forEachRow(db, QStringLiteral("SELECT id, substr(ddate, 1, 10) FROM expence_docum WHERE status = -1"), {},
+                       [&](sqlite3_stmt *st) {
+                           const int id = sqlite3_column_int(st, 0);
+                           const QByteArray day = dayText(st, 1);
+                           m_documents.insert(id, Document{day, {}});
+                           if (!day.isEmpty())
+                               m_documentDays.emplace(day, id);
+                       });
+    detail::forEachRow(db,
+                       QStringLiteral("SELECT e.id_expence_docum, e.id_storage, e.quantity FROM expense AS e "
+                                      "JOIN expence_docum AS d ON e.id_expence_docum = d.id WHERE d.status = -1 "
+                                      "AND e.id_storage IS NOT NULL AND e.quantity IS NOT NULL ORDER BY e.id"),
+                       {}, [&](sqlite3_stmt *st) {
+                           auto it = m_documents.find(sqlite3_column_int(st, 0));
+                           if (it != m_documents.end())
+                               it->lines.emplace_back(sqlite3_column_int(st, 1), sqlite3_column_double(st, 2));
+                       });
+    detail::forEachRow(db,
+                       QStringLiteral("SELECT substr(w.wdate, 1, 10) AS day, sp.id_storage, sp.quantity "
+                                      "FROM spisanie_point AS sp JOIN spisanie AS w ON w.id = sp.id_spisanie "
+                                      "WHERE w.status = -1 AND w.wdate IS NOT NULL AND sp.id_storage IS NOT NULL "
+                                      "AND sp.quantity IS NOT NULL ORDER BY day, sp.id"),
+                       {}, [&](sqlite3_stmt *st) {
+                           m_writeOffs.push_back({dayText(st, 0), {sqlite3_column_int(st, 1), sqlite3_column_double(st, 2)}});
+                       });
+}
+
+void StockLedger::weigh(const std::vector<std::pair<int, double>> &lines, double sign)
+{
+    for (const auto &[lotId, quantity] : lines) {
+        auto at = m_lotAt.constFind(lotId);
+        if (at != m_lotAt.constEnd())
+            m_lots[*at].expense += sign * quantity;
+    }
+}
+
+void StockLedger::moveTo(const QByteArray &day)
+{
+    if (m_day == day)
+        return;
+    auto from = m_documentDays.begin();
+    if (m_day.isEmpty() || day < m_day) {
+        // Worked out afresh from the start.
+        for (LotRow &lot : m_lots)
+            lot.expense = lot.writeOff = 0.0;
+        m_writeOffsTaken = 0;
+    } else {
+        from = m_documentDays.upper_bound(m_day);
+    }
+    const auto to = m_documentDays.upper_bound(day);
+    for (auto it = from; it != to; ++it) {
+        auto document = m_documents.constFind(it->second);
+        if (document != m_documents.constEnd())
+            weigh(document->lines, 1.0);
+    }
+    for (; m_writeOffsTaken < m_writeOffs.size() && !(day < m_writeOffs[m_writeOffsTaken].first); ++m_writeOffsTaken) {
+        const auto &[lotId, quantity] = m_writeOffs[m_writeOffsTaken].second;
+        auto at = m_lotAt.constFind(lotId);
+        if (at != m_lotAt.constEnd())
+            m_lots[*at].writeOff += quantity;
+    }
+    m_day = day;
+}
+
+std::vector<StockLedger::Lot> StockLedger::lots(const QDate &date, int storageId, const QList<int> &productIds)
+{
+    std::vector<Lot> out;
+    if (!date.isValid())
+        return out;
+    const QByteArray day = date.toString(Qt::ISODate).toLatin1();
+    moveTo(day);
+    QList<int> products = productIds;
+    std::sort(products.begin(), products.end());
+    products.erase(std::unique(products.begin(), products.end()), products.end());
+    for (int product : products) {
+        auto it = m_byProduct.constFind(product);
+        if (it == m_byProduct.constEnd())
+            continue;
+        for (size_t i : *it) {
+            const LotRow &lot = m_lots[i];
+            if (day < lot.day)
+                continue;
+            if (storageId != 0 && (lot.storage.isNull() || lot.storage.toLongLong() != storageId))
+                continue;
+            const double balance = lot.noQuantity ? 0.0
+                                                  : lot.quantity - (lot.expense > 0 ? lot.expense : 0.0)
+                                                        - (lot.writeOff > 0 ? lot.writeOff : 0.0);
+            out.push_back({lot.id, lot.product, balance, lot.koef});
+        }
+    }
+    return out;
+}
+
+void StockLedger::setExpenseLines(int documentId, const std::vector<std::pair<int, double>> &lines)
+{
+    auto weighs = [this](const QByteArray &day) { return !day.isEmpty() && !m_day.isEmpty() && !(m_day < day); };
+    auto it = m_documents.find(documentId);
+    if (it != m_documents.end()) {
+        if (weighs(it->day))
+            weigh(it->lines, -1.0);
+        auto [first, last] = m_documentDays.equal_range(it->day);
+        for (auto d = first; d != last; ++d) {
+            if (d->second == documentId) {
+                m_documentDays.erase(d);
+                break;
+            }
+        }
+        m_documents.erase(it);
+    }
+    QByteArray day;
+    bool approved = false;
+    detail::forEachRow(m_db, QStringLiteral("SELECT status = -1, substr(ddate, 1, 10) FROM expence_docum WHERE id = ?"),
+                       {documentId}, [&](sqlite3_stmt *st) {
+                           approved = sqlite3_column_int(st, 0) != 0;
+                           day = dayText(st, 1);
+                       });
+    if (!approved)
+        return;
+    m_documents.insert(documentId, Document{day, lines});
+    if (day.isEmpty())
+        return;
+    m_documentDays.emplace(day, documentId);
+    if (weighs(day))
+        weigh(lines, 1.0);
 }
 
 QDateTime ExpiryDate(dao::Database &db, int productId, const QDateTime &from)

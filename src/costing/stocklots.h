@@ -20,6 +20,10 @@
 #include <QtCore/QString>
 #include <QtCore/QVariantList>
 
+#include <map>
+#include <utility>
+#include <vector>
+
 namespace dao { class Database; }
 
 namespace costing {
@@ -38,6 +42,7 @@ struct StockFilter {
     QDate date;                   // balances on this day (an invalid date counts no lot)
     int storageId = 0;            // `STORAGES`.`IDSS`; 0 = every storage
     int productId = 0;            // one product; 0 = every product
+    QList<int> productIds;        // the lots of these products only (empty: no such filter)
     int excludedExpenseId = -1;   // an expense document whose lines are left out, whatever its status; -1 none
     bool knownStoragesOnly = false;  // only lots whose IDSS names an existing storage
     int lotId = 0;                   // one lot; 0 = every lot
@@ -58,6 +63,12 @@ struct StockSql {
 //   ostatok (id, IDSS, ostatok): the balance of every counted lot, in the lot's own unit.
 // The text starts with "WITH"; a caller may add more expressions after a comma.
 StockSql stockOnDate(const StockFilter &filter);
+
+// stockOnDate followed by the counted lots in the order a posting draws
+// them: by product, earliest use-by date first (a lot without one before the
+// dated lots of its product), then lot date, then lot. Columns: id, ostatok,
+// id_product, koef (grams in one unit of the lot's unit; null without a unit row).
+StockSql lotsInDrawingOrder(const StockFilter &filter);
 
 // How the per-product layer treats the grams of a product.
 enum class GramRounding {
@@ -94,6 +105,63 @@ QHash<int, double> lotBalances(dao::Database &db, const StockFilter &filter);
 // Stock of products in their own unit by product id (products without a
 // counted lot are absent; read them as 0).
 QHash<int, double> productStock(dao::Database &db, const StockFilter &filter, GramRounding rounding);
+
+// Lot balances carried forward through a run of days, for a re-posting that
+// walks its days in date order. It reads every lot, every approved expense
+// document with its lines and every approved write-off line once; moving to a
+// later day then adds only what is dated after the former day (lots start to
+// count, lines start to weigh). The balances are the ones stockOnDate gives
+// (no expense document left out). A day before the current one is worked out
+// afresh from what was read. The owner reports every expense document it
+// rewrites (setExpenseLines), so the run needs no second read.
+class StockLedger {
+public:
+    explicit StockLedger(dao::Database &db);
+
+    struct Lot {
+        int lotId = 0;
+        int productId = 0;
+        double balance = 0.0;  // in the lot's own unit, as `ostatok`
+        QVariant koef;         // grams in one unit of the lot's unit (null: no unit row)
+    };
+    // The lots that count on the day, of one storage (0 every storage), of
+    // the products given, ordered by product, use-by date (none first), lot
+    // date and lot. Lots whose product card is gone are left out. An invalid
+    // day counts no lot.
+    std::vector<Lot> lots(const QDate &date, int storageId, const QList<int> &productIds);
+    // The expense document now holds these lines (lot, quantity): its date
+    // and status are read back from the database.
+    void setExpenseLines(int documentId, const std::vector<std::pair<int, double>> &lines);
+
+private:
+    struct LotRow {
+        int id = 0;
+        int product = 0;
+        QVariant storage;
+        QVariant koef;
+        QByteArray day;  // the day the lot counts from
+        double quantity = 0.0;
+        bool noQuantity = false;
+        double expense = 0.0;   // approved lines up to the current day
+        double writeOff = 0.0;
+    };
+    struct Document {
+        QByteArray day;  // empty: never weighs
+        std::vector<std::pair<int, double>> lines;
+    };
+    void moveTo(const QByteArray &day);
+    void weigh(const std::vector<std::pair<int, double>> &lines, double sign);
+
+    dao::Database &m_db;
+    std::vector<LotRow> m_lots;                 // in drawing order
+    QHash<int, size_t> m_lotAt;                 // lot id -> m_lots index
+    QHash<int, std::vector<size_t>> m_byProduct;
+    QHash<int, Document> m_documents;           // approved expense documents
+    std::multimap<QByteArray, int> m_documentDays;
+    std::vector<std::pair<QByteArray, std::pair<int, double>>> m_writeOffs;  // by day
+    QByteArray m_day;  // the day the sums stand on (empty: none yet)
+    size_t m_writeOffsTaken = 0;
+};
 
 // The use-by moment of a lot of the product made or received at `from`, by
 // the product's shelf life (`time_storage` in the unit `time_period`: 1 hours,

@@ -328,6 +328,7 @@ bool verifyAndUpgrade(dao::Database &db)
     if (!applyTypePasses(db))
         return false;
     indexPass(db);
+    stockIndexPass(db);
     core::state().FillingSampleData = false;
     if (!fileIsNewer)
         stampProgramVersion(db);

@@ -381,6 +381,33 @@ void indexPass(dao::Database &db)
     }
 }
 
+void stockIndexPass(dao::Database &db)
+{
+    struct Wanted {
+        const char *table;
+        const char *name;
+        const char *fields;
+    };
+    // The balance of a lot sums its lines: these indexes hold the lot, the
+    // document and the quantity of every line, so the sum reads them alone.
+    static const Wanted wanted[] = {
+        {"expense", "lot_lines", "+id_storage;+id_expence_docum;+quantity"},
+        {"spisanie_point", "lot_lines", "+id_storage;+id_spisanie;+quantity"},
+    };
+    for (const Wanted &w : wanted) {
+        try {
+            const QString table = QString::fromLatin1(w.table);
+            if (!db.hasTable(table) || db.indexDef(table, QString::fromLatin1(w.name)))
+                continue;
+            dao::IndexDef index;
+            index.name = QString::fromLatin1(w.name);
+            index.fields = QString::fromLatin1(w.fields);
+            db.createIndex(table, index);
+        } catch (const std::exception &) {
+        }
+    }
+}
+
 void stampProgramVersion(dao::Database &db)
 {
     executeQuietly(db,

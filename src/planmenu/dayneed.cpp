@@ -61,16 +61,12 @@ std::map<int, std::vector<Lot>> lotsOnDate(dao::Database &db, const QDate &date)
 {
     costing::StockFilter filter;
     filter.date = date;
-    const costing::StockSql stock = costing::stockOnDate(filter);
-    dao::Recordset rs = db.snapshot(
-        stock.sql + QStringLiteral(" SELECT o.id, o.ostatok, p.id_product, e.koef FROM ostatok AS o"
-                                   " JOIN prihod AS p ON p.id = o.id JOIN storage AS s ON s.id = o.id"
-                                   " JOIN ed_izmer AS e ON e.id = p.id_ed_izmer"
-                                   " ORDER BY p.id_product, s.date_realization, p.lotdate, o.id"),
-        stock.params);
+    const costing::StockSql stock = costing::lotsInDrawingOrder(filter);
+    dao::Recordset rs = db.snapshot(stock.sql, stock.params);
     std::map<int, std::vector<Lot>> lots;
     for (; !rs.eof(); rs.moveNext())
-        lots[intOf(rs.value(2))].push_back(
+        if (!rs.value(3).isNull())  // a lot without its unit row is never drawn
+            lots[intOf(rs.value(2))].push_back(
             {intOf(rs.value(0)), dao::numberValue(rs.value(1)), dao::numberValue(rs.value(3))});
     return lots;
 }

@@ -75,13 +75,22 @@ double ComputeRequirementTotal(dao::Database &db, int dayMenuId, int workId, int
                                const core::ProgramOptions &options)
 {
     const QDate date = db.scalar(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?"), {dayMenuId}).toDate();
+    costing::ReceiptPriceBook prices(db, date, storageId);
+    return ComputeRequirementTotal(db, prices, dayMenuId, workId, options);
+}
+
+double ComputeRequirementTotal(dao::Database &db, costing::ReceiptPriceBook &prices, int dayMenuId, int workId,
+                               const core::ProgramOptions &options)
+{
+    const QDate date = db.scalar(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?"), {dayMenuId}).toDate();
+    const int storageId = prices.storageId();
+    prices.setDate(date);
     dao::Recordset types = db.snapshot(QStringLiteral("SELECT DISTINCT q.id_type_eating FROM quantity_eating AS q "
                                                       "JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
                                                       "JOIN type_eating AS t ON t.id = q.id_type_eating "
                                                       "WHERE d.id_day_menu = ? ORDER BY q.id_type_eating"),
                                        {dayMenuId});
     double total = 0.0;
-    costing::ReceiptPriceBook prices(db, date, storageId);
     for (; !types.eof(); types.moveNext()) {
         CostSource source{workId, true, types.value(0).toInt(), date, storageId};
         total += lastDeliveryCost(db, prices, source, CostQuantity::AllConsumers,

@@ -46,6 +46,10 @@ double lastDeliveryCost(dao::Database &db, costing::ReceiptPriceBook &prices, co
 // day menu, marked up when the markup is on, rounded to the rounding digits.
 double ComputeRequirementTotal(dao::Database &db, int dayMenuId, int workId, int storageId,
                                const core::ProgramOptions &options);
+// The same with a book that serves a run of menu-requirements: it is moved
+// to the day menu's date (its storage stands for storageId).
+double ComputeRequirementTotal(dao::Database &db, costing::ReceiptPriceBook &prices, int dayMenuId, int workId,
+                               const core::ProgramOptions &options);
 
 // The fixed planned cost of one consumer of the type on the day (the latest
 // `PLSTOIM` entry on or before it; Null when there is none or it is empty).

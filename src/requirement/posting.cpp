@@ -1,6 +1,7 @@
 #include "requirement/posting.h"
 
 #include "core/numbering.h"
+#include "costing/prices.h"
 #include "costing/stocklots.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
@@ -12,6 +13,8 @@
 #include <QtCore/QTime>
 
 #include <map>
+#include <memory>
+#include <optional>
 
 namespace requirement {
 
@@ -96,6 +99,8 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
     if (document != 0
         && db.scalar(QStringLiteral("SELECT count(*) FROM expence_docum WHERE id = ?"), {document}).toInt() > 0) {
         db.execute(QStringLiteral("DELETE FROM expense WHERE id_expence_docum = ?"), {document});
+        if (r.ledger)
+            r.ledger->setExpenseLines(document, {});
         if (!r.keepStatuses && !(r.silent && r.keepDocumentStatus))
             db.execute(QStringLiteral("UPDATE expence_docum SET status = ? WHERE id = ?"), {statusWritten, document});
     } else {
@@ -112,28 +117,36 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
     result.documentId = document;
 
     // The counted lots of the copy's products, in the order they are drawn.
-    costing::StockFilter filter;
-    filter.date = day.toDate();
-    filter.storageId = r.storageId;
-    const costing::StockSql stock = costing::stockOnDate(filter);
-    QVariantList params = stock.params;
-    params << r.workId;
-    dao::Recordset lotRows = db.snapshot(
-        stock.sql + QStringLiteral(" SELECT o.id, o.ostatok, p.id_product, e.koef, pr.rule_okr FROM ostatok AS o "
-                                   "JOIN prihod AS p ON p.id = o.id JOIN products AS pr ON pr.id = p.id_product "
-                                   "JOIN storage AS s ON s.id = o.id LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
-                                   "WHERE p.id_product IN (SELECT id_product FROM MENUTR_POINT1 WHERE IDM1 = ?) "
-                                   "ORDER BY p.id_product, s.date_realization, p.lotdate, o.id"),
-        params);
     std::map<int, std::vector<AllocationLot>> lots;  // by product
     QHash<int, int> digits;
-    for (; !lotRows.eof(); lotRows.moveNext()) {
-        const int product = lotRows.value(2).toInt();
+    auto addLot = [&](int product, int lotId, double balance, const QVariant &koef, const QVariant &rule) {
         if (!digits.contains(product))
-            digits.insert(product, quantityDigits(lotRows.value(4), options.roundingDigits));
-        const double koef = lotRows.value(3).isNull() ? 0.0 : dao::numberValue(lotRows.value(3));
-        lots[product].push_back(
-            {lotRows.value(0).toInt(), dao::roundHalfEven(lotRows.value(1).toDouble(), digits.value(product)), koef});
+            digits.insert(product, quantityDigits(rule, options.roundingDigits));
+        lots[product].push_back({lotId, dao::roundHalfEven(balance, digits.value(product)),
+                                 koef.isNull() ? 0.0 : dao::numberValue(koef)});
+    };
+    QList<int> products;
+    QHash<int, QVariant> rules;
+    dao::Recordset productRows = db.snapshot(QStringLiteral("SELECT id, rule_okr FROM products WHERE id IN "
+                                                            "(SELECT id_product FROM MENUTR_POINT1 WHERE IDM1 = ?)"),
+                                             {r.workId});
+    for (; !productRows.eof(); productRows.moveNext()) {
+        products << productRows.value(0).toInt();
+        rules.insert(productRows.value(0).toInt(), productRows.value(1));
+    }
+    if (r.ledger) {
+        for (const costing::StockLedger::Lot &lot : r.ledger->lots(day.toDate(), r.storageId, products))
+            addLot(lot.productId, lot.lotId, lot.balance, lot.koef, rules.value(lot.productId));
+    } else if (!products.isEmpty()) {
+        costing::StockFilter filter;
+        filter.date = day.toDate();
+        filter.storageId = r.storageId;
+        filter.productIds = products;
+        const costing::StockSql stock = costing::lotsInDrawingOrder(filter);
+        dao::Recordset lotRows = db.snapshot(stock.sql, stock.params);
+        for (; !lotRows.eof(); lotRows.moveNext())
+            addLot(lotRows.value(2).toInt(), lotRows.value(0).toInt(), lotRows.value(1).toDouble(), lotRows.value(3),
+                   rules.value(lotRows.value(2).toInt()));
     }
 
     // Consumer types by short name: an earlier type takes the older lots.
@@ -144,6 +157,7 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
                                                       "ORDER BY t.shname COLLATE NOCASE, t.id"),
                                        {r.dayMenuId});
     QStringList unissued;
+    std::vector<std::pair<int, double>> written;  // (lot, quantity) of the lines written
     for (; !types.eof(); types.moveNext()) {
         const int type = types.value(0).toInt();
         dao::Recordset needs = db.snapshot(QStringLiteral("SELECT m.id_product, sum(m.kolv) * e.koef, p.pname "
@@ -164,13 +178,17 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
                     unissued << needs.value(2).toString();
                 continue;
             }
-            for (const AllocationLine &line : allocate(it->second, need, digits.value(product)))
+            for (const AllocationLine &line : allocate(it->second, need, digits.value(product))) {
                 db.execute(QStringLiteral("INSERT INTO expense (id_storage, quantity, id_expence_docum, id_type_eating) "
                                           "VALUES (?, ?, ?, ?)"),
                            {line.lotId, line.quantity, document, type});
+                written.emplace_back(line.lotId, line.quantity);
+            }
         }
     }
     result.unissued = unissued;
+    if (r.ledger)
+        r.ledger->setExpenseLines(document, written);
 
     UpdateDocumentSum(db, 22, document, options.roundingDigits);
     SaveRequest save;
@@ -268,6 +286,17 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
         db.execute(QStringLiteral("PRAGMA cache_size = %1").arg(-BatchCacheKiB));
 
     dao::Transaction all(db);
+    // The days are walked in date order with the lot balances carried from
+    // one to the next, and one price book per storage serves every day.
+    std::optional<costing::StockLedger> ledger;
+    ledger.emplace(db);
+    std::map<int, std::unique_ptr<costing::ReceiptPriceBook>> priceBooks;
+    auto pricesOf = [&](int storageId) -> costing::ReceiptPriceBook & {
+        auto &book = priceBooks[storageId];
+        if (!book)
+            book = std::make_unique<costing::ReceiptPriceBook>(db, QDate(), storageId);
+        return *book;
+    };
     int done = 0;
     for (const Item &item : items) {
         if (hooks.progress)
@@ -279,11 +308,12 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
         }
         try {
             dao::Transaction one(db);
-            const WorkingCopy copy = loadWorkingRequirement(db, item.dayMenuId, item.id);
+            // A silent posting reads no stock figure of its copy.
+            const WorkingCopy copy = loadWorkingRequirement(db, item.dayMenuId, item.id, false);
             double total = db.scalar(QStringLiteral("SELECT STOIM FROM MENUTR WHERE IDM = ?"), {item.id}).toDouble();
             if (options.warehouse
                 && db.scalar(QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?"), {item.dayMenuId}).toInt() == 0)
-                total = ComputeRequirementTotal(db, item.dayMenuId, copy.workId, copy.storageId, options);
+                total = ComputeRequirementTotal(db, pricesOf(copy.storageId), item.dayMenuId, copy.workId, options);
             PostingRequest post;
             post.dayMenuId = item.dayMenuId;
             post.workId = copy.workId;
@@ -293,6 +323,7 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
             post.silent = true;
             post.keepStatuses = true;
             post.keepDocumentStatus = true;
+            post.ledger = ledger ? &*ledger : nullptr;
             const PostingResult posted = ВыполнитьРасход(db, post, options);
             deleteWorkingRequirement(db, copy.workId);
             one.commit();
@@ -301,6 +332,13 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
                 result.failures << name + QStringLiteral(": нет партий для ") + posted.unissued.join(QStringLiteral(", "));
         } catch (const dao::Error &e) {
             result.failures << name + QStringLiteral(": ") + e.message();
+            // Its changes were rolled back: the balances are read again
+            // (from the database by each posting when even that fails).
+            try {
+                ledger.emplace(db);
+            } catch (const dao::Error &) {
+                ledger.reset();
+            }
         }
     }
     all.commit();

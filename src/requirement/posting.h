@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace dao { class Database; }
+namespace costing { class StockLedger; }
 
 namespace requirement {
 
@@ -50,6 +51,10 @@ struct PostingRequest {
     bool keepStatuses = false;        // no status is written anywhere
     bool keepDocumentStatus = false;  // an existing document keeps its status
     QDate today = QDate::currentDate();  // the year of a new document's number
+    // A re-posting's lot balances carried from day to day; null: the
+    // balances are read from the database. The posting reports the lines it
+    // writes back to it.
+    costing::StockLedger *ledger = nullptr;
 };
 
 struct PostingResult {

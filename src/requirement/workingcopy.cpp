@@ -9,6 +9,7 @@
 #include "platform/dao/dao.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QVariant>
 
 #include <algorithm>
@@ -75,7 +76,7 @@ int excludedExpenseOf(dao::Database &db, int dayMenuId)
     return id.isNull() ? -1 : id.toInt();
 }
 
-WorkingCopy loadWorkingRequirement(dao::Database &db, int dayMenuId, int requirementId)
+WorkingCopy loadWorkingRequirement(dao::Database &db, int dayMenuId, int requirementId, bool withStock)
 {
     dao::Transaction tx(db);
     WorkingCopy copy;
@@ -100,8 +101,16 @@ WorkingCopy loadWorkingRequirement(dao::Database &db, int dayMenuId, int require
     copy.workId = addWorkingHeader(db, header, dayMenuId, copy.storageId);
     copy.excludedExpenseId = excludedExpenseOf(db, dayMenuId);
     if (found) {
-        const QHash<int, double> stock = costing::productStock(
-            db, stockFilter(day, copy.storageId, copy.excludedExpenseId), costing::GramRounding::WholeGrams);
+        QHash<int, double> stock;
+        if (withStock) {
+            costing::StockFilter filter = stockFilter(day, copy.storageId, copy.excludedExpenseId);
+            dao::Recordset products = db.snapshot(
+                QStringLiteral("SELECT DISTINCT id_product FROM MENUTR_POINT WHERE IDM = ?"), {requirementId});
+            for (; !products.eof(); products.moveNext())
+                filter.productIds << products.value(0).toInt();
+            if (!filter.productIds.isEmpty())
+                stock = costing::productStock(db, filter, costing::GramRounding::WholeGrams);
+        }
         dao::Recordset lines = db.snapshot(QStringLiteral("SELECT id_product, id_type_eating, id_eating, id_card, kol, "
                                                           "kolv, output, kolN, kolNv FROM MENUTR_POINT WHERE IDM = ? "
                                                           "ORDER BY IDMP"),
@@ -157,8 +166,6 @@ WorkingCopy calculateWorkingRequirement(dao::Database &db, int dayMenuId, const 
     say(wait);
     copy.excludedExpenseId = excludedExpenseOf(db, dayMenuId);
     const QDate date = day.toDate();
-    const QHash<int, double> stock =
-        costing::productStock(db, stockFilter(day, 0, copy.excludedExpenseId), costing::GramRounding::None);
 
     struct ProductInfo {
         QString name;
@@ -193,9 +200,15 @@ WorkingCopy calculateWorkingRequirement(dao::Database &db, int dayMenuId, const 
                                                        "AND q.quantity > 0 ORDER BY p.id, q.id"),
                                         {dayMenuId});
     const int whole = options.roundingDigits;
-    int row = 0;
-    for (; !dishes.eof(); dishes.moveNext(), ++row) {
-        say(row % 2 == 0 ? wait : busy);
+    struct Row {
+        int productId;
+        int digits;
+        QVariantList values;
+    };
+    std::vector<Row> rows;
+    int dishRow = 0;
+    for (; !dishes.eof(); dishes.moveNext(), ++dishRow) {
+        say(dishRow % 2 == 0 ? wait : busy);
         const int card = dishes.value(0).toInt();
         const QVariant meal = copy.menuGrouping == 2 ? dishes.value(1) : QVariant();
         const int type = dishes.value(2).toInt();
@@ -226,13 +239,26 @@ WorkingCopy calculateWorkingRequirement(dao::Database &db, int dayMenuId, const 
             const int d = p.digits;
             const double g = options.seasonal ? seasons.brutto(date, productId, gn.first) : gn.first;
             const double n = gn.second;
-            db.execute(QStringLiteral("INSERT INTO MENUTR_POINT1 (id_product, id_type_eating, id_eating, id_card, kol, "
-                                      "kolN, kolv, kolNv, output, IDM1, ost) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {productId, type, meal, card, core::RoundAmount(g, d, whole), core::RoundAmount(n, d, whole),
-                        core::RoundAmount(g * consumers / p.koef, d, whole),
-                        core::RoundAmount(n * consumers / p.koef, d, whole), output, copy.workId,
-                        core::roundDecimal(stock.value(productId, 0.0), d)});
+            rows.push_back({productId, d,
+                            QVariantList{productId, type, meal, card, core::RoundAmount(g, d, whole),
+                                         core::RoundAmount(n, d, whole), core::RoundAmount(g * consumers / p.koef, d, whole),
+                                         core::RoundAmount(n * consumers / p.koef, d, whole), output, copy.workId}});
         }
+    }
+    // The stock of the products needed, read once they are known.
+    costing::StockFilter filter = stockFilter(day, 0, copy.excludedExpenseId);
+    QSet<int> needed;
+    for (const Row &row : rows)
+        needed.insert(row.productId);
+    filter.productIds = needed.values();
+    const QHash<int, double> stock = filter.productIds.isEmpty()
+        ? QHash<int, double>()
+        : costing::productStock(db, filter, costing::GramRounding::None);
+    for (Row &row : rows) {
+        row.values << core::roundDecimal(stock.value(row.productId, 0.0), row.digits);
+        db.execute(QStringLiteral("INSERT INTO MENUTR_POINT1 (id_product, id_type_eating, id_eating, id_card, kol, "
+                                  "kolN, kolv, kolNv, output, IDM1, ost) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   row.values);
     }
     say(busy);
     tx.commit();

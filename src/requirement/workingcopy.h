@@ -36,7 +36,9 @@ int excludedExpenseOf(dao::Database &db, int dayMenuId);
 // Copies the saved menu-requirement `requirementId` of the day menu into a new
 // working copy. Without such a saved menu-requirement the copy has only its
 // header and link (storage 0).
-WorkingCopy loadWorkingRequirement(dao::Database &db, int dayMenuId, int requirementId);
+// Without withStock the lines' stock (`ost`) is left 0: for a silent
+// posting, which reads no stock figure of its copy.
+WorkingCopy loadWorkingRequirement(dao::Database &db, int dayMenuId, int requirementId, bool withStock = true);
 
 // Deletes one working copy: header, link and lines.
 void deleteWorkingRequirement(dao::Database &db, int workId);

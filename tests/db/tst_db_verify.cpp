@@ -73,6 +73,8 @@ private slots:
         auto d = dbtest::openDatabase(m_path);
         QVERIFY(d);
         QCOMPARE(db::stampedVersion(*d), db::programVersionNumber());
+        // The opening gave the file the stock indexes too.
+        QVERIFY(d->indexDef(QStringLiteral("expense"), QStringLiteral("lot_lines")));
         d.reset();
         QVERIFY(db::OpenAndVerifyDatabase(m_path, false));
         QVERIFY(script->records().isEmpty());
@@ -119,6 +121,11 @@ private slots:
         QVERIFY(d->indexDef(QStringLiteral("storage"), QStringLiteral("id_product")));
         QVERIFY(d->indexDef(QStringLiteral("storage"), QStringLiteral("IDSS")));
         QVERIFY(d->indexDef(QStringLiteral("INF"), QStringLiteral("IDLU")));
+        // Stock balances sum the lines of a lot through an index of its own.
+        const auto lotLines = d->indexDef(QStringLiteral("expense"), QStringLiteral("lot_lines"));
+        QVERIFY(lotLines);
+        QCOMPARE(lotLines->fields, QStringLiteral("+id_storage;+id_expence_docum;+quantity"));
+        QVERIFY(d->indexDef(QStringLiteral("spisanie_point"), QStringLiteral("lot_lines")));
 
         // Initial rows of the extended tables.
         QCOMPARE(dbtest::count(*d, QStringLiteral("select count(*) from NAMETABLE")), 43);

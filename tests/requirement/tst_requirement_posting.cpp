@@ -1,12 +1,16 @@
 // The expense of a menu-requirement: how a need is spread over lots, the
 // posting of a working copy into its expense document, and the re-posting
 // after a back-dated receipt.
+#include "costing/stocklots.h"
+#include "requirement/costs.h"
 #include "requirement/posting.h"
 #include "requirement/requirementfixture.h"
 #include "requirement/workingcopy.h"
 #include "support/scriptedprompts.h"
 
 #include <QtTest/QTest>
+
+#include <algorithm>
 
 using namespace reqtest;
 using requirement::AllocationLot;
@@ -39,6 +43,71 @@ QString expenseLines(dao::Database &db, int document)
     for (; !rs.eof(); rs.moveNext())
         parts << QStringLiteral("%1:%2:%3").arg(rs.value(0).toInt()).arg(rs.value(1).toInt()).arg(rs.value(2).toDouble());
     return parts.join(QLatin1Char(';'));
+}
+
+// A week of approved menu-requirements over flour and salt lots of two
+// storages, with a hand-made expense and a write-off in between; each day
+// posted in date order, its documents approved.
+void postedWeek(dao::Database &db)
+{
+    kitchen(db);
+    product(db, 2, "Соль", 1);
+    line(db, 1, 2, 3, 3);
+    db.execute("INSERT INTO STORAGES (IDSS, name) VALUES (2, 'Второй')");
+    const int counts[][2] = {{40, 10}, {20, 30}, {35, 0}, {10, 25}, {30, 30}, {15, 5}};
+    for (int day = 1; day <= 6; ++day)
+        dayMenu(db, day, QStringLiteral("2024-03-0%1").arg(day), counts[day - 1][0], counts[day - 1][1],
+                QString::number(day));
+    flourLot(db, "2024-03-01", 5, "2024-03-10");
+    flourLot(db, "2024-03-03", 6, QVariant());
+    flourLot(db, "2024-03-05", 3, "2024-03-07");
+    db.execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS, rddate) "
+               "VALUES (1, 4, 0, 12, 2, -1, 2, '2024-03-02'), (2, 500, 0, 1, 1, -1, 1, '2024-03-01'), "
+               "(2, 300, 0, 1, 1, -1, 1, '2024-03-04'), (2, 200, 0, 1, 1, -1, 2, '2024-03-01')");
+    // By hand: 0.5 kg of the first lot on the 3rd; 1 kg of the second written off on the 4th.
+    db.execute("INSERT INTO expence_docum (id, ddate, status) VALUES (100, '2024-03-03', -1)");
+    db.execute("INSERT INTO expense (id_expence_docum, id_storage, quantity) VALUES (100, 1, 0.5)");
+    db.execute("INSERT INTO spisanie (id, wdate, status) VALUES (1, '2024-03-04', -1)");
+    db.execute("INSERT INTO spisanie_point (id_spisanie, id_storage, quantity) VALUES (1, 2, 1)");
+    const core::ProgramOptions options = warehouseOptions();
+    for (int day = 1; day <= 6; ++day) {
+        const auto copy = requirement::calculateWorkingRequirement(db, day, options);
+        requirement::PostingRequest request;
+        request.dayMenuId = day;
+        request.workId = copy.workId;
+        request.silent = true;
+        const auto r = requirement::ВыполнитьРасход(db, request, options);
+        requirement::deleteWorkingRequirement(db, copy.workId);
+        db.execute("UPDATE MENUTR SET status = -1 WHERE IDM = ?", {r.requirementId});
+        db.execute("UPDATE expence_docum SET status = -1 WHERE id = ?", {r.documentId});
+    }
+    // The 4th draws from the second storage only; the 5th's menu-requirement
+    // is dated the 2nd, so it is posted again before the 3rd and the 4th.
+    db.execute("UPDATE MENUTM SET IDSkl = 2 WHERE ID_day_menu = 4");
+    db.execute("UPDATE MENUTR SET date = '2024-03-02' WHERE IDM IN (SELECT IDM FROM MENUTM WHERE ID_day_menu = 5)");
+    // A receipt back-dated to the 1st, used up first.
+    flourLot(db, "2024-03-01", 4, "2024-03-02");
+}
+
+// Every expense line and every lot balance at the end of the month.
+QString stockState(dao::Database &db)
+{
+    QStringList parts;
+    dao::Recordset rs = db.snapshot("SELECT id_expence_docum, id_storage, id_type_eating, quantity FROM expense "
+                                    "ORDER BY id_expence_docum, id");
+    for (; !rs.eof(); rs.moveNext())
+        parts << QStringLiteral("%1:%2:%3:%4").arg(rs.value(0).toInt()).arg(rs.value(1).toInt()).arg(rs.value(2).toInt())
+                     .arg(rs.value(3).toDouble());
+    costing::StockFilter filter;
+    filter.date = QDate(2024, 3, 31);
+    const QHash<int, double> balances = costing::lotBalances(db, filter);
+    QList<int> lots = balances.keys();
+    std::sort(lots.begin(), lots.end());
+    for (int lot : lots)
+        parts << QStringLiteral("lot %1=%2").arg(lot).arg(balances.value(lot));
+    parts << db.scalar("SELECT group_concat(STOIM || '/' || status, ' ') FROM (SELECT * FROM MENUTR ORDER BY IDM)")
+                 .toString();
+    return parts.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -248,6 +317,43 @@ private slots:
         QCOMPARE(db->scalar("SELECT group_concat(\"№docum\") FROM expence_docum").toString(), numbers);
         QCOMPARE(db->scalar("SELECT count(*) FROM MENUTR1").toInt(), 0);
         QCOMPARE(prompts->lastText(), QStringLiteral("Операция перерасчета остатков партий продуктов успешно выполнена."));
+    }
+
+    // The re-posting carries the lot balances from day to day; it writes
+    // exactly what posting the same menu-requirements one by one writes.
+    void repostingWritesWhatPostingOneByOneWrites()
+    {
+        PromptScript prompts;
+        const core::ProgramOptions options = warehouseOptions();
+        auto batch = makeDatabase();
+        postedWeek(*batch);
+        prompts->expect(prompts::Answer::Yes);
+        prompts->expect(prompts::Answer::Yes);
+        const auto result = requirement::RecalcBatches(*batch, QDate(2024, 3, 1), 0, options);
+        QCOMPARE(result.reposted, 6);
+        QVERIFY2(result.failures.isEmpty(), qPrintable(result.failures.join(" / ")));
+
+        auto single = makeDatabase();
+        postedWeek(*single);
+        const QString before = stockState(*single);
+        dao::Recordset items = single->snapshot("SELECT t.IDM, m.ID_day_menu FROM MENUTR AS t JOIN MENUTM AS m "
+                                                "ON m.IDM = t.IDM ORDER BY t.date, t.IDM");
+        for (; !items.eof(); items.moveNext()) {
+            const int dayMenu = items.value(1).toInt();
+            const auto copy = requirement::loadWorkingRequirement(*single, dayMenu, items.value(0).toInt());
+            requirement::PostingRequest post;
+            post.dayMenuId = dayMenu;
+            post.workId = copy.workId;
+            post.requirementId = items.value(0).toInt();
+            post.storageId = copy.storageId;
+            post.total = requirement::ComputeRequirementTotal(*single, dayMenu, copy.workId, copy.storageId, options);
+            post.silent = post.keepStatuses = post.keepDocumentStatus = true;
+            requirement::ВыполнитьРасход(*single, post, options);
+            requirement::deleteWorkingRequirement(*single, copy.workId);
+        }
+        const QString after = stockState(*single);
+        QVERIFY(after != before);  // the back-dated lot moved the lines
+        QCOMPARE(stockState(*batch), after);
     }
 
     void repostingDeclinedOrNothingToDo()
