@@ -57,6 +57,16 @@ bool openWithDesktop(const QString &filePath)
 }
 
 void setDesktopOpening(bool enabled) { g_opening = enabled; }
+
+QString notOpenedText(const QString &filePath)
+{
+    const QFileInfo info(filePath);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(" (.") + info.suffix() + u')';
+    return QStringLiteral("Не удалось открыть файл \"") + info.fileName()
+           + QStringLiteral("\": на компьютере не назначена программа для файлов этого типа") + suffix
+           + QStringLiteral(". Файл находится в папке \"") + QDir::toNativeSeparators(info.absolutePath())
+           + QStringLiteral("\".");
+}
 bool desktopOpening() { return g_opening; }
 void setDesktopOpener(std::function<bool(const QString &)> opener) { g_opener = std::move(opener); }
 

@@ -23,6 +23,9 @@ QString file(const QString &name);
 // Returns true when the file was handed on (or opening is off).
 bool openWithDesktop(const QString &filePath);
 void setDesktopOpening(bool enabled);
+// What the user is told when no program took a file: its name, its type and
+// the folder where it lies, to be opened by hand.
+QString notOpenedText(const QString &filePath);
 bool desktopOpening();
 // Records instead of opening (tests read back what would have opened).
 void setDesktopOpener(std::function<bool(const QString &)> opener);

@@ -41,7 +41,7 @@ bool openManual()
         return false;
     }
     if (!programfolder::openWithDesktop(path)) {
-        prompts::warning(QStringLiteral("Не удалось открыть руководство пользователя."));
+        prompts::warning(programfolder::notOpenedText(path));
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "platform/workbook/printframe.h"
 
 #include "platform/programfolder.h"
+#include "platform/prompts.h"
 #include "platform/workbook/workbook.h"
 
 #include <QtCore/QDir>
@@ -76,6 +77,9 @@ SaveResult saveAndOpen(const Workbook &book, const QString &folder, const QStrin
     if (!r.saved)
         return r;
     r.opened = opener ? opener(r.path) : programfolder::openWithDesktop(r.path);
+    // Saved but not shown: the user learns where to find it.
+    if (!r.opened)
+        prompts::warning(programfolder::notOpenedText(r.path));
     return r;
 }
 

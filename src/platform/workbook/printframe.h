@@ -38,7 +38,8 @@ struct SaveResult {
 
 // Saves a workbook under the first free name in the folder and, when saved,
 // opens it with the given opener or, without one, through the program
-// folder's desktop switch (programfolder::openWithDesktop).
+// folder's desktop switch (programfolder::openWithDesktop). A saved workbook
+// that no program opened is reported by name and folder.
 SaveResult saveAndOpen(const Workbook &book, const QString &folder, const QString &baseName,
                        const DesktopOpener &opener = {});
 

@@ -5,6 +5,7 @@
 #include "platform/workbook/printframe.h"
 #include "platform/workbook/templates.h"
 #include "platform/workbook/workbook.h"
+#include "support/scriptedprompts.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -97,6 +98,7 @@ void TestWorkbookPrintFrame::documentsFolderFallsBackToProgramFolder()
 void TestWorkbookPrintFrame::saveAndOpen()
 {
     QTemporaryDir dir;
+    PromptScript prompts;
     QStringList opened;
     programfolder::setDesktopOpener([&opened](const QString &path) {
         opened << path;
@@ -120,6 +122,12 @@ void TestWorkbookPrintFrame::saveAndOpen()
     QVERIFY(explicitCalled);
     QVERIFY(!second.opened);
     QCOMPARE(second.fileName, QStringLiteral("Документ Приход №15 2 от 12.10.2010 (1).xlsx"));
+    // No program took it: the user is told the file and where it lies.
+    QCOMPARE(prompts->texts(),
+             QStringList{QStringLiteral("Не удалось открыть файл \"Документ Приход №15 2 от 12.10.2010 (1).xlsx\": на "
+                                        "компьютере не назначена программа для файлов этого типа (.xlsx). Файл "
+                                        "находится в папке \"")
+                         + QDir::toNativeSeparators(QFileInfo(dir.path()).absoluteFilePath()) + QStringLiteral("\".")});
     QCOMPARE(opened.size(), 1);
     // Without a recorder the program folder's switch decides: off in tests,
     // so nothing is started.
