@@ -27,9 +27,9 @@ wb::Workbook buildTemplate()
     sh.setText(6, 1, QStringLiteral("Цены:"));
     sh.setBold(wb::Range(2, 3), true);
     sh.setColumnWidth(1, 5);
-    sh.setColumnWidth(2, 36);
-    sh.setColumnWidth(3, 10);
-    sh.setColumnWidth(4, 20, 12);
+    sh.setColumnWidth(2, 35);
+    sh.setColumnWidth(3, 10);  // the date beside "Дата:"
+    sh.setColumnWidth(4, 20, 7.5);
     wb::setFormPage(sh, wb::PageSetup::Orientation::Landscape, kCostingFirstLine - 2, kCostingFirstLine - 1);
     return book;
 }
@@ -117,7 +117,7 @@ bool fillCostingCard(dao::Database &db, wb::Workbook &book, const CostingCardReq
         putHeader(sh, wb::Range(head + 1, c), QStringLiteral("Количество, г"));
         putHeader(sh, wb::Range(head + 1, c + 1), QStringLiteral("Сумма"));
     }
-    sh.setRowHeight(head, 42);  // a consumer type's caption wraps in up to three lines
+    sh.setRowHeight(head, 46);  // a consumer type's caption wraps in up to three lines
     const int lastColumn = kCostingFirstGroupColumn - 1 + 2 * int(groups.size());
     int r = kCostingFirstLine;
     bool unpriced = false;

@@ -25,7 +25,8 @@ wb::Workbook buildCardTemplate(const QString &subtitle)
     sh.setName(QStringLiteral("Карта"));
     sh.setColumnWidth(1, 5);
     sh.setColumnWidth(kName, 38);
-    sh.setColumnWidth(kFirstGroup, kFirstGroup + 11, 10);
+    // two columns (gross, net) for each of up to fifteen outputs, a number each
+    sh.setColumnWidth(kFirstGroup, kFirstGroup + 29, 6.5);
     sh.setText(techcard::TitleRow, 1, kTitle);
     sh.setBold(wb::Range(techcard::TitleRow, 1), true);
     sh.setFontSize(wb::Range(techcard::TitleRow, 1), 14);
@@ -35,8 +36,7 @@ wb::Workbook buildCardTemplate(const QString &subtitle)
     sh.setText(techcard::CollectionRow, 1, QStringLiteral("Сборник рецептур:"));
     sh.setText(techcard::RecipeRow, 1, QStringLiteral("Номер рецептуры:"));
     sh.setBold(wb::Range(techcard::NameRow, 3), true);
-    sh.pageSetup().fitToPages = true;
-    sh.pageSetup().fitHeight = 0;
+    wb::setFormPage(sh, wb::PageSetup::Orientation::Landscape, techcard::TableRow, techcard::TableRow + 1);
     return book;
 }
 
@@ -57,8 +57,8 @@ wb::Workbook buildCompositionTemplate()
     sh.setFontSize(wb::Range(1, 1), 14);
     sh.setColumnWidth(1, 5);
     sh.setColumnWidth(2, 9);
-    sh.setColumnWidth(3, 40);
-    sh.setColumnWidth(4, 20, 10);
+    sh.setColumnWidth(3, 36);
+    sh.setColumnWidth(4, 20, 7.5);
     wb::setFormPage(sh, wb::PageSetup::Orientation::Landscape);
     return book;
 }
@@ -131,7 +131,7 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
         putHeader(sh, wb::Range(r + 1, c), QStringLiteral("Брутто, г"));
         putHeader(sh, wb::Range(r + 1, c + 1), QStringLiteral("Нетто, г"));
     }
-    sh.setRowHeight(r, 42);  // a consumer type's caption wraps in up to three lines
+    sh.setRowHeight(r, 58);  // a consumer type's caption wraps in up to four lines
     r += 2;
     const int firstLine = r;
     int number = 0;

@@ -247,19 +247,13 @@ wb::Workbook buildTemplate(int kind)
     return book;
 }
 
-// Each default replaces the earlier ones the program wrote (their digests),
-// where the user left them unchanged.
 const wb::DefaultTemplateRegistration kReceipt(QStringLiteral("Документ Приход"),
-                                               [] { return buildTemplate(doc::Receipt); },
-                                               {QStringLiteral("aa589ea8e078bf6b56a7b9476af23695c35dc3d4244edabe5ae678177d7b667a")});
+                                               [] { return buildTemplate(doc::Receipt); });
 const wb::DefaultTemplateRegistration kExpense(QStringLiteral("Документ Расход"),
-                                               [] { return buildTemplate(doc::Expense); },
-                                               {QStringLiteral("363b297fa35de1b9dee648a24b2e32a28d62ca371ee6347533e945eff541cad3")});
+                                               [] { return buildTemplate(doc::Expense); });
 const wb::DefaultTemplateRegistration kWriteOff(QStringLiteral("Документ Списание"),
-                                                [] { return buildTemplate(doc::WriteOff); },
-                                                {QStringLiteral("81ce7139422bf07ad2edb8c2b0ca25152aba53df3f702e82ac29d761b32deb96")});
-const wb::DefaultTemplateRegistration kOrder(QStringLiteral("Документ Заказ"), [] { return buildTemplate(doc::Order); },
-                                             {QStringLiteral("f55247c2765ca4c063065ca8befddf693835b0fa23174605889c261d4a9c9658")});
+                                                [] { return buildTemplate(doc::WriteOff); });
+const wb::DefaultTemplateRegistration kOrder(QStringLiteral("Документ Заказ"), [] { return buildTemplate(doc::Order); });
 
 // The product's rounding digits for quantities: rule_okr - 1, 3 without a rule.
 int quantityDigits(const QVariant &ruleOkr)

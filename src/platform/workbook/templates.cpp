@@ -141,7 +141,8 @@ TemplateWriteResult writeMissingTemplates(const QString &templatesDir)
         bool replacing = false;
         if (QFileInfo::exists(path)) {
             // an earlier default, as the program wrote it, gives way to the current one
-            if (entry.earlierDefaults.isEmpty() || !entry.earlierDefaults.contains(templateDigest(path)))
+            const QStringList earlier = entry.earlierDefaults + earlierDefaultDigests(name);
+            if (earlier.isEmpty() || !earlier.contains(templateDigest(path)))
                 continue;
             replacing = true;
         }

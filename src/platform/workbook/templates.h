@@ -28,6 +28,10 @@ QStringList defaultTemplateNames();
 // The default workbook of a registered template; nothing when none is registered.
 std::optional<Workbook> defaultTemplate(const QString &name);
 
+// The digests of the files earlier versions of the program wrote as the
+// default of a template (besides those given at its registration).
+QStringList earlierDefaultDigests(const QString &name);
+
 // A digest (SHA-256, hex) of a template file's content: every part of the
 // package by name and bytes, the file's creation and change times left out,
 // so two writings of one default have one digest. Empty for a file that is
