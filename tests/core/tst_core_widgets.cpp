@@ -6,6 +6,7 @@
 #include "core/utils.h"
 #include "core/widgets/combocomplete.h"
 #include "core/widgets/listview.h"
+#include "core/widgets/mdiactivation.h"
 #include "core/widgets/lookupcombo.h"
 #include "core/widgets/newdbdialogs.h"
 #include "core/widgets/qtprompts.h"
@@ -102,6 +103,7 @@ private slots:
     void fillingProgressWindow();
     void promptsBelongToTheAskingWindow();
     void windowsOpenInSight();
+    void windowBehindTheNewOneStaysBehind();
 
 private:
     QComboBox *combo(const QStringList &items);
@@ -752,6 +754,47 @@ void CoreWidgetsTest::windowsOpenInSight()
     QVERIFY(screen.contains(dialog.frameGeometry()));
     QCOMPARE(dialog.frameGeometry().width(), screen.width());
     dialog.hide();
+}
+
+// A journal that comes forward for a moment (the window over it closes) and
+// another opened at once after it: the first one's activation, which would
+// take the focus, does not run, and the new journal stays in front.
+void CoreWidgetsTest::windowBehindTheNewOneStaysBehind()
+{
+    QWidget main;
+    auto *area = new QMdiArea(&main);
+    main.resize(800, 600);
+    area->resize(800, 600);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    struct Journal {
+        QWidget *widget = new QWidget;
+        QLineEdit *date = new QLineEdit(widget);
+        bool active = false;
+        int activations = 0;
+        std::unique_ptr<core::MdiActivation> activation;
+    };
+    Journal receipts, requirements;
+    for (Journal *j : {&receipts, &requirements}) {
+        j->activation = std::make_unique<core::MdiActivation>(
+            j->widget, core::MdiActivation::Hooks{[] { return true; }, [j] { return j->active; },
+                                                  [j] { ++j->activations; j->active = true; j->date->setFocus(); },
+                                                  [j] { j->active = false; }});
+    }
+    QMdiSubWindow *receiptsSub = area->addSubWindow(receipts.widget);
+    receiptsSub->show();
+    receipts.activation->attach();
+    QMdiSubWindow *requirementsSub = area->addSubWindow(requirements.widget);
+    requirementsSub->show();
+    requirements.activation->attach();
+
+    area->setActiveSubWindow(receiptsSub);
+    area->setActiveSubWindow(requirementsSub);
+    QApplication::processEvents();
+    QCOMPARE(receipts.activations, 0);
+    QCOMPARE(requirements.activations, 1);
+    QCOMPARE(area->activeSubWindow(), requirementsSub);
 }
 
 QTEST_MAIN(CoreWidgetsTest)

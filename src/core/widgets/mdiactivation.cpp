@@ -39,6 +39,14 @@ void MdiActivation::schedule()
     m_pending = true;
     QMetaObject::invokeMethod(m_window, [this] {
         m_pending = false;
+        // Another window took the turn in the meantime (a journal opened
+        // after this one came forward for a moment): this one stays behind,
+        // its activation would take the focus and bring it forward again.
+        if (m_subWindow && m_subWindow->mdiArea()) {
+            const QMdiSubWindow *current = m_subWindow->mdiArea()->activeSubWindow();
+            if (current && current != m_subWindow)
+                return;
+        }
         // Brought forward and activated directly in the meantime (and maybe
         // positioned on a row since): a second activation would reload it.
         if (!m_hooks.active())
