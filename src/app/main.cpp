@@ -7,9 +7,11 @@
 #include "import/defaultpackage.h"
 #include "platform/programfolder.h"
 #include "platform/workbook/templates.h"
+#include "shell/about.h"
 #include "shell/appsetup.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
+#include "shell/manual.h"
 
 #include <QtWidgets/QApplication>
 
@@ -37,6 +39,10 @@ int main(int argc, char **argv)
     // new database from.
     if (import::writeDefaultPackage(programfolder::subfolder(QStringLiteral("Примеры"))).isEmpty())
         core::LogAction(QStringLiteral("Не удалось записать пакет справочников в папку \"Примеры\"."));
+
+    // The user manual, where F1 and the "Помощь" buttons look for it.
+    if (!shell::writeMissingManual(programfolder::file(shell::manualFileName())))
+        core::LogAction(QStringLiteral("Не удалось записать руководство пользователя в папку программы."));
 
     appwiring::wireModules();
 

@@ -16,6 +16,9 @@
 #include "shell/frmmain.h"
 #include "shell/frmparameters.h"
 #include "shell/helperwindow.h"
+#include "shell/about.h"
+#include "shell/manual.h"
+#include "support/scriptedprompts.h"
 #include "shellfixture.h"
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
@@ -92,6 +95,7 @@ private slots:
     void settingsDialogWritesEachKey();
     void settingsDialogRejectsBadRounding();
     void helperLinksRunCommands();
+    void manualIsShippedWhereHelpLooks();
     void windowsTakeTheRoomTheyNeed();
     void qtTextsAreRussianAndTheIconIsTheProgramsOwn();
 
@@ -572,6 +576,36 @@ void TestShellMainWindow::helperLinksRunCommands()
     });
     helper.followLink(QUrl(QStringLiteral("cmd:mnuToolsOptions")));
     QCOMPARE(ran, QStringList{QStringLiteral("mnuToolsOptions")});
+}
+
+// F1 finds the manual the program writes out: a PDF in the program folder,
+// in Russian, with the roads a new user walks; a copy already there is kept.
+void TestShellMainWindow::manualIsShippedWhereHelpLooks()
+{
+    PromptScript prompts;
+    QVERIFY(!shell::openManual());
+    QVERIFY(prompts->lastText().startsWith(QStringLiteral("Не найден файл руководства пользователя")));
+
+    const QString path = programfolder::file(shell::manualFileName());
+    QVERIFY(shell::writeMissingManual(path));
+    QFile pdf(path);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+    QVERIFY(pdf.size() > 10000);
+    pdf.close();
+    const QString html = shell::manualHtml();
+    for (const char *road : {"Приход продуктов", "Меню на день", "Меню-требование", "Печать", "Справочники", "Импорт"})
+        QVERIFY2(html.contains(QStringLiteral("<h3>") + QString::fromUtf8(road)), road);
+
+    prompts->clear();
+    QVERIFY(shell::openManual());  // desktop opening is off in tests
+    QVERIFY(prompts->texts().isEmpty());
+
+    QVERIFY(pdf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    pdf.write("own copy");
+    pdf.close();
+    QVERIFY(shell::writeMissingManual(path));
+    QCOMPARE(QFileInfo(path).size(), qint64(8));
 }
 
 void TestShellMainWindow::windowsTakeTheRoomTheyNeed()
