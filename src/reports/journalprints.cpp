@@ -19,7 +19,10 @@ const wb::DefaultTemplateRegistration kJournal(kVitaminJournalTemplate, [] {
                           {11, 16, 32, 12, 14, 12, 10, 10, 24}, true);
 });
 const wb::DefaultTemplateRegistration kNorms(kNormsTemplate, [] {
-    return titledTemplate(QStringLiteral("Нормы"), QStringLiteral("Нормы питания"), {5, 30, 36, 14}, false);
+    wb::Workbook book = titledTemplate(QStringLiteral("Нормы"), QStringLiteral("Нормы питания"), {5, 34, 38, 14}, false);
+    // long group and product names wrap within their columns
+    book.sheet(0).setWrapText(wb::Range::columns(2, 3), true);
+    return book;
 });
 const wb::DefaultTemplateRegistration kEquipment(kEquipmentTemplate, [] {
     return titledTemplate(QStringLiteral("Оборудование"),

@@ -18,7 +18,7 @@ namespace {
 
 const wb::DefaultTemplateRegistration kDishes(kPlanMenuDishesTemplate, [] {
     return titledTemplate(QStringLiteral("План-меню"), QStringLiteral("План-меню по блюдам"),
-                          {18, 10, 40, 12, 12, 12, 12, 12, 12, 12, 12}, true);
+                          {18, 10, 40, 15, 15, 15, 15, 15, 15, 15, 15}, true);  // "501,525 (587,5)" fits
 });
 const wb::DefaultTemplateRegistration kProducts(kPlanMenuProductsTemplate, [] {
     return titledTemplate(QStringLiteral("План-меню"), QStringLiteral("План-меню по продуктам"),

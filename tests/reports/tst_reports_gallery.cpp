@@ -293,9 +293,6 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
 const QSet<QString> kNotYetRight = {
     QStringLiteral("Меню-требование стандартное"), QStringLiteral("Меню-требование повара"),
     QStringLiteral("Меню-требование №299"), QStringLiteral("Меню-требование ОКУД 0504202"),
-    QStringLiteral("План-меню по блюдам"),
-    QStringLiteral("Нормы питания"),
-    QStringLiteral("Справочник Продукты"), QStringLiteral("Журнал документов Приход"),
 };
 
 class TstReportsGallery : public QObject {

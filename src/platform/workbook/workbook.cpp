@@ -1587,7 +1587,7 @@ void Sheet::autoFitColumns(int firstColumn, int lastColumn)
             any = true;
         }
         if (any)
-            setColumnWidth(c, std::min(255.0, std::round((width + 0.75) * 100) / 100));
+            setColumnWidth(c, std::min(255.0, std::round((width + 1.5) * 100) / 100));  // padding and some room
     }
 }
 
