@@ -5,7 +5,7 @@
 
 #include "core/appstate.h"
 #include "db/opendatabase.h"
-#include "planmenu/tabletgrid.h"
+#include "planmodel/tabletgrid.h"
 #include "platform/dao/dao.h"
 #include "platform/programfolder.h"
 #include "platform/settings.h"

@@ -12,7 +12,7 @@
 #include "editor/editorcontext.h"
 #include "lists/listcommands.h"
 #include "platform/prompts.h"
-#include "warehouse/documentcontroller.h"
+#include "core/documentrequest.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -58,7 +58,7 @@ struct Openers {
     // The row editor, modal.
     std::function<void(const editor::EditorContext &)> rowEditor;
     // The store document window, modal.
-    std::function<void(const warehouse::OpenRequest &)> documentWindow;
+    std::function<void(const core::DocumentRequest &)> documentWindow;
     // Any window by its kind: the card editors (modal), a reference book,
     // the menu-requirement window.
     std::function<void(const core::WindowRequest &)> window;

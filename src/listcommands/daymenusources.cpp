@@ -1,6 +1,6 @@
 #include "listcommands/daymenusources.h"
 
-#include "planmenu/plantools.h"
+#include "planmodel/plantools.h"
 #include "platform/dao/dao.h"
 
 #include <QtCore/QHash>

@@ -72,7 +72,7 @@ void receiptOfOrder(ListController &list, int orderId)
     }
     st.CurrentRowId = receipt;
     st.CurrentDocumentId = receipt;
-    warehouse::OpenRequest r;
+    core::DocumentRequest r;
     r.kind = kind::Receipts;
     r.rowId = receipt;
     r.documentId = receipt;

@@ -8,7 +8,7 @@
 // dialogs below, writes through listcommands/groupcopies.h and ends with the
 // window on the row the user worked on.
 
-#include "planmenu/plantools.h"
+#include "planmodel/plantools.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>

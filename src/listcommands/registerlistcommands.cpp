@@ -13,7 +13,6 @@
 #include "listcommands/followup.h"
 #include "listcommands/roweditor.h"
 #include "lists/listcontroller.h"
-#include "warehouse/frmpfsch.h"
 
 #include <QtWidgets/QInputDialog>
 
@@ -52,7 +51,7 @@ void installDefaultOpeners()
 {
     Openers o;
     o.rowEditor = [](const editor::EditorContext &context) { editor::openRowEditor(context); };
-    o.documentWindow = [](const warehouse::OpenRequest &request) { warehouse::openDocumentWindow(request); };
+    o.documentWindow = [](const core::DocumentRequest &request) { core::OpenDocumentWindow(request); };
     o.window = [](const core::WindowRequest &request) { core::OpenWindow(request); };
     o.pick = pickWithDialog;
     o.chooseDayMenuSources = [](dao::Database &db) { return FrmDayMenu::choose(db); };

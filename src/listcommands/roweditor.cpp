@@ -178,7 +178,7 @@ bool OfferExpiredWriteOff(dao::Database &db)
     const int writeOff = h.writeOffExpiredStock(db);
     if (writeOff <= 0)
         return false;
-    warehouse::OpenRequest r;
+    core::DocumentRequest r;
     r.kind = kind::WriteOffs;
     r.rowId = writeOff;
     r.documentId = writeOff;
@@ -328,7 +328,7 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
     st.DialogResult = false;
     if (isDocumentKind(k)) {
         st.CurrentDocumentId = l.rowId;
-        warehouse::OpenRequest r;
+        core::DocumentRequest r;
         r.kind = k;
         r.rowId = l.rowId;
         r.documentId = l.rowId;

@@ -1,14 +1,14 @@
 #include "ordering/orderdialogs.h"
 
 #include "core/appstate.h"
+#include "core/catalogue.h"
 #include "core/commands.h"
 #include "core/mainwindow.h"
 #include "core/options.h"
+#include "core/widgets/windows.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 #include "requirement/stockdocuments.h"
-#include "warehouse/frmpfsch.h"
-#include "warehouse/requirementhooks.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
@@ -305,12 +305,12 @@ RunResult runAutoOrder(dao::Database &db, QWidget *parent)
         return dialog.chosenDay();
     };
     hooks.showOrder = [parent](int orderId) {
-        warehouse::OpenRequest r;
-        r.kind = 28;
+        core::DocumentRequest r;
+        r.kind = core::kind::Orders;
         r.rowId = orderId;
         r.documentId = orderId;
         r.fromFollowUp = true;
-        warehouse::openDocumentWindow(r, parent);
+        core::OpenDocumentWindow(r, parent);
     };
     return АвтоСоставЗаказ(db, QDate::currentDate(), core::options(&db), hooks);
 }
@@ -333,8 +333,11 @@ void registerOrdering()
             return QVariant();
         requirement::AutoOrderHooks hooks;
         hooks.showWriteOff = [](int id) {
-            if (warehouse::requirementHooks().showDocument)
-                warehouse::requirementHooks().showDocument(25, id);
+            core::DocumentRequest r;
+            r.kind = core::kind::WriteOffs;
+            r.rowId = id;
+            r.documentId = id;
+            core::OpenDocumentWindow(r);
         };
         hooks.composeOrders = [db] { runAutoOrder(*db, core::mainWindow()); };
         try {

@@ -2,7 +2,7 @@
 
 #include "costing/cardexpansion.h"
 #include "costing/rawquery.h"
-#include "planmenu/plantools.h"
+#include "planmodel/plantools.h"
 #include "platform/dao/dao.h"
 
 #include <QtCore/QHash>

@@ -2,7 +2,7 @@
 
 #include "core/rounding.h"
 #include "costing/cardexpansion.h"
-#include "planmenu/plantools.h"
+#include "planmodel/plantools.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 

@@ -7,7 +7,7 @@
 #include "core/windowrequest.h"
 #include "planmenu/analysiscontroller.h"
 #include "planmenu/frmrashod.h"
-#include "planmenu/plantools.h"
+#include "planmodel/plantools.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"

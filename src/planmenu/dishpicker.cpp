@@ -1,7 +1,7 @@
 #include "planmenu/dishpicker.h"
 
 #include "core/appstate.h"
-#include "planmenu/plantools.h"
+#include "planmodel/plantools.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 

@@ -1,12 +1,12 @@
 #include "planmenu/frmrashod.h"
 
 #include "core/appstate.h"
+#include "core/catalogue.h"
 #include "core/commands.h"
 #include "core/mainwindow.h"
 #include "core/widgets/windows.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
-#include "warehouse/frmpfsch.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QStandardItemModel>
@@ -111,12 +111,12 @@ frmRashod::frmRashod(dao::Database &db, const AnalysisContext &context, QWidget 
     };
     c.showDocument = [this](int document) {
         // The new expense document, shown modally for checking, executing or keeping as a draft.
-        warehouse::OpenRequest request;
-        request.kind = 22;
+        core::DocumentRequest request;
+        request.kind = core::kind::Expense;
         request.rowId = document;
         request.documentId = document;
         core::state().CurrentDocumentId = document;
-        warehouse::openDocumentWindow(request, this);
+        core::OpenDocumentWindow(request, this);
     };
 
     auto *layout = new QVBoxLayout(this);

@@ -5,10 +5,10 @@
 #include "core/widgets/windows.h"
 #include "core/windowrequest.h"
 #include "lists/plandaytools.h"
-#include "planmenu/plantools.h"
+#include "planmodel/plantools.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
-#include "reports/frminput.h"
+#include "dialogs/frminput.h"
 
 
 namespace planmenu {
@@ -65,8 +65,8 @@ QList<PlanMenuChoice> planMenusToFillFrom(dao::Database &db, int toTypeMenuId)
 PlanMenuPicker defaultPlanMenuPicker(const QString &caption, const QString &frameCaption)
 {
     return [caption, frameCaption](const QList<PlanMenuChoice> &choices, int selected) -> std::optional<int> {
-        reports::InputRequest request;
-        request.mode = reports::InputMode::PlanMenu;
+        dialogs::InputRequest request;
+        request.mode = dialogs::InputMode::PlanMenu;
         request.windowTitle = caption;
         request.listTitle = frameCaption;
         request.okCaption = QStringLiteral("OK");
@@ -74,7 +74,7 @@ PlanMenuPicker defaultPlanMenuPicker(const QString &caption, const QString &fram
             request.items.append({c.title, c.id});
         if (selected >= 0 && selected < choices.size())
             request.preselect = choices.at(selected).id;
-        const std::optional<reports::InputResult> result = reports::runInput(request);
+        const std::optional<dialogs::InputResult> result = dialogs::runInput(request);
         if (!result)
             return std::nullopt;
         return result->pickedId > 0 ? result->pickedId : -1;

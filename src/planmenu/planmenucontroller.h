@@ -13,8 +13,8 @@
 #include "core/lookuplists.h"
 #include "editor/editorcontext.h"
 #include "planmenu/dishpicker.h"
-#include "planmenu/indicatorpanel.h"
-#include "planmenu/plantools.h"
+#include "planmodel/indicatorpanel.h"
+#include "planmodel/plantools.h"
 #include "planmenu/tabletops.h"
 
 #include <QtCore/QObject>

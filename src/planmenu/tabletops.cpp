@@ -1,6 +1,6 @@
 #include "planmenu/tabletops.h"
 
-#include "planmenu/plantools.h"
+#include "planmodel/plantools.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 

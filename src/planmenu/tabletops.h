@@ -5,7 +5,7 @@
 // (one dish per day and meal, the repeat over neighbour days) ask and warn
 // through the prompt service.
 
-#include "planmenu/tabletgrid.h"
+#include "planmodel/tabletgrid.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

@@ -3,8 +3,8 @@
 
 #include "costing/dishcost.h"
 #include "costing/needqueries.h"
-#include "planmenu/indicatorpanel.h"
-#include "planmenu/plantools.h"
+#include "planmodel/indicatorpanel.h"
+#include "planmodel/plantools.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 #include "platform/workbook/templates.h"

@@ -11,7 +11,7 @@
 #include "reports/costingcardprint.h"
 #include "reports/daymenuprint.h"
 #include "reports/designedprint.h"
-#include "reports/frminput.h"
+#include "dialogs/frminput.h"
 #include "reports/journalprints.h"
 #include "reports/menudocuments.h"
 #include "reports/planmenuprints.h"
@@ -91,11 +91,11 @@ QVariant turnover(const core::CommandCall &call, TurnoverLayout layout)
     dao::Database *db = databaseOf(call);
     if (!db)
         return false;
-    countTurnoverReport();
-    InputRequest input;
-    input.mode = InputMode::TurnoverStatement;
+    dialogs::countTurnoverReport();
+    dialogs::InputRequest input;
+    input.mode = dialogs::InputMode::TurnoverStatement;
     input.db = db;
-    const std::optional<InputResult> answer = runInput(input);
+    const std::optional<dialogs::InputResult> answer = dialogs::runInput(input);
     if (!answer)
         return false;
     TurnoverRequest request;
@@ -142,10 +142,10 @@ void registerDesignedPrints()
             prompts::warning(QStringLiteral("Выберите технологическую карту. Печать невозможна."));
             return QVariant(false);
         }
-        InputRequest input;
-        input.mode = InputMode::CalculationCard;
+        dialogs::InputRequest input;
+        input.mode = dialogs::InputMode::CalculationCard;
         input.db = db;
-        const std::optional<InputResult> answer = runInput(input);
+        const std::optional<dialogs::InputResult> answer = dialogs::runInput(input);
         if (!answer)
             return QVariant(false);
         request.date = answer->calculationCardDate.isValid() ? answer->calculationCardDate : QDate::currentDate();
@@ -201,10 +201,10 @@ void registerDesignedPrints()
         dao::Database *db = databaseOf(call);
         if (!db)
             return QVariant(false);
-        InputRequest input;
-        input.mode = InputMode::ProductTurnover;
+        dialogs::InputRequest input;
+        input.mode = dialogs::InputMode::ProductTurnover;
         input.db = db;
-        const std::optional<InputResult> answer = runInput(input);
+        const std::optional<dialogs::InputResult> answer = dialogs::runInput(input);
         if (!answer)
             return QVariant(false);
         const int storage = std::max(0, answer->pickedId);

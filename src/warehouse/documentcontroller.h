@@ -7,6 +7,7 @@
 // window (frmPFSch) shows this state and forwards the user's actions; tests
 // drive it directly.
 
+#include "core/documentrequest.h"
 #include "core/lookuplists.h"
 #include "editor/editorcontext.h"
 #include "warehouse/documentkinds.h"
@@ -24,27 +25,8 @@ namespace dao { class Database; }
 
 namespace warehouse {
 
-// What the opener says about the document to open.
-struct OpenRequest {
-    int kind = 0;
-    int rowId = 0;              // the document to open; 0 a new one; the source of a copy
-    int documentId = 0;         // the id as the opener knows it
-    bool copy = false;
-    int copySourceId = 0;       // the document whose lines a copy takes over
-    bool fromFollowUp = false;  // the opener has just written the document and its lines
-    bool expenseDocCreated = false;  // a new expense of a posting: written at once
-    QDate documentDate;         // that expense's date
-    bool expensePosted = false; // the expense of an open menu-requirement
-    bool batchPosting = false;  // the expense is executed from its menu-requirement's approval
-    // New norm: the consumer type and product group to preselect; stored norm: its group.
-    int editorParentId = 0;
-    QString selectedLineText;
-    QString selectedRowCaption;
-    // New day menu: the menu type, its plan days and the grouping of its dishes.
-    int typeMenuId = 0;
-    QString dayMenuTitle;
-    int menuGrouping = 0;
-};
+// What the opener says about the document to open (core/documentrequest.h).
+using OpenRequest = core::DocumentRequest;
 
 // The value a header control holds.
 struct HeaderField {

@@ -540,6 +540,10 @@ void openDocumentWindow(const OpenRequest &request, QWidget *parent)
 
 void registerWarehouse()
 {
+    core::registerDocumentWindow([](const core::WindowRequest &request) {
+        if (const auto *document = std::any_cast<OpenRequest>(&request.details))
+            openDocumentWindow(*document, request.parent);
+    });
     RequirementHooks &h = requirementHooks();
     if (!h.showDocument)
         h.showDocument = [](int kind, int id) {

@@ -72,10 +72,11 @@ private:
     QPushButton *m_ok = nullptr, *m_cancel = nullptr, *m_printButton = nullptr;
 };
 
-// Installs the document window's own hooks into the rest of the program (a
-// stored document shown, the menu-requirement window, its journal, the
-// picker). The journals' add, edit and copy are the list commands', which
-// open this window through openDocumentWindow.
+// Registers the document window with the window registry (other modules
+// open it with core::OpenDocumentWindow) and installs its own hooks into the
+// rest of the program (a stored document shown, the menu-requirement window,
+// its journal, the picker). The journals' add, edit and copy are the list
+// commands', which open this window through the registry.
 void registerWarehouse();
 
 // Opens a document in its window modally; the results go to the program-wide

@@ -5,6 +5,7 @@
 #include "appwiring/wiring.h"
 #include "core/appstate.h"
 #include "core/commands.h"
+#include "core/widgets/windows.h"
 #include "core/catalogue.h"
 #include "db/newdatabase.h"
 #include "requirement/requirementfixture.h"
@@ -44,6 +45,7 @@ private slots:
 
         const requirement::RequirementWindowHooks &w = requirement::requirementWindowHooks();
         QVERIFY(w.showExpenseDocument && w.openJournal);
+        QVERIFY(core::hasDocumentWindow());
 
         bool shown = false;
         const core::StartupHooks h = appwiring::startupHooks([&shown] { shown = true; });

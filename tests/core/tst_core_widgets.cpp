@@ -91,6 +91,7 @@ private slots:
     void openerBringsListWindowForward();
     void analysisWindowsAlwaysNew();
     void factoriesPlugIn();
+    void documentWindowThroughTheRegistry();
     void modalCardEditor();
     void modalPlainWidgetIsAWindow();
     void hiddenRequirementWindow();
@@ -468,6 +469,33 @@ void CoreWidgetsTest::factoriesPlugIn()
     QCOMPARE(listKinds, QList<int>{10});
     QCOMPARE(planMenus, 1);
     QCOMPARE(core::openWindowsOfKind(kind::Analysis70).size(), 1);
+}
+
+// Another module opens the document window by its request alone: the
+// registered window gets the document, modal, over the given parent.
+void CoreWidgetsTest::documentWindowThroughTheRegistry()
+{
+    core::DocumentRequest document;
+    document.kind = kind::Receipts;
+    document.rowId = 7;
+    document.documentId = 7;
+    document.copy = true;
+    QVERIFY(!core::hasDocumentWindow());
+    core::OpenDocumentWindow(document);  // none registered: nothing happens
+
+    QList<core::WindowRequest> opened;
+    core::registerDocumentWindow([&opened](const core::WindowRequest &r) { opened << r; });
+    QVERIFY(core::hasDocumentWindow());
+    QWidget parent;
+    core::OpenDocumentWindow(document, &parent);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened[0].kind, kind::Receipts);
+    QCOMPARE(opened[0].mode, core::ShowMode::Modal);
+    QCOMPARE(opened[0].parent, &parent);
+    const auto *got = std::any_cast<core::DocumentRequest>(&opened[0].details);
+    QVERIFY(got);
+    QCOMPARE(got->rowId, 7);
+    QVERIFY(got->copy);
 }
 
 void CoreWidgetsTest::modalCardEditor()

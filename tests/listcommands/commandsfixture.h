@@ -35,7 +35,7 @@ public:
     PromptScript prompts;
     QStringList log;  // "row editor 8:12", "document 24:5", "window 54", "pick ...", "write-off", ...
     QList<editor::EditorContext> rowEditors;
-    QList<warehouse::OpenRequest> documents;
+    QList<core::DocumentRequest> documents;
     QList<core::WindowRequest> windows;
     QList<PickRequest> picks;
 
@@ -59,7 +59,7 @@ public:
             log << QStringLiteral("row editor %1:%2").arg(c.kind).arg(c.currentRowId);
             finishEditor(c.currentRowId);
         };
-        o.documentWindow = [this](const warehouse::OpenRequest &r) {
+        o.documentWindow = [this](const core::DocumentRequest &r) {
             documents << r;
             log << QStringLiteral("document %1:%2").arg(r.kind).arg(r.rowId);
             if (onDocument)

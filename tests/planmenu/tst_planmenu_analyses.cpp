@@ -12,7 +12,7 @@
 #include "planmenu/dayneed.h"
 #include "planmenu/frmrashod.h"
 #include "planmenu/plancopy.h"
-#include "planmenu/plantools.h"
+#include "planmodel/plantools.h"
 #include "support/scriptedprompts.h"
 
 #include <QtGui/QStandardItemModel>

@@ -3,7 +3,7 @@
 // the fixed planned cost in force.
 
 #include "planfixture.h"
-#include "planmenu/indicatorpanel.h"
+#include "planmodel/indicatorpanel.h"
 
 #include <QtTest/QTest>
 

@@ -4,7 +4,7 @@
 // meal's share of the day's energy.
 
 #include "planfixture.h"
-#include "planmenu/tabletgrid.h"
+#include "planmodel/tabletgrid.h"
 
 #include <QtTest/QTest>
 

@@ -4,7 +4,7 @@
 
 #include "planfixture.h"
 #include "lists/listcommands.h"
-#include "planmenu/plantools.h"
+#include "planmodel/plantools.h"
 #include "support/scriptedprompts.h"
 
 #include <QtTest/QTest>

@@ -6,7 +6,7 @@
 #include "readback.h"
 #include "reports/costingcardprint.h"
 #include "reports/designedprint.h"
-#include "reports/frminput.h"
+#include "dialogs/frminput.h"
 #include "reports/daymenuprint.h"
 #include "reports/journalprints.h"
 #include "reports/menudocuments.h"
@@ -19,6 +19,7 @@
 #include <QtTest/QTest>
 
 using namespace reports;
+using namespace dialogs;
 using reportstest::Fixture;
 using reportstest::Kitchen;
 using reportstest::ReadSheet;

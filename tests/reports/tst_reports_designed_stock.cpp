@@ -7,7 +7,7 @@
 #include "readback.h"
 #include "lists/listcontroller.h"
 #include "reports/designedprint.h"
-#include "reports/frminput.h"
+#include "dialogs/frminput.h"
 #include "reports/referenceprint.h"
 #include "reports/stockstatements.h"
 
@@ -15,6 +15,7 @@
 #include <QtTest/QTest>
 
 using namespace reports;
+using namespace dialogs;
 using reportstest::Fixture;
 using reportstest::Kitchen;
 using reportstest::ReadSheet;

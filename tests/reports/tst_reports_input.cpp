@@ -4,8 +4,8 @@
 // product list of a storage, the recipe copy's lists, and the window itself.
 
 #include "reportsfixture.h"
-#include "reports/frminput.h"
-#include "reports/frminputdialog.h"
+#include "dialogs/frminput.h"
+#include "dialogs/frminputdialog.h"
 #include "platform/settings.h"
 
 #include <QtTest/QTest>
@@ -14,10 +14,10 @@
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QPushButton>
 
-using namespace reports;
+using namespace dialogs;
 using reportstest::Fixture;
 
-Q_DECLARE_METATYPE(reports::InputMode)
+Q_DECLARE_METATYPE(dialogs::InputMode)
 
 namespace {
 

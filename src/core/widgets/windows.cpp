@@ -26,6 +26,7 @@ namespace {
 
 struct Registry {
     QHash<int, WindowFactory> factories;
+    DocumentWindowOpener documentWindow;
     QPointer<QMdiArea> area;
 };
 
@@ -195,11 +196,34 @@ void registerWindowFactory(int kind, WindowFactory factory)
 void unregisterWindowFactories()
 {
     registry().factories.clear();
+    registry().documentWindow = {};
 }
 
 bool hasWindowFactory(int kind)
 {
     return registry().factories.contains(kind);
+}
+
+void registerDocumentWindow(DocumentWindowOpener opener)
+{
+    registry().documentWindow = std::move(opener);
+}
+
+bool hasDocumentWindow()
+{
+    return bool(registry().documentWindow);
+}
+
+void OpenDocumentWindow(const DocumentRequest &document, QWidget *parent)
+{
+    if (!registry().documentWindow)
+        return;
+    WindowRequest request;
+    request.kind = document.kind;
+    request.mode = ShowMode::Modal;
+    request.parent = parent;
+    request.details = document;
+    registry().documentWindow(request);
 }
 
 void setMdiArea(QMdiArea *area)

@@ -16,6 +16,7 @@
 // After a new list window the main window's "mnuPoisk" and "mnuPoiskd" are
 // enabled; Form_Activate runs through invokeChildCommand (below).
 
+#include "core/documentrequest.h"
 #include "core/windowrequest.h"
 
 #include <QtCore/QList>
@@ -76,6 +77,16 @@ bool invokeChildCommand(QWidget *window, const QString &command, const QString &
 
 // Brings the dish list (kind 2) forward and makes it reload.
 void RefreshDishesWindow();
+
+// The document window (a norm, a day menu, an expense, a receipt, a
+// write-off, an order): its module registers how it opens; every other
+// module opens it with OpenDocumentWindow, the request's details holding the
+// DocumentRequest. It shows modally; OpenDocumentWindow returns when it
+// closes, at once when no document window is registered.
+using DocumentWindowOpener = std::function<void(const WindowRequest &request)>;
+void registerDocumentWindow(DocumentWindowOpener opener);
+bool hasDocumentWindow();
+void OpenDocumentWindow(const DocumentRequest &document, QWidget *parent = nullptr);
 
 // True when every reference table the kind depends on holds rows; otherwise
 // offers to open the first empty one and answers false.

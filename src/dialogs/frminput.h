@@ -1,5 +1,6 @@
 #pragma once
-// The report-parameter dialog frmInput: asks a report's period, day, year,
+// The report-parameter dialog frmInput (shared by the reports, the plan-menu
+// and the list commands): asks a report's period, day, year,
 // storage, turnover-statement options or calculation-card options, and
 // serves other windows' commands as a picker of one entry of a list (a
 // plan-menu, a plan day, a consumer type, a product, an order ...) or of a
@@ -7,16 +8,16 @@
 //
 // Callers go through runInput():
 //
-//   reports::InputRequest r;
-//   r.mode = reports::InputMode::Picker;
+//   dialogs::InputRequest r;
+//   r.mode = dialogs::InputMode::Picker;
 //   r.windowTitle = "Выберите продукт, в который копировать...";
 //   r.listTitle = "Выберите продукт:";
 //   r.listCode = 49;  r.listId1 = productId;      // or r.items = {...}
-//   if (auto picked = reports::runInput(r); picked && picked->pickedId != -1)
+//   if (auto picked = dialogs::runInput(r); picked && picked->pickedId != -1)
 //       ...
 //
 // runInput() answers through the installed hook when there is one (tests
-// answer without a window: reports::ScopedInputHook), else shows the dialog
+// answer without a window: dialogs::ScopedInputHook), else shows the dialog
 // modally. The widget-free InputForm holds the state of the dialog's
 // controls, their events and the OK checks; FrmInput only shows it.
 
@@ -32,7 +33,7 @@
 class QWidget;
 namespace dao { class Database; }
 
-namespace reports {
+namespace dialogs {
 
 // The dialog's modes; the numbers are the window kinds the program opens it with.
 enum class InputMode : int {
@@ -234,4 +235,4 @@ private:
 // and a turnover statement's choice is remembered for its next showing.
 std::optional<InputResult> runInput(const InputRequest &request);
 
-}  // namespace reports
+}  // namespace dialogs

@@ -1,11 +1,11 @@
-#include "planmenu/indicatorpanel.h"
+#include "planmodel/indicatorpanel.h"
 
 #include "core/appstate.h"
 #include "core/options.h"
 #include "costing/costingoptions.h"
 #include "costing/dishcost.h"
 #include "costing/vitamins.h"
-#include "planmenu/plantools.h"
+#include "planmodel/plantools.h"
 #include "platform/dao/dao.h"
 
 #include <QtCore/QHash>

@@ -1,4 +1,4 @@
-#include "reports/frminputdialog.h"
+#include "dialogs/frminputdialog.h"
 
 #include "core/mainwindow.h"
 
@@ -14,7 +14,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 
-namespace reports {
+namespace dialogs {
 
 namespace {
 
@@ -282,4 +282,4 @@ void FrmInput::confirm()
     }
 }
 
-}  // namespace reports
+}  // namespace dialogs

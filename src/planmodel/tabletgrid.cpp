@@ -1,6 +1,6 @@
-#include "planmenu/tabletgrid.h"
+#include "planmodel/tabletgrid.h"
 
-#include "planmenu/plantools.h"
+#include "planmodel/plantools.h"
 #include "platform/dao/dao.h"
 
 #include <QtCore/QHash>

@@ -1,4 +1,4 @@
-#include "planmenu/plantools.h"
+#include "planmodel/plantools.h"
 
 #include "core/appstate.h"
 #include "core/lookuplists.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The window of the report-parameter dialog over its InputForm
-// (reports/frminput.h). Controls carry the names the form's fields mirror
+// (dialogs/frminput.h). Controls carry the names the form's fields mirror
 // ("DT1", "Cm1", "Cmb1", "Combo4" ...), so offscreen tests can find them.
 
-#include "reports/frminput.h"
+#include "dialogs/frminput.h"
 
 #include <QtWidgets/QDialog>
 
@@ -16,7 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-namespace reports {
+namespace dialogs {
 
 class FrmInput : public QDialog {
 public:
@@ -47,4 +47,4 @@ private:
     QLabel *m_calcStorageLabel = nullptr;
 };
 
-}  // namespace reports
+}  // namespace dialogs

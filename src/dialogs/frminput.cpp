@@ -1,15 +1,15 @@
-#include "reports/frminput.h"
+#include "dialogs/frminput.h"
 
 #include "core/appstate.h"
 #include "core/options.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
-#include "reports/frminputdialog.h"
+#include "dialogs/frminputdialog.h"
 
 #include <utility>
 
-namespace reports {
+namespace dialogs {
 
 namespace {
 
@@ -460,4 +460,4 @@ std::optional<InputResult> runInput(const InputRequest &request)
     return result;
 }
 
-}  // namespace reports
+}  // namespace dialogs

@@ -7,7 +7,7 @@
 // band (proteins 10-15 %, fats 30-32 %, carbohydrates 55-60 %) or a cost
 // exceeds the fixed planned cost in force.
 
-#include "planmenu/tabletgrid.h"
+#include "planmodel/tabletgrid.h"
 
 #include <QtCore/QAbstractTableModel>
 #include <QtCore/QDate>
