@@ -18,6 +18,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 
 #include <sqlite3.h>
@@ -55,20 +56,29 @@ QString productName(int i) { return QStringLiteral("Продукт %1").arg(i); 
 
 QByteArray productsDocument()
 {
+    // Varied figures, as a real package carries: it deflates like one too,
+    // well within the unpacker's compression limit.
+    QRandomGenerator rng(7);
+    auto figure = [&rng](int whole) {
+        return QStringLiteral("%1,%2").arg(rng.bounded(whole)).arg(rng.bounded(1000));
+    };
     QString x = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<entities><vitamins>");
     for (int v = 0; v < kVitamins; ++v)
         x += QStringLiteral("<vitamin><vname>Витамин %1</vname><shname>V%1</shname><ispCard>true</ispCard></vitamin>").arg(v);
     x += QStringLiteral("</vitamins><ed_izmers><ed_izmer><ename>кг</ename><koef>1000</koef></ed_izmer></ed_izmers><products>");
     for (int i = 0; i < kProducts; ++i) {
-        x += QStringLiteral("<product><pname>%1</pname><fat>1,5</fat><protein>2,25</protein><carbohyd>10</carbohyd>"
-                            "<calories>120,5</calories><time_storage>5</time_storage><time_period>2</time_period>"
-                            "<plpris>85,4</plpris><rule_okr>3</rule_okr><ename>кг</ename>"
+        x += QStringLiteral("<product><pname>%1</pname><fat>%3</fat><protein>%4</protein><carbohyd>%5</carbohyd>"
+                            "<calories>%6</calories><time_storage>%7</time_storage><time_period>2</time_period>"
+                            "<plpris>%8</plpris><rule_okr>3</rule_okr><ename>кг</ename>"
                             "<products_group><pname>Группа %2</pname></products_group><vitamin_quantitys>")
                  .arg(productName(i))
-                 .arg(i % kGroups);
+                 .arg(i % kGroups)
+                 .arg(figure(30), figure(30), figure(80), figure(900))
+                 .arg(rng.bounded(1, 60))
+                 .arg(figure(500));
         for (int v = 0; v < kPerProduct; ++v)
-            x += QStringLiteral("<vitamin_quantity><quantity>0,%1</quantity><shname>V%2</shname></vitamin_quantity>")
-                     .arg(v + 1)
+            x += QStringLiteral("<vitamin_quantity><quantity>%1</quantity><shname>V%2</shname></vitamin_quantity>")
+                     .arg(figure(5))
                      .arg((i + v) % kVitamins);
         x += QStringLiteral("</vitamin_quantitys></product>");
     }

@@ -8,7 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <map>
+#include <cstring>
 
 namespace costing {
 
@@ -67,28 +67,45 @@ void ReceiptPriceBook::readLots(std::optional<int> productId)
         m_koefsRead = true;
     }
     // Per product and counting day, the highest price of the day's priced lots.
-    QHash<int, std::map<QByteArray, std::optional<double>>> days;
-    if (productId)
-        days[*productId];
+    struct Row {
+        int product;
+        char day[11];
+        bool priced;
+        double price;
+    };
+    std::vector<Row> rows;
     detail::forEachRow(m_db, lotsSql(productId.has_value(), m_storageId != 0), params, [&](sqlite3_stmt *st) {
         const unsigned char *text = sqlite3_column_text(st, 1);
         if (!text || !*text)
             return;  // the lot does not count
-        const QByteArray day(reinterpret_cast<const char *>(text), std::min(10, sqlite3_column_bytes(st, 1)));
+        Row row;
+        row.product = sqlite3_column_int(st, 0);
+        std::strncpy(row.day, reinterpret_cast<const char *>(text), 10);
+        row.day[10] = 0;
         const auto koef = sqlite3_column_type(st, 3) != SQLITE_NULL ? m_koefs.constFind(sqlite3_column_int(st, 3))
                                                                      : m_koefs.constEnd();
-        std::optional<double> &best = days[sqlite3_column_int(st, 0)][day];
-        if (sqlite3_column_type(st, 2) == SQLITE_NULL || koef == m_koefs.constEnd())
-            return;
-        const double price = sqlite3_column_double(st, 2) / *koef;
-        if (!best || price > *best)
-            best = price;
+        row.priced = sqlite3_column_type(st, 2) != SQLITE_NULL && koef != m_koefs.constEnd();
+        row.price = row.priced ? sqlite3_column_double(st, 2) / *koef : 0.0;
+        rows.push_back(row);
     });
-    for (auto it = days.begin(); it != days.end(); ++it) {
-        std::vector<DayPrice> &history = m_history[it.key()];
-        history.clear();
-        for (const auto &[day, price] : it.value())
-            history.push_back({day, price});
+    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+        return a.product != b.product ? a.product < b.product : std::strcmp(a.day, b.day) < 0;
+    });
+    if (productId)
+        m_history[*productId].clear();
+    std::vector<DayPrice> *history = nullptr;
+    int current = 0;
+    for (const Row &row : rows) {
+        if (!history || row.product != current) {
+            current = row.product;
+            history = &m_history[current];
+            history->clear();
+        }
+        if (history->empty() || history->back().day != row.day)
+            history->push_back({QByteArray(row.day), std::nullopt});
+        std::optional<double> &best = history->back().price;
+        if (row.priced && (!best || row.price > *best))
+            best = row.price;
     }
 }
 

@@ -141,15 +141,22 @@ private slots:
         receiptLot(*db, 6, "2024-02-01 10:30:00", true, 10, 2);
         receiptLot(*db, 6, "2024-02-01", true, 20, 2);
 
-        for (bool preload : {false, true}) {
-            costing::ReceiptPriceBook book(*db, date, storageId);
-            if (preload)
+        // Lazy, preloaded, and a book that served another date first and
+        // was moved to this one (as a run of menu-requirements uses it).
+        for (const char *mode : {"lazy", "preloaded", "moved"}) {
+            const bool moved = qstrcmp(mode, "moved") == 0;
+            costing::ReceiptPriceBook book(*db, moved ? QDate(2024, 2, 15) : date, storageId);
+            if (qstrcmp(mode, "preloaded") == 0)
                 book.preloadAll();
+            if (moved) {
+                book.pricePerGram(productId);
+                book.setDate(date);
+            }
             const std::optional<double> p = book.pricePerGram(productId);
             if (expected < 0) {
-                QVERIFY2(!p, preload ? "preloaded" : "lazy");
+                QVERIFY2(!p, mode);
             } else {
-                QVERIFY2(p.has_value(), preload ? "preloaded" : "lazy");
+                QVERIFY2(p.has_value(), mode);
                 QCOMPARE(*p, expected);
             }
         }
