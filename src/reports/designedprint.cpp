@@ -43,6 +43,8 @@ wb::SaveResult runDesignedPrint(const QString &templateName, const QString &base
     if (!filled)
         return {};
     book.setActiveSheet(0);
+    for (int i = 0; i < book.sheetCount(); ++i)
+        wb::fitUnsetRowHeights(book.sheet(i));
     wb::SaveResult result = wb::saveAndOpen(book, wb::documentsFolder(folder), baseName, target.opener);
     if (result.saved)
         prompts::information(QStringLiteral("Печатная форма выполнена и сохранена в файле \"") + result.fileName +

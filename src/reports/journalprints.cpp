@@ -133,6 +133,7 @@ void fillNutritionNorms(dao::Database &db, wb::Workbook &book, int typeId)
     }
     if (r > first)
         wb::DrawExcelBorders(sh, wb::Range(first, 1, r - 1, 4));
+    sh.autoFitRows(kJournalFirstRow, r - 1);  // a long group name wraps in a higher row
 }
 
 wb::SaveResult printNutritionNorms(dao::Database &db, int typeId, const PrintTarget &target)

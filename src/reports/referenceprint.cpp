@@ -129,7 +129,10 @@ wb::Workbook openPrintBook(const QString &path, bool &useTemplate, const PrintEn
 wb::SaveResult saveAndReport(const wb::Workbook &book, const QString &baseName, const QString &word,
                              const PrintEnvironment &env)
 {
-    wb::SaveResult r = wb::saveAndOpen(book, wb::documentsFolder(env.programFolder), baseName, env.opener);
+    wb::Workbook fitted = book;
+    for (int i = 0; i < fitted.sheetCount(); ++i)
+        wb::fitUnsetRowHeights(fitted.sheet(i));
+    wb::SaveResult r = wb::saveAndOpen(fitted, wb::documentsFolder(env.programFolder), baseName, env.opener);
     if (r.saved) {
         prompts::information(QStringLiteral("Печатная форма ") + word + QStringLiteral("выполнена и сохранена в файле \"") +
                              r.fileName + QStringLiteral("\"."));

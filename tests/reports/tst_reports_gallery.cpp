@@ -227,10 +227,8 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
                 continue;
             }
             if (st.wrap || text.contains(u'\n')) {
-                // wrapped: the lines must fit the row (rows of no set height grow by themselves)
-                const bool growsItself = range.isSingleCell() && !sh.hasCustomRowHeight(r);
-                if (growsItself)
-                    continue;
+                // wrapped: the lines must fit the row's height (a spreadsheet
+                // program opening the file keeps the heights it finds)
                 int lines = 0;
                 for (const QString &part : text.split(u'\n')) {
                     double line = 0;

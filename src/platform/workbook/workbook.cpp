@@ -999,6 +999,13 @@ BorderLine Sheet::border(int row, int column, BorderSide side) const
     return style(row, column).borders[side];
 }
 
+void fitUnsetRowHeights(Sheet &sheet)
+{
+    for (int r = 1; r <= sheet.lastRow(); ++r)
+        if (!sheet.hasCustomRowHeight(r))
+            sheet.autoFitRows(r, r);
+}
+
 void setFormPage(Sheet &sheet, PageSetup::Orientation orientation, int titleFirstRow, int titleLastRow)
 {
     PageSetup &p = sheet.pageSetup();
@@ -1602,9 +1609,13 @@ void Sheet::autoFitRows(int firstRow, int lastRow)
             const int c = int(e.index) + 1;
             if (e.cell.type == CellType::Empty)
                 continue;
+            // a merged area of one row wraps within its whole width; taller ones take no part
             const auto area = mergedAreaAt(r, c);
-            if (area && !area->isSingleCell())
+            if (area && area->top != area->bottom)
                 continue;
+            double width = 0;
+            for (int col = c; col <= (area ? area->right : c); ++col)
+                width += columnWidth(col);
             const CellStyle &s = style(r, c);
             const QString t = text(r, c);
             double lines = 0;
@@ -1612,10 +1623,24 @@ void Sheet::autoFitRows(int firstRow, int lastRow)
                 height = std::max(height, textWidth(t, s) * 11.0 / 11.0 * 5.5 + 4);
                 continue;
             }
+            const double avail = std::max(1.0, width - 0.5);
             for (const QString &line : t.split(u'\n')) {
-                const double w = textWidth(line, s);
-                const double avail = std::max(1.0, columnWidth(c) - 0.5);
-                lines += s.wrap ? std::max(1.0, std::ceil(w / avail)) : 1.0;
+                if (!s.wrap) {
+                    lines += 1;
+                    continue;
+                }
+                // words wrap whole: a line takes words while they fit
+                double used = 0;
+                int count = 1;
+                for (const QString &word : line.split(u' ')) {
+                    const double w = textWidth(word + u' ', s);
+                    if (used > 0 && used + w > avail + textWidth(QStringLiteral(" "), s)) {
+                        ++count;
+                        used = 0;
+                    }
+                    used += w;
+                }
+                lines += count;
             }
             height = std::max(height, lines * s.fontSize * 1.36);
         }

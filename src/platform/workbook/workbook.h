@@ -398,6 +398,11 @@ private:
 // tall as needed, the rows given repeated at the top of every page (0: none).
 void setFormPage(Sheet &sheet, PageSetup::Orientation orientation, int titleFirstRow = 0, int titleLastRow = 0);
 
+// Every row of no set height takes the height its texts need, wrapped ones
+// in as many lines as their words take (a spreadsheet program opening the
+// file keeps the heights it finds).
+void fitUnsetRowHeights(Sheet &sheet);
+
 // The program's standard table frame on a range: no diagonals, a medium
 // outline and, unless outlineOnly, thin inside lines.
 void DrawExcelBorders(Sheet &sheet, const Range &range, bool outlineOnly = false);
