@@ -122,6 +122,7 @@ ProgramOptions readOptions(dao::Database *db)
         const QVariant week = field("5week");
         p.workingWeek = isEmptyValue(week) ? 1 : intOf(week);
         p.byMeals = flagValue(field("eatings"), false);
+        p.dishListByConsumerType = flagValue(field("Galka"), false);
     } catch (const dao::Error &) {
         // The defaults stand.
     }

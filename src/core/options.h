@@ -32,6 +32,7 @@ struct ProgramOptions {
     double vatPercent = 0;           // NDS_PR
     int workingWeek = 1;             // 5week: 0 five days, 1 six, 2 seven
     bool byMeals = false;            // eatings
+    bool dishListByConsumerType = false;  // Galka: the plan-menu's dish list shows outputs per consumer type
 };
 
 inline constexpr int MaxRoundingDigits = 6;

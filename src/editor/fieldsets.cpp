@@ -3,6 +3,7 @@
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "core/lookuplists.h"
+#include "core/options.h"
 #include "costing/vitamins.h"
 #include "platform/dao/dao.h"
 
@@ -294,7 +295,7 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
         break;
     case kind::Meals: {
         f = {F("Наименование", 2, Text, "ename", 100, 2, 0, 0)};
-        if (core::itemDataOf(lookup(db, "select newsanpin from inf", "newsanpin")) != 4)
+        if (core::options(&db).legalAct != 4)
             f.append(F("Время приема", 2, Time, "time", 0, 0, 0, 0));
         break;
     }

@@ -1,5 +1,6 @@
 #include "lists/listquery.h"
 
+#include "core/actionlog.h"
 #include "core/catalogue.h"
 #include "core/rounding.h"
 #include "core/widgets/listview.h"
@@ -781,12 +782,17 @@ qlonglong MainListCells::id(int row) const
 
 namespace {
 
-// A layout field without a column shows an empty column; say so.
+// A layout field without a column shows an empty column; say so in the
+// action log, where support reads it.
 void warnUnresolved(const MainListRows &rows, int kind)
 {
-    if (!rows.unresolvedFields.isEmpty())
-        qWarning("list kind %d: layout fields without a query column: %s", kind,
-                 qPrintable(rows.unresolvedFields.join(QStringLiteral(", "))));
+    if (rows.unresolvedFields.isEmpty())
+        return;
+    const QString text = QStringLiteral("Список %1: поля без столбца запроса: %2")
+                             .arg(kind)
+                             .arg(rows.unresolvedFields.join(QStringLiteral(", ")));
+    qWarning("%s", qPrintable(text));
+    core::LogAction(text);
 }
 
 }  // namespace

@@ -388,13 +388,7 @@ void PlanMenuController::dishClicked()
 
 bool PlanMenuController::dishListByConsumerType() const
 {
-    if (!m_db)
-        return false;
-    try {
-        return core::flagValue(m_db->scalar(QStringLiteral("select Galka from INF")), false);
-    } catch (const dao::Error &) {
-        return false;
-    }
+    return m_db && core::options(m_db).dishListByConsumerType;
 }
 
 int PlanMenuController::dayRowOf(int dayId) const

@@ -426,19 +426,20 @@ void CoreDatabaseTest::optionsFromInfRow_data()
     QTest::addColumn<int>("legalAct");
     QTest::addColumn<double>("markup");
     QTest::addColumn<int>("week");
+    QTest::addColumn<bool>("dishListByConsumerType");
     // Untyped columns keep a text as text, as a damaged or imported row may.
-    QTest::newRow("null") << "null, null, null, null, null, null" << false << false << false << 0 << 0.0 << 1;
-    QTest::newRow("empty texts") << "'', ' ', '', '', '', ''" << false << false << false << 0 << 0.0 << 1;
-    QTest::newRow("yes") << "-1, -1, -1, 4, 12.5, 0" << true << true << true << 4 << 12.5 << 0;
-    QTest::newRow("no") << "0, 0, 0, 1, 0, 2" << false << false << false << 1 << 0.0 << 2;
-    QTest::newRow("texts") << "'-1', '1', '0', ' 3 ', '12,5', '2'" << true << true << false << 3 << 12.5 << 2;
+    QTest::newRow("null") << "null, null, null, null, null, null, null" << false << false << false << 0 << 0.0 << 1 << false;
+    QTest::newRow("empty texts") << "'', ' ', '', '', '', '', ''" << false << false << false << 0 << 0.0 << 1 << false;
+    QTest::newRow("yes") << "-1, -1, -1, 4, 12.5, 0, -1" << true << true << true << 4 << 12.5 << 0 << true;
+    QTest::newRow("no") << "0, 0, 0, 1, 0, 2, 0" << false << false << false << 1 << 0.0 << 2 << false;
+    QTest::newRow("texts") << "'-1', '1', '0', ' 3 ', '12,5', '2', '-1'" << true << true << false << 3 << 12.5 << 2 << true;
 }
 
 void CoreDatabaseTest::optionsFromInfRow()
 {
     QFETCH(QString, row);
     auto db = dao::Database::openMemory();
-    run(*db, {"create table INF(IDLU integer primary key, norms, VestSkl, eatings, NewSanpin, NACEN_PR, \"5week\")",
+    run(*db, {"create table INF(IDLU integer primary key, norms, VestSkl, eatings, NewSanpin, NACEN_PR, \"5week\", Galka)",
               "insert into INF values (1, " + row + ")"});
     const core::ProgramOptions o = core::readOptions(db.get());
     QTEST(o.useNorms, "norms");
@@ -447,6 +448,7 @@ void CoreDatabaseTest::optionsFromInfRow()
     QTEST(o.legalAct, "legalAct");
     QTEST(o.markupPercent, "markup");
     QTEST(o.workingWeek, "week");
+    QTEST(o.dishListByConsumerType, "dishListByConsumerType");
     // The lists and the options agree on every row.
     QCOMPARE(core::lookupListItems(db.get(), 254).size(), o.warehouse ? 2 : 1);
     QCOMPARE(core::lookupListItems(db.get(), 20).size(), o.byMeals ? 2 : 1);

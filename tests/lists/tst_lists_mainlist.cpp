@@ -6,6 +6,7 @@
 #include "core/widgets/listview.h"
 #include "lists/listquery.h"
 #include "listsfixture.h"
+#include "platform/programfolder.h"
 #include "platform/settings.h"
 
 #include <QtTest/QTest>
@@ -68,6 +69,23 @@ private slots:
         const MainListRows rows = readMainList(*f.db, buildListLayout(kind, readLayoutInputs(*f.db)), req);
         QVERIFY(!rows.queryFailed);
         QCOMPARE(rows.unresolvedFields, QStringList());
+    }
+
+    // A layout field that names no column of the query is written to the
+    // action log (and its column stays empty).
+    void unresolvedFieldIsLogged()
+    {
+        liststest::Fixture f;
+        ListLayout layout = buildListLayout(kind::Units, readLayoutInputs(*f.db));
+        QVERIFY(layout.known && !layout.master.isEmpty());
+        layout.master[0].field = QStringLiteral("nosuchfield");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nosuchfield")));
+        const MainListRows rows = readMainList(*f.db, layout, MainListRequest());
+        QCOMPARE(rows.unresolvedFields, QStringList{QStringLiteral("nosuchfield")});
+        QFile log(programfolder::file(QStringLiteral("logger")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll())
+                    .contains(QStringLiteral("Список %1: поля без столбца запроса: nosuchfield").arg(kind::Units)));
     }
 
     void stockOnDate()
