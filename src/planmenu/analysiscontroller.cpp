@@ -1,5 +1,6 @@
 #include "planmenu/analysiscontroller.h"
 
+#include "core/catalogue.h"
 #include "core/rounding.h"
 #include "costing/cardexpansion.h"
 #include "planmodel/plantools.h"
@@ -272,7 +273,7 @@ AnalysisOutcome AnalysisController::ok()
         if (answer == prompts::Answer::Cancel)
             return AnalysisOutcome::Stay;
         if (openModalList)
-            openModalList(answer == prompts::Answer::Yes ? 19 : 24);
+            openModalList(answer == prompts::Answer::Yes ? core::kind::StockLots : core::kind::Receipts);
         return AnalysisOutcome::Close;
     }
     int document = 0;

@@ -182,7 +182,8 @@ QString twoDigits(int n)
 
 bool isJournalKind(int kind)
 {
-    return kind == 11 || kind == 22 || kind == 24 || kind == 25 || kind == 28;
+    using namespace core::kind;
+    return kind == DayMenus || kind == Expense || kind == Receipts || kind == WriteOffs || kind == Orders;
 }
 
 QString PrintTitles(int kind)

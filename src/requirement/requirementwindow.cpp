@@ -2,6 +2,7 @@
 
 #include "core/actionlog.h"
 #include "core/appstate.h"
+#include "core/catalogue.h"
 #include "core/rounding.h"
 #include "costing/stocklots.h"
 #include "platform/dao/dao.h"
@@ -521,7 +522,7 @@ std::optional<RequirementWindowController::CellEdit> RequirementWindowController
     };
     if (row == 2 && column != 0 && column != lastColumn && viewData != 0) {
         CellEdit e;
-        e.kind = 45;
+        e.kind = core::kind::RequirementDishLines;
         e.consumerTypeId = viewData;
         e.cardId = m_grid.cardOfColumn(column);
         e.mealId = mealOf(column);
@@ -530,7 +531,7 @@ std::optional<RequirementWindowController::CellEdit> RequirementWindowController
     }
     if (row > 2 && row < m_grid.rows() - 2 && column != 0 && column != lastColumn && !m_grid.text(row, column).isEmpty()) {
         CellEdit e;
-        e.kind = 46;
+        e.kind = core::kind::RequirementProductLines;
         if (m_viewIndex == 1)
             e.consumerTypeId = m_db.scalar(QStringLiteral("SELECT id FROM type_eating WHERE shname = ? ORDER BY id "
                                                           "LIMIT 1"),
