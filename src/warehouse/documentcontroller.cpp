@@ -132,7 +132,7 @@ bool DocumentController::load()
     m_typeMenuId = m_req.typeMenuId;
     const DocumentTables &t = documentTables(m_kind);
 
-    if (m_kind != doc::Norm) {
+    if (m_kind != core::kind::Norms) {
         // Ingredient lines that name a product no longer stored.
         try {
             m_db.execute(QStringLiteral("DELETE FROM recipes WHERE iscard = 0 AND iscomment = 0 AND "
@@ -164,7 +164,7 @@ bool DocumentController::load()
         return false;
     m_documentId = m_req.rowId;
 
-    if (m_kind == doc::Norm) {
+    if (m_kind == core::kind::Norms) {
         if (m_req.rowId == 0) {
             for (int i = 0; i < m_items[0].size(); ++i)
                 if (m_items[0][i].itemData == m_req.editorParentId) {
@@ -189,7 +189,7 @@ bool DocumentController::load()
         proposeDocumentNumber();
 
     // The caption is fixed at opening: a copy and a new document are "Новое".
-    if (m_kind == doc::DayMenu) {
+    if (m_kind == core::kind::DayMenus) {
         QString number;
         if (m_documentId != 0) {
             const auto row = firstRow(m_db, QStringLiteral("SELECT nom, ddate FROM day_menu WHERE id = ?"),
@@ -206,7 +206,7 @@ bool DocumentController::load()
                       ((m_documentId == 0 || m_copy) ? QStringLiteral("Новое") : m_titleText);
     }
 
-    if (m_kind != doc::Norm && m_documentId != 0) {
+    if (m_kind != core::kind::Norms && m_documentId != 0) {
         try {
             const auto row = firstRow(m_db, QStringLiteral("SELECT comment FROM %1 WHERE id = ?").arg(t.headerTable),
                                       {m_documentId});
@@ -219,23 +219,23 @@ bool DocumentController::load()
     }
     m_commentTag = m_comment;
 
-    if (m_kind == doc::WriteOff && m_documentId == 0)
+    if (m_kind == core::kind::WriteOffs && m_documentId == 0)
         autoWriteOff();
     if (m_copy)
         copyAtLoad();
 
-    if (m_req.fromFollowUp && (m_kind == doc::Order || m_kind == doc::Receipt) && m_documentId != 0 &&
+    if (m_req.fromFollowUp && (m_kind == core::kind::Orders || m_kind == core::kind::Receipts) && m_documentId != 0 &&
         requirementHooks().updateDocumentSum)
         requirementHooks().updateDocumentSum(m_db, m_kind, m_documentId);
 
-    if (m_kind == doc::Expense && m_documentId != 0) {
+    if (m_kind == core::kind::Expense && m_documentId != 0) {
         const std::optional<bool> posted = expenseOfRequirement(m_documentId);
         if (!posted)
             return false;
         m_linesLocked = *posted;
     }
 
-    if (m_kind == doc::Expense && m_req.expenseDocCreated && m_req.rowId == 0) {
+    if (m_kind == core::kind::Expense && m_req.expenseDocCreated && m_req.rowId == 0) {
         m_modified = true;
         m_expenseWriteFailed = !saveHeader();
     }
@@ -249,7 +249,7 @@ void DocumentController::setUpKind()
     m_values = QList<HeaderField>(m_fields.size());
     m_items = QList<QList<core::ComboItem>>(m_fields.size());
     m_currency = mainCurrency(m_db);
-    if (m_kind != doc::DayMenu)
+    if (m_kind != core::kind::DayMenus)
         return;
     m_priceModes = core::fixedListItems(252, &m_db);
     const int stored = intOf(core::LookupValue(m_db, QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?"),
@@ -274,7 +274,7 @@ bool DocumentController::loadHeader()
     std::optional<QVariantMap> row;
     if (m_req.rowId > 0) {
         try {
-            if (m_kind == doc::DayMenu)
+            if (m_kind == core::kind::DayMenus)
                 row = firstRow(m_db,
                                QStringLiteral("SELECT dm.ddate AS ddate, dm.comment AS comment, dm.sum AS sum, "
                                               "dm.status AS status, dm.id_type_menu AS id_type_menu, "
@@ -293,13 +293,13 @@ bool DocumentController::loadHeader()
         }
     }
     bool stockedExpense = false;
-    if (m_kind == doc::Expense && m_req.rowId != 0) {
+    if (m_kind == core::kind::Expense && m_req.rowId != 0) {
         const std::optional<bool> posted = expenseOfRequirement(m_req.rowId);
         if (!posted)
             return false;
         stockedExpense = *posted;
     }
-    if (m_kind == doc::DayMenu && row && m_typeMenuId == 0)
+    if (m_kind == core::kind::DayMenus && row && m_typeMenuId == 0)
         m_typeMenuId = intOf(row->value(QStringLiteral("id_type_menu")));
     loadFieldValues(row.value_or(QVariantMap()), row.has_value(), stockedExpense);
     return true;
@@ -327,7 +327,7 @@ void DocumentController::loadFieldValues(const QVariantMap &row, bool existing, 
             if (existing) {
                 v.text = core::displayTextOf(value);
                 v.tag = v.text;
-            } else if (m_kind == doc::DayMenu && i == 3) {
+            } else if (m_kind == core::kind::DayMenus && i == 3) {
                 v.text = m_menuGrouping == 1 ? QStringLiteral("категориям блюд") : QStringLiteral("приемам пищи");
             }
             break;
@@ -336,7 +336,7 @@ void DocumentController::loadFieldValues(const QVariantMap &row, bool existing, 
             if (existing) {
                 v.tag = QStringLiteral("-1");
                 int found = -1;
-                if (m_kind == doc::Norm && i == 1) {
+                if (m_kind == core::kind::Norms && i == 1) {
                     const QString name =
                         m_req.selectedRowCaption.isEmpty() ? value.toString() : m_req.selectedRowCaption;
                     for (int k = 0; k < m_items[i].size() && found < 0; ++k)
@@ -361,7 +361,7 @@ void DocumentController::loadFieldValues(const QVariantMap &row, bool existing, 
             break;
         case ControlKind::Date:
         case ControlKind::Time:
-            if (m_kind == doc::Expense)
+            if (m_kind == core::kind::Expense)
                 v.enabled = m_req.rowId != 0 ? !stockedExpense : !m_req.expenseDocCreated;
             if (f.control == ControlKind::Date) {
                 v.date = existing ? dateOf(value) : (m_req.expenseDocCreated ? m_req.documentDate : m_today);
@@ -428,7 +428,7 @@ QString DocumentController::caption() const
 
 int DocumentController::numberField() const
 {
-    if (m_kind == doc::Norm)
+    if (m_kind == core::kind::Norms)
         return -1;
     return fieldIndexByCaption(m_fields, QStringLiteral("Номер"));
 }
@@ -456,7 +456,7 @@ void DocumentController::setText(int i, const QString &text)
             if (m_items[i][k].text == text)
                 v.selected = k;
         markModified();
-        if (m_kind == doc::Norm && (i == 0 || i == 1))
+        if (m_kind == core::kind::Norms && (i == 0 || i == 1))
             fillGroupNorm();
         return;
     }
@@ -473,7 +473,7 @@ void DocumentController::select(int i, int position)
     const int loaded = v.tag.toInt(&ok);  // an empty tag counts as the first item
     if ((ok ? loaded : 0) != v.selected)
         markModified();
-    if (m_kind == doc::Norm && (i == 0 || i == 1))
+    if (m_kind == core::kind::Norms && (i == 0 || i == 1))
         fillGroupNorm();
 }
 
@@ -509,7 +509,7 @@ void DocumentController::setComment(const QString &text)
 
 void DocumentController::fillGroupNorm()
 {
-    if (m_kind != doc::Norm)
+    if (m_kind != core::kind::Norms)
         return;
     const HeaderField &type = m_values[0];
     const HeaderField &group = m_values[1];
@@ -552,7 +552,7 @@ void DocumentController::proposeDocumentNumber()
         return;
     if (!m_values[i].text.trimmed().isEmpty() && !m_copy)
         return;
-    m_values[i].text = m_kind == doc::DayMenu ? core::NextDayMenuNumber(m_db, m_today)
+    m_values[i].text = m_kind == core::kind::DayMenus ? core::NextDayMenuNumber(m_db, m_today)
                                               : core::NextDocumentNumber(m_db, m_kind, m_today);
 }
 
@@ -591,8 +591,8 @@ bool DocumentController::numberTest(int i)
         // read: the next free one is proposed, never the same again.
         for (int k = 0; k < 1000 && taken(proposal); ++k)
             proposal = core::IncrementNumberText(proposal);
-        const bool silent = (m_copy && m_kind != doc::DayMenu) || (m_kind == doc::Expense && m_req.expenseDocCreated) ||
-                            (m_kind == doc::WriteOff && m_documentId == 0);
+        const bool silent = (m_copy && m_kind != core::kind::DayMenus) || (m_kind == core::kind::Expense && m_req.expenseDocCreated) ||
+                            (m_kind == core::kind::WriteOffs && m_documentId == 0);
         if (!silent) {
             const QString text = QStringLiteral("Значение \"") + v + QStringLiteral("\" поля \"") + f.caption +
                                  QStringLiteral("\" уже имеется в другом документе. Следующий номер документа \"") +
@@ -665,7 +665,7 @@ bool DocumentController::saveHeader()
     if (!requiredTests())
         return false;
     QList<std::function<void()>> normWrites;
-    if (m_kind == doc::Norm && !normRules(normWrites))
+    if (m_kind == core::kind::Norms && !normRules(normWrites))
         return false;
     const int formerId = m_documentId;
     try {
@@ -677,7 +677,7 @@ bool DocumentController::saveHeader()
         tx.commit();
     } catch (const dao::Error &e) {
         m_documentId = formerId;  // a row never stored has no id to hand on
-        showSaveError(saveErrorText(m_kind == doc::Norm ? QStringLiteral("норме") : QStringLiteral("документе"), e));
+        showSaveError(saveErrorText(m_kind == core::kind::Norms ? QStringLiteral("норме") : QStringLiteral("документе"), e));
         return false;
     }
     m_modified = false;
@@ -717,7 +717,7 @@ bool DocumentController::writeHeader()
             }
             break;
         case ControlKind::Combo:
-            if (m_kind == doc::Norm && i == 1)
+            if (m_kind == core::kind::Norms && i == 1)
                 value = v.text.trimmed();
             else
                 value = v.selected < 0 ? 0 : m_items[i][v.selected].itemData;
@@ -739,7 +739,7 @@ bool DocumentController::writeHeader()
         values << value;
     }
     const bool insert = m_documentId == 0 || m_copy;
-    if (m_kind != doc::Norm) {
+    if (m_kind != core::kind::Norms) {
         if (insert) {
             QVariant sum = 0;
             if (m_copy)
@@ -958,25 +958,25 @@ void DocumentController::copyAtLoad()
     const bool hasLines =
         core::CountRecords(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(t.lineKey, t.lineTable, t.parentKey),
                            {source}) > 0;
-    if (m_kind == doc::DayMenu && !hasLines)
+    if (m_kind == core::kind::DayMenus && !hasLines)
         return;  // the first save adds the copy
     bool copyLines = false;
     if (hasLines) {
         const QString text =
-            m_kind == doc::Norm
+            m_kind == core::kind::Norms
                 ? QStringLiteral("У копируемой нормы уже был заполнен список норм по приемам пищи. Копировать список?")
-            : m_kind == doc::DayMenu
+            : m_kind == core::kind::DayMenus
                 ? QStringLiteral("Копируемое меню на день уже составлено. Копировать строки меню?")
                 : QStringLiteral("У копируемого документа уже был заполнен список продуктов. Копировать список продуктов?");
         copyLines = ask(text, prompts::Buttons::YesNo, prompts::Icon::Question) == prompts::Answer::Yes;
     }
     static const QHash<int, QString> copied{
-        {doc::Norm, QStringLiteral("id_eating, kol")},
-        {doc::Expense, QStringLiteral("id_storage, quantity, id_type_eating")},
-        {doc::Receipt, QStringLiteral("id_product, quantity, id_ed_izmer, cost, date_realization, status, IDSS")},
-        {doc::WriteOff, QStringLiteral("id_storage, quantity, why")},
-        {doc::Order, QStringLiteral("id_product, quantity, id_ed_izmer, cost, IDSS")},
-        {doc::DayMenu, QStringLiteral("id_card_recipe, id_eating")}};
+        {core::kind::Norms, QStringLiteral("id_eating, kol")},
+        {core::kind::Expense, QStringLiteral("id_storage, quantity, id_type_eating")},
+        {core::kind::Receipts, QStringLiteral("id_product, quantity, id_ed_izmer, cost, date_realization, status, IDSS")},
+        {core::kind::WriteOffs, QStringLiteral("id_storage, quantity, why")},
+        {core::kind::Orders, QStringLiteral("id_product, quantity, id_ed_izmer, cost, IDSS")},
+        {core::kind::DayMenus, QStringLiteral("id_card_recipe, id_eating")}};
     bool written = false;
     try {
         dao::Transaction tx(m_db);
@@ -986,7 +986,7 @@ void DocumentController::copyAtLoad()
         written = true;
         if (copyLines) {
             const QString fields = copied.value(m_kind);
-            if (m_kind == doc::DayMenu) {
+            if (m_kind == core::kind::DayMenus) {
                 std::vector<int> lines;
                 for (dao::Recordset rs = m_db.snapshot(
                          QStringLiteral("SELECT id FROM day_menu_point WHERE id_day_menu = ? ORDER BY id"), {source});
@@ -1012,7 +1012,7 @@ void DocumentController::copyAtLoad()
         tx.commit();
     } catch (const dao::Error &e) {
         // Header and lines go in together or not at all.
-        exclaim(saveErrorText(m_kind == doc::Norm ? QStringLiteral("норме") : QStringLiteral("документе"), e));
+        exclaim(saveErrorText(m_kind == core::kind::Norms ? QStringLiteral("норме") : QStringLiteral("документе"), e));
         m_documentId = m_req.rowId;
         m_headerSaved = false;
         m_dialogResult = false;
@@ -1024,14 +1024,14 @@ void DocumentController::copyAtLoad()
         m_copyWrittenAtLoad = true;
         m_dialogResult = true;
     }
-    if (m_kind == doc::Norm) {
+    if (m_kind == core::kind::Norms) {
         m_modified = true;
         if (written) {
             m_copyWrittenAtLoad = true;
             m_copy = false;
         }
     }
-    if (m_kind == doc::DayMenu && written)
+    if (m_kind == core::kind::DayMenus && written)
         m_copy = false;
 }
 
@@ -1116,7 +1116,7 @@ bool DocumentController::confirm()
 {
     m_afterClose = nullptr;
     const DocumentTables &t = documentTables(m_kind);
-    if (m_kind == doc::Norm && (m_copy || m_copyWrittenAtLoad))
+    if (m_kind == core::kind::Norms && (m_copy || m_copyWrittenAtLoad))
         m_modified = true;  // a copy made at opening is stored even unchanged
     // A receipt moved to another date is stored in one transaction: its
     // header, the dates of its lots, their use-by dates and its status. The
@@ -1132,7 +1132,7 @@ bool DocumentController::confirm()
     };
     if (m_modified) {
         bool dateMoved = false;
-        if (m_kind == doc::Receipt && m_documentId != 0) {
+        if (m_kind == core::kind::Receipts && m_documentId != 0) {
             const core::Lookup stored = core::lookupValue(
                 m_db, QStringLiteral("SELECT rdate FROM receipt WHERE id = ?"), QStringLiteral("rdate"), {m_documentId});
             if (stored.outcome == core::Lookup::Outcome::Failed) {
@@ -1165,17 +1165,17 @@ bool DocumentController::confirm()
         }
         m_copyWrittenAtLoad = false;
     }
-    if (m_kind == doc::Norm) {
+    if (m_kind == core::kind::Norms) {
         m_dialogResult = true;
         m_modified = false;
         m_headerSaved = false;
         return true;
     }
-    if (m_kind == doc::DayMenu)
+    if (m_kind == core::kind::DayMenus)
         return confirmDayMenu();
 
     const QString title = t.caption.toLower();
-    const bool order = m_kind == doc::Order;
+    const bool order = m_kind == core::kind::Orders;
     const QString question = (order ? QStringLiteral("Утвердить ") : QStringLiteral("Выполнить ")) +
                              title + QStringLiteral("? \"Да\" - ") +
                              (order ? QStringLiteral("утвердить") : QStringLiteral("выполнить")) +
@@ -1202,13 +1202,13 @@ bool DocumentController::confirm()
     const bool posted = m_req.expensePosted;
     dao::Database &db = m_db;
     m_afterClose = [&db, kind, id, execute, posted, t] {
-        if (kind != doc::Order && requirementHooks().recalcBatches) {
+        if (kind != core::kind::Orders && requirementHooks().recalcBatches) {
             const QDate d = dateOf(core::LookupValue(db, QStringLiteral("SELECT %1 FROM %2 WHERE id = ?")
                                                              .arg(t.dateColumn, t.headerTable),
                                                      t.dateColumn, {id}));
             requirementHooks().recalcBatches(db, d);
         }
-        if (kind == doc::Expense && posted && !execute && requirementHooks().openRequirementJournal)
+        if (kind == core::kind::Expense && posted && !execute && requirementHooks().openRequirementJournal)
             requirementHooks().openRequirementJournal();
     };
     return true;
@@ -1223,7 +1223,7 @@ bool DocumentController::storeStatus(bool execute)
         m_db.execute(QStringLiteral("UPDATE %1 SET status = ? WHERE id = ?").arg(t.headerTable), {status, m_documentId});
         if (m_db.changes() == 0)
             throw dao::Error(QStringLiteral("Строка документа не найдена."));
-        if (m_kind == doc::Expense) {
+        if (m_kind == core::kind::Expense) {
             if (execute)
                 m_db.execute(QStringLiteral("UPDATE expence_docum SET ddate = ? WHERE id = ?"),
                              {headerDate(), m_documentId});
@@ -1267,7 +1267,7 @@ bool DocumentController::confirmDayMenu()
     if (!core::options(&m_db).autoWriteOffOff && requirementHooks().writeOffExpiredStock) {
         const int writeOff = requirementHooks().writeOffExpiredStock(m_db);
         if (writeOff > 0 && requirementHooks().showDocument)
-            requirementHooks().showDocument(doc::WriteOff, writeOff);
+            requirementHooks().showDocument(core::kind::WriteOffs, writeOff);
     }
     const core::Lookup consumers = core::lookupValue(m_db,
                                                      QStringLiteral("SELECT sum(q.quantity) AS q FROM day_menu_point AS d, "
@@ -1397,7 +1397,7 @@ bool DocumentController::queryClose()
 
 void DocumentController::removeNormCopy()
 {
-    if (m_kind != doc::Norm || !m_copyWrittenAtLoad)
+    if (m_kind != core::kind::Norms || !m_copyWrittenAtLoad)
         return;
     try {
         dao::Transaction tx(m_db);
@@ -1419,7 +1419,7 @@ bool DocumentController::cancel()
 
 bool DocumentController::recalcLotExpiry()
 {
-    if (m_kind != doc::Receipt || m_documentId == 0)
+    if (m_kind != core::kind::Receipts || m_documentId == 0)
         return true;
     const core::Count lots =
         core::countRecords(m_db, QStringLiteral("SELECT id FROM storage WHERE id_receipt = ?"), {m_documentId});

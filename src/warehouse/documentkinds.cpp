@@ -9,12 +9,12 @@ namespace warehouse {
 
 bool isDocumentKind(int kind)
 {
-    return kind == doc::Norm || kind == doc::DayMenu || isStockDocument(kind);
+    return kind == core::kind::Norms || kind == core::kind::DayMenus || isStockDocument(kind);
 }
 
 bool isStockDocument(int kind)
 {
-    return kind == doc::Expense || kind == doc::Receipt || kind == doc::WriteOff || kind == doc::Order;
+    return kind == core::kind::Expense || kind == core::kind::Receipts || kind == core::kind::WriteOffs || kind == core::kind::Orders;
 }
 
 const DocumentTables &documentTables(int kind)
@@ -41,11 +41,11 @@ const DocumentTables &documentTables(int kind)
                                       QStringLiteral("order_point"), QStringLiteral("id"),
                                       QStringLiteral("id_orders"), QStringLiteral("odate"), {}};
     switch (kind) {
-    case doc::Norm: return norm;
-    case doc::DayMenu: return dayMenu;
-    case doc::Receipt: return receipt;
-    case doc::WriteOff: return writeOff;
-    case doc::Order: return order;
+    case core::kind::Norms: return norm;
+    case core::kind::DayMenus: return dayMenu;
+    case core::kind::Receipts: return receipt;
+    case core::kind::WriteOffs: return writeOff;
+    case core::kind::Orders: return order;
     default: return expense;
     }
 }
@@ -58,31 +58,31 @@ QList<FieldDescriptor> headerFields(int kind)
     const QString time = QStringLiteral("Время");
     const QString docNumber = QStringLiteral("№docum");
     switch (kind) {
-    case doc::Norm:
+    case core::kind::Norms:
         return {{QStringLiteral("Тип довольствующихся"), C::Combo, QStringLiteral("id_type_eating"), 1, 1, false, 0},
                 {QStringLiteral("Группа продуктов"), C::Combo, QStringLiteral("gname"), 12, 0, false, 0},
                 {QStringLiteral("Норма по группе продуктов"), C::Text, QStringLiteral("norm"), 0, 1, false, 2},
                 {QStringLiteral("Продукт"), C::Combo, QStringLiteral("id_product"), 7, 2, false, 0}};
-    case doc::DayMenu:
+    case core::kind::DayMenus:
         return {{number, C::Text, QStringLiteral("nom"), 10, 2, false, 0},
                 {date, C::Date, QStringLiteral("ddate"), 0, 1, false, 0},
                 {QStringLiteral("Тип меню"), C::MultiLine, QStringLiteral("idd_tm"), 0, 1, true, 0},
                 {QStringLiteral("Формируем по:"), C::Text, QStringLiteral("st"), 0, 0, true, 0}};
-    case doc::Expense:
+    case core::kind::Expense:
         return {{number, C::Text, docNumber, 20, 2, false, 0},
                 {date, C::Date, QStringLiteral("ddate"), 0, 1, false, 0},
                 {time, C::Time, QStringLiteral("dtime"), 0, 1, false, 0}};
-    case doc::Receipt:
+    case core::kind::Receipts:
         return {{number, C::Text, docNumber, 20, 2, false, 0},
                 {date, C::Date, QStringLiteral("rdate"), 0, 1, false, 0},
                 {time, C::Time, QStringLiteral("rtime"), 0, 1, false, 0},
                 {QStringLiteral("Поставщик"), C::Combo, QStringLiteral("id_supplier"), 6, 0, false, 0},
                 {QStringLiteral("№ накладной поставщика"), C::Text, QStringLiteral("nomerNaklText"), 20, 0, false, 0}};
-    case doc::WriteOff:
+    case core::kind::WriteOffs:
         return {{number, C::Text, docNumber, 20, 2, false, 0},
                 {date, C::Date, QStringLiteral("wdate"), 0, 1, false, 0},
                 {time, C::Time, QStringLiteral("wtime"), 0, 1, false, 0}};
-    case doc::Order:
+    case core::kind::Orders:
         return {{number, C::Text, docNumber, 20, 2, false, 0},
                 {date, C::Date, QStringLiteral("odate"), 0, 1, false, 0},
                 {QStringLiteral("Поставщик"), C::Combo, QStringLiteral("id_supplier"), 6, 0, false, 0},
@@ -112,12 +112,12 @@ QList<ListColumn> listLayout(int kind, const QString &cur, int menuGrouping, con
     const QString storage = QStringLiteral("Склад");
     const QString id = QStringLiteral("id");
     switch (kind) {
-    case doc::Norm:
+    case core::kind::Norms:
         return {blank,
                 {QStringLiteral("Прием пищи"), 2, 2000, A::Left, QStringLiteral("ename")},
                 {QStringLiteral("Норма по приему пищи"), 3, 800, A::Centre, QStringLiteral("kol")},
                 {id, 0, 0, A::Left, QStringLiteral("IDNP")}};
-    case doc::DayMenu: {
+    case core::kind::DayMenus: {
         const bool byCategory = menuGrouping == 1;
         return {blank,
                 {QStringLiteral("Тип довольствующихся"), 6, 1500, A::Left, QStringLiteral("tt")},
@@ -141,7 +141,7 @@ QList<ListColumn> listLayout(int kind, const QString &cur, int menuGrouping, con
                 {QStringLiteral("id1"), 0, 0, A::Left, QStringLiteral("te_id")},
                 {id, 0, 0, A::Left, QStringLiteral("dmp_id")}};
     }
-    case doc::Expense:
+    case core::kind::Expense:
         return {blank,
                 {product, 8, 2000, A::Left, QStringLiteral("pname")},
                 {quantity, 8, 800, A::Centre, QStringLiteral("quantity")},
@@ -154,7 +154,7 @@ QList<ListColumn> listLayout(int kind, const QString &cur, int menuGrouping, con
                 {id, 0, 0, A::Left, QStringLiteral("s_id")},
                 {id, 0, 0, A::Left, QStringLiteral("ed_id")},
                 {id, 0, 0, A::Left, QStringLiteral("ex_id")}};
-    case doc::Receipt:
+    case core::kind::Receipts:
         return {blank,
                 {product, 8, 2000, A::Left, QStringLiteral("pname")},
                 {quantity, 12, 800, A::Right, QStringLiteral("quantity")},
@@ -171,7 +171,7 @@ QList<ListColumn> listLayout(int kind, const QString &cur, int menuGrouping, con
                 {storage, 10, 1000, A::Left, QStringLiteral("name")},
                 {id, 0, 0, A::Left, QStringLiteral("r_id")},
                 {id, 0, 0, A::Left, QStringLiteral("s_id")}};
-    case doc::WriteOff:
+    case core::kind::WriteOffs:
         return {blank,
                 {product, 8, 2000, A::Left, QStringLiteral("pname")},
                 {quantity, 8, 800, A::Centre, QStringLiteral("quantity")},
@@ -182,7 +182,7 @@ QList<ListColumn> listLayout(int kind, const QString &cur, int menuGrouping, con
                 {storage, 8, 1000, A::Right, QStringLiteral("name")},
                 {id, 0, 0, A::Left, QStringLiteral("sp_id")},
                 {id, 0, 0, A::Left, QStringLiteral("spp_id")}};
-    case doc::Order:
+    case core::kind::Orders:
         return {blank,
                 {product, 8, 2000, A::Left, QStringLiteral("pname")},
                 {quantity, 8, 800, A::Centre, QStringLiteral("quantity")},

@@ -4,6 +4,8 @@
 // a receipt, an expense, a write-off, an order, a day menu and a norm lives
 // here, so the controller and the window walk one description.
 
+#include "core/catalogue.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -11,14 +13,7 @@ namespace dao { class Database; }
 
 namespace warehouse {
 
-namespace doc {
-inline constexpr int Norm = 8;
-inline constexpr int DayMenu = 11;
-inline constexpr int Expense = 22;
-inline constexpr int Receipt = 24;
-inline constexpr int WriteOff = 25;
-inline constexpr int Order = 28;
-}  // namespace doc
+// The kinds are core::kind::Norms, DayMenus, Expense, Receipts, WriteOffs and Orders.
 
 // True for the kinds this window serves.
 bool isDocumentKind(int kind);

@@ -42,12 +42,12 @@ QString DocumentController::lineQuery(dao::Params &params) const
 {
     params = dao::Params{m_documentId};
     switch (m_kind) {
-    case doc::Norm:
+    case core::kind::Norms:
         return QStringLiteral(
             "SELECT np.IDNP AS IDNP, e.ename AS ename, np.kol AS kol FROM norms AS n "
             "LEFT JOIN norms_point AS np ON n.id = np.id_norms LEFT JOIN eating AS e ON np.id_eating = e.id "
             "WHERE n.id = ? ORDER BY e.id");
-    case doc::Expense:
+    case core::kind::Expense:
         return QStringLiteral(
             "SELECT p.pname AS pname, ex.quantity AS quantity, e.ename AS ename, s.cost AS cost, "
             "s.cost * ex.quantity AS summ, t.shname AS tt, "
@@ -58,7 +58,7 @@ QString DocumentController::lineQuery(dao::Params &params) const
             "JOIN products AS p ON p.id = s.id_product JOIN ed_izmer AS e ON e.id = s.id_ed_izmer "
             "JOIN type_eating AS t ON t.id = ex.id_type_eating LEFT JOIN receipt AS r ON r.id = s.id_receipt "
             "WHERE ed.id = ? AND ex.quantity > 0 ORDER BY p.pname, ex.id");
-    case doc::Receipt:
+    case core::kind::Receipts:
         return QStringLiteral(
             "SELECT p.pname AS pname, s.quantity AS quantity, e.ename AS ename, s.cost AS cost, "
             "s.temphr AS temphr, s.date_realization AS date_realization1, s.date_izg AS date_izg, s.izg AS izg, "
@@ -66,7 +66,7 @@ QString DocumentController::lineQuery(dao::Params &params) const
             "r.id AS r_id, s.id AS s_id FROM storage AS s JOIN STORAGES AS st ON st.IDSS = s.IDSS "
             "JOIN ed_izmer AS e ON s.id_ed_izmer = e.id JOIN products AS p ON p.id = s.id_product "
             "JOIN receipt AS r ON s.id_receipt = r.id WHERE r.id = ? ORDER BY p.pname, s.id");
-    case doc::WriteOff:
+    case core::kind::WriteOffs:
         return QStringLiteral(
             "SELECT p.pname AS pname, spp.quantity AS quantity, e.ename AS ename, s.cost AS cost, "
             "s.cost * spp.quantity AS summ, spp.why AS why, ss.name AS name, sp.id AS sp_id, spp.id AS spp_id "
@@ -74,14 +74,14 @@ QString DocumentController::lineQuery(dao::Params &params) const
             "JOIN storage AS s ON spp.id_storage = s.id JOIN STORAGES AS ss ON ss.IDSS = s.IDSS "
             "JOIN ed_izmer AS e ON e.id = s.id_ed_izmer JOIN products AS p ON p.id = s.id_product "
             "WHERE sp.id = ? ORDER BY p.pname, spp.id");
-    case doc::Order:
+    case core::kind::Orders:
         return QStringLiteral(
             "SELECT p.pname AS pname, op.quantity AS quantity, e.ename AS ename, op.cost AS cost, "
             "op.cost * op.quantity AS sum, st.name AS name, o.id AS o_id, op.id AS op_id "
             "FROM order_point AS op JOIN orders AS o ON op.id_orders = o.id JOIN STORAGES AS st ON op.IDSS = st.IDSS "
             "JOIN ed_izmer AS e ON e.id = op.id_ed_izmer JOIN products AS p ON p.id = op.id_product "
             "WHERE o.id = ? ORDER BY p.pname, op.id");
-    case doc::DayMenu: {
+    case core::kind::DayMenus: {
         const bool byCategory = m_menuGrouping == 1;
         return QStringLiteral(
                    "SELECT c.nacenka AS nacenka, c.cost AS cost, c.id AS card, "
@@ -149,7 +149,7 @@ LineList DocumentController::refresh()
     QString mode;
     if (m_priceModePos >= 0 && m_priceModePos < m_priceModes.size())
         mode = m_priceModes[m_priceModePos].text;
-    if (m_kind == doc::DayMenu && m_documentId > 0)
+    if (m_kind == core::kind::DayMenus && m_documentId > 0)
         m_menuGrouping = core::itemDataOf(core::LookupValue(
             m_db, QStringLiteral("SELECT t.status AS st FROM day_menu AS d, type_menu AS t WHERE t.id = d.id_type_menu "
                                  "AND d.id = ?"),
@@ -166,15 +166,15 @@ LineList DocumentController::refresh()
                 QStringList cells;
                 cells << QString();
                 double price = 0;
-                if (m_kind == doc::DayMenu)
+                if (m_kind == core::kind::DayMenus)
                     price = portionPrice(row);
                 for (int c = 1; c < list.columns.size(); ++c) {
                     const QString f = list.columns[c].field.toLower();
                     const QVariant value = row.value(f);
                     QString text;
-                    if (m_kind == doc::DayMenu && f == QLatin1String("sum")) {
+                    if (m_kind == core::kind::DayMenus && f == QLatin1String("sum")) {
                         text = numberText(dao::roundHalfEven(price, digits));
-                    } else if (m_kind == doc::DayMenu && f == QLatin1String("summ")) {
+                    } else if (m_kind == core::kind::DayMenus && f == QLatin1String("summ")) {
                         text = numberText(
                             dao::roundHalfEven(row.value(QStringLiteral("quantity")).toDouble() * price, digits));
                     } else if (f == QLatin1String("cost") || f == QLatin1String("sum") || f == QLatin1String("summ")) {
@@ -195,13 +195,13 @@ LineList DocumentController::refresh()
         }
     }
     m_lines = list;
-    if (m_kind == doc::DayMenu || (m_kind != doc::Norm && m_documentId != 0)) {
+    if (m_kind == core::kind::DayMenus || (m_kind != core::kind::Norms && m_documentId != 0)) {
         double total = 0;
-        const int column = m_kind == doc::DayMenu ? 7 : (m_kind == doc::Receipt ? 10 : 5);
+        const int column = m_kind == core::kind::DayMenus ? 7 : (m_kind == core::kind::Receipts ? 10 : 5);
         for (const QStringList &row : std::as_const(m_lines.rows))
             total += cellValue(row.value(column));
         writeTotal(total);
-    } else if (m_kind != doc::Norm) {
+    } else if (m_kind != core::kind::Norms) {
         m_lines.totalText = QStringLiteral("Итого: 0 ") + m_currency;
     }
     return m_lines;
@@ -212,7 +212,7 @@ void DocumentController::writeTotal(double total)
     const core::ProgramOptions &opt = core::options(&m_db);
     m_lines.total = total;
     try {
-        if (m_kind == doc::DayMenu) {
+        if (m_kind == core::kind::DayMenus) {
             // A stored mode the list lacks is kept as it was stored.
             const QString stored = QStringLiteral("filtr");
             const int stored_mode = core::itemDataOf(core::LookupValue(
@@ -248,7 +248,7 @@ bool DocumentController::ensureHeaderSaved()
         return true;
     prompts::Prompt p;
     p.text = QStringLiteral("Для продолжения необходимо сохранить ") +
-             (m_kind == doc::Norm ? QStringLiteral("норму") : QStringLiteral("документ")) +
+             (m_kind == core::kind::Norms ? QStringLiteral("норму") : QStringLiteral("документ")) +
              QStringLiteral(". Сохранить?");
     p.buttons = prompts::Buttons::OkCancel;
     p.icon = prompts::Icon::Question;
@@ -278,7 +278,7 @@ std::optional<editor::EditorContext> DocumentController::lineEditorContext(LineC
         if (m_lines.rows.isEmpty() || selected.isEmpty())
             return std::nullopt;
         ctx.currentRowId = core::itemDataOf(selected.value(n));
-        if (m_kind != doc::Norm) {
+        if (m_kind != core::kind::Norms) {
             if (const auto parent = cellNumber(selected.value(n - 1)))
                 ctx.editorParentId = *parent;
             ctx.selectedLineText = selected.value(1);
@@ -297,17 +297,17 @@ std::optional<editor::EditorContext> DocumentController::lineEditorContext(LineC
         ctx.copyFlag = true;
         break;
     }
-    ctx.kind = m_kind == doc::Norm ? 67 : m_kind;
+    ctx.kind = m_kind == core::kind::Norms ? 67 : m_kind;
     ctx.currentDocumentId = m_documentId;
     ctx.roundingDigits = core::options(&m_db).roundingDigits;
-    if (m_kind == doc::Expense)
+    if (m_kind == core::kind::Expense)
         ctx.documentDate = headerDate();
-    if (m_kind == doc::WriteOff)
+    if (m_kind == core::kind::WriteOffs)
         ctx.writeOffDate = headerDate();
     ctx.selectedLineId = 0;
     if (!selected.isEmpty())
-        ctx.selectedLineId = cellNumber(selected.value(m_kind == doc::DayMenu ? n - 1 : n - 2)).value_or(0);
-    if (m_kind == doc::DayMenu) {
+        ctx.selectedLineId = cellNumber(selected.value(m_kind == core::kind::DayMenus ? n - 1 : n - 2)).value_or(0);
+    if (m_kind == core::kind::DayMenus) {
         // The line belongs to the menu open here, not to the one last worked with.
         ctx.dayMenuId = m_documentId;
         ctx.dayMenuTitle = core::LookupValue(m_db, QStringLiteral("SELECT idd_tm FROM day_menu WHERE id = ?"),
@@ -325,14 +325,14 @@ std::optional<editor::EditorContext> DocumentController::lineEditorContext(LineC
         ctx.updateSumMode = m_costOnDocumentDate;
         core::state().UpdateSumMode = m_costOnDocumentDate;
     }
-    if (m_kind == doc::Norm && m_values[0].selected >= 0)
+    if (m_kind == core::kind::Norms && m_values[0].selected >= 0)
         ctx.editorParentId2 = m_items[0][m_values[0].selected].itemData;
     return ctx;
 }
 
 void DocumentController::afterLineEditor()
 {
-    if (m_kind == doc::Norm) {
+    if (m_kind == core::kind::Norms) {
         const QVariant sum = core::LookupValue(
             m_db, QStringLiteral("SELECT sum(kol) AS d FROM norms_point WHERE id_norms = ?"), QStringLiteral("d"),
             {m_documentId});
@@ -367,7 +367,7 @@ int DocumentController::deleteSelectedLines(const QList<int> &rows)
             const auto line = cellNumber(row.value(n));
             if (!line)
                 throw dao::Error(QStringLiteral("У строки нет кода."));
-            if (m_kind == doc::Receipt) {
+            if (m_kind == core::kind::Receipts) {
                 // A lot that expenses or write-offs draw on stays.
                 const int used =
                     core::CountRecords(m_db, QStringLiteral("SELECT id FROM expense WHERE id_storage = ? UNION ALL "
@@ -381,7 +381,7 @@ int DocumentController::deleteSelectedLines(const QList<int> &rows)
                     return -1;
                 }
             }
-            if (m_kind == doc::DayMenu) {
+            if (m_kind == core::kind::DayMenus) {
                 m_db.execute(QStringLiteral("DELETE FROM quantity_eating WHERE id_day_menu_point = ? AND id_type_eating = ?"),
                              {*line, cellNumber(row.value(n - 1)).value_or(0)});
                 if (core::CountRecords(m_db, QStringLiteral("SELECT id FROM quantity_eating WHERE id_day_menu_point = ?"),
@@ -402,7 +402,7 @@ int DocumentController::deleteSelectedLines(const QList<int> &rows)
     m_statusText = QStringLiteral("Удалено строк: ") + QString::number(sorted.size());
     if (isStockDocument(m_kind) && requirementHooks().updateDocumentSum)
         requirementHooks().updateDocumentSum(m_db, m_kind, m_documentId);
-    if (m_kind == doc::Norm) {
+    if (m_kind == core::kind::Norms) {
         const QVariant sum = core::LookupValue(
             m_db, QStringLiteral("SELECT sum(kol) AS d FROM norms_point WHERE id_norms = ?"), QStringLiteral("d"),
             {m_documentId});
@@ -430,7 +430,7 @@ void DocumentController::deleteAllLines()
         return;
     }
     const DocumentTables &t = documentTables(m_kind);
-    if (m_kind == doc::Receipt &&
+    if (m_kind == core::kind::Receipts &&
         core::CountRecords(m_db,
                            QStringLiteral("SELECT e.id FROM expense AS e JOIN storage AS s ON s.id = e.id_storage "
                                           "WHERE s.id_receipt = ? UNION ALL SELECT w.id FROM spisanie_point AS w "
@@ -443,7 +443,7 @@ void DocumentController::deleteAllLines()
     }
     try {
         dao::Transaction tx(m_db);
-        if (m_kind == doc::DayMenu)
+        if (m_kind == core::kind::DayMenus)
             m_db.execute(QStringLiteral("DELETE FROM quantity_eating WHERE id_day_menu_point IN (SELECT id FROM "
                                         "day_menu_point WHERE id_day_menu = ?)"),
                          {m_documentId});
@@ -458,7 +458,7 @@ void DocumentController::deleteAllLines()
 
 int DocumentController::moveDayMenuLine(int row, bool down)
 {
-    if (m_kind != doc::DayMenu || row < 0 || row >= m_lines.rows.size())
+    if (m_kind != core::kind::DayMenus || row < 0 || row >= m_lines.rows.size())
         return row;
     const int n = m_lines.columns.size() - 1;
     // The dishes in list order, each a run of rows of one line.

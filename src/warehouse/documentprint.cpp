@@ -30,10 +30,10 @@ const QString kWords[] = {QStringLiteral("Расход"), QStringLiteral("При
 QString kindWord(int kind)
 {
     switch (kind) {
-    case doc::Expense: return kWords[0];
-    case doc::Receipt: return kWords[1];
-    case doc::WriteOff: return kWords[2];
-    case doc::Order: return kWords[3];
+    case core::kind::Expense: return kWords[0];
+    case core::kind::Receipts: return kWords[1];
+    case core::kind::WriteOffs: return kWords[2];
+    case core::kind::Orders: return kWords[3];
     default: return {};
     }
 }
@@ -45,7 +45,7 @@ struct Cells {
 
 Cells headerCells(int kind)
 {
-    return kind == doc::Order ? Cells{5, 13} : Cells{10, 18};
+    return kind == core::kind::Orders ? Cells{5, 13} : Cells{10, 18};
 }
 
 // The width in characters that gives a group of columns its width in points
@@ -66,7 +66,7 @@ wb::Workbook buildTemplate(int kind)
     wb::Sheet &sh = book.activeSheet();
     const int s = tableStartRow(kind);
     const Cells c = headerCells(kind);
-    const bool writeOff = kind == doc::WriteOff;
+    const bool writeOff = kind == core::kind::WriteOffs;
     const int last = s + (writeOff ? 14 : 16);
 
     wb::setFormPage(sh, wb::PageSetup::Orientation::Portrait, s, s);  // a long document repeats its table header
@@ -106,7 +106,7 @@ wb::Workbook buildTemplate(int kind)
     };
 
     // Approval of the head (receipt, write-off): AD3 holds the head's name.
-    if (kind == doc::Receipt || kind == doc::WriteOff) {
+    if (kind == core::kind::Receipts || kind == core::kind::WriteOffs) {
         text(1, AD, AW, QStringLiteral("УТВЕРЖДАЮ"));
         sh.setBold(wb::Range(1, AD), true);
         text(2, AD, AW, QStringLiteral("Руководитель учреждения"));
@@ -124,8 +124,8 @@ wb::Workbook buildTemplate(int kind)
 
     // The title with the number and date boxes beside it.
     const int n = c.numberRow;
-    const QString title = kind == doc::Receipt   ? QStringLiteral("ПРИХОДНЫЙ ДОКУМЕНТ")
-                          : kind == doc::Expense ? QStringLiteral("РАСХОДНЫЙ ДОКУМЕНТ")
+    const QString title = kind == core::kind::Receipts   ? QStringLiteral("ПРИХОДНЫЙ ДОКУМЕНТ")
+                          : kind == core::kind::Expense ? QStringLiteral("РАСХОДНЫЙ ДОКУМЕНТ")
                           : writeOff             ? QStringLiteral("АКТ О СПИСАНИИ ПРОДУКТОВ")
                                                  : QStringLiteral("ЗАКАЗ ПОСТАВЩИКУ");
     text(n - 1, U, AD, QStringLiteral("Номер\nдокумента"), 18);
@@ -150,16 +150,16 @@ wb::Workbook buildTemplate(int kind)
     wb::DrawExcelBorders(sh, wb::Range(n - 1, U, n, AN));
 
     // The supplier: the receipt's own cell, the order's label with the name after it.
-    if (kind == doc::Receipt) {
+    if (kind == core::kind::Receipts) {
         text(20, B, H, QStringLiteral("Поставщик:"));
         text(20, I, AW, QString());
         underline(20, I, AW);
     }
-    if (kind == doc::Order) {
+    if (kind == core::kind::Orders) {
         text(15, B, AW, QStringLiteral("Поставщик: "));
         underline(15, B, AW);
     }
-    if (kind == doc::Expense) {
+    if (kind == core::kind::Expense) {
         text(20, B, H, QStringLiteral("Основание:"));
         text(20, I, AW, QStringLiteral("меню-требование"));
         underline(20, I, AW);
@@ -239,7 +239,7 @@ wb::Workbook buildTemplate(int kind)
         sh.setWrapText(wb::Range(s + 9, G), true);
         sh.setBold(wb::Range(s + 9, G), true);
         underline(s + 9, G, AW);
-        const bool order = kind == doc::Order;
+        const bool order = kind == core::kind::Orders;
         signature(s + 11, order ? QStringLiteral("Заказ составил") : QStringLiteral("Сдал"));
         signature(s + 13, order ? QStringLiteral("Заказ принял") : QStringLiteral("Принял"));
         signature(s + 15, QStringLiteral("Главный бухгалтер"));
@@ -248,12 +248,12 @@ wb::Workbook buildTemplate(int kind)
 }
 
 const wb::DefaultTemplateRegistration kReceipt(QStringLiteral("Документ Приход"),
-                                               [] { return buildTemplate(doc::Receipt); });
+                                               [] { return buildTemplate(core::kind::Receipts); });
 const wb::DefaultTemplateRegistration kExpense(QStringLiteral("Документ Расход"),
-                                               [] { return buildTemplate(doc::Expense); });
+                                               [] { return buildTemplate(core::kind::Expense); });
 const wb::DefaultTemplateRegistration kWriteOff(QStringLiteral("Документ Списание"),
-                                                [] { return buildTemplate(doc::WriteOff); });
-const wb::DefaultTemplateRegistration kOrder(QStringLiteral("Документ Заказ"), [] { return buildTemplate(doc::Order); });
+                                                [] { return buildTemplate(core::kind::WriteOffs); });
+const wb::DefaultTemplateRegistration kOrder(QStringLiteral("Документ Заказ"), [] { return buildTemplate(core::kind::Orders); });
 
 // The product's rounding digits for quantities: rule_okr - 1, 3 without a rule.
 int quantityDigits(const QVariant &ruleOkr)
@@ -302,8 +302,8 @@ int decimalsOf(const QString &text, int least)
 int tableStartRow(int kind)
 {
     switch (kind) {
-    case doc::WriteOff: return 41;
-    case doc::Order: return 29;
+    case core::kind::WriteOffs: return 41;
+    case core::kind::Orders: return 29;
     default: return 34;
     }
 }
@@ -344,7 +344,7 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
         if (!inf.eof()) {
             QString naim = inf.value(QStringLiteral("Naim")).toString();
             sh.setText(cells.organisation, B, naim.replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
-            if (kind == doc::Receipt || kind == doc::WriteOff)
+            if (kind == core::kind::Receipts || kind == core::kind::WriteOffs)
                 sh.setText(3, AD,
                            headName(inf.value(QStringLiteral("FamDir")), inf.value(QStringLiteral("ImDir")),
                                     inf.value(QStringLiteral("OtchDir"))));
@@ -362,9 +362,9 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
         if (fields[i].column != QLatin1String("id_supplier"))
             continue;
         const QString supplier = document.field(i).text;
-        if (kind == doc::Receipt)
+        if (kind == core::kind::Receipts)
             sh.setText(20, I, supplier);
-        else if (kind == doc::Order)
+        else if (kind == core::kind::Orders)
             sh.setText(15, B, sh.text(15, B) + supplier);
     }
 
@@ -394,7 +394,7 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
             sh.merge(wb::Range(s + n, from, s + n, to));
     };
 
-    if (kind == doc::WriteOff) {
+    if (kind == core::kind::WriteOffs) {
         // The write-off open in the window, by its id.
         const QList<std::pair<int, int>> ranges = {{B, M}, {N, O}, {P, R}, {S, V}, {W, Y},
                                                    {Z, AC}, {AD, AG}, {AH, AO}, {AP, AS}, {AT, AW}};
@@ -433,7 +433,7 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
     } else {
         const QList<std::pair<int, int>> ranges = {{B, M}, {N, O}, {P, R}, {S, V}, {W, Y}, {Z, AC},
                                                    {AD, AG}, {AH, AK}, {AL, AO}, {AP, AS}, {AT, AW}};
-        const int sumColumn = kind == doc::Receipt ? 10 : 5;
+        const int sumColumn = kind == core::kind::Receipts ? 10 : 5;
         QString pName, pUnit, pPrice;
         double pQuantity = -1, pSum = 0;
         auto writePending = [&](bool wrap) {
@@ -499,7 +499,7 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
     sh.setNumber(s + n + 2, AH, totalQuantity);
     const QString currency = mainCurrency(db);
     const QString words = AmountInWords(totalSum, currency, true).value_or(QString());
-    if (kind == doc::WriteOff) {
+    if (kind == core::kind::WriteOffs) {
         sh.setText(s + n + 5, R, core::displayTextOf(QVariant(totalSum)) + QLatin1Char(' ') + currency);
         sh.setText(s + n + 5, AC, words);
     } else {
@@ -533,7 +533,7 @@ wb::SaveResult printDocument(DocumentController &document, const QString &progra
                          prompts::Icon::Warning);
         return result;
     }
-    if (document.kind() == doc::DayMenu) {
+    if (document.kind() == core::kind::DayMenus) {
         prompts::Prompt p;
         p.text = QStringLiteral("Печатать меню для родителей в Excel? \"Да\" - меню для родителей с калькуляцией, "
                                 "\"Нет\" - меню для родителей без калькуляции, \"Отмена\" - не печатать.");

@@ -87,7 +87,7 @@ void FrmPFSch::build()
     m_print = addKey(QStringLiteral("Печать"), QStringLiteral("Печать"), [this] {
         if (!m_controller->ensureHeaderSaved())
             return;
-        if (m_controller->kind() == doc::DayMenu &&
+        if (m_controller->kind() == core::kind::DayMenus &&
             prompts::yesNo(QStringLiteral("Печатать меню в Excel?"), prompts::Icon::Question))
             PrintDayMenu(*m_controller, true);
     });
@@ -109,14 +109,14 @@ void FrmPFSch::build()
     });
     // A widget on a toolbar is shown and hidden through its action.
     QAction *priceModeAction = m_toolbar->addWidget(m_priceMode);
-    const bool dayMenu = kind == doc::DayMenu;
+    const bool dayMenu = kind == core::kind::DayMenus;
     for (QAction *a : {m_up, m_down, m_recount, priceModeAction})
         a->setVisible(dayMenu);
     for (QAction *a : {m_add, m_copy, m_del, m_delAll})
         a->setVisible(!c.linesLocked());
     root->addWidget(m_toolbar);
 
-    auto *frame = new QGroupBox(kind == doc::Norm ? QString() : QStringLiteral("Данные по документу:"), this);
+    auto *frame = new QGroupBox(kind == core::kind::Norms ? QString() : QStringLiteral("Данные по документу:"), this);
     auto *frameLayout = new QVBoxLayout(frame);
     auto *header = new QWidget(frame);
     buildHeader(header);
@@ -152,7 +152,7 @@ void FrmPFSch::build()
     commentRow->addWidget(commentLabel);
     commentRow->addWidget(m_comment, 1);
     frameLayout->addLayout(commentRow);
-    const bool norm = kind == doc::Norm;
+    const bool norm = kind == core::kind::Norms;
     m_total->setVisible(!norm);
     commentLabel->setVisible(!norm);
     m_comment->setVisible(!norm);
@@ -241,7 +241,7 @@ void FrmPFSch::buildHeader(QWidget *frame)
                 showCaption();
             });
             connect(d, &QDateEdit::editingFinished, this, [this] {
-                if (m_controller->kind() == doc::DayMenu && m_controller->costOnDocumentDate())
+                if (m_controller->kind() == core::kind::DayMenus && m_controller->costOnDocumentDate())
                     ref();
             });
             control = d;
@@ -286,7 +286,7 @@ void FrmPFSch::showCaption()
 {
     setWindowTitle(m_controller->caption());
     // A norm field filled from its group shows the new value.
-    if (m_controller->kind() == doc::Norm && m_controls.size() > 2)
+    if (m_controller->kind() == core::kind::Norms && m_controls.size() > 2)
         if (auto *e = qobject_cast<QLineEdit *>(m_controls[2]); e && e->text() != m_controller->field(2).text)
             e->setText(m_controller->field(2).text);
 }
@@ -440,7 +440,7 @@ void FrmPFSch::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     showLines();
-    if (m_controller->kind() == doc::DayMenu && !m_hintOffered) {
+    if (m_controller->kind() == core::kind::DayMenus && !m_hintOffered) {
         const QString vopr = settings::text(QStringLiteral("User"), QStringLiteral("vopr"));
         if (vopr.isEmpty() || vopr == QLatin1String("1")) {
             m_hintOffered = true;
@@ -453,7 +453,7 @@ void FrmPFSch::showEvent(QShowEvent *event)
                                again ? QStringLiteral("1") : QStringLiteral("0"));
         }
     }
-    if (m_controller->kind() == doc::Norm)
+    if (m_controller->kind() == core::kind::Norms)
         return;
     if (m_controller->documentId() != 0)
         m_list->setFocus();
@@ -508,7 +508,7 @@ void FrmPFSch::leave()
     st.CurrentRowId = m_controller->resultRowId();
     if (m_controller->documentId() != 0)
         st.CurrentDocumentId = m_controller->documentId();
-    if (m_controller->kind() == doc::DayMenu)
+    if (m_controller->kind() == core::kind::DayMenus)
         st.CurrentDayMenuId = m_controller->documentId();
 }
 
@@ -531,7 +531,7 @@ void openDocumentWindow(const OpenRequest &request, QWidget *parent)
     FrmPFSch window(*db, request, parent);
     if (!window.loaded())
         return;
-    if (request.kind == doc::Expense && request.expenseDocCreated && request.rowId == 0) {
+    if (request.kind == core::kind::Expense && request.expenseDocCreated && request.rowId == 0) {
         // A posting's new expense: its header is written; the posting goes on with the id.
         core::state().CurrentDocumentId = window.controller().documentId();
     }

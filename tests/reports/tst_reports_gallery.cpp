@@ -419,11 +419,11 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("idSql");
-        QTest::newRow("Документ Приход") << int(warehouse::doc::Receipt) << "select id from receipt order by id";
-        QTest::newRow("Документ Расход") << int(warehouse::doc::Expense) << "select id from expence_docum order by id";
-        QTest::newRow("Документ Списание") << int(warehouse::doc::WriteOff) << "select id from spisanie order by id";
-        QTest::newRow("Документ Заказ") << int(warehouse::doc::Order) << "select id from orders order by id";
-        QTest::newRow("Документ Приход, 25 строк") << int(warehouse::doc::Receipt) << "select max(id) from receipt";
+        QTest::newRow("Документ Приход") << int(core::kind::Receipts) << "select id from receipt order by id";
+        QTest::newRow("Документ Расход") << int(core::kind::Expense) << "select id from expence_docum order by id";
+        QTest::newRow("Документ Списание") << int(core::kind::WriteOffs) << "select id from spisanie order by id";
+        QTest::newRow("Документ Заказ") << int(core::kind::Orders) << "select id from orders order by id";
+        QTest::newRow("Документ Приход, 25 строк") << int(core::kind::Receipts) << "select max(id) from receipt";
     }
     void documents()
     {

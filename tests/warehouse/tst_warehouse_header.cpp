@@ -53,14 +53,14 @@ void TstWarehouseHeader::numberReplacement_data()
     QTest::addColumn<bool>("asked");
 
     const QList<int> yes{int(A::Yes)}, no{int(A::No)}, none{};
-    QTest::newRow("offer accepted: highest of all years plus one") << doc::Receipt << false << "15" << yes << true
+    QTest::newRow("offer accepted: highest of all years plus one") << core::kind::Receipts << false << "15" << yes << true
                                                                     << "16" << true;
-    QTest::newRow("offer declined") << doc::Receipt << false << "15" << no << false << "15" << true;
-    QTest::newRow("letter case of Cyrillic ignored") << doc::Receipt << false << "9-а" << yes << true << "16"
+    QTest::newRow("offer declined") << core::kind::Receipts << false << "15" << no << false << "15" << true;
+    QTest::newRow("letter case of Cyrillic ignored") << core::kind::Receipts << false << "9-а" << yes << true << "16"
                                                      << true;
-    QTest::newRow("blanks around ignored") << doc::Receipt << false << " 7 " << yes << true << "16" << true;
-    QTest::newRow("free number kept") << doc::Receipt << false << "8" << none << true << "8" << false;
-    QTest::newRow("new write-off replaced silently") << doc::WriteOff << false << "3" << none << true << "4"
+    QTest::newRow("blanks around ignored") << core::kind::Receipts << false << " 7 " << yes << true << "16" << true;
+    QTest::newRow("free number kept") << core::kind::Receipts << false << "8" << none << true << "8" << false;
+    QTest::newRow("new write-off replaced silently") << core::kind::WriteOffs << false << "3" << none << true << "4"
                                                      << false;
 }
 
@@ -77,7 +77,7 @@ void TstWarehouseHeader::numberReplacement()
     f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status) VALUES (1, '15', '2023-05-01', -1), "
            "(2, '9-А', '2024-01-10', -1), (3, '7', '2024-02-01', -1)");
     f.exec("INSERT INTO spisanie (id, \"№docum\", wdate, status) VALUES (1, '3', '2024-01-05', -1)");
-    if (kind == doc::WriteOff)
+    if (kind == core::kind::WriteOffs)
         f.expect(A::No);  // no automatic write-off
     auto c = f.open(kind, 0, copy);
     QVERIFY(c);
@@ -101,12 +101,12 @@ void TstWarehouseHeader::headerTests_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("expense without number") << doc::Expense << 0 << "" << "Необходимо обязательно заполнить поле \"Номер\".";
-    QTest::newRow("order without number") << doc::Order << 0 << "  " << "Необходимо обязательно заполнить поле \"Номер\".";
-    QTest::newRow("day menu without menu types") << doc::DayMenu << -1 << ""
+    QTest::newRow("expense without number") << core::kind::Expense << 0 << "" << "Необходимо обязательно заполнить поле \"Номер\".";
+    QTest::newRow("order without number") << core::kind::Orders << 0 << "  " << "Необходимо обязательно заполнить поле \"Номер\".";
+    QTest::newRow("day menu without menu types") << core::kind::DayMenus << -1 << ""
                                                  << "Необходимо обязательно заполнить поле \"Тип меню\".";
     QTest::newRow("norm with a consumer type not in the list")
-        << doc::Norm << 0 << "Нет такого" << "Необходимо обязательно выбрать строку в списке \"Тип довольствующихся\".";
+        << core::kind::Norms << 0 << "Нет такого" << "Необходимо обязательно выбрать строку в списке \"Тип довольствующихся\".";
 }
 
 void TstWarehouseHeader::headerTests()
@@ -137,7 +137,7 @@ void TstWarehouseHeader::headerTests()
 void TstWarehouseHeader::newReceiptWritten()
 {
     Fixture f;
-    auto c = f.open(doc::Receipt);
+    auto c = f.open(core::kind::Receipts);
     QVERIFY(c);
     QCOMPARE(c->field(0).text, QStringLiteral("1"));
     QCOMPARE(c->caption(), QStringLiteral("Приход: Новое"));
@@ -182,7 +182,7 @@ void TstWarehouseHeader::storedHeaderCountsDataVersion()
     QFETCH(int, before);
     QFETCH(int, after);
     Fixture f;
-    auto c = f.open(doc::Receipt);
+    auto c = f.open(core::kind::Receipts);
     QVERIFY(c);
     core::state().DataVersion = before;
     c->setText(0, QStringLiteral("2"));
@@ -226,7 +226,7 @@ void TstWarehouseHeader::receiptStatus()
            "(2, 4, 2, 30, 8, 1, 1, '2024-03-05', '2024-03-20')");
     if (statusRefused)
         f.exec("CREATE TRIGGER no_status BEFORE UPDATE OF status ON receipt BEGIN SELECT RAISE(ABORT, 'заблокировано'); END");
-    auto c = f.open(doc::Receipt, 4);
+    auto c = f.open(core::kind::Receipts, 4);
     QVERIFY(c);
     QVERIFY(!c->modified());
     c->setDate(1, QDate(2024, 3, 1));
@@ -261,7 +261,7 @@ void TstWarehouseHeader::refusedSaveKeepsLotsAndWindow()
            "(5, '16', '2024-03-06', 0)");
     f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS, rddate) VALUES "
            "(1, 4, 1, 10, 50, 1, 1, '2024-03-05')");
-    auto c = f.open(doc::Receipt, 4);
+    auto c = f.open(core::kind::Receipts, 4);
     c->setDate(1, QDate(2024, 3, 1));
     c->setText(0, QStringLiteral("16"));
     f.expect(A::No);  // no to the next number
@@ -282,7 +282,7 @@ void TstWarehouseHeader::failedStatusStoreStaysOpen()
     Fixture f;
     f.exec("INSERT INTO spisanie (id, \"№docum\", wdate, status) VALUES (3, '1', '2024-03-05', 0)");
     f.exec("CREATE TRIGGER no_status BEFORE UPDATE OF status ON spisanie BEGIN SELECT RAISE(ABORT, 'заблокировано'); END");
-    auto c = f.open(doc::WriteOff, 3);
+    auto c = f.open(core::kind::WriteOffs, 3);
     f.expect(A::Yes);
     QVERIFY(!c->confirm());
     QVERIFY(f.prompts->lastText().startsWith(
@@ -296,7 +296,7 @@ void TstWarehouseHeader::failedHeaderWriteHandsNoId()
 {
     Fixture f;
     f.exec("CREATE TRIGGER no_orders BEFORE INSERT ON orders BEGIN SELECT RAISE(ABORT, 'заблокировано'); END");
-    auto c = f.open(doc::Order);
+    auto c = f.open(core::kind::Orders);
     QVERIFY(!c->confirm());
     QVERIFY(f.prompts->lastText().contains(QStringLiteral("заблокировано")));
     QCOMPARE(c->documentId(), 0);
@@ -336,7 +336,7 @@ void TstWarehouseHeader::expenseOfRequirement()
         f.exec("UPDATE expence_docum SET status = -1");
     }
     OpenRequest r;
-    r.kind = doc::Expense;
+    r.kind = core::kind::Expense;
     r.rowId = r.documentId = 10;
     r.expensePosted = posted;
     DocumentController c(*f.db, r, QDate(2024, 3, 10));
@@ -370,7 +370,7 @@ void TstWarehouseHeader::copyDayMenuMovesCountsToNewLines()
     f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 20), (1, 2, 5), "
            "(2, 1, 20)");
     f.expect(A::Yes);  // copy the lines
-    auto c = f.open(doc::DayMenu, 5, true);
+    auto c = f.open(core::kind::DayMenus, 5, true);
     QVERIFY(c);
     const int copy = c->documentId();
     QVERIFY(copy != 5 && copy > 0);
@@ -408,7 +408,7 @@ void TstWarehouseHeader::copyReceiptLines()
     f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS, date_realization, "
            "izg) VALUES (1, 15, 1, 10, 50, 1, 1, '2024-03-12', 'Завод'), (2, 15, 2, 30, 16, 1, 1, '2024-04-01', NULL)");
     f.expect(A(answer));
-    auto c = f.open(doc::Receipt, 15, true);
+    auto c = f.open(core::kind::Receipts, 15, true);
     QVERIFY(c);
     const int copy = c->documentId();
     QVERIFY(copy != 15);
@@ -430,7 +430,7 @@ void TstWarehouseHeader::normCopyRemovedOnCancel()
     f.exec("INSERT INTO norms (id, id_type_eating, gname, norm, id_product) VALUES (1, 1, 'Молочные', 300, 1)");
     f.exec("INSERT INTO NORMS_POINT (IDNP, id_norms, id_eating, kol) VALUES (1, 1, 1, 100), (2, 1, 2, 200)");
     f.expect(A::Yes);  // copy the meal parts
-    auto c = f.open(doc::Norm, 1, true);
+    auto c = f.open(core::kind::Norms, 1, true);
     QVERIFY(c);
     QVERIFY(c->copyWrittenAtLoad());
     QCOMPARE(f.value("SELECT count(*) FROM norms").toInt(), 2);
@@ -446,7 +446,7 @@ void TstWarehouseHeader::normGroupRenameOnlyWhenSaved()
     f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Дети', 'Дети', -1)");
     f.exec("INSERT INTO norms (id, id_type_eating, gname, norm, id_product) VALUES (1, 1, 'Молочные', 300, 1), "
            "(2, 1, 'Молочные', 300, 2), (3, 1, 'Яичные', 40, 2)");
-    auto c = f.open(doc::Norm, 1);
+    auto c = f.open(core::kind::Norms, 1);
     QVERIFY(c);
     QCOMPARE(c->field(2).text, QStringLiteral("300"));
     // The group renamed by typing, but the product is then refused: nothing is written.
@@ -477,7 +477,7 @@ void TstWarehouseHeader::dayMenuRoads()
     core::reloadOptions();
     {
         // Without consumers the menu-requirement cannot be opened.
-        auto c = f.open(doc::DayMenu, 5);
+        auto c = f.open(core::kind::DayMenus, 5);
         f.expect(A::Yes);
         QVERIFY(!c->confirm());
         QCOMPARE(f.prompts->lastText(), QStringLiteral("Сначала введите количество питающихся."));
@@ -485,7 +485,7 @@ void TstWarehouseHeader::dayMenuRoads()
     f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 20)");
     {
         // The dates of the linked documents follow the day menu; the user picks the approved requirement.
-        auto c = f.open(doc::DayMenu, 5);
+        auto c = f.open(core::kind::DayMenus, 5);
         QList<RequirementChoice> offered;
         requirementHooks().pickRequirement = [&](const QList<RequirementChoice> &choices) {
             offered = choices;
@@ -505,7 +505,7 @@ void TstWarehouseHeader::dayMenuRoads()
     }
     {
         // A draft: the day menu, its requirements and their expenses.
-        auto c = f.open(doc::DayMenu, 5);
+        auto c = f.open(core::kind::DayMenus, 5);
         f.expect(A::No);
         QVERIFY(c->confirm());
         QCOMPARE(f.flag("SELECT status FROM day_menu WHERE id = 5"), 0);
@@ -524,8 +524,8 @@ void TstWarehouseHeader::failedReadStopsOpening_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("broken");  // the statement that makes the read fail
     QTest::newRow("posted expense, its menu-requirements unreadable")
-        << doc::Expense << 10 << "ALTER TABLE MENUTR RENAME TO menutr_away";
-    QTest::newRow("day menu, its header unreadable") << doc::DayMenu << 5 << "ALTER TABLE type_menu RENAME TO tm_away";
+        << core::kind::Expense << 10 << "ALTER TABLE MENUTR RENAME TO menutr_away";
+    QTest::newRow("day menu, its header unreadable") << core::kind::DayMenus << 5 << "ALTER TABLE type_menu RENAME TO tm_away";
 }
 
 void TstWarehouseHeader::failedReadStopsOpening()
@@ -542,7 +542,7 @@ void TstWarehouseHeader::failedReadStopsOpening()
     {
         auto c = f.open(kind, id);
         QVERIFY(c);
-        if (kind == doc::Expense)
+        if (kind == core::kind::Expense)
             QVERIFY(c->linesLocked());
         else
             QCOMPARE(c->field(0).text, QStringLiteral("3"));
@@ -564,7 +564,7 @@ void TstWarehouseHeader::failedRequirementReadCalculatesNothing()
     f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 20)");
     f.exec("INSERT INTO MENUTR (IDM, date, status, id_ex) VALUES (1, '2024-03-10', 0, 0)");
     f.exec("INSERT INTO MENUTM (IDTM, IDM, ID_day_menu) VALUES (1, 1, 5)");
-    auto c = f.open(doc::DayMenu, 5);
+    auto c = f.open(core::kind::DayMenus, 5);
     QVERIFY(c);
     f.exec("ALTER TABLE MENUTR DROP COLUMN date_m");
     f.exec("ALTER TABLE MENUTR RENAME COLUMN date TO date_away");
@@ -586,7 +586,7 @@ void TstWarehouseHeader::executedExpenseLeavesOneApprovedRequirement()
     f.exec("INSERT INTO expence_docum (id, \"№docum\", ddate, status) VALUES (10, '1', '2024-03-10', 0)");
     f.exec("INSERT INTO MENUTR (IDM, date, status, id_ex) VALUES (1, '2024-03-10', 0, 10), (2, '2024-03-10', -1, NULL)");
     f.exec("INSERT INTO MENUTM (IDTM, IDM, ID_day_menu) VALUES (1, 1, 7), (2, 2, 7)");
-    auto c = f.open(doc::Expense, 10);
+    auto c = f.open(core::kind::Expense, 10);
     QVERIFY(c);
     c->setText(c->numberField(), QStringLiteral("2"));
     f.expect(A::Yes);

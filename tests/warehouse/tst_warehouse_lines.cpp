@@ -56,7 +56,7 @@ void TstWarehouseLines::receiptListAndTotal()
 {
     Fixture f;
     sixLots(f);
-    auto c = f.open(doc::Receipt, 4);
+    auto c = f.open(core::kind::Receipts, 4);
     QVERIFY(c);
     const LineList &l = c->lines();
     QCOMPARE(l.rows.size(), 6);
@@ -101,7 +101,7 @@ void TstWarehouseLines::autoWriteOff()
            "(1, 1, 2, 1)",
            {spent});  // the second expense is dated after today and does not count
     f.expect(A::Yes);
-    auto c = f.open(doc::WriteOff);
+    auto c = f.open(core::kind::WriteOffs);
     QVERIFY(c);
     if (written < 0) {
         QCOMPARE(f.prompts->lastText(), QStringLiteral("Не найдено продуктов на списание."));
@@ -135,7 +135,7 @@ void TstWarehouseLines::deleteReselects()
     QFETCH(QStringList, left);
     Fixture f;
     sixLots(f);
-    auto c = f.open(doc::Receipt, 4);
+    auto c = f.open(core::kind::Receipts, 4);
     f.expect(A::Yes);
     QCOMPARE(c->deleteSelectedLines(selected), reselected);
     QCOMPARE(f.prompts->lastText(), QStringLiteral("Удалить выделенные строки?"));
@@ -152,7 +152,7 @@ void TstWarehouseLines::lotInUseIsNotDeleted()
     sixLots(f);
     f.exec("INSERT INTO spisanie (id, \"№docum\", wdate, status) VALUES (1, '1', '2024-03-06', 0)");
     f.exec("INSERT INTO spisanie_point (id_spisanie, id_storage, quantity) VALUES (1, 3, 1)");
-    auto c = f.open(doc::Receipt, 4);
+    auto c = f.open(core::kind::Receipts, 4);
     f.expect(A::Yes);
     QCOMPARE(c->deleteSelectedLines({1, 2}), -1);
     QCOMPARE(f.value("SELECT count(*) FROM storage").toInt(), 6);
@@ -181,7 +181,7 @@ void TstWarehouseLines::dayMenuDishMovesWithCounts()
            "(2, 5, 12, 1), (3, 5, 13, 1)");
     f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 20), (1, 2, 4), "
            "(2, 1, 20), (3, 1, 20), (3, 2, 4)");
-    auto c = f.open(doc::DayMenu, 5);
+    auto c = f.open(core::kind::DayMenus, 5);
     QVERIFY(c);
     QCOMPARE(c->lines().rows.size(), 5);
     // Move the soup (rows 3 and 4) up past the tea.
@@ -203,7 +203,7 @@ void TstWarehouseLines::storedPriceModeKept()
     f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 2)");
     f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm, filtr) VALUES "
            "(5, '3', '2024-03-10', 0, 1, '1*1', 2)");
-    auto c = f.open(doc::DayMenu, 5);
+    auto c = f.open(core::kind::DayMenus, 5);
     QVERIFY(c);
     QCOMPARE(c->priceModeItems().size(), 2);
     QCOMPARE(c->priceModePosition(), 0);
@@ -247,7 +247,7 @@ void TstWarehouseLines::dayMenuTotalStored()
     f.exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (11, 1, 130), (11, 2, 170)");
     f.exec("INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe, id_eating) VALUES (1, 5, 11, 1)");
     f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 3), (1, 2, 7)");
-    auto c = f.open(doc::DayMenu, 5);
+    auto c = f.open(core::kind::DayMenus, 5);
     QVERIFY(c);
     QCOMPARE(c->lines().rows.size(), 2);
     QCOMPARE(c->lines().totalText, label);
@@ -259,7 +259,7 @@ void TstWarehouseLines::postingExpenseRefusesNewLines()
     Fixture f;
     f.exec("INSERT INTO expence_docum (id, \"№docum\", ddate, status) VALUES (10, '1', '2024-03-09', 0)");
     f.exec("INSERT INTO MENUTR (IDM, date, status, id_ex) VALUES (1, '2024-03-10', 0, 10)");
-    auto c = f.open(doc::Expense, 10);
+    auto c = f.open(core::kind::Expense, 10);
     QVERIFY(c->linesLocked());
     QVERIFY(!c->lineEditorContext(LineCommand::Add, -1));
     QVERIFY(f.prompts->records().isEmpty());
@@ -290,7 +290,7 @@ void TstWarehouseLines::dayMenuEditorCostingDate()
     f.exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (11, 1, 150)");
     f.exec("INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe, id_eating) VALUES (1, 5, 11, 1)");
     f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 20)");
-    auto c = f.open(doc::DayMenu, 5);
+    auto c = f.open(core::kind::DayMenus, 5);
     QVERIFY(c);
     QCOMPARE(c->lines().rows.size(), 1);
     c->setCostOnDocumentDate(onDocumentDate);
@@ -322,7 +322,7 @@ void TstWarehouseLines::dayMenuLineGoesToOpenMenu()
     f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm, sum, filtr) VALUES "
            "(5, '3', '2024-03-01', 0, 1, '1*1', 0, 0), (6, '4', '2024-03-02', -1, 1, '1*1', 0, 0)");
     core::state().CurrentDayMenuId = 6;
-    auto c = f.open(doc::DayMenu, 5, copy);
+    auto c = f.open(core::kind::DayMenus, 5, copy);
     QVERIFY(c);
     if (copy)
         f.expect(A::Ok);  // the copy is saved before its first line

@@ -86,7 +86,7 @@ void TstWarehousePrint::rowHeight()
 
 void TstWarehousePrint::fileName()
 {
-    QCOMPARE(printedFileBaseName(doc::Receipt, QStringLiteral("15/2"), QDate(2010, 10, 12)),
+    QCOMPARE(printedFileBaseName(core::kind::Receipts, QStringLiteral("15/2"), QDate(2010, 10, 12)),
              QStringLiteral("Документ Приход №15 2 от 12.10.2010"));
 }
 
@@ -98,7 +98,7 @@ void TstWarehousePrint::printedReceipt()
     f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status, id_supplier) VALUES (4, '15/2', '2010-10-12', -1, 1)");
     f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS) VALUES "
            "(1, 4, 1, 10, 50, 1, 1), (2, 4, 1, 2.5, 50, 1, 1), (3, 4, 2, 30, 8, 1, 1)");
-    auto c = f.open(doc::Receipt, 4);
+    auto c = f.open(core::kind::Receipts, 4);
     QVERIFY(c);
     QList<QString> opened;
     const QString folder = f.db->path().section(QLatin1Char('/'), 0, -2);
@@ -148,7 +148,7 @@ void TstWarehousePrint::printedWriteOffByItsId()
     f.exec("INSERT INTO spisanie (id, \"№docum\", wdate, status) VALUES (3, '5', '2024-03-05', 0)");
     f.exec("INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) VALUES (3, 1, 1.5, 'Порча'), "
            "(3, 1, 1, 'Порча')");
-    auto c = f.open(doc::WriteOff, 3);
+    auto c = f.open(core::kind::WriteOffs, 3);
     QVERIFY(c);
     c->setText(0, QStringLiteral("6"));
     wb::Workbook book = wb::Workbook::blank();
@@ -170,7 +170,7 @@ void TstWarehousePrint::emptyDocumentNotPrinted()
 {
     Fixture f;
     f.exec("INSERT INTO orders (id, \"№docum\", odate, status) VALUES (4, '1', '2024-03-05', 0)");
-    auto c = f.open(doc::Order, 4);
+    auto c = f.open(core::kind::Orders, 4);
     const wb::SaveResult r = printDocument(*c, f.db->path().section(QLatin1Char('/'), 0, -2));
     QVERIFY(!r.saved);
     QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Печать невозможна")));

@@ -30,11 +30,11 @@ void TstWarehouseWindow::kinds_data()
     QTest::addColumn<bool>("printButton");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("priceMode");  // the price-mode box on the toolbar
-    QTest::newRow("receipt") << doc::Receipt << 5 << true << "Приход: Новое" << false;
-    QTest::newRow("expense") << doc::Expense << 3 << true << "Расход: Новое" << false;
-    QTest::newRow("order") << doc::Order << 4 << true << "Заказ: Новое" << false;
-    QTest::newRow("day menu") << doc::DayMenu << 4 << false << "Меню на день №1" << true;
-    QTest::newRow("norm") << doc::Norm << 4 << false << "Нормы питания: Новое" << false;
+    QTest::newRow("receipt") << core::kind::Receipts << 5 << true << "Приход: Новое" << false;
+    QTest::newRow("expense") << core::kind::Expense << 3 << true << "Расход: Новое" << false;
+    QTest::newRow("order") << core::kind::Orders << 4 << true << "Заказ: Новое" << false;
+    QTest::newRow("day menu") << core::kind::DayMenus << 4 << false << "Меню на день №1" << true;
+    QTest::newRow("norm") << core::kind::Norms << 4 << false << "Нормы питания: Новое" << false;
 }
 
 void TstWarehouseWindow::kinds()
@@ -49,7 +49,7 @@ void TstWarehouseWindow::kinds()
     r.kind = kind;
     FrmPFSch w(*f.db, r);
     QVERIFY(w.loaded());
-    if (kind == doc::DayMenu)
+    if (kind == core::kind::DayMenus)
         f.expect(A::No);  // the hint about consumer counts, not again
     w.show();
     QCOMPARE(w.windowTitle(), caption);
@@ -84,7 +84,7 @@ void TstWarehouseWindow::closingWithRefusedSaveStaysOpen()
 {
     Fixture f;
     OpenRequest r;
-    r.kind = doc::Expense;
+    r.kind = core::kind::Expense;
     FrmPFSch w(*f.db, r);
     w.show();
     w.controller().setText(0, QString());
