@@ -311,6 +311,11 @@ private slots:
         QCOMPARE(count("select count(*) from recipes where id_product = 0"), 0);
         QVERIFY(count("select count(*) from recipes where isCard <> 0") > 0);
         QVERIFY(count("select count(*) from plan_menu") > 0);
+        // Every menu type is planned (the diet menu too), so the plan-menu
+        // window and its analysis find days on a new database.
+        QCOMPARE(count("select count(*) from type_menu m where not exists (select 1 from days d join plan_menu p on "
+                       "p.id_day = d.id where d.id_type_menu = m.id)"),
+                 0);
         QCOMPARE(count("select count(*) from plan_menu p where not exists (select 1 from days d where d.id = p.id_day) "
                        "or not exists (select 1 from card_recipes c where c.id = p.id_card_recipes)"),
                  0);

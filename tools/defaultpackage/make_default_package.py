@@ -306,6 +306,17 @@ def legal_act_document(act, reference, legal, products):
     return DECLARATION + el('entities', val('sanpin', act['sanpin']), flags, replaces, *consumer_types, distribution)
 
 
+def card_products(card, cards_by_name):
+    """The names of the products a card uses, through its nested cards."""
+    names = set()
+    for line in card['lines']:
+        if line['nested']:
+            names |= card_products(cards_by_name[line['name']], cards_by_name)
+        else:
+            names.add(line['name'])
+    return names
+
+
 def collection_document(collection, legal, reference, products, cards, cards_by_name, plan):
     product_vitamins = reference['product_vitamins']
     units = dict(reference['units'])
@@ -356,10 +367,13 @@ def collection_document(collection, legal, reference, products, cards, cards_by_
     lines = []
     season = ' Сезон: ' + legal['season_text']
     for menu_name, menu in legal['menu_types'].items():
-        if menu_name == 'Диетическое меню':
-            continue  # diet menus are planned by the kitchen itself
+        # A diet menu serves the plan's dishes without the products it
+        # leaves out (gluten and sugar), nested cards included.
+        without = set(menu.get('without', []))
         for day, meal, dish in plan:
             if meal not in menu['meals']:
+                continue
+            if without and card_products(cards_by_name[dish], cards_by_name) & without:
                 continue
             card = cards_by_name[dish]
             lines.append(el('planStr',
@@ -404,6 +418,9 @@ def check(reference, legal, products, cards):
         for meal in menu['meals']:
             if meal not in meals:
                 raise DataError('menu type names unknown meal %r' % meal)
+        for name in menu.get('without', []):
+            if name not in names:
+                raise DataError('menu type leaves out unknown product %r' % name)
     for shname, _, age, menu in legal['consumer_types']:
         if age not in legal['age_groups'] or menu not in legal['menu_types']:
             raise DataError('consumer type %r: unknown age group or menu type' % shname)
