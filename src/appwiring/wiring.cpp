@@ -5,6 +5,8 @@
 #include "core/commands.h"
 #include "core/catalogue.h"
 #include "core/widgets/newdbdialogs.h"
+#include "core/widgets/windows.h"
+#include "platform/prompts.h"
 #include "costing/seasonal.h"
 #include "db/newdatabase.h"
 #include "db/opendatabase.h"
@@ -107,20 +109,22 @@ void wireModules()
             return requirement::WriteOffExpiredStock(db, QDate::currentDate(), QTime::currentTime(), core::options(&db))
                 .value_or(0);
         };
-        h.calculateWorkingRequirement = [](dao::Database &db, int dayMenuId) {
-            const requirement::WorkingCopy copy =
-                requirement::calculateWorkingRequirement(db, dayMenuId, core::options(&db));
-            core::state().CurrentDayMenuId = dayMenuId;
-            core::state().RequirementWorkId = copy.workId;
-            core::state().RequirementRecalculated = true;
-            core::state().CurrentRowId = 0;
-        };
-        h.loadWorkingRequirement = [](dao::Database &db, int dayMenuId, int requirementId) {
-            const requirement::WorkingCopy copy = requirement::loadWorkingRequirement(db, dayMenuId, requirementId);
-            core::state().CurrentDayMenuId = dayMenuId;
-            core::state().RequirementWorkId = copy.workId;
-            core::state().RequirementRecalculated = false;
-            core::state().CurrentRowId = requirementId;
+        h.openRequirement = [](dao::Database &db, int dayMenuId, int requirementId) {
+            requirement::WorkingCopy copy;
+            try {
+                copy = requirementId == 0
+                           ? requirement::calculateWorkingRequirement(db, dayMenuId, core::options(&db))
+                           : requirement::loadWorkingRequirement(db, dayMenuId, requirementId);
+            } catch (const dao::Error &e) {
+                prompts::warning(QStringLiteral("Не удалось составить меню-требование: ") + e.message());
+                return;
+            }
+            core::WindowRequest request;
+            request.kind = core::kind::RequirementWindow;
+            request.context.dayMenuId = dayMenuId;
+            request.context.workId = copy.workId;
+            request.context.rowId = requirementId;
+            core::OpenWindow(std::move(request));
         };
     }
     {

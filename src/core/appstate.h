@@ -58,8 +58,6 @@ struct AppState {
     // Menu-requirement context.
     int CurrentDayMenuId = 0;
     int RequirementWorkId = 0;
-    bool RequirementRecalculated = false;
-    int RequirementWindowMode = 0;
     bool ExpensePosted = false;
     bool BatchPosting = false;
 

@@ -29,6 +29,7 @@ struct EditingContext {
     int productId = 0;      // CurrentProductId
     int planMenuId = 0;     // CurrentPlanMenuId
     int dayMenuId = 0;      // CurrentDayMenuId
+    int workId = 0;         // the working copy (MENUTR1) a menu-requirement window shows
     bool updateSumMode = false;  // UpdateSumMode: a day menu costed on its own date
 
     static EditingContext fromState();

@@ -196,10 +196,7 @@ bool OpenDayMenuRequirement(dao::Database &db, int dayMenuId, int requirementId,
     if (offerWriteOff)
         OfferExpiredWriteOff(db);
     st.CurrentDayMenuId = dayMenuId;
-    if (requirementId != 0) {
-        if (h.loadWorkingRequirement)
-            h.loadWorkingRequirement(db, dayMenuId, requirementId);
-    } else {
+    if (requirementId == 0) {
         int made = 0;
         int only = 0;
         try {
@@ -217,10 +214,7 @@ bool OpenDayMenuRequirement(dao::Database &db, int dayMenuId, int requirementId,
             made == 0
             || askYesNo(QStringLiteral("Уже есть составленные меню-требования. Создать новый документ меню-требования?"),
                         prompts::Icon::Question, true);
-        if (calculate) {
-            if (h.calculateWorkingRequirement)
-                h.calculateWorkingRequirement(db, dayMenuId);
-        } else {
+        if (!calculate) {
             int chosen = only;
             if (made > 1) {
                 st.CurrentTable = 1;
@@ -236,14 +230,11 @@ bool OpenDayMenuRequirement(dao::Database &db, int dayMenuId, int requirementId,
                     return false;
                 chosen = *picked;
             }
-            st.CurrentRowId = chosen;
-            if (h.loadWorkingRequirement)
-                h.loadWorkingRequirement(db, dayMenuId, chosen);
+            requirementId = chosen;
         }
     }
-    st.CurrentTable = kind::RequirementWindow;
-    st.RequirementWindowMode = kind::RequirementWindow;
-    openWindowOfKind(kind::RequirementWindow);
+    if (h.openRequirement)
+        h.openRequirement(db, dayMenuId, requirementId);
     return true;
 }
 

@@ -640,16 +640,17 @@ void frmHPos::closeEvent(QCloseEvent *event)
 
 void registerRequirementWindow()
 {
-    core::registerWindowFactory(core::kind::RequirementWindow, [](const core::WindowRequest &) -> QWidget * {
-        const core::AppState &s = core::state();
-        dao::Database *db = s.db();
-        if (!db)
+    // The window shows the working copy its request names: of the stored
+    // menu-requirement in the request's row, or calculated afresh (row 0).
+    core::registerWindowFactory(core::kind::RequirementWindow, [](const core::WindowRequest &request) -> QWidget * {
+        dao::Database *db = core::state().db();
+        if (!db || request.context.workId == 0)
             return nullptr;
         RequirementWindowController::Ids ids;
-        ids.dayMenuId = s.CurrentDayMenuId;
-        ids.workId = s.RequirementWorkId;
-        ids.requirementId = s.CurrentRowId;
-        ids.recalculated = s.RequirementRecalculated;
+        ids.dayMenuId = request.context.dayMenuId;
+        ids.workId = request.context.workId;
+        ids.requirementId = request.context.rowId;
+        ids.recalculated = request.context.rowId == 0;
         return new frmHPos(*db, ids);
     });
 }

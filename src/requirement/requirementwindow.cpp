@@ -678,7 +678,6 @@ int RequirementWindowController::savedStatus() const
 RequirementWindowController::Outcome RequirementWindowController::keySav()
 {
     core::AppState &s = core::state();
-    s.RequirementRecalculated = false;
     settings::setValue(UserSection, QStringLiteral("ParamMT_BN"), QString::number(m_modeIndex < 1 ? 0 : m_modeIndex));
     const bool wasModified = m_modified;
     m_modified = false;
@@ -731,7 +730,6 @@ void RequirementWindowController::keyOtm()
 RequirementWindowController::Outcome RequirementWindowController::saveAndClose()
 {
     core::AppState &s = core::state();
-    s.RequirementRecalculated = false;
     m_closingByCommand = true;
     const bool wasModified = m_modified;
     m_modified = false;
@@ -780,7 +778,6 @@ bool RequirementWindowController::close()
     }
     if (m_options.warehouse) {
         if (m_modified) {
-            s.RequirementRecalculated = false;
             const prompts::Answer a = prompts::yesNoCancel(
                 QStringLiteral("Были внесены изменения в меню-требование. Выполнить расход и сохранить "
                                "меню-требование? \"Да\" - сохранить меню-требование и выполнить расход, \"Нет\" - "
@@ -802,7 +799,6 @@ bool RequirementWindowController::close()
         }
     } else {
         if (m_modified) {
-            s.RequirementRecalculated = false;
             const prompts::Answer a = prompts::yesNoCancel(
                 QStringLiteral("Были внесены изменения в меню-требование. Cохранить и утвердить меню-требование? "
                                "\"Да\" - сохранить меню-требование и утвердить, \"Нет\" - сохранить изменения в "

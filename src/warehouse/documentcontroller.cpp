@@ -1338,16 +1338,12 @@ bool DocumentController::confirmDayMenu()
             exclaim(QStringLiteral("Не удалось прочитать меню-требования меню на день: ") + e.message());
             return;
         }
-        if (reqs.empty()) {
-            if (h.calculateWorkingRequirement)
-                h.calculateWorkingRequirement(db, id);
-        } else if (ask(QStringLiteral("Уже есть составленные меню-требования. Создать новый документ "
-                                      "меню-требования?"),
-                       prompts::Buttons::YesNo, prompts::Icon::Question) == prompts::Answer::Yes) {
-            if (h.calculateWorkingRequirement)
-                h.calculateWorkingRequirement(db, id);
-        } else {
-            int chosen = reqs.front().idm;
+        int chosen = 0;  // 0: a menu-requirement calculated afresh
+        if (!reqs.empty()
+            && ask(QStringLiteral("Уже есть составленные меню-требования. Создать новый документ "
+                                  "меню-требования?"),
+                   prompts::Buttons::YesNo, prompts::Icon::Question) != prompts::Answer::Yes) {
+            chosen = reqs.front().idm;
             if (reqs.size() > 1) {
                 QList<RequirementChoice> choices;
                 for (const Req &r : reqs)
@@ -1363,11 +1359,9 @@ bool DocumentController::confirmDayMenu()
                     return;
                 }
             }
-            if (h.loadWorkingRequirement)
-                h.loadWorkingRequirement(db, id, chosen);
         }
-        if (h.openRequirementWindow)
-            h.openRequirementWindow();
+        if (h.openRequirement)
+            h.openRequirement(db, id, chosen);
     };
     return true;
 }

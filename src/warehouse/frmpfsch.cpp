@@ -553,12 +553,6 @@ void registerWarehouse()
             r.documentId = id;
             openDocumentWindow(r);
         };
-    if (!h.openRequirementWindow)
-        h.openRequirementWindow = [] {
-            core::state().CurrentTable = core::kind::RequirementWindow;
-            core::state().RequirementWindowMode = core::kind::RequirementWindow;
-            core::OpenTableWindow(false);
-        };
     if (!h.openRequirementJournal)
         h.openRequirementJournal = [] {
             core::state().CurrentTable = core::kind::Requirements;

@@ -27,12 +27,10 @@ struct RequirementHooks {
     std::function<void(dao::Database &, int kind, int documentId)> updateDocumentSum;
     // Offers the write-off of expired lots; the new write-off's id, 0 when none was made.
     std::function<int(dao::Database &)> writeOffExpiredStock;
-    // A new working copy of the menu-requirement of a day menu.
-    std::function<void(dao::Database &, int dayMenuId)> calculateWorkingRequirement;
-    // A working copy from a stored menu-requirement of the day menu.
-    std::function<void(dao::Database &, int dayMenuId, int requirementId)> loadWorkingRequirement;
-    // Opens the menu-requirement window on the working copy.
-    std::function<void()> openRequirementWindow;
+    // Opens the menu-requirement window of a day menu on a working copy of
+    // its stored menu-requirement requirementId, or on one calculated afresh
+    // when requirementId is 0.
+    std::function<void(dao::Database &, int dayMenuId, int requirementId)> openRequirement;
     // Brings the journal of menu-requirements forward.
     std::function<void()> openRequirementJournal;
     // Shows a stored document in its own modal document window.

@@ -7,8 +7,10 @@
 #include "core/commands.h"
 #include "core/widgets/windows.h"
 #include "core/catalogue.h"
+#include "core/widgets/windows.h"
 #include "db/newdatabase.h"
 #include "requirement/requirementfixture.h"
+#include "requirement/requirement.h"
 #include "requirement/requirementwindow.h"
 #include "shell/dbcommands.h"
 #include "support/scriptedprompts.h"
@@ -39,8 +41,8 @@ private slots:
                 && s.showProgress && s.setProgress && s.hideProgress);
 
         const warehouse::RequirementHooks &r = warehouse::requirementHooks();
-        QVERIFY(r.recalcBatches && r.updateDocumentSum && r.writeOffExpiredStock && r.calculateWorkingRequirement
-                && r.loadWorkingRequirement && r.openRequirementWindow && r.openRequirementJournal
+        QVERIFY(r.recalcBatches && r.updateDocumentSum && r.writeOffExpiredStock && r.openRequirement
+                && r.openRequirementJournal
                 && r.showDocument && r.pickRequirement);
 
         const requirement::RequirementWindowHooks &w = requirement::requirementWindowHooks();
@@ -115,7 +117,8 @@ private slots:
     }
 
     // The document window's working copy of a day menu's menu-requirement:
-    // calculated afresh, or loaded from the saved one.
+    // calculated afresh, or loaded from the saved one, and the menu-requirement
+    // window opened on it with the day menu, the copy and the row in its request.
     void documentWindowWorkingCopies()
     {
         TestEnvironment env;
@@ -125,21 +128,30 @@ private slots:
         reqtest::kitchen(*db);
         reqtest::dayMenu(*db, 1, "2026-03-02", 10, 5);
         const int saved = reqtest::savedRequirement(*db);
+        QList<core::EditingContext> opened;
+        core::registerWindowFactory(core::kind::RequirementWindow, [&opened](const core::WindowRequest &r) {
+            opened << r.context;
+            return static_cast<QWidget *>(nullptr);
+        });
 
         const warehouse::RequirementHooks &h = warehouse::requirementHooks();
-        h.calculateWorkingRequirement(*db, 1);
-        const int calculated = core::state().RequirementWorkId;
+        h.openRequirement(*db, 1, 0);
+        QCOMPARE(opened.size(), 1);
+        const int calculated = opened.last().workId;
         QVERIFY(calculated > 0);
+        QCOMPARE(opened.last().dayMenuId, 1);
+        QCOMPARE(opened.last().rowId, 0);
         QCOMPARE(db->scalar("SELECT ID_day_menu FROM MENUTM1 WHERE IDM1 = ?", {calculated}).toInt(), 1);
         QCOMPARE(db->scalar("SELECT COUNT(*) FROM MENUTR_POINT1 WHERE IDM1 = ?", {calculated}).toInt(), 2);
-        QVERIFY(core::state().RequirementRecalculated);
 
-        h.loadWorkingRequirement(*db, 1, saved);
-        const int loaded = core::state().RequirementWorkId;
+        h.openRequirement(*db, 1, saved);
+        QCOMPARE(opened.size(), 2);
+        const int loaded = opened.last().workId;
         QVERIFY(loaded > 0 && loaded != calculated);
+        QCOMPARE(opened.last().dayMenuId, 1);
+        QCOMPARE(opened.last().rowId, saved);
         QCOMPARE(db->scalar("SELECT COUNT(*) FROM MENUTR_POINT1 WHERE IDM1 = ?", {loaded}).toInt(), 2);
-        QVERIFY(!core::state().RequirementRecalculated);
-        QCOMPARE(core::state().CurrentRowId, saved);
+        requirement::registerRequirement();
     }
 };
 

@@ -86,11 +86,9 @@ public:
             log << QStringLiteral("write-off offered");
             return expiredWriteOff;
         };
-        h.calculateWorkingRequirement = [this](dao::Database &, int dayMenu) {
-            log << QStringLiteral("calculate %1").arg(dayMenu);
-        };
-        h.loadWorkingRequirement = [this](dao::Database &, int dayMenu, int requirement) {
-            log << QStringLiteral("load %1:%2").arg(dayMenu).arg(requirement);
+        h.openRequirement = [this](dao::Database &, int dayMenu, int requirement) {
+            log << (requirement == 0 ? QStringLiteral("requirement of %1 calculated").arg(dayMenu)
+                                     : QStringLiteral("requirement %2 of %1").arg(dayMenu).arg(requirement));
         };
         h.recalcBatches = [this](dao::Database &, const QDate &from) {
             log << QStringLiteral("repost ") + from.toString(Qt::ISODate);

@@ -360,7 +360,7 @@ void TestDocuments::requirementOfDayMenu()
     QCOMPARE(f.picks.size(), 1);
     QCOMPARE(f.picks[0].items.size(), 2);
     QVERIFY(f.picks[0].items[0].text.endsWith(QStringLiteral("(Утверждено)")));
-    QCOMPARE(f.log, (QStringList{"write-off offered", "pick Выберите меню-требование", "load 1:8", "window 50"}));
+    QCOMPARE(f.log, (QStringList{"write-off offered", "pick Выберите меню-требование", "requirement 8 of 1"}));
 }
 
 QTEST_MAIN(TestDocuments)

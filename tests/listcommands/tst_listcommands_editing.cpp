@@ -406,7 +406,7 @@ void TestEditing::newRequirement()
     listcommands::AddRow(*list);
     QCOMPARE(f.picks.size(), 1);
     QCOMPARE(f.picks[0].frameCaption, QStringLiteral("Выберите меню на день:"));
-    QCOMPARE(f.log, (QStringList{"pick Вельмора", "write-off offered", "calculate 3", "window 50"}));
+    QCOMPARE(f.log, (QStringList{"pick Вельмора", "write-off offered", "requirement of 3 calculated"}));
 }
 
 // A menu type without planned days gets a whole set of them and no editor
@@ -437,8 +437,8 @@ void TestEditing::requirementFromJournal_data()
     QTest::addColumn<bool>("writeOffSwitchedOff");
     QTest::addColumn<QStringList>("opened");
     QTest::newRow("write-off on: shown first") << false
-                                               << QStringList{"write-off offered", "document 25:5", "load 3:7", "window 50"};
-    QTest::newRow("write-off switched off") << true << QStringList{"load 3:7", "window 50"};
+                                               << QStringList{"write-off offered", "document 25:5", "requirement 7 of 3"};
+    QTest::newRow("write-off switched off") << true << QStringList{"requirement 7 of 3"};
 }
 
 void TestEditing::requirementFromJournal()
@@ -457,7 +457,6 @@ void TestEditing::requirementFromJournal()
     listcommands::EditSelectedRow(*list, ListSide::Master);
 
     QCOMPARE(f.log, opened);
-    QCOMPARE(core::state().RequirementWindowMode, 50);
 }
 
 QTEST_MAIN(TestEditing)

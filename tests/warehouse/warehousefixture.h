@@ -56,9 +56,13 @@ public:
         exec("INSERT INTO products (id, pname, rule_okr) VALUES (1, 'Молоко', 0), (2, 'Яйцо', 1)");
         warehouse::RequirementHooks hooks;
         hooks.recalcBatches = [this](dao::Database &, const QDate &from) { calls.recalc << from; };
-        hooks.calculateWorkingRequirement = [this](dao::Database &, int) { ++calls.calculated; };
-        hooks.loadWorkingRequirement = [this](dao::Database &, int, int idm) { calls.loaded << idm; };
-        hooks.openRequirementWindow = [this] { ++calls.requirementWindow; };
+        hooks.openRequirement = [this](dao::Database &, int, int idm) {
+            if (idm == 0)
+                ++calls.calculated;
+            else
+                calls.loaded << idm;
+            ++calls.requirementWindow;
+        };
         hooks.openRequirementJournal = [this] { ++calls.journal; };
         previousHooks = warehouse::setRequirementHooks(hooks);
         core::reloadOptions();
