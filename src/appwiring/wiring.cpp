@@ -96,11 +96,8 @@ void wireModules()
     {
         // The document window reaches the menu-requirements through these.
         warehouse::RequirementHooks &h = warehouse::requirementHooks();
-        h.recalcBatches = [](dao::Database &db, const QDate &from) {
-            core::AppState &s = core::state();
-            const int skip = s.BatchPosting ? s.CurrentDayMenuId : 0;
-            requirement::RecalcBatches(db, from, skip, core::options(&db));
-            s.BatchPosting = false;
+        h.recalcBatches = [](dao::Database &db, const QDate &from, int skipDayMenuId) {
+            requirement::RecalcBatches(db, from, skipDayMenuId, core::options(&db));
         };
         h.updateDocumentSum = [](dao::Database &db, int kind, int documentId) {
             requirement::UpdateDocumentSum(db, kind, documentId, core::options(&db).roundingDigits);
@@ -130,9 +127,9 @@ void wireModules()
     {
         // The menu-requirement window shows a posting's expense document and the journal.
         requirement::RequirementWindowHooks &h = requirement::requirementWindowHooks();
-        h.showExpenseDocument = [](int documentId) {
-            if (const auto &show = warehouse::requirementHooks().showDocument)
-                show(core::kind::Expense, documentId);
+        h.showExpenseDocument = [](int documentId, int dayMenuId) {
+            if (const auto &show = warehouse::requirementHooks().showPostedExpense)
+                show(documentId, dayMenuId);
         };
         h.openJournal = [] {
             if (const auto &open = warehouse::requirementHooks().openRequirementJournal)

@@ -57,9 +57,6 @@ struct AppState {
 
     // Menu-requirement context.
     int CurrentDayMenuId = 0;
-    int RequirementWorkId = 0;
-    bool ExpensePosted = false;
-    bool BatchPosting = false;
 
     // Window-opening switches.
     bool ReactivateOnShow = false;

@@ -19,8 +19,8 @@ struct DocumentRequest {
     bool fromFollowUp = false;  // the opener has just written the document and its lines
     bool expenseDocCreated = false;  // a new expense of a posting: written at once
     QDate documentDate;         // that expense's date
-    bool expensePosted = false; // the expense of an open menu-requirement
-    bool batchPosting = false;  // the expense is executed from its menu-requirement's approval
+    bool expensePosted = false; // the expense a menu-requirement's posting has just made
+    int postingDayMenuId = 0;   // that menu-requirement's day menu: the re-posting leaves it alone
     // New norm: the consumer type and product group to preselect; stored norm: its group.
     int editorParentId = 0;
     QString selectedLineText;

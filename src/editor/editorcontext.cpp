@@ -20,7 +20,6 @@ EditorContext EditorContext::fromState()
     c.editorCategoryId = s.EditorCategoryId;
     c.outputCategoryId = s.OutputEditorCategoryId;
     c.outputConsumerTypeId = s.OutputEditorConsumerTypeId;
-    c.requirementWorkId = s.RequirementWorkId;
     c.updateSumMode = s.UpdateSumMode;
     c.roundingDigits = s.RoundingDigits;
     c.login = settings::text(QStringLiteral("User"), QStringLiteral("Login"));

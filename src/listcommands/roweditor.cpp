@@ -102,7 +102,7 @@ void afterRowEditor(ListController &list, ListSide side, const Launch &l)
         if (k == kind::StockLots) {
             const QDate from = repostDateOfLot(db, saved);
             if (from.isValid() && warehouse::requirementHooks().recalcBatches)
-                warehouse::requirementHooks().recalcBatches(db, from);
+                warehouse::requirementHooks().recalcBatches(db, from, 0);
         }
         const bool reselectMasterFirst = k == kind::Recipes || k == kind::VitaminContents || k == kind::StockLots;
         if (k == kind::Outputs || k == kind::VitaminContents || k == kind::Substitutes) {
@@ -325,8 +325,6 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
         r.documentId = l.rowId;
         r.copy = l.copy;
         r.copySourceId = l.copy ? l.rowId : 0;
-        r.expensePosted = st.ExpensePosted;
-        r.batchPosting = st.BatchPosting;
         if (k == kind::DayMenus) {
             r.typeMenuId = st.CurrentTypeMenuId;
             r.dayMenuTitle = l.dayMenuTitle;

@@ -508,6 +508,7 @@ void frmHPos::editCell()
         editor::EditorContext ctx = editor::EditorContext::fromState();
         ctx.kind = edit->kind;
         ctx.currentRowId = 0;
+        ctx.dayMenuId = m_controller->dayMenuId();
         ctx.requirementWorkId = m_controller->workId();
         ctx.reqEditConsumerTypeId = edit->consumerTypeId;
         ctx.reqEditCardId = edit->cardId;
@@ -558,8 +559,6 @@ void frmHPos::Toolbar1_ButtonClick(const QString &key)
                                                      {QStringLiteral("keyOtm"), QStringLiteral("Обновить")},
                                                      {QStringLiteral("Den"), QStringLiteral("Печать")}};
     m_controller->logButton(captions.value(key, key));
-    core::state().CurrentDayMenuId = m_controller->dayMenuId();
-    core::state().RequirementWorkId = m_controller->workId();
     if (key == QStringLiteral("keyOtm")) {
         m_controller->keyOtm();
         sync();

@@ -27,6 +27,10 @@ RequirementWindowHooks &requirementWindowHooks()
 
 namespace {
 
+// A posting is running: the windows of menu-requirements that it closes or
+// re-posts close without their questions.
+bool g_postingRunning = false;
+
 const QString AllConsumers = QStringLiteral("Все довольствующиеся");
 const QString ByConsumerType = QStringLiteral("По типам довольствующихся");
 const QString UserSection = QStringLiteral("User");
@@ -47,6 +51,11 @@ void saveFailed(const dao::Error &e)
 }
 
 }  // namespace
+
+bool postingRunning()
+{
+    return g_postingRunning;
+}
 
 RequirementWindowController::RequirementWindowController(dao::Database &db, const Ids &ids,
                                                          const core::ProgramOptions &options, const QDate &today)
@@ -638,9 +647,6 @@ bool RequirementWindowController::save(bool approve, bool updateDayMenuStatus)
 
 bool RequirementWindowController::post()
 {
-    core::AppState &s = core::state();
-    s.CurrentDayMenuId = m_ids.dayMenuId;
-    s.RequirementWorkId = m_ids.workId;
     PostingRequest r;
     r.dayMenuId = m_ids.dayMenuId;
     r.workId = m_ids.workId;
@@ -648,24 +654,22 @@ bool RequirementWindowController::post()
     r.storageId = storageId();
     r.total = totalValue();
     r.today = m_today;
-    s.BatchPosting = true;
-    s.ExpensePosted = false;
+    g_postingRunning = true;
     PostingResult result;
     try {
         result = ВыполнитьРасход(m_db, r, m_options);
     } catch (const dao::Error &e) {
-        s.BatchPosting = false;
+        g_postingRunning = false;
         prompts::critical(QStringLiteral("Не удалось выполнить расход: ") + e.message());
         return false;
     }
     if (result.posted) {
         m_ids.requirementId = result.requirementId;
-        s.ExpensePosted = true;
         if (requirementWindowHooks().showExpenseDocument)
-            requirementWindowHooks().showExpenseDocument(result.documentId);
+            requirementWindowHooks().showExpenseDocument(result.documentId, m_ids.dayMenuId);
     }
     // Later closes of any menu-requirement window ask their questions again.
-    s.BatchPosting = false;
+    g_postingRunning = false;
     return result.posted;
 }
 
@@ -677,12 +681,9 @@ int RequirementWindowController::savedStatus() const
 
 RequirementWindowController::Outcome RequirementWindowController::keySav()
 {
-    core::AppState &s = core::state();
     settings::setValue(UserSection, QStringLiteral("ParamMT_BN"), QString::number(m_modeIndex < 1 ? 0 : m_modeIndex));
     const bool wasModified = m_modified;
     m_modified = false;
-    s.CurrentDayMenuId = m_ids.dayMenuId;
-    s.RequirementWorkId = m_ids.workId;
     Outcome out;
     if (m_options.warehouse) {
         const bool yes = prompts::yesNo(QStringLiteral("Выполнить расход?"));
@@ -718,7 +719,6 @@ void RequirementWindowController::keyOtm()
         return;
     }
     m_ids.workId = copy.workId;
-    core::state().RequirementWorkId = copy.workId;
     readCaption();
     fillViews();
     if (m_viewIndex >= m_views.size())
@@ -729,12 +729,9 @@ void RequirementWindowController::keyOtm()
 
 RequirementWindowController::Outcome RequirementWindowController::saveAndClose()
 {
-    core::AppState &s = core::state();
     m_closingByCommand = true;
     const bool wasModified = m_modified;
     m_modified = false;
-    s.CurrentDayMenuId = m_ids.dayMenuId;
-    s.RequirementWorkId = m_ids.workId;
     Outcome out;
     if (m_options.warehouse) {
         if (prompts::yesNo(QStringLiteral("Выполнить расход?"))) {
@@ -769,10 +766,7 @@ bool RequirementWindowController::close()
 {
     if (m_closed)
         return true;
-    core::AppState &s = core::state();
-    s.CurrentDayMenuId = m_ids.dayMenuId;
-    s.RequirementWorkId = m_ids.workId;
-    if (s.BatchPosting) {
+    if (g_postingRunning) {
         m_closed = true;
         return true;
     }
@@ -831,9 +825,6 @@ void RequirementWindowController::logButton(const QString &caption) const
 
 PrintForm RequirementWindowController::printForm(int paramm)
 {
-    core::AppState &s = core::state();
-    s.CurrentDayMenuId = m_ids.dayMenuId;
-    s.RequirementWorkId = m_ids.workId;
     readGrouping();
     if (paramm == 1)
         return PrintForm::Cook;
@@ -848,9 +839,6 @@ PrintForm RequirementWindowController::printForm(int paramm)
 
 bool RequirementWindowController::checkMenuPrint()
 {
-    core::AppState &s = core::state();
-    s.CurrentDayMenuId = m_ids.dayMenuId;
-    s.RequirementWorkId = m_ids.workId;
     readGrouping();
     const int count = m_db.scalar(QStringLiteral("SELECT count(t.id) FROM quantity_eating AS q JOIN day_menu_point "
                                                  "AS d ON d.id = q.id_day_menu_point JOIN type_eating AS t "

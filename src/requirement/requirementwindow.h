@@ -27,12 +27,16 @@ namespace requirement {
 
 // What the window reaches outside the module through; empty hooks do nothing.
 struct RequirementWindowHooks {
-    // Shows an expense document made by a posting, for the user to approve (modal).
-    std::function<void(int documentId)> showExpenseDocument;
+    // Shows an expense document made by a posting of the day menu's
+    // menu-requirement, for the user to approve (modal).
+    std::function<void(int documentId, int dayMenuId)> showExpenseDocument;
     // Brings the journal of menu-requirements forward.
     std::function<void()> openJournal;
 };
 RequirementWindowHooks &requirementWindowHooks();
+
+// True while a menu-requirement's posting runs (its expense window open).
+bool postingRunning();
 
 // The printed forms of a menu-requirement.
 enum class PrintForm {

@@ -1200,13 +1200,18 @@ bool DocumentController::confirm()
     const int kind = m_kind;
     const int id = m_documentId;
     const bool posted = m_req.expensePosted;
+    const int skipDayMenu = posted ? m_req.postingDayMenuId : 0;
     dao::Database &db = m_db;
-    m_afterClose = [&db, kind, id, execute, posted, t] {
+    m_afterClose = [&db, kind, id, execute, posted, skipDayMenu, t] {
         if (kind != core::kind::Orders && requirementHooks().recalcBatches) {
-            const QDate d = dateOf(core::LookupValue(db, QStringLiteral("SELECT %1 FROM %2 WHERE id = ?")
-                                                             .arg(t.dateColumn, t.headerTable),
-                                                     t.dateColumn, {id}));
-            requirementHooks().recalcBatches(db, d);
+            const core::Lookup d = core::lookupValue(
+                db, QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(t.dateColumn, t.headerTable), t.dateColumn,
+                {id});
+            if (!d.found())
+                exclaim(QStringLiteral("Не удалось прочитать дату документа: меню-требования не перепроведены. ")
+                        + d.error);
+            else
+                requirementHooks().recalcBatches(db, dateOf(d.value), skipDayMenu);
         }
         if (kind == core::kind::Expense && posted && !execute && requirementHooks().openRequirementJournal)
             requirementHooks().openRequirementJournal();

@@ -553,11 +553,20 @@ void registerWarehouse()
             r.documentId = id;
             openDocumentWindow(r);
         };
+    if (!h.showPostedExpense)
+        h.showPostedExpense = [](int id, int dayMenuId) {
+            OpenRequest r;
+            r.kind = doc::Expense;
+            r.rowId = id;
+            r.documentId = id;
+            r.expensePosted = true;
+            r.postingDayMenuId = dayMenuId;
+            openDocumentWindow(r);
+        };
     if (!h.openRequirementJournal)
         h.openRequirementJournal = [] {
             core::state().CurrentTable = core::kind::Requirements;
             core::OpenTableWindow(false);
-            core::state().ExpensePosted = false;
         };
     if (!h.pickRequirement)
         h.pickRequirement = [](const QList<RequirementChoice> &choices) {

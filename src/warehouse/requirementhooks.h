@@ -21,8 +21,10 @@ struct RequirementChoice {
 };
 
 struct RequirementHooks {
-    // Re-posts the approved menu-requirements from a date on, with its own questions.
-    std::function<void(dao::Database &, const QDate &from)> recalcBatches;
+    // Re-posts the approved menu-requirements from a date on, with its own
+    // questions; the day menu skipDayMenuId (0: none) is left alone, its
+    // menu-requirement having just posted the expense.
+    std::function<void(dao::Database &, const QDate &from, int skipDayMenuId)> recalcBatches;
     // Recomputes a document's stored sum from its lines.
     std::function<void(dao::Database &, int kind, int documentId)> updateDocumentSum;
     // Offers the write-off of expired lots; the new write-off's id, 0 when none was made.
@@ -35,6 +37,9 @@ struct RequirementHooks {
     std::function<void()> openRequirementJournal;
     // Shows a stored document in its own modal document window.
     std::function<void(int kind, int documentId)> showDocument;
+    // Shows the expense a posting of the day menu's menu-requirement has just
+    // made, in its own modal document window.
+    std::function<void(int documentId, int dayMenuId)> showPostedExpense;
     // Lets the user pick one of the menu-requirements: its id, 0 when the
     // picker was closed without OK, -1 when OK was pressed with nothing picked.
     std::function<int(const QList<RequirementChoice> &)> pickRequirement;

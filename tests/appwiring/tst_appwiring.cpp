@@ -99,20 +99,21 @@ private slots:
     }
 
     // The menu-requirement window reaches the document window and the
-    // journal through the warehouse's hooks, with the expense as the kind.
+    // journal through the warehouse's hooks, with the posted expense and the
+    // day menu whose menu-requirement posted it.
     void requirementWindowRoutesToTheDocumentWindow()
     {
         warehouse::RequirementHooks saved = warehouse::requirementHooks();
         QList<QPair<int, int>> shown;
         int journals = 0;
-        warehouse::requirementHooks().showDocument = [&shown](int kind, int id) { shown.append({kind, id}); };
+        warehouse::requirementHooks().showPostedExpense = [&shown](int id, int dayMenu) { shown.append({id, dayMenu}); };
         warehouse::requirementHooks().openRequirementJournal = [&journals] { ++journals; };
 
-        requirement::requirementWindowHooks().showExpenseDocument(42);
+        requirement::requirementWindowHooks().showExpenseDocument(42, 7);
         requirement::requirementWindowHooks().openJournal();
         warehouse::setRequirementHooks(saved);
 
-        QCOMPARE(shown, (QList<QPair<int, int>>{{int(core::kind::Expense), 42}}));
+        QCOMPARE(shown, (QList<QPair<int, int>>{{42, 7}}));
         QCOMPARE(journals, 1);
     }
 

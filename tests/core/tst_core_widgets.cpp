@@ -430,11 +430,6 @@ void CoreWidgetsTest::openerBringsListWindowForward()
     core::state().CurrentTable = kind::Meals;
     core::OpenTableWindow();
     QCOMPARE(m_area->subWindowList().size(), 2);
-    // The requirement journal switches ExpensePosted off.
-    core::state().ExpensePosted = true;
-    core::state().CurrentTable = kind::Requirements;
-    core::OpenTableWindow();
-    QVERIFY(!core::state().ExpensePosted);
 }
 
 void CoreWidgetsTest::analysisWindowsAlwaysNew()

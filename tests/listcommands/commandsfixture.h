@@ -90,7 +90,7 @@ public:
             log << (requirement == 0 ? QStringLiteral("requirement of %1 calculated").arg(dayMenu)
                                      : QStringLiteral("requirement %2 of %1").arg(dayMenu).arg(requirement));
         };
-        h.recalcBatches = [this](dao::Database &, const QDate &from) {
+        h.recalcBatches = [this](dao::Database &, const QDate &from, int) {
             log << QStringLiteral("repost ") + from.toString(Qt::ISODate);
         };
         h.updateDocumentSum = [this](dao::Database &, int kind, int id) {

@@ -73,10 +73,14 @@ int workingLines(dao::Database &db, int workId)
 
 struct HookRecorder {
     QList<int> documents;
+    QList<int> dayMenus;  // the day menu each shown expense was posted for
     int journals = 0;
     HookRecorder()
     {
-        requirement::requirementWindowHooks().showExpenseDocument = [this](int id) { documents << id; };
+        requirement::requirementWindowHooks().showExpenseDocument = [this](int id, int dayMenuId) {
+            documents << id;
+            dayMenus << dayMenuId;
+        };
         requirement::requirementWindowHooks().openJournal = [this] { ++journals; };
     }
     ~HookRecorder() { requirement::requirementWindowHooks() = {}; }
@@ -227,8 +231,8 @@ private slots:
         QCOMPARE(db->scalar("SELECT count(*) FROM expense WHERE id_expence_docum = ?", {document}).toInt(), 2);
         QCOMPARE(db->scalar("SELECT id_ex FROM MENUTR WHERE IDM = ?", {c.requirementId()}).toInt(), document);
         QVERIFY(!core::flagValue(db->scalar("SELECT status FROM expence_docum WHERE id = ?", {document}), true));
-        QVERIFY(core::state().ExpensePosted);
-        QVERIFY(!core::state().BatchPosting);
+        QCOMPARE(hooks.dayMenus, QList<int>{1});
+        QVERIFY(!requirement::postingRunning());
         QCOMPARE(workingLines(*db, ids.workId), 0);
 
         // Another window of the day menu still asks when it closes with changes.
@@ -266,7 +270,7 @@ private slots:
         QVERIFY(hooks.documents.isEmpty());
         QCOMPARE(db->scalar("SELECT count(*) FROM expense").toInt(), 0);
         QCOMPARE(workingLines(*db, ids.workId), lineCount);
-        QVERIFY(!core::state().BatchPosting);
+        QVERIFY(!requirement::postingRunning());
 
         prompts->expect(Answer::Yes);  // "Были внесены изменения ... Выполнить расход ..."
         prompts->expect(Answer::No);   // the shortage question again
@@ -298,7 +302,7 @@ private slots:
         QVERIFY(!c.keySav().close);
         QCOMPARE(settings::text("User", "ParamMT_BN"), QStringLiteral("0"));
         QVERIFY(core::flagValue(db->scalar("SELECT status FROM MENUTR WHERE IDM = ?", {c.requirementId()}), false));
-        QVERIFY(!core::state().BatchPosting);
+        QVERIFY(!requirement::postingRunning());
         QVERIFY(c.close());
         QCOMPARE(prompts->records().size(), 1);
         QCOMPARE(workingLines(*db, ids.workId), 0);

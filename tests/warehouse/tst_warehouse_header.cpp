@@ -339,6 +339,7 @@ void TstWarehouseHeader::expenseOfRequirement()
     r.kind = core::kind::Expense;
     r.rowId = r.documentId = 10;
     r.expensePosted = posted;
+    r.postingDayMenuId = posted ? 7 : 0;
     DocumentController c(*f.db, r, QDate(2024, 3, 10));
     QVERIFY(c.load());
     QVERIFY(c.linesLocked());
@@ -358,6 +359,9 @@ void TstWarehouseHeader::expenseOfRequirement()
     QCOMPARE(f.value("SELECT ddate FROM expence_docum WHERE id = 10").toDate(), QDate(2024, 3, 11));
     QCOMPARE(f.calls.journal, journal);
     QCOMPARE(f.calls.recalc, QList<QDate>{QDate(2024, 3, 11)});
+    // The re-posting after a posting's expense leaves the posting's day menu
+    // alone; any other expense re-posts every day menu.
+    QCOMPARE(f.calls.skipped, QList<int>{posted ? 7 : 0});
 }
 
 void TstWarehouseHeader::copyDayMenuMovesCountsToNewLines()

@@ -22,6 +22,7 @@ namespace warehousetest {
 
 struct Calls {
     QList<QDate> recalc;
+    QList<int> skipped;  // the day menu each re-posting left alone
     int calculated = 0;
     QList<int> loaded;
     int requirementWindow = 0;
@@ -55,7 +56,10 @@ public:
         exec("INSERT INTO supplier (id, sname) VALUES (1, 'Молокозавод')");
         exec("INSERT INTO products (id, pname, rule_okr) VALUES (1, 'Молоко', 0), (2, 'Яйцо', 1)");
         warehouse::RequirementHooks hooks;
-        hooks.recalcBatches = [this](dao::Database &, const QDate &from) { calls.recalc << from; };
+        hooks.recalcBatches = [this](dao::Database &, const QDate &from, int skip) {
+            calls.recalc << from;
+            calls.skipped << skip;
+        };
         hooks.openRequirement = [this](dao::Database &, int, int idm) {
             if (idm == 0)
                 ++calls.calculated;

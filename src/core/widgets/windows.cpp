@@ -393,8 +393,6 @@ void OpenWindow(WindowRequest request, bool keepHidden)
         }
     }
 
-    if (k == kind::Requirements && s.ExpensePosted)
-        s.ExpensePosted = false;
 }
 
 void OpenTableWindow(bool keepHidden)
