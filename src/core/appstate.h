@@ -44,7 +44,6 @@ struct AppState {
     bool RequirementModified = false;  // a menu-requirement cell was changed
     int CurrentTypeMenuId = 0;    // the consumer type a new one copies its outputs and norms from
     int CopyTargetTypeMenuId = 0; // the menu type being copied
-    bool TypeMenuCreatedFromDialog = false;  // a menu type made while a day menu is created
 
     // Kind-specific context.
     int CurrentCardId = 0;
@@ -62,7 +61,6 @@ struct AppState {
     bool ReactivateOnShow = false;
     int ReopenProductId = 0;
     int ReopenGroupId = 0;
-    bool OpenAsPicker = false;
 
     // Product-substitution context.
     QDate SubstDayDate;

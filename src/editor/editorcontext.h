@@ -44,6 +44,10 @@ struct EditorContext {
     bool printOptionsForPlanMenu = false; // PrintOptionsForPlanMenu
     int printOptionsVariant = 0;          // PrintOptionsVariant: the print choice ticked at opening
     bool vitaminEditLimited = false;      // VitaminEditLimited: a base vitamin
+    // TypeMenuCreatedFromDialog: a new menu type made by the add command,
+    // whose save offers to fill its plan-menu from another one. It lives
+    // with this one editor, so a cancelled editor leaves nothing behind.
+    bool typeMenuCreatedFromDialog = false;
     QString searchWindowCaption;          // SearchWindowCaption
 
     // The menu-requirement cell of kinds 45 and 46.

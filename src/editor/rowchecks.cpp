@@ -122,7 +122,7 @@ bool SaveRun::validateSpecialFields()
             return refuse(QStringLiteral("Введите количество отличное от нуля."), q);
     }
     if (k == kind::NormLines && isNew) {
-        if (count(QStringLiteral("select id from norms_point where id_eating = ? and id_norms = ?"),
+        if (count(QStringLiteral("select IDNP from norms_point where id_eating = ? and id_norms = ?"),
                   {id(0), ctx.currentDocumentId})
             > 0) {
             const QVariant group = lookup(QStringLiteral("select gname from norms where id = ?"), {ctx.currentDocumentId});

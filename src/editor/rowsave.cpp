@@ -137,12 +137,17 @@ SaveResult SaveRun::run()
     }
     if (k == kind::OutputsByCategory)
         return outputsByCategory();
-    // OK on a new row the user left untouched still means "store it": it is
-    // checked like any other, so empty required fields are refused instead of
-    // the editor closing as if a row had been stored.
+    // OK on a new row the user left untouched appends nothing and closes the
+    // editor: the table's own checks above have run and may have refused,
+    // but the fields are not checked, no row is written and nothing follows
+    // for a row that does not exist.
     const bool newOwnRow = isNew && k != kind::Search && k != kind::CardPrintOptions && k != kind::RequirementDishLines
-                           && k != kind::RequirementProductLines;
-    modified = (m.isModified() || newOwnRow) && k != kind::PrintOptions;
+                           && k != kind::RequirementProductLines && k != kind::PrintOptions;
+    if (newOwnRow && !m.isModified()) {
+        m_back.currentRowId = 0;
+        return SaveResult::Saved;
+    }
+    modified = m.isModified() && k != kind::PrintOptions;
     if (modified) {
         if (!validateFields())
             return SaveResult::Refused;
@@ -816,7 +821,7 @@ void SaveRun::closingSteps()
                 m_back.copySourceTypeMenuId = typeId;
                 createDays = !copied;
             }
-        } else if (modified && s.TypeMenuCreatedFromDialog) {
+        } else if (modified && ctx.typeMenuCreatedFromDialog) {
             if (count(QStringLiteral("select id from type_menu where id <> ?"), {typeId}) > 0) {
                 const QVariant name = lookup(QStringLiteral("select tname from type_menu where id = ?"), {typeId});
                 bool filled = false;
@@ -829,7 +834,7 @@ void SaveRun::closingSteps()
             } else {
                 createDays = true;
             }
-        } else if (!s.TypeMenuCreatedFromDialog) {
+        } else if (!ctx.typeMenuCreatedFromDialog) {
             createDays = true;
         }
         if (createDays && typeId > 0)
@@ -901,12 +906,8 @@ SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::Program
     core::AppState &s = core::state();
     if (k == kind::RequirementDishLines || k == kind::RequirementProductLines)
         s.RequirementModified = model.isModified();
-    if (k == kind::MenuTypes) {
-        if (b.copySourceTypeMenuId >= 0)
-            s.CopySourceTypeMenuId = b.copySourceTypeMenuId;
-        if (run.modified && !run.copy)
-            s.TypeMenuCreatedFromDialog = false;
-    }
+    if (k == kind::MenuTypes && b.copySourceTypeMenuId >= 0)
+        s.CopySourceTypeMenuId = b.copySourceTypeMenuId;
     s.DialogResult = true;
     s.DataVersion = nextDataVersion(s.DataVersion);
     if (b.currentRowId >= 0)

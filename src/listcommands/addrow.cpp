@@ -200,7 +200,6 @@ void AddRow(ListController &list)
         }
         break;
     case kind::MenuTypes:
-        st.TypeMenuCreatedFromDialog = true;
         break;
     case kind::DayMenus:
         newDayMenu(list);
@@ -215,6 +214,7 @@ void AddRow(ListController &list)
     st.CurrentRowId = 0;
     st.CopyFlag = false;
     Launch l;
+    l.typeMenuCreatedFromDialog = k == kind::MenuTypes;
     switch (k) {
     case kind::VitaminContents: {
         if (list.filterEntries().isEmpty()) {
@@ -292,6 +292,14 @@ void AddRow(ListController &list)
         l.periodEndDate = list.periodEnd();
         OpenRowEditor(list, ListSide::Detail, l);
         return;
+    case kind::NormLines: {
+        const std::optional<int> norm = normOfSelectedLine(list);
+        if (!norm)
+            return;
+        l.documentId = *norm;
+        OpenRowEditor(list, ListSide::Master, l);
+        return;
+    }
     case kind::Dishes:
         st.CurrentCardId = 0;
         OpenRowEditor(list, ListSide::Master, l);

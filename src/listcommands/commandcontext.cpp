@@ -45,6 +45,19 @@ std::optional<QList<core::ComboItem>> choiceItems(dao::Database &db, core::Looku
     return read.items;
 }
 
+PickResult pickThroughPrompts(const PickRequest &request)
+{
+    QStringList texts;
+    for (const core::ComboItem &item : request.items)
+        texts << item.text;
+    const prompts::ChoiceResult chosen = prompts::chooseItem(request.frameCaption, request.caption, texts, 0);
+    PickResult result;
+    result.accepted = chosen.accepted;
+    if (chosen.accepted && chosen.index >= 0 && chosen.index < request.items.size())
+        result.id = request.items.at(chosen.index).itemData;
+    return result;
+}
+
 std::optional<int> pickOne(const PickRequest &request, const QString &nothingChosen)
 {
     core::AppState &st = core::state();

@@ -79,6 +79,9 @@ Openers setOpeners(Openers replacement);
 // dialog leaves them: the chosen id; nothing when it was cancelled, or when
 // OK was pressed with nothing chosen (then after the warning `nothingChosen`).
 std::optional<int> pickOne(const PickRequest &request, const QString &nothingChosen);
+// The program's picker: the prompt service's list box, answered by the
+// position of the chosen entry, so entries that share a text stay apart.
+PickResult pickThroughPrompts(const PickRequest &request);
 // The entries of a lookup list for the choice dialog; nothing after a failed
 // read, which is reported (never shown as an empty list).
 std::optional<QList<core::ComboItem>> choiceItems(dao::Database &db, core::LookupList code);

@@ -3,7 +3,6 @@
 #include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/commands.h"
-#include "core/mainwindow.h"
 #include "core/widgets/windows.h"
 #include "editor/frmsd1.h"
 #include "listcommands/addrow.h"
@@ -14,27 +13,9 @@
 #include "listcommands/roweditor.h"
 #include "lists/listcontroller.h"
 
-#include <QtWidgets/QInputDialog>
-
 namespace listcommands {
 
 namespace {
-
-PickResult pickWithDialog(const PickRequest &request)
-{
-    QStringList texts;
-    for (const core::ComboItem &item : request.items)
-        texts << item.text;
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(core::mainWindow(), request.caption, request.frameCaption, texts, 0,
-                                                 false, &ok);
-    PickResult result;
-    result.accepted = ok;
-    const int at = texts.indexOf(chosen);
-    if (ok && at >= 0)
-        result.id = request.items.at(at).itemData;
-    return result;
-}
 
 // Registers a list command for every window kind: the list commands own
 // these commands of every list, the document journals' included (their
@@ -53,7 +34,7 @@ void installDefaultOpeners()
     o.rowEditor = [](const editor::EditorContext &context) { editor::openRowEditor(context); };
     o.documentWindow = [](const core::DocumentRequest &request) { core::OpenDocumentWindow(request); };
     o.window = [](const core::WindowRequest &request) { core::OpenWindow(request); };
-    o.pick = pickWithDialog;
+    o.pick = pickThroughPrompts;
     o.chooseDayMenuSources = [](dao::Database &db) { return FrmDayMenu::choose(db); };
     o.requireReferences = [](int kind) { return core::RequireReferences(kind); };
     setOpeners(std::move(o));

@@ -164,6 +164,7 @@ editor::EditorContext rowEditorContext(const ListController &list, const Launch 
     c.selectedLineText = l.selectedLineText;
     c.periodEndDate = l.periodEndDate;
     c.vitaminEditLimited = l.vitaminEditLimited;
+    c.typeMenuCreatedFromDialog = l.typeMenuCreatedFromDialog;
     c.editorFromDocument = list.kind() == kind::StockLots;
     return c;
 }
@@ -347,6 +348,20 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
     afterRowEditor(list, side, l);
 }
 
+std::optional<int> normOfSelectedLine(ListController &list)
+{
+    const qlonglong line = selectedIdOf(list, ListSide::Master);
+    const int norm = line > 0 ? intOf(core::LookupValue(*list.database(),
+                                                        QStringLiteral("SELECT id_norms FROM norms_point WHERE IDNP = ?"),
+                                                        QStringLiteral("id_norms"), {line}))
+                              : 0;
+    if (norm <= 0) {
+        warn(QStringLiteral("Сначала выберите строку нормы, для которой необходимо ввести норму на прием пищи."));
+        return std::nullopt;
+    }
+    return norm;
+}
+
 void EditSelectedRow(ListController &list, ListSide side)
 {
     core::AppState &st = core::state();
@@ -425,8 +440,10 @@ void CopySelectedRow(ListController &list, ListSide side)
         const qlonglong line = selectedIdOf(list, ListSide::Detail);
         if (line != 0) {
             l.rowId = static_cast<int>(line);
+            // The copy keeps the dish of the output it is made from.
             if (k == kind::Outputs)
-                l.editorParentId = l.rowId;
+                l.editorParentId = intOf(core::LookupValue(*db, QStringLiteral("SELECT id_card_recipe FROM output WHERE id = ?"),
+                                                           QStringLiteral("id_card_recipe"), {l.rowId}));
             OpenRowEditor(list, ListSide::Detail, l);
             return;
         }
@@ -442,6 +459,12 @@ void CopySelectedRow(ListController &list, ListSide side)
     }
     if (k == kind::ConsumerTypes)
         st.CurrentTypeMenuId = static_cast<int>(selectedIdOf(list, side));
+    if (k == kind::NormLines) {
+        const std::optional<int> norm = normOfSelectedLine(list);
+        if (!norm)
+            return;
+        l.documentId = *norm;
+    }
     st.CurrentRowId = 0;
     if (rowCountOf(list, side) > 0)
         l.rowId = static_cast<int>(selectedIdOf(list, side));

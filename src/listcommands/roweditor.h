@@ -10,6 +10,8 @@
 #include <QtCore/QDate>
 #include <QtCore/QString>
 
+#include <optional>
+
 namespace listcommands {
 
 // What a command hands the launcher besides the list: the row and the
@@ -22,6 +24,7 @@ struct Launch {
     int editorCardId = 0;      // EditorCardId
     int documentId = 0;        // CurrentDocumentId
     bool vitaminEditLimited = false;
+    bool typeMenuCreatedFromDialog = false;  // a new menu type of the add command
     QString selectedLineText;  // the norm group of a new norm
     QDate periodEndDate;       // the stock list's date for a new lot
     QString dayMenuTitle;      // the plan-menu days of a new, empty day menu
@@ -33,6 +36,10 @@ struct Launch {
 
 // The launcher (OpenRowEditor) for the rows of `side`.
 void OpenRowEditor(ListController &list, ListSide side, Launch launch);
+// The norm a new or copied meal share of the norm-lines list belongs to:
+// the norm of the selected line. Nothing, after a message, when no line is
+// selected.
+std::optional<int> normOfSelectedLine(ListController &list);
 // Edit (keyEdit, Enter, double click) and copy (keyCopy, F9).
 void EditSelectedRow(ListController &list, ListSide side);
 void CopySelectedRow(ListController &list, ListSide side);

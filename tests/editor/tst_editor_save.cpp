@@ -402,6 +402,85 @@ private slots:
                  QStringLiteral("Фрукты"));
     }
 
+    // A meal's share of a norm is stored under its norm; a second share of
+    // the same meal in that norm is refused, a copy included.
+    void normMealSplit_data()
+    {
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("new") << false;
+        QTest::newRow("copy") << true;
+    }
+
+    void normMealSplit()
+    {
+        QFETCH(bool, copy);
+        editortest::Fixture fx;
+        PromptScript prompts;
+        int source = 0;
+        if (copy) {
+            fx.exec(QStringLiteral("insert into norms_point (id_eating, kol, id_norms) values (?, 40, ?)"),
+                    {fx.ids.meal, fx.ids.norm});
+            source = int(fx.db->lastInsertId());
+            fx.exec(QStringLiteral("delete from norms_point where IDNP = ?"), {source});
+            fx.exec(QStringLiteral("insert into norms_point (IDNP, id_eating, kol, id_norms) values (?, ?, 40, 999)"),
+                    {source, fx.ids.meal});
+        }
+        EditorContext c = ctx(kind::NormLines, source, copy);
+        c.currentDocumentId = fx.ids.norm;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        choose(m, 0, fx.ids.meal);
+        m.setText(1, QStringLiteral("60"));
+        QCOMPARE(save(fx, m), SaveResult::Saved);
+        QCOMPARE(prompts->texts(), QStringList{});
+        QCOMPARE(value(fx, QStringLiteral("select count(*) from norms_point where id_norms = ? and kol = 60"), {fx.ids.norm})
+                     .toInt(),
+                 1);
+
+        RowEditorModel again(*fx.db, c);
+        QVERIFY(again.load());
+        choose(again, 0, fx.ids.meal);
+        again.setText(1, QStringLiteral("20"));
+        QCOMPARE(save(fx, again), SaveResult::Refused);
+        const QString meal = value(fx, QStringLiteral("select ename from eating where id = ?"), {fx.ids.meal}).toString();
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Норма на прием пищи \"%1\" уже добавлена в группу \"Овощи\".")
+                                                   .arg(meal)});
+    }
+
+    // A new menu type of the add command offers to fill its plan-menu from
+    // another one; the offer belongs to that editor alone, so an edit of a
+    // stored menu type after it asks nothing.
+    void menuTypeFillOffer()
+    {
+        editortest::Fixture fx;
+        PromptScript prompts;
+        EditorContext c = ctx(kind::MenuTypes);
+        c.typeMenuCreatedFromDialog = true;
+        {
+            RowEditorModel cancelled(*fx.db, c);  // opened and closed unsaved
+            QVERIFY(cancelled.load());
+        }
+        RowEditorModel edited(*fx.db, ctx(kind::MenuTypes, fx.ids.menuType));
+        QVERIFY(edited.load());
+        edited.setText(0, QStringLiteral("Основное 2"));
+        choose(edited, 2, 1);
+        edited.setText(3, QStringLiteral("100"));
+        QCOMPARE(save(fx, edited), SaveResult::Saved);
+        QCOMPARE(prompts->texts(), QStringList{});
+
+        RowEditorModel made(*fx.db, c);
+        QVERIFY(made.load());
+        made.setText(0, QStringLiteral("Летнее"));
+        choose(made, 2, 1);  // by dish categories
+        made.setText(4, QStringLiteral("3"));
+        prompts->expect(Answer::No);
+        QCOMPARE(save(fx, made), SaveResult::Saved);
+        QCOMPARE(prompts->texts(),
+                 QStringList{QStringLiteral("Заполнить новый план-меню \"Летнее\" содержимым другого плана-меню?")});
+        const int newType = core::state().CurrentRowId;
+        QCOMPARE(value(fx, QStringLiteral("select count(*) from days where id_type_menu = ?"), {newType}).toInt(), 3);
+    }
+
     // The outputs of every dish of a category for one consumer type: made
     // where missing, an empty output written as 0; "Нет" writes nothing.
     void outputsOfCategory_data()
@@ -956,9 +1035,7 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::newRow("equipment, note typed") << kind::RoomEquipment << 3 << QStringLiteral("ROOM_JUR")
                                                << QStringLiteral("Помещение");
-        QTest::newRow("equipment, untouched") << kind::RoomEquipment << -1 << QStringLiteral("ROOM_JUR")
-                                              << QStringLiteral("Помещение");
-        QTest::newRow("room, untouched") << kind::Rooms << -1 << QStringLiteral("ROOM") << QString();
+        QTest::newRow("room, name cleared") << kind::Rooms << 1 << QStringLiteral("ROOM") << QString();
         QTest::newRow("seasonal loss, percent typed") << kind::SeasonalLosses << 7 << QStringLiteral("sezon")
                                                       << QStringLiteral("Продукт");
     }
@@ -977,7 +1054,11 @@ private slots:
         fx.exec(QStringLiteral("delete from OBORUDOV"));
         RowEditorModel m(*fx.db, ctx(kind));
         QVERIFY(m.load());
-        if (typedField >= 0)
+        if (kind == kind::Rooms) {
+            m.setText(0, QStringLiteral("Кухня"));
+            m.setText(0, QString());  // typed and wiped out again
+        }
+        else
             m.setText(typedField, QStringLiteral("5"));
         const int before = rows(fx, table);
         QCOMPARE(save(fx, m), SaveResult::Refused);
@@ -987,6 +1068,56 @@ private slots:
         QCOMPARE(prompts->texts(), QStringList{message});
         QCOMPARE(rows(fx, table), before);
         QVERIFY(!core::state().DialogResult);
+    }
+
+    // OK on a new row left untouched appends nothing and closes the editor:
+    // the required fields are not checked and nothing follows for a row that
+    // was never written (a dish preset in a new output copies no outputs);
+    // the table's own checks still run and can refuse.
+    void untouchedNewRowAppendsNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("days");  // "Количество дней" of a menu type; empty: left as loaded
+        QTest::addColumn<QString>("message");  // empty: closes
+        QTest::newRow("room") << kind::Rooms << QStringLiteral("ROOM") << QString() << QString();
+        QTest::newRow("equipment") << kind::RoomEquipment << QStringLiteral("ROOM_JUR") << QString() << QString();
+        QTest::newRow("output of a preset dish") << kind::Outputs << QStringLiteral("output") << QString() << QString();
+        QTest::newRow("menu type") << kind::MenuTypes << QStringLiteral("days") << QString() << QString();
+        QTest::newRow("menu type without days") << kind::MenuTypes << QStringLiteral("type_menu") << QStringLiteral("0")
+                                                << QStringLiteral("Введите количество дней план-меню.");
+    }
+
+    void untouchedNewRowAppendsNothing()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, table);
+        QFETCH(QString, days);
+        QFETCH(QString, message);
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1) values (?, ?, 200)"),
+                {fx.ids.card2, fx.ids.consumerType});
+        fx.exec(QStringLiteral("insert into type_eating (ename, shname, status, id_type_menu) values ('Взрослые', 'В', -1, ?)"),
+                {fx.ids.menuType});
+        PromptScript prompts;
+        EditorContext c = ctx(kind);
+        c.editorParentId = fx.ids.card;
+        c.parentRowId = fx.ids.card;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        if (!days.isEmpty()) {
+            m.setText(m.fieldIndexByCaption(QStringLiteral("Количество дней")), days);
+            m.clearModified();
+        }
+        QVERIFY(!m.isModified());
+        const int before = rows(fx, table);
+        const SaveResult r = save(fx, m);
+        QCOMPARE(prompts->texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(r, message.isEmpty() ? SaveResult::Saved : SaveResult::Refused);
+        QCOMPARE(rows(fx, table), before);
+        QCOMPARE(core::state().DialogResult, message.isEmpty());
+        if (message.isEmpty())
+            QCOMPARE(core::state().CurrentRowId, 0);
     }
 
     // The mark of the chosen equipment is shown, never stored with the row.

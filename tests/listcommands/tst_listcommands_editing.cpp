@@ -38,6 +38,11 @@ private slots:
     void planDaysOfANewMenuType();
     void requirementFromJournal_data();
     void requirementFromJournal();
+    void normMealSplitTakesTheNormOfItsLine_data();
+    void normMealSplitTakesTheNormOfItsLine();
+    void copiedOutputKeepsItsDish();
+    void pickerKeepsEntriesOfOneTextApart();
+    void menuTypeFillOfferLivesWithItsEditor();
 };
 
 namespace {
@@ -457,6 +462,117 @@ void TestEditing::requirementFromJournal()
     listcommands::EditSelectedRow(*list, ListSide::Master);
 
     QCOMPARE(f.log, opened);
+}
+
+void TestEditing::normMealSplitTakesTheNormOfItsLine_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("add") << false << true;
+    QTest::newRow("copy") << true << true;
+    QTest::newRow("add, no line") << false << false;
+    QTest::newRow("copy, no line") << true << false;
+}
+
+// A meal's share added or copied in the norm-lines list belongs to the norm
+// of the selected line; with no line selected nothing opens.
+void TestEditing::normMealSplitTakesTheNormOfItsLine()
+{
+    QFETCH(bool, copy);
+    QFETCH(bool, selected);
+    Fixture f;
+    f.exec("INSERT INTO eating (id, ename) VALUES (1, 'Завтрак'), (2, 'Обед')");
+    f.exec("INSERT INTO norms (id, id_type_eating, id_product, gname, norm) VALUES (4, 1, 1, 'Крупы', 40), "
+           "(5, 1, 2, 'Крупы', 30)");
+    f.exec("INSERT INTO norms_point (IDNP, id_norms, id_eating, kol) VALUES (7, 4, 1, 20), (8, 5, 2, 10)");
+    auto list = f.openList(kind::NormLines);
+    Fixture::select(*list, ListSide::Master, selected ? QList<qlonglong>{8} : QList<qlonglong>{});
+
+    if (copy)
+        listcommands::CopySelectedRow(*list, ListSide::Master);
+    else
+        listcommands::AddRow(*list);
+
+    if (!selected) {
+        QVERIFY(f.rowEditors.isEmpty());
+        QCOMPARE(f.prompts->texts(),
+                 QStringList{"Сначала выберите строку нормы, для которой необходимо ввести норму на прием пищи."});
+        return;
+    }
+    QCOMPARE(f.rowEditors.size(), 1);
+    QCOMPARE(f.rowEditors[0].currentDocumentId, 5);
+    QCOMPARE(f.rowEditors[0].currentRowId, copy ? 8 : 0);
+    QCOMPARE(f.rowEditors[0].copyFlag, copy);
+}
+
+// A copied output keeps the dish it belongs to, never the dish whose id
+// happens to equal the output's own id.
+void TestEditing::copiedOutputKeepsItsDish()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Горячее')");
+    f.exec("INSERT INTO type_culinary (id, cname) VALUES (1, 'Варка')");
+    f.exec("INSERT INTO receptur (ID, namesh) VALUES (1, 'Сб')");
+    f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, id_type_culinary, number, id_receptur) VALUES "
+           "(1, 'Суп', 1, 1, '1', 1), (2, 'Каша', 1, 1, '2', 1)");
+    f.exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES (1, 'Дети', 'Д', -1, 1)");
+    f.exec("INSERT INTO output (id, id_card_recipe, id_type_eating, output1) VALUES (1, 2, 1, 200)");
+    auto list = f.openList(kind::Outputs);
+    listcommands::chooseFilterId(*list, 1);
+    list->ref();
+    Fixture::select(*list, ListSide::Master, {2});
+    listcommands::refillDetail(*list);
+    Fixture::select(*list, ListSide::Detail, {1});
+
+    listcommands::CopySelectedRow(*list, ListSide::Detail);
+
+    QCOMPARE(f.rowEditors.size(), 1);
+    QCOMPARE(f.rowEditors[0].currentRowId, 1);
+    QVERIFY(f.rowEditors[0].copyFlag);
+    QCOMPARE(f.rowEditors[0].editorParentId, 2);
+    QCOMPARE(f.rowEditors[0].parentRowId, 2);
+}
+
+// Two draft menu-requirements of one day read alike in the choice list; the
+// program's picker asks the prompt service and opens the one chosen by its
+// place in the list, never the first of that text.
+void TestEditing::pickerKeepsEntriesOfOneTextApart()
+{
+    Fixture f;
+    listcommands::Openers o = listcommands::openers();
+    o.pick = listcommands::pickThroughPrompts;
+    listcommands::setOpeners(std::move(o));
+    f.exec("UPDATE INF SET AvtSpis = -1");
+    f.exec("INSERT INTO day_menu (id, ddate, id_type_menu, nom) VALUES (3, '2024-03-09', 1, '5')");
+    f.exec("INSERT INTO MENUTR (IDM, date, status) VALUES (7, '2024-03-09', 0), (8, '2024-03-09', 0)");
+    f.exec("INSERT INTO MENUTM (IDM, ID_day_menu) VALUES (7, 3), (8, 3)");
+    f.prompts->expect(Answer::No);  // open one made already
+    f.prompts->expectChoice(1);
+
+    QVERIFY(listcommands::OpenDayMenuRequirement(*f.db, 3, 0, false));
+
+    QCOMPARE(f.prompts->records().last().prompt.text, QStringLiteral("Меню-требования"));
+    QCOMPARE(f.log, (QStringList{"load 3:8", "window 50"}));
+    QVERIFY(f.prompts->allAnswered());
+}
+
+// The add command's new menu type is told to its own editor; a cancelled
+// one leaves nothing for the next edit of a menu type.
+void TestEditing::menuTypeFillOfferLivesWithItsEditor()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 2)");
+    auto list = f.openList(kind::MenuTypes);
+    f.editorConfirms = false;
+    listcommands::AddRow(*list);
+    Fixture::select(*list, ListSide::Master, {1});
+    listcommands::EditSelectedRow(*list, ListSide::Master);
+    listcommands::CopySelectedRow(*list, ListSide::Master);
+
+    QCOMPARE(f.log, (QStringList{"row editor 35:0", "row editor 35:1", "row editor 35:1"}));
+    QVERIFY(f.rowEditors[0].typeMenuCreatedFromDialog);
+    QVERIFY(!f.rowEditors[1].typeMenuCreatedFromDialog);
+    QVERIFY(!f.rowEditors[2].typeMenuCreatedFromDialog);
 }
 
 QTEST_MAIN(TestEditing)

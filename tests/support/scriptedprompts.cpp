@@ -57,6 +57,18 @@ prompts::InputResult ScriptedPrompts::input(const QString &text, const QString &
 prompts::ChoiceResult ScriptedPrompts::choose(const QString &text, const QString &title, const QStringList &items,
                                               int)
 {
+    if (!m_choices.empty()) {
+        prompts::Prompt p;
+        p.text = text;
+        p.title = title;
+        m_records.append({p, true});
+        prompts::ChoiceResult c = m_choices.front();
+        m_choices.pop_front();
+        if (c.accepted && (c.index < 0 || c.index >= items.size()))
+            QTest::qFail(qPrintable(QStringLiteral("the scripted position is not in the list: %1").arg(c.index)),
+                         __FILE__, __LINE__);
+        return c.accepted ? c : prompts::ChoiceResult{};
+    }
     const prompts::InputResult r = input(text, title, QString(), prompts::InputMode::Text);
     if (!r.accepted)
         return {};
@@ -78,6 +90,7 @@ void ScriptedPrompts::clear()
 {
     m_answers.clear();
     m_inputs.clear();
+    m_choices.clear();
     m_records.clear();
 }
 

@@ -25,6 +25,9 @@ public:
     // so does a list box, whose entry names the item it chooses.
     void expect(prompts::Answer answer) { m_answers.push_back(answer); }
     void expectInput(const QString &text, bool accepted = true) { m_inputs.push_back({accepted, text}); }
+    // A list box answered by the position of the chosen item (for lists
+    // whose entries share a text); taken before any entry of inputs().
+    void expectChoice(int index, bool accepted = true) { m_choices.push_back({accepted, index}); }
     // Plain messages (OK only) are answered Ok without being queued.
     void setAutoAcknowledge(bool on) { m_autoAck = on; }
 
@@ -37,12 +40,13 @@ public:
     const QList<Record> &records() const { return m_records; }
     QStringList texts() const;
     QString lastText() const { return m_records.isEmpty() ? QString() : m_records.last().prompt.text; }
-    bool allAnswered() const { return m_answers.empty() && m_inputs.empty(); }
+    bool allAnswered() const { return m_answers.empty() && m_inputs.empty() && m_choices.empty(); }
     void clear();
 
 private:
     std::deque<prompts::Answer> m_answers;
     std::deque<prompts::InputResult> m_inputs;
+    std::deque<prompts::ChoiceResult> m_choices;
     QList<Record> m_records;
     bool m_autoAck = true;
 };

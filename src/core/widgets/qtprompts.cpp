@@ -4,6 +4,11 @@
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -111,12 +116,35 @@ public:
         return {ok, value};
     }
 
+    // A list box; the answer is the chosen row's position, so entries that
+    // share a text stay apart.
     ChoiceResult choose(const QString &text, const QString &title, const QStringList &items, int current) override
     {
-        bool ok = false;
-        const QString value = QInputDialog::getItem(ownerWindow(), titleOr(title), text, items, current, false, &ok);
-        const int index = ok ? int(items.indexOf(value)) : -1;
-        return {index >= 0, index};
+        // Owned by the window that asks, as the message boxes are.
+        QPointer<QDialog> dialog = new QDialog(ownerWindow());
+        dialog->setWindowTitle(titleOr(title));
+        auto *layout = new QVBoxLayout(dialog);
+        layout->addWidget(new QLabel(text, dialog));
+        auto *list = new QListWidget(dialog);
+        list->addItems(items);
+        if (current >= 0 && current < items.size())
+            list->setCurrentRow(current);
+        layout->addWidget(list);
+        auto *buttons = new QDialogButtonBox(dialog);
+        buttons->addButton(QStringLiteral("ОК"), QDialogButtonBox::AcceptRole);
+        buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+        layout->addWidget(buttons);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+        QObject::connect(list, &QListWidget::itemDoubleClicked, dialog, &QDialog::accept);
+        const bool accepted = dialog->exec() == QDialog::Accepted;
+        if (!dialog)
+            return {};
+        const int row = list->currentRow();
+        delete dialog;
+        if (!accepted || row < 0)
+            return {};
+        return {true, row};
     }
 };
 
