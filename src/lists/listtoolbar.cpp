@@ -113,8 +113,11 @@ QStringList shownButtons(int kind)
         return {"keyAdd", "keyEdit", "keyCopy", "keyCopy1", "keyDel", "keyFi", "keySepAll", "keysAllN", "keyDelAll"};
     case kind::DayMenus:
         return rowButtons + QStringList{"keySep", "keyVvesti", "ks", "keyPl", "keySepUD"};
-    case kind::Products: case kind::VitaminContents: case kind::VitaminJournal: case kind::DishVolume:
+    case kind::Products: case kind::VitaminContents: case kind::DishVolume:
         return rowButtons + QStringList{"keyFi", "PrintV1", "keySep", "keyPl", "keySepUD"};
+    case kind::VitaminJournal:
+        // The journal's fill from the approved menu-requirements of its period.
+        return rowButtons + QStringList{"keyFi", "PrintV1", "keySep", "keyAvtoJ1", "keyPl", "keySepUD"};
     case kind::Vitamins:
         return rowButtons + QStringList{"keySepImp", "keyImp", "keyFi", "keyper", "keySepF1", "keyPl"};
     case kind::Substitutes:

@@ -582,9 +582,10 @@ void FrmMain::runDatabaseSteps()
             // Start-up tidying is passed over when it fails.
         }
     };
+    // The check and repair of the data is not run here: it deletes
+    // documents it takes for broken, so it runs only when the user asks for
+    // it from the service menu.
     applyOptionMenus();
-    if (h.checkAndRepair)
-        quietly([&h] { h.checkAndRepair(true, true); });
     quietly(h.seedSeasonalLosses);
     quietly(h.cleanNameLineBreaks);
     core::hideProgress();

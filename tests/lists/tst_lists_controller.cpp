@@ -46,7 +46,7 @@ void recordCommands(QStringList *log)
                          CommandId::CopyReplacementsToProduct, CommandId::CopyOutputsToConsumerType,
                          CommandId::CopyRecipeOrPlanDay, CommandId::Outputs, CommandId::EnableAllVitamins,
                          CommandId::RecalcComposition, CommandId::Import, CommandId::ImportTechCards,
-                         CommandId::PrintReferenceBook})
+                         CommandId::PrintReferenceBook, CommandId::FillVitaminJournal})
         record(id, {});
     for (CommandId id : {CommandId::OpenRowEditor, CommandId::EditSelectedRow, CommandId::CopySelectedRow,
                          CommandId::DeleteSelectedRows})
@@ -222,6 +222,7 @@ private slots:
         QTest::newRow("import technological cards") << kind::Dishes << "keyImp" << "ImportTechCards";
         QTest::newRow("no import in the products") << kind::Products << "keyImp" << "";
         QTest::newRow("print the products") << kind::Products << "PrintV1" << "PrintReferenceBook";
+        QTest::newRow("fill the vitamin journal") << kind::VitaminJournal << "keyAvtoJ1" << "FillVitaminJournal";
     }
 
     void toolbar()

@@ -159,6 +159,8 @@ private slots:
         QCOMPARE(kindToolbar(kind::Dishes).printMenuKeys, (QStringList{"keyCard", "keyCalc", "HimSostav"}));
         QVERIFY(!kindToolbar(kind::Products).shows("PrintV"));
         QVERIFY(kindToolbar(kind::Products).shows("PrintV1"));
+        QVERIFY(kindToolbar(kind::VitaminJournal).shows("keyAvtoJ1"));
+        QVERIFY(!kindToolbar(kind::Products).shows("keyAvtoJ1"));
         QCOMPARE(kindToolbar(kind::Products).windowHeight, 8500);
         QCOMPARE(kindToolbar(kind::MenuTypes).windowHeight, 0);
         QCOMPARE(toolbarButtons().size(), 43);

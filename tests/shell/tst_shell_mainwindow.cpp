@@ -162,7 +162,8 @@ void TestShellMainWindow::loadOrder()
     QVERIFY(!r.isEnabled(QStringLiteral("mnuPoiskd")));
     for (const char *folder : {"Архив", "Документы", "Импорт", "Экспорт"})
         QVERIFY(QFileInfo(QDir(m_env->folder()).filePath(QString::fromUtf8(folder))).isDir());
-    QCOMPARE(m_hookCalls, (QStringList{QStringLiteral("check 1 1"), QStringLiteral("seed"), QStringLiteral("clean")}));
+    // The load never checks and repairs the data: that is the service menu's.
+    QCOMPARE(m_hookCalls, (QStringList{QStringLiteral("seed"), QStringLiteral("clean")}));
     QCOMPARE(w.statusText(), QStringLiteral("Готово"));
     QFile log(programfolder::file(QStringLiteral("logger")));
     QVERIFY(log.open(QIODevice::ReadOnly));
@@ -319,9 +320,18 @@ void TestShellMainWindow::savedCopyIsADatabaseFile()
         return save ? typed : QString();
     });
     w.runCommandByName(QStringLiteral("mnuFileSaveAs"));
-    shell::FrmMain::setFileChooser({});
     QVERIFY(QFileInfo::exists(typed + QStringLiteral(".db")));
     QVERIFY(!QFileInfo::exists(typed));
+
+    // Opening the copy switches the database without checking and repairing it.
+    m_hookCalls.clear();
+    shell::FrmMain::setFileChooser([&typed](bool save, const QString &, const QString &) {
+        return save ? QString() : typed + QStringLiteral(".db");
+    });
+    w.runCommandByName(QStringLiteral("mnuFileOpen"));
+    shell::FrmMain::setFileChooser({});
+    QCOMPARE(core::state().DatabasePath, typed + QStringLiteral(".db"));
+    QCOMPARE(m_hookCalls, (QStringList{QStringLiteral("seed"), QStringLiteral("clean")}));
 }
 
 // The menu items and toolbar keys that modules serve through the command
