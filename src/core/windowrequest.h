@@ -40,6 +40,10 @@ struct WindowRequest {
     ShowMode mode = ShowMode::Modeless;
     QWidget *parent = nullptr;  // the main window (the MDI area's window), may be null
     EditingContext context;
+    // Kinds 19 and 24 asked for as a picker: shown modally, the opener
+    // waiting until the window closes. The request alone carries it, so
+    // later openings of the kind are ordinary windows again.
+    bool asPicker = false;
     // A module's own, fuller context for the window it opens (for instance
     // the row editor's editor::EditorContext); empty when the opener has none.
     std::any details;

@@ -104,10 +104,8 @@ frmRashod::frmRashod(dao::Database &db, const AnalysisContext &context, QWidget 
     AnalysisController &c = *m_controller;
     c.status = [](const QString &text) { core::setStatusText(text); };
     c.openModalList = [](int kind) {
-        core::AppState &s = core::state();
-        s.OpenAsPicker = true;
-        s.CurrentTable = kind;
-        core::OpenTableWindow();
+        core::state().CurrentTable = kind;
+        core::OpenPickerWindow(kind);
     };
     c.showDocument = [this](int document) {
         // The new expense document, shown modally for checking, executing or keeping as a draft.

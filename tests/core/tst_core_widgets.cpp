@@ -95,6 +95,7 @@ private slots:
     void modalCardEditor();
     void modalPlainWidgetIsAWindow();
     void hiddenRequirementWindow();
+    void pickerModeEndsWithItsWindow();
     void reactivateRunsFormActivate();
     void requireReferences();
     void shellWait();
@@ -536,6 +537,43 @@ void CoreWidgetsTest::modalPlainWidgetIsAWindow()
     QVERIFY(wasWindow);
     QVERIFY(wasModal);
     QVERIFY(!made);  // closed and gone
+}
+
+// The stock list asked for as a picker opens modally, in place of a stock
+// list already open; once it has closed the stock and receipt lists open
+// as ordinary windows again.
+void CoreWidgetsTest::pickerModeEndsWithItsWindow()
+{
+    m_area->show();
+    QList<core::ShowMode> modes;
+    core::registerWindowFactory(core::DefaultWindowKind, [&](const core::WindowRequest &r) {
+        modes << r.mode;
+        auto *w = new QWidget;
+        w->setWindowTitle(core::WindowCaptions(r.kind));
+        if (r.mode == core::ShowMode::Modal) {
+            QPointer<QWidget> made(w);
+            QTimer::singleShot(0, w, [made] {
+                [&] { QVERIFY(made->isModal()); }();
+                made->close();
+            });
+        }
+        return w;
+    });
+    core::state().CurrentTable = kind::StockLots;
+    core::OpenTableWindow();
+    QCOMPARE(core::openWindowsOfKind(kind::StockLots).size(), 1);
+
+    core::OpenPickerWindow(kind::StockLots);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(core::openWindowsOfKind(kind::StockLots).isEmpty());  // the picker closed, the old list gave way
+
+    core::state().CurrentTable = kind::StockLots;
+    core::OpenTableWindow();
+    core::state().CurrentTable = kind::Receipts;
+    core::OpenTableWindow();
+    QCOMPARE(modes, (QList<core::ShowMode>{core::ShowMode::Modeless, core::ShowMode::Modal, core::ShowMode::Modeless,
+                                           core::ShowMode::Modeless}));
+    QCOMPARE(m_area->subWindowList().size(), 2);
 }
 
 void CoreWidgetsTest::hiddenRequirementWindow()

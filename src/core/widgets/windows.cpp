@@ -236,7 +236,7 @@ QMdiArea *mdiArea()
     return registry().area;
 }
 
-ShowMode showModeFor(int kind, bool keepHidden)
+ShowMode showModeFor(int kind, bool keepHidden, bool asPicker)
 {
     switch (kind) {
     case kind::ProductCalculation:
@@ -245,7 +245,7 @@ ShowMode showModeFor(int kind, bool keepHidden)
         return ShowMode::Modal;
     case kind::StockLots:
     case kind::Receipts:
-        return state().OpenAsPicker ? ShowMode::Modal : ShowMode::Modeless;
+        return asPicker ? ShowMode::Modal : ShowMode::Modeless;
     case kind::RequirementWindow:
         return keepHidden ? ShowMode::Hidden : ShowMode::Modeless;
     default:
@@ -353,7 +353,14 @@ void OpenWindow(WindowRequest request, bool keepHidden)
     const int cardId = request.context.cardId;
     // A new card (key 0) always gets an editor of its own.
     const bool newCard = k == kind::CardEditor && cardId == 0;
-    if (!alwaysNewWindow(k) && !newCard) {
+    const bool picker = request.asPicker && (k == kind::StockLots || k == kind::Receipts);
+    if (picker) {
+        // A list of the kind already open among the other windows cannot
+        // become modal where it stands: it closes, and the picker opens
+        // in its place.
+        for (QWidget *w : openWindowsOfKind(k))
+            w->close();
+    } else if (!alwaysNewWindow(k) && !newCard) {
         const QList<QWidget *> open = openWindowsOfKind(k, k == kind::CardEditor ? cardId : -1);
         for (QWidget *w : open) {
             bringForward(w);
@@ -362,7 +369,7 @@ void OpenWindow(WindowRequest request, bool keepHidden)
     }
 
     if (!brought) {
-        const ShowMode mode = showModeFor(k, keepHidden);
+        const ShowMode mode = showModeFor(k, keepHidden, picker);
         WindowFactory factory = registry().factories.value(k);
         const bool listWindow = isListWindowKind(k);
         if (!factory && listWindow)
@@ -401,6 +408,15 @@ void OpenTableWindow(bool keepHidden)
     request.kind = state().CurrentTable;
     request.context = EditingContext::fromState();
     OpenWindow(std::move(request), keepHidden);
+}
+
+void OpenPickerWindow(int kind)
+{
+    WindowRequest request;
+    request.kind = kind;
+    request.context = EditingContext::fromState();
+    request.asPicker = true;
+    OpenWindow(std::move(request));
 }
 
 void RefreshDishesWindow()

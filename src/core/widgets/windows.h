@@ -49,7 +49,7 @@ void setMdiArea(QMdiArea *area);
 QMdiArea *mdiArea();
 
 // How a kind opens (modal for 33, 54, 56 and, as pickers, 19 and 24).
-ShowMode showModeFor(int kind, bool keepHidden);
+ShowMode showModeFor(int kind, bool keepHidden, bool asPicker = false);
 // Kinds whose window is always made anew (the analysis windows 51, 60, 61, 70,
 // and the menu-requirement window 50: one a working copy).
 bool alwaysNewWindow(int kind);
@@ -66,6 +66,10 @@ void OpenWindow(WindowRequest request, bool keepHidden = false);
 // OpenWindow for the kind in state().CurrentTable with the program-wide
 // editing context.
 void OpenTableWindow(bool keepHidden = false);
+
+// Opens the stock (19) or receipt (24) list as a picker: modally, waiting
+// until it closes. A list of the kind already open gives way to it.
+void OpenPickerWindow(int kind);
 
 // Shows the main window and brings it forward.
 void showMainWindow();
