@@ -6,8 +6,10 @@
 #include "costing/composition.h"
 #include "costing/costingoptions.h"
 #include "core/dbhelpers.h"
+#include "core/mainwindow.h"
 #include "core/options.h"
 #include "editor/rowsave.h"
+#include "lists/listcontext.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 
@@ -432,17 +434,18 @@ void CardEditorModel::showRecalculated(const QVector<double> &values)
         m_composition[i] = core::displayTextOf(QVariant(dao::roundHalfEven(values[i], 2)));
 }
 
-void CardEditorModel::rescaleToGrams()
+bool CardEditorModel::rescaleToGrams()
 {
-    // The whole grams ("150,5" counts as 150); anything else scales to 0.
-    double typed = 0;
-    const bool ok = dao::parseNumber(m_grams.trimmed(), &typed) && typed > 0 && typed <= 2147483647.0;
-    const double g = ok ? std::floor(typed) : 0;
+    m_focus = {};
+    const std::optional<int> grams = readGrams(m_grams);
+    if (!grams)
+        return refuse(QStringLiteral("Введите целое число. Здесь можно вводить только цифры!"), FocusTarget::Grams, -1);
+    const double g = *grams;
     if (m_cardId <= 0)
-        return;
+        return true;
     dao::Recordset row = m_db.snapshot(QStringLiteral("SELECT * FROM card_recipes WHERE id = ?"), {m_cardId});
     if (row.eof())
-        return;
+        return true;
     for (int i = 0; i < m_nutrients.size(); ++i) {
         QVariant per100;
         if (m_nutrients[i].isVitamin()) {
@@ -459,6 +462,7 @@ void CardEditorModel::rescaleToGrams()
             continue;
         setComposition(i, core::displayTextOf(QVariant(dao::roundHalfEven(dao::numberValue(per100) * g / 100.0, 2))));
     }
+    return true;
 }
 
 void CardEditorModel::reloadCost()
@@ -740,6 +744,9 @@ bool CardEditorModel::save()
     m_saveSucceeded = true;
     core::state().DialogResult = true;
     core::state().DataVersion = editor::nextDataVersion(core::state().DataVersion);
+    lists::ListContext &lists = lists::listContext();
+    lists.SkipFilterRestore = false;
+    lists.OpenCardLinesAfterSave = false;
     m_loadedTexts = m_texts;
     m_loadedChoices = m_choices;
     m_loadedComposition = m_composition;
@@ -778,6 +785,7 @@ int CardEditorModel::deleteLines(bool ingredients, const QList<int> &lineIds, co
                             {}, prompts::Icon::Warning, prompts::Buttons::YesNo, prompts::Answer::No};
     if (prompts::service().ask(confirm) != prompts::Answer::Yes)
         return 0;
+    core::setStatusText(QStringLiteral("Идет удаление строк..."));
     markModified();
     int deleted = 0;
     int remaining = n;

@@ -141,8 +141,10 @@ public:
     void reloadNutrients();
     // Amounts a recalculation handed back, shown without marking the card.
     void showRecalculated(const QVector<double> &values);
-    // "Пересчитать": the stored amounts per 100 g scaled to the grams.
-    void rescaleToGrams();
+    // "Пересчитать": the stored amounts per 100 g scaled to the grams. Grams
+    // that are not a whole number above 0 are refused with a message, the
+    // amounts left as they are.
+    bool rescaleToGrams();
     // The stored planned cost into the header (after a line editor closed).
     void reloadCost();
     // After ingredient lines were deleted: offers the recalculation of the

@@ -35,7 +35,7 @@ FrmEditTech::FrmEditTech(const QString &text, QWidget *parent) : QDialog(parent)
     resize(850, 490);
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] { m_changed = true; });
     connect(ok, &QPushButton::clicked, this, &FrmEditTech::accept);
-    connect(cancel, &QPushButton::clicked, this, &FrmEditTech::reject);
+    connect(cancel, &QPushButton::clicked, this, &FrmEditTech::cancel);
     connect(help, &QPushButton::clicked, this, [] { core::openUserManual(); });
 }
 
@@ -54,6 +54,14 @@ void FrmEditTech::accept()
     QDialog::accept();
 }
 
+void FrmEditTech::cancel()
+{
+    m_result.reset();
+    m_changed = false;
+    m_done = true;
+    QDialog::reject();
+}
+
 void FrmEditTech::reject()
 {
     // Esc: without changes it closes; with changes it asks first.
@@ -66,8 +74,8 @@ void FrmEditTech::reject()
             m_result = m_original;
             break;
         default:
-            m_result.reset();
-            break;
+            cancel();
+            return;
         }
     } else if (!m_done) {
         m_result = m_original;

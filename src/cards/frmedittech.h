@@ -28,7 +28,8 @@ public:
 
 public slots:
     void accept() override;
-    void reject() override;
+    void reject() override;  // Esc: asks first when the text was changed
+    void cancel();           // "Отмена": the edit is discarded
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

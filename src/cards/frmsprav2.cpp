@@ -394,7 +394,11 @@ void FrmSprav2::cmdCallc_Click()
 {
     if (!requireSaved(false, true))
         return;
-    m_model->rescaleToGrams();
+    if (!m_model->rescaleToGrams()) {
+        m_grams->setFocus();
+        m_grams->selectAll();
+        return;
+    }
     QStringList composition;
     for (int i = 0; i < m_model->nutrientFields().size(); ++i)
         composition << m_model->composition(i);
@@ -513,7 +517,6 @@ void FrmSprav2::deleteLines(QTreeWidget *list)
     }
     if (ids.isEmpty())
         return;
-    core::setStatusText(QStringLiteral("Идет удаление строк..."));
     const int deleted = m_model->deleteLines(ingredients, ids, names);
     updateCaption();
     list->setFocus();

@@ -460,28 +460,6 @@ bool openRowEditor(const EditorContext &context, QWidget *parent)
     return core::state().DialogResult;
 }
 
-namespace {
-
-// The consumer type a new one copies from: the types on allowance by
-// short name.
-int pickSourceConsumerType(dao::Database &db)
-{
-    QStringList names;
-    QList<int> ids;
-    dao::Recordset rs = db.snapshot(QStringLiteral("SELECT id, shname FROM type_eating WHERE status <> 0 ORDER BY shname"));
-    for (; !rs.eof(); rs.moveNext()) {
-        ids << rs.value(0).toInt();
-        names << rs.value(1).toString();
-    }
-    const prompts::ChoiceResult chosen =
-        prompts::chooseItem(QStringLiteral("Выберите тип довольствующегося:"),
-                            QStringLiteral("Добавление (копирование) типа довольствующихся"), names);
-    if (!chosen.accepted)
-        return PickCancelled;
-    return ids.at(chosen.index);
-}
-
-}  // namespace
 
 bool openRowEditor(const core::WindowRequest &request)
 {
@@ -491,7 +469,6 @@ bool openRowEditor(const core::WindowRequest &request)
 void registerRowEditor()
 {
     registerReferenceSearch();
-    setConsumerTypePicker(pickSourceConsumerType);
     RowEditorModel::setSaveStep([](RowEditorModel &m) {
         return SaveRow(m.database(), m, core::options()) != SaveResult::Refused;
     });

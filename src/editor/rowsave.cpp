@@ -55,10 +55,32 @@ QString quotedName(const QString &name)
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
+// The program's source chooser: a list box of the consumer types on
+// allowance by short name. With none on allowance there is nothing to
+// choose, which counts as nothing chosen.
+int pickSourceConsumerType(dao::Database &db)
+{
+    QStringList names;
+    QList<int> ids;
+    dao::Recordset rs = db.snapshot(QStringLiteral("SELECT id, shname FROM type_eating WHERE status <> 0 ORDER BY shname"));
+    for (; !rs.eof(); rs.moveNext()) {
+        ids << rs.value(0).toInt();
+        names << rs.value(1).toString();
+    }
+    if (names.isEmpty())
+        return 0;
+    const prompts::ChoiceResult chosen =
+        prompts::chooseItem(QStringLiteral("Выберите тип довольствующегося:"),
+                            QStringLiteral("Добавление (копирование) типа довольствующихся"), names);
+    if (!chosen.accepted)
+        return PickCancelled;
+    return chosen.index >= 0 && chosen.index < ids.size() ? ids.at(chosen.index) : 0;
+}
+
 // Consumer types a new one may copy from: the source chooser.
 ConsumerTypePicker &picker()
 {
-    static ConsumerTypePicker p;
+    static ConsumerTypePicker p = pickSourceConsumerType;
     return p;
 }
 
@@ -66,7 +88,7 @@ ConsumerTypePicker &picker()
 
 void setConsumerTypePicker(ConsumerTypePicker pick)
 {
-    picker() = std::move(pick);
+    picker() = pick ? std::move(pick) : ConsumerTypePicker(pickSourceConsumerType);
 }
 
 int nextDataVersion(int version)

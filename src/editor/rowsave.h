@@ -28,7 +28,8 @@ SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::Program
 
 // The source a new consumer type copies its outputs and norms from, as the
 // user chooses it: a consumer type's id, 0 when none was chosen, or
-// PickCancelled. The program installs a dialog; tests install an answer.
+// PickCancelled. The default asks through the prompt service's list box;
+// tests may install an answer (none puts the default back).
 inline constexpr int PickCancelled = -2;
 using ConsumerTypePicker = std::function<int(dao::Database &db)>;
 void setConsumerTypePicker(ConsumerTypePicker picker);

@@ -4,6 +4,8 @@
 #include "cards/cardmodel.h"
 #include "cardsfixture.h"
 #include "core/appstate.h"
+#include "core/mainwindow.h"
+#include "lists/listcontext.h"
 
 #include <QtTest/QTest>
 
@@ -33,6 +35,9 @@ private slots:
     void deletingMainLineWithAlternativesIsRefused();
     void deletionRecalculationShowsTheNewCost();
     void closingQuestions();
+    void rescaleTakesWholeGramsOnly_data();
+    void rescaleTakesWholeGramsOnly();
+    void deletionStatusFollowsTheAnswer();
 };
 
 // The heat-loss boxes are locked while "Без обработки" is the treatment.
@@ -64,8 +69,12 @@ void TestCardModel::newCardSavesCompositionPerHundredGrams()
     m.setComposition(4, QStringLiteral("3,5"));
     m.setLoss(4, QString());
     core::state().DataVersion = 30000;
+    lists::listContext().SkipFilterRestore = true;
+    lists::listContext().OpenCardLinesAfterSave = true;
     QVERIFY(m.save());
     QCOMPARE(core::state().DataVersion, 0);
+    QVERIFY(!lists::listContext().SkipFilterRestore);
+    QVERIFY(!lists::listContext().OpenCardLinesAfterSave);
     QVERIFY(m.cardId() > 0);
     QCOMPARE(m.caption(), QStringLiteral("Технологическая карта: Сок т.м."));
     QVERIFY(core::state().DialogResult);
@@ -400,6 +409,58 @@ void TestCardModel::closingQuestions()
     QCOMPARE(f.prompts->lastText(), QStringLiteral("Вы не внесли данные об ингредиентах. Закрыть окно?"));
     f.prompts->expect(Answer::Yes);
     QVERIFY(made.mayClose(0, 0));
+}
+
+// "Пересчитать" scales the stored amounts to whole grams only: a fraction,
+// 0 or letters are refused with a message and the boxes keep their amounts.
+void TestCardModel::rescaleTakesWholeGramsOnly_data()
+{
+    QTest::addColumn<QString>("grams");
+    QTest::addColumn<QString>("protein");  // shown afterwards
+    QTest::newRow("200") << QStringLiteral("200") << QStringLiteral("14");
+    QTest::newRow("half") << QStringLiteral("0,5") << QStringLiteral("3,5");
+    QTest::newRow("fraction") << QStringLiteral("150,5") << QStringLiteral("3,5");
+    QTest::newRow("zero") << QStringLiteral("0") << QStringLiteral("3,5");
+    QTest::newRow("letters") << QStringLiteral("abc") << QStringLiteral("3,5");
+}
+
+void TestCardModel::rescaleTakesWholeGramsOnly()
+{
+    QFETCH(QString, grams);
+    QFETCH(QString, protein);
+    cardstest::Fixture f;
+    CardEditorModel m(*f.db);
+    QVERIFY(m.load({0, 2}));
+    m.setHeaderText(field::Number, QStringLiteral("12"));
+    m.setHeaderText(field::Name, QStringLiteral("Сок"));
+    m.setGrams(QStringLiteral("50"));
+    m.setComposition(0, QStringLiteral("3,5"));
+    QVERIFY(m.save());
+    f.prompts->clear();
+    m.setGrams(grams);
+    const bool whole = protein != QStringLiteral("3,5");
+    QCOMPARE(m.rescaleToGrams(), whole);
+    QCOMPARE(m.composition(0), protein);
+    QCOMPARE(f.prompts->texts(),
+             whole ? QStringList{} : QStringList{QStringLiteral("Введите целое число. Здесь можно вводить только цифры!")});
+}
+
+// "Идет удаление строк..." is shown once the user has said "Да" to the
+// deletion, never while the question is still open or after "Нет".
+void TestCardModel::deletionStatusFollowsTheAnswer()
+{
+    cardstest::Fixture f;
+    const int dish = f.addCard(QStringLiteral("Рагу"), QStringLiteral("1"));
+    const int line = f.addLine(dish, 1, 30, 25);
+    CardEditorModel m(*f.db);
+    QVERIFY(m.load({dish, 0}));
+    core::setStatusText(QStringLiteral("Готово"));
+    f.prompts->expect(Answer::No);
+    QCOMPARE(m.deleteLines(true, {line}, {QStringLiteral("Картофель")}), 0);
+    QCOMPARE(core::statusText(), QStringLiteral("Готово"));
+    f.prompts->expect(Answer::Yes);
+    QCOMPARE(m.deleteLines(true, {line}, {QStringLiteral("Картофель")}), 1);
+    QCOMPARE(core::statusText(), QStringLiteral("Идет удаление строк..."));
 }
 
 QTEST_GUILESS_MAIN(TestCardModel)

@@ -1,16 +1,19 @@
 // The shared field frame and the paged nutrient frame of the card editors.
 
 #include "cards/fieldpanel.h"
+#include "cards/frmedittech.h"
 #include "cards/nutrientpanel.h"
 #include "support/scriptedprompts.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtTest/QTest>
 
 using cards::NutrientPanel;
 using cards::NutrientPanelOptions;
+using prompts::Answer;
 
 class TestPanels : public QObject {
     Q_OBJECT
@@ -21,6 +24,8 @@ private slots:
     void emptyBoxRule_data();
     void emptyBoxRule();
     void onlyNumberFieldsTakeTheComma();
+    void technologyEditorEndings_data();
+    void technologyEditorEndings();
 };
 
 void TestPanels::paging_data()
@@ -114,4 +119,46 @@ void TestPanels::onlyNumberFieldsTakeTheComma()
 }
 
 QTEST_MAIN(TestPanels)
+void TestPanels::technologyEditorEndings_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer");         // to "Сохранить изменения?"; -1 none asked
+    QTest::addColumn<QString>("result");     // "-": nothing handed back
+    QTest::newRow("Отмена discards without asking") << "cancel" << -1 << "-";
+    QTest::newRow("Ctrl+Enter takes the text trimmed") << "ok" << -1 << "новый\nтекст";
+    QTest::newRow("Esc, Да") << "esc" << int(Answer::Yes) << "новый\nтекст";
+    QTest::newRow("Esc, Нет") << "esc" << int(Answer::No) << "старый";
+    QTest::newRow("Esc, Отмена") << "esc" << int(Answer::Cancel) << "-";
+}
+
+// The technology text editor: "Отмена" discards the edit at once; Esc
+// after a change asks whether to keep it.
+void TestPanels::technologyEditorEndings()
+{
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(QString, result);
+    PromptScript prompts;
+    if (answer >= 0)
+        prompts->expect(Answer(answer));
+    cards::FrmEditTech editor(QStringLiteral("старый"));
+    editor.show();
+    editor.editor()->setPlainText(QStringLiteral("  новый\nтекст  "));
+    if (how == QLatin1String("cancel")) {
+        for (QPushButton *b : editor.findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Отмена"))
+                b->click();
+    } else if (how == QLatin1String("ok")) {
+        QTest::keyClick(&editor, Qt::Key_Return, Qt::ControlModifier);
+    } else {
+        QTest::keyClick(&editor, Qt::Key_Escape);
+    }
+    QVERIFY(!editor.isVisible());
+    QCOMPARE(prompts->texts(), answer >= 0 ? QStringList{QStringLiteral("Сохранить изменения?")} : QStringList{});
+    if (result == QLatin1String("-"))
+        QVERIFY(!editor.result());
+    else
+        QCOMPARE(editor.result().value_or(QStringLiteral("-")), result);
+}
+
 #include "tst_cards_panels.moc"

@@ -914,6 +914,30 @@ private slots:
         QCOMPARE(core::state().PickedId, source);
     }
 
+    // With no consumer type on allowance there is no source to copy from:
+    // "Да" to the outputs ends in the message, and the new type is not stored.
+    void consumerTypeWithoutSource()
+    {
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1) values (?, ?, 200)"),
+                {fx.ids.card, fx.ids.consumerType});
+        fx.exec(QStringLiteral("update type_eating set status = 0"));
+        const int types = rows(fx, QStringLiteral("type_eating"));
+        PromptScript prompts;
+        editor::setConsumerTypePicker({});  // the program's own chooser
+        RowEditorModel m(*fx.db, ctx(kind::ConsumerTypes));
+        QVERIFY(m.load());
+        m.setText(0, QStringLiteral("Дети 12-18 лет"));
+        m.setText(1, QStringLiteral("12-18"));
+        choose(m, 3, fx.ids.menuType);
+        prompts->expect(Answer::Yes);  // the outputs
+        QCOMPARE(save(fx, m), SaveResult::Refused);
+        QCOMPARE(prompts->texts().last(),
+                 QStringLiteral("Не был выбран тип довольствующихся. Добаление(копирование) невозможно."));
+        QCOMPARE(rows(fx, QStringLiteral("type_eating")), types);
+        QVERIFY(prompts->allAnswered());
+    }
+
     // One save is one transaction: a write that fails after the row leaves
     // nothing of the save, and the failed write is reported twice.
     void failingWriteRollsBack()
