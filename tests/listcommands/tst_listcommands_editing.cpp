@@ -552,7 +552,7 @@ void TestEditing::pickerKeepsEntriesOfOneTextApart()
     QVERIFY(listcommands::OpenDayMenuRequirement(*f.db, 3, 0, false));
 
     QCOMPARE(f.prompts->records().last().prompt.text, QStringLiteral("Меню-требования"));
-    QCOMPARE(f.log, (QStringList{"load 3:8", "window 50"}));
+    QCOMPARE(f.log, (QStringList{"requirement 8 of 3"}));
     QVERIFY(f.prompts->allAnswered());
 }
 
