@@ -556,7 +556,7 @@ void registerWarehouse()
     if (!h.showPostedExpense)
         h.showPostedExpense = [](int id, int dayMenuId) {
             OpenRequest r;
-            r.kind = doc::Expense;
+            r.kind = core::kind::Expense;
             r.rowId = id;
             r.documentId = id;
             r.expensePosted = true;
