@@ -9,7 +9,9 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopedValueRollback>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHeaderView>
@@ -137,12 +139,25 @@ void FrmImport::sortByColumn(int listColumn)
         showRows();
 }
 
+ImportProgress FrmImport::progressOf(const QString &what)
+{
+    return [what](int done, int total) {
+        if (done % 250 != 0 && done != total)
+            return;
+        core::setStatusText(QStringLiteral("Идет %1 данных: %2 из %3.").arg(what).arg(done).arg(total));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+}
+
 void FrmImport::check()
 {
+    if (m_running)
+        return;
     core::setStatusText(QStringLiteral("Идет проверка данных."));
     int n = 0;
     try {
-        n = checkImportRows(m_db, m_kind, m_columns, m_rows);
+        const QScopedValueRollback running(m_running, true);
+        n = checkImportRows(m_db, m_kind, m_columns, m_rows, progressOf(QStringLiteral("проверка")));
     } catch (const dao::Error &e) {
         prompts::warning(QStringLiteral("Проверка данных не выполнена: ") + e.message());
         return;
@@ -155,14 +170,19 @@ void FrmImport::check()
 
 void FrmImport::importSelected()
 {
+    if (m_running)
+        return;
     core::LogAction(QStringLiteral("Импорт данных"));
     core::setStatusText(QStringLiteral("Идет импорт данных."));
     QSet<int> selected;
     for (QTreeWidgetItem *item : m_list->selectedItems())
         selected.insert(m_list->indexOfTopLevelItem(item));
     int n = 0;
+    ImportReport report;
     try {
-        n = importRows(m_db, m_kind, m_columns, m_rows, selected, m_storageId);
+        const QScopedValueRollback running(m_running, true);
+        n = importRows(m_db, m_kind, m_columns, m_rows, selected, m_storageId, &report,
+                       progressOf(QStringLiteral("импорт")));
     } catch (const dao::Error &e) {
         core::LogAction(QStringLiteral("Окончание Импорт данных"));
         prompts::warning(QStringLiteral("Данные не импортированы: ") + e.message());
@@ -170,7 +190,9 @@ void FrmImport::importSelected()
     }
     core::LogAction(QStringLiteral("Окончание Импорт данных"));
     accept();
-    prompts::information(QStringLiteral("Импортировано строк: %1.").arg(n));
+    const QString refused = report.text();
+    prompts::information(QStringLiteral("Импортировано строк: %1.").arg(n)
+                         + (refused.isEmpty() ? QString() : QLatin1Char('\n') + refused));
     core::setStatusText(QStringLiteral("Импорт завершен."));
 }
 

@@ -34,6 +34,10 @@ public:
 
 private:
     void showRows();
+    // The progress of a pass, in the status bar; the window takes no input
+    // meanwhile, and a second start while a pass runs is ignored.
+    ImportProgress progressOf(const QString &what);
+    bool m_running = false;
 
     dao::Database &m_db;
     int m_kind;

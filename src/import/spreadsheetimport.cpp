@@ -8,6 +8,8 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QLocale>
 #include <QtCore/QCollator>
 #include <QtCore/QRegularExpression>
@@ -63,7 +65,11 @@ QList<ImportColumn> layout(int kind)
                 col("Телефон", "phone", 0, Left, 8), col("Адрес", "address", 0, Left, 8),
                 col("Директор", "director", 0, Left, 8), col("Примечание", "notes", 0, Left, 8)};
     case core::kind::Units:
-        return {col("Наименование", "ename", 2, Left, 1.5), col("Коэффициент пересчета в граммы", "koef", 1, Left, 1.5)};
+    {
+        ImportColumn factor = col("Коэффициент пересчета в граммы", "koef", 1, Left, 1.5);
+        factor.aboveZero = true;  // the factor divides
+        return {col("Наименование", "ename", 2, Left, 1.5), factor};
+    }
     case core::kind::PlannedDays: return {col("День", "dname", 2, Left, 1.5)};
     case core::kind::PhysiologicalNorms:
         return {col("Тип довольствующихся", "id_type_eating", 1, Left, 8, "type_eating", "shname"),
@@ -82,34 +88,55 @@ bool isNumberType(int type)
            || type == int(T::Double);
 }
 
-bool isTextType(int type)
-{
-    return type == int(dao::FieldType::Text) || type == int(dao::FieldType::Memo);
-}
 
-// The comparison key of a unique value: trimmed, letter case folded.
+// The comparison key of a unique value: trimmed, letter case folded, as the
+// database compares names.
 QString uniqueKey(const QString &text)
 {
     return text.trimmed().toCaseFolded();
 }
 
-// A cell text as the target field takes it; an invalid value leaves the field unset.
-QVariant fieldValue(const ImportColumn &c, const QString &t)
+bool isNumberColumn(const ImportColumn &c)
+{
+    return c.decimals >= 0 || isNumberType(c.fieldType);
+}
+
+// A cell text as the target field takes it; an unreadable value leaves the
+// field unset (a null QVariant) and `refusal` empty. A number that is not
+// finite or below what the column takes sets `refusal`.
+QVariant fieldValue(const ImportColumn &c, const QString &t, QString *refusal)
 {
     if (c.fieldType == int(dao::FieldType::Boolean)) {
         const QString upper = t.toUpper();
         return (upper == QStringLiteral("ДА") || upper == QLatin1String("TRUE") || t == QLatin1String("1")) ? -1 : 0;
     }
-    if (isNumberType(c.fieldType)) {
+    if (isNumberColumn(c)) {
         QString s = t;
-        s.remove(QLatin1Char(' ')).remove(QChar(0x00A0)).replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double v = s.toDouble(&ok);
-        if (!ok)
+        s.remove(QLatin1Char(' '));
+        double v = 0;
+        switch (dao::readNumber(s, &v)) {
+        case dao::NumberRead::Number: break;
+        case dao::NumberRead::NotFinite:
+            *refusal = QStringLiteral("не конечное число");
             return {};
+        default: return {};
+        }
+        if (c.aboveZero && v <= 0) {
+            *refusal = QStringLiteral("должно быть больше нуля");
+            return {};
+        }
+        if (v < 0) {
+            *refusal = QStringLiteral("отрицательное число");
+            return {};
+        }
         if (c.fieldType == int(dao::FieldType::Single) || c.fieldType == int(dao::FieldType::Double))
             return v;
-        return qlonglong(std::llround(v));
+        QVariant whole;
+        if (!dao::convertForField(dao::FieldType(c.fieldType), 0, v, &whole)) {
+            *refusal = QStringLiteral("число вне допустимого диапазона");
+            return {};
+        }
+        return whole;
     }
     if (c.fieldType == int(dao::FieldType::DateTime)) {
         for (const char *format : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd"}) {
@@ -129,20 +156,58 @@ QVariant fieldValue(const ImportColumn &c, const QString &t)
 
 struct RowValues {
     bool valid = true;
+    RowRefusal refusal;  // why not, when not valid
     QStringList fields;
     QVariantList values;
 };
 
-RowValues validate(dao::Database &db, int kind, const QString &table, const QList<ImportColumn> &columns,
-                   const QStringList &row, int storageId)
+// The values already stored in the unique columns of the kind's table, and
+// those stored during the pass: a row is a repeat when its value is here.
+class UniqueValues {
+public:
+    UniqueValues() = default;
+    UniqueValues(dao::Database &db, const QString &table, const QList<ImportColumn> &columns)
+    {
+        for (const ImportColumn &c : columns) {
+            if (c.requiredRule != 2)
+                continue;
+            QSet<QString> &keys = m_keys[c.fieldName];
+            dao::Recordset rs = db.snapshot(QStringLiteral("SELECT \"%1\" FROM \"%2\"").arg(c.fieldName, table));
+            for (; !rs.eof(); rs.moveNext())
+                keys.insert(uniqueKey(rs.value(0).toString()));
+        }
+    }
+    bool contains(const QString &field, const QString &text) const
+    {
+        return m_keys.value(field).contains(uniqueKey(text));
+    }
+    void add(const QList<ImportColumn> &columns, const QStringList &row)
+    {
+        for (int j = 0; j < columns.size(); ++j)
+            if (columns[j].requiredRule == 2)
+                m_keys[columns[j].fieldName].insert(uniqueKey(row.value(j)));
+    }
+
+private:
+    QHash<QString, QSet<QString>> m_keys;
+};
+
+RowValues validate(dao::Database &db, int kind, const QList<ImportColumn> &columns, const QStringList &row,
+                   int storageId, const UniqueValues &stored)
 {
     RowValues r;
+    auto refuse = [&r](const ImportColumn &c, const QString &value, const QString &reason) {
+        r.valid = false;
+        r.refusal.field = c.caption;
+        r.refusal.value = value;
+        r.refusal.reason = reason;
+    };
     for (int j = 0; j < columns.size() && r.valid; ++j) {
         const ImportColumn &c = columns[j];
         const QString t = row.value(j).trimmed();
         if (t.isEmpty()) {
             if (c.requiredRule >= 1)
-                r.valid = false;
+                refuse(c, t, QStringLiteral("не заполнено"));
             continue;
         }
         if (!c.lookupField.isEmpty()) {
@@ -151,7 +216,7 @@ RowValues validate(dao::Database &db, int kind, const QString &table, const QLis
                                            {t})
                                      .toLongLong();
             if (id == 0) {
-                r.valid = false;
+                refuse(c, t, QStringLiteral("нет в справочнике"));
                 continue;
             }
             r.fields << c.fieldName;
@@ -160,19 +225,18 @@ RowValues validate(dao::Database &db, int kind, const QString &table, const QLis
         }
         if (c.fieldName.isEmpty())
             continue;
-        const QVariant value = fieldValue(c, t);
+        QString refusal;
+        const QVariant value = fieldValue(c, t, &refusal);
+        if (!refusal.isEmpty()) {
+            refuse(c, t, refusal);
+            continue;
+        }
         if (value.isValid()) {
             r.fields << c.fieldName;
             r.values << value;
         }
-        if (c.requiredRule == 2) {
-            // The stored values compare trimmed and without letter case, as the database compares names.
-            const QVariant found = db.scalar(
-                QStringLiteral("SELECT 1 FROM \"%1\" WHERE lower(trim(\"%2\")) = lower(?) LIMIT 1").arg(table, c.fieldName),
-                {t});
-            if (!found.isNull())
-                r.valid = false;
-        }
+        if (c.requiredRule == 2 && stored.contains(c.fieldName, t))
+            refuse(c, t, QStringLiteral("уже есть в справочнике"));
     }
     if (kind == core::kind::StockLots) {
         r.fields << QStringLiteral("status") << QStringLiteral("IDSS");
@@ -237,7 +301,13 @@ QString normalizedNumber(const QString &text, int decimals)
 {
     QString s = text;
     s.remove(QRegularExpression(QStringLiteral("\\s")));
-    const double v = core::roundDecimal(collection::commaValue(s), decimals);
+    double read = 0;
+    switch (dao::readNumber(s, &read)) {
+    case dao::NumberRead::Number: break;
+    case dao::NumberRead::NotFinite: return text.trimmed();  // kept as it is, for the row to be refused
+    default: read = 0; break;
+    }
+    const double v = core::roundDecimal(read, decimals);
     QString out = QString::number(v, 'f', decimals);
     if (out.contains(QLatin1Char('.'))) {
         while (out.endsWith(QLatin1Char('0')))
@@ -320,46 +390,74 @@ SheetRows readSheetRows(const wb::GridBook &book, int kind, const QList<ImportCo
     return result;
 }
 
-int checkImportRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, QList<QStringList> &rows)
+void ImportReport::add(const RowRefusal &refusal)
+{
+    ++refused;
+    if (reasons.size() < kReasonsKept)
+        reasons << refusal;
+}
+
+QString ImportReport::text() const
+{
+    if (refused == 0)
+        return {};
+    QString out = QStringLiteral("Не импортировано строк: %1.").arg(refused);
+    for (const RowRefusal &r : reasons)
+        out += QStringLiteral("\nСтрока %1, поле \"%2\", значение \"%3\": %4.").arg(r.row).arg(r.field, r.value, r.reason);
+    if (refused > reasons.size())
+        out += QStringLiteral("\n…");
+    return out;
+}
+
+int checkImportRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, QList<QStringList> &rows,
+                    const ImportProgress &progress)
 {
     const QString table = core::TableNames(kind);
-    QList<QStringList> kept;
-    for (const QStringList &row : std::as_const(rows))
-        if (validate(db, kind, table, columns, row, 0).valid)
-            kept << row;
+    const UniqueValues stored(db, table, columns);
     // Repeats within the list: the first of a group stays.
-    QList<int> unique;
-    for (int j = 0; j < columns.size(); ++j)
-        if (columns[j].requiredRule == 2)
-            unique << j;
-    QList<QSet<QString>> seen(unique.size());
-    rows.clear();
-    for (const QStringList &row : std::as_const(kept)) {
-        bool repeat = false;
-        for (int u = 0; u < unique.size() && !repeat; ++u)
-            repeat = seen[u].contains(uniqueKey(row.value(unique[u])));
-        if (repeat)
-            continue;
-        for (int u = 0; u < unique.size(); ++u)
-            seen[u].insert(uniqueKey(row.value(unique[u])));
-        rows << row;
+    UniqueValues listed;
+    QList<QStringList> kept;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList &row = rows[i];
+        if (validate(db, kind, columns, row, 0, stored).valid) {
+            bool repeat = false;
+            for (int j = 0; j < columns.size() && !repeat; ++j)
+                repeat = columns[j].requiredRule == 2 && listed.contains(columns[j].fieldName, row.value(j));
+            if (!repeat) {
+                listed.add(columns, row);
+                kept << row;
+            }
+        }
+        if (progress)
+            progress(i + 1, int(rows.size()));
     }
+    rows = kept;
     return int(rows.size());
 }
 
 int importRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, const QList<QStringList> &rows,
-               const QSet<int> &selected, int storageId)
+               const QSet<int> &selected, int storageId, ImportReport *report, const ImportProgress &progress)
 {
     const QString table = core::TableNames(kind);
     dao::Transaction tx(db);
-    int stored = 0;
+    // Each stored row is seen by the uniqueness test of the rows after it.
+    UniqueValues stored(db, table, columns);
+    int done = 0;
+    const int total = selected.size() >= 2 ? int(selected.size()) : int(rows.size());
+    int count = 0;
     for (int i = 0; i < rows.size(); ++i) {
         if (selected.size() >= 2 && !selected.contains(i))
             continue;
-        // Each stored row is seen by the uniqueness test of the rows after it.
-        const RowValues r = validate(db, kind, table, columns, rows[i], storageId);
-        if (!r.valid)
+        RowValues r = validate(db, kind, columns, rows[i], storageId, stored);
+        if (progress)
+            progress(++done, total);
+        if (!r.valid) {
+            if (report) {
+                r.refusal.row = i + 1;
+                report->add(r.refusal);
+            }
             continue;
+        }
         QStringList names, marks;
         for (const QString &f : r.fields) {
             names << QLatin1Char('"') + f + QLatin1Char('"');
@@ -368,10 +466,11 @@ int importRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, 
         db.execute(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                        .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                    dao::Params(r.values));
-        ++stored;
+        stored.add(columns, rows[i]);
+        ++count;
     }
     tx.commit();
-    return stored;
+    return count;
 }
 
 bool ImportSort::sortBy(QList<QStringList> &rows, int column)

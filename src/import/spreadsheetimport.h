@@ -11,6 +11,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
+
 namespace dao { class Database; }
 
 namespace import {
@@ -24,6 +26,7 @@ struct ImportColumn {
     QString lookupField;
     int requiredRule = 0;   // 0 optional, 1 required, 2 required and unique
     int decimals = -1;      // stock lots: the cell is read as a number with these decimals
+    bool aboveZero = false;  // a number column that takes only numbers above 0 (others take 0 and more)
     int fieldType = 0;      // dao::FieldType of the target field; 0 when it is missing
     int fieldSize = 0;
 };
@@ -50,17 +53,43 @@ struct SheetRows {
 // from the sheet "По приходам", the other kinds from the active sheet.
 SheetRows readSheetRows(const wb::GridBook &book, int kind, const QList<ImportColumn> &columns);
 
+// Why a row of the sheet was not stored: the list row (from 1), the column's
+// caption, the cell and the rule it broke.
+struct RowRefusal {
+    int row = 0;
+    QString field;
+    QString value;
+    QString reason;
+};
+struct ImportReport {
+    int refused = 0;
+    QList<RowRefusal> reasons;  // the first few, in list order
+    static constexpr int kReasonsKept = 5;
+    void add(const RowRefusal &refusal);
+    // "Не импортировано строк: N." and the first reasons, one a line; empty
+    // when no row was refused.
+    QString text() const;
+};
+
+// Called after every row of a pass with the rows done and the rows in all;
+// answers nothing (the pass always runs to its end).
+using ImportProgress = std::function<void(int done, int total)>;
+
 // The check: drops the rows that would not be stored (a required cell
 // empty, a name not found, a unique value already stored or repeated
 // further up the list) and answers how many are left.
-int checkImportRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, QList<QStringList> &rows);
+int checkImportRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, QList<QStringList> &rows,
+                    const ImportProgress &progress = {});
 
 // The import: stores the valid rows (only the selected ones when two or
 // more are selected) in one transaction and answers how many were stored.
-// Stock lots stand on their own (status on) in the given storage. Throws
-// dao::Error after rolling back.
+// Stock lots stand on their own (status on) in the given storage. A number
+// that is not finite, or below what its column takes (a negative quantity,
+// price or nutrient, a unit factor of 0 or less), refuses its row; `report`
+// gets the refused rows and why. Throws dao::Error after rolling back.
 int importRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, const QList<QStringList> &rows,
-               const QSet<int> &selected, int storageId);
+               const QSet<int> &selected, int storageId, ImportReport *report = nullptr,
+               const ImportProgress &progress = {});
 
 // The sort of the list by a column: the same column again reverses the
 // order, another column keeps the direction.

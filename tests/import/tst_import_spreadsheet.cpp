@@ -82,6 +82,9 @@ private slots:
     void yesNoColumn_data();
     void yesNoColumn();
     void stockLotsImported();
+    void numbersBreakingTheRulesRefuseTheRow_data();
+    void numbersBreakingTheRulesRefuseTheRow();
+    void closingMessageCountsTheRefusedRows();
     void sortReversesOnSameColumn();
     void xlsWorkbookInTheDialog();
     void xlsxWorkbookRead();
@@ -138,6 +141,8 @@ void TestSpreadsheetImport::stockNumbers_data()
     QTest::newRow("texts with blanks and commas") << QVariant("1 000,5") << QVariant("12.5") << "1000,5" << "12,5";
     QTest::newRow("no leading number") << QVariant("нет") << QVariant("руб") << "0" << "0";
     QTest::newRow("more decimals rounded half to even") << QVariant(2.0005) << QVariant(1.005) << "2" << "1";
+    // Kept as they are, for the import to refuse the row, never read as 1 or 0.
+    QTest::newRow("not finite") << QVariant("1e309") << QVariant("NaN") << "1e309" << "NaN";
 }
 
 void TestSpreadsheetImport::stockNumbers()
@@ -388,6 +393,103 @@ void TestSpreadsheetImport::xlsxWorkbookRead()
     dialog.importSelected();
     QCOMPARE(prompts->lastText(), QStringLiteral("Импортировано строк: 1."));
     QCOMPARE(db->scalar("SELECT IDSS FROM storage").toInt(), 4);
+}
+
+// A number that is not finite or below what its column takes refuses its
+// row, and the report says which row, field and value, and why; the rows
+// around it are stored.
+void TestSpreadsheetImport::numbersBreakingTheRulesRefuseTheRow_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("row");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("reason");
+    const QString negative = QStringLiteral("отрицательное число");
+    const QString notFinite = QStringLiteral("не конечное число");
+    const QString aboveZero = QStringLiteral("должно быть больше нуля");
+    const QStringList lot{"Мука", "кг", "3", "2", "01.10.2026", "01.09.2026"};
+    auto with = [](QStringList row, int j, const QString &v) {
+        row[j] = v;
+        return row;
+    };
+    QTest::newRow("lot of -5") << int(kind::StockLots) << with(lot, 2, "-5") << "Количество" << "-5" << negative;
+    QTest::newRow("cost of -100") << int(kind::StockLots) << with(lot, 3, "-100") << "Цена, руб." << "-100" << negative;
+    QTest::newRow("quantity 1e309") << int(kind::StockLots) << with(lot, 2, "1e309") << "Количество" << "1e309"
+                                    << notFinite;
+    QTest::newRow("cost NaN") << int(kind::StockLots) << with(lot, 3, "NaN") << "Цена, руб." << "NaN" << notFinite;
+    QTest::newRow("unit factor 0") << int(kind::Units) << QStringList{"г", "0"} << "Коэффициент пересчета в граммы"
+                                   << "0" << aboveZero;
+    QTest::newRow("unit factor -1000") << int(kind::Units) << QStringList{"г", "-1000"}
+                                       << "Коэффициент пересчета в граммы" << "-1000" << aboveZero;
+    QTest::newRow("unit factor inf") << int(kind::Units) << QStringList{"г", "inf"} << "Коэффициент пересчета в граммы"
+                                     << "inf" << notFinite;
+    QTest::newRow("negative fat") << int(kind::PhysiologicalNorms)
+                                  << QStringList{"Дети", "-1", "1", "1", "1", "1", "1", "1", "1", "1"} << "Жиры, г"
+                                  << "-1" << negative;
+}
+
+void TestSpreadsheetImport::numbersBreakingTheRulesRefuseTheRow()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, row);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, reason);
+    auto db = makeDatabase();
+    kitchen(*db);
+    const QString table = core::TableNames(kind);
+    const int before = db->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
+    QStringList good = row;
+    for (QString &cell : good)
+        if (cell == value)
+            cell = QStringLiteral("5");
+    if (kind == kind::Units)
+        good[0] = QStringLiteral("л");
+    import::ImportReport report;
+    const int n = import::importRows(*db, kind, import::importColumns(*db, kind), {good, row}, {}, 4, &report);
+    QCOMPARE(n, 1);
+    QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(), before + 1);
+    QCOMPARE(report.refused, 1);
+    QCOMPARE(report.reasons.size(), 1);
+    QCOMPARE(report.reasons[0].row, 2);
+    QCOMPARE(report.reasons[0].field, field);
+    QCOMPARE(report.reasons[0].value, value);
+    QCOMPARE(report.reasons[0].reason, reason);
+}
+
+void TestSpreadsheetImport::closingMessageCountsTheRefusedRows()
+{
+    auto db = makeDatabase();
+    kitchen(*db);
+    QTemporaryDir dir;
+    wb::Workbook out;
+    wb::Sheet &sheet = out.addSheet(QStringLiteral("Единицы"));
+    sheet.setText(1, 1, QStringLiteral("Наименование"));
+    sheet.setText(1, 2, QStringLiteral("Коэффициент пересчета в граммы"));
+    const QList<QPair<QString, QString>> units{{"г", "1"},  {"т", "-5"}, {"кг", "1"}, {"ц", "0"},
+                                               {"", "3"},   {"мг", "x"}, {"л", "1e999"}, {"мл", "-1"}};
+    for (int r = 0; r < units.size(); ++r) {
+        if (!units[r].first.isEmpty())
+            sheet.setText(r + 2, 1, units[r].first);
+        sheet.setText(r + 2, 2, units[r].second);
+    }
+    QVERIFY(out.save(dir.filePath("u.xlsx")));
+    PromptScript prompts;
+    import::FrmImport dialog(*db, kind::Units, 0, dir.filePath("u.xlsx"));
+    QVERIFY(dialog.loaded());
+    dialog.importSelected();
+    // "мг" with an unreadable factor is stored with the factor unset, as an
+    // unreadable text always was; the six others are refused, five told.
+    QCOMPARE(prompts->lastText(),
+             QStringLiteral("Импортировано строк: 2.\n"
+                            "Не импортировано строк: 6.\n"
+                            "Строка 2, поле \"Коэффициент пересчета в граммы\", значение \"-5\": должно быть больше нуля.\n"
+                            "Строка 3, поле \"Наименование\", значение \"кг\": уже есть в справочнике.\n"
+                            "Строка 4, поле \"Коэффициент пересчета в граммы\", значение \"0\": должно быть больше нуля.\n"
+                            "Строка 5, поле \"Наименование\", значение \"\": не заполнено.\n"
+                            "Строка 7, поле \"Коэффициент пересчета в граммы\", значение \"1e999\": не конечное число.\n"
+                            "…"));
 }
 
 QTEST_MAIN(TestSpreadsheetImport)

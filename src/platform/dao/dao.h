@@ -283,6 +283,11 @@ double roundHalfEven(double value, int digits);
 // or point, blanks around it and the Russian grouping blank are accepted.
 // False for an empty text or anything else.
 bool parseNumber(const QString &text, double *out);
+// The same reader, telling why a text is no number: a well-formed number
+// the double cannot hold ("1e309") or "NaN"/"inf" is NotFinite, which
+// imports refuse outright; anything else unreadable is NotANumber.
+enum class NumberRead { Empty, Number, NotFinite, NotANumber };
+NumberRead readNumber(const QString &text, double *out);
 // The number a text begins with, as the engine's val() reads it: blanks
 // skipped, an optional sign, digits with one point, an optional exponent;
 // reading stops at any other character ("12abc" 12, "1,5" 1, "abc" 0).

@@ -124,6 +124,7 @@ QString quoteName(const QString &name);
 // Numbers as the user types them: a decimal comma (Russian) or a point,
 // blanks around ignored. Returns false for anything else.
 bool parseNumber(const QString &text, double *out);
+NumberRead readNumber(const QString &text, double *out);
 // A date, a time or both: "dd.MM.yyyy", ISO forms, "H:mm[:ss]".
 QVariant parseDateText(const QString &text);
 QString isoText(const QVariant &dateOrTime);

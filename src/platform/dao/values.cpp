@@ -6,6 +6,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTime>
 
 #include <cmath>
@@ -582,28 +583,34 @@ void bindParams(sqlite3 *db, sqlite3_stmt *stmt, const Params &params)
         bindValue(db, stmt, i + 1, pos.at(i));
 }
 
-bool parseNumber(const QString &text, double *out)
+NumberRead readNumber(const QString &text, double *out)
 {
     QString s = text.trimmed();
     if (s.isEmpty())
-        return false;
+        return NumberRead::Empty;
     s.remove(QChar(0x00A0));  // a grouping blank as the Russian locale writes it
     s.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (s.count(QLatin1Char('.')) > 1)
-        return false;
-    for (QChar c : s) {
-        if (!(c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('+')
-              || c == QLatin1Char('e') || c == QLatin1Char('E')))
-            return false;
-    }
+    static const QRegularExpression notFinite(QStringLiteral("^[+-]?(nan|inf|infinity)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (notFinite.match(s).hasMatch())
+        return NumberRead::NotFinite;
+    static const QRegularExpression form(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    if (!form.match(s).hasMatch())
+        return NumberRead::NotANumber;
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
     const double d = c.toDouble(s, &ok);
+    // A well-formed number the double cannot hold ("1e309").
     if (!ok || !std::isfinite(d))
-        return false;
+        return NumberRead::NotFinite;
     *out = d;
-    return true;
+    return NumberRead::Number;
+}
+
+bool parseNumber(const QString &text, double *out)
+{
+    return readNumber(text, out) == NumberRead::Number;
 }
 
 QString numberText(double value)
@@ -753,6 +760,11 @@ static bool numberOf(const QVariant &in, double *out, bool *integral, qlonglong 
 bool parseNumber(const QString &text, double *out)
 {
     return detail::parseNumber(text, out);
+}
+
+NumberRead readNumber(const QString &text, double *out)
+{
+    return detail::readNumber(text, out);
 }
 
 double numberValue(const QVariant &value, bool *ok)

@@ -94,6 +94,10 @@ void DaoFunctionsTest::numberValues_data()
     QTest::newRow("double") << QVariant(2.25) << true << 2.25;
     QTest::newRow("integer") << QVariant(qlonglong(7)) << true << 7.0;
     QTest::newRow("yes") << QVariant(true) << true << -1.0;
+    QTest::newRow("exponent") << QVariant(QStringLiteral("1,5e3")) << true << 1500.0;
+    QTest::newRow("past a double") << QVariant(QStringLiteral("1e309")) << false << 0.0;
+    QTest::newRow("NaN") << QVariant(QStringLiteral("NaN")) << false << 0.0;
+    QTest::newRow("infinity") << QVariant(QStringLiteral("-inf")) << false << 0.0;
 }
 
 void DaoFunctionsTest::numberValues()
@@ -109,6 +113,15 @@ void DaoFunctionsTest::numberValues()
         QCOMPARE(dao::parseNumber(value.toString(), &parsed), ok);
         if (ok)
             QCOMPARE(parsed, number);
+        // Why a text is no number: only a number past a double, NaN or
+        // infinity is "not finite", which imports refuse outright.
+        const QString t = value.toString().trimmed().toLower();
+        const dao::NumberRead expected = ok ? dao::NumberRead::Number
+            : t.isEmpty()                   ? dao::NumberRead::Empty
+            : (t == QLatin1String("1e309") || t == QLatin1String("nan") || t == QLatin1String("-inf"))
+                ? dao::NumberRead::NotFinite
+                : dao::NumberRead::NotANumber;
+        QCOMPARE(dao::readNumber(value.toString(), &parsed), expected);
     }
 }
 
