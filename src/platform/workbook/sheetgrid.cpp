@@ -26,6 +26,24 @@ void GridSheet::setError(int row, int column)
 
 namespace {
 
+// Refuses a sheet past the limits; the message names it and its size.
+bool withinLimits(const QString &sheet, qint64 rows, qint64 columns, qint64 cells, QString *error)
+{
+    if (rows <= kMaxGridRows && columns <= kMaxGridColumns && cells <= kMaxGridCells)
+        return true;
+    if (error)
+        *error = QStringLiteral("Лист \"%1\" слишком велик (%2 строк, %3 столбцов, %4 ячеек). Читаются листы не более "
+                                "%5 строк, %6 столбцов и %7 ячеек.")
+                     .arg(sheet)
+                     .arg(rows)
+                     .arg(columns)
+                     .arg(cells)
+                     .arg(kMaxGridRows)
+                     .arg(kMaxGridColumns)
+                     .arg(kMaxGridCells);
+    return false;
+}
+
 std::optional<GridBook> readXls(const QString &path, QString *error)
 {
     const void *handle = nullptr;
@@ -58,6 +76,9 @@ std::optional<GridBook> readXls(const QString &path, QString *error)
                 *error = QStringLiteral("Не удалось прочитать лист \"%1\".").arg(sheet.name);
             return std::nullopt;
         }
+        // The stated size, before a cell is read.
+        if (!withinLimits(sheet.name, rows, columns, qint64(rows) * columns, error))
+            return std::nullopt;
         for (unsigned int r = 0; r < rows; ++r) {
             for (unsigned short c = 0; c < columns; ++c) {
                 FreeXL_CellValue v;
@@ -105,24 +126,29 @@ std::optional<GridBook> readXlsx(const QString &path, QString *error)
         const Sheet &sheet = workbook->sheet(s);
         GridSheet grid;
         grid.name = sheet.name();
-        for (int r = 1; r <= sheet.lastRow(); ++r) {
-            for (int c = 1; c <= sheet.lastColumn(); ++c) {
-                switch (sheet.type(r, c)) {
-                case CellType::Empty: break;
-                case CellType::Error: grid.setError(r, c); break;
-                case CellType::Formula: {
-                    if (const std::optional<double> result = sheet.formulaResult(r, c))
-                        grid.set(r, c, *result);
-                    else
-                        grid.setError(r, c);
-                    break;
-                }
-                default: grid.set(r, c, sheet.value(r, c)); break;
-                }
+        const int lastRow = sheet.lastRow();
+        const int lastColumn = sheet.lastColumn();
+        qint64 cells = 0;
+        sheet.forEachCell([&cells](int, int) { ++cells; });
+        if (!withinLimits(grid.name, lastRow, lastColumn, cells, error))
+            return std::nullopt;
+        grid.cells.reserve(qsizetype(cells));
+        sheet.forEachCell([&](int r, int c) {
+            switch (sheet.type(r, c)) {
+            case CellType::Empty: break;
+            case CellType::Error: grid.setError(r, c); break;
+            case CellType::Formula: {
+                if (const std::optional<double> result = sheet.formulaResult(r, c))
+                    grid.set(r, c, *result);
+                else
+                    grid.setError(r, c);
+                break;
             }
-        }
-        grid.lastRow = std::max(grid.lastRow, sheet.lastRow());
-        grid.lastColumn = std::max(grid.lastColumn, sheet.lastColumn());
+            default: grid.set(r, c, sheet.value(r, c)); break;
+            }
+        });
+        grid.lastRow = std::max(grid.lastRow, lastRow);
+        grid.lastColumn = std::max(grid.lastColumn, lastColumn);
         book.sheets << grid;
     }
     book.activeSheet = workbook->activeSheetIndex();

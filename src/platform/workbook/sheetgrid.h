@@ -34,8 +34,16 @@ struct GridBook {
     int activeSheet = 0;  // index into sheets
 };
 
+// The largest sheet a reader of data takes: the rows and columns of the
+// old workbook format, and a bound on the cells held in memory. A sheet
+// whose stated or actual size passes them is refused.
+constexpr int kMaxGridRows = 65536;
+constexpr int kMaxGridColumns = 256;
+constexpr qint64 kMaxGridCells = 2000000;
+
 // Reads a workbook by its extension (.xls or .xlsx, letter case ignored);
-// nothing, with a message in *error, when the file cannot be read.
+// nothing, with a message in *error, when the file cannot be read or a sheet
+// is too large. Reading takes time linear in the cells present.
 std::optional<GridBook> readGridBook(const QString &path, QString *error = nullptr);
 
 }  // namespace wb

@@ -1663,6 +1663,14 @@ int Sheet::lastRow() const
     return 0;
 }
 
+void Sheet::forEachCell(const std::function<void(int row, int column)> &visit) const
+{
+    for (size_t r = 0; r < d->rows.size(); ++r)
+        for (const CellRow::Entry &e : d->rows[r].cells.entries())
+            if (e.cell.type != CellType::Empty)
+                visit(int(r) + 1, int(e.index) + 1);
+}
+
 int Sheet::lastColumn() const
 {
     int last = 0;

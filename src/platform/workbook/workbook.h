@@ -320,8 +320,12 @@ public:
     const PageSetup &pageSetup() const;
 
     // Last row and column holding a stored cell (0 when the sheet is empty).
+    // Each call walks the sheet: read them once, not per cell.
     int lastRow() const;
     int lastColumn() const;
+    // Visits every stored cell that is not empty, row by row and left to
+    // right, in time linear in the cells stored.
+    void forEachCell(const std::function<void(int row, int column)> &visit) const;
 
 private:
     friend class Workbook;

@@ -2,6 +2,7 @@
 // template that keeps its styles and page setup through fill and save, and
 // files checked or made by an independent reader (openpyxl).
 
+#include "platform/workbook/sheetgrid.h"
 #include "platform/workbook/workbook.h"
 
 #include <QtCore/QProcess>
@@ -261,6 +262,7 @@ private slots:
     void readsSharedFormulasAndInlineStrings();
     void failuresAreReported();
     void cellFarRightStaysOneCell();
+    void dataReaderTakesTheCellsPresentWithinLimits();
     void numbersWithoutBinaryNoise();
     void limitsRefuseTheFile_data();
     void limitsRefuseTheFile();
@@ -535,6 +537,40 @@ void TestWorkbookXlsx::failuresAreReported()
 
 // One cell in the last column on each of 2,000 rows: the rows keep the cells
 // written, not every cell to their left.
+// The reader of data walks the cells present, once: a sheet of two cells far
+// apart is two cells; a sheet past the limits is refused by name.
+void TestWorkbookXlsx::dataReaderTakesTheCellsPresentWithinLimits()
+{
+    QTemporaryDir dir;
+    auto twoCells = [&](const QString &far, int row) {
+        const QString path = dir.filePath(far + QStringLiteral(".xlsx"));
+        const QByteArray rows = QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                                               "<row r=\"%1\"><c r=\"%2\"><v>2</v></c></row>")
+                                    .arg(row)
+                                    .arg(far)
+                                    .toUtf8();
+        return writeSheets(path, {{QStringLiteral("Лист1"), QStringLiteral("worksheets/sheet1.xml")}},
+                           {{QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}})
+                   ? path
+                   : QString();
+    };
+    const QString near = twoCells(QStringLiteral("CV20000"), 20000);
+    QVERIFY(!near.isEmpty());
+    QString error;
+    const std::optional<wb::GridBook> book = wb::readGridBook(near, &error);
+    QVERIFY2(book, qPrintable(error));
+    QCOMPARE(book->sheets.size(), 1);
+    QCOMPARE(book->sheets[0].cells.size(), 2);
+    QCOMPARE(book->sheets[0].lastRow, 20000);
+    QCOMPARE(book->sheets[0].lastColumn, 100);
+    QCOMPARE(book->sheets[0].value(20000, 100).toDouble(), 2.0);
+
+    const QString far = twoCells(QStringLiteral("ZZ100000"), 100000);
+    QVERIFY(!wb::readGridBook(far, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Лист \"Лист1\" слишком велик (100000 строк, 702 столбцов")),
+             qPrintable(error));
+}
+
 void TestWorkbookXlsx::cellFarRightStaysOneCell()
 {
     QByteArray rows;
