@@ -16,15 +16,29 @@
 
 namespace dao {
 
+namespace {
+
+// The engine's English text for a full disk, said to the user in Russian.
+QString userText(const QString &message, int code)
+{
+    if ((code & 0xff) == SQLITE_FULL)
+        return QStringLiteral("Недостаточно места на диске: база данных не может быть записана. Освободите место "
+                              "на диске и повторите действие.");
+    return message;
+}
+
+}  // namespace
+
 Error::Error(const QString &message, int code)
-    : std::runtime_error(message.toStdString()), m_code(code), m_message(message)
+    : std::runtime_error(userText(message, code).toStdString()), m_code(code), m_message(userText(message, code))
 {
 }
 
 Error::Error(const QString &message, int code, const QString &sql)
-    : std::runtime_error((sql.isEmpty() ? message : message + QStringLiteral(" [SQL: ") + sql + QLatin1Char(']'))
+    : std::runtime_error((sql.isEmpty() ? userText(message, code)
+                                        : userText(message, code) + QStringLiteral(" [SQL: ") + sql + QLatin1Char(']'))
                              .toStdString()),
-      m_code(code), m_message(message), m_sql(sql)
+      m_code(code), m_message(userText(message, code)), m_sql(sql)
 {
 }
 

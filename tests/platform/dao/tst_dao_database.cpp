@@ -370,6 +370,17 @@ void DaoDatabaseTest::errorsCarryTheEngineMessage()
         QVERIFY(e.code() != 0);
     }
     QVERIFY_THROWS_EXCEPTION(dao::Error, db->snapshot(QStringLiteral("SELECT nz(")));
+
+    // A full disk is said in Russian, never as the engine's English text.
+    db->execute(QStringLiteral("CREATE TABLE t (b BLOB)"));
+    db->execute(QStringLiteral("PRAGMA max_page_count = 2"));
+    try {
+        db->execute(QStringLiteral("INSERT INTO t VALUES (zeroblob(100000))"));
+        QFAIL("no error");
+    } catch (const dao::Error &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("Недостаточно места на диске")), qPrintable(e.message()));
+        QVERIFY(!QString::fromUtf8(e.what()).contains(QStringLiteral("disk is full")));
+    }
 }
 
 void DaoDatabaseTest::parametersBound()
