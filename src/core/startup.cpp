@@ -11,6 +11,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 namespace core {
 
@@ -36,6 +37,25 @@ bool guardedCheck(const std::function<bool(const QString &)> &hook, const QStrin
     bool ok = false;
     guardedStep([&] { ok = hook && hook(path); });
     return ok;
+}
+
+// The remembered database file is missing: says so and asks whether a new
+// database is made at that place (its folder too, when that is gone).
+bool offerNewDatabase(const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    prompts::critical(QStringLiteral("Файл базы данных ") + shown + QStringLiteral(" не найден!"));
+    if (!prompts::yesNo(QStringLiteral("Создать новую базу данных ") + shown
+                            + QStringLiteral("? \"Нет\" – завершить работу программы."),
+                        prompts::Icon::Question, false))
+        return false;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        prompts::critical(QStringLiteral("Не удалось создать папку ") + QDir::toNativeSeparators(folder)
+                          + QStringLiteral(" для базы данных. Продолжение работы с базой данных невозможно!"));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -108,6 +128,12 @@ StartupResult Main(const QStringList &arguments, const StartupHooks &hooks)
     const QString path = s.DatabasePath;
     removeTemporarySiblings(path);  // left by a run killed before its move into place
     if (!QFileInfo::exists(path) && hooks.createAndFill) {
+        // A remembered database that is gone (a removed stick, a renamed
+        // folder) is never silently replaced: the user says whether a new
+        // one is made in its place.
+        if (!settings::text(QStringLiteral("User"), QStringLiteral("DB")).trimmed().isEmpty()
+            && !offerNewDatabase(path))
+            return StartupResult::DatabaseFailed;
         if (!guardedCheck(hooks.createAndFill, path))
             return StartupResult::DatabaseFailed;
     }

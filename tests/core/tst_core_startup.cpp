@@ -63,6 +63,8 @@ private slots:
     void failedCreationEndsStartup();
     void unusableFileAfterVerification();
     void databasePathFromSettings();
+    void missingRememberedDatabase_data();
+    void missingRememberedDatabase();
     void failingStepIsReportedAndStartupGoesOn();
     void collectionSearchRunsAfterRoundingBeforePaths();
 };
@@ -170,12 +172,52 @@ void CoreStartupTest::databasePathFromSettings()
     const QString path = env.filePath(QStringLiteral("другая.db"));
     settings::setValue(QStringLiteral("User"), QStringLiteral("DB"), path);
     settings::setValue(QStringLiteral("Settings"), QStringLiteral("tochOkrugl"), QStringLiteral("2,7"));
+    prompts->expect(prompts::Answer::Yes);  // the remembered file is not there yet: made on request
     Recorder r;
     QCOMPARE(core::Main({"/M"}, r.hooks()), core::StartupResult::MainWindowShown);
     QCOMPARE(core::state().DatabasePath, path);
     QCOMPARE(core::state().db()->path(), path);
     QCOMPARE(core::state().RoundingDigits, 2);
     QVERIFY(!core::state().CommandLineM);
+}
+
+// A remembered database that is gone is never replaced without asking:
+// "Нет" ends the run, "Да" makes a new one there (its folder too).
+void CoreStartupTest::missingRememberedDatabase_data()
+{
+    QTest::addColumn<bool>("folderGone");
+    QTest::addColumn<bool>("create");
+    QTest::newRow("file gone, no") << false << false;
+    QTest::newRow("file gone, yes") << false << true;
+    QTest::newRow("folder gone, no") << true << false;
+    QTest::newRow("folder gone, yes") << true << true;
+}
+
+void CoreStartupTest::missingRememberedDatabase()
+{
+    QFETCH(bool, folderGone);
+    QFETCH(bool, create);
+    TestEnvironment env;
+    PromptScript prompts;
+    const QString path =
+        env.filePath(folderGone ? QStringLiteral("флешка/база.db") : QStringLiteral("база.db"));
+    settings::setValue(QStringLiteral("User"), QStringLiteral("DB"), path);
+    prompts->expect(create ? prompts::Answer::Yes : prompts::Answer::No);
+    Recorder r;
+    const core::StartupResult result = core::Main({}, r.hooks());
+    QCOMPARE(prompts->records().size(), 2);
+    QCOMPARE(prompts->records().at(0).prompt.text,
+             QStringLiteral("Файл базы данных ") + QDir::toNativeSeparators(path) + QStringLiteral(" не найден!"));
+    QVERIFY(prompts->records().at(1).prompt.text.startsWith(QStringLiteral("Создать новую базу данных ")));
+    if (create) {
+        QCOMPARE(result, core::StartupResult::MainWindowShown);
+        QCOMPARE(r.calls, (QStringList{"splash", "create", "verify", "repair", "main"}));
+        QVERIFY(QFile::exists(path));
+    } else {
+        QCOMPARE(result, core::StartupResult::DatabaseFailed);
+        QCOMPARE(r.calls, QStringList{"splash"});
+        QVERIFY(!QFile::exists(path));
+    }
 }
 
 void CoreStartupTest::failingStepIsReportedAndStartupGoesOn()
