@@ -70,10 +70,11 @@ bool inOneTransaction(dao::Database &db, const QString &path, const std::functio
     }
 }
 
-LoaderHooks hooksOf(const PackageRun &run)
+LoaderHooks hooksOf(PackageRun &run)
 {
     LoaderHooks hooks;
     hooks.repaint = run.repaint;
+    hooks.refused = &run.refused;
     return hooks;
 }
 
@@ -181,6 +182,9 @@ void ImportReferencePackage(dao::Database &db, const QString &archivePath, const
             prompts::warning(QStringLiteral("Справочники пакета не записаны: ") + e.message());
         }
     }
+    if (run.refused.refused > 0)
+        prompts::warning(QStringLiteral("Пакет загружен не полностью: строки с недопустимыми значениями пропущены.\n")
+                         + run.refused.text());
 }
 
 bool PackageHasPlans(const QString &archivePath)

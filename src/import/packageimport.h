@@ -27,6 +27,7 @@ struct PackageRun {
     std::function<void(int counter)> progress;  // shows the step counter
     std::function<void()> repaint;              // the progress window, once per entity
     PackageImportState state;                   // handed from loader to loader
+    ImportReport refused;                       // entries refused for their values
 };
 
 // archivePath: the package (empty when none was found); legalActName: the

@@ -5,6 +5,7 @@
 // when the table has such a field and it is not the table's key; every value
 // goes in as a bound parameter.
 
+#include "import/importreport.h"
 #include "platform/dao/dao.h"
 
 #include <QtCore/QHash>
@@ -44,6 +45,7 @@ double packageNumber(const QString &text, bool commaToPoint = true);
 struct LoaderHooks {
     std::function<void(const QString &text)> log;  // the legal-act log; unset: core::LogNewSanpin
     std::function<void()> repaint;                 // once per entity
+    ImportReport *refused = nullptr;               // rows refused for their values
     void write(const QString &text) const;
     void tick() const
     {

@@ -2,6 +2,9 @@
 
 #include <QtXml/QDomDocument>
 
+#include <optional>
+#include <tuple>
+
 
 namespace import {
 
@@ -51,16 +54,49 @@ const std::vector<ListKind> &listKinds()
     return kinds;
 }
 
+// The number rule of a list field: 1 a number of 0 or more, 2 a number
+// above 0 (a unit's factor divides), 0 none.
+int numberRule(const QString &kind, const QString &field)
+{
+    if (kind == QLatin1String("ed_izmers"))
+        return field == QLatin1String("koef") ? 2 : 0;
+    if (kind == QLatin1String("products"))
+        for (const char *f : {"fat", "protein", "carbohyd", "calories", "time_storage", "plpris", "procNe"})
+            if (field == QLatin1String(f))
+                return 1;
+    return 0;
+}
+
+// What the list's entries are called in a refusal.
+QString entryWord(const QString &kind)
+{
+    if (kind == QLatin1String("ed_izmers"))
+        return QStringLiteral("Единица измерения");
+    if (kind == QLatin1String("products"))
+        return QStringLiteral("Продукт");
+    return QStringLiteral("Строка");
+}
+
 // product: the first element of each name below the product.
 void loadNested(const QHash<QString, QDomElement> &product, qlonglong productId, TableRows &vitaminRows,
-                TableRows &seasonRows, const NameIndex &vitamins)
+                TableRows &seasonRows, const NameIndex &vitamins, const LoaderHooks &hooks, const QString &productName)
 {
     for (const QDomElement &entry : childElements(product.value(QStringLiteral("vitamin_quantitys")))) {
         TableRows::Row row = vitaminRows.row();
         row.set(QStringLiteral("id_product"), productId);
         const QHash<QString, QDomElement> fields = firstElementsBelow(entry);
-        if (const QDomElement q = fields.value(QStringLiteral("quantity")); !q.isNull())
+        if (const QDomElement q = fields.value(QStringLiteral("quantity")); !q.isNull()) {
+            double v = 0;
+            const dao::NumberRead read = dao::readNumber(q.text(), &v);
+            const QString refusal = numberRefusal(read, v, false);
+            if (!refusal.isEmpty()) {
+                if (hooks.refused)
+                    hooks.refused->add({QStringLiteral("Продукт «%1»").arg(productName),
+                                        QStringLiteral("quantity"), q.text(), refusal});
+                continue;
+            }
             row.set(QStringLiteral("quantity"), packageNumber(q.text()));
+        }
         if (const QDomElement s = fields.value(QStringLiteral("shname")); !s.isNull())
             row.set(QStringLiteral("id_vitamin"), vitamins.find(s.text()));
         vitaminRows.insert(row);
@@ -118,6 +154,7 @@ void ImportReferenceList(dao::Database &db, const QDomDocument &document, const 
     for (const QDomElement &entity : childElements(list)) {
         hooks.tick();
         bool add = true;
+        std::optional<std::tuple<QString, QString, QString>> refusedBy;  // field, value, reason
         TableRows::Row row = rows.row();
         const QHash<QString, QDomElement> firsts = firstElementsBelow(entity);
         for (const ListField &field : listKind->fields) {
@@ -130,6 +167,15 @@ void ImportReferenceList(dao::Database &db, const QDomDocument &document, const 
                 const QString text = element.text();
                 if (text.isEmpty())
                     break;
+                if (const int rule = numberRule(kind, name)) {
+                    double v = 0;
+                    const dao::NumberRead read = dao::readNumber(text, &v);
+                    const QString refusal = numberRefusal(read, v, rule == 2);
+                    if (!refusal.isEmpty()) {
+                        refusedBy = {name, text, refusal};
+                        break;
+                    }
+                }
                 row.set(name, text);  // a text that does not convert leaves the field at its default
                 if (&field == &listKind->fields.front() && keys.contains(text))
                     add = false;
@@ -158,6 +204,15 @@ void ImportReferenceList(dao::Database &db, const QDomDocument &document, const 
                 break;
             }
         }
+        if (refusedBy) {
+            // A value that breaks the program's rules refuses the entry.
+            if (hooks.refused) {
+                const QDomElement key = firsts.value(keyField);
+                hooks.refused->add({entryWord(kind) + QStringLiteral(" «%1»").arg(key.isNull() ? QString() : key.text()),
+                                    std::get<0>(*refusedBy), std::get<1>(*refusedBy), std::get<2>(*refusedBy)});
+            }
+            continue;
+        }
         if (!add)
             continue;
         const qlonglong id = rows.insert(row);
@@ -165,7 +220,7 @@ void ImportReferenceList(dao::Database &db, const QDomDocument &document, const 
         if (!key.isNull() && !key.toString().isEmpty())
             keys.add(key.toString(), id);
         if (products)
-            loadNested(firsts, id, *vitaminRows, *seasonRows, *vitamins);
+            loadNested(firsts, id, *vitaminRows, *seasonRows, *vitamins, hooks, key.toString());
     }
 }
 

@@ -114,21 +114,10 @@ QVariant fieldValue(const ImportColumn &c, const QString &t, QString *refusal)
         QString s = t;
         s.remove(QLatin1Char(' '));
         double v = 0;
-        switch (dao::readNumber(s, &v)) {
-        case dao::NumberRead::Number: break;
-        case dao::NumberRead::NotFinite:
-            *refusal = QStringLiteral("не конечное число");
+        const dao::NumberRead read = dao::readNumber(s, &v);
+        *refusal = numberRefusal(read, v, c.aboveZero);
+        if (read != dao::NumberRead::Number || !refusal->isEmpty())
             return {};
-        default: return {};
-        }
-        if (c.aboveZero && v <= 0) {
-            *refusal = QStringLiteral("должно быть больше нуля");
-            return {};
-        }
-        if (v < 0) {
-            *refusal = QStringLiteral("отрицательное число");
-            return {};
-        }
         if (c.fieldType == int(dao::FieldType::Single) || c.fieldType == int(dao::FieldType::Double))
             return v;
         QVariant whole;
@@ -390,25 +379,6 @@ SheetRows readSheetRows(const wb::GridBook &book, int kind, const QList<ImportCo
     return result;
 }
 
-void ImportReport::add(const RowRefusal &refusal)
-{
-    ++refused;
-    if (reasons.size() < kReasonsKept)
-        reasons << refusal;
-}
-
-QString ImportReport::text() const
-{
-    if (refused == 0)
-        return {};
-    QString out = QStringLiteral("Не импортировано строк: %1.").arg(refused);
-    for (const RowRefusal &r : reasons)
-        out += QStringLiteral("\nСтрока %1, поле \"%2\", значение \"%3\": %4.").arg(r.row).arg(r.field, r.value, r.reason);
-    if (refused > reasons.size())
-        out += QStringLiteral("\n…");
-    return out;
-}
-
 int checkImportRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, QList<QStringList> &rows,
                     const ImportProgress &progress)
 {
@@ -453,7 +423,7 @@ int importRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, 
             progress(++done, total);
         if (!r.valid) {
             if (report) {
-                r.refusal.row = i + 1;
+                r.refusal.where = QStringLiteral("Строка %1").arg(i + 1);
                 report->add(r.refusal);
             }
             continue;

@@ -4,6 +4,7 @@
 // texts under a header row found by its captions, and the check and the
 // import of those rows. Free of widgets; the dialog frmImport shows it.
 
+#include "import/importreport.h"
 #include "platform/workbook/sheetgrid.h"
 
 #include <QtCore/QList>
@@ -52,24 +53,6 @@ struct SheetRows {
 // Reads the rows of the workbook's sheet for the kind: the stock lots only
 // from the sheet "По приходам", the other kinds from the active sheet.
 SheetRows readSheetRows(const wb::GridBook &book, int kind, const QList<ImportColumn> &columns);
-
-// Why a row of the sheet was not stored: the list row (from 1), the column's
-// caption, the cell and the rule it broke.
-struct RowRefusal {
-    int row = 0;
-    QString field;
-    QString value;
-    QString reason;
-};
-struct ImportReport {
-    int refused = 0;
-    QList<RowRefusal> reasons;  // the first few, in list order
-    static constexpr int kReasonsKept = 5;
-    void add(const RowRefusal &refusal);
-    // "Не импортировано строк: N." and the first reasons, one a line; empty
-    // when no row was refused.
-    QString text() const;
-};
 
 // Called after every row of a pass with the rows done and the rows in all;
 // answers nothing (the pass always runs to its end).

@@ -287,6 +287,42 @@ private slots:
 
     // ------------------------------------------------------ reference lists
 
+    // A unit factor of 0 or less, a negative nutrient or vitamin amount and a
+    // number that is not finite refuse their entry, and the run says which.
+    void referenceValuesBreakingTheRulesAreRefused()
+    {
+        dao::Database &d = newDatabase();
+        d.execute(QStringLiteral("insert into vitamin (vname, shname) values ('Витамин B1', 'B1')"));
+        auto unit = [](const char *name, const char *factor) {
+            return QStringLiteral("<e>") + el(QStringLiteral("ename"), QString::fromUtf8(name))
+                   + el(QStringLiteral("koef"), QString::fromUtf8(factor)) + QStringLiteral("</e>");
+        };
+        const QDomDocument doc = parse(document(
+            QStringLiteral("<ed_izmers>") + unit("кг", "1000") + unit("ц", "0") + unit("т", "-1000") + unit("х", "1e309")
+            + QStringLiteral("</ed_izmers><products>")
+            + product(QStringLiteral("Мука"), QStringLiteral("-1"), QStringLiteral("кг"), QStringLiteral("Бакалея"))
+            + product(QStringLiteral("Соль"), QStringLiteral("NaN"), QStringLiteral("кг"), QStringLiteral("Бакалея"))
+            + product(QStringLiteral("Сахар"), QStringLiteral("0"), QStringLiteral("кг"), QStringLiteral("Бакалея"),
+                      {{QStringLiteral("B1"), QStringLiteral("-2")}})
+            + QStringLiteral("</products>")));
+        import::ImportReport refused;
+        import::LoaderHooks hooks;
+        hooks.refused = &refused;
+        for (const char *kind : {"ed_izmers", "products"})
+            import::ImportReferenceList(d, doc, QString::fromLatin1(kind), hooks);
+        QCOMPARE(d.scalar(QStringLiteral("select group_concat(ename) from ed_izmer")).toString(), QStringLiteral("кг"));
+        QCOMPARE(d.scalar(QStringLiteral("select group_concat(pname) from products")).toString(), QStringLiteral("Сахар"));
+        QCOMPARE(count(d, QStringLiteral("select count(*) from vitamin_quantity")), 0);
+        QCOMPARE(refused.refused, 6);
+        QCOMPARE(refused.reasons.first().where, QStringLiteral("Единица измерения «ц»"));
+        QCOMPARE(refused.reasons.first().reason, QStringLiteral("должно быть больше нуля"));
+        QCOMPARE(refused.reasons.at(2).reason, QStringLiteral("не конечное число"));
+        QCOMPARE(refused.reasons.at(3).where, QStringLiteral("Продукт «Мука»"));
+        QCOMPARE(refused.reasons.at(3).reason, QStringLiteral("отрицательное число"));
+        QVERIFY(refused.text().startsWith(QStringLiteral("Не импортировано строк: 6.\nЕдиница измерения «ц», поле "
+                                                         "\"koef\", значение \"0\": должно быть больше нуля.")));
+    }
+
     void referenceListsAddOnlyNewKeys()
     {
         dao::Database &d = newDatabase();

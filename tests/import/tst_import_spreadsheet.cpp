@@ -452,7 +452,7 @@ void TestSpreadsheetImport::numbersBreakingTheRulesRefuseTheRow()
     QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(), before + 1);
     QCOMPARE(report.refused, 1);
     QCOMPARE(report.reasons.size(), 1);
-    QCOMPARE(report.reasons[0].row, 2);
+    QCOMPARE(report.reasons[0].where, QStringLiteral("Строка 2"));
     QCOMPARE(report.reasons[0].field, field);
     QCOMPARE(report.reasons[0].value, value);
     QCOMPARE(report.reasons[0].reason, reason);
