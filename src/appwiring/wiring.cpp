@@ -152,6 +152,7 @@ core::StartupHooks startupHooks(std::function<void()> showMainWindow)
     db::installStartupHooks(hooks);
     hooks.findStandardCollection = [] { import::findStandardCollection(); };
     hooks.showLogin = [] { return shell::FrmLogin::run(); };
+    hooks.restoreFromArchive = [](const QString &path) { return shell::restoreDamagedDatabase(path); };
     hooks.showSplash = [] { shell::FrmSplash::showSplash(); };
     hooks.showMainWindow = std::move(showMainWindow);
     return hooks;

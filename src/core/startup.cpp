@@ -58,6 +58,28 @@ bool offerNewDatabase(const QString &path)
     return true;
 }
 
+// A file that is there but no sound database: not one at all, or one the
+// engine finds damaged.
+bool isDamagedDatabase(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
+    std::unique_ptr<dao::Database> db;
+    try {
+        db = dao::Database::openReadOnly(path, &outcome);
+    } catch (const std::exception &) {
+        return true;
+    }
+    if (!db)
+        return outcome == dao::OpenOutcome::NotADatabase;
+    try {
+        return db->scalar(QStringLiteral("PRAGMA quick_check(1)")).toString() != QLatin1String("ok");
+    } catch (const std::exception &) {
+        return true;
+    }
+}
+
 }  // namespace
 
 bool hasSwitchM(const QStringList &arguments)
@@ -127,6 +149,7 @@ StartupResult Main(const QStringList &arguments, const StartupHooks &hooks)
     // verification ends start-up after the verification's own messages.
     const QString path = s.DatabasePath;
     removeTemporarySiblings(path);  // left by a run killed before its move into place
+    removeTemporaryFiles(QDir(programfolder::path()).filePath(QStringLiteral("Архив")));  // an archive copy cut short
     if (!QFileInfo::exists(path) && hooks.createAndFill) {
         // A remembered database that is gone (a removed stick, a renamed
         // folder) is never silently replaced: the user says whether a new
@@ -137,8 +160,19 @@ StartupResult Main(const QStringList &arguments, const StartupHooks &hooks)
         if (!guardedCheck(hooks.createAndFill, path))
             return StartupResult::DatabaseFailed;
     }
-    if (!guardedCheck(hooks.openAndVerify, path))
-        return StartupResult::DatabaseFailed;
+    if (!guardedCheck(hooks.openAndVerify, path)) {
+        // A damaged file: the restore from the archive is offered here, as
+        // the menu that offers it cannot be reached without a database.
+        if (!isDamagedDatabase(path) || !guardedCheck(hooks.restoreFromArchive, path) || !s.db())
+            return StartupResult::DatabaseFailed;
+    }
+    if (s.db()) {
+        if (hooks.checkAndRepair)
+            guardedStep([&] { hooks.checkAndRepair(); });
+        if (hooks.showMainWindow)
+            guardedStep([&] { hooks.showMainWindow(); });
+        return StartupResult::MainWindowShown;
+    }
 
     dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
     QString engineMessage;

@@ -23,6 +23,9 @@ struct StartupHooks {
     // Verifies and upgrades an existing file on a connection of its own,
     // showing its own messages; true when the file can be used.
     std::function<bool(const QString &path)> openAndVerify;
+    // Offers to put an archive copy in place of a damaged database file;
+    // true when a copy was restored and is open as state().db().
+    std::function<bool(const QString &path)> restoreFromArchive;
     // Creates and fills a new database file at the path; true on success.
     std::function<bool(const QString &path)> createAndFill;
     // The start-up check and repair of the data.

@@ -93,6 +93,19 @@ int removeTemporarySiblings(const QString &path)
     return removed;
 }
 
+int removeTemporaryFiles(const QString &folder)
+{
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return 0;
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[0-9a-f]{12}\\.tmp(-journal|-wal|-shm)?$"));
+    int removed = 0;
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (pattern.match(name).hasMatch() && QFile::remove(dir.filePath(name)))
+            ++removed;
+    return removed;
+}
+
 bool replaceFile(const QString &from, const QString &to, QString *error)
 {
     std::error_code ec;

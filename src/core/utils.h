@@ -32,6 +32,9 @@ QString temporarySibling(const QString &path);
 // Removes the temporary files beside `path` that a run ended before its
 // move into place left behind, with their journals; answers how many.
 int removeTemporarySiblings(const QString &path);
+// The same for every file of the folder: the temporary copies a run ended
+// half-way left there, with their journals; answers how many went.
+int removeTemporaryFiles(const QString &folder);
 // Moves `from` over `to` in one step: at any moment `to` is either the old
 // file or the new one. False (and `from` left as it is) on failure.
 bool replaceFile(const QString &from, const QString &to, QString *error = nullptr);

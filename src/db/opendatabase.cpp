@@ -252,14 +252,21 @@ QString openFailureMessage(const QString &path, dao::OpenOutcome outcome)
     case dao::OpenOutcome::Missing:
         return QStringLiteral("Файл базы данных ") + path + QStringLiteral(" не найден!");
     case dao::OpenOutcome::ReadOnly:
+        // Opening another database from the menu keeps the one open.
+        if (core::state().MainWindowReady)
+            return QStringLiteral("Файл базы данных ") + shown
+                   + QStringLiteral(" или его папка доступны только для чтения. Разрешите запись в файл и папку и "
+                                    "откройте базу данных снова. Работа продолжается с прежней базой данных.");
         return QStringLiteral("Файл базы данных ") + shown
                + QStringLiteral(" или его папка доступны только для чтения. Разрешите запись в файл и папку, после "
                                 "чего запустите программу \"")
                + prompts::applicationTitle() + QStringLiteral("\" заново.");
     case dao::OpenOutcome::NotADatabase:
-        return QStringLiteral("Файл ") + shown
-               + QStringLiteral(" поврежден или не является базой данных программы. Восстановите базу данных из "
-                                "архивной копии (меню \"Файл\", \"Восстановить базу данных из копии...\").");
+        // At start the restore from the archive is offered next; from the
+        // menu the open database stays, and restoring over it would be wrong.
+        return QStringLiteral("Файл ") + shown + QStringLiteral(" поврежден или не является базой данных программы.")
+               + (core::state().MainWindowReady ? QStringLiteral(" Работа продолжается с прежней базой данных.")
+                                                : QString());
     case dao::OpenOutcome::Locked:
     case dao::OpenOutcome::Opened:
         break;

@@ -10,6 +10,8 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
@@ -98,15 +100,29 @@ bool copyDatabaseTo(dao::Database &db, const QString &target, QString *error)
             *error = QStringLiteral("Файл уже существует.");
         return false;
     }
+    // Written under a temporary name and moved into place when complete: a
+    // copy cut short leaves no file that looks like a finished copy (the
+    // next start removes what is left).
+    const QString temporary = core::temporarySibling(target);
+    auto removeTemporary = [&temporary] {
+        for (const char *tail : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(temporary + QLatin1String(tail));
+    };
     try {
-        db.execute(QStringLiteral("VACUUM INTO ?"), {target});
-        return true;
+        db.execute(QStringLiteral("VACUUM INTO ?"), {temporary});
     } catch (const dao::Error &e) {
-        QFile::remove(target);
+        removeTemporary();
         if (error)
             *error = e.message();
         return false;
     }
+    if (!QFile::rename(temporary, target)) {
+        removeTemporary();
+        if (error)
+            *error = QStringLiteral("Не удалось записать файл ") + native(target) + QLatin1Char('.');
+        return false;
+    }
+    return true;
 }
 
 QString archiveFileName(const QString &folder, const QString &databasePath, const QDate &date)
@@ -283,6 +299,30 @@ bool restoreCurrentDatabase(const QString &source, QString *backupPath)
     core::setStatusText(QStringLiteral("Восстановление базы данных не выполнено."));
     prompts::critical(QStringLiteral("Не удалось восстановить базу данных из копии. Открыта прежняя база данных."));
     return false;
+}
+
+bool restoreDamagedDatabase(const QString &path)
+{
+    const QDir archive(QDir(programfolder::path()).filePath(QStringLiteral("Архив")));
+    const QFileInfoList copies =
+        archive.entryInfoList({QStringLiteral("*.db"), QStringLiteral("*.mdb")}, QDir::Files, QDir::Time);
+    if (copies.isEmpty()) {
+        prompts::critical(QStringLiteral("В папке \"Архив\" нет копий базы данных для восстановления. Продолжение "
+                                         "работы с базой данных невозможно!"));
+        return false;
+    }
+    QStringList names;
+    for (const QFileInfo &copy : copies)
+        names << copy.fileName() + QStringLiteral(" (") + copy.lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm"))
+                     + QLatin1Char(')');
+    const prompts::ChoiceResult choice = prompts::chooseItem(
+        QStringLiteral("Восстановить базу данных из архивной копии? Выберите копию (первой стоит самая новая). "
+                       "\"Отмена\" – завершить работу программы."),
+        QStringLiteral("Восстановление базы данных"), names, 0);
+    if (!choice.accepted || choice.index < 0)
+        return false;
+    core::state().DatabasePath = path;
+    return restoreCurrentDatabase(copies.at(choice.index).absoluteFilePath());
 }
 
 bool switchToDatabase(const QString &path)

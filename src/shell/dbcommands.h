@@ -64,6 +64,11 @@ QStringList integrityProblems(dao::Database &db);
 // texts; true when no problem was found.
 bool checkCurrentDatabase();
 
+// At start, for the damaged database file at `path`: offers the copies in
+// "Архив", the newest first, and puts the chosen one in its place (the
+// damaged file is kept in "Архив"). True when the restored database is open.
+bool restoreDamagedDatabase(const QString &path);
+
 // Replaces the current database with the copy `source`: verifies the copy,
 // keeps the current file in the "Архив" subfolder, puts the copy in its
 // place and opens it. On any failure the previous file is open again.

@@ -62,6 +62,7 @@ private slots:
     void failedVerificationEndsStartup();
     void failedCreationEndsStartup();
     void unusableFileAfterVerification();
+    void archiveCopyCutShortIsRemovedAtStart();
     void databasePathFromSettings();
     void missingRememberedDatabase_data();
     void missingRememberedDatabase();
@@ -147,6 +148,26 @@ void CoreStartupTest::failedCreationEndsStartup()
         QVERIFY2(!QFile::exists(QDir(folder).filePath(name)), qPrintable(name));
     for (const QString &name : kept)
         QVERIFY2(QFile::exists(QDir(folder).filePath(name)), qPrintable(name));
+}
+
+// An archive copy cut short is removed at the next start; finished copies stay.
+void CoreStartupTest::archiveCopyCutShortIsRemovedAtStart()
+{
+    TestEnvironment env;
+    PromptScript prompts;
+    const QDir archive(programfolder::subfolder(QStringLiteral("Архив")));
+    const QStringList left{".vlmr_01.03.2026.db.0123456789ab.tmp", ".vlmr_01.03.2026.db.0123456789ab.tmp-journal"};
+    const QStringList kept{"vlmr_28.02.2026.db", "заметки.txt"};
+    for (const QString &name : left + kept) {
+        QFile f(archive.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    Recorder r;
+    QCOMPARE(core::Main({}, r.hooks()), core::StartupResult::MainWindowShown);
+    for (const QString &name : left)
+        QVERIFY2(!QFile::exists(archive.filePath(name)), qPrintable(name));
+    for (const QString &name : kept)
+        QVERIFY2(QFile::exists(archive.filePath(name)), qPrintable(name));
 }
 
 void CoreStartupTest::unusableFileAfterVerification()

@@ -356,10 +356,10 @@ private slots:
         } else if (kind == QLatin1String("foreign")) {
             QVERIFY2(p.text.startsWith(QStringLiteral("Обнаружены ошибки в структуре файла базы данных!")), qPrintable(p.text));
         } else if (kind != QLatin1String("locked")) {
+            // At start the restore is offered next, not through a menu that
+            // cannot be reached.
             QCOMPARE(p.text, QStringLiteral("Файл ") + QDir::toNativeSeparators(m_path)
-                                 + QStringLiteral(" поврежден или не является базой данных программы. Восстановите базу "
-                                                  "данных из архивной копии (меню \"Файл\", \"Восстановить базу данных "
-                                                  "из копии...\")."));
+                                 + QStringLiteral(" поврежден или не является базой данных программы."));
             QCOMPARE(p.icon, prompts::Icon::Critical);
         } else {
             QCOMPARE(p.text, QStringLiteral("Для открытия базы данных: ") + m_path
@@ -367,6 +367,24 @@ private slots:
                                                   "эту базу данных, после чего запустите программу \"Вельмора\" заново."));
             QCOMPARE(p.icon, prompts::Icon::Warning);
         }
+    }
+
+    // Opening another database from the menu: the open one stays, so no
+    // message tells to restore over it or to start the program again.
+    void messagesWhileADatabaseIsOpen()
+    {
+        core::state().MainWindowReady = true;
+        const QString shown = QDir::toNativeSeparators(m_path);
+        QCOMPARE(db::openFailureMessage(m_path, dao::OpenOutcome::NotADatabase),
+                 QStringLiteral("Файл ") + shown
+                     + QStringLiteral(" поврежден или не является базой данных программы. Работа продолжается с прежней "
+                                      "базой данных."));
+        QCOMPARE(db::openFailureMessage(m_path, dao::OpenOutcome::ReadOnly),
+                 QStringLiteral("Файл базы данных ") + shown
+                     + QStringLiteral(" или его папка доступны только для чтения. Разрешите запись в файл и папку и "
+                                      "откройте базу данных снова. Работа продолжается с прежней базой данных."));
+        core::state().MainWindowReady = false;
+        QVERIFY(db::openFailureMessage(m_path, dao::OpenOutcome::ReadOnly).endsWith(QStringLiteral("заново.")));
     }
 
     void createRunOnAnExistingFileLeavesItAlone()

@@ -3,6 +3,7 @@
 
 #include "core/appstate.h"
 #include "core/mainwindow.h"
+#include "core/startup.h"
 #include "platform/programfolder.h"
 #include "platform/settings.h"
 #include "shell/dbcommands.h"
@@ -10,6 +11,7 @@
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -27,6 +29,8 @@ private slots:
     void checkRunsRepairAndReportsDamage();
     void restoreReplacesAndKeepsBackup();
     void restoreRefusesBrokenCopy();
+    void damagedDatabaseIsRestoredAtStart_data();
+    void damagedDatabaseIsRestoredAtStart();
     void switchingRefusedKeepsCurrent();
     void failedMoveReopensPrevious();
     void workingTablesEmptied();
@@ -177,6 +181,57 @@ void TestShellDbCommands::restoreReplacesAndKeepsBackup()
     // The restored database can be written, and no temporary file is left.
     QVERIFY(QFileInfo(m_path).permissions() & QFileDevice::WriteOwner);
     QCOMPARE(QDir(m_env->folder()).entryList({QStringLiteral(".vlmr.db.*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A damaged database at start: the archive copies are offered there, the
+// newest first; the chosen one is put in place and the program goes on.
+// Cancelling ends the run with the damaged file left as it was.
+void TestShellDbCommands::damagedDatabaseIsRestoredAtStart_data()
+{
+    QTest::addColumn<bool>("choose");
+    QTest::newRow("copy chosen") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestShellDbCommands::damagedDatabaseIsRestoredAtStart()
+{
+    QFETCH(bool, choose);
+    const QDir archive(programfolder::subfolder(QStringLiteral("Архив")));
+    const QString older = archive.filePath(QStringLiteral("vlmr_01.02.2026.db"));
+    const QString newer = archive.filePath(QStringLiteral("vlmr_01.03.2026.db"));
+    QVERIFY(shell::copyDatabaseTo(*core::state().db(), older));
+    core::state().db()->execute(QStringLiteral("INSERT INTO menutr1 (v) VALUES (7)"));
+    QVERIFY(shell::copyDatabaseTo(*core::state().db(), newer));
+    QFile(older).setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime);
+    shell::closeCurrentDatabase();
+    {
+        QFile f(m_path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(8192, 'x'));
+    }
+    settings::setValue(QStringLiteral("User"), QStringLiteral("DB"), m_path);
+    core::StartupHooks hooks;
+    hooks.openAndVerify = [](const QString &) { return false; };  // the verification refuses the damaged file
+    hooks.restoreFromArchive = [](const QString &path) { return shell::restoreDamagedDatabase(path); };
+    bool shown = false;
+    hooks.showMainWindow = [&shown] { shown = true; };
+    PromptScript script;
+    const QString newest = QStringLiteral("vlmr_01.03.2026.db (")
+                           + QFileInfo(newer).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")) + QLatin1Char(')');
+    script->expectInput(newest, choose);
+    const core::StartupResult result = core::Main({}, hooks);
+    QVERIFY(script->records().first().prompt.text.startsWith(QStringLiteral("Восстановить базу данных из архивной копии?")));
+    if (choose) {
+        QCOMPARE(result, core::StartupResult::MainWindowShown);
+        QVERIFY(shown);
+        QCOMPARE(shelltest::rows(QStringLiteral("menutr1")), 2);  // the newer copy
+    } else {
+        QCOMPARE(result, core::StartupResult::DatabaseFailed);
+        QVERIFY(!shown);
+        QFile f(m_path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray(8192, 'x'));
+    }
 }
 
 void TestShellDbCommands::restoreRefusesBrokenCopy()
