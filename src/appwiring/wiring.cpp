@@ -25,6 +25,7 @@
 #include "reports/designedprint.h"
 #include "reports/referenceprint.h"
 #include "requirement/posting.h"
+#include "requirement/repostwindows.h"
 #include "requirement/requirement.h"
 #include "requirement/requirementwindow.h"
 #include "requirement/stockdocuments.h"
@@ -97,7 +98,8 @@ void wireModules()
         // The document window reaches the menu-requirements through these.
         warehouse::RequirementHooks &h = warehouse::requirementHooks();
         h.recalcBatches = [](dao::Database &db, const QDate &from, int skipDayMenuId) {
-            requirement::RecalcBatches(db, from, skipDayMenuId, core::options(&db));
+            requirement::RecalcBatches(db, from, skipDayMenuId, core::options(&db),
+                                       requirement::repostWindowHooks(skipDayMenuId));
         };
         h.updateDocumentSum = [](dao::Database &db, int kind, int documentId) {
             requirement::UpdateDocumentSum(db, kind, documentId, core::options(&db).roundingDigits);

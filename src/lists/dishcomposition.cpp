@@ -201,13 +201,8 @@ private:
         m_lines.append(h);
     }
 
-    std::optional<double> price(int productId)
-    {
-        const std::optional<double> p = m_engine.receiptPrices().pricePerGram(productId);
-        if (!p)
-            return std::nullopt;
-        return dao::roundHalfEven(*p, m_digits);
-    }
+    // The price per gram as it stands: only a line's cost is rounded.
+    std::optional<double> price(int productId) { return m_engine.receiptPrices().pricePerGram(productId); }
 
     // Content of a vitamin (by short name, letter case ignored) in 100 g of
     // a product; none without a row.
@@ -410,13 +405,9 @@ QList<DetailLine> dishComposition(dao::Database &db, int dishId, const DishCompo
     return CompositionBuilder(db, dishId, options).build();
 }
 
-std::optional<double> latestReceiptPrice(dao::Database &db, int productId, const QDate &date, int digits)
+std::optional<double> latestReceiptPrice(dao::Database &db, int productId, const QDate &date)
 {
-    costing::ReceiptPriceBook book(db, date, 0);
-    const std::optional<double> p = book.pricePerGram(productId);
-    if (!p)
-        return std::nullopt;
-    return dao::roundHalfEven(*p, digits);
+    return costing::ReceiptPriceBook(db, date, 0).pricePerGram(productId);
 }
 
 }  // namespace lists

@@ -35,10 +35,9 @@ inline const QString kDishOutputCaption = QStringLiteral("Выход блюда,
 
 QList<DetailLine> dishComposition(dao::Database &db, int dishId, const DishCompositionOptions &options);
 
-// The receipt price per gram of a product as the composition shows it: the
-// highest price (lot cost / unit koef, rounded to `digits`) among its
-// approved lots of its latest lot date on or before `date`; none without
-// such a lot.
-std::optional<double> latestReceiptPrice(dao::Database &db, int productId, const QDate &date, int digits);
+// The receipt price per gram of a product as the composition costs it: the
+// highest price (lot cost / unit koef, not rounded) among its approved lots
+// of its latest lot date on or before `date`; none without such a lot.
+std::optional<double> latestReceiptPrice(dao::Database &db, int productId, const QDate &date);
 
 }  // namespace lists

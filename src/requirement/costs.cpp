@@ -100,7 +100,7 @@ double ComputeRequirementTotal(dao::Database &db, costing::ReceiptPriceBook &pri
 }
 
 double ComputePrintCost(dao::Database &db, int typeId, const QDate &priceDate, int requirementId, int dayMenuId,
-                        const core::ProgramOptions &options, const QDate &today)
+                        int storageId, const core::ProgramOptions &options, const QDate &today)
 {
     const int mode = db.scalar(QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?"), {dayMenuId}).toInt();
     enum { LastDelivery, PlannedProducts, PlannedCards, None } method = None;
@@ -111,7 +111,7 @@ double ComputePrintCost(dao::Database &db, int typeId, const QDate &priceDate, i
 
     switch (method) {
     case LastDelivery: {
-        CostSource source{requirementId, false, typeId, priceDate, 0};
+        CostSource source{requirementId, false, typeId, priceDate, storageId};
         const double cost = lastDeliveryCost(db, source, CostQuantity::Portion,
                                              options.markupOn ? std::optional<double>(options.markupPercent)
                                                               : std::nullopt);

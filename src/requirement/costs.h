@@ -58,10 +58,11 @@ QVariant plannedCostPerPerson(dao::Database &db, int typeId, const QDate &day);
 // The cost of one consumer's portions of the saved menu-requirement for the
 // consumer type, by the day menu's price mode (`day_menu`.`filtr`): last
 // delivery (rounded), planned product prices with the dish markup, or the
-// cards' planned cost (both unrounded). An unknown mode gives 0. `today` is
-// the date of the seasonal losses of planned prices.
+// cards' planned cost (both unrounded). An unknown mode gives 0. The
+// last-delivery prices are those of the printing window's storage (0 every
+// storage). `today` is the date of the seasonal losses of planned prices.
 double ComputePrintCost(dao::Database &db, int typeId, const QDate &priceDate, int requirementId, int dayMenuId,
-                        const core::ProgramOptions &options, const QDate &today = QDate::currentDate());
+                        int storageId, const core::ProgramOptions &options, const QDate &today = QDate::currentDate());
 
 // The total shown by the menu-requirement window for its working copy, by
 // the day menu's price mode: with the store-room kept, mode 0 the cost at

@@ -260,7 +260,7 @@ void Form299::writeConsumerTypes()
         putNumber(sh, r, 9, number(types.value(2)), size);
         for (int c : {11, 13, 15, 17, 19, 7})
             sh.merge(wb::Range(r, c, r, c + 1));
-        const double cost = ComputePrintCost(db, typeId, day, job.requirementId, job.dayMenuId, options);
+        const double cost = ComputePrintCost(db, typeId, day, job.requirementId, job.dayMenuId, job.storageId, options);
         const QVariant planned = plannedCostPerPerson(db, typeId, day);
         putNumber(sh, r, 13, dao::roundHalfEven(number(planned), digits), size);
         core::setStatusText(Progress + QStringLiteral("3%"));

@@ -299,7 +299,7 @@ void OkudPrint::writeConsumerTypes()
         sums[0] << QStringLiteral("R%1C10").arg(r);
         sums[1] << QStringLiteral("R%1C13").arg(r);
         sums[2] << QStringLiteral("R%1C15").arg(r);
-        const double cost = ComputePrintCost(db, type.id, day, job.requirementId, job.dayMenuId, options);
+        const double cost = ComputePrintCost(db, type.id, day, job.requirementId, job.dayMenuId, job.storageId, options);
         putNumber(sh, r, 15, dao::roundHalfEven(cost, digits), size);
         status(QStringLiteral("3%"));
         ++r;

@@ -160,25 +160,36 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
     std::vector<std::pair<int, double>> written;  // (lot, quantity) of the lines written
     for (; !types.eof(); types.moveNext()) {
         const int type = types.value(0).toInt();
-        dao::Recordset needs = db.snapshot(QStringLiteral("SELECT m.id_product, sum(m.kolv) * e.koef, p.pname "
-                                                          "FROM MENUTR_POINT1 AS m JOIN products AS p "
-                                                          "ON p.id = m.id_product JOIN ed_izmer AS e "
+        dao::Recordset needs = db.snapshot(QStringLiteral("SELECT m.id_product, sum(m.kolv), e.koef, p.pname "
+                                                          "FROM MENUTR_POINT1 AS m LEFT JOIN products AS p "
+                                                          "ON p.id = m.id_product LEFT JOIN ed_izmer AS e "
                                                           "ON e.id = p.id_ed_izmer WHERE m.IDM1 = ? "
                                                           "AND m.id_type_eating = ? GROUP BY m.id_product, e.koef, p.pname "
                                                           "ORDER BY m.id_product"),
                                            {r.workId, type});
         for (; !needs.eof(); needs.moveNext()) {
             const int product = needs.value(0).toInt();
-            const double need = needs.value(1).toDouble();
-            if (!(need > 0))
+            const double quantity = needs.value(1).toDouble();
+            if (!(quantity > 0))
                 continue;
+            const QString name = needs.value(3).isNull() ? QStringLiteral("код %1").arg(product)
+                                                          : needs.value(3).toString();
+            auto notIssued = [&] {
+                if (!unissued.contains(name))
+                    unissued << name;
+            };
+            // A product whose unit has no grams, or whose lots all lack them,
+            // cannot be weighed against its lots: it is named, not dropped.
+            const double koef = needs.value(2).isNull() ? 0.0 : dao::numberValue(needs.value(2));
             auto it = lots.find(product);
-            if (it == lots.end()) {
-                if (!unissued.contains(needs.value(2).toString()))
-                    unissued << needs.value(2).toString();
+            if (it == lots.end() || !(koef > 0)) {
+                notIssued();
                 continue;
             }
-            for (const AllocationLine &line : allocate(it->second, need, digits.value(product))) {
+            const std::vector<AllocationLine> placed = allocate(it->second, quantity * koef, digits.value(product));
+            if (placed.empty())
+                notIssued();
+            for (const AllocationLine &line : placed) {
                 db.execute(QStringLiteral("INSERT INTO expense (id_storage, quantity, id_expence_docum, id_type_eating) "
                                           "VALUES (?, ?, ?, ?)"),
                            {line.lotId, line.quantity, document, type});
@@ -205,8 +216,9 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
     tx.commit();
 
     if (!r.silent && !unissued.isEmpty())
-        prompts::warning(QStringLiteral("Нет партий на складе на дату меню, расход не выполнен по продуктам: ") +
-                         unissued.join(QStringLiteral(", ")));
+        prompts::warning(QStringLiteral("Расход не выполнен по продуктам: ") + unissued.join(QStringLiteral(", ")) +
+                         QStringLiteral(".\nУ них нет партий на складе на дату меню, либо для единицы измерения "
+                                        "продукта или его партий не указан коэффициент (граммов в единице)."));
     return result;
 }
 
@@ -253,14 +265,14 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
                                       "корректировали эти документы то изменения, внесенные вручную, начиная с даты ") +
                        from + QStringLiteral(" будут потеряны. (Меню-требования, заказ, приход, списание остаются без "
                                              "изменений.) Выполнить?"));
-    if (!yes) {
+    // Declined, or a window that cannot be closed (unsaved changes): nothing
+    // is posted, and the user hears that the lot balances may be wrong.
+    if (!yes || (hooks.closePostingWindows && !hooks.closePostingWindows())) {
         prompts::information(QStringLiteral("Поскольку перерасчет расходования партий продуктов не был выполнен, то "
                                             "остатки по складу по партиям товаров могут быть некорректны. Общее "
                                             "количество оставшихся продуктов по всем партиям остается верным."));
         return finish();
     }
-    if (hooks.closePostingWindows && !hooks.closePostingWindows())
-        return finish();
     result.confirmed = true;
 
     // A year of re-postings reads the whole lot and expense tables for every
@@ -329,7 +341,7 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
             one.commit();
             ++result.reposted;
             if (!posted.unissued.isEmpty())
-                result.failures << name + QStringLiteral(": нет партий для ") + posted.unissued.join(QStringLiteral(", "));
+                result.failures << name + QStringLiteral(": не выданы продукты ") + posted.unissued.join(QStringLiteral(", "));
         } catch (const dao::Error &e) {
             result.failures << name + QStringLiteral(": ") + e.message();
             // Its changes were rolled back: the balances are read again
@@ -342,6 +354,8 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
         }
     }
     all.commit();
+    if (hooks.progressDone)
+        hooks.progressDone();
     if (result.failures.isEmpty())
         prompts::information(QStringLiteral("Операция перерасчета остатков партий продуктов успешно выполнена."));
     else

@@ -62,12 +62,14 @@ struct PostingResult {
     int documentId = 0;         // the expense document
     bool documentCreated = false;
     int requirementId = 0;      // the saved menu-requirement
-    QStringList unissued;       // products needed that no counted lot could give
+    // Products needed that got no line: no counted lot, no grams in the
+    // product's unit, or none in the units of all its lots.
+    QStringList unissued;
 };
 
 // Posts the working copy's expense (the menu-requirement's posting). Asks
-// (unless silent) whether to go on when a product's stock is short; when a
-// needed product has no lot at all, a non-silent posting says which. The
+// (unless silent) whether to go on when a product's stock is short; a
+// non-silent posting names every needed product it could not issue. The
 // document's old lines go, the document keeps its number and date; a missing
 // document is created on the day menu's date. Then the document's sum and the
 // working copy are saved. One transaction.
@@ -76,10 +78,11 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
 // The re-posting after a change dated `fromDate`.
 struct RepostHooks {
     // Closes the menu-requirement and document windows before the work
-    // starts; false when the user kept a window with unsaved changes open
-    // (the re-posting then does nothing).
+    // starts; false when a window with unsaved changes stays open (the
+    // re-posting then does nothing and says the lot balances may be wrong).
     std::function<bool()> closePostingWindows;
-    std::function<void(int done, int count)> progress;
+    std::function<void(int done, int count)> progress;  // before each menu-requirement, from 1
+    std::function<void()> progressDone;                 // after the last one
     std::function<void()> refreshListWindow;  // at the end, in every case
 };
 

@@ -3,6 +3,7 @@
 #include "core/actionlog.h"
 #include "core/appstate.h"
 #include "core/catalogue.h"
+#include "core/mainwindow.h"
 #include "core/rounding.h"
 #include "costing/stocklots.h"
 #include "platform/dao/dao.h"
@@ -383,6 +384,7 @@ void RequirementWindowController::ref()
     const double total = RequirementWindowTotal(m_db, m_ids.dayMenuId, m_ids.workId, storageId(), m_options, m_today);
     m_totalText = gridNumber(dao::roundHalfEven(total, m_options.roundingDigits));
     m_refreshing = false;
+    core::setStatusText(QStringLiteral("Готово"));
 }
 
 // ---------------------------------------------------------------- the information panel
@@ -612,6 +614,9 @@ void RequirementWindowController::afterReplace(bool changed, int substituteId)
         m_productName = varText(m_db.scalar(QStringLiteral("SELECT pname FROM products WHERE id = ?"), {substituteId}));
         m_reselectProductId = substituteId;
     }
+    // Closing a modal dialog does not activate the window again: the stock
+    // of the lines it wrote is brought up to date here.
+    recomputeStock();
     productFilterChanged();
     m_reselectProductId = 0;
 }

@@ -181,7 +181,7 @@ ConsumerBlock writeConsumerBlock(dao::Database &db, wb::Sheet &sh, const PrintJo
         sums[0] << QStringLiteral("R8C%1").arg(c);
         sums[1] << QStringLiteral("R10C%1").arg(c);
         sums[2] << QStringLiteral("R13C%1").arg(c);
-        const double cost = ComputePrintCost(db, typeId, day, job.requirementId, job.dayMenuId, options);
+        const double cost = ComputePrintCost(db, typeId, day, job.requirementId, job.dayMenuId, job.storageId, options);
         const QVariant planned = plannedCostPerPerson(db, typeId, day);
         const double p = number(planned);
         sh.setNumber(10, c, rounded(p));

@@ -331,6 +331,9 @@ void SubstitutionController::computeSubstitute()
                                                                 "GROUP BY p.id_ed_izmer ORDER BY p.id_ed_izmer LIMIT 1"),
                                      stock.params);
     m_texts.insert(int(Box::Stock), ost.isNull() ? QStringLiteral("0") : numberText(ost.toDouble()));
+    // What the line stores: the stock in the substitute's own unit, by the
+    // rule the window uses for every line (all lot units together).
+    m_lineStock = costing::productStock(m_db, filter, costing::GramRounding::WholeGrams).value(s, 0.0);
 }
 
 void SubstitutionController::setPartial(bool on)
@@ -415,7 +418,7 @@ void SubstitutionController::accept()
     const QList<LineRow> theirs = lineRows(s);
     const double kol = boxNumber(Box::PortionGross), kolv = boxNumber(Box::AllGross);
     const double kolN = boxNumber(Box::PortionNet), kolNv = boxNumber(Box::AllNet);
-    const double stock = boxNumber(Box::Stock);
+    const double stock = m_lineStock;
     auto addToSubstitute = [&](const LineRow &line) {
         m_db.execute(QStringLiteral("UPDATE MENUTR_POINT1 SET kol = coalesce(kol, 0) + ?, kolv = coalesce(kolv, 0) + ?, "
                                     "kolN = coalesce(kolN, 0) + ?, kolNv = coalesce(kolNv, 0) + ? WHERE IDMP1 = ?"),

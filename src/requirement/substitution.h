@@ -48,7 +48,7 @@ public:
         MainNet,
         ResultGross,   // the substitute's share in the partial section
         ResultNet,
-        Stock,         // the substitute's stock
+        Stock,         // the substitute's stock as shown: its first lot unit's balance
     };
     struct Candidate {
         int productId = 0;
@@ -127,6 +127,7 @@ private:
     bool m_recalcFromPartner = false;
     QHash<int, QString> m_texts;
     QHash<int, QString> m_tags;
+    double m_lineStock = 0.0;  // the substitute's stock in its own unit (the box shows the lots' unit)
     int m_reselect = 0;
 };
 

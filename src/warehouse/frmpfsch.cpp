@@ -498,6 +498,7 @@ void FrmPFSch::closeEvent(QCloseEvent *event)
     m_closing = true;
     leave();
     event->accept();
+    hide();  // what runs after the closing (a re-posting) finds this window gone
     m_controller->runAfterClose();
 }
 

@@ -159,6 +159,24 @@ private slots:
         }
     }
 
+    // The price per gram is kept as it is; only the line's cost is rounded:
+    // potatoes at 32.50 per kg cost 0.0325 per gram, butter at 0.4 per kg
+    // still costs something.
+    void pricePerGramIsNotRounded()
+    {
+        liststest::Fixture f;
+        fillDish(f);
+        f.exec("UPDATE storage SET cost = 32.5 WHERE id_product = 1 AND cost IN (150, 120)");
+        f.exec("UPDATE storage SET cost = 0.0004 WHERE id_product = 2");
+        const QList<DetailLine> lines = lists::dishComposition(*f.db, 10, options(*f.db));
+        QCOMPARE(cell(lines.at(1), 1), QStringLiteral("Картофель"));
+        QCOMPARE(cell(lines.at(1), 10), QStringLiteral("5,85"));  // 180 g (0.032 a gram gave 5,76)
+        QCOMPARE(cell(lines.at(7), 1), QStringLiteral("Масло сливочное"));
+        QCOMPARE(cell(lines.at(7), 10), QStringLiteral("0,002"));  // 5 g
+        QCOMPARE(cell(lines.at(15), 1), QStringLiteral("              >Масло сливочное"));
+        QCOMPARE(cell(lines.at(15), 10), QStringLiteral("0,01"));  // 20 g in the sauce
+    }
+
     void dishWithoutLinesShowsTheCaptionAlone()
     {
         liststest::Fixture f;
@@ -232,7 +250,7 @@ private slots:
         QTest::newRow("a lot dated tomorrow ignored") << "2024-03-10:-1:0.12;2024-03-16:-1:0.2" << 1.0 << QVariant(0.12);
         QTest::newRow("a draft receipt never counts") << "2024-03-10:-1:0.12;2024-03-14:0:0.2" << 1.0 << QVariant(0.12);
         QTest::newRow("kilograms: 150.00 per kg") << "2024-03-10:-1:150" << 1000.0 << QVariant(0.15);
-        QTest::newRow("rounded to the digits") << "2024-03-10:-1:123.4567" << 1000.0 << QVariant(0.123);
+        QTest::newRow("not rounded") << "2024-03-10:-1:32.5" << 1000.0 << QVariant(0.0325);
         QTest::newRow("no lot: no price") << "" << 1.0 << QVariant();
     }
 
@@ -253,7 +271,7 @@ private slots:
                    "VALUES (1, 1, ?, ?, 1, 0, 1)",
                    {id, p.at(2).toDouble()});
         }
-        const std::optional<double> got = lists::latestReceiptPrice(*f.db, 1, kToday, 3);
+        const std::optional<double> got = lists::latestReceiptPrice(*f.db, 1, kToday);
         QCOMPARE(got.has_value(), price.isValid());
         if (got)
             QCOMPARE(*got, price.toDouble());

@@ -277,6 +277,36 @@ private slots:
         QTest::newRow("last delivery, rounded") << true << 0 << 20.003 << 2 << none << none << 3.0 << 120.02;
     }
 
+    // The last delivery of the printing window's storage sets the price:
+    // storage 2 had a dearer delivery later than storage 1's.
+    void printCostReadsTheWindowsStorage_data()
+    {
+        QTest::addColumn<int>("storage");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("every storage") << 0 << 6.0;  // 150 g at 40 per kg, the 5th
+        QTest::newRow("the first") << 1 << 3.0;      // at 20 per kg, the 1st
+        QTest::newRow("the second") << 2 << 6.0;
+    }
+    void printCostReadsTheWindowsStorage()
+    {
+        QFETCH(int, storage);
+        QFETCH(double, expected);
+        auto db = makeDatabase();
+        kitchen(*db);
+        db->execute("INSERT INTO STORAGES (IDSS, name) VALUES (2, 'Второй')");
+        db->execute("UPDATE output SET output1 = 150");
+        db->execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS, rddate) "
+                    "VALUES (1, 10, 0, 20, 2, -1, 1, '2024-03-01'), (1, 10, 0, 40, 2, -1, 2, '2024-03-05')");
+        dayMenu(*db, 1, "2024-03-10", 40, 0);
+        const core::ProgramOptions options = warehouseOptions();
+        const auto copy = requirement::calculateWorkingRequirement(*db, 1, options);
+        requirement::SaveRequest save;
+        save.dayMenuId = 1;
+        save.workId = copy.workId;
+        const int id = requirement::saveWorkingRequirement(*db, save, options);
+        QCOMPARE(requirement::ComputePrintCost(*db, 1, QDate(2024, 3, 10), id, 1, storage, options), expected);
+    }
+
     void printCost()
     {
         QFETCH(bool, warehouse);
@@ -308,7 +338,7 @@ private slots:
         save.dayMenuId = 1;
         save.workId = copy.workId;
         const int id = requirement::saveWorkingRequirement(*db, save, options);
-        QCOMPARE(requirement::ComputePrintCost(*db, 1, today, id, 1, options, today), expected);
+        QCOMPARE(requirement::ComputePrintCost(*db, 1, today, id, 1, 0, options, today), expected);
     }
 };
 

@@ -268,6 +268,45 @@ private slots:
         QCOMPARE(db->scalar("SELECT sum(quantity) FROM expense").toDouble(), 4.0);
     }
 
+    // Salt needs 40 g; whatever keeps it from being weighed against its
+    // lots, the posting names it, and flour is still issued in full.
+    void unissuedProductsAreNamed_data()
+    {
+        QTest::addColumn<double>("productKoef");
+        QTest::addColumn<QVariant>("lotKoef");  // null: no lot of salt
+        QTest::newRow("no lot") << 1.0 << QVariant();
+        QTest::newRow("the product's unit has no grams") << 0.0 << QVariant(1.0);
+        QTest::newRow("its lots' unit has no grams") << 1.0 << QVariant(0.0);
+    }
+    void unissuedProductsAreNamed()
+    {
+        QFETCH(double, productKoef);
+        QFETCH(QVariant, lotKoef);
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchen(*db);
+        unit(*db, 3, "пачка", productKoef);
+        unit(*db, 4, "упаковка", lotKoef.isNull() ? 1.0 : lotKoef.toDouble());
+        product(*db, 2, "Соль", 3);
+        line(*db, 1, 2, 1, 1);
+        dayMenu(*db, 1, "2024-03-10", 40, 0);
+        flourLot(*db, "2024-03-01", 5, QVariant());
+        if (!lotKoef.isNull())
+            db->execute("INSERT INTO storage (id_product, quantity, id_receipt, id_ed_izmer, status, IDSS, rddate) "
+                        "VALUES (2, 100, 0, 4, -1, 1, '2024-03-01')");
+        const core::ProgramOptions options = warehouseOptions();
+        const auto copy = requirement::calculateWorkingRequirement(*db, 1, options);
+        requirement::PostingRequest request;
+        request.dayMenuId = 1;
+        request.workId = copy.workId;
+        request.silent = true;
+        const auto posted = requirement::ВыполнитьРасход(*db, request, options);
+        QCOMPARE(posted.unissued, QStringList{QStringLiteral("Соль")});
+        QCOMPARE(db->scalar("SELECT sum(quantity) FROM expense").toDouble(), 4.0);
+        QCOMPARE(db->scalar("SELECT count(*) FROM expense JOIN storage ON storage.id = expense.id_storage "
+                            "WHERE storage.id_product = 2").toInt(), 0);
+    }
+
     void repostingFollowsABackDatedReceipt()
     {
         PromptScript prompts;
@@ -388,7 +427,19 @@ private slots:
         QVERIFY(!declined.confirmed);
         QVERIFY(prompts->lastText().startsWith(QStringLiteral("Поскольку перерасчет")));
         QCOMPARE(expenseLines(*db, r.documentId), before);
-        QCOMPARE(refreshed, 3);
+        // Both answered, but a window with unsaved changes stays open: the same warning, nothing posted.
+        prompts->expect(prompts::Answer::Yes);
+        prompts->expect(prompts::Answer::Yes);
+        int progress = 0;
+        hooks.closePostingWindows = [] { return false; };
+        hooks.progress = [&](int, int) { ++progress; };
+        const auto kept = requirement::RecalcBatches(*db, QDate(2024, 3, 1), 0, options, hooks);
+        QVERIFY(!kept.confirmed);
+        QCOMPARE(kept.reposted, 0);
+        QCOMPARE(progress, 0);
+        QVERIFY(prompts->lastText().startsWith(QStringLiteral("Поскольку перерасчет")));
+        QCOMPARE(expenseLines(*db, r.documentId), before);
+        QCOMPARE(refreshed, 4);
     }
 };
 

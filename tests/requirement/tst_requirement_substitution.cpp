@@ -2,6 +2,7 @@
 // sources of substitutes, the quantities shown, the boxes the user types in,
 // and what OK and Cancel write.
 #include "requirement/requirementfixture.h"
+#include "requirement/posting.h"
 #include "requirement/substitution.h"
 #include "requirement/workingcopy.h"
 #include "support/scriptedprompts.h"
@@ -193,6 +194,29 @@ private slots:
         QVERIFY(c.leaveBox(Box::MainGross));
         c.accept();  // nothing of flour stays: its line goes
         QCOMPARE(s.lines(), QStringLiteral("2:115:2.3:1:100"));
+    }
+
+    // The substitute's lots are kept in grams, its card in kilograms: the
+    // line stores the stock in kilograms, so the posting sees the shortage.
+    void substituteStockIsStoredInTheLinesUnit()
+    {
+        PromptScript prompts;
+        Scene s(200);  // 4 kg for 20 consumers
+        s.db->execute("INSERT INTO storage (id_product, quantity, id_receipt, id_ed_izmer, status, IDSS, rddate) "
+                      "VALUES (2, 500, 0, 1, -1, 1, '2024-03-01')");
+        requirement::SubstitutionController c(*s.db, s.ctx, warehouseOptions());
+        c.chooseSource(Source::Stock);
+        QCOMPARE(c.text(Box::AllGross), QStringLiteral("4"));
+        QCOMPARE(c.text(Box::Stock), QStringLiteral("500"));  // the dialog shows the lots' unit
+        c.accept();
+        QCOMPARE(s.db->scalar("SELECT ost FROM MENUTR_POINT1 WHERE id_product = 2").toDouble(), 0.5);
+
+        requirement::PostingRequest request;
+        request.dayMenuId = 1;
+        request.workId = s.ctx.workId;
+        prompts->expect(prompts::Answer::No);
+        QVERIFY(!requirement::ВыполнитьРасход(*s.db, request, warehouseOptions()).posted);
+        QVERIFY(prompts->lastText().startsWith(QStringLiteral("В меню-требовании используются продукты")));
     }
 
     void cancelAsksWhenChanged()

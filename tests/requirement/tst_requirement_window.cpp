@@ -3,11 +3,15 @@
 // with the store-room kept, the declined shortage question, closing, and
 // the print settings.
 #include "core/appstate.h"
+#include "core/catalogue.h"
 #include "core/commands.h"
+#include "core/mainwindow.h"
 #include "core/options.h"
+#include "core/widgets/windows.h"
 #include "platform/settings.h"
 #include "requirement/frmhpos.h"
 #include "requirement/printsettings.h"
+#include "requirement/repostwindows.h"
 #include "requirement/requirementfixture.h"
 #include "requirement/requirementwindow.h"
 #include "requirement/workingcopy.h"
@@ -18,6 +22,12 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtGui/QCloseEvent>
+#include <QtCore/QPointer>
 #include <QtWidgets/QTableView>
 
 using namespace reqtest;
@@ -339,8 +349,91 @@ private slots:
         c.клик1(1, 2);  // the dish header
         QCOMPARE(c.info().need, QStringLiteral("0"));
         QVERIFY(!c.replaceEnabled());
+        core::setStatusText(QString());
         c.ref();
+        QCOMPARE(core::statusText(), QStringLiteral("Готово"));
         QVERIFY(!c.replaceContext(2));  // no cell chosen after a refresh
+    }
+
+    // A lot that arrives while the substitution dialog is open counts once
+    // it closes: the window recomputes the stock of its lines.
+    void replaceRecomputesStockWhenTheDialogCloses()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchenDay(*db);
+        product(*db, 2, "Крупа", 2);
+        db->execute("UPDATE products SET rule_okr = 3 WHERE id = 2");
+        db->execute("INSERT INTO replace (id_product, id_product_replace, pr_weight, repl_weight) VALUES (1, 2, 100, 100)");
+        const core::ProgramOptions options = warehouseOptions();
+        Controller c(*db, freshCopy(*db, options), options);
+        c.load();
+        c.chooseView(2);  // "А"
+        c.клик1(3, 2);
+        const auto context = c.replaceContext(2);
+        QVERIFY(context);
+        requirement::SubstitutionController dialog(*db, *context, options);
+        dialog.setPartial(true);
+        dialog.setText(requirement::SubstitutionController::Box::MainGross, QStringLiteral("0,5"));
+        QVERIFY(dialog.leaveBox(requirement::SubstitutionController::Box::MainGross));
+        db->execute("INSERT INTO storage (id_product, quantity, id_receipt, id_ed_izmer, status, IDSS, rddate) "
+                    "VALUES (2, 3, 0, 2, -1, 1, '2024-03-01')");
+        dialog.accept();
+        c.afterReplace(dialog.changed(), dialog.reselectProductId());
+        QCOMPARE(c.productName(), QStringLiteral("Крупа"));
+        const auto groats = std::find_if(c.products().begin(), c.products().end(),
+                                         [](const Controller::Product &p) { return p.productId == 2; });
+        QVERIFY(groats != c.products().end());
+        QCOMPARE(*groats->left, 2.5);  // 3 kg in stock less the 0.5 kg taken
+    }
+
+    // Before a re-posting: menu-requirement windows close without questions
+    // (but that of the day menu just posted, and one with unsaved changes,
+    // which stops the re-posting), and so do shown document windows unless
+    // the user keeps one open.
+    void repostingClosesThePostingWindows()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchenDay(*db);
+        const core::ProgramOptions options = plainOptions();
+        QMdiArea area;
+        area.show();
+        core::setMdiArea(&area);
+        auto open = [&](bool modified) {
+            auto *w = new requirement::frmHPos(*db, freshCopy(*db, options));
+            w->controller().setModified(modified);
+            QMdiSubWindow *sub = area.addSubWindow(w);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->setProperty(core::KindProperty, core::kind::RequirementWindow);
+            sub->show();
+            return QPointer<QMdiSubWindow>(sub);
+        };
+        struct Document : QDialog {
+            bool keep = true;
+            void closeEvent(QCloseEvent *event) override { keep ? event->ignore() : event->accept(); }
+        } document;
+        document.setProperty(core::KindProperty, 24);
+        document.show();
+        const QPointer<QMdiSubWindow> plain = open(false);
+        const QPointer<QMdiSubWindow> edited = open(true);
+        QVERIFY(!requirement::UnloadPostingWindows(0));
+        QVERIFY(plain && plain->isVisible() && edited && edited->isVisible());
+        // The day menu just posted keeps its windows; the document is kept open.
+        QVERIFY(!requirement::UnloadPostingWindows(1));
+        document.keep = false;
+        QVERIFY(requirement::UnloadPostingWindows(1));
+        QVERIFY(!document.isVisible());
+        QVERIFY(plain && plain->isVisible());
+        qobject_cast<requirement::frmHPos *>(edited->widget())->controller().setModified(false);
+        QVERIFY(requirement::UnloadPostingWindows(0));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!plain && !edited);
+        QVERIFY(!core::state().BatchPosting);
+        QVERIFY(prompts->records().isEmpty());
+        core::setMdiArea(nullptr);
     }
 
     // The menu-document entries hand the day menu, the working copy, the

@@ -1,0 +1,89 @@
+#include "requirement/repostwindows.h"
+
+#include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/mainwindow.h"
+#include "core/widgets/windows.h"
+#include "requirement/frmhpos.h"
+
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+
+namespace requirement {
+
+namespace {
+
+frmHPos *requirementWindowOf(QWidget *w)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
+        w = sub->widget();
+    return qobject_cast<frmHPos *>(w);
+}
+
+// The kinds the document window serves (norm, day menu, expense, receipt,
+// write-off, order).
+constexpr int DocumentKinds[] = {8, 11, 22, 24, 25, 28};
+
+}  // namespace
+
+bool UnloadPostingWindows(int keepDayMenuId)
+{
+    QList<QWidget *> requirementWindows;
+    for (QWidget *w : core::openWindowsOfKind(core::kind::RequirementWindow)) {
+        frmHPos *window = requirementWindowOf(w);
+        if (!window || (keepDayMenuId != 0 && window->controller().dayMenuId() == keepDayMenuId))
+            continue;
+        if (window->controller().modified())
+            return false;
+        requirementWindows << w;
+    }
+    core::AppState &s = core::state();
+    const bool batch = s.BatchPosting;
+    s.BatchPosting = true;  // the windows close without questions and keep nothing
+    bool closed = true;
+    for (QWidget *w : std::as_const(requirementWindows))
+        closed = w->close() && closed;
+    s.BatchPosting = batch;
+    if (!closed)
+        return false;
+    // Document windows are dialogs of their own; the journals of the same
+    // kinds are child windows of the main window and stay open.
+    for (int kind : DocumentKinds)
+        for (QWidget *w : core::openWindowsOfKind(kind))
+            if (!qobject_cast<QMdiSubWindow *>(w) && w->isVisible() && !w->close())
+                return false;
+    return true;
+}
+
+void RefreshListWindow()
+{
+    QMdiArea *area = core::mdiArea();
+    if (!area)
+        return;
+    for (QMdiSubWindow *sub : area->subWindowList(QMdiArea::CreationOrder)) {
+        const QVariant kind = sub->property(core::KindProperty);
+        if (!kind.isValid() || !core::isListWindowKind(kind.toInt()) || !sub->widget())
+            continue;
+        area->setActiveSubWindow(sub);
+        sub->widget()->update();
+        core::invokeChildCommand(sub->widget(), QStringLiteral("Form_Activate"));
+        return;
+    }
+}
+
+RepostHooks repostWindowHooks(int keepDayMenuId)
+{
+    RepostHooks h;
+    h.closePostingWindows = [keepDayMenuId] { return UnloadPostingWindows(keepDayMenuId); };
+    h.progress = [](int done, int count) {
+        if (done == 1)
+            core::showProgress(1, count);
+        core::setProgressValue(done);
+        core::keepAlive();
+    };
+    h.progressDone = [] { core::hideProgress(); };
+    h.refreshListWindow = [] { RefreshListWindow(); };
+    return h;
+}
+
+}  // namespace requirement
