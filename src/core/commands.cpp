@@ -21,6 +21,8 @@ const Named kNames[] = {
     {CommandId::AnalysePlanMenuRepeats, "AnalysePlanMenuRepeats"},
     {CommandId::AnalysePlanMenuDistribution, "AnalysePlanMenuDistribution"},
     {CommandId::AnalysePlanMenuProducts, "AnalysePlanMenuProducts"},
+    {CommandId::ProductCalculation, "ProductCalculation"},
+    {CommandId::OpenInDocumentWindow, "OpenInDocumentWindow"},
     {CommandId::CopyPlanMenuContents, "CopyPlanMenuContents"},
     {CommandId::FillPlanMenuFromOther, "FillPlanMenuFromOther"},
     {CommandId::TransitionToCurrentLegalAct, "TransitionToCurrentLegalAct"},

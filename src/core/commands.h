@@ -57,6 +57,8 @@ enum class CommandId {
     AnalysePlanMenuRepeats,
     AnalysePlanMenuDistribution,
     AnalysePlanMenuProducts,
+    ProductCalculation,           // "mnuRaschet": the product calculation of a day menu the user chooses
+    OpenInDocumentWindow,         // (row id), by list kind: the norms list's row in the document window
     CopyPlanMenuContents,         // (menu type copied, its copy) -> bool: the days and dishes were copied
     FillPlanMenuFromOther,        // (new menu type) -> bool: filled from a plan-menu the user picked
     TransitionToCurrentLegalAct,  // arguments: (legal act, asked from the options)

@@ -152,8 +152,9 @@ frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
     connect(c, &ListController::scrollToDetail, this, [this](int row) {
         m_detailView->scrollTo(m_controller->detailModel()->index(row, 0));
     });
-    connect(c, &ListController::actionsMenuWanted, this, [](bool visible) {
+    connect(c, &ListController::actionsMenuWanted, this, [this](bool visible) {
         core::setCommandVisible(QStringLiteral("mnuDeySpr"), visible);
+        core::setCommandVisible(QStringLiteral("mnuDSNormDoc"), visible && m_controller->kind() == core::kind::Norms);
         if (visible) {
             core::setCommandEnabled(QStringLiteral("mnuPoisk"), true);
             core::setCommandEnabled(QStringLiteral("mnuPoiskd"), true);

@@ -862,6 +862,15 @@ bool ListController::toolbarButton(const QString &key)
         run(CommandId::MoveRow, {0});
     } else if (key == QLatin1String("keyDown")) {
         run(CommandId::MoveRow, {1});
+    } else if (key == QLatin1String("keyNormDoc")) {
+        // A norm opened in the document window, where its group rules apply.
+        const int row = currentMasterRow();
+        if (m_kind == kind::Norms && row >= 0) {
+            const qlonglong id = masterRowId(row);
+            run(CommandId::OpenInDocumentWindow, {id});
+            ref();
+            selectRowsWithId(id);
+        }
     } else if (key == QLatin1String("keyVvesti")) {
         run(CommandId::EnterFollowUpDocument);
     } else {

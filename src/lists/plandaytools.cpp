@@ -4,25 +4,34 @@
 
 namespace lists {
 
-int StepPlanDay(dao::Database &db, int dayId, int steps, int typeMenuId)
+int StepPlanDay(const QList<int> &days, int dayId, int steps)
 {
     if (steps < 0)
         return 0;
+    const qsizetype from = days.indexOf(dayId);
+    if (from < 0 || from + steps >= days.size())
+        return 0;
+    return days.at(from + steps);
+}
+
+int StepPlanDay(dao::Database &db, int dayId, int steps, int typeMenuId)
+{
+    QList<int> days;
     dao::Recordset rs = db.snapshot(QStringLiteral("select id from days where id_type_menu = ? order by id"),
                                     {typeMenuId});
-    int left = -1;  // places still to go once the start day was passed
-    for (; !rs.eof(); rs.moveNext()) {
-        const int id = int(rs.value(0).toLongLong());
-        if (left < 0 && id == dayId)
-            left = steps;
-        else if (left > 0)
-            --left;
-        else
-            continue;
-        if (left == 0)
-            return id;
-    }
-    return 0;
+    for (; !rs.eof(); rs.moveNext())
+        days << int(rs.value(0).toLongLong());
+    return StepPlanDay(days, dayId, steps);
+}
+
+int StepPlanDayInCycle(const QList<int> &days, int dayId, int steps)
+{
+    const qsizetype from = days.indexOf(dayId);
+    if (from < 0 || steps < 0)
+        return 0;
+    steps %= int(days.size());
+    const int toLast = int(days.size() - 1 - from);
+    return steps <= toLast ? StepPlanDay(days, dayId, steps) : StepPlanDay(days, days.first(), steps - toLast - 1);
 }
 
 int copyPlanMenuDays(dao::Database &db, int fromTypeMenuId, int toTypeMenuId, bool skipExistingNames)

@@ -3,6 +3,8 @@
 // places after another, a plan-menu's days and dishes copied into another,
 // and the reset of what hangs on a consumer type. Free of widgets.
 
+#include <QtCore/QList>
+
 namespace dao { class Database; }
 
 namespace lists {
@@ -12,6 +14,12 @@ namespace lists {
 // one of the plan-menu's or fewer days follow it (no wrap-around: the
 // caller wraps to the first day itself).
 int StepPlanDay(dao::Database &db, int dayId, int steps, int typeMenuId);
+// The same walk over days already read, in key order.
+int StepPlanDay(const QList<int> &days, int dayId, int steps);
+// The walk round the plan-menu's cycle: past its last day it goes on from
+// its first (StepPlanDay from the first day with the places left over).
+// 0 when `dayId` is not one of the days.
+int StepPlanDayInCycle(const QList<int> &days, int dayId, int steps);
 
 // Appends the planned days of one plan-menu, with their dishes (meal, dish
 // category and dish as they stand), to another, in key order. With

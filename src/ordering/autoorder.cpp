@@ -1,5 +1,7 @@
 #include "ordering/autoorder.h"
 
+#include "lists/plandaytools.h"
+
 #include "core/actionlog.h"
 #include "core/numbering.h"
 #include "core/rounding.h"
@@ -68,11 +70,10 @@ QList<int> planDays(dao::Database &db, int menuTypeId)
 QList<int> orderDays(const QList<int> &days, int startDay, int count)
 {
     QList<int> result;
-    const int start = int(days.indexOf(startDay));
-    if (start < 0)
+    if (!days.contains(startDay))
         return result;
     for (int k = 0; k < count; ++k)
-        result << days[(start + k) % days.size()];
+        result << lists::StepPlanDayInCycle(days, startDay, k);
     return result;
 }
 
@@ -87,10 +88,7 @@ QString dayCondition(const QList<int> &orderDays)
 
 int recommendedStartDay(const QList<int> &days, int lastStart, int count)
 {
-    const int last = int(days.indexOf(lastStart));
-    if (last < 0 || count < 0)
-        return 0;
-    return days[(last + count) % days.size()];
+    return lists::StepPlanDayInCycle(days, lastStart, count);
 }
 
 int ruleDecimals(int rule)

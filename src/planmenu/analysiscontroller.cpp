@@ -278,7 +278,7 @@ AnalysisOutcome AnalysisController::ok()
     }
     int document = 0;
     try {
-        document = writeExpenseFromNeed(m_db, m_context.dayMenuId, m_context.typeMenuId, m_need.date,
+        document = writeExpenseFromNeed(m_db, m_context.dayMenuId, m_need.date,
                                         core::readRoundingSetting());
     } catch (const dao::Error &e) {
         prompts::critical(QStringLiteral("Не удалось создать документ расхода продуктов: ") + e.message());

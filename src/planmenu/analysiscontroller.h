@@ -42,7 +42,6 @@ struct AnalysisContext {
     int kind = 0;
     int planMenuId = 0;   // kinds 51, 60, 61, 70
     int dayMenuId = 0;    // kind 33
-    int typeMenuId = 0;   // kind 33: the day menu's menu type
     QDate date;           // kind 33: until the day menu's own date is read
 };
 

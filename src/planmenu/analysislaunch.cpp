@@ -2,15 +2,21 @@
 
 #include "core/actionlog.h"
 #include "core/appstate.h"
+#include "core/catalogue.h"
 #include "core/commands.h"
 #include "core/widgets/windows.h"
 #include "core/windowrequest.h"
+#include "lists/frmsprav.h"
+#include "lists/listcontroller.h"
 #include "planmenu/analysiscontroller.h"
 #include "planmenu/frmrashod.h"
 #include "planmodel/plantools.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 
 namespace planmenu {
 
@@ -99,7 +105,65 @@ void openAnalysisWindow(int kind, int planMenuId)
     core::OpenWindow(request);
 }
 
+// The day menu selected in the active window when it is the day-menu journal.
+int activeJournalDayMenu()
+{
+    QMdiArea *area = core::mdiArea();
+    QMdiSubWindow *sub = area ? area->activeSubWindow() : nullptr;
+    auto *list = sub ? qobject_cast<lists::frmSprav *>(sub->widget()) : nullptr;
+    if (!list || list->kind() != core::kind::DayMenus || !list->controller())
+        return 0;
+    const int row = list->controller()->currentMasterRow();
+    return row >= 0 ? int(list->controller()->masterRowId(row)) : 0;
+}
+
+void openCalculationWindow(int dayMenuId)
+{
+    core::WindowRequest request;
+    request.kind = analysiskind::DayNeed;
+    request.context.dayMenuId = dayMenuId;
+    request.context.documentId = dayMenuId;
+    core::OpenWindow(request);
+}
+
 }  // namespace
+
+bool OpenProductCalculation(dao::Database &db, const CalculationHooks &hooks)
+{
+    try {
+        int dayMenu = (hooks.journalDayMenu ? hooks.journalDayMenu : activeJournalDayMenu)();
+        if (dayMenu <= 0) {
+            QStringList items;
+            QList<int> ids;
+            dao::Recordset rs = db.snapshot(QStringLiteral("SELECT d.id, d.nom, d.ddate, t.tname FROM day_menu AS d "
+                                                           "LEFT JOIN type_menu AS t ON t.id = d.id_type_menu "
+                                                           "ORDER BY d.ddate DESC, d.id DESC"));
+            for (; !rs.eof(); rs.moveNext()) {
+                ids << rs.value(0).toInt();
+                QString text = QStringLiteral("№") + rs.value(1).toString().trimmed() + QStringLiteral(" от ") +
+                               rs.value(2).toDate().toString(QStringLiteral("dd.MM.yyyy"));
+                if (!rs.value(3).toString().isEmpty())
+                    text += QStringLiteral(" (") + rs.value(3).toString() + QLatin1Char(')');
+                items << text;
+            }
+            if (ids.isEmpty()) {
+                prompts::warning(QStringLiteral("Нет ни одного меню на день. Расчет продуктов делается для меню на день."));
+                return false;
+            }
+            const prompts::ChoiceResult chosen = prompts::chooseItem(
+                QStringLiteral("Выберите меню на день:"), QStringLiteral("Расчет продуктов"), items, 0);
+            if (!chosen.accepted || chosen.index < 0 || chosen.index >= ids.size())
+                return false;
+            dayMenu = ids.at(chosen.index);
+        }
+        core::LogAction(QStringLiteral("Расчет продуктов по меню на день ") + QString::number(dayMenu));
+        (hooks.open ? hooks.open : openCalculationWindow)(dayMenu);
+        return true;
+    } catch (const dao::Error &e) {
+        prompts::warning(QStringLiteral("Не удалось прочитать меню на день: ") + e.message());
+        return false;
+    }
+}
 
 bool AnalysePlanMenu(dao::Database &db, int kind, std::optional<int> handedPlanMenuId, const LaunchHooks &hooks)
 {
@@ -160,6 +224,10 @@ void registerAnalyses()
             return QVariant(AnalysePlanMenu(*db, kind, handed));
         });
     }
+    core::registerCommand(CommandId::ProductCalculation, [](const core::CommandCall &) {
+        dao::Database *db = core::state().db();
+        return QVariant(db && OpenProductCalculation(*db));
+    });
     // The row editor's save of a copied or new plan-menu.
     core::registerCommand(CommandId::CopyPlanMenuContents, [](const core::CommandCall &call) {
         dao::Database *db = core::state().db();
@@ -179,8 +247,8 @@ void registerAnalyses()
             AnalysisContext context;
             context.kind = kind;
             context.planMenuId = request.context.planMenuId;
-            context.dayMenuId = request.context.dayMenuId > 0 ? request.context.dayMenuId : request.context.documentId;
-            context.typeMenuId = core::state().CurrentTypeMenuId;
+            // The calculation works on the day menu of its request alone.
+            context.dayMenuId = kind == analysiskind::DayNeed ? request.context.dayMenuId : 0;
             context.date = QDate::currentDate();
             return new frmRashod(*db, context, request.parent);
         });

@@ -22,6 +22,19 @@ struct LaunchHooks {
 // section "User"). Answers whether a window was opened.
 bool AnalysePlanMenu(dao::Database &db, int kind, std::optional<int> handedPlanMenuId, const LaunchHooks &hooks = {});
 
+// The day menu the product calculation is opened for.
+struct CalculationHooks {
+    // The day menu selected in the day-menu journal when that journal is the
+    // active window; 0 otherwise. Default: the main window's active child.
+    std::function<int()> journalDayMenu;
+    std::function<void(int dayMenuId)> open;  // default: a new calculation window
+};
+
+// Opens the product calculation ("Расчет продуктов") for a day menu: the
+// journal's selected one, or one the user chooses from the list of day
+// menus (newest first). Answers whether a window was opened.
+bool OpenProductCalculation(dao::Database &db, const CalculationHooks &hooks = {});
+
 // The analysis windows' factories and the launchers' commands.
 void registerAnalyses();
 

@@ -226,9 +226,10 @@ DayNeedCalculation calculateDayNeed(dao::Database &db, int dayMenuId, const QDat
     return calc;
 }
 
-int writeExpenseFromNeed(dao::Database &db, int dayMenuId, int typeMenuId, const QDate &date, int roundingDigits,
+int writeExpenseFromNeed(dao::Database &db, int dayMenuId, const QDate &date, int roundingDigits,
                          costing::CardExpander *expander)
 {
+    const int typeMenuId = intOf(db.scalar(QStringLiteral("select id_type_menu from day_menu where id = ?"), {dayMenuId}));
     std::optional<costing::CardExpander> own;
     if (!expander) {
         own.emplace(db);

@@ -33,12 +33,13 @@ DayNeedCalculation calculateDayNeed(dao::Database &db, int dayMenuId, const QDat
                                     costing::CardExpander *expander = nullptr);
 
 // Makes a new expense document (a draft) dated `date` whose lines draw the
-// need of every consumer type on allowance of the menu type from the lots on
+// need of every consumer type on allowance of the day menu's own menu type
+// from the lots on
 // that date, earliest use-by date first. A lot's balance taken by one
 // consumer type is gone for the next; what the lots do not cover goes on the
 // product's last lot. Sets the document's sum. One transaction; answers the
 // new document's id, throws dao::Error when a write fails.
-int writeExpenseFromNeed(dao::Database &db, int dayMenuId, int typeMenuId, const QDate &date, int roundingDigits,
+int writeExpenseFromNeed(dao::Database &db, int dayMenuId, const QDate &date, int roundingDigits,
                          costing::CardExpander *expander = nullptr);
 
 }  // namespace planmenu

@@ -302,7 +302,9 @@ void FrmMain::buildMenus()
                    core::setStatusText(QStringLiteral("Идет анализ плана-меню..."));
                    runRegistered(core::CommandId::AnalysePlanMenuProducts, QStringLiteral("mnuAnProdCard"));
                }, true);
-    addKindCommand(reports, QStringLiteral("mnuRaschet"), kind::ProductCalculation);
+    // The calculation works on a day menu the user chooses (the journal's selected one, or from a list).
+    addCommand(reports, QStringLiteral("mnuRaschet"), core::WindowCaptions(kind::ProductCalculation),
+               [this] { runRegistered(core::CommandId::ProductCalculation, QStringLiteral("mnuRaschet")); }, true);
 
     // Сервис
     QMenu *service = addMenu(nullptr, QStringLiteral("mnuService"), QStringLiteral("С&ервис"), false);
@@ -353,6 +355,8 @@ void FrmMain::buildMenus()
     toolbarItem(actions, "mnuDS2", "Изменить (открыть)", "keyEdit");
     toolbarItem(actions, "mnuDS3", "Копировать строку", "keyCopy");
     toolbarItem(actions, "mnuDS4", "Удалить строку", "keyDel");
+    // The norms list only: the selected norm in the document window.
+    toolbarItem(actions, "mnuDSNormDoc", "Открыть в окне документа", "keyNormDoc")->setVisible(false);
     actions->menuAction()->setVisible(false);
     QMenu *planActions = addMenu(nullptr, QStringLiteral("keyAct"), QStringLiteral("Действия"), false);
     toolbarItem(planActions, "mnuOpenPM", "Открыть рецептуру", "keyFind");

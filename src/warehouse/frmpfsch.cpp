@@ -545,6 +545,19 @@ void registerWarehouse()
         if (const auto *document = std::any_cast<OpenRequest>(&request.details))
             openDocumentWindow(*document, request.parent);
     });
+    // The norms list keeps the row editor for its rows; this command shows a
+    // norm in the document window instead.
+    core::registerCommand(core::CommandId::OpenInDocumentWindow, doc::Norm, [](const core::CommandCall &call) {
+        const int id = call.arguments.isEmpty() ? 0 : call.arguments.first().toInt();
+        if (id <= 0)
+            return QVariant(false);
+        OpenRequest r;
+        r.kind = doc::Norm;
+        r.rowId = id;
+        r.documentId = id;
+        openDocumentWindow(r);
+        return QVariant(core::state().DialogResult);
+    });
     RequirementHooks &h = requirementHooks();
     if (!h.showDocument)
         h.showDocument = [](int kind, int id) {

@@ -51,7 +51,8 @@ void recordCommands(QStringList *log)
     for (CommandId id : {CommandId::OpenRowEditor, CommandId::EditSelectedRow, CommandId::CopySelectedRow,
                          CommandId::DeleteSelectedRows})
         record(id, [](ListController &, const QVariantList &a) { return ":" + sideName(sideArgument(a)); });
-    for (CommandId id : {CommandId::MoveRow, CommandId::CopyNormsToConsumerType, CommandId::CopySeasonalLossesToProduct})
+    for (CommandId id : {CommandId::MoveRow, CommandId::CopyNormsToConsumerType, CommandId::CopySeasonalLossesToProduct,
+                         CommandId::OpenInDocumentWindow})
         record(id, [](ListController &, const QVariantList &a) { return ":" + QString::number(a.value(0).toInt()); });
     record(CommandId::FillDetailList, [](ListController &list, const QVariantList &a) {
         list.detailModel()->clear();
@@ -215,6 +216,8 @@ private slots:
         QTest::newRow("row down") << kind::PlannedDays << "keyDown" << "MoveRow:1";
         QTest::newRow("follow-up document") << kind::Orders << "keyVvesti" << "EnterFollowUpDocument";
         QTest::newRow("delete all norms") << kind::Norms << "keyDelAll" << "DeleteAllNorms";
+        QTest::newRow("a norm in the document window") << kind::Norms << "keyNormDoc" << "OpenInDocumentWindow:9";
+        QTest::newRow("no document window for a product") << kind::Products << "keyNormDoc" << "";
         QTest::newRow("enable all vitamins") << kind::Vitamins << "keyper" << "EnableAllVitamins";
         QTest::newRow("recalculate the cards") << kind::TechCards << "keyper" << "RecalcComposition";
         QTest::newRow("outputs of a category") << kind::Outputs << "keyVich" << "Outputs";
@@ -233,6 +236,7 @@ private slots:
         liststest::Fixture f;
         fillReferenceBooks(f);
         f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Супы')");
+        f.exec("INSERT INTO norms (id, id_type_eating, gname, norm, id_product) VALUES (9, 3, 'Крупы', 40, 1)");
         QStringList log;
         auto c = openList(f, kind, &log);
         log.clear();

@@ -4,6 +4,7 @@
 // drawn from it, plan-menu copying and the planned-day tools.
 
 #include "planfixture.h"
+#include "core/appstate.h"
 #include "core/commands.h"
 #include "costing/cardexpansion.h"
 #include "lists/plandaytools.h"
@@ -105,6 +106,7 @@ private slots:
     void needRounding();
     void dayNeedAgainstStock();
     void expenseCarriesLotBalancesOver();
+    void productCalculationOfAChosenDayMenu();
     void copyPlanMenu_data();
     void copyPlanMenu();
     void stepPlanDay_data();
@@ -554,7 +556,7 @@ void TestPlanMenuAnalyses::expenseCarriesLotBalancesOver()
     f.line(dish, milk, 100);
     f.output(dish, a, 100);
     f.output(dish, b, 100);
-    const int dm = f.insert("insert into day_menu (ddate) values ('2026-03-10')");
+    const int dm = f.insert("insert into day_menu (ddate, id_type_menu) values ('2026-03-10', ?)", {tm});
     const int point = f.insert("insert into day_menu_point (id_day_menu, id_card_recipe) values (?, ?)", {dm, dish});
     f.exec("insert into quantity_eating (id_day_menu_point, id_type_eating, quantity) values (?, ?, 1), (?, ?, 1)",
            {point, a, point, b});
@@ -564,7 +566,7 @@ void TestPlanMenuAnalyses::expenseCarriesLotBalancesOver()
     const int second = f.insert("insert into storage (id_product, id_ed_izmer, quantity, cost, status, rddate,"
                                 " date_realization) values (?, ?, 80, 3, -1, '2026-03-01', '2026-03-25')",
                                 {milk, f.gram});
-    const int doc = writeExpenseFromNeed(*f.db, dm, tm, QDate(2026, 3, 10), 2);
+    const int doc = writeExpenseFromNeed(*f.db, dm, QDate(2026, 3, 10), 2);
     QStringList lines;
     dao::Recordset rs = f.db->snapshot("select id_storage, id_type_eating, sum(quantity) from expense"
                                        " where id_expence_docum = ? group by id_storage, id_type_eating order by id_type_eating",
@@ -578,6 +580,57 @@ void TestPlanMenuAnalyses::expenseCarriesLotBalancesOver()
     QCOMPARE(d.value(0).toDate(), QDate(2026, 3, 10));
     QCOMPARE(d.value(1).toInt(), 0);
     QCOMPARE(d.value(2).toDouble(), 500.0);
+}
+
+// The calculation opens for the journal's day menu or one picked from the
+// list, and its OK draws the consumer types of that day menu's own menu
+// type, whatever the program last worked with.
+void TestPlanMenuAnalyses::productCalculationOfAChosenDayMenu()
+{
+    Fixture f;
+    PromptScript script;
+    const int tm = f.menuType("Основное");
+    const int a = f.type(tm, "А");
+    const int dish = f.card("Каша");
+    const int milk = f.product("Молоко");
+    f.line(dish, milk, 100);
+    f.output(dish, a, 100);
+    const int older = f.insert("insert into day_menu (ddate, nom, id_type_menu) values ('2026-03-09', '1', ?)", {tm});
+    const int newer = f.insert("insert into day_menu (ddate, nom, id_type_menu) values ('2026-03-10', '2', ?)", {tm});
+    const int point = f.insert("insert into day_menu_point (id_day_menu, id_card_recipe) values (?, ?)", {newer, dish});
+    f.exec("insert into quantity_eating (id_day_menu_point, id_type_eating, quantity) values (?, ?, 10)", {point, a});
+    f.exec("insert into storage (id_product, id_ed_izmer, quantity, cost, status, rddate) values (?, ?, 500, 2, -1, "
+           "'2026-03-01')",
+           {milk, f.gram});
+    core::state().CurrentTypeMenuId = 0;
+    core::state().CurrentDocumentId = 77;  // a receipt worked with last
+
+    QList<int> opened;
+    CalculationHooks hooks;
+    hooks.open = [&](int id) { opened << id; };
+    hooks.journalDayMenu = [&] { return older; };
+    QVERIFY(OpenProductCalculation(*f.db, hooks));
+    QVERIFY(script->records().isEmpty());
+    hooks.journalDayMenu = [] { return 0; };
+    script->expectInput("№2 от 10.03.2026 (Основное)");
+    QVERIFY(OpenProductCalculation(*f.db, hooks));
+    QCOMPARE(opened, (QList<int>{older, newer}));
+    script->expectInput(QString(), false);
+    QVERIFY(!OpenProductCalculation(*f.db, hooks));
+    QCOMPARE(opened.size(), 2);
+
+    AnalysisController calculation(*f.db, {analysiskind::DayNeed, 0, newer, QDate(2000, 1, 1)});
+    int shown = 0;
+    calculation.showDocument = [&](int document) { shown = document; };
+    calculation.ref();
+    QCOMPARE(calculation.ok(), AnalysisOutcome::Close);
+    QVERIFY(shown > 0);
+    QCOMPARE(f.db->scalar("select ddate from expence_docum where id = ?", {shown}).toDate(), QDate(2026, 3, 10));
+    QCOMPARE(f.db->scalar("select group_concat(id_type_eating || ':' || printf('%g', quantity)) from expense "
+                          "where id_expence_docum = ?",
+                          {shown})
+                 .toString(),
+             QStringLiteral("%1:100").arg(a));
 }
 
 // --- Plan-menu copying and planned-day tools ------------------------------------------------
@@ -636,12 +689,14 @@ void TestPlanMenuAnalyses::stepPlanDay_data()
     QTest::addColumn<int>("from");  // index among the four days; -1 a day of another plan-menu
     QTest::addColumn<int>("steps");
     QTest::addColumn<int>("expected");  // index; -1 none
-    QTest::newRow("0 steps") << 0 << 0 << 0;
-    QTest::newRow("3 steps") << 0 << 3 << 3;
-    QTest::newRow("past the last") << 0 << 4 << -1;
-    QTest::newRow("from the third") << 2 << 1 << 3;
-    QTest::newRow("after the last") << 3 << 1 << -1;
-    QTest::newRow("another plan-menu") << -1 << 0 << -1;
+    QTest::addColumn<int>("inCycle");   // round the plan-menu's cycle
+    QTest::newRow("0 steps") << 0 << 0 << 0 << 0;
+    QTest::newRow("3 steps") << 0 << 3 << 3 << 3;
+    QTest::newRow("past the last") << 0 << 4 << -1 << 0;
+    QTest::newRow("from the third") << 2 << 1 << 3 << 3;
+    QTest::newRow("after the last") << 3 << 1 << -1 << 0;
+    QTest::newRow("round twice") << 2 << 7 << -1 << 1;
+    QTest::newRow("another plan-menu") << -1 << 0 << -1 << -1;
 }
 
 void TestPlanMenuAnalyses::stepPlanDay()
@@ -653,8 +708,12 @@ void TestPlanMenuAnalyses::stepPlanDay()
     const int tm = f.menuType("ПМ");
     const QList<int> ids = f.days(tm, 4);
     const int foreign = f.day(f.menuType("Другое"), "День 1");
+    QFETCH(int, inCycle);
     QCOMPARE(lists::StepPlanDay(*f.db, from >= 0 ? ids.at(from) : foreign, steps, tm),
              expected >= 0 ? ids.at(expected) : 0);
+    // The automatic ordering's walk: the same, going on from the first day.
+    QCOMPARE(lists::StepPlanDayInCycle(ids, from >= 0 ? ids.at(from) : foreign, steps),
+             inCycle >= 0 ? ids.at(inCycle) : 0);
 }
 
 void TestPlanMenuAnalyses::clearsConsumerTypeData()
@@ -719,8 +778,8 @@ void TestPlanMenuAnalyses::windowKeepsItsPlanMenu()
     f.plan(f.day(first, "День 1"), lunch, f.card("Каша"));
     f.plan(f.day(second, "День 1"), lunch, f.card("Суп"));
     f.plan(f.day(second, "День 2"), lunch, f.card("Чай"));
-    frmRashod one(*f.db, {61, first, 0, 0, {}});
-    frmRashod two(*f.db, {61, second, 0, 0, {}});
+    frmRashod one(*f.db, {61, first, 0, {}});
+    frmRashod two(*f.db, {61, second, 0, {}});
     QCOMPARE(one.windowTitle(), QString("Анализ плана-меню \"Первое (весенний)\" на повтор блюд в разрезе 3х дней"));
     // Each window lists its own plan-menu, also when refreshed after the other.
     two.ref();
@@ -729,7 +788,7 @@ void TestPlanMenuAnalyses::windowKeepsItsPlanMenu()
     QCOMPARE(two.list()->model()->rowCount(), 2);
     QCOMPARE(one.list()->model()->index(0, 1).data().toString(), QString("Каша"));
     // The distribution window offers the four factors, calories chosen.
-    frmRashod distribution(*f.db, {60, second, 0, 0, {}});
+    frmRashod distribution(*f.db, {60, second, 0, {}});
     QCOMPARE(distribution.combo()->count(), 4);
     QCOMPARE(distribution.combo()->currentText(), QString("Калорийность"));
 }
@@ -754,7 +813,7 @@ void TestPlanMenuAnalyses::printAsksOnlyForTheNorms()
     PromptScript script;
     const int menu = f.menuType("Основное");
     f.plan(f.day(menu, "День 1"), f.meal("Обед"), f.card("Каша"));
-    frmRashod window(*f.db, {kind, menu, 0, 0, {}});
+    frmRashod window(*f.db, {kind, menu, 0, {}});
     QList<core::CommandCall> calls;
     core::registerCommand(core::CommandId::PrintAnalysis, [&calls](const core::CommandCall &call) {
         calls << call;
