@@ -132,6 +132,8 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
         m_totalsTabs->setTabText(2, m_controller->totalsTabCaption(3));
         totalsView->setColumnHidden(0, true);
         totalsView->resizeColumnsToContents();
+        m_totalsTabs->setVisible(m_controller->totalsShown());
+        totalsView->setVisible(m_controller->totalsShown());
     });
     m_daysView->setModel(m_controller->daysModel());
     m_daysView->setSelectionModel(m_controller->daySelection());

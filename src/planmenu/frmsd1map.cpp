@@ -153,8 +153,13 @@ frmSD1Map::frmSD1Map(dao::Database &db, const PickerContext &context, QWidget *p
     m_found->setContextMenuPolicy(Qt::CustomContextMenu);
     searchLayout->addWidget(m_found, 1);
     layout->addWidget(searchBox, 1);
+    // The boxes' bold is for their captions: the lists and fields are drawn in
+    // the normal weight (a font with nothing set of its own would take the
+    // box's bold), so only the chosen dish's row stands out.
+    QFont normal = font();
+    normal.setBold(false);
     for (QWidget *w : std::initializer_list<QWidget *>{m_chosen, m_found, m_output, m_search})
-        w->setFont(QDialog::font());
+        w->setFont(normal);
 
     auto *buttons = new QHBoxLayout;
     auto *choose = new QPushButton(QStringLiteral("Выбрать"), this);

@@ -1040,7 +1040,8 @@ void PlanMenuController::fillTabletView(bool selectLastRow, bool keepCell)
     }
     status(QString());
     emit tabletFilled();
-    refreshIndicators();
+    if (refreshIndicators())
+        status(QStringLiteral("Готово."));
 }
 
 void PlanMenuController::setPanelOptions(bool costs, bool vitamins)
@@ -1069,6 +1070,7 @@ QString PlanMenuController::totalsTabCaption(int tab) const
 void PlanMenuController::showPlanMenuTotals()
 {
     m_totals->setPanel({});
+    m_totalsShown = true;
     if (m_days->rowCount() == 0 || m_dishes->rowCount() == 0)
         return;
     const int dishRow = currentDishRow();
@@ -1084,7 +1086,20 @@ void PlanMenuController::showPlanMenuTotals()
     q.vitamins = m_panelVitamins;
     q.roundingDigits = core::options(m_db).roundingDigits;
     try {
-        m_totals->setPanel(buildPlanMenuTotals(*m_db, q));
+        IndicatorPanel panel = buildPlanMenuTotals(*m_db, q);
+        // A selected day without dishes, or a menu type without consumer types
+        // on allowance: no tabs and no panel, and an empty status text.
+        const bool noTypes = panel.columns.size() <= 2;
+        const bool noDishes =
+            m_db->scalar(QStringLiteral("select count(*) from plan_menu where id_day = ?"), {q.dayId}).toLongLong() == 0;
+        m_totalsShown = !noTypes && !noDishes;
+        if (m_totalsShown) {
+            m_totals->setPanel(std::move(panel));
+            if (q.costs)
+                status(QStringLiteral("Стоимость посчитана"));
+        } else {
+            status(QString());
+        }
     } catch (const dao::Error &e) {
         status(QStringLiteral("Не удалось подсчитать итоги: ") + e.message());
     }
@@ -1233,8 +1248,8 @@ void PlanMenuController::showTabletResult(const TabletWriteResult &result)
     if (!result.skipped.isEmpty())
         prompts::warning(QStringLiteral("Блюда, которые уже есть в этом дне и приеме пищи, не добавлены: ")
                          + result.skipped.join(QStringLiteral(", ")) + QLatin1Char('.'));
-    if (!result.refused && panelRead)
-        status(QStringLiteral("Готово."));
+    // A refused paste or move changed nothing: no "Готово." for it.
+    status(!result.refused && panelRead ? QStringLiteral("Готово.") : QString());
 }
 
 void PlanMenuController::pasteTabletCell()

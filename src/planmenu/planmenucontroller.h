@@ -184,6 +184,9 @@ public:
     IndicatorModel *totalsModel() const { return m_totals; }
     int totalsTab() const { return m_totalsTab; }
     void setTotalsTab(int tab);
+    // False while the tab strip and the totals panel are hidden (a day
+    // without dishes, a menu type without consumer types on allowance).
+    bool totalsShown() const { return m_totalsShown; }
     QString totalsTabCaption(int tab) const;
     void showPlanMenuTotals();
 
@@ -226,6 +229,7 @@ private:
     TabletModel *m_tabletModel;
     IndicatorModel *m_indicators;
     IndicatorModel *m_totals;
+    bool m_totalsShown = true;
     int m_totalsTab = 1;
     QString m_dayTabCaption;
     QString m_mealTabCaption;

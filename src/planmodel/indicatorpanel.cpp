@@ -418,13 +418,15 @@ IndicatorPanel buildPlanMenuTotals(dao::Database &db, const TotalsRequest &q)
         }
         panel.rows.append(cells);
     };
-    auto vitaminSum = [&](int type, int vitamin) {
-        return dao::numberValue(db.scalar(QStringLiteral("select sum(o.output1 * cv.kol / 100)") + from.left(from.indexOf(QLatin1String(" where")))
+    // The figure of a vitamin; none (Null) when no dish of the scope has a content row of it.
+    auto vitaminValue = [&](int type, int vitamin) {
+        return db.scalar(QStringLiteral("select sum(o.output1 * cv.kol / 100)") + from.left(from.indexOf(QLatin1String(" where")))
                                               + QStringLiteral(" join card_vitamin as cv on cv.id_card_recipes = c.id")
                                               + from.mid(from.indexOf(QLatin1String(" where"))) + scope
                                               + QStringLiteral(" and t.id = ? and cv.id_vitamin = ?"),
-                                          scopeParams + QVariantList{type, vitamin}));
+                                          scopeParams + QVariantList{type, vitamin});
     };
+    auto vitaminSum = [&](int type, int vitamin) { return dao::numberValue(vitaminValue(type, vitamin)); };
     auto vitaminNorm = [&](const TypeTotals &t, int vitamin) {
         return dao::numberValue(db.scalar(QStringLiteral("select kol from fnorms_vit where idf = ? and id_vitamin = ?"),
                                           {t.normsId, vitamin}));
@@ -465,8 +467,10 @@ IndicatorPanel buildPlanMenuTotals(dao::Database &db, const TotalsRequest &q)
         addRow(QStringLiteral("Углеводы, г"), false, [&](int, const TypeTotals &t) { return generalNumber(r(t.car)); });
         addRow(QStringLiteral("Калории, ккал"), false, [&](int, const TypeTotals &t) { return generalNumber(r(t.cal)); });
         for (const costing::Vitamin &v : vitamins)
-            addRow(v.shname + QStringLiteral(", мг"), false,
-                   [&](int type, const TypeTotals &) { return generalNumber(dao::roundHalfEven(vitaminSum(type, v.id), 4)); });
+            addRow(v.shname + QStringLiteral(", мг"), false, [&](int type, const TypeTotals &) {
+                const QVariant sum = vitaminValue(type, v.id);
+                return sum.isNull() ? QString() : generalNumber(dao::roundHalfEven(dao::numberValue(sum), 4));
+            });
         QHash<int, std::pair<double, double>> costs;
         addRow(costCaption + currency, false, q.costs ? std::function<QString(int, const TypeTotals &)>([&](int type, const TypeTotals &) {
                    costs[type] = costOf(type);
@@ -482,8 +486,11 @@ IndicatorPanel buildPlanMenuTotals(dao::Database &db, const TotalsRequest &q)
         addRow(QStringLiteral("Калории, ккал"), false, [&](int, const TypeTotals &t) { return withNorm(r(t.cal / perDay), t.ncal); });
         for (const costing::Vitamin &v : vitamins)
             addRow(v.shname + QStringLiteral(", мг"), false, [&](int type, const TypeTotals &t) {
+                const QVariant sum = vitaminValue(type, v.id);
+                if (sum.isNull())
+                    return QString();
                 const double norm = vitaminNorm(t, v.id);
-                QString text = generalNumber(dao::roundHalfEven(vitaminSum(type, v.id) / perDay, 4));
+                QString text = generalNumber(dao::roundHalfEven(dao::numberValue(sum) / perDay, 4));
                 if (norm > 0)
                     text += QLatin1Char('(') + generalNumber(norm) + QLatin1Char(')');
                 return text;

@@ -2,6 +2,7 @@
 
 #include "requirement/statusrules.h"
 
+#include "core/mainwindow.h"
 #include "core/rounding.h"
 #include "costing/cardexpansion.h"
 #include "costing/seasonal.h"
@@ -78,6 +79,7 @@ int excludedExpenseOf(dao::Database &db, int dayMenuId)
 
 WorkingCopy loadWorkingRequirement(dao::Database &db, int dayMenuId, int requirementId, bool withStock)
 {
+    core::setStatusText(QStringLiteral("Идет заполнение меню-требования..."));  // stays when the copy is made
     dao::Transaction tx(db);
     WorkingCopy copy;
     const QVariant day = db.scalar(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?"), {dayMenuId});
@@ -145,6 +147,8 @@ WorkingCopy calculateWorkingRequirement(dao::Database &db, int dayMenuId, const 
     auto say = [&](const QString &text) {
         if (status)
             status(text);
+        else
+            core::setStatusText(text);
     };
     dao::Transaction tx(db);
     say(busy);

@@ -35,7 +35,8 @@ int excludedExpenseOf(dao::Database &db, int dayMenuId);
 
 // Copies the saved menu-requirement `requirementId` of the day menu into a new
 // working copy. Without such a saved menu-requirement the copy has only its
-// header and link (storage 0).
+// header and link (storage 0). The status bar says "Идет заполнение
+// меню-требования..." and keeps it.
 // Without withStock the lines' stock (`ost`) is left 0: for a silent
 // posting, which reads no stock figure of its copy.
 WorkingCopy loadWorkingRequirement(dao::Database &db, int dayMenuId, int requirementId, bool withStock = true);
@@ -46,7 +47,8 @@ void deleteWorkingRequirement(dao::Database &db, int workId);
 // Calculates a new working copy (a draft, not yet saved) from the day menu's
 // dishes, outputs and consumer counts: one line per dish line, consumer type
 // and product, nested cards expanded, with seasonal losses and the product's
-// rounding rule. `status` (when set) receives the progress texts.
+// rounding rule. The progress texts go to `status`, or without one to the
+// main window's status bar.
 WorkingCopy calculateWorkingRequirement(dao::Database &db, int dayMenuId, const core::ProgramOptions &options,
                                         const std::function<void(const QString &)> &status = {});
 

@@ -449,7 +449,10 @@ void DocumentController::deleteAllLines()
                          {m_documentId});
         m_db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.lineTable, t.parentKey), {m_documentId});
         tx.commit();
-    } catch (const dao::Error &) {
+    } catch (const dao::Error &e) {
+        // Nothing was deleted: said so, and the list is not reloaded as if it had worked.
+        prompts::message(QStringLiteral("Не удалось удалить строки документа: ") + e.message(), prompts::Icon::Warning);
+        return;
     }
     if (isStockDocument(m_kind) && requirementHooks().updateDocumentSum)
         requirementHooks().updateDocumentSum(m_db, m_kind, m_documentId);

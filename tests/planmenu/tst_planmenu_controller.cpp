@@ -68,6 +68,7 @@ private slots:
     void activationWithoutPlanMenuAsksOnce();
     void activationCreatesPlanMenuAndDays();
     void loadsTopDayAndMarksIt();
+    void totalsFollowTheConsumerTypes();
     void editLockRefusesEveryEditingPath_data();
     void editLockRefusesEveryEditingPath();
     void addAndEditHandTheRowEditorTheirContext();
@@ -243,6 +244,27 @@ void TestPlanController::loadsTopDayAndMarksIt()
     c.sortDays(2);
     c.ref();
     QCOMPARE(column(c.daysModel(), 1), (QStringList{"День 2", "День 1"}));
+}
+
+// Without a consumer type on allowance the tabs and the totals panel are
+// hidden and the status text emptied; with one, a costed panel says so.
+void TestPlanController::totalsFollowTheConsumerTypes()
+{
+    plantest::Fixture f;
+    Plan p(f);
+    PlanMenuController c(f.db.get());
+    openTable(c);
+    core::setStatusText(QStringLiteral("Идет анализ"));
+    c.setTotalsTab(1);
+    QVERIFY(!c.totalsShown());
+    QCOMPARE(core::statusText(), QString());
+    const int type = f.insert("insert into type_eating (ename, shname, status, id_type_menu) values ('Дети', 'Д', -1, ?)",
+                              {p.menus[1]});
+    f.exec("insert into output (id_card_recipe, id_type_eating, output1) values (?, ?, 100)", {p.soup, type});
+    c.setPanelOptions(true, false);
+    QVERIFY(c.totalsShown());
+    QCOMPARE(c.totalsModel()->columnCount(), 3);
+    QCOMPARE(core::statusText(), QStringLiteral("Стоимость посчитана"));
 }
 
 void TestPlanController::editLockRefusesEveryEditingPath_data()
@@ -558,7 +580,9 @@ void TestPlanController::tabletPickerGetsTheCell()
     QVERIFY(!seen[0].repeatCheck);
     // Adding into an empty slot of day 2: the new row becomes the current cell.
     c.tabletClicked(4, 4);
+    core::setStatusText(QString());
     c.handleTabletKey(Qt::Key_Insert, Qt::NoModifier);
+    QCOMPARE(core::statusText(), QStringLiteral("Готово."));  // the fill after the save
     QCOMPARE(seen.size(), 2);
     QCOMPARE(seen[1].planRowId, 0);
     QCOMPARE(seen[1].cardId, 0);

@@ -151,17 +151,22 @@ void TestIndicators::totalsByScope_data()
 {
     QTest::addColumn<int>("scope");
     QTest::addColumn<QStringList>("proteins");  // the proteins rows, children's column then adults'
-    QTest::newRow("whole") << int(TotalsScope::WholeMenu) << QStringList{"15", "", "7,5 (20)", ""};
-    QTest::newRow("day") << int(TotalsScope::Day) << QStringList{"15 (20)", ""};
-    QTest::newRow("meal") << int(TotalsScope::Meal) << QStringList{"15 (20)", ""};
+    // Vitamin C, which no dish has: no figure over the whole plan-menu, 0 in a day or meal.
+    QTest::addColumn<QStringList>("vitamin");
+    QTest::newRow("whole") << int(TotalsScope::WholeMenu) << QStringList{"15", "", "7,5 (20)", ""}
+                           << QStringList{"", "", "", ""};
+    QTest::newRow("day") << int(TotalsScope::Day) << QStringList{"15 (20)", ""} << QStringList{"0", ""};
+    QTest::newRow("meal") << int(TotalsScope::Meal) << QStringList{"15 (20)", ""} << QStringList{"0", ""};
 }
 
 void TestIndicators::totalsByScope()
 {
     QFETCH(int, scope);
     QFETCH(QStringList, proteins);
+    QFETCH(QStringList, vitamin);
     plantest::Fixture f;
     Panel p(f, 15);
+    f.exec("insert into vitamin (vname, shname, ispCard) values ('Витамин C', 'C', -1)");
     f.exec("insert into fnorms (id_type_eating, nprotein, nfat, ncarbohyd, ncalories) values (?, 20, 5, 40, 300)", {p.type});
     // A second consumer type of one short name: it stays apart, and has no output.
     f.insert("insert into type_eating (ename, shname, status, id_type_menu) values ('Взрослые', 'Д', -1, ?)", {p.menu});
@@ -170,13 +175,18 @@ void TestIndicators::totalsByScope()
     q.dayId = p.days[0];
     q.mealOrCategoryId = p.meal;
     q.scope = TotalsScope(scope);
+    q.vitamins = true;
     const IndicatorPanel panel = buildPlanMenuTotals(*f.db, q);
     QCOMPARE(panel.columns.size(), 4);
-    QStringList got;
-    for (const QList<IndicatorCell> &row : panel.rows)
+    QStringList got, gotVitamin;
+    for (const QList<IndicatorCell> &row : panel.rows) {
         if (row[1].text == QStringLiteral("Белки, г"))
             got << row[2].text << row[3].text;
+        if (row[1].text == QStringLiteral("C, мг"))
+            gotVitamin << row[2].text << row[3].text;
+    }
     QCOMPARE(got, proteins);
+    QCOMPARE(gotVitamin, vitamin);
 }
 
 QTEST_GUILESS_MAIN(TestIndicators)

@@ -321,6 +321,10 @@ void TestDishPicker::windowOutputWithoutConsumerType()
     w.foundView()->setCurrentIndex(w.foundView()->model()->index(0, 1));
     QTest::keyClick(w.foundView(), Qt::Key_Return);
     QCOMPARE(w.picker().chosen()->cardId, m.porridge);
+    // The lists are drawn in the normal weight; the chosen dish's row alone is bold.
+    QVERIFY(!w.foundView()->font().bold());
+    QVERIFY(!w.chosenView()->font().bold());
+    QVERIFY(w.foundView()->model()->index(0, 1).data(Qt::FontRole).value<QFont>().bold());
     w.outputBox()->setReadOnly(false);
     w.outputBox()->setText("90");
     QTest::keyClick(w.outputBox(), Qt::Key_Return);

@@ -1,6 +1,7 @@
 // Working copies of menu-requirements: the calculation from a day menu, the
 // copy of a saved menu-requirement, saving it back and deleting it.
 #include "requirement/requirement.h"
+#include "core/mainwindow.h"
 #include "requirement/requirementfixture.h"
 #include "requirement/workingcopy.h"
 #include "db/newdatabase.h"
@@ -110,7 +111,9 @@ private slots:
         db->execute("UPDATE storage SET rddate = '2023-01-01' WHERE id = ?", {lot});
         savedRequirement(*db, 2, true, 60);
 
+        core::setStatusText(QString());
         const auto copy = requirement::calculateWorkingRequirement(*db, 1, warehouseOptions());
+        QVERIFY(core::statusText().startsWith(QStringLiteral("Идет расчет данных для меню-требования...")));
         QCOMPARE(copy.excludedExpenseId, 50);
         QCOMPARE(copy.menuGrouping, 2);
         const QList<Line> lines = workingLines(*db, copy.workId);
@@ -168,7 +171,9 @@ private slots:
                     {saved});
         db->execute("INSERT INTO MENUTR1 (nk) VALUES (3), (7)");
 
+        core::setStatusText(QString());
         const auto copy = requirement::loadWorkingRequirement(*db, 1, saved);
+        QCOMPARE(core::statusText(), QStringLiteral("Идет заполнение меню-требования..."));
         QCOMPARE(copy.storageId, 2);
         QCOMPARE(db->scalar("SELECT nk FROM MENUTR1 WHERE IDM1 = ?", {copy.workId}).toInt(), 8);
         QCOMPARE(db->scalar("SELECT date FROM MENUTR1 WHERE IDM1 = ?", {copy.workId}).toDate(), QDate(2024, 3, 10));

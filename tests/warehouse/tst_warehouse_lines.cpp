@@ -23,6 +23,7 @@ private slots:
     void deleteReselects_data();
     void deleteReselects();
     void lotInUseIsNotDeleted();
+    void deleteAllReportsAFailure();
     void dayMenuDishMovesWithCounts();
     void storedPriceModeKept();
     void dayMenuTotalStored_data();
@@ -160,6 +161,19 @@ void TstWarehouseLines::lotInUseIsNotDeleted()
     c->deleteAllLines();
     QCOMPARE(f.value("SELECT count(*) FROM storage").toInt(), 6);
     QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Строки не удалены")));
+}
+
+void TstWarehouseLines::deleteAllReportsAFailure()
+{
+    Fixture f;
+    sixLots(f);
+    f.exec("CREATE TRIGGER refuse_delete BEFORE DELETE ON storage BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    auto c = f.open(doc::Receipt, 4);
+    const int lots = f.value("SELECT count(*) FROM storage WHERE id_receipt = 4").toInt();
+    f.expect(A::Yes);
+    c->deleteAllLines();
+    QCOMPARE(f.prompts->lastText(), QStringLiteral("Не удалось удалить строки документа: disk full"));
+    QCOMPARE(f.value("SELECT count(*) FROM storage WHERE id_receipt = 4").toInt(), lots);
 }
 
 void TstWarehouseLines::dayMenuDishMovesWithCounts()
