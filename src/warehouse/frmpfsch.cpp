@@ -547,12 +547,12 @@ void registerWarehouse()
     });
     // The norms list keeps the row editor for its rows; this command shows a
     // norm in the document window instead.
-    core::registerCommand(core::CommandId::OpenInDocumentWindow, doc::Norm, [](const core::CommandCall &call) {
+    core::registerCommand(core::CommandId::OpenInDocumentWindow, core::kind::Norms, [](const core::CommandCall &call) {
         const int id = call.arguments.isEmpty() ? 0 : call.arguments.first().toInt();
         if (id <= 0)
             return QVariant(false);
         OpenRequest r;
-        r.kind = doc::Norm;
+        r.kind = core::kind::Norms;
         r.rowId = id;
         r.documentId = id;
         openDocumentWindow(r);

@@ -168,7 +168,7 @@ void TstWarehouseLines::deleteAllReportsAFailure()
     Fixture f;
     sixLots(f);
     f.exec("CREATE TRIGGER refuse_delete BEFORE DELETE ON storage BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-    auto c = f.open(doc::Receipt, 4);
+    auto c = f.open(core::kind::Receipts, 4);
     const int lots = f.value("SELECT count(*) FROM storage WHERE id_receipt = 4").toInt();
     f.expect(A::Yes);
     c->deleteAllLines();
