@@ -5,6 +5,7 @@
 #include "core/mainwindow.h"
 #include "core/widgets/windows.h"
 #include "requirement/frmhpos.h"
+#include "requirement/requirementwindow.h"
 
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -37,13 +38,12 @@ bool UnloadPostingWindows(int keepDayMenuId)
             return false;
         requirementWindows << w;
     }
-    core::AppState &s = core::state();
-    const bool batch = s.BatchPosting;
-    s.BatchPosting = true;  // the windows close without questions and keep nothing
     bool closed = true;
-    for (QWidget *w : std::as_const(requirementWindows))
-        closed = w->close() && closed;
-    s.BatchPosting = batch;
+    {
+        const QuietClosing quiet;  // the windows close without questions and keep nothing
+        for (QWidget *w : std::as_const(requirementWindows))
+            closed = w->close() && closed;
+    }
     if (!closed)
         return false;
     // Document windows are dialogs of their own; the journals of the same

@@ -58,6 +58,16 @@ bool postingRunning()
     return g_postingRunning;
 }
 
+QuietClosing::QuietClosing() : m_before(g_postingRunning)
+{
+    g_postingRunning = true;
+}
+
+QuietClosing::~QuietClosing()
+{
+    g_postingRunning = m_before;
+}
+
 RequirementWindowController::RequirementWindowController(dao::Database &db, const Ids &ids,
                                                          const core::ProgramOptions &options, const QDate &today)
     : m_db(db), m_ids(ids), m_options(options), m_today(today)

@@ -37,6 +37,18 @@ RequirementWindowHooks &requirementWindowHooks();
 
 // True while a menu-requirement's posting runs (its expense window open).
 bool postingRunning();
+// While it lives, menu-requirement windows close without their questions
+// and keep nothing (a re-posting closes them first).
+class QuietClosing {
+public:
+    QuietClosing();
+    ~QuietClosing();
+    QuietClosing(const QuietClosing &) = delete;
+    QuietClosing &operator=(const QuietClosing &) = delete;
+
+private:
+    bool m_before;
+};
 
 // The printed forms of a menu-requirement.
 enum class PrintForm {

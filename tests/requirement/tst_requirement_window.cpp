@@ -431,7 +431,7 @@ private slots:
         QVERIFY(requirement::UnloadPostingWindows(0));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!plain && !edited);
-        QVERIFY(!core::state().BatchPosting);
+        QVERIFY(!requirement::postingRunning());
         QVERIFY(prompts->records().isEmpty());
         core::setMdiArea(nullptr);
     }
