@@ -282,12 +282,20 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
         context.cardId = st.CurrentCardId;
         context.copy = false;
         openWindowOfKind(kind::CardEditor, context);
+        // The list shows the card's new composition and cost at once, on the
+        // card the editor ended on.
+        reselectAfterCard(list, st.CurrentCardCategoryId, st.CurrentCardId, true);
         return;
     }
     if (nested == kind::ProductEditor) {
+        const qlonglong dish = selectedIdOf(list, ListSide::Master);
         context.productId = st.CurrentProductId;
         context.copy = false;
         openWindowOfKind(kind::ProductEditor, context);
+        // A product of the composition changed: the dishes' costs follow.
+        list.ref();
+        if (selectOnlyId(list, ListSide::Master, dish))
+            refillDetail(list);
         return;
     }
     if (k == kind::Dishes || k == kind::TechCards) {

@@ -118,8 +118,18 @@ void OpenIngredient(ListController &list)
             st.CopyFlag = false;
     }
     if (request.kind != 0 && id > 0) {
+        const qlonglong dish = list.masterRowId(list.currentMasterRow());
         core::OpenWindow(std::move(request));
         st.CurrentTable = list.kind();
+        // A nested card or a product of the composition may have changed the
+        // dish's cost and composition: the list is read again and stays on
+        // the dish.
+        list.ref();
+        for (int r = 0; r < list.masterModel()->rowCount(); ++r)
+            if (list.masterRowId(r) == dish) {
+                list.selectMasterRow(r);
+                break;
+            }
         list.run(core::CommandId::FillDetailList, {list.currentMasterRow()});
     }
     st.CurrentTable = list.kind();

@@ -25,6 +25,7 @@ private slots:
     void copyOfDayMenu();
     void copyOfDishAfterItsCardEditor();
     void dishListFollowsTheCardEditor();
+    void doubleClickedDishIsReadAgainAfterItsCard();
     void productListFollowsTheProductCard();
     void lotAfterItsEditor_data();
     void lotAfterItsEditor();
@@ -186,6 +187,34 @@ void TestEditing::dishListFollowsTheCardEditor()
     QCOMPARE(f.windows[0].context.cardId, 0);
     QCOMPARE(list->filterChoice(), std::optional<int>(2));
     QCOMPARE(listcommands::rowIdOf(*list, ListSide::Master, list->currentMasterRow()), 8LL);
+}
+
+// A dish opened by a double click: once its card is saved and closed, the
+// list shows what the card now holds, on the same card.
+void TestEditing::doubleClickedDishIsReadAgainAfterItsCard()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Гарниры')");
+    f.exec("INSERT INTO type_culinary (id, cname) VALUES (1, 'Варка')");
+    f.exec("INSERT INTO receptur (ID) VALUES (1)");
+    f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, id_type_culinary, id_receptur) VALUES "
+           "(7, 'Каша', 1, 1, 1), (9, 'Пюре', 1, 1, 1)");
+    auto list = f.openList(kind::Dishes);
+    Fixture::select(*list, ListSide::Master, {9});
+    f.onWindow = [&f](const core::WindowRequest &r) {
+        QCOMPARE(r.kind, int(kind::CardEditor));
+        QCOMPARE(r.context.cardId, 9);
+        f.exec("UPDATE card_recipes SET cname = 'Пюре картофельное' WHERE id = 9");
+        core::state().CurrentCardId = 9;
+        core::state().CurrentCardCategoryId = 1;
+    };
+
+    list->masterDoubleClicked();
+
+    QCOMPARE(f.windows.size(), 1);
+    const int row = list->currentMasterRow();
+    QCOMPARE(listcommands::rowIdOf(*list, ListSide::Master, row), 9LL);
+    QVERIFY(list->masterModel()->text(row, 2).startsWith(QStringLiteral("Пюре картофельное")));
 }
 
 // A copy saved in the product card under another group: the products
