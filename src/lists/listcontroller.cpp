@@ -671,8 +671,7 @@ void ListController::masterDoubleClicked()
         if (prompts::service().ask(p) != prompts::Answer::Yes)
             return;
         storeFilterChoice(kind::Products, m_filterIndex);  // both lists offer the product groups in the same order
-        st.CurrentTable = kind::Products;
-        core::OpenTableWindow();
+        core::OpenTableWindow(kind::Products);
         return;
     }
     case kind::Recipes:
@@ -681,9 +680,8 @@ void ListController::masterDoubleClicked()
                           prompts::Icon::Warning, prompts::Buttons::YesNo, prompts::Answer::No};
         if (prompts::service().ask(p) != prompts::Answer::Yes)
             return;
-        st.CurrentTable = kind::TechCards;
         storeFilterChoice(kind::TechCards, m_filterIndex);
-        core::OpenTableWindow();
+        core::OpenTableWindow(kind::TechCards);
         return;
     }
     case kind::VitaminContents:

@@ -199,9 +199,7 @@ void ShowIngredientProduct(ListController &list)
     st.ReactivateOnShow = true;
     st.ReopenProductId = product;
     st.ReopenGroupId = group;
-    st.CurrentTable = kind::Products;
-    core::OpenTableWindow();
-    st.CurrentTable = kind;
+    core::OpenTableWindow(kind::Products);
     st.ReopenProductId = 0;
     st.ReopenGroupId = 0;
     st.ReactivateOnShow = false;

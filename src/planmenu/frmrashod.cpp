@@ -104,7 +104,6 @@ frmRashod::frmRashod(dao::Database &db, const AnalysisContext &context, QWidget 
     AnalysisController &c = *m_controller;
     c.status = [](const QString &text) { core::setStatusText(text); };
     c.openModalList = [](int kind) {
-        core::state().CurrentTable = kind;
         core::OpenPickerWindow(kind);
     };
     c.showDocument = [this](int document) {

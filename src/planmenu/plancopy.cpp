@@ -41,8 +41,7 @@ void offerConsumerTypes(const QString &done)
                             "Открыть справочник \"Типы довольствующихся\"? \"Да\" - открыть, \"Нет\" - не открывать."),
                         prompts::Icon::Question))
         return;
-    core::state().CurrentTable = core::kind::ConsumerTypes;
-    core::OpenTableWindow();
+    core::OpenTableWindow(core::kind::ConsumerTypes);
 }
 
 }  // namespace

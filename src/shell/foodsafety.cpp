@@ -17,8 +17,7 @@ namespace {
 void openKind(QDialog *dialog, int kind)
 {
     dialog->accept();
-    core::state().CurrentTable = kind;
-    core::OpenTableWindow(false);
+    core::OpenTableWindow(kind);
 }
 
 }  // namespace

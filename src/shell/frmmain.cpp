@@ -519,8 +519,7 @@ QStringList FrmMain::unavailableCommandNames() const
 
 void FrmMain::openKind(int kind)
 {
-    core::state().CurrentTable = kind;
-    core::OpenTableWindow(false);
+    core::OpenTableWindow(kind);
 }
 
 void FrmMain::childCommand(const QString &command, const QString &argument)

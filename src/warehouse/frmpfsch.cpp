@@ -579,8 +579,7 @@ void registerWarehouse()
         };
     if (!h.openRequirementJournal)
         h.openRequirementJournal = [] {
-            core::state().CurrentTable = core::kind::Requirements;
-            core::OpenTableWindow(false);
+            core::OpenTableWindow(core::kind::Requirements);
         };
     if (!h.pickRequirement)
         h.pickRequirement = [](const QList<RequirementChoice> &choices) {

@@ -416,9 +416,8 @@ void CoreWidgetsTest::dateKeysOrderByTimeOfDay()
 void CoreWidgetsTest::openerBringsListWindowForward()
 {
     core::setCommandEnabled("mnuPoisk", false);
-    core::state().CurrentTable = kind::Products;
-    core::OpenTableWindow();
-    core::OpenTableWindow();
+    core::OpenTableWindow(kind::Products);
+    core::OpenTableWindow(kind::Products);
     QCOMPARE(m_area->subWindowList().size(), 1);
     QMdiSubWindow *sub = m_area->subWindowList().first();
     QCOMPARE(sub->windowTitle(), QStringLiteral("Продукты"));
@@ -428,16 +427,14 @@ void CoreWidgetsTest::openerBringsListWindowForward()
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("Открытие окна Продукты (12)")), 2);
     // Another kind opens beside it.
-    core::state().CurrentTable = kind::Meals;
-    core::OpenTableWindow();
+    core::OpenTableWindow(kind::Meals);
     QCOMPARE(m_area->subWindowList().size(), 2);
 }
 
 void CoreWidgetsTest::analysisWindowsAlwaysNew()
 {
-    core::state().CurrentTable = kind::Analysis60;
-    core::OpenTableWindow();
-    core::OpenTableWindow();
+    core::OpenTableWindow(kind::Analysis60);
+    core::OpenTableWindow(kind::Analysis60);
     QCOMPARE(core::openWindowsOfKind(kind::Analysis60).size(), 2);
 }
 
@@ -455,13 +452,10 @@ void CoreWidgetsTest::factoriesPlugIn()
         ++planMenus;
         return new QWidget;
     });
-    core::state().CurrentTable = kind::ProductGroups;
-    core::OpenTableWindow();
-    core::state().CurrentTable = kind::PlanMenu;
-    core::OpenTableWindow();
-    core::OpenTableWindow();
-    core::state().CurrentTable = kind::Analysis70;  // no factory of its own: never the list window
-    core::OpenTableWindow();
+    core::OpenTableWindow(kind::ProductGroups);
+    core::OpenTableWindow(kind::PlanMenu);
+    core::OpenTableWindow(kind::PlanMenu);
+    core::OpenTableWindow(kind::Analysis70);  // no factory of its own: never the list window
     QCOMPARE(listKinds, QList<int>{10});
     QCOMPARE(planMenus, 1);
     QCOMPARE(core::openWindowsOfKind(kind::Analysis70).size(), 1);
@@ -498,18 +492,18 @@ void CoreWidgetsTest::modalCardEditor()
 {
     QList<int> cards;
     core::registerWindowFactory(kind::CardEditor, [&](const core::WindowRequest &r) {
-        cards << core::state().CurrentCardId;
+        cards << r.context.cardId;
         auto *d = new QDialog;
         [&] { QCOMPARE(r.mode, core::ShowMode::Modal); }();
         QTimer::singleShot(0, d, &QDialog::reject);
         return d;
     });
-    core::state().CurrentTable = kind::CardEditor;
-    core::state().CurrentCardId = 0;
-    core::OpenTableWindow();
-    core::OpenTableWindow();
-    core::state().CurrentCardId = 5;
-    core::OpenTableWindow();
+    core::WindowRequest request;
+    request.kind = kind::CardEditor;
+    core::OpenWindow(request);
+    core::OpenWindow(request);
+    request.context.cardId = 5;
+    core::OpenWindow(request);
     QCOMPARE(cards, (QList<int>{0, 0, 5}));
     QVERIFY(core::openWindowsOfKind(kind::CardEditor).isEmpty());  // closed and gone
 }
@@ -532,8 +526,7 @@ void CoreWidgetsTest::modalPlainWidgetIsAWindow()
         });
         return made.data();
     });
-    core::state().CurrentTable = kind::ProductCalculation;
-    core::OpenTableWindow();
+    core::OpenTableWindow(kind::ProductCalculation);
     QVERIFY(wasWindow);
     QVERIFY(wasModal);
     QVERIFY(!made);  // closed and gone
@@ -559,18 +552,15 @@ void CoreWidgetsTest::pickerModeEndsWithItsWindow()
         }
         return w;
     });
-    core::state().CurrentTable = kind::StockLots;
-    core::OpenTableWindow();
+    core::OpenTableWindow(kind::StockLots);
     QCOMPARE(core::openWindowsOfKind(kind::StockLots).size(), 1);
 
     core::OpenPickerWindow(kind::StockLots);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(core::openWindowsOfKind(kind::StockLots).isEmpty());  // the picker closed, the old list gave way
 
-    core::state().CurrentTable = kind::StockLots;
-    core::OpenTableWindow();
-    core::state().CurrentTable = kind::Receipts;
-    core::OpenTableWindow();
+    core::OpenTableWindow(kind::StockLots);
+    core::OpenTableWindow(kind::Receipts);
     QCOMPARE(modes, (QList<core::ShowMode>{core::ShowMode::Modeless, core::ShowMode::Modal, core::ShowMode::Modeless,
                                            core::ShowMode::Modeless}));
     QCOMPARE(m_area->subWindowList().size(), 2);
@@ -578,15 +568,14 @@ void CoreWidgetsTest::pickerModeEndsWithItsWindow()
 
 void CoreWidgetsTest::hiddenRequirementWindow()
 {
-    core::state().CurrentTable = kind::RequirementWindow;
-    core::OpenTableWindow(true);
+    core::OpenTableWindow(kind::RequirementWindow, true);
     QCOMPARE(core::openWindowsOfKind(kind::RequirementWindow).size(), 1);
     QWidget *w = core::openWindowsOfKind(kind::RequirementWindow).first();
     QVERIFY(!w->isVisible());
     // Each menu-requirement window has a working copy of its own: opening
     // again makes a second, visible window and leaves the hidden one alone.
     m_area->show();
-    core::OpenTableWindow(false);
+    core::OpenTableWindow(kind::RequirementWindow);
     const QList<QWidget *> open = core::openWindowsOfKind(kind::RequirementWindow);
     QCOMPARE(open.size(), 2);
     QVERIFY(!w->isVisible());
@@ -600,13 +589,12 @@ void CoreWidgetsTest::reactivateRunsFormActivate()
         made = new ReloadingWindow;
         return made;
     });
-    core::state().CurrentTable = kind::Dishes;
-    core::OpenTableWindow();
+    core::OpenTableWindow(kind::Dishes);
     QVERIFY(made);
-    core::OpenTableWindow();
+    core::OpenTableWindow(kind::Dishes);
     QCOMPARE(made->activations, 0);
     core::state().ReactivateOnShow = true;
-    core::OpenTableWindow();
+    core::OpenTableWindow(kind::Dishes);
     QCOMPARE(made->activations, 1);
     core::RefreshDishesWindow();
     QCOMPARE(made->activations, 2);
@@ -626,18 +614,15 @@ void CoreWidgetsTest::requireReferences()
                             "create table card_recipes(id integer primary key)"})
         db->execute(sql);
     core::state().setDatabase(std::move(db));
-    core::state().CurrentTable = kind::PlanMenu;
     prompts->expect(prompts::Answer::No);
     QVERIFY(!core::RequireReferences(kind::PlanMenu));
     QCOMPARE(prompts->lastText(),
              QStringLiteral("Сначала необходимо заполнить данные в справочнике \"Приемы пищи\". Открыть справочник?"));
     QCOMPARE(prompts->records().last().prompt.icon, prompts::Icon::Question);
-    QCOMPARE(core::state().CurrentTable, kind::PlanMenu);
     QVERIFY(m_area->subWindowList().isEmpty());
     // Yes opens the empty reference book.
     prompts->expect(prompts::Answer::Yes);
     QVERIFY(!core::RequireReferences(kind::PlanMenu));
-    QCOMPARE(core::state().CurrentTable, kind::Meals);
     QCOMPARE(core::openWindowsOfKind(kind::Meals).size(), 1);
     // Filled: on.
     core::state().db()->execute("insert into eating values (1)");
@@ -794,8 +779,7 @@ void CoreWidgetsTest::windowsOpenInSight()
         w->resize(900, 250);
         return w;
     });
-    core::state().CurrentTable = kind::Analysis60;
-    core::OpenTableWindow();
+    core::OpenTableWindow(kind::Analysis60);
     const QList<QWidget *> open = core::openWindowsOfKind(kind::Analysis60);
     QCOMPARE(open.size(), 1);
     QVERIFY(m_area->viewport()->rect().contains(open.first()->geometry()));

@@ -31,8 +31,7 @@ namespace {
 
 frmSprav *openWindow(int kind)
 {
-    core::state().CurrentTable = kind;
-    core::OpenTableWindow();
+    core::OpenTableWindow(kind);
     QApplication::processEvents();  // the activation that follows the showing
     const QList<QWidget *> open = core::openWindowsOfKind(kind);
     if (open.isEmpty())
@@ -164,8 +163,7 @@ private slots:
         st.ReactivateOnShow = true;
         st.ReopenGroupId = 20;
         st.ReopenProductId = 4;
-        st.CurrentTable = 12;
-        core::OpenTableWindow();
+        core::OpenTableWindow(12);
         st.ReactivateOnShow = false;
         st.ReopenGroupId = 0;
         st.ReopenProductId = 0;

@@ -219,7 +219,6 @@ void TestShellMainWindow::menuOpensKindOnceAndBringsItForward()
         return n;
     };
     QVERIFY(w.runCommandByName(QStringLiteral("mnuProducts")));
-    QCOMPARE(core::state().CurrentTable, kind::Products);
     QCOMPARE(ofKind(kind::Products), 1);
     QVERIFY(w.runCommandByName(QStringLiteral("mnuNorms")));
     QCOMPARE(ofKind(kind::Norms), 1);

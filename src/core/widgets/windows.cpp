@@ -344,7 +344,6 @@ bool invokeChildCommand(QWidget *window, const QString &command, const QString &
 
 void OpenWindow(WindowRequest request, bool keepHidden)
 {
-    AppState &s = state();
     const int k = request.kind;
     LogAction(QStringLiteral("Открытие окна ") + WindowCaptions(k) + QStringLiteral(" (") + QString::number(k)
               + QLatin1Char(')'));
@@ -402,11 +401,10 @@ void OpenWindow(WindowRequest request, bool keepHidden)
 
 }
 
-void OpenTableWindow(bool keepHidden)
+void OpenTableWindow(int kind, bool keepHidden)
 {
     WindowRequest request;
-    request.kind = state().CurrentTable;
-    request.context = EditingContext::fromState();
+    request.kind = kind;
     OpenWindow(std::move(request), keepHidden);
 }
 
@@ -414,7 +412,6 @@ void OpenPickerWindow(int kind)
 {
     WindowRequest request;
     request.kind = kind;
-    request.context = EditingContext::fromState();
     request.asPicker = true;
     OpenWindow(std::move(request));
 }
@@ -466,8 +463,7 @@ bool RequireReferences(int kind)
         const QString question = QStringLiteral("Сначала необходимо заполнить данные в справочнике \"")
                                  + WindowCaptions(p) + QStringLiteral("\". Открыть справочник?");
         if (prompts::yesNo(question, prompts::Icon::Question)) {
-            state().CurrentTable = p;
-            OpenTableWindow(false);
+            OpenTableWindow(p);
         }
         return false;
     }

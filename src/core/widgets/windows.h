@@ -1,7 +1,8 @@
 #pragma once
 // Opening windows by kind. Every command that opens a reference book, a
 // journal, the plan-menu, the menu-requirement window, an analysis or a card
-// editor sets state().CurrentTable to the kind and calls OpenTableWindow().
+// editor calls OpenTableWindow() with the kind, or OpenWindow() with a request
+// that carries what the window works on.
 //
 // Windows are made by factories registered per kind (the list window as the
 // default factory). Until a kind has a factory, a plain placeholder child
@@ -63,9 +64,9 @@ bool isListWindowKind(int kind);
 // keepHidden is read only for kind 50.
 void OpenWindow(WindowRequest request, bool keepHidden = false);
 
-// OpenWindow for the kind in state().CurrentTable with the program-wide
-// editing context.
-void OpenTableWindow(bool keepHidden = false);
+// OpenWindow for a kind that needs no editing context (a reference book, a
+// journal, the plan-menu).
+void OpenTableWindow(int kind, bool keepHidden = false);
 
 // Opens the stock (19) or receipt (24) list as a picker: modally, waiting
 // until it closes. A list of the kind already open gives way to it.
