@@ -5,6 +5,7 @@
 
 #include "costing/costingfixture.h"
 #include "core/catalogue.h"
+#include "core/mainwindow.h"
 #include "import/frmimport.h"
 #include "import/spreadsheetimport.h"
 #include "lists/listtoolbar.h"
@@ -51,6 +52,22 @@ void kitchen(dao::Database &db)
     db.execute("INSERT INTO valuta (IDVAL, namev, shnamev, status) VALUES (1, 'Рубль', 'руб.', -1)");
 }
 
+// A units workbook: the layout's captions, then a row per name and factor
+// (an empty name leaves its cell out).
+bool writeUnits(const QString &path, const QList<QPair<QString, QString>> &units)
+{
+    wb::Workbook out;
+    wb::Sheet &sheet = out.addSheet(QStringLiteral("Единицы"));
+    sheet.setText(1, 1, QStringLiteral("Наименование"));
+    sheet.setText(1, 2, QStringLiteral("Коэффициент пересчета в граммы"));
+    for (int r = 0; r < units.size(); ++r) {
+        if (!units[r].first.isEmpty())
+            sheet.setText(r + 2, 1, units[r].first);
+        sheet.setText(r + 2, 2, units[r].second);
+    }
+    return out.save(path);
+}
+
 QString python()
 {
     for (const QString &p : {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable("python3")}) {
@@ -85,6 +102,8 @@ private slots:
     void numbersBreakingTheRulesRefuseTheRow_data();
     void numbersBreakingTheRulesRefuseTheRow();
     void closingMessageCountsTheRefusedRows();
+    void longPassShowsProgressAndRefusesASecondStart_data();
+    void longPassShowsProgressAndRefusesASecondStart();
     void sortReversesOnSameColumn();
     void xlsWorkbookInTheDialog();
     void xlsxWorkbookRead();
@@ -463,18 +482,8 @@ void TestSpreadsheetImport::closingMessageCountsTheRefusedRows()
     auto db = makeDatabase();
     kitchen(*db);
     QTemporaryDir dir;
-    wb::Workbook out;
-    wb::Sheet &sheet = out.addSheet(QStringLiteral("Единицы"));
-    sheet.setText(1, 1, QStringLiteral("Наименование"));
-    sheet.setText(1, 2, QStringLiteral("Коэффициент пересчета в граммы"));
-    const QList<QPair<QString, QString>> units{{"г", "1"},  {"т", "-5"}, {"кг", "1"}, {"ц", "0"},
-                                               {"", "3"},   {"мг", "x"}, {"л", "1e999"}, {"мл", "-1"}};
-    for (int r = 0; r < units.size(); ++r) {
-        if (!units[r].first.isEmpty())
-            sheet.setText(r + 2, 1, units[r].first);
-        sheet.setText(r + 2, 2, units[r].second);
-    }
-    QVERIFY(out.save(dir.filePath("u.xlsx")));
+    QVERIFY(writeUnits(dir.filePath("u.xlsx"), {{"г", "1"}, {"т", "-5"}, {"кг", "1"}, {"ц", "0"},
+                                                {"", "3"}, {"мг", "x"}, {"л", "1e999"}, {"мл", "-1"}}));
     PromptScript prompts;
     import::FrmImport dialog(*db, kind::Units, 0, dir.filePath("u.xlsx"));
     QVERIFY(dialog.loaded());
@@ -490,6 +499,52 @@ void TestSpreadsheetImport::closingMessageCountsTheRefusedRows()
                             "Строка 5, поле \"Наименование\", значение \"\": не заполнено.\n"
                             "Строка 7, поле \"Коэффициент пересчета в граммы\", значение \"1e999\": не конечное число.\n"
                             "…"));
+}
+
+void TestSpreadsheetImport::longPassShowsProgressAndRefusesASecondStart_data()
+{
+    QTest::addColumn<bool>("importing");  // else the check
+    QTest::addColumn<QString>("progress");
+    QTest::newRow("check") << false << QStringLiteral("Идет проверка данных: 250 из 600.");
+    QTest::newRow("import") << true << QStringLiteral("Идет импорт данных: 250 из 600.");
+}
+
+// A pass over many rows tells its progress and lets the window repaint; a
+// click on "Проверка" or "OK" meanwhile starts nothing.
+void TestSpreadsheetImport::longPassShowsProgressAndRefusesASecondStart()
+{
+    QFETCH(bool, importing);
+    QFETCH(QString, progress);
+    auto db = makeDatabase();
+    kitchen(*db);
+    QTemporaryDir dir;
+    QList<QPair<QString, QString>> rows;
+    for (int r = 0; r < 600; ++r)
+        rows.append({QStringLiteral("ед%1").arg(r), QStringLiteral("1")});
+    QVERIFY(writeUnits(dir.filePath("u.xlsx"), rows));
+    PromptScript prompts;
+    import::FrmImport dialog(*db, kind::Units, 0, dir.filePath("u.xlsx"));
+    QVERIFY(dialog.loaded());
+    QStringList seen;
+    QTimer::singleShot(0, &dialog, [&] {
+        seen << core::statusText();
+        dialog.importSelected();
+        dialog.check();
+    });
+    if (importing)
+        dialog.importSelected();
+    else
+        dialog.check();
+    QCOMPARE(seen, QStringList{progress});
+    const qlonglong units = db->scalar("SELECT count(*) FROM ed_izmer").toLongLong();
+    if (importing) {
+        QCOMPARE(prompts->texts(), QStringList{"Импортировано строк: 600."});
+        QCOMPARE(units, 601);
+    } else {
+        QCOMPARE(prompts->texts(), QStringList());
+        QCOMPARE(units, 1);
+        QCOMPARE(dialog.statusLine(), QStringLiteral("Строк к добавлению: 600"));
+    }
 }
 
 QTEST_MAIN(TestSpreadsheetImport)
