@@ -140,11 +140,11 @@ std::vector<EntryOutput> entryOutputs(const QDomElement &entry)
             if (f == QLatin1String("type"))
                 o.shortName = w.text();
             else if (f == QLatin1String("output1"))
-                o.output1 = commaValue(w.text());
+                o.output1 = documentNumber(f, w.text(), NumberRule::NotNegative);
             else if (f == QLatin1String("output2"))
-                o.output2 = commaValue(w.text());
+                o.output2 = documentNumber(f, w.text(), NumberRule::NotNegative);
             else if (f == QLatin1String("output3"))
-                o.output3 = commaValue(w.text());
+                o.output3 = documentNumber(f, w.text(), NumberRule::NotNegative);
         }
         out.push_back(o);
     }
@@ -200,9 +200,16 @@ void addMissingProducts(dao::Database &db, CardTables &t, const QDomElement &ent
                 if (!unitId) {
                     RowAdder::Values values{{QStringLiteral("ename"), unitName}};
                     const std::optional<dao::FieldDef> koef = t.units.writableField(QStringLiteral("koef"));
+                    const QString factorText = parts.count() > 1 ? nodeText(parts.at(1)) : QString();
+                    // A factor divides: one of 0 or less refuses the card;
+                    // a text that is no number leaves the field unset.
+                    double typed = 0;
+                    const dao::NumberRead read = dao::readNumber(factorText, &typed);
+                    const QString refusal = numberRefusal(read, typed, true);
+                    if (!refusal.isEmpty())
+                        throw ValueRefused{QStringLiteral("koef (единица «%1»)").arg(unitName), factorText, refusal};
                     QVariant factor;
-                    if (koef && parts.count() > 1
-                        && dao::convertForField(koef->type, koef->size, nodeText(parts.at(1)), &factor))
+                    if (koef && parts.count() > 1 && dao::convertForField(koef->type, koef->size, factorText, &factor))
                         values.emplace_back(koef->name, factor);
                     unitId = t.units.add(values);
                 }
@@ -218,32 +225,37 @@ void addMissingProducts(dao::Database &db, CardTables &t, const QDomElement &ent
         }
 
         auto text = [&](const char *field) { return textAt(ingredient, productPath + QLatin1Char('/') + QLatin1String(field)); };
+        const QString of = QStringLiteral(" (продукт «%1»)").arg(name);
+        // Read with the comma as the decimal point or, for whole numbers of
+        // days and digits, up to it.
+        auto number = [&](const char *field, bool comma) {
+            const QString f = QLatin1String(field);
+            return documentNumber(f + of, text(field), productFieldRule(f), comma);
+        };
         QString code = text("schif");
         if (code.isEmpty())
             code = QStringLiteral(" ");
-        const qlonglong productId = t.products.add({
-            {QStringLiteral("pname"), name},
-            {QStringLiteral("id_ed_izmer"), unitId},
-            {QStringLiteral("id_product_group"), groupId},
-            {QStringLiteral("fat"), commaValue(text("fat"))},
-            {QStringLiteral("protein"), commaValue(text("protein"))},
-            {QStringLiteral("carbohyd"), commaValue(text("carbohyd"))},
-            {QStringLiteral("calories"), commaValue(text("calories"))},
-            {QStringLiteral("time_storage"), leadingValue(text("time_storage"))},
-            {QStringLiteral("time_period"), leadingValue(text("time_period"))},
-            {QStringLiteral("schif"), code},
-            {QStringLiteral("plpris"), commaValue(text("plpris"))},
-            {QStringLiteral("rule_okr"), leadingValue(text("rule_okr"))},
-            {QStringLiteral("procNe"), commaValue(text("procNe"))},
-        });
+        RowAdder::Values values{{QStringLiteral("pname"), name},
+                                {QStringLiteral("id_ed_izmer"), unitId},
+                                {QStringLiteral("id_product_group"), groupId}};
+        for (const char *field : {"fat", "protein", "carbohyd", "calories", "time_storage", "time_period", "plpris",
+                                  "rule_okr", "procNe"}) {
+            const bool days = qstrcmp(field, "time_storage") == 0 || qstrcmp(field, "time_period") == 0
+                              || qstrcmp(field, "rule_okr") == 0;
+            values.emplace_back(QLatin1String(field), number(field, !days));
+        }
+        values.emplace_back(QStringLiteral("schif"), code);
+        std::vector<std::pair<QString, double>> contents;
         for (const QDomElement &child : childElements(product)) {
             const QString vitamin = baseName(child);
-            if (ownFields.contains(vitamin))
-                continue;
+            if (!ownFields.contains(vitamin))
+                contents.emplace_back(vitamin, documentNumber(vitamin + of, child.text(), NumberRule::NotNegative));
+        }
+        const qlonglong productId = t.products.add(values);
+        for (const auto &[vitamin, quantity] : contents)
             t.productVitamins.add({{QStringLiteral("id_product"), productId},
                                    {QStringLiteral("id_vitamin"), vitaminId(db, t, vitamin, false)},
-                                   {QStringLiteral("quantity"), commaValue(child.text())}});
-        }
+                                   {QStringLiteral("quantity"), quantity}});
     }
 }
 
@@ -339,18 +351,18 @@ void writeIngredientLines(dao::Database &db, CardTables &t, const QDomElement &e
                 productId = firstId(db, QStringLiteral("SELECT id FROM products WHERE pname = ? ORDER BY id"), {name});
             }
         }
-        t.lines.add({{QStringLiteral("id_card_recipes"), cardId},
-                     {QStringLiteral("id_product"), productId},
-                     {QStringLiteral("isComment"), isComment},
-                     {QStringLiteral("isVariant"), isVariant},
-                     {QStringLiteral("isCard"), isCard},
-                     {QStringLiteral("id_MainCard"), mainLine},
-                     {QStringLiteral("comment"), text("comment")},
-                     {QStringLiteral("brutto"), commaValue(text("brutto"))},
-                     {QStringLiteral("netto"), commaValue(text("netto"))},
-                     {QStringLiteral("brutto2"), commaValue(text("brutto2"))},
-                     {QStringLiteral("netto2"), commaValue(text("netto2"))},
-                     {QStringLiteral("vih_kol"), commaValue(text("vih_kol"))}});
+        RowAdder::Values line{{QStringLiteral("id_card_recipes"), cardId},
+                              {QStringLiteral("id_product"), productId},
+                              {QStringLiteral("isComment"), isComment},
+                              {QStringLiteral("isVariant"), isVariant},
+                              {QStringLiteral("isCard"), isCard},
+                              {QStringLiteral("id_MainCard"), mainLine},
+                              {QStringLiteral("comment"), text("comment")}};
+        for (const char *weight : {"brutto", "netto", "brutto2", "netto2", "vih_kol"})
+            line.emplace_back(QLatin1String(weight),
+                              documentNumber(QLatin1String(weight) + QStringLiteral(" («%1»)").arg(name.isEmpty() ? main : name),
+                                             text(weight), NumberRule::NotNegative));
+        t.lines.add(line);
     }
 }
 
@@ -396,10 +408,11 @@ qlonglong CardWriter::write(const QDomElement &entry, const CardImportValues &v)
     } else {
         for (const QDomElement &c : childElements(nutrition)) {
             const QString n = baseName(c);
+            const double amount = documentNumber(n, c.text(), NumberRule::NotNegative);
             if (nutrients.contains(n))
-                card.emplace_back(n, commaValue(c.text()));
+                card.emplace_back(n, amount);
             else
-                vitamins.emplace_back(n, commaValue(c.text()));
+                vitamins.emplace_back(n, amount);
         }
     }
     for (const char *zero : {"cost", "pr_fat", "pr_protein", "pr_carbohyd", "pr_call"})
@@ -459,6 +472,11 @@ CollectionEntries collectionEntries(const QDomElement &root, const std::function
     return entries;
 }
 
+RowRefusal cardRefusal(const QString &cardName, const ValueRefused &refused)
+{
+    return {QStringLiteral("Технологическая карта «%1»").arg(cardName), refused.field, refused.value, refused.reason};
+}
+
 }  // namespace import::collection
 
 namespace import {
@@ -494,10 +512,16 @@ void ImportCollectionCards(dao::Database &db, const QDomDocument &document, Pack
             state.cardImportStopped = true;
             return;
         }
+        const QString name = childText(entry, QStringLiteral("name")).value_or(QString());
         try {
+            // Each card in a savepoint: a refused value leaves nothing of it.
+            dao::Transaction card(db);
             writer.write(entry, readCardValues(db, entry));
+            card.commit();
+        } catch (const ValueRefused &refused) {
+            if (state.refused)
+                state.refused->add(cardRefusal(name, refused));
         } catch (const dao::Error &e) {
-            const QString name = childText(entry, QStringLiteral("name")).value_or(QString());
             throw dao::Error(QStringLiteral("Технологическая карта «%1»: %2").arg(name, e.message()), e.code());
         }
     };

@@ -3,6 +3,7 @@
 // document: what a card is written from, the order in which entries are
 // written, and the writer the package import and the dish import share.
 
+#include "import/importreport.h"
 #include "platform/dao/dao.h"
 
 #include <QtCore/QString>
@@ -50,13 +51,20 @@ struct CollectionEntries {
 };
 CollectionEntries collectionEntries(const QDomElement &root, const std::function<void()> &perEntry = {});
 
+// A card refused for a value of its entry, as the closing message names it.
+RowRefusal cardRefusal(const QString &cardName, const ValueRefused &refused);
+
 // Writes cards, with their missing collections, categories, treatments,
 // vitamins, units, groups and products, and their lines.
 class CardWriter {
 public:
     explicit CardWriter(dao::Database &db);
     ~CardWriter();
-    // Writes the card of the entry from the values; answers its id.
+    // Writes the card of the entry from the values; answers its id. A number
+    // of the entry that breaks its rule (a negative weight, output, nutrient
+    // or vitamin amount, a unit factor of 0 or less, a number that is not
+    // finite) is thrown as ValueRefused; run it in a savepoint, which then
+    // keeps nothing of the card.
     qlonglong write(const QDomElement &entry, const CardImportValues &values);
 
     struct Tables;  // the rows added, one adder per table

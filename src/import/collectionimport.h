@@ -4,6 +4,8 @@
 // package import runs them in this order on the one parsed document, after the
 // legal-act document of the same package has been loaded.
 
+#include "import/importreport.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -33,6 +35,9 @@ struct PackageImportState {
     // Set by the card import when the database has no consumer type, so no
     // card could get its outputs; no further card is imported.
     bool cardImportStopped = false;
+
+    // The cards refused for a value of their entry (unset: not counted).
+    ImportReport *refused = nullptr;
 };
 
 // Each loader writes what it adds in one transaction (a savepoint inside the
@@ -45,7 +50,9 @@ struct PackageImportState {
 void ImportCollectionConsumerTypes(dao::Database &db, const QDomDocument &document, PackageImportState &state);
 // One technological card per `recipe` entry, with its collection, category,
 // kind of treatment, nutrients, vitamins, outputs, products and ingredient
-// lines; cards holding another card are written after all the others.
+// lines; cards holding another card are written after all the others. An
+// entry with a number that breaks the rules (see CardWriter::write) writes
+// nothing and is counted in `state.refused`.
 void ImportCollectionCards(dao::Database &db, const QDomDocument &document, PackageImportState &state);
 // The plan-menus: planned days and meals are added when missing; menu types,
 // categories and cards are only looked up.

@@ -1,5 +1,7 @@
 #include "import/collectionsupport.h"
 
+#include <cmath>
+
 namespace import::collection {
 
 QDomElement collectionRoot(const QDomDocument &document)
@@ -53,30 +55,8 @@ std::optional<QString> childText(const QDomElement &element, const QString &name
 
 double leadingValue(const QString &text)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
-        ++i;
-    const qsizetype start = i;
-    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
-        ++i;
-    bool digits = false;
-    while (i < n && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9') {
-        ++i;
-        digits = true;
-    }
-    if (i < n && text.at(i) == QLatin1Char('.')) {
-        ++i;
-        while (i < n && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9') {
-            ++i;
-            digits = true;
-        }
-    }
-    if (!digits)
-        return 0.0;
-    bool ok = false;
-    const double value = text.mid(start, i - start).toDouble(&ok);
-    return ok ? value : 0.0;
+    const double value = dao::readLeadingNumber(text);
+    return std::isfinite(value) ? value : 0.0;
 }
 
 double commaValue(const QString &text)

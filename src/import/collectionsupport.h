@@ -34,9 +34,11 @@ QDomElement childNamed(const QDomElement &element, const QString &name);
 // The text of the first child element named `name`; nullopt when there is none.
 std::optional<QString> childText(const QDomElement &element, const QString &name);
 
-// A number as the document writes it: leading blanks skipped, then a sign,
-// digits and a point as the decimal separator up to the first other
-// character; 0 when the text does not begin with a number.
+// A number as the document writes it, read by the program's number reader:
+// leading blanks skipped, then a sign, digits and a point as the decimal
+// separator up to the first other character; 0 when the text does not begin
+// with a number or the number is not finite. Values that go into the
+// database are read with documentNumber (importreport.h), which refuses them.
 double leadingValue(const QString &text);
 // The same after every comma was made a point ("12,5" gives 12.5).
 double commaValue(const QString &text);

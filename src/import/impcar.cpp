@@ -522,7 +522,8 @@ CardMappingInput mappingInput(dao::Database &db, const QDomElement &entry)
 
 }  // namespace
 
-int ImportCardsFromDocument(dao::Database &db, const QDomDocument &document, const CardMappingAsk &ask)
+int ImportCardsFromDocument(dao::Database &db, const QDomDocument &document, const CardMappingAsk &ask,
+                            ImportReport *refused)
 {
     const QDomElement root = document.documentElement();
     if (root.isNull() || collection::baseName(root) != QLatin1String("entities"))
@@ -531,13 +532,34 @@ int ImportCardsFromDocument(dao::Database &db, const QDomDocument &document, con
     dao::Transaction transaction(db);
     collection::CardWriter writer(db);
     int written = 0;
+    auto refuse = [&](const QString &name, const ValueRefused &r) {
+        if (refused)
+            refused->add(collection::cardRefusal(name, r));
+    };
     for (const auto *group : {&entries.first, &entries.second})
         for (const QDomElement &entry : *group) {
+            const QString fileName = collection::childText(entry, QStringLiteral("name")).value_or(QString());
+            // A trial write, always rolled back, finds a value that breaks
+            // the rules before the user is asked about the card.
+            try {
+                dao::Transaction trial(db);
+                writer.write(entry, collection::readCardValues(db, entry));
+            } catch (const ValueRefused &r) {
+                refuse(fileName, r);
+                continue;
+            } catch (const dao::Error &) {
+                // The write below says what the database refuses.
+            }
             const std::optional<CardImportValues> values = ask(mappingInput(db, entry));
             if (!values)
                 continue;
             try {
+                dao::Transaction card(db);
                 writer.write(entry, *values);
+                card.commit();
+            } catch (const ValueRefused &r) {
+                refuse(values->cardName, r);
+                continue;
             } catch (const dao::Error &e) {
                 throw dao::Error(QStringLiteral("Технологическая карта «%1»: %2").arg(values->cardName, e.message()),
                                  e.code());
@@ -565,10 +587,14 @@ void ImportTechCards(dao::Database &db, const std::function<QString()> &chooseFi
         return;
     }
     try {
-        const int written = ImportCardsFromDocument(db, document, ask ? ask : [](const CardMappingInput &in) {
-            return ImpCar::ask(in);
-        });
-        prompts::information(QStringLiteral("Импортировано технологических карт: %1.").arg(written));
+        ImportReport refused;
+        const int written = ImportCardsFromDocument(
+            db, document, ask ? ask : [](const CardMappingInput &in) { return ImpCar::ask(in); }, &refused);
+        const QString done = QStringLiteral("Импортировано технологических карт: %1.").arg(written);
+        if (refused.refused > 0)
+            prompts::warning(done + QLatin1Char('\n') + refused.text());
+        else
+            prompts::information(done);
     } catch (const dao::Error &e) {
         prompts::warning(QStringLiteral("Технологические карты из файла \"") + QFileInfo(path).fileName()
                          + QStringLiteral("\" не импортированы: ") + e.message());

@@ -161,11 +161,14 @@ private:
 
 // Imports the cards of a collection document into the dishes list, asking
 // for each through `ask` (the dialog, or a script in tests); a card whose
-// question is cancelled is passed over. The cards are written in one
-// transaction; answers how many were written. A write the database refuses
-// is thrown as dao::Error and nothing is written.
+// question is cancelled is passed over. A card whose entry holds a number
+// that breaks the rules is refused before it is asked about and counted in
+// `refused`. The cards are written in one transaction; answers how many were
+// written. A write the database refuses is thrown as dao::Error and nothing
+// is written.
 using CardMappingAsk = std::function<std::optional<collection::CardImportValues>(const CardMappingInput &)>;
-int ImportCardsFromDocument(dao::Database &db, const QDomDocument &document, const CardMappingAsk &ask);
+int ImportCardsFromDocument(dao::Database &db, const QDomDocument &document, const CardMappingAsk &ask,
+                            ImportReport *refused = nullptr);
 
 // The dishes list's import command: chooses a collection file, imports its
 // cards asking for each, and says how many were written or what went wrong.

@@ -32,4 +32,26 @@ struct ImportReport {
 // breaks none: the field is then left unset.
 QString numberRefusal(dao::NumberRead read, double value, bool aboveZero);
 
+// What a number field of an import takes: any number that is finite, one of
+// 0 or more (quantities, prices, weights, nutrients), or one above 0 (a
+// unit's factor, which divides).
+enum class NumberRule { Any, NotNegative, AboveZero };
+// The rule of a field of a product as the packages and collections describe
+// it: nutrients, storage time, price and waste share are never negative.
+NumberRule productFieldRule(const QString &field);
+
+// A value of a document entry that breaks its rule: thrown by the readers
+// below, caught where the entry is written, which then keeps nothing of it.
+struct ValueRefused {
+    QString field;
+    QString value;
+    QString reason;
+};
+
+// The number a document's text begins with, as the program's number reader
+// reads it ("12abc" 12, "abc" 0); with `comma` a comma is the decimal point
+// ("2,5" 2.5, else 2). Throws ValueRefused, naming `field`, for a number
+// that is not finite ("1e309", "NaN") or that breaks `rule`.
+double documentNumber(const QString &field, const QString &text, NumberRule rule, bool comma = true);
+
 }  // namespace import

@@ -130,6 +130,7 @@ bool ImportCollectionFile(dao::Database &db, const QString &path, PackageRun &ru
     run.state.regimeChoice = run.sanpin.regimeChoice;
     run.state.fillPlanMenus = run.fillPlanMenus;
     run.state.repaint = run.repaint;
+    run.state.refused = &run.refused;
     PackageImportState state = run.state;
     return inOneTransaction(db, path, [&] {
         ImportCollectionConsumerTypes(db, document, state);

@@ -54,17 +54,14 @@ const std::vector<ListKind> &listKinds()
     return kinds;
 }
 
-// The number rule of a list field: 1 a number of 0 or more, 2 a number
-// above 0 (a unit's factor divides), 0 none.
-int numberRule(const QString &kind, const QString &field)
+// The number rule of a list field (Any: the field is not checked).
+NumberRule numberRule(const QString &kind, const QString &field)
 {
     if (kind == QLatin1String("ed_izmers"))
-        return field == QLatin1String("koef") ? 2 : 0;
+        return field == QLatin1String("koef") ? NumberRule::AboveZero : NumberRule::Any;
     if (kind == QLatin1String("products"))
-        for (const char *f : {"fat", "protein", "carbohyd", "calories", "time_storage", "plpris", "procNe"})
-            if (field == QLatin1String(f))
-                return 1;
-    return 0;
+        return productFieldRule(field);
+    return NumberRule::Any;
 }
 
 // What the list's entries are called in a refusal.
@@ -167,10 +164,10 @@ void ImportReferenceList(dao::Database &db, const QDomDocument &document, const 
                 const QString text = element.text();
                 if (text.isEmpty())
                     break;
-                if (const int rule = numberRule(kind, name)) {
+                if (const NumberRule rule = numberRule(kind, name); rule != NumberRule::Any) {
                     double v = 0;
                     const dao::NumberRead read = dao::readNumber(text, &v);
-                    const QString refusal = numberRefusal(read, v, rule == 2);
+                    const QString refusal = numberRefusal(read, v, rule == NumberRule::AboveZero);
                     if (!refusal.isEmpty()) {
                         refusedBy = {name, text, refusal};
                         break;

@@ -356,6 +356,36 @@ void TestCardMapping::commandReportsTheOutcome()
     QCOMPARE(dbtest::count(*f.db, "SELECT count(*) FROM card_recipes WHERE cname = 'Чай'"), 1);
     import::ImportTechCards(*f.db, [] { return QString(); }, accept);  // no file chosen: nothing asked
     QCOMPARE(prompts->texts().size(), 2);
+
+    // A card whose file values break the rules is refused before it is
+    // asked about, and the closing message says which value and why.
+    const QString mixed = dir.filePath("mixed.xml");
+    {
+        QFile file(mixed);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<entities><name>x</name>"
+                   "<recipe><name>Суп</name><number>2</number><type>Супы</type>"
+                   "<ingredient><name>Репа</name><isCard>0</isCard><brutto>-5</brutto></ingredient></recipe>"
+                   "<recipe><name>Морс</name><number>4</number><weight><type>А</type><output1>1e309</output1></weight>"
+                   "</recipe>"
+                   "<recipe><name>Кисель</name><number>3</number><type>Напитки</type>"
+                   "<sub-type>Варка</sub-type><author><a/><b/><c>СБ</c><namesh>СБ</namesh></author></recipe>"
+                   "</entities>");
+    }
+    QStringList asked;
+    import::ImportTechCards(*f.db, [&] { return mixed; }, [&](const CardMappingInput &in) {
+        asked << in.cardName;
+        return accept(in);
+    });
+    QCOMPARE(asked, QStringList{"Кисель"});
+    QCOMPARE(prompts->lastText(),
+             QStringLiteral("Импортировано технологических карт: 1.\nНе импортировано строк: 2.\n"
+                            "Технологическая карта «Суп», поле \"brutto («Репа»)\", значение \"-5\": отрицательное число.\n"
+                            "Технологическая карта «Морс», поле \"output1\", значение \"1e309\": не конечное число."));
+    QCOMPARE(prompts->records().last().prompt.icon, prompts::Icon::Warning);
+    QCOMPARE(dbtest::count(*f.db, "SELECT count(*) FROM card_recipes WHERE cname IN ('Суп', 'Морс')"), 0);
+    QCOMPARE(dbtest::count(*f.db, "SELECT count(*) FROM products WHERE pname = 'Репа'"), 0);
+    QCOMPARE(dbtest::count(*f.db, "SELECT count(*) FROM card_recipes WHERE cname = 'Кисель'"), 1);
 }
 
 #include "tst_import_cardmapping.moc"

@@ -78,6 +78,8 @@ private slots:
     void nestedCardNeverContainsItself();
     void cardLinkNeedsACardLine();
     void nothingToImportOrNoConsumerType();
+    void valueBreakingTheRulesRefusesItsCard_data();
+    void valueBreakingTheRulesRefusesItsCard();
     void planMenus();
     void planMenuSeasons_data();
     void planMenuSeasons();
@@ -442,6 +444,86 @@ void TestCollectionImport::nothingToImportOrNoConsumerType()
     QVERIFY(state.cardImportStopped);
     QCOMPARE(f.count("SELECT count(*) FROM card_recipes"), 0);
     QCOMPARE(f.count("SELECT count(*) FROM products"), 0);
+}
+
+namespace {
+
+// A soup whose entry holds each kind of number a card is written from, one
+// of them replaced; then a tea that is sound.
+QString soupAndTea(const QString &element, const QString &text)
+{
+    QHash<QString, QString> v{{"output1", "250"}, {"fat", "2"},      {"Ca", "1"},     {"brutto", "110"},
+                              {"netto", "100"},   {"koef", "10"},    {"pfat", "0,5"}, {"plpris", "30"},
+                              {"B1", "0,01"},     {"rule_okr", "2"}};
+    v[element] = text;
+    return "<recipe><name>Суп</name><number>2</number><weight><type>А</type><output1>" + v["output1"]
+           + "</output1></weight><nutrition><fat>" + v["fat"] + "</fat><Ca>" + v["Ca"] + "</Ca></nutrition>"
+           + ingredient("<name>Репа</name><isCard>0</isCard><isComment>0</isComment><brutto>" + v["brutto"]
+                        + "</brutto><netto>" + v["netto"] + "</netto>"
+                        + product("ящ", v["koef"], "Овощи",
+                                  "<fat>" + v["pfat"] + "</fat><plpris>" + v["plpris"] + "</plpris><rule_okr>"
+                                      + v["rule_okr"] + "</rule_okr><B1>" + v["B1"] + "</B1>"))
+           + "</recipe><recipe><name>Чай</name><number>3</number><weight><type>А</type><output1>200</output1></weight>"
+           + ingredient("<name>Вода</name><isCard>0</isCard><isComment>0</isComment><netto>200</netto>") + "</recipe>";
+}
+
+}  // namespace
+
+void TestCollectionImport::valueBreakingTheRulesRefusesItsCard_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");  // of the refusal; empty: the card is written
+    QTest::newRow("negative nutrient") << "fat" << "-1" << "fat";
+    QTest::newRow("nutrient past a double") << "fat" << "1e309" << "fat";
+    QTest::newRow("vitamin not a number") << "Ca" << "NaN" << "Ca";
+    QTest::newRow("negative output") << "output1" << "-250" << "output1";
+    QTest::newRow("negative brutto") << "brutto" << "-5" << "brutto («Репа»)";
+    QTest::newRow("infinite netto") << "netto" << "inf" << "netto («Репа»)";
+    QTest::newRow("negative product fat") << "pfat" << "-0,5" << "fat (продукт «Репа»)";
+    QTest::newRow("negative price") << "plpris" << "-100" << "plpris (продукт «Репа»)";
+    QTest::newRow("negative product vitamin") << "B1" << "-0,01" << "B1 (продукт «Репа»)";
+    QTest::newRow("unit factor 0") << "koef" << "0" << "koef (единица «ящ»)";
+    QTest::newRow("unit factor below 0") << "koef" << "-1000" << "koef (единица «ящ»)";
+    QTest::newRow("rounding digits past a double") << "rule_okr" << "1e400" << "rule_okr (продукт «Репа»)";
+    // Texts that are no number leave their field at 0; 0 is a weight too,
+    // and a negative rounding digit rounds to tens.
+    QTest::newRow("no number") << "brutto" << "abc" << "";
+    QTest::newRow("zero netto") << "netto" << "0" << "";
+    QTest::newRow("unit factor no number") << "koef" << "много" << "";
+    QTest::newRow("rounding to tens") << "rule_okr" << "-1" << "";
+}
+
+void TestCollectionImport::valueBreakingTheRulesRefusesItsCard()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    Fixture f;
+    f.exec("INSERT INTO type_eating (shname) VALUES ('А')");
+    import::ImportReport report;
+    PackageImportState state;
+    state.refused = &report;
+    import::ImportCollectionCards(*f.db, collection(soupAndTea(element, text)), state);
+
+    QCOMPARE(f.count("SELECT count(*) FROM card_recipes WHERE cname = 'Чай'"), 1);
+    QCOMPARE(f.count("SELECT count(*) FROM output o JOIN card_recipes c ON c.id = o.id_card_recipe WHERE c.cname = 'Чай'"), 1);
+    const bool refused = !field.isEmpty();
+    QCOMPARE(f.count("SELECT count(*) FROM card_recipes WHERE cname = 'Суп'"), refused ? 0 : 1);
+    // Nothing the soup would have brought stays: its product, unit, group,
+    // vitamin amounts and lines go with it.
+    QCOMPARE(f.count("SELECT count(*) FROM products WHERE pname = 'Репа'"), refused ? 0 : 1);
+    QCOMPARE(f.count("SELECT count(*) FROM ed_izmer WHERE ename = 'ящ'"), refused ? 0 : 1);
+    QCOMPARE(f.count("SELECT count(*) FROM product_group WHERE pname = 'Овощи'"), refused ? 0 : 1);
+    QCOMPARE(f.count("SELECT count(*) FROM vitamin_quantity"), refused ? 0 : 1);
+    QCOMPARE(f.count("SELECT count(*) FROM recipes"), refused ? 1 : 2);
+    QCOMPARE(report.refused, refused ? 1 : 0);
+    if (!refused)
+        return;
+    QCOMPARE(report.reasons.first().where, QStringLiteral("Технологическая карта «Суп»"));
+    QCOMPARE(report.reasons.first().field, field);
+    QCOMPARE(report.reasons.first().value, text);
+    QVERIFY(report.text().startsWith(QStringLiteral("Не импортировано строк: 1.\nТехнологическая карта «Суп», поле \"")));
 }
 
 namespace {

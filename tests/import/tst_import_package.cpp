@@ -529,6 +529,32 @@ private slots:
         QCOMPARE(withoutNoCardsNote(script->texts()), QStringList());
     }
 
+    // A card of the collection with a value that breaks the rules is left
+    // out, the others load, and the package's closing warning names it.
+    void refusedCardJoinsThePackageWarning()
+    {
+        PromptScript script;
+        dao::Database &d = newDatabase();
+        const QString zip = QDir(examples()).filePath(QStringLiteral("p.zip"));
+        QList<Entry> entries = fullPackage(QStringLiteral("Сборник"));
+        entries.last().second = document(
+            el(QStringLiteral("name"), QStringLiteral("Сборник")) + el(QStringLiteral("nameSecond"), QStringLiteral("2"))
+            + QStringLiteral("<recipe><name>Суп</name><nutrition><calories>-80</calories></nutrition></recipe>"
+                             "<recipe><name>Чай</name></recipe>"));
+        QVERIFY(writeZip(zip, entries));
+        import::PackageRun run;
+        run.sanpin.sanpinEdition = 4;
+        run.sanpin.regimeChoice = 2;
+        int counter = 1;
+        import::ImportReferencePackage(d, zip, kAct4, run, counter);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from card_recipes where cname = 'Чай'")), 1);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from card_recipes where cname = 'Суп'")), 0);
+        QCOMPARE(script->texts(),
+                 QStringList{QStringLiteral("Пакет загружен не полностью: строки с недопустимыми значениями пропущены.\n"
+                                            "Не импортировано строк: 1.\nТехнологическая карта «Суп», поле "
+                                            "\"calories\", значение \"-80\": отрицательное число.")});
+    }
+
     void damagedDocumentChangesNothingAndTheOthersLoad()
     {
         PromptScript script;
