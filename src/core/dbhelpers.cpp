@@ -1,6 +1,7 @@
 #include "core/dbhelpers.h"
 
 #include "core/appstate.h"
+#include "platform/prompts.h"
 
 namespace core {
 
@@ -102,6 +103,40 @@ int CountRecords(const QString &sql, const dao::Params &params)
     if (!db)
         return 0;
     return CountRecords(*db, sql, params);
+}
+
+int countOrThrow(dao::Database &db, const QString &sql, const dao::Params &params)
+{
+    const Count c = countRecords(db, sql, params);
+    if (!c.ok)
+        throw dao::Error(c.error);
+    return c.rows;
+}
+
+QString readFailureText(const QString &error)
+{
+    return QStringLiteral("Не удалось прочитать данные из базы данных. Ошибка: ") + error;
+}
+
+std::optional<int> countOrReport(dao::Database &db, const QString &sql, const dao::Params &params)
+{
+    const Count c = countRecords(db, sql, params);
+    if (!c.ok) {
+        prompts::warning(readFailureText(c.error));
+        return std::nullopt;
+    }
+    return c.rows;
+}
+
+std::optional<QVariant> valueOrReport(dao::Database &db, const QString &sql, const QString &field,
+                                      const dao::Params &params)
+{
+    try {
+        return valueOrThrow(db, sql, field, params);
+    } catch (const dao::Error &e) {
+        prompts::warning(readFailureText(e.message()));
+        return std::nullopt;
+    }
 }
 
 void CloseRecordset(dao::Recordset &rs)

@@ -1,13 +1,16 @@
 #pragma once
 // Small helpers through which the program reads the open database.
-// None shows a message. LookupValue and CountRecords answer with a fixed value
-// when something fails (for what is only shown); lookupValue and countRecords
-// report the failure, for code that decides something on what it read.
+// LookupValue and CountRecords answer with a fixed value when something fails
+// (for what is only shown); lookupValue and countRecords tell the failure to
+// the caller, for code that decides something on what it read. Only the
+// ...OrReport helpers show a message (the failure, through the prompt service).
 
 #include "platform/dao/dao.h"
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+
+#include <optional>
 
 namespace core {
 
@@ -47,6 +50,20 @@ struct Count {
 };
 // The same count without hiding a failure.
 Count countRecords(dao::Database &db, const QString &sql, const dao::Params &params = {});
+
+// The number of rows of `sql`; throws dao::Error when the query fails. For
+// counts inside a transaction, which the failure then rolls back.
+int countOrThrow(dao::Database &db, const QString &sql, const dao::Params &params = {});
+
+// For a decision taken on what was read, outside a transaction: a failed read
+// is shown to the user (readFailureText) and answers nullopt, so the caller
+// stops instead of deciding on an empty value. valueOrReport answers a null
+// QVariant when there is no row; a missing field is a failure.
+std::optional<int> countOrReport(dao::Database &db, const QString &sql, const dao::Params &params = {});
+std::optional<QVariant> valueOrReport(dao::Database &db, const QString &sql, const QString &field,
+                                      const dao::Params &params = {});
+// "Не удалось прочитать данные из базы данных. Ошибка: " and the engine's message.
+QString readFailureText(const QString &error);
 
 // Closes a recordset and leaves it empty; failures are ignored.
 void CloseRecordset(dao::Recordset &rs);

@@ -143,7 +143,9 @@ void find()
             s.table = k;
             break;
         }
-    if (core::CountRecords(*db, QStringLiteral("select * from nametable where nomTable = ?"), {s.table}) == 0)
+    const std::optional<int> fields =
+        core::countOrReport(*db, QStringLiteral("select * from nametable where nomTable = ?"), {s.table});
+    if (!fields || *fields == 0)
         return;
     core::state().SearchTable = s.table;
     if (lists::frmSprav *w = listWindow(active))

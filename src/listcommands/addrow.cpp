@@ -94,9 +94,12 @@ void newDayMenu(ListController &list)
     l.dayMenuTitle = planDaysTitle(valid);
     l.menuGrouping = 2;
     if (!valid.isEmpty()) {
-        const QVariant status = core::LookupValue(db, QStringLiteral("SELECT status FROM type_menu WHERE id = ?"),
-                                                  QStringLiteral("status"), {valid.first().typeMenuId});
-        l.menuGrouping = status.toInt();
+        const std::optional<QVariant> status = core::valueOrReport(
+            db, QStringLiteral("SELECT status FROM type_menu WHERE id = ?"), QStringLiteral("status"),
+            {valid.first().typeMenuId});
+        if (!status)
+            return;
+        l.menuGrouping = status->toInt();
         st.CurrentTypeMenuId = valid.first().typeMenuId;
     }
     st.CurrentDocumentId = 0;

@@ -22,12 +22,13 @@ void requirementOfDayMenu(ListController &list, int dayMenuId)
     core::AppState &st = core::state();
     OfferExpiredWriteOff(db);
     st.CurrentTable = kind::DayMenus;
-    const double consumers =
-        core::LookupValue(db, QStringLiteral("SELECT sum(q.quantity) AS q FROM day_menu_point AS d, quantity_eating AS q "
-                                             "WHERE q.id_day_menu_point = d.id AND d.id_day_menu = ?"),
-                          QStringLiteral("q"), {dayMenuId})
-            .toDouble();
-    if (consumers == 0) {
+    const std::optional<QVariant> consumers =
+        core::valueOrReport(db, QStringLiteral("SELECT sum(q.quantity) AS q FROM day_menu_point AS d, quantity_eating AS q "
+                                               "WHERE q.id_day_menu_point = d.id AND d.id_day_menu = ?"),
+                            QStringLiteral("q"), {dayMenuId});
+    if (!consumers)
+        return;
+    if (consumers->toDouble() == 0) {
         warn(QStringLiteral("Сначала введите количество питающихся."));
         return;
     }
@@ -81,9 +82,9 @@ void receiptOfOrder(ListController &list, int orderId)
     if (openers().documentWindow)
         openers().documentWindow(r);
     // The order is delivered when its receipt stayed approved.
-    const QVariant status = core::LookupValue(db, QStringLiteral("SELECT status FROM receipt WHERE id = ?"),
-                                              QStringLiteral("status"), {receipt});
-    if (status.toInt() != 0) {
+    const std::optional<QVariant> status = core::valueOrReport(
+        db, QStringLiteral("SELECT status FROM receipt WHERE id = ?"), QStringLiteral("status"), {receipt});
+    if (status && status->toInt() != 0) {
         try {
             db.execute(QStringLiteral("UPDATE orders SET status1 = -1 WHERE id = ?"), {orderId});
         } catch (const dao::Error &e) {

@@ -137,10 +137,11 @@ void afterRowEditor(ListController &list, ListSide side, const Launch &l)
     if (k == kind::Norms)
         refillDetail(list);
     if (k == kind::StockLots && saved != 0) {
-        const QVariant receipt = core::LookupValue(
+        // The lot's receipt sums it up again; a failed read is told, not skipped silently.
+        const std::optional<QVariant> receipt = core::valueOrReport(
             db, QStringLiteral("SELECT id_receipt FROM storage WHERE id = ? AND ifnull(status, 0) = 0"),
             QStringLiteral("id_receipt"), {saved});
-        const int receiptId = intOf(receipt);
+        const int receiptId = receipt ? intOf(*receipt) : 0;
         if (receiptId > 0) {
             st.CurrentDocumentId = receiptId;
             if (warehouse::requirementHooks().updateDocumentSum)

@@ -88,7 +88,8 @@ void registerListCommands()
 bool CreatePlanDays(dao::Database &db, int typeMenuId, int dayCount)
 {
     try {
-        if (core::CountRecords(db, QStringLiteral("SELECT id FROM days WHERE id_type_menu = ?"), dao::Params{typeMenuId}) > 0)
+        // A failed read throws: days are never added to a plan-menu that may have them.
+        if (core::countOrThrow(db, QStringLiteral("SELECT id FROM days WHERE id_type_menu = ?"), dao::Params{typeMenuId}) > 0)
             return false;
         int count = dayCount;
         if (count == 0) {

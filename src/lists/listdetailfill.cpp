@@ -144,8 +144,11 @@ void fillDetailList(ListController &list, int masterRow)
 
         QList<DetailLine> lines;
         switch (kind) {
-        case kind::Recipes:
-            if (core::CountRecords(*db, QStringLiteral("SELECT id FROM products")) == 0) {
+        case kind::Recipes: {
+            const std::optional<int> products = core::countOrReport(*db, QStringLiteral("SELECT id FROM products"));
+            if (!products)
+                return;
+            if (*products == 0) {
                 prompts::information(QStringLiteral("Сначала заполните справочник продуктов."));
                 closeWindowLater(list);
                 return;
@@ -153,6 +156,7 @@ void fillDetailList(ListController &list, int masterRow)
             lines = recipeDetailLines(*db, static_cast<int>(id));
             core::state().CurrentDocumentId = static_cast<int>(id);
             break;
+        }
         case kind::Outputs:
             lines = outputDetailLines(*db, static_cast<int>(id));
             break;

@@ -647,7 +647,10 @@ int fillSeasonalSheet(wb::Sheet &sheet, dao::Database &db, std::optional<int> pr
 PrintOutcome PrintSeasonalLosses(const ListPrintSource &source, dao::Database &db, const PrintEnvironment &env)
 {
     PrintOutcome out;
-    if (core::CountRecords(db, QStringLiteral("select * from sezon")) == 0) {
+    const std::optional<int> losses = core::countOrReport(db, QStringLiteral("select * from sezon"));
+    if (!losses)
+        return out;
+    if (*losses == 0) {
         prompts::warning(QStringLiteral("Справочник пуст. Печать невозможна."));
         return out;
     }
@@ -744,9 +747,10 @@ PrintOutcome printReferenceBook(const ListPrintSource &source, dao::Database &db
         if (a == Answer::Cancel)
             return out;
         if (a == Answer::Yes) {
-            if (core::CountRecords(db, QStringLiteral("select * from norms")) == 0)
+            const std::optional<int> norms = core::countOrReport(db, QStringLiteral("select * from norms"));
+            if (norms && *norms == 0)
                 prompts::warning(QStringLiteral("Нет данных в справочнике. Печать невозможна."));
-            else
+            else if (norms)
                 runOther(env, core::CommandId::PrintNutritionNorms, {true, 0});
         } else if (source.master.rows.isEmpty()) {
             prompts::warning(

@@ -221,8 +221,8 @@ bool DocumentController::load()
 
     if (m_kind == core::kind::WriteOffs && m_documentId == 0)
         autoWriteOff();
-    if (m_copy)
-        copyAtLoad();
+    if (m_copy && !copyAtLoad())
+        return false;
 
     if (m_req.fromFollowUp && (m_kind == core::kind::Orders || m_kind == core::kind::Receipts) && m_documentId != 0 &&
         requirementHooks().updateDocumentSum)
@@ -665,8 +665,15 @@ bool DocumentController::saveHeader()
     if (!requiredTests())
         return false;
     QList<std::function<void()>> normWrites;
-    if (m_kind == core::kind::Norms && !normRules(normWrites))
-        return false;
+    if (m_kind == core::kind::Norms) {
+        try {
+            if (!normRules(normWrites))
+                return false;
+        } catch (const dao::Error &e) {
+            exclaim(readErrorText(e.message()));
+            return false;
+        }
+    }
     const int formerId = m_documentId;
     try {
         dao::Transaction tx(m_db);
@@ -830,12 +837,13 @@ bool DocumentController::normRules(QList<std::function<void()>> &writes)
         group.text = name;
     };
 
+    // A read that fails here throws: the save stops and says so.
     const QString storedName =
-        core::LookupValue(m_db, QStringLiteral("SELECT gname FROM norms WHERE id = ?"), QStringLiteral("gname"),
-                          {m_documentId})
+        core::valueOrThrow(m_db, QStringLiteral("SELECT gname FROM norms WHERE id = ?"), QStringLiteral("gname"),
+                           {m_documentId})
             .toString();
     const bool stored = m_documentId != 0 &&
-                        core::CountRecords(m_db, QStringLiteral("SELECT id FROM norms WHERE id = ?"), {m_documentId}) > 0;
+                        core::countOrThrow(m_db, QStringLiteral("SELECT id FROM norms WHERE id = ?"), {m_documentId}) > 0;
     for (int k = 0; k < m_items[1].size(); ++k)
         if (m_items[1][k].text == storedName && stored) {
             m_loadedGroupIndex = k;
@@ -919,7 +927,7 @@ bool DocumentController::normRules(QList<std::function<void()>> &writes)
 
     const QString product = m_values[3].text;
     if (m_documentId == 0 || m_copyWrittenAtLoad) {
-        if (core::CountRecords(m_db, QStringLiteral("SELECT id FROM norms WHERE id_product = ? AND id_type_eating = ?"),
+        if (core::countOrThrow(m_db, QStringLiteral("SELECT id FROM norms WHERE id_product = ? AND id_type_eating = ?"),
                                {p, t}) > 0) {
             QString sql = QStringLiteral("SELECT gname FROM norms WHERE id_product = ? AND id_type_eating = ?");
             dao::Params params{p, t};
@@ -927,16 +935,16 @@ bool DocumentController::normRules(QList<std::function<void()>> &writes)
                 sql += QStringLiteral(" AND id <> ?");
                 params = dao::Params{p, t, m_documentId};
             }
-            const QString g = core::LookupValue(m_db, sql, QStringLiteral("gname"), params).toString();
+            const QString g = core::valueOrThrow(m_db, sql, QStringLiteral("gname"), params).toString();
             exclaim(QStringLiteral("Продукт \"") + product + QStringLiteral("\" уже добавлен в нормы в группу \"") + g +
                     QStringLiteral("\"."));
             m_failedField = 3;
             return false;
         }
-    } else if (core::CountRecords(
+    } else if (core::countOrThrow(
                    m_db, QStringLiteral("SELECT id FROM norms WHERE id_product = ? AND id_type_eating = ? AND id <> ?"),
                    {p, t, m_documentId}) > 0) {
-        const QString g = core::LookupValue(m_db,
+        const QString g = core::valueOrThrow(m_db,
                                             QStringLiteral("SELECT gname FROM norms WHERE id_product = ? AND "
                                                            "id_type_eating = ? AND id <> ?"),
                                             QStringLiteral("gname"), {p, t, m_documentId})
@@ -951,15 +959,19 @@ bool DocumentController::normRules(QList<std::function<void()>> &writes)
 
 // ---------------------------------------------------------------- copying at opening
 
-void DocumentController::copyAtLoad()
+bool DocumentController::copyAtLoad()
 {
     const DocumentTables &t = documentTables(m_kind);
     const int source = m_req.copySourceId;
-    const bool hasLines =
-        core::CountRecords(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(t.lineKey, t.lineTable, t.parentKey),
-                           {source}) > 0;
+    const core::Count sourceLines = core::countRecords(
+        m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(t.lineKey, t.lineTable, t.parentKey), {source});
+    if (!sourceLines.ok) {
+        exclaim(readErrorText(sourceLines.error));
+        return false;
+    }
+    const bool hasLines = sourceLines.rows > 0;
     if (m_kind == core::kind::DayMenus && !hasLines)
-        return;  // the first save adds the copy
+        return true;  // the first save adds the copy
     bool copyLines = false;
     if (hasLines) {
         const QString text =
@@ -982,7 +994,7 @@ void DocumentController::copyAtLoad()
         dao::Transaction tx(m_db);
         m_modified = true;
         if (!saveHeader())
-            return;
+            return true;
         written = true;
         if (copyLines) {
             const QString fields = copied.value(m_kind);
@@ -1018,7 +1030,7 @@ void DocumentController::copyAtLoad()
         m_dialogResult = false;
         m_modified = true;
         m_copy = true;
-        return;
+        return true;
     }
     if (copyLines) {
         m_copyWrittenAtLoad = true;
@@ -1033,6 +1045,7 @@ void DocumentController::copyAtLoad()
     }
     if (m_kind == core::kind::DayMenus && written)
         m_copy = false;
+    return true;
 }
 
 // ---------------------------------------------------------------- automatic write-off

@@ -154,7 +154,8 @@ private:
     bool requiredTests();
     bool normRules(QList<std::function<void()>> &writes);
     bool writeHeader();
-    void copyAtLoad();
+    // false, after telling the user, when the copied document's lines cannot be read.
+    bool copyAtLoad();
     void autoWriteOff();
     bool storeStatus(bool execute);
     bool confirmDayMenu();

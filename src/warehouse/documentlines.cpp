@@ -370,7 +370,7 @@ int DocumentController::deleteSelectedLines(const QList<int> &rows)
             if (m_kind == core::kind::Receipts) {
                 // A lot that expenses or write-offs draw on stays.
                 const int used =
-                    core::CountRecords(m_db, QStringLiteral("SELECT id FROM expense WHERE id_storage = ? UNION ALL "
+                    core::countOrThrow(m_db, QStringLiteral("SELECT id FROM expense WHERE id_storage = ? UNION ALL "
                                                             "SELECT id FROM spisanie_point WHERE id_storage = ?"),
                                        {*line, *line});
                 if (used > 0) {
@@ -384,7 +384,7 @@ int DocumentController::deleteSelectedLines(const QList<int> &rows)
             if (m_kind == core::kind::DayMenus) {
                 m_db.execute(QStringLiteral("DELETE FROM quantity_eating WHERE id_day_menu_point = ? AND id_type_eating = ?"),
                              {*line, cellNumber(row.value(n - 1)).value_or(0)});
-                if (core::CountRecords(m_db, QStringLiteral("SELECT id FROM quantity_eating WHERE id_day_menu_point = ?"),
+                if (core::countOrThrow(m_db, QStringLiteral("SELECT id FROM quantity_eating WHERE id_day_menu_point = ?"),
                                        {*line}) == 0)
                     m_db.execute(QStringLiteral("DELETE FROM day_menu_point WHERE id = ?"), {*line});
             } else {
@@ -430,16 +430,21 @@ void DocumentController::deleteAllLines()
         return;
     }
     const DocumentTables &t = documentTables(m_kind);
-    if (m_kind == core::kind::Receipts &&
-        core::CountRecords(m_db,
-                           QStringLiteral("SELECT e.id FROM expense AS e JOIN storage AS s ON s.id = e.id_storage "
-                                          "WHERE s.id_receipt = ? UNION ALL SELECT w.id FROM spisanie_point AS w "
-                                          "JOIN storage AS s ON s.id = w.id_storage WHERE s.id_receipt = ?"),
-                           {m_documentId, m_documentId}) > 0) {
-        prompts::message(QStringLiteral("Строки не удалены: партии продуктов этого прихода уже использованы в "
-                                        "документах расхода или списания."),
-                         prompts::Icon::Warning);
-        return;
+    if (m_kind == core::kind::Receipts) {
+        const std::optional<int> used = core::countOrReport(
+            m_db,
+            QStringLiteral("SELECT e.id FROM expense AS e JOIN storage AS s ON s.id = e.id_storage "
+                           "WHERE s.id_receipt = ? UNION ALL SELECT w.id FROM spisanie_point AS w "
+                           "JOIN storage AS s ON s.id = w.id_storage WHERE s.id_receipt = ?"),
+            {m_documentId, m_documentId});
+        if (!used)
+            return;
+        if (*used > 0) {
+            prompts::message(QStringLiteral("Строки не удалены: партии продуктов этого прихода уже использованы в "
+                                            "документах расхода или списания."),
+                             prompts::Icon::Warning);
+            return;
+        }
     }
     try {
         dao::Transaction tx(m_db);

@@ -514,8 +514,11 @@ void setDayMenuPrinter(DayMenuPrinter printer)
 
 void PrintDayMenu(DocumentController &document, bool withCosts)
 {
-    if (core::CountRecords(document.database(), QStringLiteral("SELECT id FROM day_menu_point WHERE id_day_menu = ?"),
-                           {document.documentId()}) == 0) {
+    const std::optional<int> dishes = core::countOrReport(
+        document.database(), QStringLiteral("SELECT id FROM day_menu_point WHERE id_day_menu = ?"), {document.documentId()});
+    if (!dishes)
+        return;
+    if (*dishes == 0) {
         prompts::message(QStringLiteral("Сначала заполните меню на день!"), prompts::Icon::Warning);
         return;
     }

@@ -628,6 +628,11 @@ void CoreWidgetsTest::requireReferences()
     core::state().db()->execute("insert into eating values (1)");
     core::state().db()->execute("insert into card_recipes values (1)");
     QVERIFY(core::RequireReferences(kind::PlanMenu));
+    // A table that cannot be read is no empty one: the failure is told, nothing opens.
+    core::state().db()->execute("drop table eating");
+    QVERIFY(!core::RequireReferences(kind::PlanMenu));
+    QVERIFY(prompts->lastText().startsWith(QStringLiteral("Не удалось прочитать данные из базы данных. Ошибка: ")));
+    QCOMPARE(core::openWindowsOfKind(kind::Meals).size(), 1);
 }
 
 void CoreWidgetsTest::shellWait()

@@ -19,6 +19,7 @@ private slots:
     void createsNumberedDays_data();
     void createsNumberedDays();
     void leavesPlanMenuWithDaysAlone();
+    void unreadableDaysAddNone();
     void dishUniqueInDay_data();
     void dishUniqueInDay();
     void neighbourDaysWrap_data();
@@ -101,6 +102,19 @@ void TestPlanTools::createsNumberedDays()
     if (count == 0)
         QVERIFY(script->records().first().prompt.text.contains("план-меню \"Летнее\" (например"));
     QCOMPARE(script->records().size() > 1 ? script->lastText() : QString(), message);
+}
+
+// Whether the plan-menu has days cannot be read: none are added, the user is told.
+void TestPlanTools::unreadableDaysAddNone()
+{
+    plantest::Fixture f;
+    PromptScript script;
+    const int tm = f.menuType("Зимнее");
+    f.day(tm, "Понедельник");
+    f.exec(QStringLiteral("ALTER TABLE days RENAME COLUMN id TO id_away"));
+    QVERIFY(!lists::CreatePlanDays(*f.db, tm, 5));
+    QCOMPARE(f.db->scalar(QStringLiteral("SELECT count(*) FROM days")).toInt(), 1);
+    QVERIFY(script->lastText().startsWith(QStringLiteral("Не удалось создать дни плана-меню: ")));
 }
 
 void TestPlanTools::leavesPlanMenuWithDaysAlone()

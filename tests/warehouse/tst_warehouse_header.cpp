@@ -38,6 +38,7 @@ private slots:
     void copyReceiptLines();
     void normCopyRemovedOnCancel();
     void normGroupRenameOnlyWhenSaved();
+    void normUnreadableGroupRefusesSave();
     void dayMenuRoads();
 };
 
@@ -467,6 +468,22 @@ void TstWarehouseHeader::normGroupRenameOnlyWhenSaved()
     QCOMPARE(f.value("SELECT count(*) FROM norms WHERE gname = 'Молоко и сыр'").toInt(), 2);
 }
 
+// The group's rows cannot be read while a norm is saved: the save is
+// refused with the reason, nothing is written.
+void TstWarehouseHeader::normUnreadableGroupRefusesSave()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Дети', 'Дети', -1)");
+    f.exec("INSERT INTO norms (id, id_type_eating, gname, norm, id_product) VALUES (1, 1, 'Молочные', 300, 1)");
+    auto c = f.open(core::kind::Norms, 1);
+    QVERIFY(c);
+    c->setText(2, QStringLiteral("250"));
+    f.exec("ALTER TABLE norms RENAME COLUMN gname TO g_away");
+    QVERIFY(!c->saveHeader());
+    QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Не удалось прочитать документ из базы данных. Ошибка: ")));
+    QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 1").toInt(), 300);
+}
+
 void TstWarehouseHeader::dayMenuRoads()
 {
     Fixture f;
@@ -527,9 +544,13 @@ void TstWarehouseHeader::failedReadStopsOpening_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("broken");  // the statement that makes the read fail
+    QTest::addColumn<bool>("copy");
     QTest::newRow("posted expense, its menu-requirements unreadable")
-        << core::kind::Expense << 10 << "ALTER TABLE MENUTR RENAME TO menutr_away";
-    QTest::newRow("day menu, its header unreadable") << core::kind::DayMenus << 5 << "ALTER TABLE type_menu RENAME TO tm_away";
+        << core::kind::Expense << 10 << "ALTER TABLE MENUTR RENAME TO menutr_away" << false;
+    QTest::newRow("day menu, its header unreadable")
+        << core::kind::DayMenus << 5 << "ALTER TABLE type_menu RENAME TO tm_away" << false;
+    QTest::newRow("copied receipt, its lines unreadable")
+        << core::kind::Receipts << 4 << "ALTER TABLE storage RENAME COLUMN id_receipt TO r_away" << true;
 }
 
 void TstWarehouseHeader::failedReadStopsOpening()
@@ -537,23 +558,25 @@ void TstWarehouseHeader::failedReadStopsOpening()
     QFETCH(int, kind);
     QFETCH(int, id);
     QFETCH(QString, broken);
+    QFETCH(bool, copy);
     Fixture f;
+    f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status) VALUES (4, '15', '2024-03-05', 0)");
     f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 2)");
     f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm) VALUES (5, '3', '2024-03-10', -1, 1, '1*1')");
     f.exec("INSERT INTO expence_docum (id, \"№docum\", ddate, status) VALUES (10, '1', '2024-03-10', -1)");
     f.exec("INSERT INTO MENUTR (IDM, date, status, id_ex) VALUES (1, '2024-03-10', -1, 10)");
     f.exec("INSERT INTO MENUTM (IDTM, IDM, ID_day_menu) VALUES (1, 1, 5)");
     {
-        auto c = f.open(kind, id);
+        auto c = f.open(kind, id, copy);
         QVERIFY(c);
         if (kind == core::kind::Expense)
             QVERIFY(c->linesLocked());
-        else
+        else if (kind == core::kind::DayMenus)
             QCOMPARE(c->field(0).text, QStringLiteral("3"));
     }
     f.exec(broken.toUtf8().constData());
     f.prompts->clear();
-    QVERIFY(!f.open(kind, id));
+    QVERIFY(!f.open(kind, id, copy));
     QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Не удалось прочитать документ из базы данных. Ошибка: ")));
 }
 

@@ -24,6 +24,8 @@ private slots:
     void deleteReselects();
     void lotInUseIsNotDeleted();
     void deleteAllReportsAFailure();
+    void failedReadDeletesNothing_data();
+    void failedReadDeletesNothing();
     void dayMenuDishMovesWithCounts();
     void storedPriceModeKept();
     void dayMenuTotalStored_data();
@@ -174,6 +176,60 @@ void TstWarehouseLines::deleteAllReportsAFailure()
     c->deleteAllLines();
     QCOMPARE(f.prompts->lastText(), QStringLiteral("Не удалось удалить строки документа: disk full"));
     QCOMPARE(f.value("SELECT count(*) FROM storage WHERE id_receipt = 4").toInt(), lots);
+}
+
+// A deletion that cannot read whether a line is still used deletes nothing
+// and says why, instead of taking the failed read for "not used".
+void TstWarehouseLines::failedReadDeletesNothing_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QList<int>>("selected");  // empty: "delete all"
+    QTest::addColumn<QString>("broken");       // the statement that makes the read fail
+    QTest::addColumn<QString>("kept");         // counts what must stay
+    QTest::addColumn<int>("count");
+    QTest::newRow("receipt lines, their write-offs unreadable")
+        << int(core::kind::Receipts) << QList<int>{1, 2} << "ALTER TABLE spisanie_point RENAME TO sp_away"
+        << "SELECT count(*) FROM storage" << 6;
+    QTest::newRow("all receipt lines, their expenses unreadable")
+        << int(core::kind::Receipts) << QList<int>{} << "ALTER TABLE expense RENAME TO ex_away"
+        << "SELECT count(*) FROM storage" << 6;
+    QTest::newRow("day menu dish, its other counts unreadable")
+        << int(core::kind::DayMenus) << QList<int>{0} << "ALTER TABLE quantity_eating RENAME COLUMN id TO id_away"
+        << "SELECT count(*) FROM day_menu_point" << 1;
+}
+
+void TstWarehouseLines::failedReadDeletesNothing()
+{
+    QFETCH(int, kind);
+    QFETCH(QList<int>, selected);
+    QFETCH(QString, broken);
+    QFETCH(QString, kept);
+    QFETCH(int, count);
+    Fixture f;
+    sixLots(f);
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 1)");
+    f.exec("DELETE FROM type_meal");
+    f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Первые блюда')");
+    f.exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES (1, 'Дети 3-7', 'Д', -1, 1), "
+           "(2, 'Сотрудники', 'С', -1, 1)");
+    f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm) VALUES (5, '3', '2024-03-10', 0, 1, '1*1')");
+    f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, cost) VALUES (11, 'Каша', 1, 20)");
+    f.exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (11, 1, 150), (11, 2, 200)");
+    f.exec("INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe, id_eating) VALUES (1, 5, 11, 1)");
+    f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 20), (1, 2, 4)");
+    auto c = f.open(kind, kind == core::kind::DayMenus ? 5 : 4);
+    QVERIFY(c);
+    QVERIFY(!c->lines().rows.isEmpty());
+    f.exec(broken.toUtf8().constData());
+    f.prompts->clear();
+    f.expect(A::Yes);
+    if (selected.isEmpty())
+        c->deleteAllLines();
+    else
+        QCOMPARE(c->deleteSelectedLines(selected), -1);
+    QCOMPARE(f.value(kept.toUtf8().constData()).toInt(), count);
+    QVERIFY2(f.prompts->lastText().contains(QStringLiteral("ошибка"), Qt::CaseInsensitive),
+             qPrintable(f.prompts->lastText()));
 }
 
 void TstWarehouseLines::dayMenuDishMovesWithCounts()

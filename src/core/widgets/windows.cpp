@@ -456,9 +456,15 @@ bool RequireReferences(int kind)
     const auto it = prerequisites.constFind(kind);
     if (it == prerequisites.constEnd())
         return true;
+    dao::Database *db = state().db();
+    if (!db)
+        return false;
     for (int p : *it) {
         // Table names come from the catalogue, never from outside.
-        if (CountRecords(QStringLiteral("select * from \"%1\"").arg(TableNames(p))) > 0)
+        const std::optional<int> rows = countOrReport(*db, QStringLiteral("select * from \"%1\"").arg(TableNames(p)));
+        if (!rows)
+            return false;
+        if (*rows > 0)
             continue;
         const QString question = QStringLiteral("Сначала необходимо заполнить данные в справочнике \"")
                                  + WindowCaptions(p) + QStringLiteral("\". Открыть справочник?");

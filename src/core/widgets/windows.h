@@ -94,7 +94,8 @@ bool hasDocumentWindow();
 void OpenDocumentWindow(const DocumentRequest &document, QWidget *parent = nullptr);
 
 // True when every reference table the kind depends on holds rows; otherwise
-// offers to open the first empty one and answers false.
+// offers to open the first empty one and answers false. A table that cannot
+// be read (or no open database) answers false too, the failure told to the user.
 bool RequireReferences(int kind);
 
 // The open windows of a kind, in the order they were opened (top-level
