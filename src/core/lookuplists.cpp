@@ -4,8 +4,6 @@
 #include "core/dbhelpers.h"
 #include "core/options.h"
 
-#include <QtCore/QLocale>
-
 #include <limits>
 
 namespace core {
@@ -409,11 +407,10 @@ QString displayTextOf(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return QString();
-    const QLocale ru(QLocale::Russian, QLocale::Russia);
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return ru.toString(value.toDouble(), 'g', 15).remove(ru.groupSeparator());
+        return dao::numberText(value.toDouble());
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     case QMetaType::QDateTime:

@@ -236,12 +236,8 @@ const QSet<int> &kindsWithSets()
 
 bool isStoredYes(const QVariant &v)
 {
-    if (v.isNull() || !v.isValid())
-        return false;
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool();
     bool ok = false;
-    const double n = v.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    const double n = dao::numberValue(v, &ok);
     return ok && n != 0;
 }
 

@@ -44,15 +44,6 @@ QString balanceText(double v)
 
 }  // namespace
 
-double leadingNumber(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?)"));
-    QString t = text;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    const QRegularExpressionMatch mt = re.match(t);
-    return mt.hasMatch() ? mt.captured(1).toDouble() : 0.0;
-}
-
 bool SaveRun::refuse(const QString &message, int focus, bool selectAll)
 {
     prompts::warning(message);
@@ -118,7 +109,7 @@ bool SaveRun::validateSpecialFields()
     }
     if (k == kind::StockLots || k == kind::Expense || k == kind::Receipts || k == kind::WriteOffs || k == kind::Orders) {
         const int q = byCaption(QStringLiteral("Количество"));
-        if (q >= 0 && leadingNumber(text(q)) == 0)
+        if (q >= 0 && dao::readLeadingDecimal(text(q)) == 0)
             return refuse(QStringLiteral("Введите количество отличное от нуля."), q);
     }
     if (k == kind::NormLines && isNew) {
@@ -157,8 +148,8 @@ bool SaveRun::validateSpecialFields()
         const int grams = byCaption(QStringLiteral("Количество витамина, г"));
         const int total = byCaption(QStringLiteral("Общее количество, г"));
         if (people >= 0 && grams >= 0 && total >= 0) {
-            const double v = dao::roundHalfEven(leadingNumber(text(people)) * leadingNumber(text(grams)), 3);
-            m.setText(total, russian().toString(v, 'g', 15));
+            const double v = dao::roundHalfEven(dao::readLeadingDecimal(text(people)) * dao::readLeadingDecimal(text(grams)), 3);
+            m.setText(total, dao::numberText(v));
         }
     }
     if (k == kind::NutrientDistribution) {
@@ -171,7 +162,7 @@ bool SaveRun::validateSpecialFields()
                            {5, "Введите процент окончания интервала распределения пищевых веществ и энергии.",
                             "Введите процент окончания интервала распределения пищевых веществ и энергии менее 100%."}};
         for (const Bound &b : bounds) {
-            const double v = leadingNumber(text(b.field));
+            const double v = dao::readLeadingDecimal(text(b.field));
             if (v == 0)
                 return refuse(QString::fromUtf8(b.zero), b.field);
             if (v > 100)
@@ -188,12 +179,12 @@ bool SaveRun::validateSpecialFields()
     }
     if (k == kind::DishVolume) {
         if (checked(2)) {
-            if (leadingNumber(text(3)) == 0)
+            if (dao::readLeadingDecimal(text(3)) == 0)
                 return refuse(QStringLiteral("Введите точное значение объема блюда."), 3);
         } else {
-            if (leadingNumber(text(5)) == 0)
+            if (dao::readLeadingDecimal(text(5)) == 0)
                 return refuse(QStringLiteral("Введите значение начала интервала объема блюда."), 5);
-            if (leadingNumber(text(6)) == 0)
+            if (dao::readLeadingDecimal(text(6)) == 0)
                 return refuse(QStringLiteral("Введите значение окончания интервала объема блюда."), 6);
         }
         const bool inPlace = !isNew;
@@ -340,7 +331,7 @@ SaveResult SaveRun::perKindChecks()
     auto stop = [](bool passed) { return passed ? SaveResult::Saved : SaveResult::Refused; };
     if (k == kind::Expense && !checkExpenseStock())
         return SaveResult::Refused;
-    if (k == kind::Units && leadingNumber(QStringLiteral("0") + text(1)) == 0)
+    if (k == kind::Units && dao::readLeadingDecimal(QStringLiteral("0") + text(1)) == 0)
         return stop(refuse(QStringLiteral("Внимание! Введите ненулевой коэффициент пересчета!"), 1));
     if (k == kind::DayMenus && !checkConsumerCounts())
         return SaveResult::Refused;
@@ -438,7 +429,7 @@ bool SaveRun::checkExpenseStock()
                       {ctx.currentDocumentId, lot, ownId}));
         balance = dao::numberValue(balance) - others;
     }
-    return stockQuestion(*this, leadingNumber(text(2)), balance, 2);
+    return stockQuestion(*this, dao::readLeadingDecimal(text(2)), balance, 2);
 }
 
 bool SaveRun::checkWriteOffStock()
@@ -452,7 +443,7 @@ bool SaveRun::checkWriteOffStock()
     if (rs.eof())
         return refuse(noStockMessage(date));
     const int q = byCaption(QStringLiteral("Количество"));
-    return stockQuestion(*this, leadingNumber(text(q)), rs.value(0), q);
+    return stockQuestion(*this, dao::readLeadingDecimal(text(q)), rs.value(0), q);
 }
 
 // --- Norms and their product groups ---------------------------------------------------------
@@ -466,7 +457,7 @@ SaveResult SaveRun::checkNormGroup()
         return SaveResult::Refused;
     }
     FieldState &group = m.fieldState(1);
-    const double typedNorm = leadingNumber(QStringLiteral("0") + text(2));
+    const double typedNorm = dao::readLeadingDecimal(QStringLiteral("0") + text(2));
     auto firstNorm = [&](const QString &g, QVariant *norm) {
         dao::Recordset rs = db.snapshot(QStringLiteral("select norm from norms where gname = ? and id_type_eating = ?"),
                                         {g, et});
@@ -529,7 +520,7 @@ SaveResult SaveRun::checkNormGroup()
             if (!g0.isEmpty() && firstNorm(g0, &stored) && dao::numberValue(stored) != typedNorm) {
                 switch (normQuestion(typed)) {
                 case prompts::Answer::Yes: setGroupNorm(g0, typedNorm); break;
-                case prompts::Answer::No: m.setText(2, russian().toString(dao::numberValue(stored), 'g', 15)); break;
+                case prompts::Answer::No: m.setText(2, dao::numberText(dao::numberValue(stored))); break;
                 default: return leaveUnsaved();
                 }
             }
@@ -567,7 +558,7 @@ SaveResult SaveRun::checkNormGroup()
         switch (normQuestion(g)) {
         case prompts::Answer::Yes: setGroupNorm(g, typedNorm); break;
         case prompts::Answer::No:
-            m.setText(2, russian().toString(dao::numberValue(stored), 'g', 15));
+            m.setText(2, dao::numberText(dao::numberValue(stored)));
             setGroupNorm(g, dao::numberValue(stored));
             break;
         default: return leaveUnsaved();
@@ -612,7 +603,7 @@ bool SaveRun::checkNormProduct()
 
 bool SaveRun::checkConsumerCounts()
 {
-    const int n = qRound(leadingNumber(trimmed(3)));
+    const int n = qRound(dao::readLeadingDecimal(trimmed(3)));
     if (n == m.loadedEatersCount())
         return true;
     const QString scope = ctx.menuGrouping == 1 ? QStringLiteral("на всю категорию блюд") : QStringLiteral("на весь прием пищи");

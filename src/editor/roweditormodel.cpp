@@ -44,26 +44,6 @@ bool wholeNumberOf(const QVariant &v, int *out)
     return true;
 }
 
-// The number a text begins with: digits with an optional decimal point (a
-// comma ends the number); 0 when it begins with none.
-double leadingPointNumber(const QString &text)
-{
-    int end = 0;
-    bool point = false;
-    while (end < text.size()) {
-        const QChar ch = text.at(end);
-        if (ch.isDigit() && ch.unicode() < 128) {
-            ++end;
-        } else if (ch == QLatin1Char('.') && !point) {
-            point = true;
-            ++end;
-        } else {
-            break;
-        }
-    }
-    return text.left(end).toDouble();
-}
-
 QDate dateOf(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QDateTime)
@@ -93,12 +73,6 @@ QTime timeOf(const QVariant &v)
 QString withoutStars(QString text)
 {
     return text.remove(QLatin1Char('*'));
-}
-
-// A double shown as the boxes show numbers: the decimal comma, no grouping.
-QString numberText(double value)
-{
-    return core::displayTextOf(QVariant(value));
 }
 
 }  // namespace
@@ -324,14 +298,13 @@ QString RowEditorModel::defaultShare() const
 {
     const QVariant inf = core::LookupValue(m_db, QStringLiteral("select type_dou_proc from inf"),
                                            QStringLiteral("type_dou_proc"));
-    const double p = inf.isNull() ? 0.0 : leadingPointNumber(inf.toString().trimmed());
+    const double p = inf.isNull() ? 0.0 : dao::readLeadingNumber(inf.toString());
     if (p != 0)
-        return numberText(p);
+        return dao::numberText(p);
     try {
         const QVariant s = m_db.scalar(
             QStringLiteral("select sum(iif(status = 0, proz1, proz2)) as s from rasps_call"));
-        bool ok = false;
-        const double sum = s.isNull() ? 0.0 : s.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        const double sum = dao::numberValue(s);
         if (sum > 0 && sum < 100)
             return core::displayTextOf(s);
     } catch (const dao::Error &) {
@@ -441,7 +414,7 @@ void RowEditorModel::buildText(int i)
         const QVariant q = m_row.value(m_fields.at(i - 2).column, &fq);
         const QVariant p = m_row.value(m_fields.at(i - 1).column, &fp);
         if (fq && fp && !q.isNull() && !p.isNull())
-            f.text = numberText(dao::roundHalfEven(q.toDouble() * p.toDouble(), m_ctx.roundingDigits));
+            f.text = dao::numberText(dao::roundHalfEven(q.toDouble() * p.toDouble(), m_ctx.roundingDigits));
     }
     if (kind() == kind::OutputsByCategory)
         f.text = QStringLiteral("0");

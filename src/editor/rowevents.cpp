@@ -30,19 +30,6 @@ constexpr int ListCategoryCards = 21;
 constexpr int ListCardLines = 23;
 constexpr int ListAllCards = 28;
 
-QString numberText(double v)
-{
-    return core::displayTextOf(QVariant(v));
-}
-
-// The number a text starts with, a decimal comma read as a point.
-double leading(const QString &text)
-{
-    QString t = text;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return dao::readLeadingNumber(t);
-}
-
 bool isPricedLine(int k)
 {
     return k == kind::StockLots || k == kind::Receipts || k == kind::Orders;
@@ -100,7 +87,7 @@ RowEvents::RowEvents(RowEditorModel &model)
 
 double RowEvents::value(int i) const
 {
-    return i >= 0 && i < m.fieldCount() ? leading(m.field(i).text) : 0.0;
+    return i >= 0 && i < m.fieldCount() ? dao::readLeadingDecimal(m.field(i).text) : 0.0;
 }
 
 // --- Combo boxes ---------------------------------------------------------------------
@@ -175,7 +162,7 @@ void RowEvents::combo(int i, Event e)
     if (m.isLoading() && (e == Event::Click || e == Event::Change))
         return;
 
-    if (e == Event::Click && leading(m.field(i).tag) != m.field(i).currentIndex)
+    if (e == Event::Click && dao::readLeadingDecimal(m.field(i).tag) != m.field(i).currentIndex)
         m.markModified();
     if (e == Event::Change)
         m.markModified();
@@ -294,8 +281,8 @@ void RowEvents::RefillCardsByCategory()
     FieldState &cat = m.fieldState(c);
     int id;
     if (cat.currentIndex < 0) {
-        id = leading(cat.tag) == -1 ? -1 : 0;
-    } else if (leading(cat.tag) == cat.currentIndex) {
+        id = dao::readLeadingDecimal(cat.tag) == -1 ? -1 : 0;
+    } else if (dao::readLeadingDecimal(cat.tag) == cat.currentIndex) {
         id = -1;
     } else {
         id = m.selectedItemData(c);
@@ -383,7 +370,7 @@ void RowEvents::checkClicked(int i)
         return;
     const int k = m.kind();
     const bool ticked = m.field(i).checked;
-    if ((leading(m.field(i).tag) != 0) != ticked)
+    if ((dao::readLeadingDecimal(m.field(i).tag) != 0) != ticked)
         m.markModified();
     if (k == kind::PrintOptions || k == kind::CardPrintOptions) {
         if (ticked && i >= 1 && i <= 3)
@@ -559,7 +546,7 @@ RowEvents::Leave RowEvents::textLeft(int i)
     m.setText(i, text);
 
     double whole = 0;
-    if (d.numberKind == number::Whole && leading(text) == 0 && !(dao::parseNumber(text, &whole) && whole == 0)) {
+    if (d.numberKind == number::Whole && dao::readLeadingDecimal(text) == 0 && !(dao::parseNumber(text, &whole) && whole == 0)) {
         prompts::warning(QStringLiteral("Введите целое число. Здесь можно вводить только цифры!"));
         return Leave::Refused;
     }
@@ -572,7 +559,7 @@ RowEvents::Leave RowEvents::textLeft(int i)
     }
 
     if (k == kind::VitaminJournal && (i == 3 || i == 4) && m.fieldCount() > 5)
-        m.setText(5, numberText(core::roundDecimal(value(3) * value(4), 3)));
+        m.setText(5, dao::numberText(core::roundDecimal(value(3) * value(4), 3)));
     if (k == kind::RequirementProductLines && m.caption().endsWith(QStringLiteral(" *")))
         return recalcRequirement(i) ? Leave::AcceptedAfterQuestion : Leave::Accepted;
     if (isPricedLine(k)) {
@@ -609,7 +596,7 @@ void applyVat(RowEditorModel &m, dao::Database &db, int digits)
     const double own = dao::numberValue(core::LookupValue(db, QStringLiteral("select P_NDS from products where id = ?"),
                                                           QStringLiteral("P_NDS"), {m.selectedItemData(0)}));
     const double rate = std::trunc(own) != 0 ? own : options.vatPercent;
-    m.setText(box, numberText(sumWithVat(leading(m.field(4).text), rate, digits)));
+    m.setText(box, dao::numberText(sumWithVat(dao::readLeadingDecimal(m.field(4).text), rate, digits)));
 }
 
 }  // namespace
@@ -626,7 +613,7 @@ void RowEvents::ComputeLineSums()
         return;
     }
     const int digits = core::readRoundingSetting();
-    m.setText(4, numberText(dao::roundHalfEven(quantity * price, digits)));
+    m.setText(4, dao::numberText(dao::roundHalfEven(quantity * price, digits)));
     applyVat(m, m_db, digits);
 }
 
@@ -639,7 +626,7 @@ void RowEvents::ComputePriceFromSum(int i)
     if (i == 4)
         applyVat(m, m_db, digits);
     if (quantity != 0)
-        m.setText(3, numberText(dao::roundHalfEven(value(4) / quantity, digits)));
+        m.setText(3, dao::numberText(dao::roundHalfEven(value(4) / quantity, digits)));
 }
 
 // --- Quantities of a menu-requirement cell ------------------------------------------------------
@@ -766,7 +753,7 @@ bool RowEvents::recalcOneType(int i)
         const bool perPortion = i == 1 || i == 4;
         if (!(perPortion && koef == 0)) {
             const double v = perPortion ? value(i) / koef * m_portions : value(i) * koef / m_portions;
-            m.setText(target, numberText(core::RoundAmount(v, digits)));
+            m.setText(target, dao::numberText(core::RoundAmount(v, digits)));
         }
         m.fieldState(target).tag = m.field(target).text;
     }
@@ -803,7 +790,7 @@ bool RowEvents::recalcByShares(int i)
             else if (!perPortion)
                 sum += core::RoundAmount(koef * x / m_portions, digits);
         }
-        m.setText(target, numberText(sum));
+        m.setText(target, dao::numberText(sum));
         m.fieldState(target).tag = m.field(target).text;
     }
     m.fieldState(i).tag = m.field(i).text;

@@ -299,7 +299,7 @@ QList<QPair<QString, QVariant>> SaveRun::fieldValues()
             if (k == kind::Recipes && (i == 4 || i == 5)) {
                 // Weights typed for another dish weight are kept per 100 g.
                 const QString typed = trimmed(i);
-                const double weight = leadingNumber(trimmed(0));
+                const double weight = dao::readLeadingDecimal(trimmed(0));
                 if (trimmed(0) == QLatin1String("100") || weight <= 0) {
                     put(col, textValue(typed));
                     break;
@@ -663,7 +663,7 @@ SaveResult SaveRun::outputsByCategory()
                             + QStringLiteral("\". Отменить изменения невозможно! Продолжить?"),
                         prompts::Icon::Warning))
         return SaveResult::Saved;
-    const QVariant o1 = leadingNumber(text(2)), o2 = leadingNumber(text(3)), o3 = leadingNumber(text(4));
+    const QVariant o1 = dao::readLeadingDecimal(text(2)), o2 = dao::readLeadingDecimal(text(3)), o3 = dao::readLeadingDecimal(text(4));
     dao::Recordset dishes = db.snapshot(QStringLiteral("select id from card_recipes where id_type_meal = ?"), {id(0)});
     for (; !dishes.eof(); dishes.moveNext()) {
         const QVariant dish = dishes.value(0);
@@ -689,7 +689,7 @@ namespace {
 // the setting when it has none.
 int productDigits(SaveRun &run, const QVariant &productId)
 {
-    const int rule = int(leadingNumber(QStringLiteral("0") + run.lookup(QStringLiteral("select rule_okr from products where "
+    const int rule = int(dao::readLeadingDecimal(QStringLiteral("0") + run.lookup(QStringLiteral("select rule_okr from products where "
                                                                                           "id = ?"),
                                                                            {productId})
                                                                      .toString()));
@@ -748,7 +748,7 @@ void SaveRun::requirementProductLine()
                                      QVariantList{ctx.reqEditConsumerTypeId} + params);
         if (line.isValid())
             db.execute(QStringLiteral("update menutr_point1 set kol = ?, kolv = ?, kolN = ?, kolNv = ? where IDMP1 = ?"),
-                       {leadingNumber(text(1)), leadingNumber(text(2)), leadingNumber(text(4)), leadingNumber(text(5)), line});
+                       {dao::readLeadingDecimal(text(1)), dao::readLeadingDecimal(text(2)), dao::readLeadingDecimal(text(4)), dao::readLeadingDecimal(text(5)), line});
         return;
     }
     // New totals for every consumer type, split in the shares the lines had.
@@ -767,8 +767,8 @@ void SaveRun::requirementProductLine()
         grossSum += lines.last().kolv;
         netSum += lines.last().kolNv;
     }
-    const double gross = leadingNumber(text(2));
-    const double net = leadingNumber(text(5));
+    const double gross = dao::readLeadingDecimal(text(2));
+    const double net = dao::readLeadingDecimal(text(5));
     for (const Line &l : lines) {
         const double u = dao::numberValue(l.koef);
         const int eaters = l.kol != 0 ? int(dao::roundHalfEven(u * l.kolv / l.kol, 0)) : 0;
@@ -800,7 +800,7 @@ void SaveRun::closingSteps()
     if (k == kind::MenuTypes) {
         const int typeId = savedId > 0 ? savedId : rowId;
         const int days = byCaption(QStringLiteral("Количество дней"));
-        const int dayCount = days >= 0 ? int(leadingNumber(trimmed(days))) : 0;
+        const int dayCount = days >= 0 ? int(dao::readLeadingDecimal(trimmed(days))) : 0;
         bool createDays = false;
         if (menuStatusChanged) {
             const QString rows = QStringLiteral("select plan_menu.id from plan_menu, days where plan_menu.id_day = days.id "

@@ -96,8 +96,4 @@ public:
     HandBack m_back;
 };
 
-// The number a text begins with, commas read as points (blanks before it
-// skipped); 0 when it begins with none.
-double leadingNumber(const QString &text);
-
 }  // namespace editor

@@ -300,7 +300,7 @@ void CopySeasonalLossesToProduct(ListController &list, int sourceProductId)
     }
     const QString name = db->scalar(QStringLiteral("select pname from products where id = ?"), {*target}).toString();
     for (const SeasonalRow &row : std::as_const(result.refused))
-        prompts::information(QStringLiteral("Процент сезонных отходов ") + planmenu::generalNumber(row.percent.toDouble())
+        prompts::information(QStringLiteral("Процент сезонных отходов ") + dao::numberText(row.percent.toDouble())
                              + QStringLiteral("% на период с ") + QString::number(row.period.firstDay) + QLatin1Char('.')
                              + monthText(row.period.firstMonth) + QStringLiteral(" по ")
                              + QString::number(row.period.lastDay) + QLatin1Char('.') + monthText(row.period.lastMonth)

@@ -8,7 +8,6 @@
 #include "platform/dao/dao.h"
 #include "platform/settings.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace lists {
@@ -18,32 +17,6 @@ namespace kind = core::kind;
 namespace {
 
 const QDate kZeroDate(1899, 12, 30);
-
-QString numberText(double v)
-{
-    if (!std::isfinite(v))
-        return QString();
-    char buf[64];
-    std::to_chars_result res;
-    const float f = static_cast<float>(v);
-    if (static_cast<double>(f) == v)
-        res = std::to_chars(buf, buf + sizeof buf, f);  // a single-precision value shows its own digits
-    else
-        res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
-    QString s = QString::fromLatin1(buf, static_cast<int>(res.ptr - buf));
-    if (s.contains(QLatin1Char('e'))) {
-        s.replace(QLatin1Char('e'), QLatin1Char('E'));
-    } else if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    if (s == QLatin1String("-0"))
-        s = QStringLiteral("0");
-    s.replace(QLatin1Char('.'), QLatin1Char(','));
-    return s;
-}
 
 void appendTwoDigits(QChar *&out, int v)
 {
@@ -509,7 +482,7 @@ QString cellText(const QVariant &value)
         return QString::number(value.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float:
-        return numberText(value.toDouble());
+        return dao::numberText(value.toDouble(), dao::NumberPrecision::Single);
     case QMetaType::QDate:
         return dateText(value.toDate());
     case QMetaType::QTime:

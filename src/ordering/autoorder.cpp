@@ -28,10 +28,8 @@ double ceilWhole(double value)
 // A rule as stored: empty or unreadable gives no value.
 std::optional<int> storedRule(const QVariant &rule)
 {
-    if (rule.isNull() || rule.toString().trimmed().isEmpty())
-        return std::nullopt;
     bool ok = false;
-    const double value = rule.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    const double value = dao::numberValue(rule, &ok);
     if (!ok)
         return std::nullopt;
     return int(std::lround(value));

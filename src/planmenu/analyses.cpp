@@ -272,7 +272,7 @@ QString analysisNumber(double value)
             *--p = '-';
         return QString::fromLatin1(p, end - p);
     }
-    return QString::number(value, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    return dao::numberText(value);
 }
 
 double shownNumber(const QString &text)

@@ -24,7 +24,7 @@ QString cellText(const QVariant &value)
     case QMetaType::Float:
     case QMetaType::LongLong:
     case QMetaType::Int:
-        return generalNumber(value.toDouble());
+        return dao::numberText(value.toDouble());
     default:
         return value.toString().replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     }
@@ -37,7 +37,7 @@ OutputCheck checkOutputText(QString &text)
     if (dao::readLeadingNumber(text) < 0)
         return OutputCheck::Negative;
     text.replace(QLatin1Char('.'), QLatin1Char(','));
-    if (dao::readLeadingNumber(QString(text).replace(QLatin1Char(','), QLatin1Char('.'))) != 0)
+    if (dao::readLeadingDecimal(text) != 0)
         return OutputCheck::Accepted;
     double value = 0;
     if (dao::parseNumber(text, &value) && value == 0)

@@ -209,7 +209,7 @@ QString ingredientsTooltip(dao::Database &db, int cardId, int consumerTypeId)
     dao::Recordset rs = db.snapshot(sql, params);
     for (; !rs.eof(); rs.moveNext())
         text += QLatin1Char('\n') + rs.value(0).toString() + QStringLiteral(" - ")
-              + generalNumber(dao::numberValue(rs.value(1)))
+              + dao::numberText(dao::numberValue(rs.value(1)))
               + QStringLiteral(" г");
     return text;
 }

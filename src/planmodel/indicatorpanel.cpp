@@ -203,7 +203,7 @@ IndicatorPanel buildIndicatorPanel(dao::Database &db, const IndicatorRequest &q)
                 } else if (values[row]->cal != 0) {
                     const double grams = values[row]->of(f.chopped(1));
                     const double share = dao::roundHalfEven(grams * (f == QLatin1String("ff*") ? 9 : 4) * 100 / values[row]->cal, 1);
-                    c.text = generalNumber(share);
+                    c.text = dao::numberText(share);
                     c.red = shareOutsideBand(f, share);
                 }
             } else if (f.startsWith(QLatin1Char('$'))) {
@@ -237,12 +237,12 @@ IndicatorPanel buildIndicatorPanel(dao::Database &db, const IndicatorRequest &q)
                     amount = sumVitamin(db, vitaminId, QString(), menuParams, dayCount);
                 }
                 if (amount) {
-                    c.text = generalNumber(*amount);
+                    c.text = dao::numberText(*amount);
                     c.red = checked && normValue > *amount;
                 }
             } else if (f == QLatin1String("stoim") || f == QLatin1String("stoimpl")) {
                 const double value = f == QLatin1String("stoim") ? factCost[row] : plannedCost[row];
-                c.text = generalNumber(value);
+                c.text = dao::numberText(value);
                 c.bold = norms;
                 c.red = checked && value > normValue;
             } else {
@@ -251,7 +251,7 @@ IndicatorPanel buildIndicatorPanel(dao::Database &db, const IndicatorRequest &q)
                     continue;
                 }
                 const double value = values[row]->of(f);
-                c.text = generalNumber(value);
+                c.text = dao::numberText(value);
                 c.bold = norms;
                 c.red = checked && normValue > value;
             }
@@ -324,9 +324,9 @@ struct TypeTotals {
 
 QString withNorm(double value, const QVariant &norm)
 {
-    QString text = generalNumber(value);
+    QString text = dao::numberText(value);
     if (!norm.isNull())
-        text += QStringLiteral(" (") + generalNumber(dao::numberValue(norm)) + QLatin1Char(')');
+        text += QStringLiteral(" (") + dao::numberText(dao::numberValue(norm)) + QLatin1Char(')');
     return text;
 }
 
@@ -455,21 +455,21 @@ IndicatorPanel buildPlanMenuTotals(dao::Database &db, const TotalsRequest &q)
         return {actual, planned};
     };
     auto costText = [&](double actual, double planned) {
-        return generalNumber(dao::roundHalfEven(actual, R)) + QLatin1Char('(') + generalNumber(dao::roundHalfEven(planned, R)) + QLatin1Char(')');
+        return dao::numberText(dao::roundHalfEven(actual, R)) + QLatin1Char('(') + dao::numberText(dao::roundHalfEven(planned, R)) + QLatin1Char(')');
     };
     auto r = [&](double v) { return dao::roundHalfEven(v, R); };
     const QString costCaption = QStringLiteral("Стоимость по факт.(по плановым)ценам|чел,");
 
     if (whole) {
         addRow(QStringLiteral("В целом:"), true, {});
-        addRow(QStringLiteral("Белки, г"), false, [&](int, const TypeTotals &t) { return generalNumber(r(t.pp)); });
-        addRow(QStringLiteral("Жиры, г"), false, [&](int, const TypeTotals &t) { return generalNumber(r(t.ff)); });
-        addRow(QStringLiteral("Углеводы, г"), false, [&](int, const TypeTotals &t) { return generalNumber(r(t.car)); });
-        addRow(QStringLiteral("Калории, ккал"), false, [&](int, const TypeTotals &t) { return generalNumber(r(t.cal)); });
+        addRow(QStringLiteral("Белки, г"), false, [&](int, const TypeTotals &t) { return dao::numberText(r(t.pp)); });
+        addRow(QStringLiteral("Жиры, г"), false, [&](int, const TypeTotals &t) { return dao::numberText(r(t.ff)); });
+        addRow(QStringLiteral("Углеводы, г"), false, [&](int, const TypeTotals &t) { return dao::numberText(r(t.car)); });
+        addRow(QStringLiteral("Калории, ккал"), false, [&](int, const TypeTotals &t) { return dao::numberText(r(t.cal)); });
         for (const costing::Vitamin &v : vitamins)
             addRow(v.shname + QStringLiteral(", мг"), false, [&](int type, const TypeTotals &) {
                 const QVariant sum = vitaminValue(type, v.id);
-                return sum.isNull() ? QString() : generalNumber(dao::roundHalfEven(dao::numberValue(sum), 4));
+                return sum.isNull() ? QString() : dao::numberText(dao::roundHalfEven(dao::numberValue(sum), 4));
             });
         QHash<int, std::pair<double, double>> costs;
         addRow(costCaption + currency, false, q.costs ? std::function<QString(int, const TypeTotals &)>([&](int type, const TypeTotals &) {
@@ -478,7 +478,7 @@ IndicatorPanel buildPlanMenuTotals(dao::Database &db, const TotalsRequest &q)
                })
                                                       : std::function<QString(int, const TypeTotals &)>());
         addRow(volume + QStringLiteral(", г"), false,
-               [&](int, const TypeTotals &t) { return generalNumber(dao::roundHalfEven(t.weight, 0)); });
+               [&](int, const TypeTotals &t) { return dao::numberText(dao::roundHalfEven(t.weight, 0)); });
         addRow(QStringLiteral("В среднем:"), true, [&](int, const TypeTotals &) { return QStringLiteral("Факт(норма)"); }, true);
         addRow(QStringLiteral("Белки, г"), false, [&](int, const TypeTotals &t) { return withNorm(r(t.pp / perDay), t.npp); });
         addRow(QStringLiteral("Жиры, г"), false, [&](int, const TypeTotals &t) { return withNorm(r(t.ff / perDay), t.nff); });
@@ -490,9 +490,9 @@ IndicatorPanel buildPlanMenuTotals(dao::Database &db, const TotalsRequest &q)
                 if (sum.isNull())
                     return QString();
                 const double norm = vitaminNorm(t, v.id);
-                QString text = generalNumber(dao::roundHalfEven(dao::numberValue(sum) / perDay, 4));
+                QString text = dao::numberText(dao::roundHalfEven(dao::numberValue(sum) / perDay, 4));
                 if (norm > 0)
-                    text += QLatin1Char('(') + generalNumber(norm) + QLatin1Char(')');
+                    text += QLatin1Char('(') + dao::numberText(norm) + QLatin1Char(')');
                 return text;
             });
         addRow(costCaption + QLatin1Char(' ') + currency, false,
@@ -500,7 +500,7 @@ IndicatorPanel buildPlanMenuTotals(dao::Database &db, const TotalsRequest &q)
                    return costText(costs[type].first / perDay, costs[type].second / perDay);
                })
                        : std::function<QString(int, const TypeTotals &)>());
-        addRow(volume, false, [&](int, const TypeTotals &t) { return generalNumber(dao::roundHalfEven(t.weight / perDay, 0)); });
+        addRow(volume, false, [&](int, const TypeTotals &t) { return dao::numberText(dao::roundHalfEven(t.weight / perDay, 0)); });
         return panel;
     }
     addRow(QString(), false, [&](int, const TypeTotals &) { return QStringLiteral("Факт(норма)"); }, true);
@@ -511,9 +511,9 @@ IndicatorPanel buildPlanMenuTotals(dao::Database &db, const TotalsRequest &q)
     for (const costing::Vitamin &v : vitamins)
         addRow(v.shname + QStringLiteral(", мг"), false, [&](int type, const TypeTotals &t) {
             const double norm = vitaminNorm(t, v.id);
-            QString text = generalNumber(dao::roundHalfEven(vitaminSum(type, v.id), 4));
+            QString text = dao::numberText(dao::roundHalfEven(vitaminSum(type, v.id), 4));
             if (norm > 0)
-                text += QLatin1Char('(') + generalNumber(norm) + QLatin1Char(')');
+                text += QLatin1Char('(') + dao::numberText(norm) + QLatin1Char(')');
             return text;
         });
     addRow(costCaption + QLatin1Char(' ') + currency, false,
@@ -522,7 +522,7 @@ IndicatorPanel buildPlanMenuTotals(dao::Database &db, const TotalsRequest &q)
                return costText(actual, planned);
            })
                    : std::function<QString(int, const TypeTotals &)>());
-    addRow(volume + QStringLiteral(", г"), false, [&](int, const TypeTotals &t) { return generalNumber(t.weight); });
+    addRow(volume + QStringLiteral(", г"), false, [&](int, const TypeTotals &t) { return dao::numberText(t.weight); });
     return panel;
 }
 

@@ -57,11 +57,6 @@ int countDishOnDays(dao::Database &db, int typeMenuId, int cardId, const QList<i
 
 }  // namespace
 
-QString generalNumber(double value)
-{
-    return QString::number(value, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 int normalisedGrouping(int status)
 {
     return status == GroupedByCategories ? GroupedByCategories : GroupedByMeals;

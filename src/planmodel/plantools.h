@@ -24,9 +24,6 @@ namespace dao { class Database; }
 
 namespace planmenu {
 
-// A number in its shortest general form with the decimal comma: 500, 12,5.
-QString generalNumber(double value);
-
 // type_menu.status: 1 dishes by dish categories, anything else by meals.
 inline constexpr int GroupedByCategories = 1;
 inline constexpr int GroupedByMeals = 2;

@@ -231,7 +231,7 @@ void TabletGrid::fill(dao::Database &db, int typeMenuId, int consumerTypeId)
                 dc.ids = at(r, D + 1).ids = {dish.cardId, m.mealId, dayId, dish.planRowId};
                 at(r, D + 1).flags = Centred;
                 if (dish.output) {
-                    at(r, D + 1).text = generalNumber(*dish.output);
+                    at(r, D + 1).text = dao::numberText(*dish.output);
                     volume += *dish.output;
                 }
                 ++k;
@@ -239,12 +239,12 @@ void TabletGrid::fill(dao::Database &db, int typeMenuId, int consumerTypeId)
 
             const int V = T + 2 * m.slotCount + 1;
             const Norm vn = volumeNorms.value(m.mealId);
-            QString vt = QStringLiteral("Суммарный объем (") + generalNumber(vn.low);
+            QString vt = QStringLiteral("Суммарный объем (") + dao::numberText(vn.low);
             if (vn.range && vn.high != 0)
-                vt += QLatin1Char('-') + generalNumber(vn.high);
+                vt += QLatin1Char('-') + dao::numberText(vn.high);
             at(V, D).text = vt + QStringLiteral("г)");
             at(V, D).flags = ButtonFace;
-            at(V, D + 1).text = generalNumber(volume);
+            at(V, D + 1).text = dao::numberText(volume);
             at(V, D + 1).flags = ButtonFace | Centred;
             at(V, D).mealId = at(V, D + 1).mealId = m.mealId;
             if ((vn.range && volume > vn.high) || volume < vn.low) {
@@ -255,13 +255,13 @@ void TabletGrid::fill(dao::Database &db, int typeMenuId, int consumerTypeId)
 
             const int S = V + 1;
             const Norm sn = shareNorms.value(m.mealId);
-            QString st = QStringLiteral("Калорийность (") + generalNumber(sn.low);
+            QString st = QStringLiteral("Калорийность (") + dao::numberText(sn.low);
             if (sn.high != 0)
-                st += QLatin1Char('-') + generalNumber(sn.high);
+                st += QLatin1Char('-') + dao::numberText(sn.high);
             at(S, D).text = st + QStringLiteral("%)");
             at(S, D).flags = ButtonFace;
             const double share = tabletEnergyShare(mealEnergy.value(key(dayId, m.mealId)), E, dailyPart);
-            at(S, D + 1).text = generalNumber(share);
+            at(S, D + 1).text = dao::numberText(share);
             at(S, D + 1).flags = ButtonFace | Centred;
             at(S, D).mealId = at(S, D + 1).mealId = m.mealId;
             const bool fails = sn.range ? (share > sn.high || share < sn.low) : share != sn.low;

@@ -33,9 +33,7 @@ constexpr double MaxSize = 25.0;
 // half-point grid stops at the limit instead of walking past it).
 QString stepped(const QString &text, double delta)
 {
-    QString t = text;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return gridNumber(std::clamp(dao::readLeadingNumber(t) + delta, MinSize, MaxSize));
+    return dao::numberText(std::clamp(dao::readLeadingDecimal(text) + delta, MinSize, MaxSize));
 }
 
 }  // namespace

@@ -99,13 +99,6 @@ QList<RequirementGrid::Span> RequirementGrid::spans() const
 
 // ---------------------------------------------------------------- numbers
 
-QString gridNumber(double value)
-{
-    if (value == 0)
-        return QStringLiteral("0");  // never "-0"
-    return QString::number(value, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 double extraColumnWidth(double outerWidth)
 {
     if (outerWidth < 15000)
@@ -120,7 +113,7 @@ using Amount = std::optional<double>;
 
 QString amountText(const Amount &a)
 {
-    return a ? gridNumber(*a) : QString();
+    return a ? dao::numberText(*a) : QString();
 }
 
 // A gross and a net amount; lines of one product in one cell add up.
@@ -169,7 +162,7 @@ struct Sum {
     }
     QString text(QuantityMode mode) const
     {
-        return mode == QuantityMode::Both ? gridNumber(gross) + QLatin1Char('/') + gridNumber(net) : gridNumber(gross);
+        return mode == QuantityMode::Both ? dao::numberText(gross) + QLatin1Char('/') + dao::numberText(net) : dao::numberText(gross);
     }
 };
 

@@ -105,8 +105,5 @@ void layoutGrid(RequirementGrid &grid, double extraWidth);
 // The extra column width of a window `outerWidth` twips wide.
 double extraColumnWidth(double outerWidth);
 
-// A quantity as the grid shows it (decimal comma, no grouping, up to 15
-// significant digits, no trailing zeros).
-QString gridNumber(double value);
 
 }  // namespace requirement

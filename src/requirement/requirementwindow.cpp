@@ -392,7 +392,7 @@ void RequirementWindowController::ref()
     m_gridVisible = true;
 
     const double total = RequirementWindowTotal(m_db, m_ids.dayMenuId, m_ids.workId, storageId(), m_options, m_today);
-    m_totalText = gridNumber(dao::roundHalfEven(total, m_options.roundingDigits));
+    m_totalText = dao::numberText(dao::roundHalfEven(total, m_options.roundingDigits));
     m_refreshing = false;
     core::setStatusText(QStringLiteral("Готово"));
 }
@@ -427,12 +427,12 @@ QString RequirementWindowController::stockText(const QString &productName, int r
         return QStringLiteral("-");
     const int digits = digitsOf(productName);
     const double ost = dao::numberValue(rs.value(0));
-    QString text = gridNumber(core::RoundAmount(ost, digits, m_options.roundingDigits)) + QLatin1Char(' ')
+    QString text = dao::numberText(core::RoundAmount(ost, digits, m_options.roundingDigits)) + QLatin1Char(' ')
                    + unitName(productName);
     if (withGrams) {
         if (row % 2 == 1) {
             const double koef = dao::roundHalfEven(dao::numberValue(rs.value(1)), 0);
-            text += QStringLiteral(" (") + gridNumber(core::RoundAmount(koef * ost, digits, m_options.roundingDigits))
+            text += QStringLiteral(" (") + dao::numberText(core::RoundAmount(koef * ost, digits, m_options.roundingDigits))
                     + QStringLiteral("г)");
         } else {
             text += QLatin1Char(' ');
@@ -523,7 +523,7 @@ void RequirementWindowController::клик1(int row, int column)
             if (!allView)
                 sql += QStringLiteral(" ORDER BY q.id LIMIT 1");
             const QVariant q = m_db.scalar(sql, params);
-            info.consumers = gridNumber(q.isNull() ? 0.0 : dao::numberValue(q));
+            info.consumers = dao::numberText(q.isNull() ? 0.0 : dao::numberValue(q));
         }
     }
     if (!allView)
@@ -635,9 +635,7 @@ void RequirementWindowController::afterReplace(bool changed, int substituteId)
 
 double RequirementWindowController::totalValue() const
 {
-    QString t = m_totalText;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return dao::readLeadingNumber(t);
+    return dao::readLeadingDecimal(m_totalText);
 }
 
 bool RequirementWindowController::save(bool approve, bool updateDayMenuStatus)

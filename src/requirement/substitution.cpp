@@ -12,11 +12,6 @@ namespace requirement {
 
 namespace {
 
-QString numberText(double v)
-{
-    return QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 double textNumber(const QString &text)
 {
     double v = 0.0;
@@ -47,8 +42,8 @@ SubstitutionController::SubstitutionController(dao::Database &db, const Substitu
                      : db.scalar(QStringLiteral("SELECT shname FROM type_eating WHERE id = ?"), {m_ctx.consumerTypeId})
                            .toString();
     const QList<LineRow> rows = lineRows(m_ctx.productId);
-    m_needGrossText = rows.isEmpty() ? m_ctx.needText : numberText(rows.first().kolv);
-    m_needNetText = rows.isEmpty() ? QStringLiteral("0") : numberText(rows.first().kolNv);
+    m_needGrossText = rows.isEmpty() ? m_ctx.needText : dao::numberText(rows.first().kolv);
+    m_needNetText = rows.isEmpty() ? QStringLiteral("0") : dao::numberText(rows.first().kolNv);
 
     // Which sources can offer a substitute.
     dao::Recordset ingredient = db.snapshot(QStringLiteral("SELECT id, isVariant, id_MainCard FROM recipes "
@@ -256,7 +251,7 @@ void SubstitutionController::computeSubstitute()
     const double kS = unitFactor(s);
     const int d = digits(s);
     const int whole = m_options.roundingDigits;
-    auto set = [&](Box box, double v) { m_texts.insert(int(box), numberText(core::RoundAmount(v, d, whole))); };
+    auto set = [&](Box box, double v) { m_texts.insert(int(box), dao::numberText(core::RoundAmount(v, d, whole))); };
     const QList<LineRow> rows = lineRows(m_ctx.productId);
     switch (m_source) {
     case Source::Variants: {
@@ -330,7 +325,7 @@ void SubstitutionController::computeSubstitute()
                                                                 "JOIN prihod AS p ON p.id = o.id "
                                                                 "GROUP BY p.id_ed_izmer ORDER BY p.id_ed_izmer LIMIT 1"),
                                      stock.params);
-    m_texts.insert(int(Box::Stock), ost.isNull() ? QStringLiteral("0") : numberText(ost.toDouble()));
+    m_texts.insert(int(Box::Stock), ost.isNull() ? QStringLiteral("0") : dao::numberText(ost.toDouble()));
     // What the line stores: the stock in the substitute's own unit, by the
     // rule the window uses for every line (all lot units together).
     m_lineStock = costing::productStock(m_db, filter, costing::GramRounding::WholeGrams).value(s, 0.0);
@@ -349,8 +344,8 @@ void SubstitutionController::setPartial(bool on)
         return;
     }
     const QList<LineRow> rows = lineRows(m_ctx.productId);
-    m_texts.insert(int(Box::MainGross), rows.isEmpty() ? QStringLiteral("0") : numberText(rows.first().kolv));
-    m_texts.insert(int(Box::MainNet), rows.isEmpty() ? QStringLiteral("0") : numberText(rows.first().kolNv));
+    m_texts.insert(int(Box::MainGross), rows.isEmpty() ? QStringLiteral("0") : dao::numberText(rows.first().kolv));
+    m_texts.insert(int(Box::MainNet), rows.isEmpty() ? QStringLiteral("0") : dao::numberText(rows.first().kolNv));
     for (Box b : {Box::AllGross, Box::PortionGross, Box::AllNet, Box::PortionNet})
         m_texts.insert(int(b), QStringLiteral("0"));
 }
@@ -383,8 +378,8 @@ bool SubstitutionController::leaveBox(Box box)
             return true;
         const double need = rows.isEmpty() ? 0.0 : (gross ? rows.first().kolv : rows.first().kolNv);
         const double v = (need * kM - x * kM) / kS;  // what the replaced product no longer covers
-        m_texts.insert(int(result), numberText(v));
-        const QString shown = v < 0 ? QStringLiteral("0") : numberText(v);
+        m_texts.insert(int(result), dao::numberText(v));
+        const QString shown = v < 0 ? QStringLiteral("0") : dao::numberText(v);
         m_texts.insert(int(partner), shown);
         m_tags.insert(int(partner), shown);
         m_recalcFromPartner = true;
@@ -395,7 +390,7 @@ bool SubstitutionController::leaveBox(Box box)
     const int portions = consumerCount(m_ctx.consumerTypeId);
     const Box perConsumer = gross ? Box::PortionGross : Box::PortionNet;
     if (portions > 0) {
-        const QString shown = numberText(dao::roundHalfEven(x * kS / portions, 2));
+        const QString shown = dao::numberText(dao::roundHalfEven(x * kS / portions, 2));
         m_texts.insert(int(perConsumer), shown);
         m_tags.insert(int(perConsumer), shown);
     }
@@ -403,8 +398,8 @@ bool SubstitutionController::leaveBox(Box box)
         return true;
     // What stays of the replaced product, in its own unit.
     const double need = textNumber(gross ? m_needGrossText : m_needNetText);
-    m_texts.insert(int(partner), numberText(need - x * kS / kM));
-    m_texts.insert(int(result), numberText(x));
+    m_texts.insert(int(partner), dao::numberText(need - x * kS / kM));
+    m_texts.insert(int(result), dao::numberText(x));
     return true;
 }
 

@@ -18,11 +18,6 @@ namespace warehouse {
 
 namespace {
 
-QString numberText(double value)
-{
-    return core::displayTextOf(QVariant(value));
-}
-
 double cellValue(const QString &text)
 {
     double v = 0;
@@ -173,12 +168,12 @@ LineList DocumentController::refresh()
                     const QVariant value = row.value(f);
                     QString text;
                     if (m_kind == core::kind::DayMenus && f == QLatin1String("sum")) {
-                        text = numberText(dao::roundHalfEven(price, digits));
+                        text = dao::numberText(dao::roundHalfEven(price, digits));
                     } else if (m_kind == core::kind::DayMenus && f == QLatin1String("summ")) {
-                        text = numberText(
+                        text = dao::numberText(
                             dao::roundHalfEven(row.value(QStringLiteral("quantity")).toDouble() * price, digits));
                     } else if (f == QLatin1String("cost") || f == QLatin1String("sum") || f == QLatin1String("summ")) {
-                        text = value.isNull() ? QString() : numberText(dao::roundHalfEven(value.toDouble(), digits));
+                        text = value.isNull() ? QString() : dao::numberText(dao::roundHalfEven(value.toDouble(), digits));
                     } else if (f == QLatin1String("sum_nds") || f == QLatin1String("temphr")) {
                         text = value.isNull() ? QStringLiteral(" ") : core::displayTextOf(value);
                     } else if (value.typeId() == QMetaType::QDateTime) {
@@ -228,15 +223,15 @@ void DocumentController::writeTotal(double total)
             m_lines.totalText = (opt.warehouse && m_priceModePos == 0
                                      ? QStringLiteral("Итого (c учетом округлений по каждому блюду): ")
                                      : QStringLiteral("Итого: ")) +
-                                numberText(total) + QLatin1Char(' ') + m_currency;
+                                dao::numberText(total) + QLatin1Char(' ') + m_currency;
         } else {
             const DocumentTables &t = documentTables(m_kind);
             m_db.execute(QStringLiteral("UPDATE %1 SET sum = ? WHERE id = ?").arg(t.headerTable),
                          {dao::roundHalfEven(total, opt.roundingDigits), m_documentId});
-            m_lines.totalText = QStringLiteral("Итого: ") + numberText(total) + QLatin1Char(' ') + m_currency;
+            m_lines.totalText = QStringLiteral("Итого: ") + dao::numberText(total) + QLatin1Char(' ') + m_currency;
         }
     } catch (const dao::Error &) {
-        m_lines.totalText = QStringLiteral("Итого: ") + numberText(total) + QLatin1Char(' ') + m_currency;
+        m_lines.totalText = QStringLiteral("Итого: ") + dao::numberText(total) + QLatin1Char(' ') + m_currency;
     }
 }
 
@@ -337,7 +332,7 @@ void DocumentController::afterLineEditor()
             m_db, QStringLiteral("SELECT sum(kol) AS d FROM norms_point WHERE id_norms = ?"), QStringLiteral("d"),
             {m_documentId});
         if (!sum.isNull() && !sum.toString().isEmpty())
-            setText(2, numberText(dao::roundHalfEven(sum.toDouble(), 2)));
+            setText(2, dao::numberText(dao::roundHalfEven(sum.toDouble(), 2)));
     }
     refresh();
 }
@@ -407,7 +402,7 @@ int DocumentController::deleteSelectedLines(const QList<int> &rows)
             m_db, QStringLiteral("SELECT sum(kol) AS d FROM norms_point WHERE id_norms = ?"), QStringLiteral("d"),
             {m_documentId});
         if (!sum.isNull() && !sum.toString().isEmpty())
-            setText(2, numberText(sum.toDouble()));
+            setText(2, dao::numberText(sum.toDouble()));
     }
     refresh();
     int position = sorted.first();

@@ -292,6 +292,17 @@ NumberRead readNumber(const QString &text, double *out);
 // skipped, an optional sign, digits with one point, an optional exponent;
 // reading stops at any other character ("12abc" 12, "1,5" 1, "abc" 0).
 double readLeadingNumber(const QString &text);
+// The number a text begins with, read as readLeadingNumber reads it but with
+// a decimal comma taken as the point: "12,5 кг" 12.5, "1,5" 1.5.
+double readLeadingDecimal(const QString &text);
+// The number as the program shows it in a box, a list or a text field: the
+// decimal comma, no grouping, at most 15 significant digits, an exponent
+// past them ("12,5", "-3", "0,333333333333333", "1E+20", "5E-05"); minus
+// zero shows as "0" and a value that is not finite as an empty text.
+// Single: a value that a single-precision field holds exactly is shown with
+// that field's own digits (0.1f as "0,1", not "0,100000001490116").
+enum class NumberPrecision { Double, Single };
+QString numberText(double value, NumberPrecision precision = NumberPrecision::Double);
 // A stored value as a number: numbers as they are, texts through
 // parseNumber. ok (when given) is false for null, empty or no number, and
 // the result is then 0.

@@ -128,8 +128,6 @@ NumberRead readNumber(const QString &text, double *out);
 // A date, a time or both: "dd.MM.yyyy", ISO forms, "H:mm[:ss]".
 QVariant parseDateText(const QString &text);
 QString isoText(const QVariant &dateOrTime);
-// A number as the Russian desktop engine turns it into text ("12,5").
-QString numberText(double value);
 
 }  // namespace dao::detail
 

@@ -279,7 +279,7 @@ bool jetMatch(const std::vector<JetToken> &p, const std::u32string &t)
 QString argText(sqlite3_value *v)
 {
     if (sqlite3_value_type(v) == SQLITE_FLOAT)
-        return detail::numberText(sqlite3_value_double(v));
+        return numberText(sqlite3_value_double(v));
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
 }
 

@@ -9,6 +9,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTime>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -627,15 +628,6 @@ bool parseNumber(const QString &text, double *out)
     return readNumber(text, out) == NumberRead::Number;
 }
 
-QString numberText(double value)
-{
-    if (value == std::floor(value) && std::fabs(value) < 1e15)
-        return QString::number(qlonglong(value));
-    QString s = QString::number(value, 'g', 15);
-    s.replace(QLatin1Char('.'), QLatin1Char(','));
-    return s;
-}
-
 static bool parseDottedDate(const QString &s, QDate *out)
 {
     const QStringList parts = s.split(QLatin1Char('.'));
@@ -723,7 +715,7 @@ static QString textOf(const QVariant &in)
         return in.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double:
     case QMetaType::Float:
-        return numberText(in.toDouble());
+        return dao::numberText(in.toDouble());
     case QMetaType::QDate:
         return in.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     case QMetaType::QTime:
@@ -779,6 +771,39 @@ bool parseNumber(const QString &text, double *out)
 NumberRead readNumber(const QString &text, double *out)
 {
     return detail::readNumber(text, out);
+}
+
+double readLeadingDecimal(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return readLeadingNumber(t);
+}
+
+QString numberText(double value, NumberPrecision precision)
+{
+    if (!std::isfinite(value))
+        return QString();
+    char buf[64];
+    std::to_chars_result res;
+    const float single = static_cast<float>(value);
+    if (precision == NumberPrecision::Single && static_cast<double>(single) == value)
+        res = std::to_chars(buf, buf + sizeof buf, single);
+    else
+        res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    QString s = QString::fromLatin1(buf, static_cast<int>(res.ptr - buf));
+    if (s.contains(QLatin1Char('e'))) {
+        s.replace(QLatin1Char('e'), QLatin1Char('E'));
+    } else if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    if (s == QLatin1String("-0"))
+        return QStringLiteral("0");
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
 }
 
 double numberValue(const QVariant &value, bool *ok)

@@ -5,6 +5,7 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <limits>
 
 using dao::FieldType;
 
@@ -17,6 +18,10 @@ private slots:
     void jetLikePatterns();
     void numberValues_data();
     void numberValues();
+    void leadingDecimals_data();
+    void leadingDecimals();
+    void numberTexts_data();
+    void numberTexts();
     void roundHalfEven_data();
     void roundHalfEven();
     void sqlFunctions_data();
@@ -87,6 +92,9 @@ void DaoFunctionsTest::numberValues_data()
     QTest::newRow("point") << QVariant(QStringLiteral("12.5")) << true << 12.5;
     QTest::newRow("grouping blank") << QVariant(QStringLiteral("1\u00A0234,5")) << true << 1234.5;
     QTest::newRow("negative") << QVariant(QStringLiteral("-3")) << true << -3.0;
+    QTest::newRow("negative comma") << QVariant(QStringLiteral("-0,5")) << true << -0.5;
+    QTest::newRow("blank inside") << QVariant(QStringLiteral("1 234")) << false << 0.0;
+    QTest::newRow("tab and grouping blank around") << QVariant(QStringLiteral("\t7,25\u00A0")) << true << 7.25;
     QTest::newRow("two separators") << QVariant(QStringLiteral("1,2.3")) << false << 0.0;
     QTest::newRow("trailing letters") << QVariant(QStringLiteral("12кг")) << false << 0.0;
     QTest::newRow("empty") << QVariant(QStringLiteral("  ")) << false << 0.0;
@@ -122,6 +130,70 @@ void DaoFunctionsTest::numberValues()
                 ? dao::NumberRead::NotFinite
                 : dao::NumberRead::NotANumber;
         QCOMPARE(dao::readNumber(value.toString(), &parsed), expected);
+    }
+}
+
+void DaoFunctionsTest::leadingDecimals_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("number");
+    QTest::newRow("comma, unit after") << QStringLiteral("12,5 кг") << 12.5;
+    QTest::newRow("point") << QStringLiteral("1.5") << 1.5;
+    QTest::newRow("negative, blanks before") << QStringLiteral("  -3,25x") << -3.25;
+    QTest::newRow("second comma ends it") << QStringLiteral("1,2,3") << 1.2;
+    QTest::newRow("blanks inside skipped") << QStringLiteral("1 234,5") << 1234.5;
+    QTest::newRow("exponent") << QStringLiteral("1,5E3") << 1500.0;
+    QTest::newRow("letters") << QStringLiteral("abc") << 0.0;
+    QTest::newRow("empty") << QString() << 0.0;
+}
+
+void DaoFunctionsTest::leadingDecimals()
+{
+    QFETCH(QString, text);
+    QFETCH(double, number);
+    QCOMPARE(dao::readLeadingDecimal(text), number);
+}
+
+void DaoFunctionsTest::numberTexts_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 100.0 << false << "100";
+    QTest::newRow("comma") << 12.5 << false << "12,5";
+    QTest::newRow("negative") << -3.25 << false << "-3,25";
+    QTest::newRow("no grouping") << 1234567.5 << false << "1234567,5";
+    QTest::newRow("binary noise") << 0.1 + 0.2 << false << "0,3";
+    QTest::newRow("fifteen digits") << 1.0 / 3 << false << "0,333333333333333";
+    QTest::newRow("minus zero") << -0.0 << false << "0";
+    QTest::newRow("large") << 1e20 << false << "1E+20";
+    QTest::newRow("small") << 5e-5 << false << "5E-05";
+    QTest::newRow("largest whole in full") << 1e14 << false << "100000000000000";
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << false << "";
+    QTest::newRow("infinity") << -std::numeric_limits<double>::infinity() << false << "";
+    QTest::newRow("single value, double digits") << double(0.1f) << false << "0,100000001490116";
+    QTest::newRow("single value, own digits") << double(0.1f) << true << "0,1";
+    QTest::newRow("single, a double value") << 0.1 << true << "0,1";
+    QTest::newRow("single, third") << 1.0 / 3 << true << "0,333333333333333";
+    QTest::newRow("single, whole") << 16777216.0 << true << "16777216";
+}
+
+void DaoFunctionsTest::numberTexts()
+{
+    QFETCH(double, value);
+    QFETCH(bool, single);
+    QFETCH(QString, text);
+    const QString shown =
+        dao::numberText(value, single ? dao::NumberPrecision::Single : dao::NumberPrecision::Double);
+    QCOMPARE(shown, text);
+    // What is shown reads back through the one reader (the Single digits as the field holds them).
+    double back = 0;
+    if (text.isEmpty()) {
+        QCOMPARE(dao::readNumber(shown, &back), dao::NumberRead::Empty);
+    } else {
+        QVERIFY(dao::parseNumber(shown, &back));
+        const bool ownDigits = single && double(float(value)) == value;
+        QCOMPARE(ownDigits ? double(float(back)) : back, value);
     }
 }
 
