@@ -114,8 +114,9 @@ bool fillCostingCard(dao::Database &db, wb::Workbook &book, const CostingCardReq
     for (int g = 0; g < groups.size(); ++g) {
         const int c = kCostingFirstGroupColumn + 2 * g;
         putHeader(sh, wb::Range(head, c, head, c + 1), groups[g].caption);
-        putHeader(sh, wb::Range(head + 1, c), QStringLiteral("Количество, г"));
-        putHeader(sh, wb::Range(head + 1, c + 1), QStringLiteral("Сумма"));
+        // the narrow number columns' captions read upwards
+        putTurnedHeader(sh, wb::Range(head + 1, c), QStringLiteral("Количество, г"), 88);
+        putTurnedHeader(sh, wb::Range(head + 1, c + 1), QStringLiteral("Сумма"), 88);
     }
     sh.setRowHeight(head, 46);  // a consumer type's caption wraps in up to three lines
     const int lastColumn = kCostingFirstGroupColumn - 1 + 2 * int(groups.size());

@@ -89,4 +89,12 @@ void putHeader(wb::Sheet &sheet, const wb::Range &range, const QString &text)
     wb::DrawExcelBorders(sheet, range);
 }
 
+void putTurnedHeader(wb::Sheet &sheet, const wb::Range &range, const QString &text, double rowHeight)
+{
+    putHeader(sheet, range, text);
+    sheet.setOrientation(range, 90);
+    if (sheet.rowHeight(range.top) < rowHeight)
+        sheet.setRowHeight(range.top, rowHeight);
+}
+
 }  // namespace reports

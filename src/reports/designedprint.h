@@ -38,6 +38,9 @@ wb::SaveResult runDesignedPrint(const QString &templateName, const QString &base
 void putNumber(wb::Sheet &sheet, int row, int column, double value, int digits);
 // A bold, centred, wrapped, framed table header on a range.
 void putHeader(wb::Sheet &sheet, const wb::Range &range, const QString &text);
+// The same header reading upwards, for the narrow number columns of a wide
+// table (nutrients, vitamins); its row is made at least `rowHeight` tall.
+void putTurnedHeader(wb::Sheet &sheet, const wb::Range &range, const QString &text, double rowHeight);
 
 // A default template of one sheet: the bold title in A1, the column widths,
 // the page fitted to its width with row 4 (the table's header) repeated.

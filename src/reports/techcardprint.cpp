@@ -18,6 +18,9 @@ constexpr int kFirstGroup = 3; // C: gross and net of the first group
 
 const QString kTitle = QStringLiteral("ТЕХНОЛОГИЧЕСКАЯ КАРТА № ");
 
+// "Энергетическая ценность, ккал" upwards in two lines of the body's font
+constexpr double kTurnedHeaderHeight = 108;
+
 wb::Workbook buildCardTemplate(const QString &subtitle)
 {
     wb::Workbook book = wb::Workbook::blank();
@@ -26,7 +29,7 @@ wb::Workbook buildCardTemplate(const QString &subtitle)
     sh.setColumnWidth(1, 5);
     sh.setColumnWidth(kName, 38);
     // two columns (gross, net) for each of up to fifteen outputs, a number each
-    sh.setColumnWidth(kFirstGroup, kFirstGroup + 29, 6.5);
+    sh.setColumnWidth(kFirstGroup, kFirstGroup + 29, 7);
     sh.setText(techcard::TitleRow, 1, kTitle);
     sh.setBold(wb::Range(techcard::TitleRow, 1), true);
     sh.setFontSize(wb::Range(techcard::TitleRow, 1), 14);
@@ -181,8 +184,10 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
     sh.setBold(wb::Range(r, 1), true);
     ++r;
     putHeader(sh, wb::Range(r, 1, r, kName), QStringLiteral("Выход"));
+    // the nutrients' columns are the narrow ones of the outputs: their captions read upwards
     for (int i = 0; i < heads.size(); ++i)
-        putHeader(sh, wb::Range(r, kFirstGroup + i), heads[i]);
+        putTurnedHeader(sh, wb::Range(r, kFirstGroup + i), heads[i], kTurnedHeaderHeight);
+    sh.setFontSize(wb::Range(r, kFirstGroup, r, kFirstGroup + int(heads.size()) - 1), 10);
     ++r;
     const int firstNutrient = r;
     for (const Group &g : groups) {
@@ -299,8 +304,12 @@ void fillComposition(dao::Database &db, wb::Workbook &book, const QList<int> &ca
     for (const costing::Vitamin &v : vitamins)
         heads << v.shname + QStringLiteral(", мг");
     const int head = 4;
-    for (int i = 0; i < heads.size(); ++i)
-        putHeader(sh, wb::Range(head, i + 1), heads[i]);
+    for (int i = 0; i < heads.size(); ++i) {
+        if (i < 3)
+            putHeader(sh, wb::Range(head, i + 1), heads[i]);
+        else
+            putTurnedHeader(sh, wb::Range(head, i + 1), heads[i], kTurnedHeaderHeight);
+    }
     costing::CompositionCalculator calc(db);
     int r = head + 1;
     for (int cardId : cardIds) {

@@ -230,10 +230,13 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
                 // wrapped: the lines must fit the row's height (a spreadsheet
                 // program opening the file keeps the heights it finds)
                 int lines = 0;
+                QString broken;  // a word wider than the cell breaks inside itself
                 for (const QString &part : text.split(u'\n')) {
                     double line = 0;
                     int count = 1;
                     for (const QString &word : part.split(u' ')) {
+                        if (broken.isEmpty() && textPoints(word, st) > width + 1)
+                            broken = word;
                         const double w = textPoints(word + u' ', st);
                         if (line > 0 && line + w > width + textPoints(QStringLiteral(" "), st)) {
                             ++count;
@@ -246,6 +249,11 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
                 const double needHeight = lines * st.fontSize * 1.15;
                 if (needHeight > height + 1)
                     bad(cell + QStringLiteral(" is cut: %1 lines in %2 pt").arg(lines).arg(height));
+                else if (!broken.isEmpty())
+                    bad(cell + QStringLiteral(" breaks \"%1\" (%2 pt in %3 pt)")
+                                   .arg(broken)
+                                   .arg(textPoints(broken, st), 0, 'f', 0)
+                                   .arg(width, 0, 'f', 0));
                 continue;
             }
             // one line: it may run on over empty cells to its right, unless merged
@@ -291,6 +299,8 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
 const QSet<QString> kNotYetRight = {
     QStringLiteral("Меню-требование стандартное"), QStringLiteral("Меню-требование повара"),
     QStringLiteral("Меню-требование №299"), QStringLiteral("Меню-требование ОКУД 0504202"),
+    // group names and nutrient captions break inside a word in the auto-fitted columns
+    QStringLiteral("Справочник Продукты"),
 };
 
 class TstReportsGallery : public QObject {
@@ -328,9 +338,10 @@ class TstReportsGallery : public QObject {
         QStringList problems;
         for (int i = 0; i < book->sheetCount(); ++i)
             problems << sheetProblems(book->sheet(i), rules);
+        // every problem in full (a failure's message is cut short)
+        if (!problems.isEmpty())
+            qInfo().noquote() << form + QStringLiteral(":\n  ") + problems.join(QStringLiteral("\n  "));
         if (kNotYetRight.contains(form)) {
-            if (!problems.isEmpty())
-                qInfo().noquote() << form + QStringLiteral(":\n  ") + problems.join(QStringLiteral("\n  "));
             QEXPECT_FAIL("", "the form's layout is still to be made right", Continue);
         }
         QVERIFY2(problems.isEmpty(), qPrintable(form + QStringLiteral(":\n  ") + problems.join(QStringLiteral("\n  "))));

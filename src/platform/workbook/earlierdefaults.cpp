@@ -121,6 +121,12 @@ QStringList earlierDefaultDigests(const QString &name)
          QStringLiteral("53930eb8741faf3366d0ad3274676c094d91be3e804c474e4146d65a8ba9aeb3")},
         {QStringLiteral("Химический состав блюд"),
          QStringLiteral("c41ca9b81335eb3dc346e65980d154df5a76dc1322f9cd8e6f4a3b02848f0bc4")},
+        {QStringLiteral("Технологическая карта"),
+         QStringLiteral("b0a960c1f8b786c248a88c7f49f64d5132a4a5102f76af08beb7d7ddf70191a0")},
+        {QStringLiteral("Технологическая карта (форма 1)"),
+         QStringLiteral("b0a960c1f8b786c248a88c7f49f64d5132a4a5102f76af08beb7d7ddf70191a0")},
+        {QStringLiteral("Технологическая карта (форма 2)"),
+         QStringLiteral("b0a960c1f8b786c248a88c7f49f64d5132a4a5102f76af08beb7d7ddf70191a0")},
     };
     return digests.values(name);
 }
