@@ -171,6 +171,7 @@ private:
         number23(column, true);
         m_sh.setBold(wb::Range(20, column), true);
         m_sh.setOrientation(wb::Range(20, column), 90);
+        m_sh.setWrapText(wb::Range(20, column), true);
         m_sh.setNumberFormat(wb::Range(20, column), QStringLiteral("@"));
         put(m_sh, 20, column, r.typeName, m_size);
         putNumber(m_sh, 26, column, r.cardId, m_size);
@@ -184,12 +185,24 @@ private:
         putNumber(m_sh, 27, column, r.typeId, m_size);
     }
 
+    // A caption in a narrow column reads upwards, on two lines when it must.
+    void upright(const wb::Range &cell)
+    {
+        m_sh.updateStyle(cell, [](wb::CellStyle &s) {
+            s.orientation = 90;
+            s.wrap = true;
+            s.hAlign = wb::HAlign::Center;
+            s.vAlign = wb::VAlign::Center;
+        });
+    }
+
     void nameRange(int row1, int row2, int first, int last, const QString &text, bool bold)
     {
         if (last < first)
             return;
         m_sh.merge(wb::Range(row1, first, row2, last));
         put(m_sh, row1, first, text, m_size);
+        m_sh.setWrapText(wb::Range(row1, first), true);
         if (bold)
             m_sh.setBold(wb::Range(row1, first), true);
     }
@@ -229,6 +242,7 @@ private:
             counter = 0;
         }
         m_code = 10 + counter;
+        m_sh.setRowHeight(20, 22, 20);  // a turned consumer type's name in up to two lines
         if (m_code > 10) {
             wb::DrawExcelBorders(m_sh, wb::Range(15, 10, 23, m_code - 1));
             wb::DrawExcelBorders(m_sh, wb::Range(24, 10, 25, m_code - 1));
@@ -237,6 +251,7 @@ private:
         m_sh.merge(wb::Range(15, m_code, 22, m_code));
         put(m_sh, 15, m_code, QStringLiteral("Шифр продукта"), m_size);
         m_sh.setHorizontalAlignment(wb::Range(15, m_code), wb::HAlign::Center);
+        upright(wb::Range(15, m_code));
         m_sh.merge(wb::Range(24, m_code, 25, m_code));
         number23(m_code, true);
         if (several) {
@@ -257,6 +272,7 @@ private:
             m_sh.merge(wb::Range(top, c, 22, c));
             m_sh.setNumberFormat(wb::Range(top, c), QStringLiteral("@"));
             put(m_sh, top, c, t.name, m_size);
+            upright(wb::Range(top, c));
             number23(c, true);
             ++c;
         }
@@ -468,6 +484,11 @@ void fillCookRequirement(dao::Database &db, wb::Workbook &book, const PrintJob &
     work->copyRange(wb::Range::rows(15, 22), *print, 15, 1);
     print->setColumnWidth(10, 5.5);
     print->deleteRows(1, 10);
+    // the table's header (names, units, numbers, portions, outputs) on every page
+    if (print->pageSetup().titleFirstRow == 0 && L - 2 >= 23) {
+        print->pageSetup().titleFirstRow = 5;
+        print->pageSetup().titleLastRow = 15;
+    }
 
     const QVariant nom = db.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?"), {job.dayMenuId});
     const QDate day = db.scalar(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?"), {job.dayMenuId}).toDate();

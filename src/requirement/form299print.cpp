@@ -57,8 +57,9 @@ wb::Workbook buildForm299Template()
     sh.setDefaultColumnWidth(5);
     sh.setColumnWidth(1, 0.5);  // product ids while the print runs
     sh.setColumnWidth(2, 1);
-    sh.setColumnWidth(3, 3);
-    sh.setColumnWidth(4, 7, 7.5);  // product names of up to 37 characters
+    sh.setColumnWidth(3, 5);  // the row numbers, under a two-line caption with its neighbour
+    sh.setColumnWidth(4, 7, 6.5);  // product names of up to 37 characters, on two lines
+    sh.setColumnWidth(9, 10, 5.75);  // the consumer table's captions over them
     sh.setColumnWidth(8, 5);
     sh.setFontSize(wb::Range(1, 1, 25, 40), 8);
 
@@ -173,6 +174,14 @@ private:
 
     void centred(int row, int column) { sh.setHorizontalAlignment(wb::Range(row, column), wb::HAlign::Center); }
 
+    // A row grows to show its wrapped names in full, never shrinks.
+    void fitRowHeight(int row)
+    {
+        const double before = sh.rowHeight(row);
+        sh.autoFitRows(row, row);
+        sh.setRowHeight(row, std::max(before, sh.rowHeight(row)));
+    }
+
     // Font size of a quantity total in a product row when the portion is
     // shown: the lower row of a band (the quantity for all portions) gets the
     // totals' size, the upper row the general one.
@@ -252,7 +261,9 @@ void Form299::writeConsumerTypes()
         }
         const int typeId = types.value(0).toInt();
         sh.merge(wb::Range(r, 3, r, 4));
+        sh.setWrapText(wb::Range(r, 3), true);
         put(sh, r, 3, varText(types.value(1)), size);
+        fitRowHeight(r);
         if (!types.value(3).isNull())
             put(sh, r, 5, varText(types.value(3)), size);
         sh.setFontSize(wb::Range(r, 6), size);
@@ -423,6 +434,7 @@ void Form299::writeIssueColumns()
     if (m > 0)
         sh.merge(wb::Range(R, D, R + 4, c - 1));
     issueColumn = c;
+    sh.setColumnWidth(c, std::max(sh.columnWidth(c), 7.5));  // "продуктов" in one piece
     tallColumn(c++, QStringLiteral("Отпуск продуктов питания со склада (дети)"));
     const int adjustment = c;
     put(sh, R, c, QStringLiteral("Снятие (-) добавление (+)"), size);
@@ -458,6 +470,13 @@ void Form299::writeIssueColumns()
     staffColumn(wb::Range(R + 5, S + 5, R + 7, S + 5), QStringLiteral("сумма"), true);
     numberColumn(S + 5, true);
     lastColumn = S + 5;
+    // The staff captions wrap in their rows: two lines for the adjustment,
+    // the long one in a wider column, the turned consumer types in full.
+    sh.setWrapText(wb::Range(R + 5, S, R + 7, S + 5), true);
+    sh.setColumnWidth(S + 4, std::max(sh.columnWidth(S + 4), 10.0));
+    sh.setRowHeight(R + 5, std::max(sh.rowHeight(R + 5), 24.0));
+    for (int row = R + 6; row <= R + 7; ++row)
+        sh.setRowHeight(row, std::max(sh.rowHeight(row), 33.0));
 
     wb::DrawExcelBorders(sh, wb::Range(R, D, R + 8, lastColumn));
     wb::DrawExcelBorders(sh, wb::Range(R + 8, D, R + 8, lastColumn));
@@ -517,6 +536,7 @@ void Form299::writeProducts()
         sh.merge(wb::Range(r, 1, r + 1, 1));
         putNumber(sh, r, 1, p.id, size);
         sh.merge(wb::Range(r, 4, r + 1, 7));
+        sh.setWrapText(wb::Range(r, 4), true);
         put(sh, r, 4, p.name, size);
         sh.setHorizontalAlignment(wb::Range(r, 4), wb::HAlign::Left);
         sh.merge(wb::Range(r, 8, r + 1, 8));
@@ -626,6 +646,11 @@ void Form299::close()
         sh.clearContents(wb::Range(firstProductRow, 1, lastProductRow, 1));
     sh.deleteRows(R + 11, 3);
     writeSignatureBlock(db, sh, lastProductRow - 1);
+    // the table's heading, from the meals down to the day's outputs, on every page
+    if (sh.pageSetup().titleFirstRow == 0) {
+        sh.pageSetup().titleFirstRow = R;
+        sh.pageSetup().titleLastRow = R + 10;
+    }
 }
 
 }  // namespace

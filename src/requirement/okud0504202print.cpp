@@ -79,10 +79,11 @@ wb::Workbook buildOkudTemplate()
 {
     wb::Workbook book = wb::Workbook::blank();
     wb::Sheet &sh = book.sheet(0);
-    sh.setDefaultColumnWidth(4.5);
+    sh.setDefaultColumnWidth(5);  // a quantity like 0,375 in bold
     sh.setColumnWidth(1, 0.5);  // product ids while the form is built
     sh.setColumnWidth(2, 1);
-    sh.setColumnWidth(3, 6, 5);
+    sh.setColumnWidth(3, 4, 5.75);  // "довольствующихся" in one piece
+    sh.setColumnWidth(5, 6, 4.5);
     sh.setColumnWidth(7, 8, 6);
     sh.setColumnWidth(32, 11);
 
@@ -291,6 +292,13 @@ void OkudPrint::writeConsumerTypes()
         sh.setText(r, 3, type.name);
         sh.setHorizontalAlignment(Range(r, 3), wb::HAlign::Left);
         sh.setFontSize(Range(r, 3), size);
+        sh.setWrapText(Range(r, 3), true);
+        {
+            // the row grows to show the name in full, never shrinks
+            const double before = sh.rowHeight(r);
+            sh.autoFitRows(r, r);
+            sh.setRowHeight(r, std::max(before, sh.rowHeight(r)));
+        }
         const double planned = number(plannedCostPerPerson(db, type.id, day));
         putNumber(sh, r, 8, dao::roundHalfEven(planned, digits), size);
         putNumber(sh, r, 10, double(qint64(number(types.value(2)))), size);
@@ -436,6 +444,15 @@ void OkudPrint::writeDishColumns()
             while (b + 1 <= j && kids[b + 1].typeId == kids[a].typeId)
                 ++b;
             heading(r + 3, 9 + a, 9 + b, kids[a].typeName, true);
+            if (kids[a].typeName.size() > 5 * (b - a + 1)) {
+                // too long for its columns: it reads upwards, on two lines
+                sh.updateStyle(Range(r + 3, 9 + a), [](wb::CellStyle &s) {
+                    s.orientation = 90;
+                    s.wrap = true;
+                    s.vAlign = wb::VAlign::Center;
+                });
+                sh.setRowHeight(r + 3, std::max(sh.rowHeight(r + 3), 64.0));
+            }
             a = b + 1;
         }
         i = j + 1;
@@ -464,6 +481,7 @@ void OkudPrint::writeDishColumns()
 void OkudPrint::writePair(int c, const QString &text, double columnNumber)
 {
     sh.merge(Range(r + 4, c, r + 4, c + 1));
+    sh.setWrapText(Range(r + 4, c), true);
     put(sh, r + 4, c, text, size);
     sh.setHorizontalAlignment(Range(r + 4, c), wb::HAlign::Center);
     sh.setBold(Range(r + 4, c), true);
@@ -550,6 +568,7 @@ void OkudPrint::writeProducts()
                 progress += 10;
                 pageBorders(pageFirst, P, true);
                 sh.copyRange(Range::rows(r + 1, r + 7), sh, P + 3, 1);
+                sh.pageSetup().rowBreaks.push_back(P + 3);  // the copy heads a page of its own
                 B = P + 7;
                 offset = 1;
                 pageFirst = P + 10;
@@ -562,6 +581,7 @@ void OkudPrint::writeProducts()
         putNumber(sh, R, 1, products.value(1).toDouble(), size);
         sh.setBold(Range(R, 1), false);
         sh.merge(Range(R, 3, R + 1, 6));
+        sh.setWrapText(Range(R, 3), true);
         put(sh, R, 3, varText(products.value(0)), size);
         sh.setBold(Range(R, 3), false);
         sh.setHorizontalAlignment(Range(R, 3), wb::HAlign::Left);

@@ -27,12 +27,35 @@ inline double number(const QVariant &v)
     return dao::numberValue(v);
 }
 
-// The page of a printed form: landscape, as wide as one page, as long as it takes.
+// The page of a printed form: A4 landscape with narrow side margins, as
+// wide as one page, as long as it takes.
 inline void landscapeOnePageWide(wb::Sheet &sh)
 {
+    sh.pageSetup().paperSize = 9;
+    sh.pageSetup().leftMargin = sh.pageSetup().rightMargin = 0.4;
     sh.pageSetup().orientation = wb::PageSetup::Orientation::Landscape;
     sh.pageSetup().fitToPages = true;
     sh.pageSetup().fitHeight = 0;
+}
+
+// Columns from `first` on that print nothing (no value, no line, inside no
+// merged area) are made narrow, so a short table is not printed small for
+// the sake of empty room before a heading cell further right.
+inline void narrowEmptyColumns(wb::Sheet &sh, int first, double width = 1)
+{
+    const QList<wb::Range> merges = sh.merges();
+    for (int c = first; c <= sh.lastColumn(); ++c) {
+        bool used = false;
+        for (const wb::Range &m : merges)
+            used = used || (m.left <= c && c <= m.right);
+        for (int r = 1; r <= sh.lastRow() && !used; ++r) {
+            used = sh.type(r, c) != wb::CellType::Empty && !sh.text(r, c).isEmpty();
+            for (int side = 0; side < wb::SideCount && !used; ++side)
+                used = sh.border(r, c, wb::BorderSide(side)) != wb::BorderLine::None;
+        }
+        if (!used)
+            sh.setColumnWidth(c, std::min(width, sh.columnWidth(c)));
+    }
 }
 
 // A consumer type of the day menu.

@@ -173,6 +173,7 @@ ConsumerBlock writeConsumerBlock(dao::Database &db, wb::Sheet &sh, const PrintJo
         sh.merge(wb::Range(4, 3, 5, c + 1));
         mergeBlockRows(sh, c, c + 1);
         sh.setNumberFormat(wb::Range(6, c), QStringLiteral("@"));
+        sh.setWrapText(wb::Range(6, c), true);
         put(sh, 6, c, varText(types.value(1)), size);
         const int typeId = types.value(0).toInt();
         const double n = double(qint64(number(types.value(2))));
@@ -271,6 +272,7 @@ void upright(wb::Sheet &sh, int a, int b, int column, const QString &text, doubl
     sh.setFontSize(wb::Range(a, column), size);
     sh.setOrientation(wb::Range(a, column), 90);
     sh.setHorizontalAlignment(wb::Range(a, column), wb::HAlign::Center);
+    sh.setWrapText(wb::Range(a, column), true);  // a long name takes two lines up a short run
     sh.setText(a, column, text);
 }
 
@@ -279,8 +281,9 @@ struct Product {
     QString name, unit, code;
 };
 
-void writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core::ProgramOptions &options,
-                int typeCount, double size)
+// Returns the table's last column on the finished sheet.
+int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core::ProgramOptions &options,
+               int typeCount, double size)
 {
     const int groupMT = settings::text(QStringLiteral("User"), QStringLiteral("GroupMT")).trimmed().toInt();
     const bool dishFirst = groupMT != 0;
@@ -326,6 +329,7 @@ void writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const cor
         upright(sh, first + i, first + j, 4, rows[i].groupName, size);
         sh.merge(wb::Range(first + i, 3, first + j, 3));
         sh.setNumber(first + i, 3, rows[i].groupId);
+        sh.setNumberFormat(wb::Range(first + i, 3), QStringLiteral(";;;"));  // a key: stays, never printed
         for (int a = i; a <= j;) {
             int b = a;
             while (b + 1 <= j && innerKey(rows[b + 1]) == innerKey(rows[a]))
@@ -346,7 +350,18 @@ void writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const cor
     caption(sh, 17, 4, QStringLiteral("Прием пищи"), size);
     caption(sh, 17, 7, QStringLiteral("Количество порций"), size);
     caption(sh, 17, 8, QStringLiteral("Выход - вес"), size);
-    sh.setColumnWidth(dishFirst ? 5 : 6, 21);  // dish names in full
+    // The narrow columns of the merged runs read upwards, their captions too,
+    // in a caption row tall enough for the longest; column 6 holds the names
+    // written across, in full.
+    sh.updateStyle(wb::Range(17, 4, 17, 5), [](wb::CellStyle &s) {
+        s.orientation = 90;
+        s.wrap = true;
+        s.vAlign = wb::VAlign::Center;
+    });
+    sh.setRowHeight(17, std::max(sh.rowHeight(17), 96.0));
+    sh.setColumnWidth(4, 5, std::max(sh.columnWidth(4), 4.5));
+    sh.setColumnWidth(6, std::max(sh.columnWidth(6), 24.0));
+    sh.setColumnWidth(7, 8, std::max(sh.columnWidth(7), 8.0));
     sh.merge(wb::Range(15, 4, 15, 8));
     caption(sh, 15, 4, QStringLiteral("Наименование продуктов"), size);
     sh.merge(wb::Range(16, 4, 16, 8));
@@ -502,6 +517,7 @@ void writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const cor
     sh.deleteColumns(2);
     sh.deleteRows(I);
     writeSignatureBlock(db, sh, D + T + 2);
+    return std::max(L, 8) - 1;
 }
 
 }  // namespace
@@ -601,8 +617,14 @@ void fillStandardRequirement(dao::Database &db, wb::Workbook &book, const PrintJ
     const int typeCount = int(printcells::activeConsumerTypes(db, job.dayMenuId).size());
     core::setStatusText(Progress + QStringLiteral("1%"));
     writeConsumerBlock(db, sh, job, date, options, size);
-    writeTable(db, sh, job, options, typeCount, size);
+    const int lastTableColumn = writeTable(db, sh, job, options, typeCount, size);
     sh.setWrapText(wb::Range::columns(8, 9), true);
+    printcells::narrowEmptyColumns(sh, lastTableColumn + 1);
+    // the table's header rows (products, units, captions) on every page
+    if (sh.pageSetup().titleFirstRow == 0) {
+        sh.pageSetup().titleFirstRow = 15;
+        sh.pageSetup().titleLastRow = 17;
+    }
 }
 
 }  // namespace requirement

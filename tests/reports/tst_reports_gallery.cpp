@@ -297,8 +297,6 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
 // Forms whose layout is still to be made right: each is checked, and the
 // check fails the test once it passes, so the form leaves this list.
 const QSet<QString> kNotYetRight = {
-    QStringLiteral("Меню-требование стандартное"), QStringLiteral("Меню-требование повара"),
-    QStringLiteral("Меню-требование №299"), QStringLiteral("Меню-требование ОКУД 0504202"),
     // group names and nutrient captions break inside a word in the auto-fitted columns
     QStringLiteral("Справочник Продукты"),
 };
