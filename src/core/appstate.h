@@ -62,30 +62,6 @@ struct AppState {
     int ReopenProductId = 0;
     int ReopenGroupId = 0;
 
-    // Product-substitution context.
-    QDate SubstDayDate;
-    int SubstProductId = 0;
-    int SubstMealId = 0;
-    int SubstCardId = 0;
-    int SubstConsumerTypeId = 0;
-    int SubstPortions = 0;
-    QString SubstStockText;
-    QString SubstNeedText;
-
-    // Report-parameter dialog exchange.
-    int InputListKey = 0;
-    int InputListKey2 = -1;
-
-    // Values that hand the context of a lookup list to its query.
-    int EditorCategoryId = 0;      // dish category chosen in the row editor
-    int EditorTypeMenuId = 0;      // menu type whose consumer types or dishes the editor lists
-    int EditorCardId = 0;          // technological card whose lines the editor lists
-    int CopyMenuGrouping = 0;      // grouping (type_menu.status) of the menu type being copied
-    int CopySourceTypeMenuId = 0;  // the menu type being copied
-    int CopyCategoryId = 0;        // the card chosen as the source of a copy
-    int SearchTable = 0;           // the window kind in which the search was started
-    bool WarehouseListWithAll = false;  // list 26 begins with "Все склады"
-
     // The open database, or null.
     dao::Database *db() const { return m_db.get(); }
     // Takes over `db` as the open database (null closes); the one open

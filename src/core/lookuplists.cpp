@@ -1,6 +1,5 @@
 #include "core/lookuplists.h"
 
-#include "core/appstate.h"
 #include "core/dbhelpers.h"
 #include "core/options.h"
 
@@ -41,18 +40,16 @@ bool mealsOption(dao::Database *db)
 enum class Arg {
     Id1,
     Id2,
-    PickedId,
-    EditorCategoryId,
-    EditorTypeMenuId,
-    EditorCardId,
-    CurrentRowId,
-    CopyMenuGrouping,
-    CopySourceTypeMenuId,
-    CopyCategoryId,
-    SearchTable,
-    InputListKey,
-    CurrentDayMenuId,
-    SubstProductId,
+    DaysMenuTypeId,
+    MenuTypeId,
+    CategoryId,
+    CardId,
+    RowId,
+    Grouping,
+    ExcludedId,
+    WindowKind,
+    DayMenuId,
+    ProductId,
 };
 
 struct SqlList {
@@ -89,7 +86,7 @@ const SqlList kSqlLists[] = {
     {9, "select * from eating", "id", "ename", {}},
     {10, "select id, " CARD_NAME " as card_name, id_type_meal from card_recipes order by cname, id_type_meal, id",
      "id", "card_name", {}},
-    {11, "select * from days where id_type_menu = ? order by id", "id", "dname", {Arg::PickedId}},
+    {11, "select * from days where id_type_menu = ? order by id", "id", "dname", {Arg::DaysMenuTypeId}},
     {12, "select distinct gname from norms order by gname", "gname", "gname", {}},
     {13, "select * from days where id_type_menu = ? order by id", "id", "dname", {Arg::Id1}},
     // Vitamins, then the products of every group whose name holds "витамин".
@@ -115,9 +112,9 @@ const SqlList kSqlLists[] = {
     {18, "select * from type_eating where not status = 0 order by shname", "id", "shname", {}},
     {19, SEASONED_SELECT "from type_menu order by tname", "id", "ttname", {}},
     {21, "select *, " CARD_NAME " as card_name from card_recipes where id_type_meal = ? order by cname",
-     "id", "card_name", {Arg::EditorCategoryId}},
+     "id", "card_name", {Arg::CategoryId}},
     {22, "select * from type_eating where not status = 0 and id_type_menu = ? order by shname", "id", "shname",
-     {Arg::EditorTypeMenuId}},
+     {Arg::MenuTypeId}},
     // The other lines of a card that are neither variants nor comments:
     // product lines, then nested dishes.
     {23, "select r.id as id, p.pname as pname from recipes as r, products as p where p.id = r.id_product"
@@ -125,22 +122,22 @@ const SqlList kSqlLists[] = {
          " and ifnull(r.iscard, 0) <> -1"
          " union all select r.id, p.cname from recipes as r, card_recipes as p where p.id = r.id_product"
          " and r.id_card_recipes = ?%E and ifnull(r.isvariant, 0) <> -1 and ifnull(r.iscomment, 0) <> -1"
-         " and r.iscard = -1", "id", "pname", {Arg::EditorCardId, Arg::EditorCardId}},
-    {24, "select comment from recipes where id = ?", "id", "comment", {Arg::CurrentRowId}},
+         " and r.iscard = -1", "id", "pname", {Arg::CardId, Arg::CardId}},
+    {24, "select comment from recipes where id = ?", "id", "comment", {Arg::RowId}},
     {26, "select * from storages", "IDSS", "name", {}},
-    {27, SEASONED_SELECT "from type_menu where status = ? order by tname", "id", "ttname", {Arg::CopyMenuGrouping}},
+    {27, SEASONED_SELECT "from type_menu where status = ? order by tname", "id", "ttname", {Arg::Grouping}},
     {28, "select " CARD_NAME " as card_name, id from card_recipes order by cname", "id", "card_name", {}},
-    {30, "select * from nametable where nomTable = ?", "IDNT", "namePole", {Arg::SearchTable}},
+    {30, "select * from nametable where nomTable = ?", "IDNT", "namePole", {Arg::WindowKind}},
     {33, SEASONED_SELECT "from type_menu where status_diet = -1", "id", "ttname", {}},
     {34, "select *, " CARD_NAME " as card_name from card_recipes order by cname", "id", "card_name", {}},
     {35, "select *, " CARD_NAME " as card_name from card_recipes as ca, complect as com"
          " where ca.id = com.id_card_recipes and id_type_menu = ? order by cname", "id", "card_name",
-     {Arg::EditorTypeMenuId}},
+     {Arg::MenuTypeId}},
     {36, "select *, " CARD_NAME " as card_name from card_recipes as ca, complect as com"
          " where ca.id = com.id_card_recipes and id_type_menu = ? and id_type_meal = ? order by cname",
-     "id", "card_name", {Arg::EditorTypeMenuId, Arg::EditorCategoryId}},
+     "id", "card_name", {Arg::MenuTypeId, Arg::CategoryId}},
     {37, "select *, " CARD_NAME " as card_name from card_recipes where id_type_meal = ? order by cname",
-     "id", "card_name", {Arg::InputListKey}},
+     "id", "card_name", {Arg::CategoryId}},
     {38, "select * from receptur", "id", "namesh", {}},
     {39, "select '№' || ifnull(nom,'') || ' от ' || ifnull(" RU_DATE("ddate") ", '') as f, id from day_menu"
          " order by ddate", "id", "f", {}},
@@ -152,16 +149,16 @@ const SqlList kSqlLists[] = {
     {42, "select menutr.idm as idm, ifnull(" RU_DATE("menutr.date") ", '') || ' ('"
          " || case when menutr.status = 0 then 'Черновик' else 'Утверждено' end || ')' as ddf"
          " from menutm, menutr where menutr.idm = menutm.idm and menutm.id_day_menu = ? order by menutr.status",
-     "IDM", "ddf", {Arg::CurrentDayMenuId}},
+     "IDM", "ddf", {Arg::DayMenuId}},
     {43, "select p.*, r.id_product_replace as id_product_replace from products as p, \"replace\" as r"
-         " where p.id = r.id_product and p.id = ?", "id_product_replace", "pname", {Arg::SubstProductId}},
+         " where p.id = r.id_product and p.id = ?", "id_product_replace", "pname", {Arg::ProductId}},
     {45, "select *, " CARD_NAME " as card_name from card_recipes where id_type_meal = ? and id <> ? order by cname",
-     "id", "card_name", {Arg::InputListKey, Arg::CopyCategoryId}},
+     "id", "card_name", {Arg::CategoryId, Arg::ExcludedId}},
     {46, "select r.id as id, p.pname as pname from recipes as r, products as p where p.id = r.id_product"
          " and r.id_card_recipes = ? and r.id <> ?"
          " union all select r.id, p.cname from recipes as r, card_recipes as p where p.id = r.id_product"
          " and r.id_card_recipes = ? and r.id <> ?", "id", "pname",
-     {Arg::EditorCardId, Arg::CurrentRowId, Arg::EditorCardId, Arg::CurrentRowId}},
+     {Arg::CardId, Arg::RowId, Arg::CardId, Arg::RowId}},
     {49, "select * from products where id <> ? order by pname", "id", "pname", {Arg::Id1}},
     {51, "select * from type_eating where id <> ? and not status = 0", "id", "shname", {Arg::Id1}},
     {52, "select * from (select distinct c.id as id, " CARD_NAME " as card_name, c.id_type_meal as id_type_meal"
@@ -171,19 +168,19 @@ const SqlList kSqlLists[] = {
     {53, "select * from (select distinct c.id as id, " CARD_NAME " as card_name"
          " from card_recipes as c, output as o, type_eating as t where c.id_type_meal = ?"
          " and c.id = o.id_card_recipe and o.id_type_eating = t.id and t.id_type_menu = ?) order by card_name",
-     "id", "card_name", {Arg::EditorCategoryId, Arg::Id1}},
+     "id", "card_name", {Arg::CategoryId, Arg::Id1}},
     {54, "select * from (select distinct tm.tname as tname, tm.id as id from type_meal as tm, card_recipes as c,"
          " output as o, type_eating as t where c.id_type_meal = tm.id and c.id = o.id_card_recipe"
          " and o.id_type_eating = t.id and t.id_type_menu = ?) order by tname", "id", "tname", {Arg::Id1}},
     {55, "select * from days where id_type_menu = ? and id <> ? order by id", "id", "dname",
-     {Arg::PickedId, Arg::Id1}},
+     {Arg::DaysMenuTypeId, Arg::Id1}},
     {56, "select * from vidzhir", "idzhir", "naim", {}},
     {57, "select * from tipzhar", "idzhar", "naim", {}},
     {58, "select * from ROOM order by Name", "idRoom", "Name", {}},
     {59, "select * from OBORUDOV order by Naim", "idObor", "Naim", {}},
     {60, "select * from type_eating where not status = 0%W order by shname", "id", "shname", {}},
     {61, SEASONED_SELECT "from type_menu where status = ? and id <> ? order by tname", "id", "ttname",
-     {Arg::CopyMenuGrouping, Arg::CopySourceTypeMenuId}},
+     {Arg::Grouping, Arg::ExcludedId}},
     {62, "select * from otdelenia", "ido", "naim", {}},
 };
 
@@ -191,24 +188,21 @@ const SqlList kSqlLists[] = {
 #undef SEASONED_SELECT
 #undef RU_DATE
 
-int argValue(Arg a, int id1, int id2)
+int argValue(Arg a, const ListArgs &args)
 {
-    const AppState &s = state();
     switch (a) {
-    case Arg::Id1: return id1;
-    case Arg::Id2: return id2;
-    case Arg::PickedId: return s.PickedId;
-    case Arg::EditorCategoryId: return s.EditorCategoryId;
-    case Arg::EditorTypeMenuId: return s.EditorTypeMenuId;
-    case Arg::EditorCardId: return s.EditorCardId;
-    case Arg::CurrentRowId: return s.CurrentRowId;
-    case Arg::CopyMenuGrouping: return s.CopyMenuGrouping;
-    case Arg::CopySourceTypeMenuId: return s.CopySourceTypeMenuId;
-    case Arg::CopyCategoryId: return s.CopyCategoryId;
-    case Arg::SearchTable: return s.SearchTable;
-    case Arg::InputListKey: return s.InputListKey;
-    case Arg::CurrentDayMenuId: return s.CurrentDayMenuId;
-    case Arg::SubstProductId: return s.SubstProductId;
+    case Arg::Id1: return args.id1;
+    case Arg::Id2: return args.id2;
+    case Arg::DaysMenuTypeId: return args.daysMenuTypeId;
+    case Arg::MenuTypeId: return args.menuTypeId;
+    case Arg::CategoryId: return args.categoryId;
+    case Arg::CardId: return args.cardId;
+    case Arg::RowId: return args.rowId;
+    case Arg::Grouping: return args.grouping;
+    case Arg::ExcludedId: return args.excludedId;
+    case Arg::WindowKind: return args.windowKind;
+    case Arg::DayMenuId: return args.dayMenuId;
+    case Arg::ProductId: return args.productId;
     }
     return 0;
 }
@@ -292,7 +286,7 @@ QList<ComboItem> fixedListItems(LookupList code, dao::Database *db)
     }
 }
 
-std::optional<ListQuery> ComboListQuery(LookupList code, int id1, int id2, const QString &whereText)
+std::optional<ListQuery> ComboListQuery(LookupList code, const ListArgs &args)
 {
     if (code < 0 || code > 62)
         return std::nullopt;
@@ -308,20 +302,20 @@ std::optional<ListQuery> ComboListQuery(LookupList code, int id1, int id2, const
     q.displayField = QString::fromUtf8(l->displayField);
     QVariantList values;
     for (Arg a : l->args)
-        values.append(argValue(a, id1, id2));
+        values.append(argValue(a, args));
     if (code == 23) {
         // A copy lists every line of the card; otherwise the edited line is left out.
-        if (state().CopyFlag) {
+        if (args.copy) {
             q.sql.replace(QStringLiteral("%E"), QString());
         } else {
             q.sql.replace(QStringLiteral("%E"), QStringLiteral(" and r.id <> ?"));
             const QVariant card = values.at(0);
-            const QVariant row = state().CurrentRowId;
+            const QVariant row = args.rowId;
             values = {card, row, card, row};
         }
     }
     if (code == 60)
-        q.sql.replace(QStringLiteral("%W"), whereText.isEmpty() ? QString() : QLatin1Char(' ') + whereText.trimmed());
+        q.sql.replace(QStringLiteral("%W"), args.whereText.isEmpty() ? QString() : QLatin1Char(' ') + args.whereText.trimmed());
     q.params = dao::Params(values);
     return q;
 }
@@ -424,15 +418,13 @@ QString displayTextOf(const QVariant &value)
     }
 }
 
-QList<ComboItem> lookupListItems(dao::Database *db, LookupList code, int id1, bool useExtra, int id2,
-                                 const QString &whereText, const QDate &today)
+QList<ComboItem> lookupListItems(dao::Database *db, LookupList code, const ListArgs &args)
 {
     // A list whose query fails adds no rows.
-    return readLookupList(db, code, id1, useExtra, id2, whereText, today).items;
+    return readLookupList(db, code, args).items;
 }
 
-LookupItems readLookupList(dao::Database *db, LookupList code, int id1, bool useExtra, int id2,
-                           const QString &whereText, const QDate &today)
+LookupItems readLookupList(dao::Database *db, LookupList code, const ListArgs &args)
 {
     LookupItems read;
     if (isFixedList(code)) {
@@ -441,11 +433,10 @@ LookupItems readLookupList(dao::Database *db, LookupList code, int id1, bool use
     }
     QList<ComboItem> &out = read.items;
     if (code == 15 && db)
-        PrepareStockQueries(*db, today);
-    if (code == 26 && state().WarehouseListWithAll)
+        PrepareStockQueries(*db, args.today);
+    if (code == 26 && args.withAll)
         out.append({QStringLiteral("Все склады"), 0});
-    const std::optional<ListQuery> q =
-        ComboListQuery(code, id1, useExtra ? id2 : 0, useExtra ? whereText : QString());
+    const std::optional<ListQuery> q = ComboListQuery(code, args);
     if (!db || !q || q->sql.isEmpty())
         return read;
     const qsizetype before = out.size();

@@ -35,6 +35,27 @@ struct ListQuery {
     dao::Params params;    // bound values of the query
 };
 
+// What a list is read for besides its code. Each list reads only the values
+// its comment names; the others stay at their defaults.
+struct ListArgs {
+    int id1 = 0;            // 13, 49, 51 .. 55: the key its query names
+    int id2 = 0;            // 41: the working copy whose consumer types are listed
+    QString whereText;      // 60: a fixed condition of the program (" and ..."), never user text
+    int daysMenuTypeId = 0; // 11, 55: the menu type whose plan days are listed
+    int menuTypeId = 0;     // 22, 35, 36: the menu type whose consumer types or dishes are listed
+    int categoryId = 0;     // 21, 36, 37, 45, 53: the dish category
+    int cardId = 0;         // 23, 46: the card whose lines are listed
+    int rowId = 0;          // 23, 46: the edited line, left out; 24: the line whose comment
+    bool copy = false;      // 23: the edited line is being copied, so it is listed too
+    int grouping = 0;       // 27, 61: the grouping (type_menu.status) of the menu types
+    int excludedId = 0;     // 45: the dish left out; 61: the menu type left out
+    int windowKind = 0;     // 30: the window kind whose searchable fields are listed
+    int dayMenuId = 0;      // 42: the day menu whose menu-requirements are listed
+    int productId = 0;      // 43: the product whose substitutes are listed
+    bool withAll = false;   // 26: "Все склады" (0) comes first
+    QDate today = QDate::currentDate();  // 15: the day the stock is taken on
+};
+
 // True for the codes of fixed lists (5, 16, 20, 25, 29, 32, 40, 44, 101 ..
 // 103, 250 .. 255).
 bool isFixedList(LookupList code);
@@ -44,17 +65,13 @@ bool isFixedList(LookupList code);
 QList<ComboItem> fixedListItems(LookupList code, dao::Database *db);
 
 // The query of an SQL list (codes 0 .. 62). No value for a code outside
-// 0 .. 62. id2 and whereText are used by lists 41 and 60 only; whereText is
-// a fixed condition of the program (beginning with " and "), never user text.
-std::optional<ListQuery> ComboListQuery(LookupList code, int id1 = 0, int id2 = 0,
-                                        const QString &whereText = {});
+// 0 .. 62.
+std::optional<ListQuery> ComboListQuery(LookupList code, const ListArgs &args = {});
 
 // The items a list code gives on a database, in order, as FillCombo adds
-// them: "Все склады" first for list 26 while WarehouseListWithAll is on; the
-// stock views of list 15 rebuilt for `today` before it is read.
-QList<ComboItem> lookupListItems(dao::Database *db, LookupList code, int id1 = 0, bool useExtra = false,
-                                 int id2 = 0, const QString &whereText = {},
-                                 const QDate &today = QDate::currentDate());
+// them: "Все склады" first for list 26 when args.withAll; the stock views of
+// list 15 rebuilt for args.today before it is read.
+QList<ComboItem> lookupListItems(dao::Database *db, LookupList code, const ListArgs &args = {});
 
 // The same read, telling a failed query apart from an empty list: `error`
 // holds the engine's message when the list's query failed (the items are
@@ -64,8 +81,7 @@ struct LookupItems {
     QString error;
     bool failed() const { return !error.isEmpty(); }
 };
-LookupItems readLookupList(dao::Database *db, LookupList code, int id1 = 0, bool useExtra = false, int id2 = 0,
-                           const QString &whereText = {}, const QDate &today = QDate::currentDate());
+LookupItems readLookupList(dao::Database *db, LookupList code, const ListArgs &args = {});
 
 // Rebuilds the five stock views of list 15 (prihod, rashod, spisano,
 // ostatokStor, sad) for the stock on `today`. Drops only these five.

@@ -167,7 +167,7 @@ InputForm::InputForm(const InputRequest &request)
     yearText = QString::number(yearValue);
 
     // The picker list, or the categories of mode 16.
-    QList<core::ComboItem> items = request.listCode ? readList(*request.listCode, request.listId1) : request.items;
+    QList<core::ComboItem> items = request.listCode ? readList(*request.listCode, {.id1 = request.listId1}) : request.items;
     int index = items.isEmpty() ? -1 : 0;
     if (request.preselect) {
         const int found = indexOfData(items, *request.preselect);
@@ -178,9 +178,8 @@ InputForm::InputForm(const InputRequest &request)
         categories = items;
         categoryIndex = index;
         // The first dish list is read for the category chosen now.
-        if (categoryIndex >= 0)
-            core::state().InputListKey = categories[categoryIndex].itemData;
-        dishes = readList(request.dishListCode.value_or(45));
+        const int category = categoryIndex >= 0 ? categories[categoryIndex].itemData : 0;
+        dishes = readList(request.dishListCode.value_or(45), {.categoryId = category, .excludedId = request.excludedDish});
         dishIndex = dishes.isEmpty() ? -1 : 0;
     } else {
         list = items;
@@ -204,19 +203,14 @@ dao::Database *InputForm::db() const
     return m_request.db ? m_request.db : core::state().db();
 }
 
-QList<core::ComboItem> InputForm::readList(core::LookupList code, int id1)
+QList<core::ComboItem> InputForm::readList(core::LookupList code, const core::ListArgs &args)
 {
     dao::Database *d = db();
     if (!d && !core::isFixedList(code))
         return {};
     try {
-        // The storages of these dialogs never begin with "Все склады".
-        const bool all = std::exchange(core::state().WarehouseListWithAll, false);
-        QList<core::ComboItem> items = core::lookupListItems(d, code, id1);
-        core::state().WarehouseListWithAll = all;
-        return items;
+        return core::lookupListItems(d, code, args);
     } catch (const dao::Error &e) {
-        core::state().WarehouseListWithAll = false;
         m_loadError = e.message();
         return {};
     }
@@ -319,8 +313,7 @@ void InputForm::chooseCategory(int index)
     categoryIndex = index >= 0 && index < categories.size() ? index : -1;
     if (mode() != InputMode::RecipeCopy || categoryIndex < 0)
         return;
-    core::state().InputListKey = categories[categoryIndex].itemData;
-    dishes = readList(37);
+    dishes = readList(37, {.categoryId = categories[categoryIndex].itemData});
     dishIndex = dishes.isEmpty() ? -1 : 0;
 }
 
@@ -449,10 +442,6 @@ std::optional<InputResult> runInput(const InputRequest &request)
     const InputMode m = result->mode;
     if (readsPickedFromList(m) || m == InputMode::TurnoverStatement || m == InputMode::ProductTurnover)
         s.PickedId = result->pickedId;
-    if (m == InputMode::RecipeCopy) {
-        s.InputListKey = result->listKey;
-        s.InputListKey2 = result->listKey2;
-    }
     if (m == InputMode::TurnoverStatement) {
         inputMemory().RememberedBySum = result->bySum;
         inputMemory().RememberedByQuantity = result->byQuantity;

@@ -76,9 +76,11 @@ struct InputRequest {
     // The entry selected at first: the one with this ItemData, else the first.
     std::optional<int> preselect;
 
-    // Mode 16: the first dish list (the lookup list; 45 when unset). Later
-    // category changes list the dishes of the category (list 37).
+    // Mode 16: the first dish list (the lookup list; 45 when unset), which
+    // leaves out excludedDish (the dish being copied). Later category changes
+    // list every dish of the category (list 37).
     std::optional<core::LookupList> dishListCode;
+    int excludedDish = 0;
 
     // Start values of the date pickers: the period (modes 0, 5, 8 .. 11, 14,
     // 15, 17) and the day (mode 10). Null: today.
@@ -201,7 +203,7 @@ public:
     InputFocus focus() const { return m_focus; }
 
 private:
-    QList<core::ComboItem> readList(core::LookupList code, int id1 = 0);
+    QList<core::ComboItem> readList(core::LookupList code, const core::ListArgs &args = {});
     void setUpCalculationCard();
     dao::Database *db() const;
 
@@ -231,7 +233,7 @@ private:
 
 // Asks the user: the hook's answer when one is installed, else the modal
 // dialog. None when cancelled. On OK the program-wide values are set as the
-// windows read them (DialogResult, PickedId, InputListKey, InputListKey2)
+// windows read them (DialogResult, PickedId)
 // and a turnover statement's choice is remembered for its next showing.
 std::optional<InputResult> runInput(const InputRequest &request);
 

@@ -16,8 +16,6 @@ EditorContext EditorContext::fromState()
     c.parentRowId = s.ParentRowId;
     c.currentDocumentId = s.CurrentDocumentId;
     c.dayMenuId = s.CurrentDayMenuId;
-    c.editorCardId = s.EditorCardId;
-    c.editorCategoryId = s.EditorCategoryId;
     c.outputCategoryId = s.OutputEditorCategoryId;
     c.outputConsumerTypeId = s.OutputEditorConsumerTypeId;
     c.updateSumMode = s.UpdateSumMode;

@@ -26,8 +26,8 @@ struct EditorContext {
     // Master ids and hints of the openers.
     int editorParentId = 0;     // EditorParentId
     int editorParentId2 = 0;    // EditorParentId2
-    int editorCardId = 0;       // EditorCardId
-    int editorCategoryId = 0;   // EditorCategoryId as the opener left it
+    int editorCardId = 0;       // the card whose lines a recipe line lists; a new row's dish or product
+    int editorCategoryId = 0;   // the dish category the card lists start with
     int presetMealId = -1;      // PresetMealId: -1 none
     int selectedLineId = 0;     // SelectedLineId: the stock lot of an expense line
     QString selectedLineText;   // SelectedLineText: the product group of a new norm
@@ -49,6 +49,7 @@ struct EditorContext {
     // with this one editor, so a cancelled editor leaves nothing behind.
     bool typeMenuCreatedFromDialog = false;
     QString searchWindowCaption;          // SearchWindowCaption
+    int searchKind = 0;                   // the kind of the searched window, whose fields the search offers
 
     // The menu-requirement cell of kinds 45 and 46.
     int reqEditConsumerTypeId = 0;  // 0: every consumer type

@@ -234,10 +234,9 @@ bool RowEditorModel::load()
     m_viewOnly = false;
     if (m_ctx.currentRowId == 0)
         m_isCommentLine = false;
-    // The lookup lists read the editing context when they are filled.
+    // The program-wide editing context follows the edited row.
     s.CurrentRowId = m_ctx.currentRowId;
     s.CopyFlag = m_ctx.copyFlag;
-    s.EditorCardId = m_ctx.editorCardId;
     m_editorCategoryId = m_ctx.editorCategoryId;
     if (!openRow()) {
         m_loading = false;
@@ -252,7 +251,6 @@ bool RowEditorModel::load()
     }
     if (set.editorCategoryId)
         m_editorCategoryId = *set.editorCategoryId;
-    s.EditorCategoryId = m_editorCategoryId;
 
     m_state.clear();
     for (const FieldDescriptor &d : std::as_const(m_fields)) {
@@ -502,18 +500,30 @@ void numberDuplicateTexts(QList<core::ComboItem> &items)
     }
 }
 
+core::ListArgs RowEditorModel::listArgs() const
+{
+    core::ListArgs a;
+    a.rowId = m_ctx.currentRowId;
+    a.copy = m_ctx.copyFlag;
+    a.cardId = m_ctx.editorCardId;
+    a.categoryId = m_editorCategoryId;
+    a.windowKind = m_ctx.searchKind;
+    a.today = m_ctx.today;
+    return a;
+}
+
 void RowEditorModel::buildLookup(int i)
 {
     const FieldDescriptor &d = m_fields.at(i);
     FieldState &f = m_state[i];
     const int k = kind();
-    core::AppState &s = core::state();
     f.locked = ((k == kind::Recipes && i == 1) || (k == kind::Outputs && i == 0)) && m_ctx.lineEditFromCardWindow ? true : d.readOnly == 1;
 
     // The list.
-    s.EditorCategoryId = m_editorCategoryId;
+    core::ListArgs args = listArgs();
     if (k == kind::PlanMenu) {
-        f.items = core::lookupListItems(&m_db, d.maxLengthOrList, i == 1 ? m_ctx.editorParentId : 0);
+        args.id1 = i == 1 ? m_ctx.editorParentId : 0;
+        f.items = core::lookupListItems(&m_db, d.maxLengthOrList, args);
     } else if (k == kind::DayMenus && d.column == QLatin1String("id_type_eating")) {
         // The consumer types of the day menu's menu types only.
         QStringList terms;
@@ -526,10 +536,11 @@ void RowEditorModel::buildLookup(int i)
             if (ok)
                 terms.append(QStringLiteral("id_type_menu=%1").arg(id));
         }
-        const QString where = terms.isEmpty() ? QString() : QStringLiteral(" and (") + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
-        f.items = core::lookupListItems(&m_db, d.maxLengthOrList, 0, true, 0, where);
+        if (!terms.isEmpty())
+            args.whereText = QStringLiteral(" and (") + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        f.items = core::lookupListItems(&m_db, d.maxLengthOrList, args);
     } else if (d.maxLengthOrList >= 0) {
-        f.items = core::lookupListItems(&m_db, d.maxLengthOrList);
+        f.items = core::lookupListItems(&m_db, d.maxLengthOrList, args);
     }
     if (k == kind::Recipes && i == 8)
         numberDuplicateTexts(f.items);
@@ -608,7 +619,6 @@ void RowEditorModel::buildLookup(int i)
     } else {
         m_editorCategoryId = -1;
     }
-    s.EditorCategoryId = m_editorCategoryId;
 
     if (i == core::ColumnNumbers(k))
         m_recordName = f.text;
@@ -619,7 +629,7 @@ void RowEditorModel::buildSuggest(int i)
     const FieldDescriptor &d = m_fields.at(i);
     FieldState &f = m_state[i];
     f.locked = d.readOnly == 1;
-    f.items = core::lookupListItems(&m_db, d.maxLengthOrList);
+    f.items = core::lookupListItems(&m_db, d.maxLengthOrList, listArgs());
     QVariant v;
     if (m_ctx.currentRowId > 0 && storedValue(i, &v))
         f.text = f.tag = v.isNull() ? QString() : v.toString();
@@ -783,7 +793,6 @@ void RowEditorModel::afterFields()
     } else {
         m_editorCategoryId = -1;
     }
-    core::state().EditorCategoryId = m_editorCategoryId;
 
     // 9. The print choices stored in INF.
     if (k == kind::PrintOptions || k == kind::CardPrintOptions) {

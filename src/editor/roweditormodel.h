@@ -108,6 +108,9 @@ public:
     int loadedProductId() const { return m_loadedProductId; }
     // The dish category the card lists of the editor are filtered by.
     int editorCategoryId() const { return m_editorCategoryId; }
+    // What the lookup lists of the fields are read with: the edited row and
+    // its card, the dish category, the searched window kind.
+    core::ListArgs listArgs() const;
 
     // The first field whose caption equals the text, letter case ignored;
     // -1 when no field has it.

@@ -1,6 +1,5 @@
 #include "editor/rowevents.h"
 
-#include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "core/lookuplists.h"
@@ -179,7 +178,6 @@ void RowEvents::combo(int i, Event e)
         m.showLotStorageName();
     }
     if (k == kind::Recipes && i == 1 && (e == Event::Click || e == Event::Change)) {
-        core::state().EditorCardId = m.selectedItemData(1);
         m.setLineMode(m.field(2).checked, m.field(7).checked);
         ОснПродукт();
         Коммент();
@@ -268,7 +266,6 @@ void RowEvents::categoryMemory()
     const int chosen = m.selectedItemData(c);
     const int id = chosen == m.editorCategoryId() ? -1 : chosen;
     m.setEditorCategoryId(id);
-    core::state().EditorCategoryId = id;
 }
 
 void RowEvents::RefillCardsByCategory()
@@ -289,11 +286,10 @@ void RowEvents::RefillCardsByCategory()
         cat.tag = QString::number(cat.currentIndex);
     }
     m.setEditorCategoryId(id);
-    core::state().EditorCategoryId = id;
     if (id == -1 || cat.currentIndex < 0)
         return;
     FieldState &cards = m.fieldState(d);
-    cards.items = core::lookupListItems(&m_db, m_menuGrouping == 1 ? ListCategoryCards : ListCards);
+    cards.items = core::lookupListItems(&m_db, m_menuGrouping == 1 ? ListCategoryCards : ListCards, m.listArgs());
     cards.currentIndex = -1;
     cards.text.clear();
 }
@@ -310,7 +306,7 @@ void RowEvents::menuTypeCheck(int i, bool refillDays)
     const int grouping = core::itemDataOf(status.value);
     if (grouping == m_menuGrouping) {
         if (refillDays && i == 0)
-            m.fieldState(1).items = core::lookupListItems(&m_db, ListPlanDays, menuType);
+            m.fieldState(1).items = core::lookupListItems(&m_db, ListPlanDays, {.id1 = menuType});
         return;
     }
     m_menuGrouping = grouping;
@@ -332,14 +328,13 @@ void RowEvents::ApplyMenuTypeLayout()
         const int category = core::itemDataOf(core::LookupValue(m_db, QStringLiteral("select id_type_meal from card_recipes where id = ?"),
                                                                 QStringLiteral("id_type_meal"), {m_planLineCardId}));
         m.setEditorCategoryId(category);
-        core::state().EditorCategoryId = category;
         const bool wasLoading = m.isLoading();
         m.setLoading(true);
         field2.currentIndex = -1;
         field2.text.clear();
         m.selectItemData(2, category, true);
         FieldState &cards = m.fieldState(3);
-        cards.items = core::lookupListItems(&m_db, ListCategoryCards);
+        cards.items = core::lookupListItems(&m_db, ListCategoryCards, m.listArgs());
         cards.currentIndex = -1;
         cards.text.clear();
         m.selectItemData(3, m_planLineCardId, true);
@@ -351,7 +346,7 @@ void RowEvents::ApplyMenuTypeLayout()
         field2.currentIndex = -1;
         field2.text.clear();
     }
-    m.fieldState(1).items = core::lookupListItems(&m_db, ListPlanDays, m.selectedItemData(0));
+    m.fieldState(1).items = core::lookupListItems(&m_db, ListPlanDays, {.id1 = m.selectedItemData(0)});
 }
 
 // --- Check boxes and recipe-line modes --------------------------------------------------
@@ -455,9 +450,11 @@ void RowEvents::ОснПродукт()
         return;
     }
     main.enabled = true;
-    core::state().EditorCardId = m.selectedItemData(1);
     if (main.currentIndex < 0) {
-        main.items = core::lookupListItems(&m_db, ListCardLines);
+        // The other lines of the dish chosen now.
+        core::ListArgs lines = m.listArgs();
+        lines.cardId = m.selectedItemData(1);
+        main.items = core::lookupListItems(&m_db, ListCardLines, lines);
         numberDuplicateTexts(main.items);
     }
     m.descriptor(8).requiredRule = required::Required;

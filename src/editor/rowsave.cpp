@@ -221,15 +221,8 @@ SaveResult SaveRun::writePath()
             *target = id(field);
     };
     switch (k) {
-    case kind::StockLots: keep(0, &m_back.editorCardId); break;
     case kind::DayMenus: keep(2, &m_back.editorParentId); break;
-    case kind::PlanMenu: keep(1, &m_back.editorCardId); break;
-    case kind::Recipes: keep(1, &m_back.editorCardId); break;
-    case kind::Outputs: keep(0, &m_back.editorCardId); break;
-    case kind::VitaminContents:
-        keep(0, &m_back.editorCardId);
-        keep(1, &m_back.editorParentId);
-        break;
+    case kind::VitaminContents: keep(1, &m_back.editorParentId); break;
     default: break;
     }
     m_back.newCardSaved = k == kind::TechCards && isNew && modified;
@@ -840,7 +833,6 @@ void SaveRun::closingSteps()
                     copied = core::runCommand(core::CommandId::CopyPlanMenuContents,
                                               QVariantList{s.CopyTargetTypeMenuId, typeId})
                                  .toBool();
-                m_back.copySourceTypeMenuId = typeId;
                 createDays = !copied;
             }
         } else if (modified && ctx.typeMenuCreatedFromDialog) {
@@ -851,7 +843,6 @@ void SaveRun::closingSteps()
                                        + QStringLiteral("\" содержимым другого плана-меню?"),
                                    prompts::Icon::Question))
                     filled = core::runCommand(core::CommandId::FillPlanMenuFromOther, QVariantList{typeId}).toBool();
-                m_back.copySourceTypeMenuId = typeId;
                 createDays = !filled;
             } else {
                 createDays = true;
@@ -928,14 +919,10 @@ SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::Program
     core::AppState &s = core::state();
     if (k == kind::RequirementDishLines || k == kind::RequirementProductLines)
         s.RequirementModified = model.isModified();
-    if (k == kind::MenuTypes && b.copySourceTypeMenuId >= 0)
-        s.CopySourceTypeMenuId = b.copySourceTypeMenuId;
     s.DialogResult = true;
     s.DataVersion = nextDataVersion(s.DataVersion);
     if (b.currentRowId >= 0)
         s.CurrentRowId = b.currentRowId;
-    if (b.editorCardId >= 0)
-        s.EditorCardId = b.editorCardId;
     if (b.editorParentId >= 0)
         s.EditorParentId = b.editorParentId;
     if (b.pickedId > 0) {

@@ -18,13 +18,11 @@ namespace editor {
 // What the save leaves for the opener once it is committed.
 struct HandBack {
     int currentRowId = -1;  // -1: unchanged
-    int editorCardId = -1;
     int editorParentId = -1;
     int editorParentId2 = -1;
     int parentRowId = -1;
     int pickedId = -1;      // the source of a new consumer type's copies
     bool newCardSaved = false;
-    int copySourceTypeMenuId = -1;
 };
 
 class SaveRun {

@@ -147,7 +147,6 @@ void find()
         core::countOrReport(*db, QStringLiteral("select * from nametable where nomTable = ?"), {s.table});
     if (!fields || *fields == 0)
         return;
-    core::state().SearchTable = s.table;
     if (lists::frmSprav *w = listWindow(active))
         followUserMoves(w);
 
@@ -162,6 +161,7 @@ void find()
     EditorContext c;
     c.kind = kind::Search;
     c.searchWindowCaption = s.windowCaption;
+    c.searchKind = s.table;
     auto model = std::make_unique<RowEditorModel>(*db, c);
     if (!model->load())
         return;

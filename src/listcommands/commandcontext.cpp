@@ -35,9 +35,9 @@ void openWindowOfKind(int kind, const core::EditingContext &context)
         openers().window(request);
 }
 
-std::optional<QList<core::ComboItem>> choiceItems(dao::Database &db, core::LookupList code)
+std::optional<QList<core::ComboItem>> choiceItems(dao::Database &db, core::LookupList code, const core::ListArgs &args)
 {
-    core::LookupItems read = core::readLookupList(&db, code);
+    core::LookupItems read = core::readLookupList(&db, code, args);
     if (read.failed()) {
         warn(QStringLiteral("Не удалось прочитать список для выбора: ") + read.error);
         return std::nullopt;

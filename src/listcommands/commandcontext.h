@@ -84,7 +84,7 @@ std::optional<int> pickOne(const PickRequest &request, const QString &nothingCho
 PickResult pickThroughPrompts(const PickRequest &request);
 // The entries of a lookup list for the choice dialog; nothing after a failed
 // read, which is reported (never shown as an empty list).
-std::optional<QList<core::ComboItem>> choiceItems(dao::Database &db, core::LookupList code);
+std::optional<QList<core::ComboItem>> choiceItems(dao::Database &db, core::LookupList code, const core::ListArgs &args = {});
 
 // Opens a window of a kind through the openers with the program's editing
 // context and, when given, the request's own details.

@@ -95,27 +95,23 @@ QString monthText(int storedMonth)
 
 void copyRecipe(ListController &list, dao::Database &db)
 {
-    core::AppState &st = core::state();
     const int source = int(selectedMasterId(list));
     if (recipeLineCount(db, source) == 0) {
         prompts::warning(QStringLiteral("На выбранное блюдо нет данных. Копирование невозможно."));
         return;
     }
-    st.InputListKey = list.filterChoice().value_or(0);
-    st.InputListKey2 = -1;
-    st.CopyCategoryId = source;
     if (!groupDialogs().chooseDish)
         return;
     DishChoiceRequest request;
     request.categories = core::lookupListItems(&db, 0);
+    request.category = list.filterChoice().value_or(0);
+    request.sourceDish = source;
     int target = -1;
     for (;;) {
-        request.category = st.InputListKey;
         const std::optional<DishChoice> choice = groupDialogs().chooseDish(request);
         if (!choice)
             return;
-        st.InputListKey = choice->category;
-        st.InputListKey2 = choice->dish;
+        request.category = choice->category;
         if (choice->dish <= 0) {
             prompts::warning(QStringLiteral("Не было выбрано блюдо. Копирование невозможно."));
             return;
@@ -143,7 +139,7 @@ void copyRecipe(ListController &list, dao::Database &db)
                          + QStringLiteral(", и блюдо содержало бы само себя."));
         return;
     }
-    repositionList(list, st.InputListKey, target);
+    repositionList(list, request.category, target);
 }
 
 void copyPlanDay(ListController &list, dao::Database &db)
@@ -192,7 +188,7 @@ void CopyReplacementsToProduct(ListController &list)
         prompts::warning(QStringLiteral("Нет строк для копирования!"));
         return;
     }
-    const QList<core::ComboItem> products = core::lookupListItems(db, 49, source);
+    const QList<core::ComboItem> products = core::lookupListItems(db, 49, {.id1 = source});
     const std::optional<int> target = chooseTarget(QStringLiteral("Выберите продукт, в который копировать..."),
                                                    kChooseProduct, products, firstItemData(products), kNoProduct);
     if (!target)
@@ -256,7 +252,7 @@ void CopyNormsToConsumerType(ListController &list, int sourceTypeId)
                          + QStringLiteral(" нет данных о нормах. Копирование невозможно."));
         return;
     }
-    const QList<core::ComboItem> types = core::lookupListItems(db, 51, sourceTypeId);
+    const QList<core::ComboItem> types = core::lookupListItems(db, 51, {.id1 = sourceTypeId});
     const std::optional<int> target =
         chooseTarget(QStringLiteral("Выберите тип довольствующегося куда копировать нормы"), kChooseConsumerType, types,
                      firstItemData(types), kNoConsumerType);
@@ -286,7 +282,7 @@ void CopySeasonalLossesToProduct(ListController &list, int sourceProductId)
                          + QStringLiteral(" нет данных о сезонности. Копирование невозможно."));
         return;
     }
-    const QList<core::ComboItem> products = core::lookupListItems(db, 49, sourceProductId);
+    const QList<core::ComboItem> products = core::lookupListItems(db, 49, {.id1 = sourceProductId});
     const std::optional<int> target = chooseTarget(QStringLiteral("Выберите продукт, в который копировать..."),
                                                    kChooseProduct, products, firstItemData(products), kNoProduct);
     if (!target)

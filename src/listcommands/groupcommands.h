@@ -22,10 +22,11 @@ namespace listcommands {
 
 // The target dish of a recipe copy: a dish category and a dish of it. The
 // dishes offered are those of the chosen category (at first without the
-// source dish, state().CopyCategoryId).
+// source dish).
 struct DishChoiceRequest {
     QList<core::ComboItem> categories;
-    int category = 0;  // preselected (the first entry when none has it)
+    int category = 0;    // preselected (the first entry when none has it)
+    int sourceDish = 0;  // the dish being copied
 };
 struct DishChoice {
     int category = 0;

@@ -29,6 +29,7 @@ void installWindowedGroupDialogs()
         r.windowTitle = QStringLiteral("Копирование рецептуры");
         r.items = request.categories;
         r.preselect = request.category;
+        r.excludedDish = request.sourceDish;
         const std::optional<dialogs::InputResult> picked = dialogs::runInput(r);
         if (!picked)
             return std::nullopt;

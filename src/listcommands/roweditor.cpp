@@ -223,7 +223,7 @@ bool OpenDayMenuRequirement(dao::Database &db, int dayMenuId, int requirementId,
                 PickRequest pick;
                 pick.caption = QStringLiteral("Выберите меню-требование");
                 pick.frameCaption = QStringLiteral("Меню-требования");
-                const std::optional<QList<core::ComboItem>> requirements = choiceItems(db, 42);
+                const std::optional<QList<core::ComboItem>> requirements = choiceItems(db, 42, {.dayMenuId = dayMenuId});
                 if (!requirements)
                     return false;
                 pick.items = *requirements;
@@ -274,7 +274,6 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
         l.editorParentId2 = list.filterIndex();
     st.CurrentRowId = l.rowId;
     st.CopyFlag = l.copy;
-    st.EditorCardId = l.editorCardId;
     st.EditorParentId = l.editorParentId;
     st.EditorParentId2 = l.editorParentId2;
 

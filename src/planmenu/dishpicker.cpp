@@ -59,7 +59,7 @@ std::optional<int> outputGrams(const QString &text)
 
 DishPicker::DishPicker(dao::Database &db, const PickerContext &context) : m_db(db), m_context(context)
 {
-    m_days = core::lookupListItems(&m_db, 13, m_context.planMenuId);
+    m_days = core::lookupListItems(&m_db, 13, {.id1 = m_context.planMenuId});
     m_meals = core::lookupListItems(&m_db, 9);
     m_chosen = cardRow(std::nullopt);
     search(QString());

@@ -50,7 +50,6 @@ QList<PlanMenuChoice> planMenusToFillFrom(dao::Database &db, int toTypeMenuId)
 {
     const int grouping =
         int(dao::numberValue(db.scalar(QStringLiteral("select status from type_menu where id = ?"), {toTypeMenuId})));
-    core::state().CopyMenuGrouping = grouping;
     QList<PlanMenuChoice> choices;
     dao::Recordset rs = db.snapshot(
         QStringLiteral("select id from type_menu where status = ? and id <> ? order by tname, id"), {grouping, toTypeMenuId});

@@ -222,7 +222,6 @@ void PlanMenuController::applyMenuChoice()
     if (m_tablet && m_grouping != GroupedByMeals)
         m_tablet = false;
     if (m_tablet) {
-        core::state().EditorTypeMenuId = id;
         loadConsumerTypes();
         if (!m_consumerTypes.isEmpty())
             chooseConsumerIndex(0);
@@ -237,7 +236,7 @@ void PlanMenuController::applyMenuChoice()
 
 void PlanMenuController::loadConsumerTypes()
 {
-    m_consumerTypes = core::lookupListItems(m_db, 22);
+    m_consumerTypes = core::lookupListItems(m_db, 22, {.menuTypeId = planMenuId()});
     m_consumerIndex = -1;
 }
 
@@ -713,8 +712,6 @@ void PlanMenuController::openRowEditor(int rowId, bool copy)
     s.CurrentRowId = rowId;
     s.CopyFlag = copy;
     s.ParentRowId = planMenu;
-    s.EditorTypeMenuId = planMenu;
-    s.EditorCardId = ctx.editorCardId;
     s.PickedId = day;
     if (!m_rowEditor(ctx))
         return;

@@ -1,6 +1,5 @@
 #include "planmodel/plantools.h"
 
-#include "core/appstate.h"
 #include "core/lookuplists.h"
 #include "costing/cardexpansion.h"
 #include "platform/dao/dao.h"
@@ -221,7 +220,6 @@ std::optional<PlanDayCopy> CopyPlanDay(dao::Database &db, int sourceDayId, int c
         return std::nullopt;
     }
     const int grouping = planMenuGrouping(db, currentMenuId);
-    core::state().CopyMenuGrouping = grouping;
     // Only plan-menus of the same grouping can take the day.
     QList<core::ComboItem> menus;
     for (const core::ComboItem &item : core::lookupListItems(&db, 19))

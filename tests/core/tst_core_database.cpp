@@ -13,6 +13,8 @@
 
 #include <QtTest/QTest>
 
+Q_DECLARE_METATYPE(core::ListArgs)
+
 namespace kind = core::kind;
 
 namespace {
@@ -313,46 +315,55 @@ void CoreDatabaseTest::nextDayMenuNumberRestartsEachYear()
 void CoreDatabaseTest::sqlLists_data()
 {
     QTest::addColumn<int>("code");
-    QTest::addColumn<int>("id1");
-    QTest::addColumn<int>("id2");
+    QTest::addColumn<core::ListArgs>("args");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("0 categories by name") << 0 << 0 << 0 << "Гарниры=2;Напитки=3;Супы=1";
-    QTest::newRow("1 consumer types on allowance") << 1 << 0 << 0 << "Гости=3;Дети=1";
-    QTest::newRow("10 dish names with numbers") << 10 << 0 << 0 << "Борщ 1 2=4;Каша  7=2;Компот 3 =3;Щи 12 5=1";
-    QTest::newRow("12 leading number of the group name") << 12 << 0 << 0 << "12 Мясо=12;Хлеб=0";
-    QTest::newRow("13 days of a menu type") << 13 << 1 << 0 << "День 1=1;День 2=2";
+    const core::ListArgs none;
+    QTest::newRow("0 categories by name") << 0 << none << "Гарниры=2;Напитки=3;Супы=1";
+    QTest::newRow("1 consumer types on allowance") << 1 << none << "Гости=3;Дети=1";
+    QTest::newRow("10 dish names with numbers") << 10 << none << "Борщ 1 2=4;Каша  7=2;Компот 3 =3;Щи 12 5=1";
+    QTest::newRow("11 days of the menu type") << 11 << core::ListArgs{.daysMenuTypeId = 1} << "День 1=1;День 2=2";
+    QTest::newRow("11 no menu type gives none") << 11 << core::ListArgs{.daysMenuTypeId = -1} << "";
+    QTest::newRow("12 leading number of the group name") << 12 << none << "12 Мясо=12;Хлеб=0";
+    QTest::newRow("13 days of a menu type") << 13 << core::ListArgs{.id1 = 1} << "День 1=1;День 2=2";
     QTest::newRow("14 vitamins, then products of every vitamin group")
-        << 14 << 0 << 0 << "B1=1;C=2;Ретинол=2;Аскорбинка=3";
+        << 14 << none << "B1=1;C=2;Ретинол=2;Аскорбинка=3";
     QTest::newRow("19 menu types with seasons")
-        << 19 << 0 << 0 << "Диета=3;Летнее=2;Осеннее (летне-осенний)=4;Основное (весенний)=1";
-    QTest::newRow("24 comment keeps ItemData 0") << 24 << 0 << 0 << "разбавить=0";
-    QTest::newRow("41 fixed rows first") << 41 << 0 << 7
+        << 19 << none << "Диета=3;Летнее=2;Осеннее (летне-осенний)=4;Основное (весенний)=1";
+    QTest::newRow("21 dishes of a category") << 21 << core::ListArgs{.categoryId = 1} << "Борщ 1 2=4;Щи 12 5=1";
+    QTest::newRow("22 consumer types of a menu type") << 22 << core::ListArgs{.menuTypeId = 1} << "Дети=1";
+    QTest::newRow("24 comment keeps ItemData 0") << 24 << core::ListArgs{.rowId = 2} << "разбавить=0";
+    QTest::newRow("27 menu types of a grouping")
+        << 27 << core::ListArgs{.grouping = 2} << "Диета=3;Осеннее (летне-осенний)=4;Основное (весенний)=1";
+    QTest::newRow("37 dishes of the chosen category") << 37 << core::ListArgs{.categoryId = 2} << "Каша  7=2";
+    QTest::newRow("41 fixed rows first") << 41 << core::ListArgs{.id2 = 7}
                                          << "Все довольствующиеся=0;По типам довольствующихся=0;Гости=3";
-    QTest::newRow("41 without a working copy") << 41 << 0 << 0
+    QTest::newRow("41 without a working copy") << 41 << none
                                                << "Все довольствующиеся=0;По типам довольствующихся=0";
-    QTest::newRow("42 approved before drafts") << 42 << 0 << 0
+    QTest::newRow("42 approved before drafts") << 42 << core::ListArgs{.dayMenuId = 10}
                                                << "06.03.2024 (Утверждено)=2;05.03.2024 (Черновик)=1";
-    QTest::newRow("49 products but one") << 49 << 1 << 0 << "Аскорбинка=3;Капуста=4;Ретинол=2";
-    QTest::newRow("52 dishes of a menu type, each once") << 52 << 1 << 0 << "Борщ 1 2=4;Каша  7=2;Щи 12 5=1";
-    QTest::newRow("54 categories with dishes of a menu type") << 54 << 2 << 0 << "Напитки=3;Супы=1";
-    QTest::newRow("55 other days of the picked type") << 55 << 1 << 0 << "День 2=2";
-    QTest::newRow("11 negative PickedId gives none") << 11 << 0 << 0 << "";
-    QTest::newRow("33 missing field fills nothing") << 33 << 0 << 0 << "";
-    QTest::newRow("62 missing table fills nothing") << 62 << 0 << 0 << "";
+    QTest::newRow("45 dishes of a category but the copied one")
+        << 45 << core::ListArgs{.categoryId = 1, .excludedId = 4} << "Щи 12 5=1";
+    QTest::newRow("49 products but one") << 49 << core::ListArgs{.id1 = 1} << "Аскорбинка=3;Капуста=4;Ретинол=2";
+    QTest::newRow("52 dishes of a menu type, each once")
+        << 52 << core::ListArgs{.id1 = 1} << "Борщ 1 2=4;Каша  7=2;Щи 12 5=1";
+    QTest::newRow("53 dishes of a category in a menu type")
+        << 53 << core::ListArgs{.id1 = 1, .categoryId = 1} << "Борщ 1 2=4;Щи 12 5=1";
+    QTest::newRow("54 categories with dishes of a menu type") << 54 << core::ListArgs{.id1 = 2} << "Напитки=3;Супы=1";
+    QTest::newRow("55 other days of the menu type")
+        << 55 << core::ListArgs{.id1 = 1, .daysMenuTypeId = 1} << "День 2=2";
+    QTest::newRow("61 menu types of a grouping but the copied one")
+        << 61 << core::ListArgs{.grouping = 2, .excludedId = 1} << "Диета=3;Осеннее (летне-осенний)=4";
+    QTest::newRow("33 missing field fills nothing") << 33 << none << "";
+    QTest::newRow("62 missing table fills nothing") << 62 << none << "";
 }
 
 void CoreDatabaseTest::sqlLists()
 {
     QFETCH(int, code);
-    QFETCH(int, id1);
-    QFETCH(int, id2);
+    QFETCH(core::ListArgs, args);
     QFETCH(QString, expected);
     auto db = fixture();
-    core::AppState &s = core::state();
-    s.PickedId = code == 55 ? 1 : -1;
-    s.CurrentRowId = 2;
-    s.CurrentDayMenuId = 10;
-    QCOMPARE(describe(core::lookupListItems(db.get(), code, id1, true, id2)), expected);
+    QCOMPARE(describe(core::lookupListItems(db.get(), code, args)), expected);
 }
 
 // Approved orders not yet delivered; a delivered mark never written counts as not delivered.
@@ -369,18 +380,15 @@ void CoreDatabaseTest::receivableOrders()
 void CoreDatabaseTest::editedLineLeftOutUnlessCopy()
 {
     auto db = fixture();
-    core::AppState &s = core::state();
-    s.EditorCardId = 1;
-    s.CurrentRowId = 1;
-    s.CopyFlag = false;
+    core::ListArgs args{.cardId = 1, .rowId = 1, .copy = false};
     // Variant (3) and comment (4) lines never; the nested card (5) by its dish name.
-    QCOMPARE(describe(core::lookupListItems(db.get(), 23)), QStringLiteral("Молоко=2;Молоко=6;Каша=5"));
-    s.CopyFlag = true;
-    QCOMPARE(describe(core::lookupListItems(db.get(), 23)), QStringLiteral("Капуста=1;Молоко=2;Молоко=6;Каша=5"));
+    QCOMPARE(describe(core::lookupListItems(db.get(), 23, args)), QStringLiteral("Молоко=2;Молоко=6;Каша=5"));
+    args.copy = true;
+    QCOMPARE(describe(core::lookupListItems(db.get(), 23, args)), QStringLiteral("Капуста=1;Молоко=2;Молоко=6;Каша=5"));
     // List 46 leaves out only the edited line, variants and comments included:
     // every line by the product of its key, then by the dish of its key.
-    s.CurrentRowId = 2;
-    QStringList all46 = describe(core::lookupListItems(db.get(), 46)).split(QLatin1Char(';'));
+    args.rowId = 2;
+    QStringList all46 = describe(core::lookupListItems(db.get(), 46, args)).split(QLatin1Char(';'));
     all46.sort();
     QCOMPARE(all46.join(QLatin1Char(';')),
              QStringLiteral("Аскорбинка=4;Борщ=1;Капуста=1;Каша=3;Каша=5;Компот=4;Молоко=6;Ретинол=3;Ретинол=5;Щи=6"));
@@ -389,11 +397,10 @@ void CoreDatabaseTest::editedLineLeftOutUnlessCopy()
 void CoreDatabaseTest::warehouseListWithAll()
 {
     auto db = fixture();
-    core::state().WarehouseListWithAll = true;
-    QCOMPARE(describe(core::lookupListItems(db.get(), 26)), QStringLiteral("Все склады=0;Основной=1;Овощной=2"));
+    const core::ListArgs withAll{.withAll = true};
+    QCOMPARE(describe(core::lookupListItems(db.get(), 26, withAll)), QStringLiteral("Все склады=0;Основной=1;Овощной=2"));
     auto empty = dao::Database::openMemory();
-    QCOMPARE(describe(core::lookupListItems(empty.get(), 26)), QStringLiteral("Все склады=0"));
-    core::state().WarehouseListWithAll = false;
+    QCOMPARE(describe(core::lookupListItems(empty.get(), 26, withAll)), QStringLiteral("Все склады=0"));
     QCOMPARE(describe(core::lookupListItems(db.get(), 26)), QStringLiteral("Основной=1;Овощной=2"));
 }
 
@@ -494,7 +501,7 @@ void CoreDatabaseTest::stockListAndItsViews()
     db->createQuery("zapr1", "select 1 as a");
     db->createQuery("prihod", "select 0 as id");  // an older version of a view of the list
     const QDate day(2024, 4, 1);
-    const QList<core::ComboItem> items = core::lookupListItems(db.get(), 15, 0, false, 0, {}, day);
+    const QList<core::ComboItem> items = core::lookupListItems(db.get(), 15, {.today = day});
     QCOMPARE(describe(items),
              QStringLiteral("Капуста 01.03.2024  №б/н (2) количество = 17,5 кг по цене 12 руб.=2;"
                             "Молоко 01.01.1990- количество = 8,75 кг по цене 55,5 руб.=1"));
@@ -529,7 +536,7 @@ void CoreDatabaseTest::everySqlListRunsOnANewDatabase()
     const QList<int> missingSchema = {33, 35, 36, 56, 57, 62};
     QStringList failures;
     for (int code = 0; code <= 62; ++code) {
-        const std::optional<core::ListQuery> q = core::ComboListQuery(code, 1, 1, QStringLiteral(" and id > 0"));
+        const std::optional<core::ListQuery> q = core::ComboListQuery(code, {.id1 = 1, .id2 = 1, .whereText = QStringLiteral(" and id > 0")});
         QVERIFY(q);
         if (q->sql.isEmpty())
             continue;

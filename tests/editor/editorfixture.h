@@ -3,7 +3,6 @@
 // lists read: one of each master row, so that every list of every field set
 // has something to show and the tests know the ids.
 
-#include "core/appstate.h"
 #include "lists/listsfixture.h"
 
 namespace editortest {
@@ -60,7 +59,6 @@ public:
         if (ids.meal == 0)
             ids.meal = add("insert into eating (ename) values ('Завтрак')");
         ids.currency = add("insert into valuta (namev, shnamev, status) values ('Рубль', 'руб.', -1)");
-        core::state().SearchTable = 0;
     }
 
     Ids ids;

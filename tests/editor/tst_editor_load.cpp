@@ -181,7 +181,7 @@ private slots:
         s.CurrentTable = kind::Products;
         s.CurrentRowId = 9999;
         s.CopyFlag = true;
-        s.EditorCardId = 7;
+        s.RoundingDigits = 1;
 
         core::WindowRequest plain;
         plain.kind = kind::DishCategories;
@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(fromPlain.kind, int(kind::DishCategories));
         QCOMPARE(fromPlain.currentRowId, fx.ids.category);
         QVERIFY(!fromPlain.copyFlag);
-        QCOMPARE(fromPlain.editorCardId, 7);  // what the request does not carry comes from the program
+        QCOMPARE(fromPlain.roundingDigits, 1);  // what the request does not carry comes from the program
         RowEditorModel edit(*fx.db, fromPlain);
         QVERIFY(edit.load());
         QVERIFY(!edit.isModified());
@@ -201,7 +201,7 @@ private slots:
         const EditorContext fromOwn = EditorContext::fromRequest(own);
         QCOMPARE(fromOwn.currentRowId, fx.ids.category);
         QVERIFY(fromOwn.copyFlag);
-        QCOMPARE(fromOwn.editorCardId, 0);
+        QCOMPARE(fromOwn.roundingDigits, 3);
         core::resetState();
     }
 

@@ -54,6 +54,7 @@ public:
         };
         d.chooseDish = [this](const listcommands::DishChoiceRequest &request) -> std::optional<listcommands::DishChoice> {
             dishRequests.append(request.category);
+            dishSources.append(request.sourceDish);
             if (dishAnswers.empty()) {
                 QTest::qFail("an unexpected dish choice", __FILE__, __LINE__);
                 return std::nullopt;
@@ -108,6 +109,7 @@ public:
     std::deque<std::optional<listcommands::DishChoice>> dishAnswers;
     QList<ListOffer> offers;
     QList<int> dishRequests;
+    QList<int> dishSources;  // the dish each request leaves out of its first list
     QList<editor::EditorContext> editors;
 };
 

@@ -259,6 +259,7 @@ private slots:
         QVERIFY(list->toolbarButton("keyCopy1"));
 
         QCOMPARE(f.dishRequests, (QList<int>{1, 1}));
+        QCOMPARE(f.dishSources, (QList<int>{5, 5}));
         QCOMPARE(f.prompts().texts(), QStringList{"Невозможно копировать ингредиенты блюда самого в себя. Выберите "
                                                   "другое блюдо куда копировать."});
         const QStringList lines = f.rows(

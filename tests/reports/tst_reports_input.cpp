@@ -346,9 +346,8 @@ private slots:
         const int borscht = f.insert("insert into card_recipes (cname, id_type_meal) values ('Борщ', ?)", {soups});
         const int shchi = f.insert("insert into card_recipes (cname, id_type_meal) values ('Щи', ?)", {soups});
         const int cutlet = f.insert("insert into card_recipes (cname, id_type_meal) values ('Котлета', ?)", {mains});
-        core::state().CopyCategoryId = borscht;  // the card being copied
-
         InputRequest r = request(InputMode::RecipeCopy, f.db);
+        r.excludedDish = borscht;  // the card being copied
         r.windowTitle = QStringLiteral("Копирование рецептуры");
         r.listCode = 0;
         r.preselect = soups;
@@ -365,8 +364,6 @@ private slots:
             QVERIFY(result);
             QCOMPARE(result->listKey, mains);
             QCOMPARE(result->listKey2, cutlet);
-            QCOMPARE(core::state().InputListKey, mains);
-            QCOMPARE(core::state().InputListKey2, cutlet);
         }
         InputForm form(r);
         QCOMPARE(form.windowTitle(), QStringLiteral("Копирование рецептуры"));

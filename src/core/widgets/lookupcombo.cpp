@@ -6,8 +6,7 @@
 
 namespace core {
 
-void FillCombo(QComboBox *combo, LookupList listCode, bool keepItems, int id1, bool useExtra, int id2,
-               const QString &whereText)
+void FillCombo(QComboBox *combo, LookupList listCode, bool keepItems, const ListArgs &args)
 {
     if (!combo)
         return;
@@ -16,7 +15,7 @@ void FillCombo(QComboBox *combo, LookupList listCode, bool keepItems, int id1, b
     const int selected = keepItems ? combo->currentIndex() : -1;
     if (!keepItems)
         combo->clear();
-    const QList<ComboItem> list = lookupListItems(state().db(), listCode, id1, useExtra, id2, whereText);
+    const QList<ComboItem> list = lookupListItems(state().db(), listCode, args);
     for (const ComboItem &item : list)
         combo->addItem(item.text, item.itemData);
     combo->setCurrentIndex(selected);

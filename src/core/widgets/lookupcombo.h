@@ -10,8 +10,7 @@ namespace core {
 // Fills a combo box from a list code on the current database: empties it
 // first unless keepItems; each item's ItemData is stored as Qt::UserRole.
 // Selects nothing.
-void FillCombo(QComboBox *combo, LookupList listCode, bool keepItems = false, int id1 = 0,
-               bool useExtra = false, int id2 = 0, const QString &whereText = {});
+void FillCombo(QComboBox *combo, LookupList listCode, bool keepItems = false, const ListArgs &args = {});
 // The ItemData of a combo item (Qt::UserRole); 0 when out of range.
 int comboItemData(const QComboBox *combo, int index);
 
