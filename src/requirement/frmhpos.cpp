@@ -323,7 +323,14 @@ void frmHPos::build()
     QFont bold = m_frame->font();
     bold.setBold(true);
     m_frame->setFont(bold);
-    auto *form = new QFormLayout(m_frame);
+    // The panel fits the window's first size: its rows close together, the
+    // replace button beside them rather than in a row of its own.
+    auto *panel = new QHBoxLayout(m_frame);
+    panel->setContentsMargins(8, 2, 8, 4);
+    auto *form = new QFormLayout;
+    form->setVerticalSpacing(0);
+    form->setContentsMargins(0, 0, 0, 0);
+    panel->addLayout(form, 1);
     const QStringList captions = {QStringLiteral("Продукт: "),
                                   QStringLiteral("Прием пищи:"),
                                   QStringLiteral("Блюдо:"),
@@ -340,7 +347,7 @@ void frmHPos::build()
         form->addRow(caption, m_values[i]);
     }
     m_replace = new QPushButton(QStringLiteral("Заменить"), m_frame);
-    form->addRow(QString(), m_replace);
+    panel->addWidget(m_replace, 0, Qt::AlignBottom);
     right->addWidget(m_frame);
     body->addLayout(right, 1);
     outer->addLayout(body, 1);

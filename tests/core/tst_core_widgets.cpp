@@ -25,6 +25,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMessageBox>
@@ -794,6 +796,20 @@ void CoreWidgetsTest::windowsOpenInSight()
     small->show();
     core::keepInSight(small);
     QCOMPARE(small->geometry(), QRect(m_area->viewport()->width() - 200, 100, 200, 150));
+    // A window that sets its own first size opens at that size, not at
+    // what its layout would wish for.
+    m_area->resize(900, 600);
+    core::registerWindowFactory(kind::Analysis61, [](const core::WindowRequest &) {
+        auto *w = new QWidget;
+        auto *layout = new QVBoxLayout(w);
+        layout->addWidget(new QLabel(QStringLiteral("Итого"), w));
+        w->resize(560, 330);
+        return w;
+    });
+    core::OpenTableWindow(kind::Analysis61);
+    const QList<QWidget *> sized = core::openWindowsOfKind(kind::Analysis61);
+    QCOMPARE(sized.size(), 1);
+    QCOMPARE(qobject_cast<QMdiSubWindow *>(sized.first())->widget()->size(), QSize(560, 330));
 
     core::keepWindowsInSight();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

@@ -157,7 +157,14 @@ void placeModeless(QWidget *w, int kind, int cardId, bool show)
         const bool maximized = active && active != w && active->isMaximized();
         QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(w);
         if (!sub) {
+            // The area sizes a new child window by its layout's wish; a
+            // window that set its own first size keeps it (then fitted into
+            // the area below).
+            const bool sized = w->testAttribute(Qt::WA_Resized);
+            const QSize own = w->size();
             sub = area->addSubWindow(w);
+            if (sized)
+                sub->resize(own.expandedTo(w->minimumSizeHint()).grownBy(sub->contentsMargins()));
             sub->setAttribute(Qt::WA_DeleteOnClose);
         } else if (sub->mdiArea() != area) {
             area->addSubWindow(sub);
