@@ -5,7 +5,10 @@
 // and day menu, the copy made at opening, the automatic write-off of expired
 // lots, the rules of norm groups, and the line list with its commands. The
 // window (frmPFSch) shows this state and forwards the user's actions; tests
-// drive it directly.
+// drive it directly. Its parts: the opening in documentcontroller.cpp, the
+// header in documentheader.cpp, the status machine in documentstatus.cpp, the
+// lines in documentlines.cpp; a norm's group rules (normrules.h) and the
+// automatic write-off's lots (expiredwriteoff.h) stand apart.
 
 #include "core/documentrequest.h"
 #include "core/lookuplists.h"
@@ -152,7 +155,6 @@ private:
     QString planDayText(const QString &coded) const;
     bool numberTest(int i);
     bool requiredTests();
-    bool normRules(QList<std::function<void()>> &writes);
     bool writeHeader();
     // false, after telling the user, when the copied document's lines cannot be read.
     bool copyAtLoad();

@@ -1,0 +1,377 @@
+// The document window's status machine: execute or draft (approve for an
+// order) with the linked menu-requirements and day menu, the work that follows
+// the closing, the closing questions, and a receipt's move to another date.
+#include "warehouse/documentcontroller.h"
+
+#include "core/dbhelpers.h"
+#include "core/options.h"
+#include "costing/stocklots.h"
+#include "platform/dao/dao.h"
+#include "platform/prompts.h"
+#include "requirement/statusrules.h"
+#include "warehouse/documentsupport.h"
+#include "warehouse/requirementhooks.h"
+
+namespace warehouse {
+
+using detail::ask;
+using detail::dateOf;
+using detail::exclaim;
+using detail::intOf;
+using detail::readErrorText;
+using detail::saveErrorText;
+
+// ---------------------------------------------------------------- execute or draft
+
+QDate DocumentController::headerDate() const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].control == ControlKind::Date)
+            return m_values[i].date;
+    return m_today;
+}
+
+QString DocumentController::headerDateText() const
+{
+    return headerDate().toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+bool DocumentController::confirm()
+{
+    m_afterClose = nullptr;
+    const DocumentTables &t = documentTables(m_kind);
+    if (m_kind == core::kind::Norms && (m_copy || m_copyWrittenAtLoad))
+        m_modified = true;  // a copy made at opening is stored even unchanged
+    // A receipt moved to another date is stored in one transaction: its
+    // header, the dates of its lots, their use-by dates and its status. The
+    // transaction stays open until the status is stored; a failure, or
+    // "Отмена" at the status question, leaves the receipt as it was.
+    std::optional<dao::Transaction> dateChange;
+    auto keepEdits = [this, &dateChange](bool ok) {
+        if (!ok && dateChange) {
+            m_modified = true;
+            m_headerSaved = false;
+        }
+        return ok;
+    };
+    if (m_modified) {
+        bool dateMoved = false;
+        if (m_kind == core::kind::Receipts && m_documentId != 0) {
+            const core::Lookup stored = core::lookupValue(
+                m_db, QStringLiteral("SELECT rdate FROM receipt WHERE id = ?"), QStringLiteral("rdate"), {m_documentId});
+            if (stored.outcome == core::Lookup::Outcome::Failed) {
+                exclaim(readErrorText(stored.error));
+                return false;
+            }
+            dateMoved = stored.found() && dateOf(stored.value) != headerDate();
+        }
+        if (dateMoved) {
+            try {
+                dateChange.emplace(m_db);
+            } catch (const dao::Error &e) {
+                exclaim(saveErrorText(QStringLiteral("документе"), e));
+                return false;
+            }
+        }
+        if (!saveHeader())
+            return false;
+        if (dateMoved) {
+            // The lots of a receipt are received when the receipt is.
+            try {
+                m_db.execute(QStringLiteral("UPDATE storage SET rddate = ?, rdtime = ? WHERE id_receipt = ?"),
+                             {headerDate(), m_values[2].time.toString(QStringLiteral("HH:mm:ss")), m_documentId});
+            } catch (const dao::Error &e) {
+                exclaim(saveErrorText(QStringLiteral("документе"), e));
+                return keepEdits(false);
+            }
+            if (!recalcLotExpiry())
+                return keepEdits(false);
+        }
+        m_copyWrittenAtLoad = false;
+    }
+    if (m_kind == core::kind::Norms) {
+        m_dialogResult = true;
+        m_modified = false;
+        m_headerSaved = false;
+        return true;
+    }
+    if (m_kind == core::kind::DayMenus)
+        return confirmDayMenu();
+
+    const QString title = t.caption.toLower();
+    const bool order = m_kind == core::kind::Orders;
+    const QString question = (order ? QStringLiteral("Утвердить ") : QStringLiteral("Выполнить ")) +
+                             title + QStringLiteral("? \"Да\" - ") +
+                             (order ? QStringLiteral("утвердить") : QStringLiteral("выполнить")) +
+                             QStringLiteral(", \"Нет\" - сохранить как черновик, \"Отмена\" - вернуться.");
+    const prompts::Answer a = ask(question, prompts::Buttons::YesNoCancel, prompts::Icon::Question);
+    if (a == prompts::Answer::Cancel)
+        return keepEdits(false);
+    const bool execute = a == prompts::Answer::Yes;
+    if (!storeStatus(execute))
+        return keepEdits(false);
+    if (dateChange) {
+        try {
+            dateChange->commit();
+        } catch (const dao::Error &e) {
+            exclaim(saveErrorText(QStringLiteral("документе"), e));
+            return keepEdits(false);
+        }
+    }
+    m_dialogResult = true;
+    m_modified = false;
+    m_headerSaved = false;
+    const int kind = m_kind;
+    const int id = m_documentId;
+    const bool posted = m_req.expensePosted;
+    const int skipDayMenu = posted ? m_req.postingDayMenuId : 0;
+    dao::Database &db = m_db;
+    m_afterClose = [&db, kind, id, execute, posted, skipDayMenu, t] {
+        if (kind != core::kind::Orders && requirementHooks().recalcBatches) {
+            const core::Lookup d = core::lookupValue(
+                db, QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(t.dateColumn, t.headerTable), t.dateColumn,
+                {id});
+            if (!d.found())
+                exclaim(QStringLiteral("Не удалось прочитать дату документа: меню-требования не перепроведены. ")
+                        + d.error);
+            else
+                requirementHooks().recalcBatches(db, dateOf(d.value), skipDayMenu);
+        }
+        if (kind == core::kind::Expense && posted && !execute && requirementHooks().openRequirementJournal)
+            requirementHooks().openRequirementJournal();
+    };
+    return true;
+}
+
+bool DocumentController::storeStatus(bool execute)
+{
+    const DocumentTables &t = documentTables(m_kind);
+    const int status = execute ? -1 : 0;
+    try {
+        dao::Transaction tx(m_db);
+        m_db.execute(QStringLiteral("UPDATE %1 SET status = ? WHERE id = ?").arg(t.headerTable), {status, m_documentId});
+        if (m_db.changes() == 0)
+            throw dao::Error(QStringLiteral("Строка документа не найдена."));
+        if (m_kind == core::kind::Expense) {
+            if (execute)
+                m_db.execute(QStringLiteral("UPDATE expence_docum SET ddate = ? WHERE id = ?"),
+                             {headerDate(), m_documentId});
+            requirement::followExpenseStatus(m_db, m_documentId, execute);
+        }
+        tx.commit();
+    } catch (const dao::Error &e) {
+        exclaim(saveErrorText(QStringLiteral("документе"), e));
+        return false;
+    }
+    return true;
+}
+
+bool DocumentController::confirmDayMenu()
+{
+    const prompts::Answer a =
+        ask(QStringLiteral("Открыть меню-требование? \"Да\" - открыть, \"Нет\" - сохранить меню на день как черновик, "
+                           "\"Отмена\" - вернуться."),
+            prompts::Buttons::YesNoCancel, prompts::Icon::Question);
+    if (a == prompts::Answer::Cancel)
+        return false;
+    const int id = m_documentId;
+    const QString requirementsOf =
+        QStringLiteral("SELECT idm FROM menutm WHERE ID_day_menu = ?");
+    if (a == prompts::Answer::No) {
+        try {
+            dao::Transaction tx(m_db);
+            requirement::draftDayMenu(m_db, id);
+            tx.commit();
+        } catch (const dao::Error &e) {
+            exclaim(saveErrorText(QStringLiteral("документе"), e));
+            return false;
+        }
+        m_dialogResult = true;
+        m_modified = false;
+        m_headerSaved = false;
+        return true;
+    }
+
+    const QDate day = headerDate();
+    if (!core::options(&m_db).autoWriteOffOff && requirementHooks().writeOffExpiredStock) {
+        const int writeOff = requirementHooks().writeOffExpiredStock(m_db);
+        if (writeOff > 0 && requirementHooks().showDocument)
+            requirementHooks().showDocument(core::kind::WriteOffs, writeOff);
+    }
+    const core::Lookup consumers = core::lookupValue(m_db,
+                                                     QStringLiteral("SELECT sum(q.quantity) AS q FROM day_menu_point AS d, "
+                                                                    "quantity_eating AS q WHERE q.id_day_menu_point = d.id "
+                                                                    "AND d.id_day_menu = ?"),
+                                                     QStringLiteral("q"), {id});
+    if (consumers.outcome == core::Lookup::Outcome::Failed) {
+        exclaim(readErrorText(consumers.error));
+        return false;
+    }
+    if (consumers.value.toDouble() == 0) {
+        exclaim(QStringLiteral("Сначала введите количество питающихся."));
+        return false;
+    }
+    m_dialogResult = true;
+    m_modified = false;
+    m_headerSaved = false;
+    dao::Database &db = m_db;
+    m_afterClose = [&db, id, day, requirementsOf] {
+        QDate dateToStore = day;
+        try {
+            dao::Transaction tx(db);
+            const int idEx = intOf(core::valueOrThrow(
+                db, QStringLiteral("SELECT r.id_ex AS id_ex FROM menutm AS m, menutr AS r WHERE m.ID_day_menu = ? AND "
+                                   "r.idm = m.idm ORDER BY m.IDTM"),
+                QStringLiteral("id_ex"), {id}));
+            if (idEx > 0) {
+                const QDate expenseDate = dateOf(core::valueOrThrow(
+                    db, QStringLiteral("SELECT ddate FROM expence_docum WHERE id = ?"), QStringLiteral("ddate"), {idEx}));
+                if (expenseDate.isValid() && expenseDate != day) {
+                    if (ask(QStringLiteral("Дата утвержденного документа меню на день должна соответствовать дате "
+                                           "утвержденного документа расхода. Изменить дату у всех связанных "
+                                           "документов? \"Да\" - изменить, \"Нет\" - оставить прежней."),
+                            prompts::Buttons::YesNo, prompts::Icon::Question) == prompts::Answer::Yes) {
+                        db.execute(QStringLiteral("UPDATE expence_docum SET ddate = ? WHERE id IN (SELECT id_ex FROM "
+                                                  "menutr WHERE idm IN (") + requirementsOf + QStringLiteral("))"),
+                                   {day, id});
+                        db.execute(QStringLiteral("UPDATE menutr SET date = ?, date_m = ? WHERE idm IN (") +
+                                       requirementsOf + QLatin1Char(')'),
+                                   {day, day, id});
+                    } else {
+                        dateToStore = expenseDate;
+                    }
+                }
+            }
+            db.execute(QStringLiteral("UPDATE day_menu SET ddate = ? WHERE id = ?"), {dateToStore, id});
+            tx.commit();
+        } catch (const dao::Error &e) {
+            exclaim(saveErrorText(QStringLiteral("документе"), e));
+            return;
+        }
+        const RequirementHooks &h = requirementHooks();
+        struct Req {
+            int idm;
+            QDate date;
+            bool approved;
+        };
+        std::vector<Req> reqs;
+        try {
+            for (dao::Recordset rs = db.snapshot(
+                     QStringLiteral("SELECT r.idm AS idm, r.date AS date, r.status AS status FROM menutm AS m JOIN "
+                                    "menutr AS r ON r.idm = m.idm WHERE m.ID_day_menu = ? ORDER BY r.status, m.IDTM"),
+                     {id});
+                 !rs.eof(); rs.moveNext())
+                reqs.push_back({int(rs.value(0).toLongLong()), dateOf(rs.value(1)), core::flagValue(rs.value(2), false)});
+        } catch (const dao::Error &e) {
+            // Not knowing the day's menu-requirements is no reason to calculate another one.
+            exclaim(QStringLiteral("Не удалось прочитать меню-требования меню на день: ") + e.message());
+            return;
+        }
+        int chosen = 0;  // 0: a menu-requirement calculated afresh
+        if (!reqs.empty()
+            && ask(QStringLiteral("Уже есть составленные меню-требования. Создать новый документ "
+                                  "меню-требования?"),
+                   prompts::Buttons::YesNo, prompts::Icon::Question) != prompts::Answer::Yes) {
+            chosen = reqs.front().idm;
+            if (reqs.size() > 1) {
+                QList<RequirementChoice> choices;
+                for (const Req &r : reqs)
+                    choices.append({r.date.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" (") +
+                                        (r.approved ? QStringLiteral("Утверждено") : QStringLiteral("Черновик")) +
+                                        QLatin1Char(')'),
+                                    r.idm});
+                chosen = h.pickRequirement ? h.pickRequirement(choices) : 0;
+                if (chosen == 0)
+                    return;
+                if (chosen < 0) {
+                    exclaim(QStringLiteral("Не был выбран документ меню-требования."));
+                    return;
+                }
+            }
+        }
+        if (h.openRequirement)
+            h.openRequirement(db, id, chosen);
+    };
+    return true;
+}
+
+void DocumentController::runAfterClose()
+{
+    auto work = std::move(m_afterClose);
+    m_afterClose = nullptr;
+    if (work)
+        work();
+}
+
+bool DocumentController::queryClose()
+{
+    if (!m_modified)
+        return true;
+    const prompts::Answer a =
+        ask(QStringLiteral("Сохранить изменения?"), prompts::Buttons::YesNoCancel, prompts::Icon::Warning);
+    if (a == prompts::Answer::Cancel)
+        return false;
+    if (a == prompts::Answer::Yes)
+        return confirm();  // a refused save keeps the window open with the edits
+    m_modified = false;
+    removeNormCopy();
+    return true;
+}
+
+void DocumentController::removeNormCopy()
+{
+    if (m_kind != core::kind::Norms || !m_copyWrittenAtLoad)
+        return;
+    try {
+        dao::Transaction tx(m_db);
+        m_db.execute(QStringLiteral("DELETE FROM norms_point WHERE id_norms = ?"), {m_documentId});
+        m_db.execute(QStringLiteral("DELETE FROM norms WHERE id = ?"), {m_documentId});
+        tx.commit();
+        m_copyWrittenAtLoad = false;
+        m_documentId = 0;
+        m_modified = false;
+    } catch (const dao::Error &) {
+    }
+}
+
+bool DocumentController::cancel()
+{
+    removeNormCopy();
+    return queryClose();
+}
+
+bool DocumentController::recalcLotExpiry()
+{
+    if (m_kind != core::kind::Receipts || m_documentId == 0)
+        return true;
+    const core::Count lots =
+        core::countRecords(m_db, QStringLiteral("SELECT id FROM storage WHERE id_receipt = ?"), {m_documentId});
+    if (!lots.ok) {
+        exclaim(readErrorText(lots.error));
+        return false;
+    }
+    if (lots.rows == 0)
+        return true;
+    if (ask(QStringLiteral("Пересчитать даты реализации продуктов?"), prompts::Buttons::YesNo,
+            prompts::Icon::Question) != prompts::Answer::Yes)
+        return true;
+    const QDate from = headerDate();
+    try {
+        dao::Transaction tx(m_db);
+        std::vector<std::pair<int, QDate>> dates;
+        for (dao::Recordset rs = m_db.snapshot(
+                 QStringLiteral("SELECT id, id_product FROM storage WHERE id_receipt = ?"), {m_documentId});
+             !rs.eof(); rs.moveNext())
+            dates.emplace_back(int(rs.value(0).toLongLong()),
+                               costing::ExpiryDate(m_db, intOf(rs.value(1)), from));
+        for (const auto &[lot, d] : dates)
+            m_db.execute(QStringLiteral("UPDATE storage SET date_realization = ? WHERE id = ?"), {d, lot});
+        tx.commit();
+    } catch (const dao::Error &e) {
+        exclaim(saveErrorText(QStringLiteral("документе"), e));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace warehouse

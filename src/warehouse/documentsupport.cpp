@@ -1,0 +1,73 @@
+#include "warehouse/documentsupport.h"
+
+#include "core/lookuplists.h"
+
+#include <QtCore/QDateTime>
+
+namespace warehouse::detail {
+
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+prompts::Answer ask(const QString &text, prompts::Buttons buttons, prompts::Icon icon, prompts::Answer defaultAnswer)
+{
+    prompts::Prompt p;
+    p.text = text;
+    p.buttons = buttons;
+    p.icon = icon;
+    p.defaultAnswer = defaultAnswer;
+    return prompts::service().ask(p);
+}
+
+void exclaim(const QString &text)
+{
+    prompts::message(text, prompts::Icon::Warning);
+}
+
+QString readErrorText(const QString &error)
+{
+    return QStringLiteral("Не удалось прочитать документ из базы данных. Ошибка: ") + error;
+}
+
+QVariantMap rowOf(const dao::Recordset &rs)
+{
+    QVariantMap row;
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        const QString name = rs.fieldName(i).toLower();
+        if (!row.contains(name))
+            row.insert(name, rs.value(i));
+    }
+    return row;
+}
+
+std::optional<QVariantMap> firstRow(dao::Database &db, const QString &sql, const dao::Params &params)
+{
+    dao::Recordset rs = db.snapshot(sql, params);
+    if (rs.eof())
+        return std::nullopt;
+    return rowOf(rs);
+}
+
+int intOf(const QVariant &v)
+{
+    return core::itemDataOf(v);
+}
+
+QDate dateOf(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+QString saveErrorText(const QString &what, const dao::Error &e)
+{
+    return QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в ") + what +
+           QStringLiteral(". Ошибка: ") + QString::number(e.code()) + QLatin1Char(' ') + e.message();
+}
+
+}  // namespace warehouse::detail
