@@ -19,6 +19,12 @@ bool hasField(dao::Database &db, const QString &table, const QString &field);
 double leadingNumber(const QString &text);
 // Runs a statement and passes over a failure.
 void executeQuietly(dao::Database &db, const QString &sql, const dao::Params &params = {});
+// In a catch block that passes a failure over: throws the error again when
+// it is a full disk.
+void rethrowDiskFull();
+// In a catch block: the text of a full disk (after a blank) when that is
+// the error being handled, else empty; for the messages of the open run.
+QString diskFullNote();
 
 // The initial rows of an extended table that the open run has just created.
 // Failing statements are passed over.

@@ -12,6 +12,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QUuid>
 
+#include <exception>
+
 namespace db {
 
 namespace detail {
@@ -43,6 +45,33 @@ void executeQuietly(dao::Database &db, const QString &sql, const dao::Params &pa
         db.execute(sql, params);
     } catch (const std::exception &) {
     }
+}
+
+void rethrowDiskFull()
+{
+    if (!std::current_exception())
+        return;
+    try {
+        throw;
+    } catch (const dao::Error &e) {
+        if (e.diskFull())
+            throw;
+    } catch (...) {
+    }
+}
+
+QString diskFullNote()
+{
+    if (!std::current_exception())
+        return {};
+    try {
+        throw;
+    } catch (const dao::Error &e) {
+        if (e.diskFull())
+            return QLatin1Char(' ') + e.message();
+    } catch (...) {
+    }
+    return {};
 }
 
 // The leading number of a text, a point as the decimal separator; 0 when
@@ -172,8 +201,8 @@ bool createMissingExtendedTables(dao::Database &db)
             detail::writeInitialRows(db, def);
             tx.commit();
         } catch (const std::exception &) {
-            prompts::critical(QStringLiteral("Не удалось создать таблицу ") + def.TableName
-                              + QStringLiteral(". Продолжение работы с базой данных невозможно!"));
+            prompts::critical(QStringLiteral("Не удалось создать таблицу ") + def.TableName + QLatin1Char('.')
+                              + detail::diskFullNote() + QStringLiteral(" Продолжение работы с базой данных невозможно!"));
             return false;
         }
     }
@@ -331,14 +360,22 @@ bool verifyAndUpgrade(dao::Database &db)
         return false;
     if (!applyUpgradeSteps(db))
         return false;
-    repairDailyNeedShares(db);
-    if (!applyTypePasses(db))
+    // The passes below pass their failures over, save a full disk: the
+    // upgrade is then not done, and the version stamp is not written.
+    try {
+        repairDailyNeedShares(db);
+        if (!applyTypePasses(db))
+            return false;
+        indexPass(db);
+        stockIndexPass(db);
+        core::state().FillingSampleData = false;
+        if (!fileIsNewer)
+            stampProgramVersion(db);
+    } catch (const dao::Error &e) {
+        prompts::critical(QStringLiteral("Не удалось обновить структуру базы данных. ") + e.message()
+                          + QStringLiteral(" Продолжение работы с базой данных невозможно!"));
         return false;
-    indexPass(db);
-    stockIndexPass(db);
-    core::state().FillingSampleData = false;
-    if (!fileIsNewer)
-        stampProgramVersion(db);
+    }
     return true;
 }
 

@@ -15,6 +15,17 @@ namespace {
 // A failure that ends the opening with the step's message.
 struct StepFailure {};
 
+// Runs a statement whose failure the run passes over, save a full disk: no
+// later write could succeed either, so the error goes on and the run stops.
+void executeUnlessFull(dao::Database &db, const QString &sql, const dao::Params &params = {})
+{
+    try {
+        db.execute(sql, params);
+    } catch (const std::exception &) {
+        rethrowDiskFull();
+    }
+}
+
 dao::FieldDef toDaoField(const QString &name, dao::FieldType type, int size)
 {
     dao::FieldDef f;
@@ -32,6 +43,7 @@ void mustExecute(dao::Database &db, const QString &sql, const dao::Params &param
     try {
         db.execute(sql, params);
     } catch (const std::exception &) {
+        rethrowDiskFull();
         throw StepFailure{};
     }
 }
@@ -55,6 +67,7 @@ void copyEveryRow(dao::Database &db, const QString &table, const QString &field,
         db.execute(sql);
         return;
     } catch (const std::exception &) {
+        rethrowDiskFull();
     }
     QList<qlonglong> rows;
     try {
@@ -65,7 +78,7 @@ void copyEveryRow(dao::Database &db, const QString &table, const QString &field,
         return;
     }
     for (qlonglong row : rows)
-        executeQuietly(db, sql + QStringLiteral(" where rowid = ?"), {row});
+        executeUnlessFull(db, sql + QStringLiteral(" where rowid = ?"), {row});
 }
 
 // Steps 6 and 10 convert an older field: the old field takes the marker's
@@ -89,11 +102,13 @@ void createField(dao::Database &db, int step, const QString &table, const FieldD
             try {
                 db.renameField(table, name, marker);
             } catch (const std::exception &) {
+                rethrowDiskFull();
             }
         }
         try {
             db.addField(table, toDaoField(name, field.type, field.size));
         } catch (const std::exception &) {
+            rethrowDiskFull();
             throw StepFailure{};
         }
         if (hasField(db, table, marker))
@@ -103,6 +118,7 @@ void createField(dao::Database &db, int step, const QString &table, const FieldD
     try {
         db.addField(table, toDaoField(field.name, field.type, field.size));
     } catch (const std::exception &) {
+        rethrowDiskFull();
         throw StepFailure{};
     }
 }
@@ -134,9 +150,9 @@ void migrate(dao::Database &db, int step, const TableDefinition &def, const QStr
     if (is(t, "SOBBLUD") && is(f, "status"))
         mustExecute(db, QStringLiteral("update %1 set status = -1").arg(q(table)));
     if (is(t, "TYPE_MENU") && is(f, "sezon"))
-        executeQuietly(db, QStringLiteral("update %1 set sezon = 1").arg(q(table)));
+        executeUnlessFull(db, QStringLiteral("update %1 set sezon = 1").arg(q(table)));
     if (is(t, "TYPE_MENU") && is(f, "allDays"))
-        executeQuietly(db, QStringLiteral("update %1 set allDays = -1").arg(q(table)));
+        executeUnlessFull(db, QStringLiteral("update %1 set allDays = -1").arg(q(table)));
 
     if (def.FieldDefaults.size() >= 2) {
         const QString first = firstRowCondition(table);
@@ -156,7 +172,7 @@ void migrate(dao::Database &db, int step, const TableDefinition &def, const QStr
     }
 
     if (step == 22)
-        executeQuietly(db, QStringLiteral("update %1 set id_receptur = 1").arg(q(table)));
+        executeUnlessFull(db, QStringLiteral("update %1 set id_receptur = 1").arg(q(table)));
     if (is(t, "INF") && (is(f, "ImPP") || is(f, "Galka"))) {
         if (!hasRows(db, table))
             throw StepFailure{};
@@ -169,9 +185,9 @@ void migrate(dao::Database &db, int step, const TableDefinition &def, const QStr
     if (step == 15)
         mustExecute(db, QStringLiteral("update %1 set qv = round(quantity_eatings * quantity_vita, 3)").arg(q(table)));
     if (step == 4)
-        executeQuietly(db, QStringLiteral("update %1 set IDSS = 1").arg(q(table)));
+        executeUnlessFull(db, QStringLiteral("update %1 set IDSS = 1").arg(q(table)));
     if (step == 12 && created.contains(createdKey(table, QStringLiteral("IDSS"))))
-        executeQuietly(db, QStringLiteral("update storage set IDSS = 1"));
+        executeUnlessFull(db, QStringLiteral("update storage set IDSS = 1"));
 }
 
 // The table's field names in upper case, from one read of its columns.
@@ -199,7 +215,7 @@ void applyStep(dao::Database &db, int step, const TableDefinition &def, const QS
         createdFields.insert(createdKey(table, def.Fields.at(i).name));
         migrate(db, step, def, table, i, createdFields);
         if (step == 20)
-            executeQuietly(db, QStringLiteral("update vitamin set ispCard = -1 "
+            executeUnlessFull(db, QStringLiteral("update vitamin set ispCard = -1 "
                                               "where upper(shname) in ('CA', 'FE', 'B1', 'B2', 'C')"));
         // A migration may rename or add fields of its own.
         present = fieldNamesOf(db, table);
@@ -211,7 +227,7 @@ void applyStep(dao::Database &db, int step, const TableDefinition &def, const QS
     auto fillCreated = [&](const char *field, const char *value) {
         const QString name = QString::fromLatin1(field);
         if (createdFields.contains(createdKey(table, name)))
-            executeQuietly(db, QStringLiteral("update %1 set %2 = %3").arg(q(table), name, QLatin1String(value)));
+            executeUnlessFull(db, QStringLiteral("update %1 set %2 = %3").arg(q(table), name, QLatin1String(value)));
     };
     if (step == 5) {
         for (const char *loss : {"pr_fat", "pr_protein", "pr_carbohyd", "pr_c", "pr_ca", "pr_fe", "pr_call", "pr_b1",
@@ -230,10 +246,11 @@ void missingTable(const QString &table)
                       + QStringLiteral(". Продолжение работы с этим файлом невозможно."));
 }
 
+// Called in the handler of the failure, whose full disk it names.
 void cannotUpdate(const QString &table)
 {
-    prompts::critical(QStringLiteral("Не удалось обновить структуру таблицы ") + table
-                      + QStringLiteral(". Продолжение работы с базой данных невозможно!"));
+    prompts::critical(QStringLiteral("Не удалось обновить структуру таблицы ") + table + QLatin1Char('.')
+                      + diskFullNote() + QStringLiteral(" Продолжение работы с базой данных невозможно!"));
 }
 
 // Gives a field its listed type, carrying the stored values over (as text
@@ -338,6 +355,7 @@ void repairDailyNeedShares(dao::Database &db)
         db.execute(QStringLiteral("update type_menu set sumdolpotr = ? where sumdolpotr is null or sumdolpotr = 0"),
                    {share});
     } catch (const std::exception &) {
+        rethrowDiskFull();
     }
 }
 
@@ -374,9 +392,11 @@ void indexPass(dao::Database &db)
                     index.fields = QLatin1Char('+') + field.name;
                     db.createIndex(table, index);
                 } catch (const std::exception &) {
+                    rethrowDiskFull();
                 }
             }
         } catch (const std::exception &) {
+            rethrowDiskFull();
         }
     }
 }
@@ -404,16 +424,17 @@ void stockIndexPass(dao::Database &db)
             index.fields = QString::fromLatin1(w.fields);
             db.createIndex(table, index);
         } catch (const std::exception &) {
+            rethrowDiskFull();
         }
     }
 }
 
 void stampProgramVersion(dao::Database &db)
 {
-    executeQuietly(db,
-                   QStringLiteral("update INF set appMajor = ?, appMinor = ?, appRevision = ? where %1")
-                       .arg(firstRowCondition(QStringLiteral("INF"))),
-                   {ProgramMajor, ProgramMinor, ProgramRevision});
+    executeUnlessFull(db,
+                      QStringLiteral("update INF set appMajor = ?, appMinor = ?, appRevision = ? where %1")
+                          .arg(firstRowCondition(QStringLiteral("INF"))),
+                      {ProgramMajor, ProgramMinor, ProgramRevision});
 }
 
 }  // namespace db::detail

@@ -6,6 +6,7 @@
 #include "db/opendatabase.h"
 #include "db/dbfixture.h"
 #include "platform/dao/dao.h"
+#include "support/fulldisk.h"
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
 
@@ -61,6 +62,7 @@ private:
     }
 
 private slots:
+    void initTestCase() { fulldisk::install(); }
     void init()
     {
         core::resetState();
@@ -209,6 +211,41 @@ private slots:
         QVERIFY(script->records().isEmpty());
         QCOMPARE(dbtest::openDatabase(m_path)->scalar(QStringLiteral("select ImPP from INF")).toString(),
                  QStringLiteral("Ольга"));
+    }
+
+    // On a full disk the opening stops with a message that says so; the file
+    // keeps its old version stamp and is brought forward once there is room.
+    void fullDiskFailsTheUpgradeAndSaysSo_data()
+    {
+        QTest::addColumn<bool>("olderStructure");  // else only the stamp is old
+        QTest::newRow("older structure") << true;
+        QTest::newRow("only the stamp is old") << false;
+    }
+    void fullDiskFailsTheUpgradeAndSaysSo()
+    {
+        QFETCH(bool, olderStructure);
+        if (olderStructure) {
+            buildOlderDatabase();
+        } else {
+            QVERIFY(db::OpenAndVerifyDatabase(m_path, true));
+            QVERIFY(db::OpenAndVerifyDatabase(m_path, false));
+            dbtest::openDatabase(m_path)->execute(
+                QStringLiteral("update INF set appMajor = 12, appMinor = 5, appRevision = 0"));
+        }
+        {
+            PromptScript script;
+            fulldisk::FullDisk full;
+            QVERIFY(!db::OpenAndVerifyDatabase(m_path, false));
+            QCOMPARE(script->records().size(), 1);
+            QCOMPARE(script->records().first().prompt.icon, prompts::Icon::Critical);
+            QVERIFY2(script->lastText().contains(QStringLiteral("Недостаточно места на диске")),
+                     qPrintable(script->lastText()));
+        }
+        QCOMPARE(db::stampedVersion(*dbtest::openDatabase(m_path)), 12005000);
+        PromptScript script;
+        QVERIFY(db::OpenAndVerifyDatabase(m_path, false));
+        QVERIFY(script->records().isEmpty());
+        QCOMPARE(db::stampedVersion(*dbtest::openDatabase(m_path)), db::programVersionNumber());
     }
 
     void conversionCopiesEveryRowThatFits()

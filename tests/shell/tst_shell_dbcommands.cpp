@@ -8,6 +8,7 @@
 #include "platform/settings.h"
 #include "shell/dbcommands.h"
 #include "shellfixture.h"
+#include "support/fulldisk.h"
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
 
@@ -20,6 +21,7 @@
 class TestShellDbCommands : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { fulldisk::install(); }
     void init();
     void cleanup();
     void archiveNamesDoNotCollide();
@@ -119,6 +121,18 @@ void TestShellDbCommands::compactKeepsData()
     QVERIFY(QFileInfo(m_path).size() < before);
     QCOMPARE(shelltest::rows(QStringLiteral("menutr1")), 1);
     QCOMPARE(core::statusText(), QStringLiteral("Сжатие базы данных выполнено."));
+
+    // On a full disk the compact says so in Russian and the data stays.
+    PromptScript script;
+    {
+        fulldisk::FullDisk full;
+        QVERIFY(!shell::compactCurrentDatabase());
+    }
+    QCOMPARE(script->texts(),
+             QStringList{QStringLiteral("Не удалось сжать базу данных. Недостаточно места на диске: база данных не может "
+                                        "быть записана. Освободите место на диске и повторите действие.")});
+    QCOMPARE(core::statusText(), QStringLiteral("Сжатие базы данных не выполнено."));
+    QCOMPARE(shelltest::rows(QStringLiteral("menutr1")), 1);
 }
 
 void TestShellDbCommands::checkRunsRepairAndReportsDamage()

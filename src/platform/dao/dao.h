@@ -76,6 +76,7 @@ public:
     Error(const QString &message, int code, const QString &sql);
     QString message() const;
     int code() const { return m_code; }  // SQLite's extended result code, 0 for the layer's own
+    bool diskFull() const;               // the disk (or the file's size limit) had no room left
     QString sql() const { return m_sql; }
 
 private:

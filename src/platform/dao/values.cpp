@@ -30,6 +30,11 @@ QString userText(const QString &message, int code)
 
 }  // namespace
 
+bool Error::diskFull() const
+{
+    return (m_code & 0xff) == SQLITE_FULL;
+}
+
 Error::Error(const QString &message, int code)
     : std::runtime_error(userText(message, code).toStdString()), m_code(code), m_message(userText(message, code))
 {

@@ -1,0 +1,62 @@
+#include "fulldisk.h"
+
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+
+namespace fulldisk {
+
+namespace {
+
+bool g_full = false;
+sqlite3_vfs *g_base = nullptr;
+sqlite3_vfs g_layer;
+
+// Each kind of file the base opens keeps its own methods; ours differ only
+// in the write, and remember the base's to pass everything on.
+std::map<const sqlite3_io_methods *, std::unique_ptr<sqlite3_io_methods>> g_ours;
+std::map<const sqlite3_io_methods *, const sqlite3_io_methods *> g_baseOf;
+
+int writeOrFull(sqlite3_file *file, const void *data, int amount, sqlite3_int64 offset)
+{
+    if (g_full)
+        return SQLITE_FULL;
+    return g_baseOf.at(file->pMethods)->xWrite(file, data, amount, offset);
+}
+
+int openThrough(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
+{
+    const int rc = g_base->xOpen(g_base, name, file, flags, outFlags);
+    if (rc != SQLITE_OK || !file->pMethods)
+        return rc;
+    const sqlite3_io_methods *base = file->pMethods;
+    auto &ours = g_ours[base];
+    if (!ours) {
+        ours = std::make_unique<sqlite3_io_methods>(*base);
+        ours->xWrite = writeOrFull;
+        g_baseOf[ours.get()] = base;
+    }
+    file->pMethods = ours.get();
+    return rc;
+}
+
+}  // namespace
+
+void install()
+{
+    if (g_base)
+        return;
+    g_base = sqlite3_vfs_find(nullptr);
+    g_layer = *g_base;
+    g_layer.zName = "fulldisk";
+    g_layer.pNext = nullptr;
+    g_layer.xOpen = openThrough;
+    sqlite3_vfs_register(&g_layer, 1);
+}
+
+FullDisk::FullDisk() { g_full = true; }
+
+FullDisk::~FullDisk() { g_full = false; }
+
+}  // namespace fulldisk
