@@ -449,4 +449,21 @@ std::optional<InputResult> runInput(const InputRequest &request)
     return result;
 }
 
+ListPick listPicker(InputMode mode)
+{
+    return [mode](const QString &title, const QString &label, const QList<core::ComboItem> &items,
+                  int preselected) -> std::optional<int> {
+        InputRequest r;
+        r.mode = mode;
+        r.windowTitle = title;
+        r.listTitle = label;
+        r.items = items;
+        r.preselect = preselected;
+        const std::optional<InputResult> picked = runInput(r);
+        if (!picked)
+            return std::nullopt;
+        return picked->pickedId > 0 ? picked->pickedId : -1;
+    };
+}
+
 }  // namespace dialogs

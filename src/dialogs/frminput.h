@@ -237,4 +237,11 @@ private:
 // and a turnover statement's choice is remembered for its next showing.
 std::optional<InputResult> runInput(const InputRequest &request);
 
+// A choice of one entry through the dialog in a picker mode, with the
+// caller's caption and prompt over the list: the item data of the chosen
+// entry, none on Cancel, -1 when confirmed with nothing chosen.
+using ListPick = std::function<std::optional<int>(const QString &title, const QString &label,
+                                                  const QList<core::ComboItem> &items, int preselected)>;
+ListPick listPicker(InputMode mode);
+
 }  // namespace dialogs

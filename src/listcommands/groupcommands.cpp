@@ -145,7 +145,8 @@ void copyRecipe(ListController &list, dao::Database &db)
 void copyPlanDay(ListController &list, dao::Database &db)
 {
     const std::optional<planmenu::PlanDayCopy> copy = planmenu::CopyPlanDay(
-        db, int(selectedMasterId(list)), list.filterChoice().value_or(0), groupDialogs().chooseFromList);
+        db, int(selectedMasterId(list)), list.filterChoice().value_or(0), groupDialogs().chooseFromList,
+        groupDialogs().chooseDayFromList);
     if (!copy)
         return;
     repositionList(list, copy->menuId, copy->dayId);

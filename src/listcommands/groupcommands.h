@@ -39,6 +39,8 @@ struct DishChoice {
 struct GroupDialogs {
     // A list: the item data chosen, none on Cancel, -1 when nothing was chosen.
     planmenu::ListChoice chooseFromList;
+    // The target day of a day copy; chooseFromList when unset.
+    planmenu::ListChoice chooseDayFromList;
     // A category and a dish; none on Cancel.
     std::function<std::optional<DishChoice>(const DishChoiceRequest &request)> chooseDish;
 };

@@ -9,19 +9,9 @@ void installWindowedGroupDialogs()
     GroupDialogs &d = groupDialogs();
     // The picker dialog in its single-list mode; the prompt over the list is
     // the command's own.
-    d.chooseFromList = [](const QString &title, const QString &label, const QList<core::ComboItem> &items,
-                          int preselected) -> std::optional<int> {
-        dialogs::InputRequest r;
-        r.mode = dialogs::InputMode::Picker;
-        r.windowTitle = title;
-        r.listTitle = label;
-        r.items = items;
-        r.preselect = preselected;
-        const std::optional<dialogs::InputResult> picked = dialogs::runInput(r);
-        if (!picked)
-            return std::nullopt;
-        return picked->pickedId > 0 ? picked->pickedId : -1;
-    };
+    d.chooseFromList = dialogs::listPicker(dialogs::InputMode::Picker);
+    // The day copy asks for its day in the dialog's plan-day mode.
+    d.chooseDayFromList = dialogs::listPicker(dialogs::InputMode::PlanDay);
     // The picker dialog in its copy mode: a dish category and a dish of it.
     d.chooseDish = [](const DishChoiceRequest &request) -> std::optional<DishChoice> {
         dialogs::InputRequest r;

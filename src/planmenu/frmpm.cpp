@@ -3,7 +3,6 @@
 #include "core/actionlog.h"
 #include "core/appstate.h"
 #include "core/catalogue.h"
-#include "core/widgets/listchoice.h"
 #include "core/widgets/listview.h"
 #include "core/mainwindow.h"
 #include "core/widgets/windows.h"
@@ -227,8 +226,6 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
                                                  picker.dayCombo()->currentData().toInt(),
                                                  picker.mealCombo()->currentData().toInt()};
     });
-    m_controller->setChooser([this](const QString &title, const QString &label, const QList<core::ComboItem> &items,
-                                    int preselected) { return core::chooseFromList(this, title, label, items, preselected); });
     connect(m_controller, &PlanMenuController::captionChanged, this, [this](const QString &caption) {
         setWindowTitle(caption);
         applyToolbarState();

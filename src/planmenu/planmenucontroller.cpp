@@ -8,6 +8,8 @@
 #include "core/mainwindow.h"
 #include "core/options.h"
 #include "core/widgets/windows.h"
+#include "dialogs/frminput.h"
+#include "editor/rowsave.h"
 #include "lists/listcommands.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
@@ -85,6 +87,8 @@ PlanMenuController::PlanMenuController(dao::Database *db, QObject *parent)
     m_rowEditor = [](const editor::EditorContext &) { return false; };
     m_openWindow = [](const core::WindowRequest &request) { core::OpenWindow(request); };
     m_references = [](int kind) { return core::RequireReferences(kind); };
+    m_chooser = dialogs::listPicker(dialogs::InputMode::Picker);
+    m_dayChooser = dialogs::listPicker(dialogs::InputMode::PlanDay);
 }
 
 PlanMenuController::~PlanMenuController() = default;
@@ -740,7 +744,7 @@ void PlanMenuController::openRowEditor(int rowId, bool copy)
 
 void PlanMenuController::copyDay()
 {
-    const std::optional<PlanDayCopy> copy = CopyPlanDay(*m_db, selectedDayId(), planMenuId(), m_chooser);
+    const std::optional<PlanDayCopy> copy = CopyPlanDay(*m_db, selectedDayId(), planMenuId(), m_chooser, m_dayChooser);
     if (!copy)
         return;
     // The window moves to the target plan-menu and day.
@@ -826,6 +830,8 @@ void PlanMenuController::deleteRows(PlanList list)
     }
     emit focusList(list);
     if (!rows.isEmpty()) {
+        // Other windows reload what they show of the plan-menu.
+        core::state().DataVersion = editor::nextDataVersion(core::state().DataVersion);
         fillDishList();
         const int position = std::min(days ? 0 : rows.first() + 1, m_dishes->rowCount());
         if (position > 0)

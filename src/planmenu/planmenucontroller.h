@@ -73,7 +73,14 @@ public:
     using DishPickerHook = std::function<std::optional<PickerOutcome>(const PickerContext &context)>;
     void setDishPicker(DishPickerHook hook) { m_picker = std::move(hook); }
     void setRowEditor(RowEditorHook hook) { m_rowEditor = std::move(hook); }
-    void setChooser(ChoiceHook hook) { m_chooser = std::move(hook); }
+    // The one hook for both prompts of the day copy (by default the
+    // report-parameter dialog: the plan-menu in its picker mode, the day in
+    // its plan-day mode).
+    void setChooser(ChoiceHook hook)
+    {
+        m_chooser = std::move(hook);
+        m_dayChooser = {};
+    }
     void setWindowOpener(OpenWindowHook hook) { m_openWindow = std::move(hook); }
     // Whether the reference books a plan-menu row needs hold rows (asks to open an empty one).
     void setReferenceCheck(std::function<bool(int kind)> hook) { m_references = std::move(hook); }
@@ -257,6 +264,7 @@ private:
     bool m_daySortDescending = false;
     RowEditorHook m_rowEditor;
     ChoiceHook m_chooser;
+    ChoiceHook m_dayChooser;
     OpenWindowHook m_openWindow;
     DishPickerHook m_picker;
     std::function<bool(int)> m_references;

@@ -212,7 +212,8 @@ CopyDayResult CopyPlanDayRows(dao::Database &db, int sourceDayId, int targetDayI
     return result;
 }
 
-std::optional<PlanDayCopy> CopyPlanDay(dao::Database &db, int sourceDayId, int currentMenuId, const ListChoice &choose)
+std::optional<PlanDayCopy> CopyPlanDay(dao::Database &db, int sourceDayId, int currentMenuId,
+                                       const ListChoice &chooseMenu, const ListChoice &chooseDay)
 {
     if (sourceDayId <= 0
         || db.scalar(QStringLiteral("select count(*) from plan_menu where id_day = ?"), {sourceDayId}).toLongLong() == 0) {
@@ -225,9 +226,9 @@ std::optional<PlanDayCopy> CopyPlanDay(dao::Database &db, int sourceDayId, int c
     for (const core::ComboItem &item : core::lookupListItems(&db, 19))
         if (planMenuGrouping(db, item.itemData) == grouping)
             menus.append(item);
-    if (!choose)
+    if (!chooseMenu)
         return std::nullopt;
-    const std::optional<int> menu = choose(QStringLiteral("Выберите план-меню куда копировать"),
+    const std::optional<int> menu = chooseMenu(QStringLiteral("Выберите план-меню куда копировать"),
                                            QStringLiteral("Выберите план-меню:"), menus, currentMenuId);
     if (!menu)
         return std::nullopt;
@@ -243,6 +244,7 @@ std::optional<PlanDayCopy> CopyPlanDay(dao::Database &db, int sourceDayId, int c
         prompts::warning(QStringLiteral("Не заполнен справочник \"Плановые дни\". Выбор планового дня невозможен."));
         return std::nullopt;
     }
+    const ListChoice &choose = chooseDay ? chooseDay : chooseMenu;
     const std::optional<int> target = choose(QStringLiteral("Выберите, в какой день копировать"),
                                              QStringLiteral("Выберите день из плана-меню:"), days, days.first().itemData);
     if (!target)

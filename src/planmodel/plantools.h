@@ -92,8 +92,9 @@ CopyDayResult CopyPlanDayRows(dao::Database &db, int sourceDayId, int targetDayI
 // are appended there in one transaction. Every refusal and failure is told
 // to the user here. Answers the target and what was copied; none when
 // nothing was copied (cancelled, refused or failed).
-// `choose` shows a list and answers the item data of the chosen entry, none
-// on Cancel, -1 when nothing was chosen.
+// `chooseMenu` and `chooseDay` show a list and answer the item data of the
+// chosen entry, none on Cancel, -1 when nothing was chosen; without
+// `chooseDay` the day is asked through `chooseMenu` too.
 using ListChoice = std::function<std::optional<int>(const QString &title, const QString &label,
                                                     const QList<core::ComboItem> &items, int preselected)>;
 struct PlanDayCopy {
@@ -101,7 +102,8 @@ struct PlanDayCopy {
     int dayId = 0;
     CopyDayResult result;
 };
-std::optional<PlanDayCopy> CopyPlanDay(dao::Database &db, int sourceDayId, int currentMenuId, const ListChoice &choose);
+std::optional<PlanDayCopy> CopyPlanDay(dao::Database &db, int sourceDayId, int currentMenuId,
+                                       const ListChoice &chooseMenu, const ListChoice &chooseDay = {});
 // Names the dishes a day copy left out (they already stood in the target
 // day); nothing when none was left out.
 void reportSkippedDishes(const CopyDayResult &result);

@@ -6,6 +6,7 @@
 #include "core/appstate.h"
 #include "core/widgets/listview.h"
 #include "core/mainwindow.h"
+#include "dialogs/frminput.h"
 #include "planfixture.h"
 #include "planmenu/planmenucontroller.h"
 #include "platform/settings.h"
@@ -75,6 +76,7 @@ private slots:
     void copyDayOntoDayWithDishes();
     void copyDayRefusals_data();
     void copyDayRefusals();
+    void copyDayAsksThroughTheReportDialog();
     void moveDishFollowsSelection();
     void deleteDaysKeepsDays();
     void deleteDishesReselects();
@@ -414,6 +416,35 @@ void TestPlanController::copyDayRefusals()
     QCOMPARE(f.count("select count(*) from plan_menu"), 3);
 }
 
+// Without a hook of its own the day copy asks through the report-parameter
+// dialog: the plan-menu in its picker mode, then the day in its plan-day mode.
+void TestPlanController::copyDayAsksThroughTheReportDialog()
+{
+    plantest::Fixture f;
+    Plan p(f);
+    PlanMenuController c(f.db.get());
+    dialogs::ScopedInputHook input([&](const dialogs::InputRequest &r) {
+        dialogs::InputResult result;
+        result.mode = r.mode;
+        result.pickedId = r.mode == dialogs::InputMode::PlanDay ? p.days[5] : p.menus[2];
+        return std::optional<dialogs::InputResult>(result);
+    });
+    openTable(c);
+    c.copyDay();
+    QCOMPARE(input.requests().size(), 2);
+    const dialogs::InputRequest &menu = input.requests().at(0);
+    const dialogs::InputRequest &day = input.requests().at(1);
+    QCOMPARE(int(menu.mode), int(dialogs::InputMode::Picker));
+    QCOMPARE(menu.windowTitle, QStringLiteral("Выберите план-меню куда копировать"));
+    QCOMPARE(menu.listTitle.value_or(QString()), QStringLiteral("Выберите план-меню:"));
+    QCOMPARE(menu.preselect.value_or(0), p.menus[1]);
+    QCOMPARE(int(day.mode), int(dialogs::InputMode::PlanDay));
+    QCOMPARE(day.windowTitle, QStringLiteral("Выберите, в какой день копировать"));
+    QCOMPARE(day.items.size(), 2);
+    QCOMPARE(f.rowsOf(p.days[5]), (QStringList{"Каша/Завтрак", "Чай/Завтрак", "Суп/Обед"}));
+    QCOMPARE(c.selectedDayId(), p.days[5]);
+}
+
 void TestPlanController::moveDishFollowsSelection()
 {
     plantest::Fixture f;
@@ -443,11 +474,14 @@ void TestPlanController::deleteDaysKeepsDays()
     openTable(c);
     c.daySelection()->select(c.daysModel()->index(1, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     PromptScript script;
+    const int version = core::state().DataVersion;
     script->expect(Answer::No);
     c.deleteRows(PlanList::Days);
     QCOMPARE(f.count("select count(*) from plan_menu"), 3);
+    QCOMPARE(core::state().DataVersion, version);
     script->expect(Answer::Yes);
     c.deleteRows(PlanList::Days);
+    QCOMPARE(core::state().DataVersion, version + 1);  // other windows reload
     QCOMPARE(script->records().last().prompt.text, QStringLiteral("Удалить все блюда выделенных дней? Сами плановые дни останутся."));
     QCOMPARE(script->records().last().prompt.defaultAnswer, Answer::No);
     QCOMPARE(f.count("select count(*) from plan_menu"), 0);
