@@ -52,6 +52,7 @@ public:
             listAnswers.pop_front();
             return answer;
         };
+        d.chooseDayFromList = {};  // the day copy asks through chooseFromList as well
         d.chooseDish = [this](const listcommands::DishChoiceRequest &request) -> std::optional<listcommands::DishChoice> {
             dishRequests.append(request.category);
             dishSources.append(request.sourceDish);
