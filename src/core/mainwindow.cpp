@@ -1,5 +1,7 @@
 #include "core/mainwindow.h"
 
+#include <utility>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtCore/QHash>
@@ -16,6 +18,7 @@ struct Store {
     int value = 0;
     QHash<QString, bool> enabled;  // without a host
     QHash<QString, bool> visible;
+    QString popup;                 // the last menu popped up without a host
 };
 
 Store &store()
@@ -124,6 +127,13 @@ void popupCommandMenu(const QString &name, const QPoint &globalPos)
 {
     if (MainWindowHost *h = store().host)
         h->popupMenu(name, globalPos);
+    else
+        store().popup = name;
+}
+
+QString takeLastPopupMenu()
+{
+    return std::exchange(store().popup, QString());
 }
 
 QWidget *mainWindow()

@@ -57,6 +57,9 @@ bool commandEnabled(const QString &name);   // true when unknown
 bool commandVisible(const QString &name);   // true when unknown
 // Pops a menu up at a global position (a context menu: "mnuDeySpr", "keyAct").
 void popupCommandMenu(const QString &name, const QPoint &globalPos);
+// Without a host: the name of the last menu popped up since the last call
+// (empty: none).
+QString takeLastPopupMenu();
 
 // --- The main window --------------------------------------------------------
 QWidget *mainWindow();

@@ -12,6 +12,8 @@
 
 #include <QtCore/QString>
 
+#include <memory>
+
 namespace dao { class Database; }
 
 namespace editor {
@@ -34,6 +36,16 @@ public:
     virtual int sectionCount() const = 0;
     virtual int sectionPosition() const = 0;
     virtual void setSectionPosition(int position) = 0;
+};
+
+// A window other than the list window that the search can work on: it
+// hands the search its row list and section filter. The window starts a new
+// cycle itself when the user selects another row (searchRowSelected) or
+// another section (searchSectionChosen).
+class SearchableWindow {
+public:
+    virtual ~SearchableWindow() = default;
+    virtual std::unique_ptr<SearchableList> searchableList() = 0;
 };
 
 // The state of the search between two "Найти далее".

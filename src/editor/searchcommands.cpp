@@ -101,13 +101,25 @@ lists::frmSprav *listWindow(QWidget *w)
     return qobject_cast<lists::frmSprav *>(w);
 }
 
-lists::frmSprav *windowByCaption(const QString &caption)
+// The list and section filter of a window the search can work on; null for any other window.
+std::unique_ptr<SearchableList> searchListOf(QWidget *w)
+{
+    if (auto *list = qobject_cast<lists::frmSprav *>(w))
+        return std::make_unique<ListWindowSearch>(list);
+    if (auto *searchable = dynamic_cast<SearchableWindow *>(w))
+        return searchable->searchableList();
+    return nullptr;
+}
+
+// The searchable window of a caption, null when none is open.
+QWidget *windowByCaption(const QString &caption)
 {
     QWidget *main = core::mainWindow();
     if (!main)
         return nullptr;
-    for (lists::frmSprav *w : main->findChildren<lists::frmSprav *>())
-        if (w->windowTitle() == caption)
+    for (QWidget *w : main->findChildren<QWidget *>())
+        if (w->windowTitle() == caption
+            && (qobject_cast<lists::frmSprav *>(w) || dynamic_cast<SearchableWindow *>(w)))
             return w;
     return nullptr;
 }
@@ -185,15 +197,15 @@ void findNext()
 {
     dao::Database *db = core::state().db();
     SearchState &s = searchState();
-    lists::frmSprav *w = windowByCaption(s.windowCaption);
+    QWidget *w = windowByCaption(s.windowCaption);
     QWidget *active = core::activeChildWindow();
     if (auto *sub = qobject_cast<QMdiSubWindow *>(active))
         active = sub->widget();
     if (db && searchDialog() && w) {
         if (active && active->windowTitle() != s.windowCaption)
             return;
-        ListWindowSearch list(w);
-        if (FindInReference(*db, list, s) == SearchOutcome::CycleEnded)
+        const std::unique_ptr<SearchableList> list = searchListOf(w);
+        if (FindInReference(*db, *list, s) == SearchOutcome::CycleEnded)
             searchDialog()->show();
         return;
     }
@@ -212,7 +224,7 @@ void findNextFromDialog(FrmSD1 &dialog)
         listed = listed || item.text == text.text;
     if (!listed)
         text.items.append({text.text, 0});
-    lists::frmSprav *w = windowByCaption(s.windowCaption);
+    QWidget *w = windowByCaption(s.windowCaption);
     dialog.hide();
     dao::Database *db = core::state().db();
     if (!w || !db)
@@ -224,8 +236,8 @@ void findNextFromDialog(FrmSD1 &dialog)
     s.direction = m.selectedItemData(3);
     s.allSections = m.field(5).checked;
     s.wholeWord = m.field(4).checked;
-    ListWindowSearch list(w);
-    if (FindInReference(*db, list, s) == SearchOutcome::CycleEnded)
+    const std::unique_ptr<SearchableList> list = searchListOf(w);
+    if (FindInReference(*db, *list, s) == SearchOutcome::CycleEnded)
         dialog.show();
 }
 

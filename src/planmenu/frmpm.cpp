@@ -77,7 +77,55 @@ bool cellTextIsCut(const QAbstractItemView *view, const QModelIndex &index)
     return widest + 2 * margin > cell.width() || metrics.height() * int(text.count(QLatin1Char('\n')) + 1) > cell.height();
 }
 
+// The days list and the menu-type choice of the window as the reference
+// search sees them: rows from 1, the list's columns as the field table
+// numbers them (1 the day's name).
+class PlanDaysSearch final : public editor::SearchableList {
+public:
+    explicit PlanDaysSearch(frmPM *window) : m_window(window) {}
+
+    int rowCount() const override { return m_window ? days()->rowCount() : 0; }
+    QString text(int row, int column) const override { return m_window ? days()->text(row - 1, column) : QString(); }
+    bool isMarked(int row) const override { return m_window && days()->rowColor(row - 1) == QColor(Qt::red); }
+    void setMarked(int row, bool marked) override
+    {
+        if (!m_window)
+            return;
+        days()->setRowColor(row - 1, marked ? QColor(Qt::red) : QColor(Qt::black));
+        days()->setRowBold(row - 1, marked);
+    }
+    void clearSelection() override
+    {
+        if (m_window)
+            m_window->controller()->daySelection()->clearSelection();
+    }
+    void selectRow(int row) override
+    {
+        if (!m_window)
+            return;
+        m_window->controller()->selectDay(row - 1);
+        m_window->daysView()->scrollTo(days()->index(row - 1, 1));
+        m_window->daysView()->setFocus();
+    }
+    int sectionCount() const override { return m_window ? int(m_window->controller()->menuTypes().size()) : 0; }
+    int sectionPosition() const override { return m_window ? m_window->controller()->menuIndex() : -1; }
+    void setSectionPosition(int position) override
+    {
+        if (m_window)
+            m_window->controller()->chooseMenuIndex(position);
+    }
+
+private:
+    core::ListViewModel *days() const { return m_window->controller()->daysModel(); }
+    QPointer<frmPM> m_window;
+};
+
 }  // namespace
+
+std::unique_ptr<editor::SearchableList> frmPM::searchableList()
+{
+    return std::make_unique<PlanDaysSearch>(this);
+}
 
 frmPM::frmPM(dao::Database *db, QWidget *parent)
     : QWidget(parent),
@@ -176,6 +224,15 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
     checks->addWidget(vitamins);
     checks->addWidget(m_repeatCheck);
     checks->addStretch(1);
+    // "Вид": narrower and wider day sections of the tablet.
+    for (const bool wider : {false, true}) {
+        auto *section = new QToolButton(m_tabletPage);
+        section->setText(wider ? QStringLiteral("+") : QStringLiteral("−"));
+        section->setToolTip(wider ? QStringLiteral("Больше ширина секций") : QStringLiteral("Меньше ширина секций"));
+        section->setAutoRaise(true);
+        connect(section, &QToolButton::clicked, this, [this, wider] { m_controller->stepSectionWidth(wider); });
+        checks->addWidget(section);
+    }
     tabletLayout->addLayout(checks);
     // The check boxes of the two views are twins: one choice serves both panels.
     for (QCheckBox *box : {m_costChecks[0], m_costChecks[1], m_vitaminChecks[0], m_vitaminChecks[1]})
@@ -204,6 +261,7 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
     connect(m_daysView->header(), &QHeaderView::sectionClicked, this,
             [this](int section) { m_controller->sortDays(section + 1); });
     connect(m_daysView, &QTreeView::clicked, this, [this] {
+        editor::searchRowSelected(editor::searchState(), m_controller->currentDayRow() + 1);
         m_controller->dayClicked();
         m_controller->fillDishList();
         applyToolbarState();
@@ -234,6 +292,7 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
     connect(m_controller, &PlanMenuController::dishColumnsChanged, this, &frmPM::sizeColumns);
     connect(m_controller, &PlanMenuController::focusList, this, &frmPM::focusList);
     connect(m_controller, &PlanMenuController::tabletFilled, this, &frmPM::showTablet);
+    connect(m_controller, &PlanMenuController::sectionWidthChanged, this, &frmPM::showTablet);
     connect(m_controller, &PlanMenuController::tabletCurrentChanged, this, &frmPM::showTabletCurrent);
     connect(m_tabletView, &QTableView::clicked, this, [this](const QModelIndex &i) {
         m_controller->tabletClicked(i.row(), i.column());
@@ -364,6 +423,7 @@ void frmPM::buildToolbar()
     m_menuCombo = new QComboBox(m_toolbar);
     m_menuCombo->setToolTip(QStringLiteral("Выберите тип меню"));
     m_menuCombo->setMinimumWidth(333);
+    m_menuCombo->installEventFilter(this);
     m_toolbar->addWidget(m_menuCombo);
     m_consumerCombo = new QComboBox(m_toolbar);
     m_consumerCombo->setToolTip(QStringLiteral("Выберите тип довольствующихся"));
@@ -425,6 +485,30 @@ void frmPM::applyToolbarState()
                                                                           : QStringLiteral("приеме пищи");
     m_buttons.value(QStringLiteral("keyUp"))->setToolTip(QStringLiteral("Переместить блюдо вверх в ") + where);
     m_buttons.value(QStringLiteral("keyDown"))->setToolTip(QStringLiteral("Переместить блюдо вниз в ") + where);
+    showCommandMenus();
+}
+
+void frmPM::showCommandMenus()
+{
+    if (!m_active || m_closed)
+        return;
+    const PlanToolbarState s = m_controller->toolbarState();
+    core::setCommandEnabled(QStringLiteral("mnuPoisk"), true);
+    core::setCommandEnabled(QStringLiteral("mnuPoiskd"), true);
+    core::setCommandVisible(QStringLiteral("mnuDeySpr"), !s.tablet);
+    core::setCommandVisible(QStringLiteral("keyAct"), s.tablet);
+    core::setCommandVisible(QStringLiteral("mnuDSNormDoc"), false);
+    // The items follow their toolbar buttons.
+    if (!s.tablet) {
+        core::setCommandVisible(QStringLiteral("mnuDS0"), true);
+        core::setCommandVisible(QStringLiteral("mnuDS00"), true);
+    }
+    for (const char *item : {"mnuDS1", "mnuDS2", "mnuDS3", "mnuDS4", "keyAddPM", "mnuEditPM", "mnuDelPM", "mnuCopyPM"})
+        core::setCommandEnabled(QLatin1String(item), s.editing);
+    core::setCommandEnabled(QStringLiteral("mnuDS0"), s.findEnabled);
+    core::setCommandEnabled(QStringLiteral("mnuOpenPM"), s.findEnabled);
+    core::setCommandEnabled(QStringLiteral("mnuCutPM"), s.editing && s.findEnabled);
+    core::setCommandEnabled(QStringLiteral("mnuPastePM"), s.editing && s.pasteEnabled);
 }
 
 void frmPM::sizeColumns()
@@ -440,9 +524,14 @@ void frmPM::sizeColumns()
     m_dishesView->setColumnWidth(2, 333);
 }
 
-PlanList frmPM::activeList() const
+std::optional<PlanList> frmPM::activeList() const
 {
-    return m_dishesView->hasFocus() ? PlanList::Dishes : PlanList::Days;
+    const QWidget *focus = focusWidget();
+    if (focus == m_daysView)
+        return PlanList::Days;
+    if (focus == m_dishesView)
+        return PlanList::Dishes;
+    return std::nullopt;
 }
 
 void frmPM::focusList(PlanList list)
@@ -457,7 +546,7 @@ void frmPM::showTablet()
     for (const TabletSpan &span : g.spans())
         m_tabletView->setSpan(span.row, span.column, span.rowSpan, span.columnSpan);
     // Twips at 15 a pixel; the dish column as wide as the user set it.
-    const int dishWidth = settings::integer(QStringLiteral("User"), QStringLiteral("minWidthRows"), 2450) / 15;
+    const int dishWidth = m_controller->sectionWidth() / 15;
     m_tabletView->setColumnWidth(0, 30);
     for (int c = 1; c < g.columnCount(); ++c) {
         m_tabletView->setColumnHidden(c, g.isSeparatorColumn(c));
@@ -504,7 +593,18 @@ bool frmPM::tabletEvent(QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         const QModelIndex i = m_tabletView->indexAt(mouse->position().toPoint());
         m_pressCell = i.isValid() && mouse->button() != Qt::RightButton ? QPoint(i.column(), i.row()) : QPoint(-1, -1);
-        return false;
+        if (mouse->button() != Qt::RightButton)
+            return false;
+        // The right button makes the cell under it the current one, without
+        // a drag, and pops up the tablet's "Действия".
+        QToolTip::hideText();
+        if (i.isValid()) {
+            m_controller->tabletClicked(i.row(), i.column());
+            m_tabletView->setCurrentIndex(i);
+        }
+        applyToolbarState();
+        core::popupCommandMenu(QStringLiteral("keyAct"), mouse->globalPosition().toPoint());
+        return true;
     }
     case QEvent::MouseButtonRelease: {
         // A press on a dish and a release on another cell drag the dish there.
@@ -541,10 +641,44 @@ bool frmPM::tabletEvent(QEvent *event)
     }
 }
 
+bool frmPM::listMouseEvent(QTreeView *view, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress)
+        return false;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::RightButton)
+        return false;
+    // In the dish list the row under the pointer becomes the only selected
+    // one and its click handling runs; the days keep their selection.
+    if (view == m_dishesView) {
+        const QModelIndex i = view->indexAt(mouse->position().toPoint());
+        if (i.isValid())
+            m_controller->selectDish(i.row());
+        m_controller->dishClicked();
+        applyToolbarState();
+    }
+    core::popupCommandMenu(QStringLiteral("mnuDeySpr"), mouse->globalPosition().toPoint());
+    return true;
+}
+
 bool frmPM::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!m_tabletView || !m_dishesView)  // the toolbar's boxes come first
+        return QWidget::eventFilter(watched, event);
     if ((watched == m_tabletView || watched == m_tabletView->viewport()) && tabletEvent(event))
         return true;
+    if (watched == m_daysView->viewport() && listMouseEvent(m_daysView, event))
+        return true;
+    if (watched == m_dishesView->viewport() && listMouseEvent(m_dishesView, event))
+        return true;
+    if (watched == m_menuCombo && event->type() == QEvent::KeyPress) {
+        // Enter in the menu-type box goes on to the days list.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
+            m_daysView->setFocus();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && (watched == m_daysView || watched == m_dishesView)) {
         auto *key = static_cast<QKeyEvent *>(event);
         const PlanList list = watched == m_dishesView ? PlanList::Dishes : PlanList::Days;
@@ -562,6 +696,7 @@ bool frmPM::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::KeyRelease && watched == m_daysView) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            editor::searchRowSelected(editor::searchState(), m_controller->currentDayRow() + 1);
             m_controller->dayClicked();
             m_controller->fillDishList();
         }
@@ -581,6 +716,7 @@ void frmPM::showEvent(QShowEvent *event)
     m_shownOnce = true;
     m_activation.attach();
     m_active = true;
+    showCommandMenus();
 }
 
 bool frmPM::usable() const
@@ -593,6 +729,10 @@ void frmPM::closeEvent(QCloseEvent *event)
     m_controller->setRepeatCheck(m_repeatCheck->isChecked());
     m_controller->unload();
     m_closed = true;
+    core::setCommandVisible(QStringLiteral("mnuDeySpr"), false);
+    core::setCommandVisible(QStringLiteral("keyAct"), false);
+    core::setCommandEnabled(QStringLiteral("mnuPoisk"), false);
+    core::setCommandEnabled(QStringLiteral("mnuPoiskd"), false);
     QWidget::closeEvent(event);
 }
 
@@ -606,6 +746,8 @@ void frmPM::Form_Activate()
 void frmPM::Form_Deactivate()
 {
     m_active = false;
+    core::setCommandVisible(QStringLiteral("mnuDeySpr"), false);
+    core::setCommandVisible(QStringLiteral("keyAct"), false);
     m_controller->deactivate();
 }
 

@@ -6,8 +6,12 @@
 //
 // Public operations that other windows call by name are slots:
 // Form_Activate, Toolbar1_ButtonClick(key), ref, bPrint_Click, SetIds.
+// While it is active it shows the main window's "Действия" menu of its view
+// (mnuDeySpr for the table, keyAct for the tablet), which is also the popup
+// of its lists and tablet, and "Найти..." searches its days list.
 
 #include "core/widgets/mdiactivation.h"
+#include "editor/referencesearch.h"
 
 #include <QtWidgets/QWidget>
 
@@ -16,6 +20,7 @@
 #include <QtCore/QPointer>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -35,7 +40,7 @@ class GridWheel;
 class PlanMenuController;
 enum class PlanList;
 
-class frmPM : public QWidget {  // NOLINT(readability-identifier-naming): the window's own name
+class frmPM : public QWidget, public editor::SearchableWindow {  // NOLINT(readability-identifier-naming): the window's own name
     Q_OBJECT
 public:
     explicit frmPM(dao::Database *db, QWidget *parent = nullptr);
@@ -48,6 +53,8 @@ public:
     QTableView *tabletView() const { return m_tabletView; }
     QAction *buttonAction(const QString &key) const { return m_buttons.value(key); }
     QSize sizeHint() const override;
+    // The days list and the menu-type choice as the reference search sees them.
+    std::unique_ptr<editor::SearchableList> searchableList() override;
 
 public slots:
     void Form_Activate();
@@ -74,7 +81,9 @@ private:
     bool tabletEvent(QEvent *event);
     void status(const QString &text);
     bool usable() const;
-    PlanList activeList() const;
+    std::optional<PlanList> activeList() const;
+    void showCommandMenus();
+    bool listMouseEvent(QTreeView *view, QEvent *event);
 
     PlanMenuController *m_controller;
     QToolBar *m_toolbar = nullptr;

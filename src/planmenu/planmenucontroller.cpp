@@ -9,6 +9,7 @@
 #include "core/options.h"
 #include "core/widgets/windows.h"
 #include "dialogs/frminput.h"
+#include "editor/referencesearch.h"
 #include "editor/rowsave.h"
 #include "lists/listcommands.h"
 #include "platform/dao/dao.h"
@@ -217,6 +218,7 @@ void PlanMenuController::chooseMenuIndex(int index)
     settings::setValue(User, MenuKey, QString::number(index));
     ensureMenuTypeAndDays();
     applyMenuChoice();
+    editor::searchSectionChosen(editor::searchState());
 }
 
 void PlanMenuController::applyMenuChoice()
@@ -251,6 +253,7 @@ void PlanMenuController::chooseConsumerIndex(int index)
     m_consumerIndex = index;
     settings::setValue(User, m_tablet ? ConsumerKey : MenuKey, QString::number(index));
     fillTabletView(false, false);
+    editor::searchSectionChosen(editor::searchState());
 }
 
 int PlanMenuController::consumerTypeId() const
@@ -530,7 +533,7 @@ void PlanMenuController::openKind(int kind)
     core::state().CurrentTable = core::kind::PlanMenu;
 }
 
-void PlanMenuController::toolbarClick(const QString &key, PlanList activeList)
+void PlanMenuController::toolbarClick(const QString &key, std::optional<PlanList> activeControl)
 {
     core::LogAction(QStringLiteral("Кнопка тулбара ") + key + QStringLiteral(" (") + caption() + QLatin1Char(')'));
     core::state().CopyFlag = false;
@@ -560,12 +563,12 @@ void PlanMenuController::toolbarClick(const QString &key, PlanList activeList)
             copyDay();
     } else if (key == QLatin1String("keyUp") || key == QLatin1String("keyDown")) {
         if (!m_tablet)
-            moveDish(key == QLatin1String("keyDown"), activeList == PlanList::Dishes);
+            moveDish(key == QLatin1String("keyDown"), activeControl == PlanList::Dishes);
     } else if (key == QLatin1String("keyDel")) {
         if (m_tablet)
             runTabletCommand(key);
         else
-            deleteRows(activeList);
+            deleteRows(activeControl == PlanList::Days ? PlanList::Days : PlanList::Dishes);
     } else if (key == QLatin1String("keyDelAll")) {
         clearPlanMenu();
     } else if (key == QLatin1String("keyFind") || key == QLatin1String("keyFindOpen")) {
@@ -1045,6 +1048,18 @@ void PlanMenuController::fillTabletView(bool selectLastRow, bool keepCell)
     emit tabletFilled();
     if (refreshIndicators())
         status(QStringLiteral("Готово."));
+}
+
+int PlanMenuController::sectionWidth() const
+{
+    return storedIndex(settings::text(User, QStringLiteral("minWidthRows"), QStringLiteral("2450")));
+}
+
+void PlanMenuController::stepSectionWidth(bool wider)
+{
+    const int width = std::max(sectionWidth() + (wider ? 50 : -50), 2450);
+    settings::setValue(User, QStringLiteral("minWidthRows"), QString::number(width));
+    emit sectionWidthChanged();
 }
 
 void PlanMenuController::setPanelOptions(bool costs, bool vitamins)

@@ -140,7 +140,10 @@ public:
     bool daySortDescending() const { return m_daySortDescending; }
 
     // Commands.
-    void toolbarClick(const QString &key, PlanList activeList = PlanList::Days);
+    // `activeControl`: the list that has the window's focus, none when the
+    // focus is elsewhere (keyDel then works on the dish list, keyUp and
+    // keyDown do nothing).
+    void toolbarClick(const QString &key, std::optional<PlanList> activeControl = PlanList::Days);
     void handleListKey(int key, Qt::KeyboardModifiers modifiers, PlanList list);
     void dayDoubleClicked();
     void dishDoubleClicked();
@@ -178,6 +181,11 @@ public:
     std::pair<int, int> markedCell() const { return {m_markedRow, m_markedColumn}; }
     const PlanClipboard &clipboard() const { return m_clip; }
     bool canDragFromTablet() const;
+    // Width of a day's dish column in the tablet, twips ("minWidthRows": the
+    // number its text begins with, 2450 when unset). The "Вид" buttons narrow
+    // or widen it by 50, never below 2450, and the tablet is laid out again.
+    int sectionWidth() const;
+    void stepSectionWidth(bool wider);
     // The indicator panel of the current cell ("Рассчитать стоимость", "Рассчитать витамины").
     IndicatorModel *indicatorModel() const { return m_indicators; }
     void setPanelOptions(bool costs, bool vitamins);
@@ -206,6 +214,7 @@ signals:
     // The tablet was filled again; its current cell is tabletRow/Column.
     void tabletFilled();
     void tabletCurrentChanged();
+    void sectionWidthChanged();
     void totalsChanged();
 
 private:

@@ -1,21 +1,60 @@
 // The plan-menu window offscreen: it opens in the tablet for a plan-menu by
 // meals, switches to the table view with its own buttons, and a key in the
-// tablet moves the cell the commands work on.
+// tablet moves the cell the commands work on; it shows the main window's
+// "Действия" of its view and pops it up on the right button; "Удалить" works
+// on the list that has the focus; the "Вид" buttons set the tablet's day
+// width; "Найти..." searches its days list.
 
+#include "core/mainwindow.h"
 #include "core/widgets/listview.h"
+#include "editor/referencesearch.h"
 #include "planfixture.h"
 #include "planmenu/frmpm.h"
 #include "planmenu/planmenucontroller.h"
 #include "platform/settings.h"
+#include "support/scriptedprompts.h"
 
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
 
 using namespace planmenu;
+using prompts::Answer;
+
+namespace {
+
+// A plan-menu by meals with three days; the first holds soup and tea at lunch.
+struct Window {
+    explicit Window(plantest::Fixture &f, const char *view = "0")
+    {
+        menu = f.menuType("Основное", 2);
+        days = f.days(menu, 3);
+        lunch = f.meal("Обед");
+        soup = f.card("Суп");
+        tea = f.card("Чай");
+        f.plan(days[0], lunch, soup);
+        f.plan(days[0], lunch, tea);
+        settings::setValue("User", "DG6", "0");
+        w = std::make_unique<frmPM>(f.db.get());
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->resize(1200, 700);
+        w->show();
+        if (QLatin1String(view) == QLatin1String("1"))
+            w->Toolbar1_ButtonClick("keyTable");
+    }
+    ~Window() { w->close(); }
+    QPoint rowCentre(QTreeView *view, int row) const { return view->visualRect(view->model()->index(row, 1)).center(); }
+    int menu = 0, lunch = 0, soup = 0, tea = 0;
+    QList<int> days;
+    std::unique_ptr<frmPM> w;
+};
+
+}  // namespace
 
 class TestPlanWindow : public QObject {
     Q_OBJECT
@@ -25,6 +64,14 @@ private slots:
     void ownSizeHoldsBothBoxes_data();
     void ownSizeHoldsBothBoxes();
     void cutCellsShowTheirWholeText();
+    void actionsMenuFollowsTheView();
+    void rightButtonPopsUpTheActions();
+    void deleteWorksOnTheFocusedList_data();
+    void deleteWorksOnTheFocusedList();
+    void sectionButtonsSetTheDayWidth_data();
+    void sectionButtonsSetTheDayWidth();
+    void enterInTheMenuBoxGoesToTheDays();
+    void findSearchesTheDays();
 };
 
 void TestPlanWindow::switchesViews()
@@ -151,4 +198,175 @@ void TestPlanWindow::cutCellsShowTheirWholeText()
     QCOMPARE(tipAt(m->index(4, 1)), QStringLiteral("Суммарный объем (0г)"));
     QVERIFY(tipAt(m->index(2, 1)).startsWith(QStringLiteral("Ингредиенты")));
     w.close();
+}
+
+// While the window is active the main window shows the "Действия" of its
+// view and offers the search; deactivation hides both menus, closing also
+// switches the search off.
+void TestPlanWindow::actionsMenuFollowsTheView()
+{
+    plantest::Fixture f;
+    Window t(f);
+    QVERIFY(t.w->controller()->tabletView());
+    QVERIFY(core::commandVisible("keyAct"));
+    QVERIFY(!core::commandVisible("mnuDeySpr"));
+    QVERIFY(core::commandEnabled("mnuPoisk"));
+    QVERIFY(core::commandEnabled("mnuPoiskd"));
+    t.w->Toolbar1_ButtonClick("keyTable");
+    QVERIFY(core::commandVisible("mnuDeySpr"));
+    QVERIFY(!core::commandVisible("keyAct"));
+    t.w->Form_Deactivate();
+    QVERIFY(!core::commandVisible("mnuDeySpr"));
+    QVERIFY(!core::commandVisible("keyAct"));
+    t.w->Form_Activate();
+    QVERIFY(core::commandVisible("mnuDeySpr"));
+    t.w->close();
+    QVERIFY(!core::commandVisible("mnuDeySpr"));
+    QVERIFY(!core::commandEnabled("mnuPoisk"));
+    QVERIFY(!core::commandEnabled("mnuPoiskd"));
+}
+
+// The right button on a tablet cell makes it current and pops up the
+// tablet's menu; on the days list it pops up the list menu and leaves the
+// selection; on the dish list it first selects the row under the pointer
+// alone and runs its click.
+void TestPlanWindow::rightButtonPopsUpTheActions()
+{
+    plantest::Fixture f;
+    Window t(f);
+    QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
+    QTableView *tablet = t.w->tabletView();
+    core::takeLastPopupMenu();
+    // Lunch: title 1, soup 2, tea 4.
+    const QModelIndex teaCell = tablet->model()->index(4, 1);
+    QTest::mousePress(tablet->viewport(), Qt::RightButton, {}, tablet->visualRect(teaCell).center());
+    QCOMPARE(core::takeLastPopupMenu(), QStringLiteral("keyAct"));
+    QCOMPARE(t.w->controller()->tabletCellIds().cardId, t.tea);
+    QCOMPARE(tablet->currentIndex(), teaCell);
+
+    t.w->Toolbar1_ButtonClick("keyTable");
+    QTreeView *days = t.w->daysView();
+    QTreeView *dishes = t.w->dishesView();
+    t.w->controller()->selectDay(0);
+    QTest::mousePress(days->viewport(), Qt::RightButton, {}, t.rowCentre(days, 2));
+    QCOMPARE(core::takeLastPopupMenu(), QStringLiteral("mnuDeySpr"));
+    QCOMPARE(t.w->controller()->selectedDayId(), t.days[0]);
+    t.w->controller()->selectDish(0);
+    QTest::mousePress(dishes->viewport(), Qt::RightButton, {}, t.rowCentre(dishes, 1));
+    QCOMPARE(core::takeLastPopupMenu(), QStringLiteral("mnuDeySpr"));
+    QCOMPARE(t.w->controller()->selectedDishCardId(), t.tea);
+    QCOMPARE(t.w->controller()->dishSelection()->selectedRows().size(), 1);
+    QVERIFY(core::commandEnabled("mnuDS0"));  // "Открыть рецептуру" for the dish under the pointer
+}
+
+// "Удалить" empties the selected day only while the days list has the
+// focus; with the focus in the dish list or anywhere else it deletes the
+// selected dish.
+void TestPlanWindow::deleteWorksOnTheFocusedList_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<int>("left");  // dishes left in the day
+    QTest::newRow("days list") << "days" << "Удалить все блюда выделенного дня? Сам плановый день останется." << 0;
+    QTest::newRow("dish list") << "dishes" << "Удалить выделенную строку?" << 1;
+    QTest::newRow("menu-type box") << "menus" << "Удалить выделенную строку?" << 1;
+    QTest::newRow("cost check box") << "check" << "Удалить выделенную строку?" << 1;
+}
+
+void TestPlanWindow::deleteWorksOnTheFocusedList()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, question);
+    QFETCH(int, left);
+    plantest::Fixture f;
+    Window t(f, "1");
+    t.w->controller()->selectDay(0);
+    t.w->controller()->selectDish(1);
+    QWidget *target = focus == "days" ? static_cast<QWidget *>(t.w->daysView())
+                      : focus == "dishes" ? static_cast<QWidget *>(t.w->dishesView())
+                                          : static_cast<QWidget *>(t.w->menuCombo());
+    if (focus == "check")
+        for (QCheckBox *box : t.w->findChildren<QCheckBox *>())
+            if (box->text() == QStringLiteral("Рассчитать стоимость") && box->isVisible())
+                target = box;
+    target->setFocus();
+    QCOMPARE(t.w->focusWidget(), target);
+    PromptScript script;
+    script->expect(Answer::Yes);
+    t.w->Toolbar1_ButtonClick("keyDel");
+    QCOMPARE(script->texts(), QStringList{question});
+    QCOMPARE(f.rowsOf(t.days[0]).size(), left);
+    if (left == 1)
+        QCOMPARE(f.rowsOf(t.days[0]), QStringList{"Суп/Обед"});
+}
+
+// Each click of a "Вид" button narrows or widens the day sections by 50
+// twips, stores the width and lays the tablet out again; never below 2450,
+// and a stored text that is no number counts as 0.
+void TestPlanWindow::sectionButtonsSetTheDayWidth_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("width");
+    QTest::newRow("wider twice") << "2450" << "Больше ширина секций" << 2 << 2550;
+    QTest::newRow("narrower at the least") << "2450" << "Меньше ширина секций" << 1 << 2450;
+    QTest::newRow("narrower") << "3000" << "Меньше ширина секций" << 3 << 2850;
+    QTest::newRow("no number, narrower") << "abc" << "Меньше ширина секций" << 1 << 2450;
+    QTest::newRow("no number, wider") << "abc" << "Больше ширина секций" << 1 << 2450;
+}
+
+void TestPlanWindow::sectionButtonsSetTheDayWidth()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, button);
+    QFETCH(int, clicks);
+    QFETCH(int, width);
+    plantest::Fixture f;
+    settings::setValue("User", "minWidthRows", stored);
+    Window t(f);
+    QToolButton *b = nullptr;
+    for (QToolButton *candidate : t.w->findChildren<QToolButton *>())
+        if (candidate->toolTip() == button)
+            b = candidate;
+    QVERIFY(b);
+    QVERIFY(b->isVisible());
+    for (int i = 0; i < clicks; ++i)
+        QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(settings::text("User", "minWidthRows", QString()), QString::number(width));
+    QCOMPARE(t.w->tabletView()->columnWidth(1), width / 15);  // the first day's dish column
+    settings::setValue("User", "minWidthRows", "2450");
+}
+
+void TestPlanWindow::enterInTheMenuBoxGoesToTheDays()
+{
+    plantest::Fixture f;
+    Window t(f, "1");
+    t.w->menuCombo()->setFocus();
+    QTest::keyClick(t.w->menuCombo(), Qt::Key_Return);
+    QCOMPARE(t.w->focusWidget(), static_cast<QWidget *>(t.w->daysView()));
+}
+
+// The reference search walks the days list of the chosen plan-menu and
+// selects the day it finds, whose dishes the window then shows.
+void TestPlanWindow::findSearchesTheDays()
+{
+    plantest::Fixture f;
+    Window t(f, "1");
+    const int field = f.insert("insert into NAMETABLE (namePole, nomTable, xpole) values ('День', 6, 1)");
+    t.w->controller()->selectDay(2);
+    auto *searchable = dynamic_cast<editor::SearchableWindow *>(t.w.get());
+    QVERIFY(searchable);
+    const std::unique_ptr<editor::SearchableList> list = searchable->searchableList();
+    editor::SearchState s;
+    s.table = 6;
+    s.text = QStringLiteral("день 1");
+    s.field = field;
+    s.allSections = false;
+    s.wholeWord = true;
+    PromptScript script;
+    QCOMPARE(editor::FindInReference(*f.db, *list, s), editor::SearchOutcome::Found);
+    QCOMPARE(t.w->controller()->selectedDayId(), t.days[0]);
+    QCOMPARE(t.w->dishesView()->model()->rowCount(), 2);
+    QCOMPARE(t.w->focusWidget(), static_cast<QWidget *>(t.w->daysView()));
 }
