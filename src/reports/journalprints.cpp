@@ -175,6 +175,8 @@ void fillEquipmentList(dao::Database &db, wb::Workbook &book)
         sh.setText(r, 2, rs.value(QStringLiteral("naim")).toString());
         sh.setText(r, 3, rs.value(QStringLiteral("marka")).toString());
         sh.setText(r, 4, rs.value(QStringLiteral("prim")).toString());
+        sh.setWrapText(wb::Range(r, 2, r, 4), true);
+        wb::growRowsToFit(sh, r, r);  // long names and notes in full
         ++r;
     }
     if (r > first)

@@ -5,6 +5,7 @@
 #include "costing/needqueries.h"
 #include "planmodel/indicatorpanel.h"
 #include "planmodel/plantools.h"
+#include "planmodel/tabletgrid.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 #include "platform/workbook/templates.h"
@@ -25,8 +26,9 @@ const wb::DefaultTemplateRegistration kProducts(kPlanMenuProductsTemplate, [] {
                           {5, 40, 12, 12, 12, 12, 12, 12, 12, 12}, true);
 });
 const wb::DefaultTemplateRegistration kAnalysis(kAnalysisTemplate, [] {
+    // a list of a few columns: portrait, as many rows a page as it holds
     return titledTemplate(QStringLiteral("Анализ"), QStringLiteral("Анализ плана-меню"),
-                          {30, 14, 14, 14, 14, 14, 14, 14}, true);
+                          {30, 14, 14, 14, 14, 14, 14, 14}, false);
 });
 const wb::DefaultTemplateRegistration kTablet(kPlanMenuTabletTemplate, [] {
     return titledTemplate(QStringLiteral("Планшет"), QStringLiteral("План-меню"),
@@ -281,11 +283,67 @@ void fillShownTable(const QAbstractItemModel &model, wb::Workbook &book, const Q
     }
 }
 
+void fillTablet(const planmenu::TabletGrid &grid, wb::Workbook &book, const QString &title)
+{
+    using planmenu::TabletGrid;
+    wb::Sheet &sh = book.sheet(0);
+    sh.setText(2, 1, title);
+    const int top = kPlanFirstRow - 1;  // the days' row
+    if (grid.rowCount() == 0 || grid.columnCount() == 0)
+        return;
+    const int last = grid.columnCount();
+    // the slot numbers, then a day in a dish, an output and a narrow separator column
+    sh.setColumnWidth(1, 3);
+    for (int c = 1; c < grid.columnCount(); ++c)
+        sh.setColumnWidth(c + 1, grid.isDishColumn(c) ? 16 : grid.isOutputColumn(c) ? 5 : 0.5);
+    const wb::Range table(top, 1, top + grid.rowCount() - 1, last);
+    sh.setFontSize(table, 9);
+    sh.setVerticalAlignment(table, wb::VAlign::Center);
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        const int row = top + r;
+        const int twips = grid.rowHeight(r);
+        sh.setRowHeight(row, twips == 0 ? 3 : twips > 0 ? std::max(twips / 20.0, 12.0) : 15);
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            const QString text = grid.text(r, c);
+            const wb::Range cell(row, c + 1);
+            double v = 0;
+            if (grid.isOutputColumn(c) && !text.trimmed().isEmpty() && dao::parseNumber(text.trimmed(), &v))
+                sh.setNumber(row, c + 1, v);
+            else if (!text.isEmpty())
+                sh.setText(row, c + 1, text);
+            if (grid.hasFlag(r, c, TabletGrid::Bold))
+                sh.setBold(cell, true);
+            if (grid.hasFlag(r, c, TabletGrid::Centred))
+                sh.setHorizontalAlignment(cell, wb::HAlign::Center);
+            if (grid.hasFlag(r, c, TabletGrid::Red))
+                sh.updateStyle(cell, [](wb::CellStyle &s) { s.fontColor = 0xFFFF0000; });
+            if (grid.hasFlag(r, c, TabletGrid::ButtonFace))
+                sh.updateStyle(cell, [](wb::CellStyle &s) { s.fillColor = 0xFFE8E8E8; });
+            if (grid.isDishColumn(c))
+                sh.setWrapText(cell, true);
+        }
+    }
+    for (const planmenu::TabletSpan &span : grid.spans())
+        sh.merge(wb::Range(top + span.row, span.column + 1, top + span.row + span.rowSpan - 1,
+                           span.column + span.columnSpan));
+    // a row grows to show its wrapped dish names and captions in full
+    for (int r = 0; r < grid.rowCount(); ++r)
+        if (grid.rowHeight(r) != 0)
+            wb::growRowsToFit(sh, top + r, top + r);
+    wb::DrawExcelBorders(sh, table);
+    sh.pageSetup().titleFirstRow = sh.pageSetup().titleLastRow = top;  // the days on every page
+}
+
 wb::SaveResult printPlanMenuTablet(const QAbstractItemModel &tablet, const QString &title, const PrintTarget &target)
 {
+    // the tablet's own grid where the window gives it, else the table as shown
+    const auto *grid = qobject_cast<const planmenu::TabletModel *>(&tablet);
     return runDesignedPrint(kPlanMenuTabletTemplate, QStringLiteral("План-меню (планшет) ") + title,
                             [&](wb::Workbook &book) {
-                                fillShownTable(tablet, book, title);
+                                if (grid)
+                                    fillTablet(grid->grid(), book, title);
+                                else
+                                    fillShownTable(tablet, book, title);
                                 return true;
                             },
                             target);

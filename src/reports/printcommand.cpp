@@ -111,6 +111,7 @@ wb::Workbook seasonalTemplate()
     }
     captionStyle(sheet, wb::Range::rows(3, 4));
     wb::DrawExcelBorders(sheet, wb::Range(3, 1, 4, 4));
+    wb::setFormPage(sheet, wb::PageSetup::Orientation::Portrait, 3, 4);
     return book;
 }
 

@@ -582,6 +582,7 @@ int fillProductSheet(wb::Sheet &sheet, dao::Database &db, bool allGroups, std::o
     wb::DrawExcelBorders(sheet, wb::Range(3, 1, 3, last));
     wb::DrawExcelBorders(sheet, wb::Range(4, 1, i + 3, last));
     sheet.autoFitColumns(1, allGroups ? 3 : last);
+    sheet.widenToWords(1, last);  // group names and captions break between words only
     sheet.setBold(wb::Range(1, 1), true);
     sheet.setFontSize(wb::Range(1, 1), allGroups ? 14 : 12);
     sheet.merge(wb::Range(1, 1, 1, last));

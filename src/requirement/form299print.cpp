@@ -174,14 +174,6 @@ private:
 
     void centred(int row, int column) { sh.setHorizontalAlignment(wb::Range(row, column), wb::HAlign::Center); }
 
-    // A row grows to show its wrapped names in full, never shrinks.
-    void fitRowHeight(int row)
-    {
-        const double before = sh.rowHeight(row);
-        sh.autoFitRows(row, row);
-        sh.setRowHeight(row, std::max(before, sh.rowHeight(row)));
-    }
-
     // Font size of a quantity total in a product row when the portion is
     // shown: the lower row of a band (the quantity for all portions) gets the
     // totals' size, the upper row the general one.
@@ -263,7 +255,7 @@ void Form299::writeConsumerTypes()
         sh.merge(wb::Range(r, 3, r, 4));
         sh.setWrapText(wb::Range(r, 3), true);
         put(sh, r, 3, varText(types.value(1)), size);
-        fitRowHeight(r);
+        wb::growRowsToFit(sh, r, r);
         if (!types.value(3).isNull())
             put(sh, r, 5, varText(types.value(3)), size);
         sh.setFontSize(wb::Range(r, 6), size);

@@ -293,12 +293,7 @@ void OkudPrint::writeConsumerTypes()
         sh.setHorizontalAlignment(Range(r, 3), wb::HAlign::Left);
         sh.setFontSize(Range(r, 3), size);
         sh.setWrapText(Range(r, 3), true);
-        {
-            // the row grows to show the name in full, never shrinks
-            const double before = sh.rowHeight(r);
-            sh.autoFitRows(r, r);
-            sh.setRowHeight(r, std::max(before, sh.rowHeight(r)));
-        }
+        wb::growRowsToFit(sh, r, r);  // the name in full
         const double planned = number(plannedCostPerPerson(db, type.id, day));
         putNumber(sh, r, 8, dao::roundHalfEven(planned, digits), size);
         putNumber(sh, r, 10, double(qint64(number(types.value(2)))), size);

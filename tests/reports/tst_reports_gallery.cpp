@@ -12,11 +12,15 @@
 #include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/options.h"
+#include "core/widgets/listview.h"
 #include "db/newdatabase.h"
 #include "import/defaultpackage.h"
 #include "import/packageimport.h"
 #include "lists/listcommands.h"
 #include "lists/listcontroller.h"
+#include "planmenu/analysiscontroller.h"
+#include "planmodel/plantools.h"
+#include "planmodel/tabletgrid.h"
 #include "platform/dao/dao.h"
 #include "platform/programfolder.h"
 #include "platform/workbook/templates.h"
@@ -42,6 +46,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
 
 #include <cmath>
@@ -296,10 +301,7 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
 
 // Forms whose layout is still to be made right: each is checked, and the
 // check fails the test once it passes, so the form leaves this list.
-const QSet<QString> kNotYetRight = {
-    // group names and nutrient captions break inside a word in the auto-fitted columns
-    QStringLiteral("Справочник Продукты"),
-};
+const QSet<QString> kNotYetRight = {};
 
 class TstReportsGallery : public QObject {
     Q_OBJECT
@@ -489,6 +491,7 @@ private slots:
         QTest::newRow("Карточка учета товара") << 9;
         QTest::newRow("Нормы питания") << 10;
         QTest::newRow("Химический состав блюд") << 11;
+        QTest::newRow("Оборудование помещений") << 12;
     }
     void designedForms()
     {
@@ -546,6 +549,17 @@ private slots:
             break;
         case 10: saved = reports::printNutritionNorms(*m_db, 0, m_target); break;
         case 11: saved = reports::printComposition(*m_db, {card}, QStringLiteral("Химический состав блюд"), m_target); break;
+        case 12:
+            // a new database has no rooms yet: a kitchen's, with long names
+            m_db->execute(QStringLiteral("insert into ROOM (idRoom, Name) values (901, 'Горячий цех'), "
+                                         "(902, 'Овощной цех и помещение первичной обработки')"));
+            m_db->execute(QStringLiteral("insert into OBORUDOV (idObor, Naim, Marka) values "
+                                         "(901, 'Плита электрическая четырехконфорочная с жарочным шкафом', "
+                                         "'ЭП-4ЖШ'), (902, 'Машина картофелеочистительная', 'МОК-150')"));
+            m_db->execute(QStringLiteral("insert into ROOM_JUR (idRoom, idObor, Prim) values (901, 901, NULL), "
+                                         "(902, 902, 'у окна, на отдельном фундаменте')"));
+            saved = reports::printEquipmentList(*m_db, m_target);
+            break;
         }
         check(saved, QString::fromUtf8(QTest::currentDataTag()), rules);
     }
@@ -560,6 +574,7 @@ private slots:
         QTest::newRow("Справочник Поставщики") << core::kind::Suppliers << false;
         QTest::newRow("Справочник Типы довольствующихся") << core::kind::ConsumerTypes << false;
         QTest::newRow("Журнал документов Приход") << core::kind::Receipts << false;
+        QTest::newRow("Справочник Сезонные проценты потерь") << core::kind::SeasonalLosses << false;
     }
     void referenceBooks()
     {
@@ -568,6 +583,69 @@ private slots:
         FormRules rules;
         rules.wide = wide;
         check(printList(kind), QString::fromUtf8(QTest::currentDataTag()), rules);
+    }
+
+    // The prints of what a window shows: the plan-menu's tablet, the
+    // analyses of a plan-menu as their window lists them, the journal.
+    void windowPrints_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::newRow("План-меню (планшет)") << 0;
+        QTest::newRow("Анализ плана-меню по нормам") << 1;
+        QTest::newRow("Анализ распределения по приемам пищи") << 2;
+        QTest::newRow("Журнал витаминизации") << 3;
+    }
+    void windowPrints()
+    {
+        QFETCH(int, form);
+        const int planMenu = firstId("select id_type_menu from days order by id");
+        FormRules rules;
+        wb::SaveResult saved;
+        switch (form) {
+        case 0: {
+            rules.minBodyPoints = 5;
+            planmenu::TabletModel tablet;
+            tablet.fill(*m_db, planMenu,
+                        m_db->scalar(QStringLiteral("select min(id) from type_eating where id_type_menu = ?"), {planMenu})
+                            .toInt());
+            QVERIFY(tablet.rowCount() > 0);
+            saved = reports::printPlanMenuTablet(tablet, planmenu::planMenuTitle(*m_db, planMenu), m_target);
+            break;
+        }
+        case 1:
+        case 2: {
+            // the list model as the analysis window fills it: its captions and texts
+            planmenu::AnalysisContext context;
+            context.kind = form == 1 ? planmenu::analysiskind::Norms : planmenu::analysiskind::Distribution;
+            context.planMenuId = planMenu;
+            planmenu::AnalysisController analysis(*m_db, context);
+            analysis.ref();
+            QVERIFY(!analysis.rows().empty());
+            QStandardItemModel list;
+            const QList<planmenu::AnalysisColumn> columns = analysis.columns();
+            list.setColumnCount(int(columns.size()));
+            for (int c = 0; c < columns.size(); ++c)
+                list.setHorizontalHeaderItem(c, new QStandardItem(columns[c].caption));
+            for (const planmenu::AnalysisRow &row : analysis.rows()) {
+                QList<QStandardItem *> items;
+                for (int c = 0; c < columns.size(); ++c)
+                    items << new QStandardItem(row.text(c));
+                list.appendRow(items);
+            }
+            saved = reports::printAnalysis(list, analysis.caption(), m_target);
+            break;
+        }
+        case 3: {
+            lists::ListController journal(core::kind::VitaminJournal, m_db);
+            journal.open(QDate::currentDate());
+            journal.ref();
+            QVERIFY(journal.masterModel() && journal.masterModel()->rowCount() > 0);
+            saved = reports::printVitaminJournal(*journal.masterModel(), journal.periodStart(), journal.periodEnd(),
+                                                 m_target);
+            break;
+        }
+        }
+        check(saved, QString::fromUtf8(QTest::currentDataTag()), rules);
     }
 };
 

@@ -135,6 +135,12 @@ QStringList earlierDefaultDigests(const QString &name)
          QStringLiteral("b0a960c1f8b786c248a88c7f49f64d5132a4a5102f76af08beb7d7ddf70191a0")},
         {QStringLiteral("Технологическая карта (форма 2)"),
          QStringLiteral("b0a960c1f8b786c248a88c7f49f64d5132a4a5102f76af08beb7d7ddf70191a0")},
+        {QStringLiteral("Справочник Сезонные проценты потерь (шаблон)"),
+         QStringLiteral("9d50d0c0010b6665ab2e5113058a490f203c3ce421076636ce31544ae226bd55")},
+        {QStringLiteral("Справочник Сезонные проценты потерь (шаблон) все"),
+         QStringLiteral("9d50d0c0010b6665ab2e5113058a490f203c3ce421076636ce31544ae226bd55")},
+        {QStringLiteral("Анализ плана-меню"),
+         QStringLiteral("367ca653e04c99701389b991daf35185fe2faf33d7df90e59de686001b2f2051")},
     };
     return digests.values(name);
 }

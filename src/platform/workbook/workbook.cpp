@@ -1006,6 +1006,16 @@ void fitUnsetRowHeights(Sheet &sheet)
             sheet.autoFitRows(r, r);
 }
 
+void growRowsToFit(Sheet &sheet, int firstRow, int lastRow)
+{
+    for (int r = firstRow; r <= lastRow; ++r) {
+        const double before = sheet.rowHeight(r);
+        sheet.autoFitRows(r, r);
+        if (sheet.rowHeight(r) < before)
+            sheet.setRowHeight(r, before);
+    }
+}
+
 void setFormPage(Sheet &sheet, PageSetup::Orientation orientation, int titleFirstRow, int titleLastRow)
 {
     PageSetup &p = sheet.pageSetup();
@@ -1566,6 +1576,28 @@ double textWidth(const QString &text, const CellStyle &s)
     return units * s.fontSize / 11.0 * (s.bold ? 1.08 : 1.0);
 }
 } // namespace
+
+void Sheet::widenToWords(int firstColumn, int lastColumn)
+{
+    firstColumn = std::max(firstColumn, 1);
+    lastColumn = std::min(lastColumn, kMaxColumns);
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        double width = 0;
+        for (int r = 1; size_t(r) <= d->rows.size(); ++r) {
+            const Cell *cell = d->find(r, c);
+            if (!cell || cell->type != CellType::Text)
+                continue;
+            const CellStyle &s = style(r, c);
+            const auto area = mergedAreaAt(r, c);
+            if (!s.wrap || s.orientation != 0 || (area && area->left != area->right))
+                continue;
+            for (const QString &word : text(r, c).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                width = std::max(width, textWidth(word, s));
+        }
+        if (width > 0 && width + 1.5 > columnWidth(c))
+            setColumnWidth(c, std::min(255.0, std::round((width + 1.5) * 100) / 100));
+    }
+}
 
 void Sheet::autoFitColumns(int firstColumn, int lastColumn)
 {

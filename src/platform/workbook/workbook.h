@@ -316,6 +316,10 @@ public:
     // merged cells take no part, as in the spreadsheet program.
     void autoFitColumns(int firstColumn, int lastColumn);
     void autoFitRows(int firstRow, int lastRow);
+    // A wrapped text breaks only between its words: each column grows to
+    // the longest word of its wrapped texts (merged areas one column wide
+    // included); a wider column keeps its width.
+    void widenToWords(int firstColumn, int lastColumn);
     PageSetup &pageSetup();
     const PageSetup &pageSetup() const;
 
@@ -406,6 +410,9 @@ void setFormPage(Sheet &sheet, PageSetup::Orientation orientation, int titleFirs
 // in as many lines as their words take (a spreadsheet program opening the
 // file keeps the heights it finds).
 void fitUnsetRowHeights(Sheet &sheet);
+// Rows firstRow..lastRow grow to the height their texts need (as above);
+// a row already taller keeps its height.
+void growRowsToFit(Sheet &sheet, int firstRow, int lastRow);
 
 // The program's standard table frame on a range: no diagonals, a medium
 // outline and, unless outlineOnly, thin inside lines.

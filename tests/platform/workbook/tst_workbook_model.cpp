@@ -583,6 +583,31 @@ void TestWorkbookModel::autoFitFollowsTextAndFont()
     s.setText(7, 5, QStringLiteral("коротко"));
     s.autoFitRows(6, 7);
     QVERIFY(s.rowHeight(6) >= 3 * s.rowHeight(7));
+
+    // Wrapped texts break between words: a column grows to the longest word
+    // (a merged group of rows in one column counts, one across columns and an
+    // unwrapped text do not); rows grow to their wrapped lines, never shrink.
+    const QString group = QStringLiteral("Хлеб и хлебобулочные изделия");
+    for (int c = 7; c <= 10; ++c) {
+        s.setColumnWidth(c, 4);
+        s.setText(10, c, group);
+    }
+    s.setWrapText(Range(10, 7, 10, 9), true);
+    s.merge(Range(10, 8, 12, 8));
+    s.merge(Range(10, 9, 10, 10));
+    s.setColumnWidth(11, 30);
+    s.setText(11, 11, group);
+    s.setWrapText(Range(11, 11), true);
+    s.widenToWords(7, 11);
+    QVERIFY(s.columnWidth(7) > 12 && s.columnWidth(7) < 20);  // "хлебобулочные"
+    QCOMPARE(s.columnWidth(8), s.columnWidth(7));
+    QCOMPARE(s.columnWidth(9), 4.0);
+    QCOMPARE(s.columnWidth(10), 4.0);
+    QCOMPARE(s.columnWidth(11), 30.0);
+    s.setRowHeight(7, 40);
+    wb::growRowsToFit(s, 6, 7);
+    QCOMPARE(s.rowHeight(7), 40.0);
+    QVERIFY(s.rowHeight(6) > s.defaultRowHeight());
 }
 
 void TestWorkbookModel::wholeColumnFormat()
