@@ -23,21 +23,6 @@ double toNumber(const QVariant &value)
 
 double roundTo(double value, int digits)
 {
-    // Far from a tie, the nearest whole number of the scaled value is the
-    // decimal rounding itself; ties (and near ties) are decided on the
-    // decimal value by the database layer's rounding.
-    if (digits >= 0 && digits <= 9) {
-        static const double scale[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-        const double x = value * scale[digits];
-        const double ax = std::fabs(x);
-        if (ax < 1e12) {
-            const double frac = ax - std::floor(ax);
-            if (std::fabs(frac - 0.5) > 1e-9 * std::max(1.0, ax)) {
-                const double r = std::floor(ax + 0.5);
-                return (x < 0 ? -r : r) / scale[digits];
-            }
-        }
-    }
     return dao::roundHalfEven(value, digits);
 }
 

@@ -99,10 +99,8 @@ void TabletGrid::fill(dao::Database &db, int typeMenuId, int consumerTypeId)
         QMap<int, QString> meals;
         QHash<qint64, int> planned;  // dishes of a day and meal, cards gone included
         dao::Recordset rs = db.snapshot(
-            QStringLiteral("select p.id, p.id_day, e.id, e.ename, p.id_card_recipes, c.id,"
-                           " ifnull(c.cname, '') || ' - ' || ifnull(c.number, '')"
-                           " || case when ifnull(c.numrec, '') = '' then '' else ' (' || c.numrec || ')' end,"
-                           " c.calories from plan_menu as p join days as d on p.id_day = d.id"
+            QStringLiteral("select p.id, p.id_day, e.id, e.ename, p.id_card_recipes, c.id, c.cname, c.calories,"
+                           " c.number, c.numrec from plan_menu as p join days as d on p.id_day = d.id"
                            " left join eating as e on e.id = p.id_eating left join card_recipes as c on c.id = p.id_card_recipes"
                            " where d.id_type_menu = ? order by p.id"),
             {typeMenuId});
@@ -130,7 +128,10 @@ void TabletGrid::fill(dao::Database &db, int typeMenuId, int consumerTypeId)
             Dish d;
             d.planRowId = intOf(rs.value(0));
             d.cardId = card;
-            d.text = rs.value(6).toString();
+            // "name - number (recipe number)", the recipe number only when there is one.
+            d.text = rs.value(6).toString() + QStringLiteral(" - ") + rs.value(8).toString();
+            if (const QString recipe = rs.value(9).toString(); !recipe.isEmpty())
+                d.text += QStringLiteral(" (") + recipe + QLatin1Char(')');
             if (const auto it = firstOutput.constFind(card); it != firstOutput.constEnd())
                 d.output = dao::roundHalfEven(*it, 0);
             dishes[key(day, meal)].append(d);

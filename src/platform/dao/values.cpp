@@ -9,6 +9,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTime>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -79,6 +80,20 @@ double roundHalfEven(double value, int digits)
 {
     if (!std::isfinite(value) || value == 0.0)
         return value;
+    // Far from a tie, the nearest whole number of the scaled value is the
+    // decimal rounding itself; ties and near ties (and a negative value that
+    // rounds to zero) are decided on the decimal digits below.
+    if (digits >= 0 && digits <= 9) {
+        static const double scale[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+        const double x = value * scale[digits];
+        const double ax = std::fabs(x);
+        if (ax < 1e12) {
+            const double frac = ax - std::floor(ax);
+            const double r = std::floor(ax + 0.5);
+            if (std::fabs(frac - 0.5) > 1e-9 * std::max(1.0, ax) && (x > 0 || r != 0))
+                return (x < 0 ? -r : r) / scale[digits];
+        }
+    }
     // The value as typed: 15 significant decimal digits.
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));

@@ -250,6 +250,9 @@ void DaoFunctionsTest::roundHalfEven_data()
     QTest::newRow("tiny") << 0.0004 << 3 << 0.0;
     QTest::newRow("many digits stay") << 1.23456789 << 20 << 1.23456789;
     QTest::newRow("large") << 1234567.125 << 2 << 1234567.12;
+    QTest::newRow("far from a tie") << 12.3456 << 2 << 12.35;
+    QTest::newRow("negative, far from a tie") << -7.126 << 2 << -7.13;
+    QTest::newRow("whole") << 149.6 << 0 << 150.0;
 }
 
 void DaoFunctionsTest::roundHalfEven()
