@@ -40,8 +40,9 @@ CardExpander::CardExpander(dao::Database &db) : m_db(db) {}
 void CardExpander::preloadAll()
 {
     m_lines.clear();
-    // Booleans are stored -1/0: any non-zero value is true.
-    detail::forEachRow(m_db, kLineColumns + QStringLiteral(" ORDER BY id_card_recipes, id"), {}, [&](sqlite3_stmt *st) {
+    // Booleans are stored -1/0: any non-zero value is true. Read in id order
+    // (the table's own order, no index): each card's lines come in id order.
+    detail::forEachRow(m_db, kLineColumns + QStringLiteral(" ORDER BY id"), {}, [&](sqlite3_stmt *st) {
         RecipeLine l;
         l.id = sqlite3_column_int(st, 0);
         l.cardId = sqlite3_column_int(st, 1);

@@ -66,46 +66,51 @@ void ReceiptPriceBook::readLots(std::optional<int> productId)
                            });
         m_koefsRead = true;
     }
-    // Per product and counting day, the highest price of the day's priced lots.
-    struct Row {
-        int product;
-        char day[11];
-        bool priced;
-        double price;
-    };
-    std::vector<Row> rows;
-    detail::forEachRow(m_db, lotsSql(productId.has_value(), m_storageId != 0), params, [&](sqlite3_stmt *st) {
-        const unsigned char *text = sqlite3_column_text(st, 1);
-        if (!text || !*text)
-            return;  // the lot does not count
-        Row row;
-        row.product = sqlite3_column_int(st, 0);
-        std::strncpy(row.day, reinterpret_cast<const char *>(text), 10);
-        row.day[10] = 0;
-        const auto koef = sqlite3_column_type(st, 3) != SQLITE_NULL ? m_koefs.constFind(sqlite3_column_int(st, 3))
-                                                                     : m_koefs.constEnd();
-        row.priced = sqlite3_column_type(st, 2) != SQLITE_NULL && koef != m_koefs.constEnd();
-        row.price = row.priced ? sqlite3_column_double(st, 2) / *koef : 0.0;
-        rows.push_back(row);
-    });
-    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
-        return a.product != b.product ? a.product < b.product : std::strcmp(a.day, b.day) < 0;
-    });
+    // Each counting lot goes to its product's history as it is read; each
+    // history touched is then put in day order, one entry per day holding
+    // the highest price of the day's priced lots.
     if (productId)
         m_history[*productId].clear();
     std::vector<DayPrice> *history = nullptr;
     int current = 0;
-    for (const Row &row : rows) {
-        if (!history || row.product != current) {
-            current = row.product;
-            history = &m_history[current];
-            history->clear();
+    detail::forEachRow(m_db, lotsSql(productId.has_value(), m_storageId != 0), params, [&](sqlite3_stmt *st) {
+        const unsigned char *text = sqlite3_column_text(st, 1);
+        if (!text || !*text)
+            return;  // the lot does not count
+        const int product = sqlite3_column_int(st, 0);
+        if (!history || product != current) {
+            current = product;
+            history = &m_history[product];
         }
-        if (history->empty() || history->back().day != row.day)
-            history->push_back({QByteArray(row.day), std::nullopt});
-        std::optional<double> &best = history->back().price;
-        if (row.priced && (!best || row.price > *best))
-            best = row.price;
+        DayPrice lot;
+        std::strncpy(lot.day, reinterpret_cast<const char *>(text), 10);
+        lot.day[10] = 0;
+        const auto koef = sqlite3_column_type(st, 3) != SQLITE_NULL ? m_koefs.constFind(sqlite3_column_int(st, 3))
+                                                                     : m_koefs.constEnd();
+        if (sqlite3_column_type(st, 2) != SQLITE_NULL && koef != m_koefs.constEnd())
+            lot.price = sqlite3_column_double(st, 2) / *koef;
+        history->push_back(lot);
+    });
+    auto inDayOrder = [](std::vector<DayPrice> &days) {
+        std::sort(days.begin(), days.end(),
+                  [](const DayPrice &a, const DayPrice &b) { return std::strcmp(a.day, b.day) < 0; });
+        size_t kept = 0;
+        for (const DayPrice &lot : days) {
+            if (kept > 0 && std::strcmp(days[kept - 1].day, lot.day) == 0) {
+                std::optional<double> &best = days[kept - 1].price;
+                if (lot.price && (!best || *lot.price > *best))
+                    best = lot.price;
+            } else {
+                days[kept++] = lot;
+            }
+        }
+        days.resize(kept);
+    };
+    if (productId) {
+        inDayOrder(m_history[*productId]);
+    } else {
+        for (std::vector<DayPrice> &days : m_history)
+            inDayOrder(days);
     }
 }
 
@@ -123,8 +128,9 @@ std::optional<double> ReceiptPriceBook::pricePerGram(int productId)
     }
     // The latest counting day on or before the date sets the price.
     std::optional<double> price;
-    const auto after = std::upper_bound(history->begin(), history->end(), m_limit,
-                                        [](const QByteArray &limit, const DayPrice &d) { return limit < d.day; });
+    const char *limit = m_limit.constData();
+    const auto after = std::upper_bound(history->begin(), history->end(), limit,
+                                        [](const char *limit, const DayPrice &d) { return std::strcmp(limit, d.day) < 0; });
     if (after != history->begin())
         price = std::prev(after)->price;
     m_prices.insert(productId, price);

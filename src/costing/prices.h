@@ -38,7 +38,7 @@ public:
     // The highest price per gram among the priced lots of one day (none
     // when no lot of that day has a price).
     struct DayPrice {
-        QByteArray day;
+        char day[11];  // 'YYYY-MM-DD'
         std::optional<double> price;
     };
 
