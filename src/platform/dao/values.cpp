@@ -82,7 +82,9 @@ double roundHalfEven(double value, int digits)
         return value;
     // Far from a tie, the nearest whole number of the scaled value is the
     // decimal rounding itself; ties and near ties (and a negative value that
-    // rounds to zero) are decided on the decimal digits below.
+    // rounds to zero) are decided on the decimal digits below. The 15 digits
+    // lie within 5e-15 of the value relatively: a margin of 1e-12 keeps
+    // every value they could round otherwise on the decimal path.
     if (digits >= 0 && digits <= 9) {
         static const double scale[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
         const double x = value * scale[digits];
@@ -90,7 +92,7 @@ double roundHalfEven(double value, int digits)
         if (ax < 1e12) {
             const double frac = ax - std::floor(ax);
             const double r = std::floor(ax + 0.5);
-            if (std::fabs(frac - 0.5) > 1e-9 * std::max(1.0, ax) && (x > 0 || r != 0))
+            if (std::fabs(frac - 0.5) > 1e-12 * std::max(1.0, ax) && (x > 0 || r != 0))
                 return (x < 0 ? -r : r) / scale[digits];
         }
     }
@@ -618,6 +620,54 @@ void bindParams(sqlite3 *db, sqlite3_stmt *stmt, const Params &params)
         bindValue(db, stmt, i + 1, pos.at(i));
 }
 
+namespace {
+
+// True when s is [+-]?(nan|inf|infinity), letter case aside.
+bool namesNotFinite(const QString &s)
+{
+    QStringView v(s);
+    if (!v.isEmpty() && (v.front() == QLatin1Char('+') || v.front() == QLatin1Char('-')))
+        v = v.mid(1);
+    for (const char *word : {"nan", "inf", "infinity"})
+        if (v.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// True when s is [+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)? as a whole.
+bool hasNumberForm(const QString &s)
+{
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    auto digit = [&](qsizetype at) { return at < n && s.at(at) >= QLatin1Char('0') && s.at(at) <= QLatin1Char('9'); };
+    auto digits = [&] {
+        const qsizetype from = i;
+        while (digit(i))
+            ++i;
+        return i - from;
+    };
+    if (i < n && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-')))
+        ++i;
+    const qsizetype whole = digits();
+    if (i < n && s.at(i) == QLatin1Char('.')) {
+        ++i;
+        if (digits() == 0 && whole == 0)
+            return false;
+    } else if (whole == 0) {
+        return false;
+    }
+    if (i < n && (s.at(i) == QLatin1Char('e') || s.at(i) == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-')))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == n;
+}
+
+}  // namespace
+
 NumberRead readNumber(const QString &text, double *out)
 {
     QString s = text.trimmed();
@@ -625,15 +675,15 @@ NumberRead readNumber(const QString &text, double *out)
         return NumberRead::Empty;
     s.remove(QChar(0x00A0));  // a grouping blank as the Russian locale writes it
     s.replace(QLatin1Char(','), QLatin1Char('.'));
-    static const QRegularExpression notFinite(QStringLiteral("^[+-]?(nan|inf|infinity)$"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    if (notFinite.match(s).hasMatch())
+    if (namesNotFinite(s))
         return NumberRead::NotFinite;
-    static const QRegularExpression form(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    if (!form.match(s).hasMatch())
+    if (!hasNumberForm(s))
         return NumberRead::NotANumber;
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    static const QLocale c = [] {
+        QLocale l = QLocale::c();
+        l.setNumberOptions(QLocale::RejectGroupSeparator);
+        return l;
+    }();
     bool ok = false;
     const double d = c.toDouble(s, &ok);
     // A well-formed number the double cannot hold ("1e309").

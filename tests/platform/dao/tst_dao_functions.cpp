@@ -106,6 +106,13 @@ void DaoFunctionsTest::numberValues_data()
     QTest::newRow("past a double") << QVariant(QStringLiteral("1e309")) << false << 0.0;
     QTest::newRow("NaN") << QVariant(QStringLiteral("NaN")) << false << 0.0;
     QTest::newRow("infinity") << QVariant(QStringLiteral("-inf")) << false << 0.0;
+    QTest::newRow("no whole part") << QVariant(QStringLiteral(",5")) << true << 0.5;
+    QTest::newRow("no fraction digits") << QVariant(QStringLiteral("+5.")) << true << 5.0;
+    QTest::newRow("a point alone") << QVariant(QStringLiteral(".")) << false << 0.0;
+    QTest::newRow("a sign alone") << QVariant(QStringLiteral("-")) << false << 0.0;
+    QTest::newRow("exponent without digits") << QVariant(QStringLiteral("1e+")) << false << 0.0;
+    QTest::newRow("exponent, capital and negative") << QVariant(QStringLiteral("1.5E-2")) << true << 0.015;
+    QTest::newRow("inner blank") << QVariant(QStringLiteral("1 5")) << false << 0.0;
 }
 
 void DaoFunctionsTest::numberValues()
@@ -253,6 +260,9 @@ void DaoFunctionsTest::roundHalfEven_data()
     QTest::newRow("far from a tie") << 12.3456 << 2 << 12.35;
     QTest::newRow("negative, far from a tie") << -7.126 << 2 << -7.13;
     QTest::newRow("whole") << 149.6 << 0 << 150.0;
+    QTest::newRow("large, far from a tie") << 766051.69765 << 3 << 766051.698;
+    QTest::newRow("large tie as typed") << 766051.6975 << 3 << 766051.698;
+    QTest::newRow("large tie as typed, down to even") << 766051.6985 << 3 << 766051.698;
 }
 
 void DaoFunctionsTest::roundHalfEven()
