@@ -42,6 +42,8 @@ void CardExpander::preloadAll()
     m_lines.clear();
     // Booleans are stored -1/0: any non-zero value is true. Read in id order
     // (the table's own order, no index): each card's lines come in id order.
+    std::vector<RecipeLine> *lines = nullptr;
+    int card = 0;
     detail::forEachRow(m_db, kLineColumns + QStringLiteral(" ORDER BY id"), {}, [&](sqlite3_stmt *st) {
         RecipeLine l;
         l.id = sqlite3_column_int(st, 0);
@@ -52,7 +54,13 @@ void CardExpander::preloadAll()
         l.isComment = sqlite3_column_int(st, 5) != 0;
         l.isVariant = sqlite3_column_int(st, 6) != 0;
         l.isCard = sqlite3_column_int(st, 7) != 0;
-        m_lines[l.cardId].push_back(l);
+        // A card's lines mostly follow one another: its list is looked up
+        // again only when the card changes (the map's nodes stay put).
+        if (!lines || l.cardId != card) {
+            card = l.cardId;
+            lines = &m_lines[card];
+        }
+        lines->push_back(l);
     });
     m_outputs.clear();
     detail::forEachRow(m_db, QStringLiteral("SELECT id_card_recipe, id_type_eating, output1 FROM output ORDER BY id"), {},

@@ -66,51 +66,44 @@ void ReceiptPriceBook::readLots(std::optional<int> productId)
                            });
         m_koefsRead = true;
     }
-    // Each counting lot goes to its product's history as it is read; each
-    // history touched is then put in day order, one entry per day holding
-    // the highest price of the day's priced lots.
-    if (productId)
-        m_history[*productId].clear();
-    std::vector<DayPrice> *history = nullptr;
-    int current = 0;
+    // The counting lots as read, then grouped by product and put in day
+    // order: one entry per day, holding the highest price of its priced lots.
+    struct Lot {
+        int product;
+        DayPrice day;
+    };
+    std::vector<Lot> lots;
     detail::forEachRow(m_db, lotsSql(productId.has_value(), m_storageId != 0), params, [&](sqlite3_stmt *st) {
         const unsigned char *text = sqlite3_column_text(st, 1);
         if (!text || !*text)
             return;  // the lot does not count
-        const int product = sqlite3_column_int(st, 0);
-        if (!history || product != current) {
-            current = product;
-            history = &m_history[product];
-        }
-        DayPrice lot;
-        std::strncpy(lot.day, reinterpret_cast<const char *>(text), 10);
-        lot.day[10] = 0;
+        Lot &lot = lots.emplace_back();
+        lot.product = sqlite3_column_int(st, 0);
+        std::strncpy(lot.day.day, reinterpret_cast<const char *>(text), 10);
+        lot.day.day[10] = 0;
         const auto koef = sqlite3_column_type(st, 3) != SQLITE_NULL ? m_koefs.constFind(sqlite3_column_int(st, 3))
                                                                      : m_koefs.constEnd();
         if (sqlite3_column_type(st, 2) != SQLITE_NULL && koef != m_koefs.constEnd())
-            lot.price = sqlite3_column_double(st, 2) / *koef;
-        history->push_back(lot);
+            lot.day.price = sqlite3_column_double(st, 2) / *koef;
     });
-    auto inDayOrder = [](std::vector<DayPrice> &days) {
-        std::sort(days.begin(), days.end(),
-                  [](const DayPrice &a, const DayPrice &b) { return std::strcmp(a.day, b.day) < 0; });
-        size_t kept = 0;
-        for (const DayPrice &lot : days) {
-            if (kept > 0 && std::strcmp(days[kept - 1].day, lot.day) == 0) {
-                std::optional<double> &best = days[kept - 1].price;
-                if (lot.price && (!best || *lot.price > *best))
-                    best = lot.price;
+    if (productId)
+        m_history[*productId].clear();
+    std::sort(lots.begin(), lots.end(), [](const Lot &a, const Lot &b) { return a.product < b.product; });
+    for (auto from = lots.begin(); from != lots.end();) {
+        const auto to = std::find_if(from, lots.end(), [&](const Lot &l) { return l.product != from->product; });
+        std::sort(from, to, [](const Lot &a, const Lot &b) { return std::strcmp(a.day.day, b.day.day) < 0; });
+        std::vector<DayPrice> &days = m_history[from->product];
+        days.clear();
+        for (auto it = from; it != to; ++it) {
+            if (!days.empty() && std::strcmp(days.back().day, it->day.day) == 0) {
+                std::optional<double> &best = days.back().price;
+                if (it->day.price && (!best || *it->day.price > *best))
+                    best = it->day.price;
             } else {
-                days[kept++] = lot;
+                days.push_back(it->day);
             }
         }
-        days.resize(kept);
-    };
-    if (productId) {
-        inDayOrder(m_history[*productId]);
-    } else {
-        for (std::vector<DayPrice> &days : m_history)
-            inDayOrder(days);
+        from = to;
     }
 }
 
