@@ -7,7 +7,8 @@
 // the kind's rows 40 times and BENCH_PROFILE=<kind> only opens its window 150
 // times (for a profiler).
 
-#include "core/appstate.h"
+#include "core/database.h"
+#include "core/statereset.h"
 #include "core/widgets/listview.h"
 #include "db/opendatabase.h"
 #include "lists/frmsprav.h"
@@ -138,8 +139,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot build the database\n");
         return 1;
     }
-    core::state().setDatabase(dao::Database::open(path));
-    dao::Database &db = *core::state().db();
+    core::setDatabase(dao::Database::open(path));
+    dao::Database &db = *core::database();
     generate(db);
     sqlite3 *h = db.handle();
 

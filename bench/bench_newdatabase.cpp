@@ -4,7 +4,6 @@
 //                            indexes, as the built file holds them) with
 //                            bare SQLite in one transaction on a new file.
 
-#include "core/appstate.h"
 #include "db/opendatabase.h"
 #include "platform/dao/dao.h"
 #include "platform/programfolder.h"

@@ -3,7 +3,7 @@
 // outputs and card figures with bare SQLite statements:
 //   tablet_fill ratio ...
 
-#include "core/appstate.h"
+#include "core/database.h"
 #include "db/opendatabase.h"
 #include "planmodel/tabletgrid.h"
 #include "platform/dao/dao.h"
@@ -107,8 +107,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot build the database\n");
         return 1;
     }
-    core::state().setDatabase(dao::Database::open(path));
-    dao::Database &db = *core::state().db();
+    core::setDatabase(dao::Database::open(path));
+    dao::Database &db = *core::database();
     generate(db);
     sqlite3 *h = db.handle();
 

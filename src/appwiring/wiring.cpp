@@ -1,7 +1,7 @@
 #include "appwiring/wiring.h"
 
 #include "cards/frmsprav2.h"
-#include "core/appstate.h"
+#include "core/database.h"
 #include "core/commands.h"
 #include "core/catalogue.h"
 #include "core/widgets/newdbdialogs.h"
@@ -51,7 +51,7 @@ shell::DatabaseHooks databaseHooks()
     h.checkAndRepair = [](bool quiet, bool skipRecipes) { db::CheckAndRepairDatabase(quiet, skipRecipes); };
     h.cleanNameLineBreaks = [] { db::CleanNameLineBreaks(); };
     h.seedSeasonalLosses = [] {
-        if (dao::Database *d = core::state().db())
+        if (dao::Database *d = core::database())
             costing::SeedMissingSeasonalLosses(*d);
     };
     h.moveToNewDatabase = [](const QString &path) {

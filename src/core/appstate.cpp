@@ -12,14 +12,12 @@ AppState &state()
 
 dao::Database *AppState::setDatabase(std::unique_ptr<dao::Database> db)
 {
-    m_db.reset();
-    m_db = std::move(db);
-    return m_db.get();
+    return core::setDatabase(std::move(db));
 }
 
 void AppState::closeDatabase()
 {
-    m_db.reset();
+    core::closeDatabase();
 }
 
 void resetState()

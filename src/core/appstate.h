@@ -5,12 +5,10 @@
 // Flags are bools here (the database stores -1/0; in memory a bool is the
 // honest type). Keys are 32-bit, counts never 16-bit.
 
-#include <QtCore/QDate>
+#include "core/database.h"
+#include "core/statereset.h"
+
 #include <QtCore/QString>
-
-#include <memory>
-
-namespace dao { class Database; }
 
 namespace core {
 
@@ -62,19 +60,12 @@ struct AppState {
     int ReopenProductId = 0;
     int ReopenGroupId = 0;
 
-    // The open database, or null.
-    dao::Database *db() const { return m_db.get(); }
-    // Takes over `db` as the open database (null closes); the one open
-    // before is closed first.
+    // The open database (core/database.h), or null.
+    dao::Database *db() const { return database(); }
     dao::Database *setDatabase(std::unique_ptr<dao::Database> db);
     void closeDatabase();
-
-private:
-    std::unique_ptr<dao::Database> m_db;
 };
 
 AppState &state();
-// Tests: back to the start values (closes the database).
-void resetState();
 
 }  // namespace core

@@ -1,6 +1,6 @@
 #include "core/dbhelpers.h"
 
-#include "core/appstate.h"
+#include "core/database.h"
 #include "platform/prompts.h"
 
 namespace core {
@@ -51,7 +51,7 @@ QVariant LookupValue(dao::Database &db, const QString &sql, const QString &field
 
 QVariant LookupValue(const QString &sql, const QString &field, const dao::Params &params)
 {
-    dao::Database *db = state().db();
+    dao::Database *db = database();
     if (!db)
         return QVariant(QStringLiteral(""));
     return LookupValue(*db, sql, field, params);
@@ -99,7 +99,7 @@ int CountRecords(dao::Database &db, const QString &sql, const dao::Params &param
 
 int CountRecords(const QString &sql, const dao::Params &params)
 {
-    dao::Database *db = state().db();
+    dao::Database *db = database();
     if (!db)
         return 0;
     return CountRecords(*db, sql, params);
@@ -152,7 +152,7 @@ void CloseRecordset(dao::Recordset &rs)
 void CloseDatabase()
 {
     try {
-        state().closeDatabase();
+        closeDatabase();
     } catch (...) {
     }
 }

@@ -1,6 +1,6 @@
 #include "core/numbering.h"
 
-#include "core/appstate.h"
+#include "core/database.h"
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
 
@@ -101,13 +101,13 @@ QString NextDayMenuNumber(dao::Database &db, const QDate &today)
 
 QString NextDocumentNumber(int kind)
 {
-    dao::Database *db = state().db();
+    dao::Database *db = database();
     return db ? NextDocumentNumber(*db, kind) : QStringLiteral("1");
 }
 
 QString NextDayMenuNumber()
 {
-    dao::Database *db = state().db();
+    dao::Database *db = database();
     return db ? NextDayMenuNumber(*db) : QStringLiteral("1");
 }
 

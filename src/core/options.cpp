@@ -1,6 +1,6 @@
 #include "core/options.h"
 
-#include "core/appstate.h"
+#include "core/database.h"
 #include "platform/dao/dao.h"
 #include "platform/settings.h"
 
@@ -152,7 +152,7 @@ void saveOptions(const ProgramOptions &p, dao::Database *db)
 const ProgramOptions &options()
 {
     Cache &c = cache();
-    dao::Database *db = state().db();
+    dao::Database *db = database();
     const quint64 serial = db ? db->serial() : 0;
     if (!c.valid || c.serial != serial) {
         c.options = readOptions(db);
@@ -164,7 +164,7 @@ const ProgramOptions &options()
 
 ProgramOptions options(dao::Database *db)
 {
-    if (db == state().db())
+    if (db == database())
         return options();
     return readOptions(db);
 }

@@ -1,6 +1,6 @@
 #include "costing/composition.h"
 
-#include "core/appstate.h"
+#include "core/database.h"
 #include "core/options.h"
 #include "costing/costingoptions.h"
 #include "costing/dishcost.h"
@@ -209,7 +209,7 @@ std::optional<CardNutrientCells> OfferCardRecalculation(dao::Database &db, const
 
 std::optional<CardNutrientCells> OfferCardRecalculation(const QString &cardName, int cardId, bool returnValues)
 {
-    dao::Database *db = core::state().db();
+    dao::Database *db = core::database();
     if (!db)
         return std::nullopt;
     return OfferCardRecalculation(*db, currentOptions(), today(), cardName, cardId, returnValues);
@@ -217,7 +217,7 @@ std::optional<CardNutrientCells> OfferCardRecalculation(const QString &cardName,
 
 std::optional<CardNutrientCells> RecalcCardComposition(int cardId, bool returnValues)
 {
-    dao::Database *db = core::state().db();
+    dao::Database *db = core::database();
     if (!db)
         return std::nullopt;
     try {

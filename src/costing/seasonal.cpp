@@ -1,7 +1,7 @@
 #include "costing/seasonal.h"
 
 #include "costing/costingoptions.h"
-#include "core/appstate.h"
+#include "core/database.h"
 #include "platform/dao/dao.h"
 
 #include <QtCore/QList>
@@ -162,7 +162,7 @@ int SeedMissingSeasonalLosses(dao::Database &db)
 
 double SeasonalBrutto(const QDate &date, int productId, double q)
 {
-    dao::Database *db = core::state().db();
+    dao::Database *db = core::database();
     if (!db)
         return q;
     try {

@@ -1,6 +1,6 @@
 #include "costing/vitamins.h"
 
-#include "core/appstate.h"
+#include "core/database.h"
 #include "platform/dao/dao.h"
 
 #include <QtCore/QStringList>
@@ -101,7 +101,7 @@ void BuildVitaminColumns(dao::Database &db, bool asFieldDescriptors, bool wide, 
 
 void SetCalculatedVitamins(int edition)
 {
-    dao::Database *db = core::state().db();
+    dao::Database *db = core::database();
     if (!db)
         return;
     try {
@@ -113,7 +113,7 @@ void SetCalculatedVitamins(int edition)
 
 void BuildVitaminColumns(bool asFieldDescriptors, bool wide, bool allVitamins)
 {
-    dao::Database *db = core::state().db();
+    dao::Database *db = core::database();
     if (!db)
         return;
     try {

@@ -1,6 +1,6 @@
 #include "editor/searchcommands.h"
 
-#include "core/appstate.h"
+#include "core/database.h"
 #include "core/catalogue.h"
 #include "core/commands.h"
 #include "core/dbhelpers.h"
@@ -141,7 +141,7 @@ void followUserMoves(lists::frmSprav *w)
 
 void find()
 {
-    dao::Database *db = core::state().db();
+    dao::Database *db = core::database();
     QWidget *active = core::activeChildWindow();
     if (auto *sub = qobject_cast<QMdiSubWindow *>(active))
         active = sub->widget();
@@ -195,7 +195,7 @@ void find()
 
 void findNext()
 {
-    dao::Database *db = core::state().db();
+    dao::Database *db = core::database();
     SearchState &s = searchState();
     QWidget *w = windowByCaption(s.windowCaption);
     QWidget *active = core::activeChildWindow();
@@ -226,7 +226,7 @@ void findNextFromDialog(FrmSD1 &dialog)
         text.items.append({text.text, 0});
     QWidget *w = windowByCaption(s.windowCaption);
     dialog.hide();
-    dao::Database *db = core::state().db();
+    dao::Database *db = core::database();
     if (!w || !db)
         return;
     if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()); sub && sub->mdiArea())

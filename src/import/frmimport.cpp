@@ -1,7 +1,7 @@
 #include "import/frmimport.h"
 
 #include "core/actionlog.h"
-#include "core/appstate.h"
+#include "core/database.h"
 #include "core/commands.h"
 #include "core/mainwindow.h"
 #include "platform/dao/dao.h"
@@ -198,7 +198,7 @@ void FrmImport::importSelected()
 
 void runSpreadsheetImport(int kind, int storageId)
 {
-    dao::Database *db = core::state().db();
+    dao::Database *db = core::database();
     if (!db || !hasImportLayout(kind))
         return;
     const QString path = askFile();

@@ -3,7 +3,7 @@
 #include "import/packagefiles.h"
 
 #include "core/actionlog.h"
-#include "core/appstate.h"
+#include "core/database.h"
 #include "core/catalogue.h"
 #include "core/commands.h"
 #include "core/mainwindow.h"
@@ -605,7 +605,7 @@ void registerCardImport()
 {
     // The dishes list's import button; the list reloads after it.
     core::registerCommand(core::CommandId::ImportTechCards, core::kind::Dishes, [](const core::CommandCall &) -> QVariant {
-        dao::Database *db = core::state().db();
+        dao::Database *db = core::database();
         if (!db)
             return {};
         ImportTechCards(*db, [] {

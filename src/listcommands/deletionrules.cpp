@@ -4,7 +4,6 @@
 #include "listcommands/addrow.h"
 #include "listcommands/deleterows.h"
 
-#include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "core/options.h"

@@ -1,6 +1,6 @@
 #include "lists/frmsprav.h"
 
-#include "core/appstate.h"
+#include "core/database.h"
 #include "core/catalogue.h"
 #include "core/mainwindow.h"
 #include "core/widgets/combocomplete.h"
@@ -104,7 +104,7 @@ frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
                           [this] { Form_Deactivate(); }})
 {
     if (!db)
-        db = core::state().db();
+        db = core::database();
     m_controller = new ListController(kind, db, this);
     setObjectName(QStringLiteral("frmSprav"));
     setProperty(core::KindProperty, kind);
@@ -436,7 +436,7 @@ bool frmSprav::usable() const
 {
     // A closed window, or one whose database has been closed (shut-down, a
     // switch to another file), reads nothing any more.
-    return !m_closed && m_controller->database() && m_controller->database() == core::state().db();
+    return !m_closed && m_controller->database() && m_controller->database() == core::database();
 }
 
 void frmSprav::resizeEvent(QResizeEvent *event)

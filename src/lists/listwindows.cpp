@@ -1,6 +1,6 @@
 #include "lists/listwindows.h"
 
-#include "core/appstate.h"
+#include "core/database.h"
 #include "core/widgets/windows.h"
 #include "lists/frmsprav.h"
 
@@ -11,7 +11,7 @@ void registerListWindows()
     core::registerWindowFactory(core::DefaultWindowKind, [](const core::WindowRequest &request) -> QWidget * {
         if (!core::isListWindowKind(request.kind))
             return nullptr;
-        return new frmSprav(request.kind, core::state().db(), nullptr);
+        return new frmSprav(request.kind, core::database(), nullptr);
     });
 }
 

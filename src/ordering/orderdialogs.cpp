@@ -1,6 +1,6 @@
 #include "ordering/orderdialogs.h"
 
-#include "core/appstate.h"
+#include "core/database.h"
 #include "core/catalogue.h"
 #include "core/commands.h"
 #include "core/mainwindow.h"
@@ -318,7 +318,7 @@ RunResult runAutoOrder(dao::Database &db, QWidget *parent)
 void registerOrdering()
 {
     core::registerCommand(core::CommandId::AutoOrderSettings, [](const core::CommandCall &) {
-        dao::Database *db = core::state().db();
+        dao::Database *db = core::database();
         if (!db)
             return QVariant();
         bool saved = false;

@@ -1,7 +1,7 @@
 #include "planmenu/frmpm.h"
 
 #include "core/actionlog.h"
-#include "core/appstate.h"
+#include "core/database.h"
 #include "core/catalogue.h"
 #include "core/widgets/listview.h"
 #include "core/mainwindow.h"
@@ -721,7 +721,7 @@ void frmPM::showEvent(QShowEvent *event)
 
 bool frmPM::usable() const
 {
-    return !m_closed && m_controller->database() && m_controller->database() == core::state().db();
+    return !m_closed && m_controller->database() && m_controller->database() == core::database();
 }
 
 void frmPM::closeEvent(QCloseEvent *event)
@@ -780,7 +780,7 @@ void frmPM::SetIds()
 void registerPlanMenu()
 {
     core::registerWindowFactory(core::kind::PlanMenu, [](const core::WindowRequest &) -> QWidget * {
-        dao::Database *db = core::state().db();
+        dao::Database *db = core::database();
         return db ? new frmPM(db) : nullptr;
     });
 }

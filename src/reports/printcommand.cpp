@@ -3,7 +3,7 @@
 
 #include "reports/referenceprint.h"
 
-#include "core/appstate.h"
+#include "core/database.h"
 #include "core/catalogue.h"
 #include "lists/listcontroller.h"
 #include "lists/listlayout.h"
@@ -143,7 +143,7 @@ void registerReports()
     Q_UNUSED(kTemplatesRegistered);
     core::registerCommand(core::CommandId::PrintReferenceBook, [](const core::CommandCall &call) -> QVariant {
         auto *list = qobject_cast<lists::ListController *>(call.target);
-        dao::Database *db = list ? list->database() : core::state().db();
+        dao::Database *db = list ? list->database() : core::database();
         if (!list || !db)
             return {};
         if (list->kind() != core::kind::RoomEquipment && list->kind() != core::kind::Requirements)

@@ -1,6 +1,6 @@
 // The designed prints under their command ids: the list windows, the
 // plan-menu window and the menus run them through the command registry.
-#include "core/appstate.h"
+#include "core/database.h"
 #include "core/dbhelpers.h"
 #include "core/commands.h"
 #include "core/lookuplists.h"
@@ -29,7 +29,7 @@ dao::Database *databaseOf(const core::CommandCall &call)
 {
     if (lists::ListController *list = lists::listOf(call); list && list->database())
         return list->database();
-    return core::state().db();
+    return core::database();
 }
 
 // The selected rows of the list (its current row when none is selected),

@@ -1,6 +1,5 @@
 #include "requirement/repostwindows.h"
 
-#include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/mainwindow.h"
 #include "core/widgets/windows.h"

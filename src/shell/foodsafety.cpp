@@ -1,6 +1,5 @@
 #include "shell/foodsafety.h"
 
-#include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/mainwindow.h"
 #include "core/widgets/windows.h"

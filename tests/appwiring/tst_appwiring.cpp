@@ -3,7 +3,6 @@
 // finds its module, and the hooks route ids to where they belong.
 
 #include "appwiring/wiring.h"
-#include "core/appstate.h"
 #include "core/commands.h"
 #include "core/widgets/windows.h"
 #include "core/catalogue.h"

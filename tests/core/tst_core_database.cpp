@@ -1,6 +1,7 @@
 // Database helpers, document numbering and the lookup lists on small
 // fixtures.
-#include "core/appstate.h"
+#include "core/database.h"
+#include "core/statereset.h"
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "core/lookuplists.h"
@@ -163,15 +164,15 @@ void CoreDatabaseTest::lookupValueAnswers()
 
 void CoreDatabaseTest::lookupValueWithoutDatabase()
 {
-    QVERIFY(!core::state().db());
+    QVERIFY(!core::database());
     const QVariant v = core::LookupValue("select 1 as a", "a");
     QVERIFY(!v.isNull());
     QCOMPARE(v.toString(), QString());
     QCOMPARE(core::CountRecords("select 1"), 0);
-    core::state().setDatabase(dao::Database::openMemory());
+    core::setDatabase(dao::Database::openMemory());
     QCOMPARE(core::LookupValue("select 7 as a", "a").toLongLong(), 7);
     core::CloseDatabase();
-    QVERIFY(!core::state().db());
+    QVERIFY(!core::database());
 }
 
 void CoreDatabaseTest::countRecords()
@@ -468,16 +469,16 @@ void CoreDatabaseTest::optionsKeptForEachOpenDatabase()
         db->execute("update INF set VestSkl = ?", {warehouse});
         return db;
     };
-    core::state().setDatabase(open(-1));
+    core::setDatabase(open(-1));
     QVERIFY(core::options().warehouse);
-    core::state().db()->execute("update INF set VestSkl = 0");
+    core::database()->execute("update INF set VestSkl = 0");
     QVERIFY(core::options().warehouse);  // read once, not on every use
     core::reloadOptions();
     QVERIFY(!core::options().warehouse);
     // Another database brings its own options without a reload.
-    core::state().setDatabase(open(-1));
+    core::setDatabase(open(-1));
     QVERIFY(core::options().warehouse);
-    core::state().setDatabase(open(0));
+    core::setDatabase(open(0));
     QVERIFY(!core::options().warehouse);
     core::CloseDatabase();
     QVERIFY(!core::options().warehouse);

@@ -2,7 +2,8 @@
 // recalculation of planned card costs.
 #include "costing/costingfixture.h"
 #include "costing/dishcost.h"
-#include "core/appstate.h"
+#include "core/database.h"
+#include "core/statereset.h"
 #include "support/scriptedprompts.h"
 
 #include <QtTest/QTest>
@@ -319,7 +320,7 @@ private slots:
         db->execute("DROP TABLE recipes");
         db->execute("DROP TABLE SEZON");
         db->execute("DROP TABLE plan_menu");
-        core::state().setDatabase(std::move(db));
+        core::setDatabase(std::move(db));
         check("failing reads");
         QVERIFY(script->records().isEmpty());
         core::resetState();

@@ -1,7 +1,7 @@
 // Bringing an older database forward: upgrade steps with their migrations,
 // type changes, initial rows of new extended tables, the version stamp, and
 // the transaction around each step.
-#include "core/appstate.h"
+#include "core/statereset.h"
 #include "db/internal.h"
 #include "db/opendatabase.h"
 #include "db/dbfixture.h"

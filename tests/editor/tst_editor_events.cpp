@@ -3,7 +3,6 @@
 // combo choice, the modes of a recipe line, the quantities of a
 // menu-requirement cell, focus and the exact-or-interval options.
 
-#include "core/appstate.h"
 #include "core/catalogue.h"
 #include "editor/roweditormodel.h"
 #include "editor/rowevents.h"

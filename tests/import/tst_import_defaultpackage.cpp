@@ -1,7 +1,7 @@
 // The reference-data package the program carries: what the package loaders
 // rely on, and writing it into "Примеры".
 
-#include "core/appstate.h"
+#include "core/statereset.h"
 #include "core/dbhelpers.h"
 #include "core/options.h"
 #include "db/newdatabase.h"

@@ -3,7 +3,7 @@
 // module's commands and the group commands registered, the choice dialogs
 // answered from a script that records what was offered.
 
-#include "core/appstate.h"
+#include "core/statereset.h"
 #include "core/commands.h"
 #include "core/widgets/listview.h"
 #include "editor/editorcontext.h"

@@ -2,6 +2,7 @@
 // their split by meals, seasonal losses, a recipe and a planned day, each
 // run from its list window with the choices scripted.
 
+#include "core/appstate.h"
 #include "core/catalogue.h"
 #include "costing/seasonal.h"
 #include "groupfixture.h"

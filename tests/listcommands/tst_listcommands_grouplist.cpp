@@ -1,6 +1,7 @@
 // The delete-all commands, the outputs of a dish category and the row
 // moves of the list window.
 
+#include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/mainwindow.h"
 #include "core/widgets/listview.h"

@@ -1,7 +1,7 @@
 // The vitaminisation journal fill, the recalculation of the chemical
 // composition and the vitamin switches of the list windows.
 
-#include "core/appstate.h"
+#include "core/statereset.h"
 #include "core/catalogue.h"
 #include "core/widgets/listview.h"
 #include "lists/listcontroller.h"

@@ -1,7 +1,7 @@
 // Detail lists of the recipes, outputs, vitamins, replacements and stock
 // windows, the marking of the master row and opening related rows.
 
-#include "core/appstate.h"
+#include "core/statereset.h"
 #include "core/catalogue.h"
 #include "core/widgets/listview.h"
 #include "lists/listcontroller.h"

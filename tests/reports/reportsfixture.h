@@ -3,7 +3,8 @@
 // copied from the template for every fixture and emptied of the rows a new
 // database brings, opened as the program's database.
 
-#include "core/appstate.h"
+#include "core/database.h"
+#include "core/statereset.h"
 #include "core/commands.h"
 #include "core/options.h"
 #include "db/opendatabase.h"
@@ -30,7 +31,7 @@ public:
         core::resetState();
         const QString path = m_env.filePath(QStringLiteral("reports.db"));
         QFile::copy(m_template, path);
-        db = core::state().setDatabase(dao::Database::open(path));
+        db = core::setDatabase(dao::Database::open(path));
         for (const char *table : {"type_meal", "card_recipes", "type_eating", "products", "product_group", "ed_izmer",
                                   "vitamin", "storage", "STORAGES", "receipt", "orders", "day_menu", "days",
                                   "type_menu", "sezon", "vitamin_quantity"})

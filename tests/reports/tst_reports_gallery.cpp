@@ -9,7 +9,8 @@
 // When the environment variable VELMORA_KEEP_PRINTS names a folder, every
 // printed workbook is kept there under the form's name, to be looked at.
 
-#include "core/appstate.h"
+#include "core/database.h"
+#include "core/statereset.h"
 #include "core/catalogue.h"
 #include "core/options.h"
 #include "core/widgets/listview.h"
@@ -406,7 +407,7 @@ private slots:
         };
         QVERIFY(db::CreateAndFillDatabase(m_env->filePath(QStringLiteral("vlmr.db")), QDate::currentDate(),
                                           QTime(9, 0), services));
-        m_db = core::state().db();
+        m_db = core::database();
         QVERIFY(m_db);
         core::reloadOptions();
         QVERIFY(wb::writeMissingTemplates(QDir(m_folder).filePath(QStringLiteral("Шаблоны"))).failed.isEmpty());

@@ -3,6 +3,7 @@
 // choice, the calculation card's remembered settings and price kinds, the
 // product list of a storage, the recipe copy's lists, and the window itself.
 
+#include "core/appstate.h"
 #include "reportsfixture.h"
 #include "dialogs/frminput.h"
 #include "dialogs/frminputdialog.h"

@@ -2,7 +2,7 @@
 // choices, shortage colours), the draft round trip, approval and posting
 // with the store-room kept, the declined shortage question, closing, and
 // the print settings.
-#include "core/appstate.h"
+#include "core/statereset.h"
 #include "core/catalogue.h"
 #include "core/commands.h"
 #include "core/mainwindow.h"

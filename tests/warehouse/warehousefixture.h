@@ -4,7 +4,6 @@
 // main currency. Each fixture starts from a copy made once per test program;
 // prompts are answered from a script and the requirement hooks record calls.
 
-#include "core/appstate.h"
 #include "core/options.h"
 #include "lists/listsfixture.h"
 #include "platform/dao/dao.h"

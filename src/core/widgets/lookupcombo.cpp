@@ -1,6 +1,6 @@
 #include "core/widgets/lookupcombo.h"
 
-#include "core/appstate.h"
+#include "core/database.h"
 
 #include <QtWidgets/QComboBox>
 
@@ -15,7 +15,7 @@ void FillCombo(QComboBox *combo, LookupList listCode, bool keepItems, const List
     const int selected = keepItems ? combo->currentIndex() : -1;
     if (!keepItems)
         combo->clear();
-    const QList<ComboItem> list = lookupListItems(state().db(), listCode, args);
+    const QList<ComboItem> list = lookupListItems(database(), listCode, args);
     for (const ComboItem &item : list)
         combo->addItem(item.text, item.itemData);
     combo->setCurrentIndex(selected);
