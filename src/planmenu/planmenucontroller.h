@@ -9,6 +9,10 @@
 // Everything the commands open (the row editor, the choice of a target
 // plan-menu and day, other windows) goes through hooks, so tests drive the
 // commands with their own answers.
+//
+// Sources: planmenucontroller.cpp (lifecycle, the plan-menu choice, the
+// command dispatch and the commands of both views), planmenutable.cpp (the
+// table view), planmenutablet.cpp (the tablet view).
 
 #include "core/lookuplists.h"
 #include "editor/editorcontext.h"

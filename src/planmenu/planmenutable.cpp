@@ -1,0 +1,552 @@
+// The table view of the plan-menu controller: the days and dish lists,
+// their keys and commands (the row editor, the day copy, moving and
+// deleting rows) and the totals panel.
+
+#include "planmenu/planmenucontroller.h"
+
+#include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/widgets/listview.h"
+#include "core/options.h"
+#include "editor/rowsave.h"
+#include "platform/dao/dao.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+
+#include <QtCore/QItemSelectionModel>
+#include <QtGui/QColor>
+
+#include <algorithm>
+#include <utility>
+
+namespace planmenu {
+
+namespace {
+
+const QString User = QStringLiteral("User");
+
+}  // namespace
+
+// --- The lists -------------------------------------------------------------------
+
+int PlanMenuController::currentDayRow() const
+{
+    const QModelIndex i = m_daySelection->currentIndex();
+    if (i.isValid() && m_daySelection->isRowSelected(i.row(), {}))
+        return i.row();
+    const QModelIndexList rows = m_daySelection->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+int PlanMenuController::currentDishRow() const
+{
+    const QModelIndex i = m_dishSelection->currentIndex();
+    if (i.isValid() && m_dishSelection->isRowSelected(i.row(), {}))
+        return i.row();
+    const QModelIndexList rows = m_dishSelection->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+int PlanMenuController::selectedDayId() const
+{
+    const int row = currentDayRow();
+    return row < 0 ? 0 : int(m_days->rowId(row));
+}
+
+int PlanMenuController::selectedDishRowId() const
+{
+    const int row = currentDishRow();
+    return row < 0 ? 0 : int(m_dishes->rowId(row));
+}
+
+int PlanMenuController::selectedDishCardId() const
+{
+    const int row = currentDishRow();
+    return row < 0 ? 0 : m_dishes->rowTag(row).toInt();
+}
+
+void PlanMenuController::reselect(PlanList list, int row)
+{
+    QItemSelectionModel *sel = list == PlanList::Days ? m_daySelection : m_dishSelection;
+    core::ListViewModel *model = list == PlanList::Days ? m_days : m_dishes;
+    if (row < 0 || row >= model->rowCount()) {
+        sel->clear();
+        return;
+    }
+    const QModelIndex index = model->index(row, 1);
+    sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void PlanMenuController::selectDay(int row)
+{
+    reselect(PlanList::Days, row);
+    fillDishList();
+}
+
+void PlanMenuController::selectDish(int row)
+{
+    reselect(PlanList::Dishes, row);
+}
+
+QString PlanMenuController::countersText(PlanList list) const
+{
+    const bool days = list == PlanList::Days;
+    const core::ListViewModel *model = days ? m_days : m_dishes;
+    const QItemSelectionModel *sel = days ? m_daySelection : m_dishSelection;
+    return listCountersText(days ? currentDayRow() : currentDishRow(), model->rowCount(), sel->selectedRows().size(),
+                            true);
+}
+
+void PlanMenuController::dayClicked(bool restoring)
+{
+    const QString counters = countersText(PlanList::Days);
+    if (!counters.isEmpty())
+        status(counters);
+    if (!restoring)
+        m_selectedDayIndex = currentDayRow() + 1;
+    emit captionChanged(caption());
+}
+
+void PlanMenuController::dishClicked()
+{
+    const QString counters = countersText(PlanList::Dishes);
+    if (!counters.isEmpty())
+        status(counters);
+    m_selectedDishIndex = currentDishRow() + 1;
+    if (m_days->rowCount() > 0)
+        showPlanMenuTotals();
+    emit captionChanged(caption());
+}
+
+bool PlanMenuController::dishListByConsumerType() const
+{
+    return m_db && core::options(m_db).dishListByConsumerType;
+}
+
+int PlanMenuController::dayRowOf(int dayId) const
+{
+    return dayId > 0 ? m_days->rowOfId(dayId) : -1;
+}
+
+void PlanMenuController::installDishColumns(const QStringList &outputCaptions)
+{
+    QStringList captions{QString(),
+                         m_grouping == GroupedByCategories ? QStringLiteral("Категория блюда") : QStringLiteral("Прием пищи"),
+                         QStringLiteral("Блюдо"), QStringLiteral("Номер рецептуры")};
+    captions += outputCaptions;
+    captions += {QStringLiteral("cid"), QStringLiteral("pid")};
+    m_dishes->setColumns(captions, QList<int>(captions.size(), 0));
+    emit dishColumnsChanged();
+}
+
+void PlanMenuController::ref()
+{
+    m_days->clear();
+    try {
+        QList<QStringList> texts;
+        QList<qlonglong> ids;
+        for (const PlanDay &d : loadPlanDays(*m_db, planMenuId())) {
+            texts.append({QString(), d.name, QString::number(d.id)});
+            ids.append(d.id);
+        }
+        m_days->setRows(texts, ids);
+    } catch (const dao::Error &e) {
+        status(QStringLiteral("Не удалось прочитать плановые дни: ") + e.message());
+    }
+    if (m_daySortColumn >= 2)
+        m_days->sortRows(m_daySortColumn - 1, m_daySortDescending,
+                         m_daySortColumn == 3 ? core::SortKind::Number : core::SortKind::Text);
+    if (m_days->rowCount() == 0) {
+        m_daySelection->clear();
+        m_dishes->clear();
+        return;
+    }
+    reselect(PlanList::Days, 0);
+    fillDishList();
+}
+
+void PlanMenuController::sortDays(int column)
+{
+    if (column < 2 || column > 3)
+        return;
+    if (column == m_daySortColumn)
+        m_daySortDescending = !m_daySortDescending;
+    m_daySortColumn = column;
+    const int day = selectedDayId();
+    m_days->sortRows(column - 1, m_daySortDescending, column == 3 ? core::SortKind::Number : core::SortKind::Text);
+    reselect(PlanList::Days, dayRowOf(day));
+}
+
+void PlanMenuController::refreshTableView()
+{
+    ref();
+    if (m_selectedDayIndex == 0)
+        return;
+    reselect(PlanList::Days, m_selectedDayIndex - 1);
+    if (m_selectedDishIndex == 0)
+        return;
+    fillDishList();
+    reselect(PlanList::Dishes, m_selectedDishIndex - 1);
+}
+
+void PlanMenuController::fillDishList()
+{
+    m_dishes->clear();
+    m_dishGroups.clear();
+    m_dishSelection->clear();
+    if (m_days->rowCount() == 0)
+        return;
+    const bool withOutputs = dishListByConsumerType();
+    const int typeMenuId = planMenuId();
+    QList<std::pair<int, QString>> types;
+    try {
+        if (withOutputs)
+            types = consumerTypesOnAllowance(*m_db, typeMenuId);
+    } catch (const dao::Error &) {
+    }
+    QStringList outputCaptions;
+    m_dishOutputTypes.clear();
+    for (const auto &t : types) {
+        outputCaptions.append(QString(t.second).replace(QLatin1Char('.'), QLatin1Char('_')));
+        m_dishOutputTypes.append(t.first);
+    }
+    installDishColumns(outputCaptions);
+    const int dayId = selectedDayId();
+    if (dayId == 0)
+        return;
+    // The day whose dishes are listed is red and bold.
+    for (int r = 0; r < m_days->rowCount(); ++r) {
+        const bool current = m_days->rowId(r) == dayId;
+        m_days->setRowBold(r, current);
+        m_days->setRowColor(r, current ? QColor(255, 0, 0) : QColor());
+    }
+    try {
+        const QList<PlanDish> dishes = loadDayDishes(*m_db, dayId, m_grouping);
+        const QHash<int, QHash<int, QVariant>> outputs =
+            withOutputs ? dayOutputs(*m_db, dayId, typeMenuId) : QHash<int, QHash<int, QVariant>>();
+        for (const PlanDish &d : std::as_const(dishes)) {
+            QStringList texts{QString(), d.groupName, d.name, d.number};
+            for (int type : std::as_const(m_dishOutputTypes)) {
+                const QVariant v = outputs.value(d.cardId).value(type);
+                texts.append(v.isNull() ? QStringLiteral(" ") : QString::number(v.toDouble()));
+            }
+            texts += {QString::number(d.cardId), QString::number(d.rowId)};
+            m_dishes->addRow(texts, d.rowId, d.cardId);
+            m_dishGroups.append(d.groupId);
+        }
+    } catch (const dao::Error &e) {
+        m_dishes->clear();
+        status(QStringLiteral("Не удалось прочитать блюда дня: ") + e.message());
+    }
+    showPlanMenuTotals();
+}
+
+void PlanMenuController::handleListKey(int key, Qt::KeyboardModifiers modifiers, PlanList list)
+{
+    if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        return;
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool guarded = key == Qt::Key_Insert || key == Qt::Key_F9 || key == Qt::Key_Delete
+                         || (enter && list == PlanList::Dishes);
+    if (guarded && lockRefuses())
+        return;
+    if (key == Qt::Key_Insert) {
+        addDish();
+    } else if (enter) {
+        if (list == PlanList::Dishes)
+            editDish();
+        else
+            emit focusList(PlanList::Dishes);
+    } else if (key == Qt::Key_F9) {
+        copyDishRow();
+    } else if (key == Qt::Key_Delete) {
+        deleteRows(list);
+    }
+}
+
+void PlanMenuController::dayDoubleClicked()
+{
+    if (lockRefuses())
+        return;
+    if (!prompts::yesNo(QStringLiteral("Плановые дни редактируются в справочнике плановых дней. Открыть справочник?"),
+                        prompts::Icon::Warning, false))
+        return;
+    settings::setValue(User, QStringLiteral("DG%1").arg(core::kind::PlannedDays), QString::number(m_menuIndex));
+    openKind(core::kind::PlannedDays);
+}
+
+void PlanMenuController::dishDoubleClicked()
+{
+    if (lockRefuses())
+        return;
+    if (m_days->rowCount() == 0)
+        return;
+    if (m_dishes->rowCount() > 0)
+        editDish();
+    else
+        addDish();
+}
+
+void PlanMenuController::addDish()
+{
+    if (planMenuId() > 0) {
+        if (m_tablet) {
+            pickTabletDish(true);
+            return;
+        }
+        if (selectedDayId() > 0) {
+            openRowEditor(0, false);
+            return;
+        }
+        if (m_days->rowCount() == 0) {
+            if (prompts::yesNo(QStringLiteral("Список плановых дней пуст. Сначала заполните справочник \"Плановые дни\", "
+                                              "после чего можно будет создавать и/или редактировать план-меню. Открыть "
+                                              "справочник плановых дней?"),
+                               prompts::Icon::Warning, false)) {
+                settings::setValue(User, QStringLiteral("DG%1").arg(core::kind::PlannedDays), QString::number(m_menuIndex));
+                openKind(core::kind::PlannedDays);
+            }
+            return;
+        }
+        prompts::warning(QStringLiteral("Сначала выберите плановый день, для которого необходимо добавить блюдо."));
+        return;
+    }
+    if (!m_menuTypes.isEmpty())
+        return;
+    if (prompts::yesNo(QStringLiteral("Список типов меню пуст. Сначала заполните справочник \"Типы меню\", после чего "
+                                      "можно будет создавать и/или редактировать план-меню. Открыть справочник типов меню?"),
+                       prompts::Icon::Warning, false))
+        openKind(core::kind::MenuTypes);
+}
+
+void PlanMenuController::editDish()
+{
+    if (m_tablet) {
+        pickTabletDish(false);
+        return;
+    }
+    if (m_days->rowCount() == 0)
+        return;
+    if (m_dishes->rowCount() == 0) {
+        prompts::warning(QStringLiteral("Нет строк для редактирования!"));
+        return;
+    }
+    const int rowId = selectedDishRowId();
+    if (rowId > 0)
+        openRowEditor(rowId, false);
+}
+
+void PlanMenuController::copyDishRow()
+{
+    if (m_dishes->rowCount() == 0) {
+        prompts::warning(QStringLiteral("Нет строк для копирования!"));
+        return;
+    }
+    const int rowId = selectedDishRowId();
+    if (rowId > 0)
+        openRowEditor(rowId, true);
+}
+
+void PlanMenuController::openRowEditor(int rowId, bool copy)
+{
+    if (!m_references(core::kind::PlanMenu))
+        return;
+    core::AppState &s = core::state();
+    const int planMenu = planMenuId();
+    const int day = selectedDayId();
+    m_grouping = planMenuGrouping(*m_db, planMenu);
+
+    editor::EditorContext ctx = editor::EditorContext::fromState();
+    ctx.kind = core::kind::PlanMenu;
+    ctx.currentRowId = rowId;
+    ctx.copyFlag = copy;
+    ctx.editorParentId = planMenu;
+    ctx.editorParentId2 = m_menuIndex >= 0 ? planMenu : 0;
+    ctx.editorCardId = rowId == 0 || copy ? day : 0;
+    ctx.parentRowId = planMenu;
+    ctx.menuGrouping = m_grouping;
+    // A new dish starts in the meal (or category) of the selected dish row.
+    ctx.presetMealId = -1;
+    const int dishRow = currentDishRow();
+    if (rowId == 0 && dishRow >= 0 && dishRow < m_dishGroups.size() && m_dishGroups.at(dishRow) > 0)
+        ctx.presetMealId = m_dishGroups.at(dishRow);
+
+    s.CurrentTable = core::kind::PlanMenu;
+    s.CurrentRowId = rowId;
+    s.CopyFlag = copy;
+    s.ParentRowId = planMenu;
+    s.PickedId = day;
+    if (!m_rowEditor(ctx))
+        return;
+
+    // Show the saved row where it now stands: its plan-menu, its day, itself.
+    const int savedRow = s.CurrentRowId;
+    const int savedDay = int(m_db->scalar(QStringLiteral("select id_day from plan_menu where id = ?"), {savedRow}).toLongLong());
+    const int savedMenu =
+        int(m_db->scalar(QStringLiteral("select id_type_menu from days where id = ?"), {savedDay}).toLongLong());
+    int menuIndex = m_menuIndex;
+    for (int i = 0; i < m_menuTypes.size(); ++i)
+        if (m_menuTypes.at(i).itemData == savedMenu)
+            menuIndex = i;
+    if (menuIndex != m_menuIndex)
+        chooseMenuIndex(menuIndex);
+    else
+        ref();
+    const int dayRow = dayRowOf(savedDay);
+    if (dayRow >= 0) {
+        reselect(PlanList::Days, dayRow);
+        fillDishList();
+    }
+    reselect(PlanList::Dishes, m_dishes->rowOfId(savedRow));
+    emit focusList(PlanList::Dishes);
+}
+
+void PlanMenuController::copyDay()
+{
+    const std::optional<PlanDayCopy> copy = CopyPlanDay(*m_db, selectedDayId(), planMenuId(), m_chooser, m_dayChooser);
+    if (!copy)
+        return;
+    // The window moves to the target plan-menu and day.
+    int menuIndex = m_menuIndex;
+    for (int i = 0; i < m_menuTypes.size(); ++i)
+        if (m_menuTypes.at(i).itemData == copy->menuId) {
+            menuIndex = i;
+            break;
+        }
+    if (menuIndex != m_menuIndex)
+        chooseMenuIndex(menuIndex);
+    else
+        ref();
+    const int row = dayRowOf(copy->dayId);
+    if (row >= 0) {
+        reselect(PlanList::Days, row);
+        fillDishList();
+    }
+    reportSkippedDishes(copy->result);
+}
+
+void PlanMenuController::moveDish(bool down, bool dishListActive)
+{
+    if (!dishListActive)
+        return;
+    const int row = currentDishRow();
+    if (row < 0) {
+        prompts::warning(QStringLiteral("Не выделена строка. Сначала выделите строку, которую нужно переместить."));
+        return;
+    }
+    const int neighbour = down ? row + 1 : row - 1;
+    if (neighbour < 0 || neighbour >= m_dishes->rowCount())
+        return;
+    bool swapped = false;
+    try {
+        swapped = SwapPlanRows(*m_db, int(m_dishes->rowId(row)), int(m_dishes->rowId(neighbour)));
+    } catch (const dao::Error &e) {
+        prompts::critical(QStringLiteral("Не удалось переместить блюдо: ") + e.message());
+        return;
+    }
+    fillDishList();
+    if (!swapped) {
+        status(QStringLiteral("Блюдо не перемещено: список устарел и обновлен."));
+        return;
+    }
+    reselect(PlanList::Dishes, neighbour);
+    emit focusList(PlanList::Dishes);
+}
+
+void PlanMenuController::deleteRows(PlanList list)
+{
+    const bool days = list == PlanList::Days;
+    core::ListViewModel *model = days ? m_days : m_dishes;
+    QItemSelectionModel *sel = days ? m_daySelection : m_dishSelection;
+    if (model->rowCount() == 0)
+        return;
+    QList<int> rows;
+    for (const QModelIndex &i : sel->selectedRows())
+        rows.append(i.row());
+    std::sort(rows.begin(), rows.end());
+    const bool one = rows.size() < 2;
+    const QString question = days ? (one ? QStringLiteral("Удалить все блюда выделенного дня? Сам плановый день останется.")
+                                         : QStringLiteral("Удалить все блюда выделенных дней? Сами плановые дни останутся."))
+                                  : QStringLiteral("Удалить выделенн") + (one ? QStringLiteral("ую строку?") : QStringLiteral("ые строки?"));
+    if (!prompts::yesNo(question, prompts::Icon::Warning, false)) {
+        emit focusList(list);
+        return;
+    }
+    status(QStringLiteral("Идет удаление строк..."));
+    QList<int> ids;
+    for (int r : rows)
+        ids.append(int(model->rowId(r)));
+    try {
+        if (days)
+            EmptyPlanDays(*m_db, ids);
+        else
+            DeletePlanRows(*m_db, ids);
+    } catch (const dao::Error &e) {
+        status(QStringLiteral("Строка не удалена."));
+        prompts::message(QStringLiteral("Произошла непредвиденная ошибка: %1 %2 Строка не удалена.").arg(e.code()).arg(e.message()),
+                         prompts::Icon::None);
+        return;
+    }
+    emit focusList(list);
+    if (!rows.isEmpty()) {
+        // Other windows reload what they show of the plan-menu.
+        core::state().DataVersion = editor::nextDataVersion(core::state().DataVersion);
+        fillDishList();
+        const int position = std::min(days ? 0 : rows.first() + 1, m_dishes->rowCount());
+        if (position > 0)
+            reselect(PlanList::Dishes, position - 1);
+    }
+    status(QStringLiteral("Удалено строк: %1").arg(rows.size()));
+}
+
+void PlanMenuController::setTotalsTab(int tab)
+{
+    m_totalsTab = std::clamp(tab, 1, 3);
+    showPlanMenuTotals();
+}
+
+QString PlanMenuController::totalsTabCaption(int tab) const
+{
+    return tab == 1 ? QStringLiteral("План-меню") : tab == 2 ? m_dayTabCaption : m_mealTabCaption;
+}
+
+void PlanMenuController::showPlanMenuTotals()
+{
+    m_totals->setPanel({});
+    m_totalsShown = true;
+    if (m_days->rowCount() == 0 || m_dishes->rowCount() == 0)
+        return;
+    const int dishRow = currentDishRow();
+    m_dayTabCaption = m_days->text(std::max(0, currentDayRow()), 1);
+    m_mealTabCaption = dishRow >= 0 ? m_dishes->text(dishRow, 1) : QString();
+    TotalsRequest q;
+    q.planMenuId = planMenuId();
+    q.dayId = selectedDayId();
+    q.mealOrCategoryId = dishRow >= 0 && dishRow < m_dishGroups.size() ? m_dishGroups.at(dishRow) : 0;
+    q.grouping = m_grouping;
+    q.scope = TotalsScope(m_totalsTab);
+    q.costs = m_panelCosts;
+    q.vitamins = m_panelVitamins;
+    q.roundingDigits = core::options(m_db).roundingDigits;
+    try {
+        IndicatorPanel panel = buildPlanMenuTotals(*m_db, q);
+        // A selected day without dishes, or a menu type without consumer types
+        // on allowance: no tabs and no panel, and an empty status text.
+        const bool noTypes = panel.columns.size() <= 2;
+        const bool noDishes =
+            m_db->scalar(QStringLiteral("select count(*) from plan_menu where id_day = ?"), {q.dayId}).toLongLong() == 0;
+        m_totalsShown = !noTypes && !noDishes;
+        if (m_totalsShown) {
+            m_totals->setPanel(std::move(panel));
+            if (q.costs)
+                status(QStringLiteral("Стоимость посчитана"));
+        } else {
+            status(QString());
+        }
+    } catch (const dao::Error &e) {
+        status(QStringLiteral("Не удалось подсчитать итоги: ") + e.message());
+    }
+    emit totalsChanged();
+}
+
+}  // namespace planmenu
