@@ -755,8 +755,19 @@ std::vector<AnalysisRow> normsResultList(dao::Database &db, const NormsAnalysis 
     // in which nothing is planned.
     // A group is its consumer type and group name, letter case aside; the few
     // distinct names are lowered once and numbered.
+    // The rows share the few name texts they were read with: a text met
+    // before by its very characters skips the lookups.
     QHash<QString, int> lowered, caseless;
+    struct SeenText {
+        const QChar *data;
+        qsizetype size;
+        int id;
+    };
+    std::vector<SeenText> seenTexts;
     auto nameId = [&](const QString &name) {
+        for (const SeenText &t : seenTexts)
+            if (t.data == name.constData() && t.size == name.size())
+                return t.id;
         auto it = lowered.constFind(name);
         if (it == lowered.constEnd()) {
             const QString lower = name.toLower();
@@ -765,6 +776,8 @@ std::vector<AnalysisRow> normsResultList(dao::Database &db, const NormsAnalysis 
                 c = caseless.insert(lower, int(caseless.size()));
             it = lowered.insert(name, *c);
         }
+        if (seenTexts.size() < 64)
+            seenTexts.push_back({name.constData(), name.size(), *it});
         return *it;
     };
     std::vector<const NormsRow *> result;
@@ -792,18 +805,47 @@ std::vector<AnalysisRow> normsResultList(dao::Database &db, const NormsAnalysis 
     }
     for (const NormsRow *r : std::as_const(firstOfGroup))
         result.push_back(r);
-    QSet<QString> types, groups, names;
+    // The texts to rank, each taken once: a consumer type's name by its id,
+    // a product's name by its id (and whether it exists), a group name by
+    // its text.
+    auto productKey = [](const NormsRow *r) { return (qint64(r->productId) << 1) | (r->pp.isNull() ? 1 : 0); };
+    QHash<int, QString> typeTexts;
+    QHash<qint64, QString> productTexts;
+    QSet<QString> groups;
+    std::vector<const QString *> groupTexts;  // the group names met, by their characters
+    auto sameText = [](const QString *a, const QString &b) {
+        return a->constData() == b.constData() && a->size() == b.size();
+    };
     for (const NormsRow *r : result) {
-        types.insert(r->tt);
-        groups.insert(r->gname);
-        names.insert(r->pp.toString());
+        if (!typeTexts.contains(r->typeId))
+            typeTexts.insert(r->typeId, r->tt);
+        if (const qint64 key = productKey(r); !productTexts.contains(key))
+            productTexts.insert(key, r->pp.toString());
+        if (std::none_of(groupTexts.begin(), groupTexts.end(), [&](const QString *g) { return sameText(g, r->gname); })) {
+            groups.insert(r->gname);
+            if (groupTexts.size() < 64)
+                groupTexts.push_back(&r->gname);
+        }
     }
-    const QHash<QString, int> typeRank = textRanks(types.values()), groupRank = textRanks(groups.values()),
-                              nameRank = textRanks(names.values());
+    const QHash<QString, int> typeRank = textRanks(typeTexts.values()), groupRank = textRanks(groups.values()),
+                              nameRank = textRanks(productTexts.values());
+    QHash<int, int> typeRankOf;
+    for (auto it = typeTexts.cbegin(); it != typeTexts.cend(); ++it)
+        typeRankOf.insert(it.key(), typeRank.value(it.value()));
+    QHash<qint64, int> nameRankOf;
+    for (auto it = productTexts.cbegin(); it != productTexts.cend(); ++it)
+        nameRankOf.insert(it.key(), nameRank.value(it.value()));
     std::vector<std::pair<std::tuple<int, int, int>, const NormsRow *>> keyed;
     keyed.reserve(result.size());
-    for (const NormsRow *r : result)
-        keyed.push_back({{typeRank.value(r->tt), groupRank.value(r->gname), nameRank.value(r->pp.toString())}, r});
+    const QString *lastGroup = nullptr;
+    int lastGroupRank = 0;
+    for (const NormsRow *r : result) {
+        if (!lastGroup || !sameText(lastGroup, r->gname)) {
+            lastGroupRank = groupRank.value(r->gname);
+            lastGroup = &r->gname;
+        }
+        keyed.push_back({{typeRankOf.value(r->typeId), lastGroupRank, nameRankOf.value(productKey(r))}, r});
+    }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
     for (size_t i = 0; i < keyed.size(); ++i)
         result[i] = keyed[i].second;
