@@ -139,8 +139,15 @@ TableRows::TableRows(dao::Database &db, const QString &table) : m_db(db), m_tabl
 
 const dao::FieldDef *TableRows::writable(const QString &name) const
 {
+    // A loader asks the same few names for every entity: each spelling is
+    // lowered and looked up once.
+    const auto spelt = m_spelt.constFind(name);
+    if (spelt != m_spelt.constEnd())
+        return *spelt;
     const auto it = m_fields.constFind(name.toLower());
-    return it == m_fields.constEnd() ? nullptr : &*it;
+    const dao::FieldDef *def = it == m_fields.constEnd() ? nullptr : &*it;
+    m_spelt.insert(name, def);
+    return def;
 }
 
 bool TableRows::Row::set(const QString &field, const QVariant &value)

@@ -93,6 +93,7 @@ private:
     dao::Database &m_db;
     QString m_table;
     QHash<QString, dao::FieldDef> m_fields;  // by lower-case name; keys left out
+    mutable QHash<QString, const dao::FieldDef *> m_spelt;  // each name as asked, once looked up
     QStringList m_lastNames;                 // the fields of the last insert, and its statement
     QString m_lastInsert;
 };

@@ -148,14 +148,22 @@ void ImportReferenceList(dao::Database &db, const QDomDocument &document, const 
         vitamins.emplace(db, QStringLiteral("vitamin"), QStringLiteral("shname"));
     }
 
+    // The names of the list's fields and their number rules, made once.
+    std::vector<QString> names;
+    std::vector<NumberRule> rules;
+    for (const ListField &field : listKind->fields) {
+        names.push_back(QString::fromLatin1(field.name));
+        rules.push_back(numberRule(kind, names.back()));
+    }
     for (const QDomElement &entity : childElements(list)) {
         hooks.tick();
         bool add = true;
         std::optional<std::tuple<QString, QString, QString>> refusedBy;  // field, value, reason
         TableRows::Row row = rows.row();
         const QHash<QString, QDomElement> firsts = firstElementsBelow(entity);
-        for (const ListField &field : listKind->fields) {
-            const QString name = QString::fromLatin1(field.name);
+        for (size_t f = 0; f < listKind->fields.size(); ++f) {
+            const ListField &field = listKind->fields[f];
+            const QString &name = names[f];
             const QDomElement element = firsts.value(name);
             if (element.isNull())
                 continue;
@@ -164,7 +172,7 @@ void ImportReferenceList(dao::Database &db, const QDomDocument &document, const 
                 const QString text = element.text();
                 if (text.isEmpty())
                     break;
-                if (const NumberRule rule = numberRule(kind, name); rule != NumberRule::Any) {
+                if (const NumberRule rule = rules[f]; rule != NumberRule::Any) {
                     double v = 0;
                     const dao::NumberRead read = dao::readNumber(text, &v);
                     const QString refusal = numberRefusal(read, v, rule == NumberRule::AboveZero);
