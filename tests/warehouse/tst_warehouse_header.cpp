@@ -39,6 +39,8 @@ private slots:
     void normCopyRemovedOnCancel();
     void normGroupRenameOnlyWhenSaved();
     void normUnreadableGroupRefusesSave();
+    void normOfGroup_data();
+    void normOfGroup();
     void dayMenuRoads();
 };
 
@@ -482,6 +484,51 @@ void TstWarehouseHeader::normUnreadableGroupRefusesSave()
     QVERIFY(!c->saveHeader());
     QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Не удалось прочитать документ из базы данных. Ошибка: ")));
     QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 1").toInt(), 300);
+}
+
+// A norm changed on one product of a group: the user decides whether the
+// whole group takes it, the group's norm is kept, or nothing is saved. An
+// unchanged norm (compared at the column's single precision) asks nothing.
+void TstWarehouseHeader::normOfGroup_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer");  // -1: no question
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("stored");  // the norm of this product afterwards
+    QTest::addColumn<int>("other");   // the norm of the group's other product
+    QTest::newRow("whole group") << "250" << int(A::Yes) << true << "250" << 250 << 250;
+    QTest::newRow("group's norm kept") << "250" << int(A::No) << true << "300" << 300 << 300;
+    QTest::newRow("not saved") << "250" << int(A::Cancel) << false << "250" << 300 << 300;
+    QTest::newRow("unchanged") << "300,0" << -1 << true << "300,0" << 300 << 300;
+}
+
+void TstWarehouseHeader::normOfGroup()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
+    QFETCH(QString, shown);
+    QFETCH(int, stored);
+    QFETCH(int, other);
+    Fixture f;
+    f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Дети', 'Дети', -1)");
+    f.exec("INSERT INTO norms (id, id_type_eating, gname, norm, id_product) VALUES (1, 1, 'Молочные', 300, 1), "
+           "(2, 1, 'Молочные', 300, 2)");
+    auto c = f.open(core::kind::Norms, 1);
+    QVERIFY(c);
+    c->setText(2, typed);
+    if (answer >= 0)
+        f.expect(A(answer));
+    QCOMPARE(c->saveHeader(), saved);
+    if (answer >= 0)
+        QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Вы изменили норму для группы продуктов \"Молочные\"!")));
+    else
+        QVERIFY(f.prompts->texts().isEmpty());
+    QCOMPARE(c->failedField(), saved ? -1 : 2);
+    QCOMPARE(c->field(2).text, shown);
+    QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 1").toInt(), stored);
+    QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 2").toInt(), other);
 }
 
 void TstWarehouseHeader::dayMenuRoads()
