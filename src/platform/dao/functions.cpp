@@ -14,6 +14,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QTime>
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -514,7 +515,19 @@ double leadingNumber(const QString &s)
     }
     if (!any)
         return 0.0;
-    return std::strtod(digits.c_str(), nullptr);
+    // Read in the C notation whatever the process locale: strtod would stop
+    // at the point under a Russian LC_NUMERIC, which the application sets up.
+    const char *first = digits.c_str();
+    const char *last = first + digits.size();
+    const bool negative = *first == '-';
+    if (*first == '-' || *first == '+')
+        ++first;
+    double v = 0.0;
+    if (std::from_chars(first, last, v).ec == std::errc::result_out_of_range) {
+        const size_t e = digits.find('e');
+        v = e != std::string::npos && digits[e + 1] == '-' ? 0.0 : HUGE_VAL;
+    }
+    return negative ? -v : v;
 }
 
 void fnVal(sqlite3_context *ctx, int /*argc*/, sqlite3_value **argv)

@@ -2,9 +2,11 @@
 #include "platform/dao/dao.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <clocale>
 #include <limits>
 
 using dao::FieldType;
@@ -22,6 +24,7 @@ private slots:
     void leadingDecimals();
     void numberTexts_data();
     void numberTexts();
+    void numbersIgnoreTheProcessLocale();
     void roundHalfEven_data();
     void roundHalfEven();
     void sqlFunctions_data();
@@ -202,6 +205,27 @@ void DaoFunctionsTest::numberTexts()
         const bool ownDigits = single && double(float(value)) == value;
         QCOMPARE(ownDigits ? double(float(back)) : back, value);
     }
+}
+
+// The application takes the system's locale for the C library; a Russian
+// one writes and reads "12,5" in printf and strtod. The program's numbers
+// keep their own notation under it.
+void DaoFunctionsTest::numbersIgnoreTheProcessLocale()
+{
+    const QByteArray previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
+        QSKIP("no Russian locale installed");
+    const auto restore = qScopeGuard([&] { std::setlocale(LC_NUMERIC, previous.constData()); });
+    QCOMPARE(dao::readLeadingNumber(QStringLiteral("12.5abc")), 12.5);
+    QCOMPARE(dao::readLeadingNumber(QStringLiteral("-1.5e3")), -1500.0);
+    QCOMPARE(dao::readLeadingDecimal(QStringLiteral("0,25 кг")), 0.25);
+    QCOMPARE(dao::roundHalfEven(2.675, 2), 2.68);
+    QCOMPARE(dao::numberText(12.5), QStringLiteral("12,5"));
+    double parsed = 0;
+    QVERIFY(dao::parseNumber(QStringLiteral("12,5"), &parsed));
+    QCOMPARE(parsed, 12.5);
+    auto db = dao::Database::openMemory();
+    QCOMPARE(db->scalar(QStringLiteral("SELECT val('7.75 л')")).toDouble(), 7.75);
 }
 
 void DaoFunctionsTest::jetLikePatterns_data()
