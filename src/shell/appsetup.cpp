@@ -12,6 +12,8 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
 
+#include <clocale>
+
 namespace shell {
 
 bool loadQtTranslations(QCoreApplication &app)
@@ -63,6 +65,11 @@ void setUpApplication(QCoreApplication &app)
     // Date boxes, their calendars and the numbers the toolkit formats speak
     // Russian whatever the system's locale.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // The toolkit hands the system's locale to the C library too; under a
+    // Russian one printf and strtod write and read "12,5", and the numbers
+    // the workbook writer puts into a workbook's XML would read back as 0.
+    // The C library keeps the C notation; the program formats its own numbers.
+    std::setlocale(LC_NUMERIC, "C");
     loadQtTranslations(app);
     if (qobject_cast<QGuiApplication *>(&app))
         QGuiApplication::setWindowIcon(programIcon());

@@ -24,6 +24,7 @@
 #include "support/testenv.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
@@ -42,6 +43,9 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QToolBar>
+
+#include <clocale>
+#include <cstdio>
 
 namespace kind = core::kind;
 
@@ -98,6 +102,7 @@ private slots:
     void manualIsShippedWhereHelpLooks();
     void windowsTakeTheRoomTheyNeed();
     void qtTextsAreRussianAndTheIconIsTheProgramsOwn();
+    void cLibraryNumbersKeepThePoint();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -665,6 +670,20 @@ void TestShellMainWindow::qtTextsAreRussianAndTheIconIsTheProgramsOwn()
     QVERIFY(!QApplication::windowIcon().pixmap(32).isNull());
     // The program's name is not added by the window system to captions that carry it already.
     QVERIFY(QGuiApplication::applicationDisplayName() != prompts::applicationTitle());
+}
+
+// A Russian system locale gives the C library a decimal comma, which the
+// workbook writer would put into a workbook's XML; the program keeps the point there.
+void TestShellMainWindow::cLibraryNumbersKeepThePoint()
+{
+    const QByteArray previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
+        QSKIP("no Russian locale installed");
+    const auto restore = qScopeGuard([&] { std::setlocale(LC_NUMERIC, previous.constData()); });
+    shell::setUpApplication(*QCoreApplication::instance());
+    char text[16];
+    std::snprintf(text, sizeof text, "%g", 12.5);
+    QCOMPARE(QByteArray(text), QByteArray("12.5"));
 }
 
 QTEST_MAIN(TestShellMainWindow)

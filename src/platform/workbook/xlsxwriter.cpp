@@ -9,6 +9,9 @@
 #include <xlsxwriter.h>
 
 #include <vector>
+#if defined(Q_OS_UNIX)
+#include <locale.h>
+#endif
 
 namespace wb {
 
@@ -115,6 +118,42 @@ private:
     const StyleTable &table;
     std::vector<lxw_format *> formats;
     std::vector<char> made;
+};
+
+// The writer prints its numbers with the C library, in the notation of the
+// locale: under a Russian one "12,5" would go into the XML and read back as
+// 0. While it writes, this thread keeps the C notation for numbers.
+class CNumberNotation {
+public:
+    CNumberNotation()
+    {
+#if defined(Q_OS_UNIX)
+        if (locale_t base = duplocale(LC_GLOBAL_LOCALE)) {
+            m_c = newlocale(LC_NUMERIC_MASK, "C", base);
+            if (m_c)
+                m_previous = uselocale(m_c);
+            else
+                freelocale(base);
+        }
+#endif
+    }
+    ~CNumberNotation()
+    {
+#if defined(Q_OS_UNIX)
+        if (m_c) {
+            uselocale(m_previous);
+            freelocale(m_c);
+        }
+#endif
+    }
+    CNumberNotation(const CNumberNotation &) = delete;
+    CNumberNotation &operator=(const CNumberNotation &) = delete;
+
+private:
+#if defined(Q_OS_UNIX)
+    locale_t m_c = nullptr;
+    locale_t m_previous = nullptr;
+#endif
 };
 
 QString errorText(lxw_error e)
@@ -390,6 +429,7 @@ bool XlsxAccess::write(const Workbook &workbook, const QString &path, QString *e
     const QString temp = info.absolutePath() + QStringLiteral("/.~") + info.fileName() + QStringLiteral(".part");
     QFile::remove(temp);
 
+    const CNumberNotation cNumbers;
     lxw_workbook_options options = {};
     lxw_workbook *book = workbook_new_opt(QFile::encodeName(temp).constData(), &options);
     if (!book)

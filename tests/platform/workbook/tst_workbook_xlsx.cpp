@@ -6,11 +6,14 @@
 #include "platform/workbook/workbook.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <zip.h>
+
+#include <clocale>
 
 using wb::Range;
 
@@ -256,6 +259,7 @@ class TestWorkbookXlsx : public QObject {
 
 private slots:
     void roundTrip();
+    void numbersUnderARussianLocale();
     void templateSurvivesFillAndSave();
     void independentReaderAcceptsOutput();
     void readsFileOfAnotherWriter();
@@ -290,6 +294,17 @@ void TestWorkbookXlsx::roundTrip()
     // saving over an existing file replaces it and leaves no temporary file
     QVERIFY(read->save(path, &error));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// The C library of a process under a Russian locale writes "12,5"; the
+// numbers of a saved workbook keep the point and read back as they were.
+void TestWorkbookXlsx::numbersUnderARussianLocale()
+{
+    const QByteArray previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
+        QSKIP("no Russian locale installed");
+    const auto restore = qScopeGuard([&] { std::setlocale(LC_NUMERIC, previous.constData()); });
+    roundTrip();
 }
 
 void TestWorkbookXlsx::templateSurvivesFillAndSave()
