@@ -37,8 +37,10 @@ int main(int argc, char **argv)
     // Our own reference-data package goes into "Примеры" unless a file of its
     // name is there, so a first start finds a standard collection to fill a
     // new database from.
-    if (import::writeDefaultPackage(programfolder::subfolder(QStringLiteral("Примеры"))).isEmpty())
-        core::LogAction(QStringLiteral("Не удалось записать пакет справочников в папку \"Примеры\"."));
+    QString reason;
+    if (import::writeDefaultPackage(programfolder::subfolder(QStringLiteral("Примеры")), &reason).isEmpty())
+        core::LogAction(QStringLiteral("Не удалось записать пакет справочников в папку \"Примеры\": ") + reason
+                        + QLatin1Char('.'));
 
     // The user manual, where F1 and the "Помощь" buttons look for it.
     if (!shell::writeMissingManual(programfolder::file(shell::manualFileName())))

@@ -4,6 +4,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include "platform/programfolder.h"
+
+#include <cerrno>
+
 namespace import {
 
 namespace {
@@ -17,12 +21,12 @@ QString defaultPackageCollectionName() { return QStringLiteral("Базовый �
 
 QString defaultPackageFileName() { return QStringLiteral("Базовый пакет Вельмора.zip"); }
 
-QString writeDefaultPackage(const QString &examplesFolder)
+QString writeDefaultPackage(const QString &examplesFolder, QString *reason)
 {
     QFile resource(QString::fromLatin1(kPackageResource));
     if (examplesFolder.isEmpty() || !resource.open(QIODevice::ReadOnly))
         return {};
-    if (!QDir().mkpath(examplesFolder))
+    if (!programfolder::makeFolder(examplesFolder, reason))
         return {};
     const QString path = QDir(examplesFolder).filePath(defaultPackageFileName());
     // A file of that name is the user's (or an earlier copy of ours): kept.
@@ -33,12 +37,20 @@ QString writeDefaultPackage(const QString &examplesFolder)
         return {};
     // NewOnly: a file that appears meanwhile is not replaced either.
     QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (reason)
+            *reason = programfolder::failureReason(errno);
         return {};
+    }
     const bool written = out.write(bytes) == bytes.size() && out.flush();
+    int error = errno;
     out.close();
     if (!written || out.error() != QFileDevice::NoError) {
+        if (written)
+            error = errno;  // the close failed
         out.remove();  // no half package left for the start-up search
+        if (reason)
+            *reason = programfolder::failureReason(error);
         return {};
     }
     return path;

@@ -16,7 +16,8 @@ QString defaultPackageCollectionName();
 QString defaultPackageFileName();
 // Writes our package into `examplesFolder` unless a file of that name is
 // already there. Answers the package's path, or an empty text when it could
-// not be written (or the program carries no package).
-QString writeDefaultPackage(const QString &examplesFolder);
+// not be written, with the system's reason in `reason` (left empty when the
+// program carries no package).
+QString writeDefaultPackage(const QString &examplesFolder, QString *reason = nullptr);
 
 }  // namespace import

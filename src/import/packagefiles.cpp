@@ -367,11 +367,28 @@ bool isStandardCollectionName(const QString &name)
 QString ListCollections(bool findDefault, QStringList *secondTexts)
 {
     const QString folder = examplesFolder();
-    if (!QFileInfo(folder).isDir()) {
-        prompts::critical(QStringLiteral("Не найдена папка Примеры."));
+    // The folder is the program's own: it is made when missing, and our
+    // package is written out again when it holds none. What stops either
+    // (no rights, a read-only or full disk) is said.
+    QString reason;
+    if (!programfolder::makeFolder(folder, &reason)) {
+        prompts::critical(QStringLiteral("Не удалось создать папку \"") + QDir::toNativeSeparators(folder)
+                          + QStringLiteral("\": ") + reason + QLatin1Char('.'));
         return {};
     }
-    const QStringList packages = ListFiles(folder, QStringLiteral(".zip"));
+    QStringList packages = ListFiles(folder, QStringLiteral(".zip"));
+    if (packages.isEmpty()) {
+        const QString ours = writeDefaultPackage(folder, &reason);
+        if (!ours.isEmpty()) {
+            packages << ours;
+        } else if (!reason.isEmpty()) {
+            prompts::critical(QStringLiteral("В папке \"") + QFileInfo(folder).fileName()
+                              + QStringLiteral("\" нет ни одного подходящего файла: пакет справочников программы не "
+                                               "записан (")
+                              + reason + QStringLiteral(")."));
+            return {};
+        }
+    }
     if (packages.isEmpty()) {
         prompts::critical(QStringLiteral("В папке \"") + QFileInfo(folder).fileName()
                           + QStringLiteral("\" нет ни одного подходящего файла!"));

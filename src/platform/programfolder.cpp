@@ -2,10 +2,16 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace programfolder {
 namespace {
@@ -46,6 +52,39 @@ QString subfolder(const QString &name)
 }
 
 QString file(const QString &name) { return path() + QLatin1Char('/') + name; }
+
+bool makeFolder(const QString &folder, QString *reason)
+{
+    std::error_code error;
+    const std::filesystem::path p(QFile::encodeName(folder).toStdString());
+    if (std::filesystem::is_directory(p, error))
+        return true;
+    std::filesystem::create_directories(p, error);
+    if (!error && std::filesystem::is_directory(p, error))
+        return true;
+    if (reason)
+        *reason = failureReason(error ? error.value() : ENOTDIR);
+    return false;
+}
+
+QString failureReason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав на запись");
+    case EROFS:
+        return QStringLiteral("диск доступен только для чтения");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("недостаточно места на диске");
+    case EEXIST:
+    case ENOTDIR:
+        return QStringLiteral("на этом месте или на пути к нему лежит файл");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
 
 bool openWithDesktop(const QString &filePath)
 {

@@ -15,6 +15,13 @@ QString path();                       // the program folder, created when missin
 void setPath(const QString &folder);  // tests and tools; empty: back to the rule above
 // A named subfolder ("Шаблоны", "Документы", "Архив" ...), created on demand.
 QString subfolder(const QString &name);
+// Makes a folder with its parents. False when it cannot be made, with the
+// system's reason (failureReason) in `reason`.
+bool makeFolder(const QString &folder, QString *reason = nullptr);
+// The system's reason for a failed file operation (an errno value), said
+// in Russian: no rights, a read-only disk, a full disk, a file in the way;
+// else the system's own text.
+QString failureReason(int error);
 // The full path of a file directly in the program folder.
 QString file(const QString &name);
 

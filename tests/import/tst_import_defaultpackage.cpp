@@ -357,7 +357,11 @@ private slots:
         QFile f(notAFolder);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        QVERIFY(import::writeDefaultPackage(notAFolder).isEmpty());
+        QString reason;
+        QVERIFY(import::writeDefaultPackage(notAFolder, &reason).isEmpty());
+        QCOMPARE(reason, QStringLiteral("на этом месте или на пути к нему лежит файл"));
+        QVERIFY(import::writeDefaultPackage(QDir(notAFolder).filePath(QStringLiteral("Примеры")), &reason).isEmpty());
+        QCOMPARE(reason, QStringLiteral("на этом месте или на пути к нему лежит файл"));
         QVERIFY(import::writeDefaultPackage(QString()).isEmpty());
     }
 };

@@ -261,12 +261,26 @@ private slots:
     void listsCollectionsAndFindsTheStandardOne()
     {
         PromptScript script;
-        // No folder, then an empty folder: each says so and finds nothing.
-        QVERIFY(import::ListCollections(true).isEmpty());
-        QCOMPARE(script->lastText(), QStringLiteral("Не найдена папка Примеры."));
-        const QString folder = examples();
+        // No folder: it is made and our package written into it, which is
+        // the standard collection; without a package of ours, it says so.
+        const QString ours = QDir(import::examplesFolder()).filePath(import::defaultPackageFileName());
+        const bool carried = QFile::exists(QStringLiteral(":/import/defaultpackage.zip"));
+        QCOMPARE(import::ListCollections(true), carried ? ours : QString());
+        QCOMPARE(script->texts(), carried ? QStringList()
+                                          : QStringList{"В папке \"Примеры\" нет ни одного подходящего файла!"});
+        // A folder that cannot be made says why, not that it is missing.
+        QVERIFY(QDir(import::examplesFolder()).removeRecursively());
+        {
+            QFile blocker(import::examplesFolder());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        script->clear();
         QVERIFY(import::ListCollections(false).isEmpty());
-        QCOMPARE(script->lastText(), QStringLiteral("В папке \"Примеры\" нет ни одного подходящего файла!"));
+        QCOMPARE(script->texts(), QStringList{QStringLiteral("Не удалось создать папку \"")
+                                              + QDir::toNativeSeparators(import::examplesFolder())
+                                              + QStringLiteral("\": на этом месте или на пути к нему лежит файл.")});
+        QVERIFY(QFile::remove(import::examplesFolder()));
+        const QString folder = examples();
         script->clear();
 
         QVERIFY(writeZip(QDir(folder).filePath(QStringLiteral("a.zip")),
