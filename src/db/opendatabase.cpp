@@ -5,13 +5,16 @@
 #include "db/internal.h"
 #include "db/schema.h"
 #include "platform/dao/dao.h"
+#include "platform/programfolder.h"
 #include "platform/prompts.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStorageInfo>
 #include <QtCore/QUuid>
 
+#include <cerrno>
 #include <exception>
 
 namespace db {
@@ -411,14 +414,25 @@ void removeDatabaseFile(const QString &path)
 
 std::unique_ptr<dao::Database> createNewDatabaseFile(const QString &path)
 {
+    // The file is made under a temporary name: a folder that refuses it is
+    // named with the reason, never the temporary name.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (const QString refusal = programfolder::writeRefusal(folder); !refusal.isEmpty())
+        throw dao::Error(QStringLiteral("Не удалось создать файл базы данных в папке \"")
+                         + QDir::toNativeSeparators(folder) + QStringLiteral("\": ") + refusal);
     std::unique_ptr<dao::Database> db;
     try {
         if (carriesBuiltNewDatabase()) {
             // The build ran every structure step once; a new file is its copy.
             core::state().FillingSampleData = false;
             const QString built = QStringLiteral(":/db/newdatabase.db");
-            if (!QFile::copy(built, path))
-                throw dao::Error(QStringLiteral("Не удалось записать файл ") + path);
+            if (!QFile::copy(built, path)) {
+                // Rights were checked above: what stops the copy is the room.
+                const bool full = QStorageInfo(folder).bytesAvailable() < QFileInfo(built).size();
+                throw dao::Error(QStringLiteral("Не удалось записать файл базы данных в папку \"")
+                                 + QDir::toNativeSeparators(folder) + QLatin1Char('"')
+                                 + (full ? QStringLiteral(": ") + programfolder::failureReason(ENOSPC) : QString()));
+            }
             // A file copied out of the resources is read-only: it gets the
             // rights of a file the engine creates.
             QFile::setPermissions(path,

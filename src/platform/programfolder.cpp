@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace programfolder {
 namespace {
 
@@ -67,9 +69,18 @@ bool makeFolder(const QString &folder, QString *reason)
     return false;
 }
 
+QString writeRefusal(const QString &folder)
+{
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
+        return {};
+    return failureReason(errno);
+}
+
 QString failureReason(int error)
 {
     switch (error) {
+    case ENOENT:
+        return QStringLiteral("папка не найдена");
     case EACCES:
     case EPERM:
         return QStringLiteral("нет прав на запись");

@@ -22,6 +22,9 @@ bool makeFolder(const QString &folder, QString *reason = nullptr);
 // in Russian: no rights, a read-only disk, a full disk, a file in the way;
 // else the system's own text.
 QString failureReason(int error);
+// Why no file can be made in an existing folder right now (no rights, a
+// read-only disk, a missing folder), by failureReason; empty when it can.
+QString writeRefusal(const QString &folder);
 // The full path of a file directly in the program folder.
 QString file(const QString &name);
 

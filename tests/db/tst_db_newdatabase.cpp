@@ -210,6 +210,20 @@ private slots:
         QCOMPARE(dbtest::count(*d, QStringLiteral("select count(*) from products where PNAME = 'Горох'")), 1);
     }
 
+    // A folder that refuses the new file is named with the reason, not the
+    // temporary name the file is built under.
+    void refusingFolderIsNamedWithTheReason()
+    {
+        PromptScript script;
+        const QString folder = m_env->filePath(QStringLiteral("нет"));
+        QVERIFY(!db::CreateVerifiedDatabase(QDir(folder).filePath(QStringLiteral("vlmr.db"))));
+        QCOMPARE(script->texts(), QStringList{QStringLiteral("Произошла непредвиденная ошибка при создании файла базы "
+                                                             "данных: 0 Не удалось создать файл базы данных в папке \"")
+                                              + QDir::toNativeSeparators(folder)
+                                              + QStringLiteral("\": папка не найдена")});
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
     void failedCreationLeavesNoFile_data()
     {
         QTest::addColumn<int>("fault");  // 0 file exists, 1 regime dialog stops, 2 package import fails
