@@ -146,6 +146,8 @@ void selectOnly(ListController &list, ListSide side, int row)
         list.selectDetailRow(row);
     else
         list.selectMasterRow(row);
+    // The status line names the row now chosen, not the one the reload left.
+    list.showListStatus(side);
 }
 
 bool selectOnlyId(ListController &list, ListSide side, qlonglong id)

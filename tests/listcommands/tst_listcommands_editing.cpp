@@ -215,6 +215,10 @@ void TestEditing::doubleClickedDishIsReadAgainAfterItsCard()
     const int row = list->currentMasterRow();
     QCOMPARE(listcommands::rowIdOf(*list, ListSide::Master, row), 9LL);
     QVERIFY(list->masterModel()->text(row, 2).startsWith(QStringLiteral("Пюре картофельное")));
+    // The status line names the row chosen again, not the first one the
+    // reload left current.
+    QVERIFY2(list->lastStatus().startsWith(QStringLiteral("Строка: %1. Всего строк: 2.").arg(row + 1)),
+             qPrintable(list->lastStatus()));
 }
 
 // A copy saved in the product card under another group: the products
