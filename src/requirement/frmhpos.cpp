@@ -75,6 +75,8 @@ QVariant RequirementGridModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return c.text;
+    case Qt::ToolTipRole:  // a quantity or name cut by its column reads whole here
+        return c.text.trimmed().isEmpty() ? QVariant() : QVariant(c.text);
     case Qt::FontRole: {
         if (!c.bold && !c.large)
             return {};

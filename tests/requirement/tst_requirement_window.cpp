@@ -479,6 +479,14 @@ private slots:
         QTableView *grid = window.gridView();
         QCOMPARE(grid->model()->rowCount(), 7);
         QCOMPARE(grid->model()->data(grid->model()->index(3, 0)).toString(), QStringLiteral("Мука"));
+        // Every filled cell gives its whole text as a tool tip: narrow columns
+        // cut the 12-point quantities.
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                const QModelIndex i = grid->model()->index(r, c);
+                const QString text = i.data().toString();
+                QCOMPARE(i.data(Qt::ToolTipRole).toString(), text.trimmed().isEmpty() ? QString() : text);
+            }
         QCOMPARE(grid->rowSpan(3, 0), 2);
         QCOMPARE(grid->columnSpan(1, 1), 2);
         QVERIFY(grid->isColumnHidden(1));
