@@ -263,7 +263,6 @@ bool CardEditorModel::load(const CardOpenRequest &request)
     m_fromPicker = request.fromDishPicker;
     m_pickerConsumerType = request.pickerConsumerTypeId;
     m_changed = m_isCopy;
-    core::state().DialogResult = false;
     if (m_cardId != 0) {
         const QVariant name = m_db.scalar(QStringLiteral("SELECT cname FROM card_recipes WHERE id = ?"), {m_cardId});
         if (m_db.scalar(QStringLiteral("SELECT count(*) FROM card_recipes WHERE id = ?"), {m_cardId}).toInt() == 0) {
@@ -689,7 +688,6 @@ bool CardEditorModel::save()
     if (writeRow) {
         if (!checkHeader())
             return false;
-        core::state().DialogResult = false;
         if (!checkNutrients(false) || !checkNutrients(true) || !checkNumbers())
             return false;
         const int collection = m_choices[cardfield::Collection];
@@ -742,7 +740,6 @@ bool CardEditorModel::save()
     m_changed = true;
     m_isCopy = false;
     m_saveSucceeded = true;
-    core::state().DialogResult = true;
     core::state().DataVersion = editor::nextDataVersion(core::state().DataVersion);
     lists::ListContext &lists = lists::listContext();
     lists.SkipFilterRestore = false;

@@ -326,7 +326,7 @@ void FrmSprav2::Form_Activate()
     core::setCommandEnabled(QStringLiteral("mnuPoiskd"), true);
     core::setStatusText(QString());
     fillLists();
-    const int rowId = core::state().CurrentRowId;
+    const int rowId = m_lastEditedRowId;
     if (rowId != 0) {
         QTreeWidget *list = m_lastEditInIngredients ? m_ingredients : m_outputs;
         selectLine(list, rowId);
@@ -409,7 +409,6 @@ void FrmSprav2::cmdCallc_Click()
 void FrmSprav2::Toolbar1_ButtonClick(const QString &key)
 {
     core::LogAction(QStringLiteral("Кнопка тулбара  (") + windowTitle() + QLatin1Char(')'));
-    core::state().CopyFlag = false;
     QTreeWidget *list = targetList();
     if (key == QLatin1String("keyMemo")) {
         const int field = m_header->indexOf(focusWidget());
@@ -469,11 +468,8 @@ void FrmSprav2::copyLine(QTreeWidget *list)
 void FrmSprav2::openLineEditor(QTreeWidget *list, int rowId, bool copy)
 {
     const bool ingredients = list == m_ingredients;
-    core::AppState &st = core::state();
-    editor::EditorContext ctx = editor::EditorContext::fromState();
-    ctx.kind = ingredients ? core::kind::Recipes : core::kind::Outputs;
-    ctx.currentRowId = rowId;
-    ctx.copyFlag = copy;
+    editor::EditorContext ctx =
+        editor::EditorContext::forKind(ingredients ? core::kind::Recipes : core::kind::Outputs, rowId, copy);
     ctx.lineEditFromCardWindow = true;
     if (ingredients) {
         ctx.editorCardId = m_model->cardId();
@@ -482,18 +478,14 @@ void FrmSprav2::openLineEditor(QTreeWidget *list, int rowId, bool copy)
         ctx.editorParentId = m_model->cardId();
         ctx.editorParentId2 = 0;
     }
-    st.CurrentTable = ctx.kind;
-    st.CurrentRowId = rowId;
-    st.CopyFlag = copy;
-    editor::openRowEditor(ctx, this);
-    st.CurrentTable = core::kind::CardEditor;
-    st.CopyFlag = false;
+    const editor::EditorResult edited = editor::openRowEditor(ctx, this);
     // Saved or not, the frames, the cost and the lists come from the database again.
     m_model->reloadNutrients();
     m_model->reloadCost();
     showValues();
     fillLists();
-    selectLine(list, st.CurrentRowId);
+    m_lastEditedRowId = edited.rowId;
+    selectLine(list, m_lastEditedRowId);
     m_lastEditInIngredients = ingredients;
     updateCaption();
 }
@@ -685,7 +677,6 @@ void registerCards()
         open.copy = request.context.copy;
         if (open.categoryId == 0)
             open.categoryId = st.CurrentCardCategoryId;
-        st.CopyFlag = false;
         auto model = std::make_unique<CardEditorModel>(*db);
         try {
             if (!model->load(open))
@@ -701,7 +692,6 @@ void registerCards()
         dao::Database *db = core::state().db();
         if (!db)
             return nullptr;
-        core::state().CopyFlag = false;
         auto model = std::make_unique<ProductEditorModel>(*db);
         try {
             if (!model->load(request.context.productId, core::state().CurrentProductGroupId, request.context.copy))

@@ -83,6 +83,7 @@ private:
     QMenu *m_lineMenu = nullptr;
     QWidget *m_lastFocus = nullptr;
     bool m_lastEditInIngredients = false;
+    int m_lastEditedRowId = 0;  // the line the last line editor ended on
     bool m_closeApproved = false;
 };
 

@@ -58,7 +58,6 @@ bool ProductEditorModel::load(int productId, int groupId, bool copy)
 {
     m_productId = productId;
     m_isCopy = copy && productId > 0;
-    core::state().DialogResult = false;
     m_modified = m_isCopy;
     dao::Recordset row;
     bool have = false;
@@ -372,7 +371,6 @@ bool ProductEditorModel::save()
     m_modified = false;
     if (m_caption.endsWith(QLatin1Char('*')))
         m_caption.chop(2);
-    core::state().DialogResult = true;
     core::state().DataVersion = editor::nextDataVersion(core::state().DataVersion);
     m_saveSucceeded = true;
     return true;

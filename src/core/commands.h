@@ -69,7 +69,7 @@ enum class CommandId {
     // Commands of the list window (target: the lists::ListController).
     // A list side is passed as int(lists::ListSide).
     AddRow,
-    OpenRowEditor,                // (side)
+    OpenRowEditor,                // (side, row, the card or product editor kind or 0)
     EditSelectedRow,              // (side)
     CopySelectedRow,              // (side)
     DeleteSelectedRows,           // (side)

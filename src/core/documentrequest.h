@@ -31,4 +31,10 @@ struct DocumentRequest {
     int menuGrouping = 0;
 };
 
+// What the document window hands back once it has closed.
+struct DocumentResult {
+    bool confirmed = false;  // closed with OK: the document is stored as shown
+    int rowId = 0;           // the document as the window left it (a new one with its key); 0 none
+};
+
 }  // namespace core

@@ -5,9 +5,8 @@
 // reads the database and state() only; core/widgets/lookupcombo.h fills a
 // combo box from a code.
 //
-// SQL lists take their values as bound parameters: the program-wide values
-// they read (PickedId, EditorCategoryId ...) are read from state() at the
-// moment of the call, like id1 and id2.
+// SQL lists take their values as bound parameters, from the arguments of
+// the call.
 
 #include "platform/dao/dao.h"
 

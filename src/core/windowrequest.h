@@ -15,24 +15,21 @@ enum class ShowMode {
     Hidden,    // loaded (its loading work runs) but not shown: kind 50 with keep-hidden
 };
 
-// What a window is opened with. An opener fills it (or takes the
-// program-wide editing context with fromState()) and passes it in the
-// WindowRequest, so a modal editor opened from inside another never reads
-// the outer one's values. Results still come back through state()
-// (DialogResult, CurrentRowId ...).
+// What a window is opened with. An opener fills it with what the window
+// works on and passes it in the WindowRequest, so a modal editor opened from
+// inside another never reads the outer one's values. A window hands its
+// result back as a value.
 struct EditingContext {
-    int rowId = 0;          // CurrentRowId: 0 a new row
-    bool copy = false;      // CopyFlag: the loaded row is stored as a new one
-    int parentRowId = 0;    // ParentRowId
-    int documentId = 0;     // CurrentDocumentId
-    int cardId = 0;         // CurrentCardId
-    int productId = 0;      // CurrentProductId
-    int planMenuId = 0;     // CurrentPlanMenuId
-    int dayMenuId = 0;      // CurrentDayMenuId
+    int rowId = 0;          // 0 a new row
+    bool copy = false;      // the loaded row is stored as a new one
+    int parentRowId = 0;    // the master row of the row
+    int documentId = 0;     // the document of a line
+    int cardId = 0;         // the technological card
+    int productId = 0;      // the product
+    int planMenuId = 0;     // the plan-menu (menu type)
+    int dayMenuId = 0;      // the day menu
     int workId = 0;         // the working copy (MENUTR1) a menu-requirement window shows
-    bool updateSumMode = false;  // UpdateSumMode: a day menu costed on its own date
-
-    static EditingContext fromState();
+    bool updateSumMode = false;  // a day menu costed on its own date (else on today's)
 };
 
 struct WindowRequest {

@@ -156,7 +156,6 @@ void writeDocuments(dao::Database &db, const QDate &today, const QTime &now, con
     insertRow(db, QStringLiteral("MENUTM"),
               {{QStringLiteral("IDM"), requirement}, {QStringLiteral("ID_day_menu"), dayMenu}, {QStringLiteral("IDSkl"), 0}});
     if (services.calculateWorkingRequirement) {
-        state.CurrentDayMenuId = int(dayMenu);
         state.FillingSampleData = true;
         try {
             services.calculateWorkingRequirement(db, int(dayMenu));

@@ -37,7 +37,7 @@ bool isPickerMode(InputMode m)
     }
 }
 
-// The picker modes whose OK writes PickedId from the list.
+// The picker modes whose OK hands back the id chosen in the list.
 bool readsPickedFromList(InputMode m)
 {
     return isPickerMode(m) && m != InputMode::ConsumerType;
@@ -423,7 +423,6 @@ ScopedInputHook::~ScopedInputHook()
 
 std::optional<InputResult> runInput(const InputRequest &request)
 {
-    core::AppState &s = core::state();
     std::optional<InputResult> result;
     if (hook()) {
         result = hook()(request);
@@ -435,14 +434,10 @@ std::optional<InputResult> runInput(const InputRequest &request)
         if (dialog.exec() == QDialog::Accepted)
             result = dialog.result();
     }
-    s.DialogResult = result.has_value();
     if (!result)
         return result;
 
-    const InputMode m = result->mode;
-    if (readsPickedFromList(m) || m == InputMode::TurnoverStatement || m == InputMode::ProductTurnover)
-        s.PickedId = result->pickedId;
-    if (m == InputMode::TurnoverStatement) {
+    if (result->mode == InputMode::TurnoverStatement) {
         inputMemory().RememberedBySum = result->bySum;
         inputMemory().RememberedByQuantity = result->byQuantity;
     }

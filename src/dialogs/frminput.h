@@ -232,9 +232,8 @@ private:
 };
 
 // Asks the user: the hook's answer when one is installed, else the modal
-// dialog. None when cancelled. On OK the program-wide values are set as the
-// windows read them (DialogResult, PickedId)
-// and a turnover statement's choice is remembered for its next showing.
+// dialog. None when cancelled. On OK a turnover statement's choice is
+// remembered for its next showing.
 std::optional<InputResult> runInput(const InputRequest &request);
 
 // A choice of one entry through the dialog in a picker mode, with the

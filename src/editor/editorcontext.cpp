@@ -6,20 +6,13 @@
 
 namespace editor {
 
-EditorContext EditorContext::fromState()
+EditorContext EditorContext::forKind(int kind, int rowId, bool copy)
 {
-    const core::AppState &s = core::state();
     EditorContext c;
-    c.kind = s.CurrentTable;
-    c.currentRowId = s.CurrentRowId;
-    c.copyFlag = s.CopyFlag;
-    c.parentRowId = s.ParentRowId;
-    c.currentDocumentId = s.CurrentDocumentId;
-    c.dayMenuId = s.CurrentDayMenuId;
-    c.outputCategoryId = s.OutputEditorCategoryId;
-    c.outputConsumerTypeId = s.OutputEditorConsumerTypeId;
-    c.updateSumMode = s.UpdateSumMode;
-    c.roundingDigits = s.RoundingDigits;
+    c.kind = kind;
+    c.currentRowId = rowId;
+    c.copyFlag = copy;
+    c.roundingDigits = core::state().RoundingDigits;
     c.login = settings::text(QStringLiteral("User"), QStringLiteral("Login"));
     return c;
 }
@@ -28,10 +21,8 @@ EditorContext EditorContext::fromRequest(const core::WindowRequest &request)
 {
     if (const auto *own = std::any_cast<EditorContext>(&request.details))
         return *own;
-    EditorContext c = fromState();
-    c.kind = request.kind;
-    c.currentRowId = request.context.rowId;
-    c.copyFlag = request.context.copy;
+    EditorContext c = forKind(request.kind, request.context.rowId, request.context.copy);
+    c.dayMenuId = request.context.dayMenuId;
     c.parentRowId = request.context.parentRowId;
     c.currentDocumentId = request.context.documentId;
     c.updateSumMode = request.context.updateSumMode;

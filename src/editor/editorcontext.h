@@ -1,11 +1,9 @@
 #pragma once
 // What the row editor is opened with: the kind and row, and the master ids
-// and hints the opener hands on. An opener fills one of these (or takes the
-// program-wide editing context with fromState(), or passes it in a
-// core::WindowRequest's details) and gives it to the editor,
-// so an editor opened from inside another never reads the outer one's
-// values. After a save the editor hands its results back through the
-// program-wide context (DialogResult, CurrentRowId ...).
+// and hints the opener hands on. An opener fills one of these (or passes it
+// in a core::WindowRequest's details) and gives it to the editor, so an
+// editor opened from inside another never reads the outer one's values.
+// The editor hands its results back as an EditorResult.
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
@@ -16,16 +14,16 @@ namespace core { struct WindowRequest; }
 namespace editor {
 
 struct EditorContext {
-    int kind = 0;               // CurrentTable
+    int kind = 0;               // the window kind of the row
     int currentRowId = 0;       // 0: a new row; above 0: the row to edit or copy
     bool copyFlag = false;      // the loaded row is stored as a new one
-    int parentRowId = 0;        // ParentRowId: the card of an output line
+    int parentRowId = 0;        // the card of an output line
     int currentDocumentId = 0;  // the document of a line (kinds 22, 24, 25, 28, 67)
     int dayMenuId = 0;          // the day menu whose line is edited (kind 11)
 
     // Master ids and hints of the openers.
-    int editorParentId = 0;     // EditorParentId
-    int editorParentId2 = 0;    // EditorParentId2
+    int editorParentId = 0;     // a master id of the row (the dish of an output, the plan-menu ...)
+    int editorParentId2 = 0;    // the opener's filter choice (the master row of the first field)
     int editorCardId = 0;       // the card whose lines a recipe line lists; a new row's dish or product
     int editorCategoryId = 0;   // the dish category the card lists start with
     int presetMealId = -1;      // PresetMealId: -1 none
@@ -35,7 +33,7 @@ struct EditorContext {
     QString selectedRowCaption; // SelectedRowCaption: the product group of a stored norm
     QString dayMenuTitle;       // DayMenuTitle: "<menu type id>*.../<id>*..." of the day menu
     int menuGrouping = 0;       // MenuGrouping: 1 by dish categories, 2 by meals
-    bool updateSumMode = false; // UpdateSumMode: the day menu is costed on its date, not today's
+    bool updateSumMode = false; // the day menu is costed on its date, not today's
     QDate periodEndDate;        // PeriodEndDate: dates of a new stock lot
     QDate documentDate;         // DocumentDate: the date of an expense document
     QDate writeOffDate;         // WriteOffDate: the date of a write-off
@@ -69,12 +67,23 @@ struct EditorContext {
 
     bool isNewRow() const { return currentRowId < 1; }
 
-    // The program-wide editing context as it stands now.
-    static EditorContext fromState();
+    // A context of `kind` on `rowId` with nothing else but the program-wide
+    // values (rounding, the signed-in user) filled in.
+    static EditorContext forKind(int kind, int rowId = 0, bool copy = false);
     // The context a request opens with: its details when they hold an
-    // EditorContext; else the program-wide one with the request's kind and
-    // row (row, copy, parent row and document) in place of the program's.
+    // EditorContext; else forKind() with the request's row, copy, parent
+    // row, document, day menu and costing date.
     static EditorContext fromRequest(const core::WindowRequest &request);
+};
+
+// What the row editor hands back to its opener once it has closed.
+struct EditorResult {
+    bool saved = false;        // a save went through
+    int rowId = 0;             // the saved row (a new row with its new key); else the row it opened on
+    int editorParentId = -1;   // a master id of the saved row (the consumer type of a day-menu line ...); -1 none
+    int editorParentId2 = -1;  // the master row of the first field (the dish of an output ...); -1 none
+    int parentRowId = -1;      // the plan-menu day of a saved plan-menu line; -1 none
+    bool requirementModified = false;  // a menu-requirement cell was changed
 };
 
 }  // namespace editor

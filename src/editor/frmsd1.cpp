@@ -428,7 +428,7 @@ void FrmSD1::reject()
 {
     if (m_closing || m_model->cancel()) {
         m_closing = true;
-        if (core::state().DialogResult)
+        if (m_model->result().saved)
             accept();
         else
             QDialog::reject();
@@ -446,22 +446,24 @@ void FrmSD1::closeEvent(QCloseEvent *event)
     }
 }
 
-bool openRowEditor(const EditorContext &context, QWidget *parent)
+EditorResult openRowEditor(const EditorContext &context, QWidget *parent)
 {
+    EditorResult result;
+    result.rowId = context.currentRowId;
     dao::Database *db = core::state().db();
     if (!db || !hasFieldSet(context.kind))
-        return false;
-    core::state().DialogResult = false;
+        return result;
     auto model = std::make_unique<RowEditorModel>(*db, context);
+    model->setResult(result);
     if (!model->load())
-        return false;
+        return result;
+    RowEditorModel &m = *model;
     FrmSD1 dialog(std::move(model), parent ? parent : core::mainWindow());
     dialog.exec();
-    return core::state().DialogResult;
+    return m.result();
 }
 
-
-bool openRowEditor(const core::WindowRequest &request)
+EditorResult openRowEditor(const core::WindowRequest &request)
 {
     return openRowEditor(EditorContext::fromRequest(request), request.parent);
 }
@@ -472,8 +474,10 @@ void registerRowEditor()
     RowEditorModel::setSaveStep([](RowEditorModel &m) {
         return SaveRow(m.database(), m, core::options()) != SaveResult::Refused;
     });
-    core::registerCommand(core::CommandId::RowEditor, [](const core::CommandCall &) {
-        return QVariant(openRowEditor(EditorContext::fromState()));
+    // The editor of the call's kind on the row in its first argument.
+    core::registerCommand(core::CommandId::RowEditor, [](const core::CommandCall &call) {
+        const int row = call.arguments.isEmpty() ? 0 : call.arguments.first().toInt();
+        return QVariant(openRowEditor(EditorContext::forKind(call.kind, row)).saved);
     });
 }
 

@@ -66,15 +66,16 @@ private:
     bool m_closing = false;
 };
 
-// Opens the row editor modally on a context; answers whether the row was
-// saved. Kinds without a field set open nothing.
-bool openRowEditor(const EditorContext &context, QWidget *parent = nullptr);
+// Opens the row editor modally on a context; hands back whether the row was
+// saved and what the save left for the opener. Kinds without a field set
+// open nothing (nothing saved).
+EditorResult openRowEditor(const EditorContext &context, QWidget *parent = nullptr);
 // The same on what a request opens with (EditorContext::fromRequest), over
 // the request's parent window.
-bool openRowEditor(const core::WindowRequest &request);
+EditorResult openRowEditor(const core::WindowRequest &request);
 
-// Registers the "frmSD1" command (the row editor on the program-wide editing
-// context) and the save step, when one is built.
+// Registers the "frmSD1" command (the row editor of the call's kind on the
+// row in its first argument) and the save step, when one is built.
 void registerRowEditor();
 
 }  // namespace editor

@@ -226,7 +226,6 @@ bool RowEditorModel::openRow()
 
 bool RowEditorModel::load()
 {
-    core::AppState &s = core::state();
     if (!hasFieldSet(kind()))
         return false;
     m_loading = true;
@@ -234,9 +233,6 @@ bool RowEditorModel::load()
     m_viewOnly = false;
     if (m_ctx.currentRowId == 0)
         m_isCommentLine = false;
-    // The program-wide editing context follows the edited row.
-    s.CurrentRowId = m_ctx.currentRowId;
-    s.CopyFlag = m_ctx.copyFlag;
     m_editorCategoryId = m_ctx.editorCategoryId;
     if (!openRow()) {
         m_loading = false;

@@ -136,6 +136,11 @@ public:
     void markModified();
     void clearModified() { m_modified = false; }
 
+    // What the editor hands back to its opener: the row it opened on until
+    // a save hands back the saved row and its master ids.
+    const EditorResult &result() const { return m_result; }
+    void setResult(const EditorResult &result) { m_result = result; }
+
     // Selects the first item whose ItemData equals value and makes it the
     // loaded choice; false when none matches (nothing changes).
     bool selectItemData(int i, int value, bool writeTag = true);
@@ -196,6 +201,7 @@ private:
 
     dao::Database &m_db;
     EditorContext m_ctx;
+    EditorResult m_result;
     FieldDescriptors m_fields;
     QList<FieldState> m_state;
     LoadedRow m_row;

@@ -468,7 +468,6 @@ bool SaveRun::copiesForNewConsumerType()
         }
         source = picked;
         sourceChosen = true;
-        m_back.pickedId = picked;
         return true;
     };
     // Nothing of an earlier type with this key may survive.
@@ -818,10 +817,11 @@ void SaveRun::closingSteps()
                 core::setStatusText(QStringLiteral("Преобразование плана-меню успешно выполненно."));
             }
         }
-        core::AppState &s = core::state();
+        // A copy is loaded from the menu type it copies.
+        const int copiedTypeMenuId = ctx.currentRowId;
         if (copy) {
             dao::Recordset src = db.snapshot(QStringLiteral("select tname, status from type_menu where id = ?"),
-                                             {s.CopyTargetTypeMenuId});
+                                             {copiedTypeMenuId});
             const QVariant savedStatus = lookup(QStringLiteral("select status from type_menu where id = ?"), {typeId});
             if (!src.eof() && dao::numberValue(src.value(1)) == dao::numberValue(savedStatus)) {
                 const QString grouping = dao::numberValue(src.value(1)) == 1 ? QStringLiteral("категории блюд")
@@ -831,7 +831,7 @@ void SaveRun::closingSteps()
                                        + QStringLiteral(" (блюда, ") + grouping + QStringLiteral(",дни) в новое план-меню?"),
                                    prompts::Icon::Question))
                     copied = core::runCommand(core::CommandId::CopyPlanMenuContents,
-                                              QVariantList{s.CopyTargetTypeMenuId, typeId})
+                                              QVariantList{copiedTypeMenuId, typeId})
                                  .toBool();
                 createDays = !copied;
             }
@@ -917,31 +917,27 @@ SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::Program
     const HandBack &b = run.handBack();
     const int k = run.k;
     core::AppState &s = core::state();
+    EditorResult handed = model.result();
+    handed.saved = true;
     if (k == kind::RequirementDishLines || k == kind::RequirementProductLines)
-        s.RequirementModified = model.isModified();
-    s.DialogResult = true;
+        handed.requirementModified = model.isModified();
     s.DataVersion = nextDataVersion(s.DataVersion);
     if (b.currentRowId >= 0)
-        s.CurrentRowId = b.currentRowId;
+        handed.rowId = b.currentRowId;
     if (b.editorParentId >= 0)
-        s.EditorParentId = b.editorParentId;
-    if (b.pickedId > 0) {
-        s.PickedId = b.pickedId;
-        s.CurrentTypeMenuId = b.pickedId;
-    }
+        handed.editorParentId = b.editorParentId;
     if ((k == kind::Norms || k == kind::PlanMenu || k == kind::Products || k == kind::Outputs || k == kind::PlannedDays)
         && run.chosen(0))
-        s.EditorParentId2 = run.id(0);
+        handed.editorParentId2 = run.id(0);
     if (k == kind::PlanMenu && run.chosen(1))
-        s.ParentRowId = run.id(1);
+        handed.parentRowId = run.id(1);
+    model.setResult(handed);
     model.clearModified();
     lists::ListContext &lc = lists::listContext();
     lc.SkipFilterRestore = false;
     lc.OpenCardLinesAfterSave = false;
-    if (k == kind::TechCards && b.newCardSaved) {
+    if (k == kind::TechCards && b.newCardSaved)
         run.openNewCardLists();
-        s.CurrentTable = kind::Recipes;
-    }
     return SaveResult::Saved;
 }
 

@@ -21,7 +21,6 @@ struct HandBack {
     int editorParentId = -1;
     int editorParentId2 = -1;
     int parentRowId = -1;
-    int pickedId = -1;      // the source of a new consumer type's copies
     bool newCardSaved = false;
 };
 

@@ -22,9 +22,6 @@ const QString kNormGroupTotal = QStringLiteral("Норма по группе п�
 void newRequirement(ListController &list)
 {
     dao::Database &db = *list.database();
-    core::AppState &st = core::state();
-    st.CurrentRowId = 0;
-    st.CurrentTable = 1;
     PickRequest pick;
     pick.caption = prompts::applicationTitle();
     pick.frameCaption = QStringLiteral("Выберите меню на день:");
@@ -40,17 +37,16 @@ void newRequirement(ListController &list)
         pickOne(pick, QStringLiteral("Не было выбрано меню на день. Меню-требование не создано."));
     if (!dayMenu)
         return;
-    st.CurrentDayMenuId = *dayMenu;
-    OpenRowEditor(list, ListSide::Master, Launch{});
+    Launch l;
+    l.dayMenuId = *dayMenu;
+    OpenRowEditor(list, ListSide::Master, l);
 }
 
 // A new day menu, filled from plan-menu days or left empty for them.
 void newDayMenu(ListController &list)
 {
     dao::Database &db = *list.database();
-    core::AppState &st = core::state();
     const bool fill = askYesNo(QStringLiteral("Заполнить меню из плана-меню?"));
-    st.DialogResult = false;
     const std::optional<ChosenPlanDays> chosen =
         openers().chooseDayMenuSources ? openers().chooseDayMenuSources(db) : std::nullopt;
     if (!chosen)
@@ -63,11 +59,6 @@ void newDayMenu(ListController &list)
     for (const PlanDayChoice &pair : *chosen)
         if (pair.typeMenuId > 0 && pair.dayId > 0)
             valid << pair;
-    if (!valid.isEmpty()) {
-        st.CurrentTypeMenuId = valid.last().typeMenuId;
-        st.PickedId = valid.last().dayId;
-    }
-    st.CurrentRowId = 0;
     list.showStatus(QStringLiteral("Идет заполнение меню на день..."));
     if (fill) {
         DayMenuFill made;
@@ -84,7 +75,7 @@ void newDayMenu(ListController &list)
         Launch l;
         l.rowId = made.dayMenuId;
         if (made.dayMenuId != 0) {
-            st.CurrentTypeMenuId = valid.first().typeMenuId;
+            l.typeMenuId = valid.first().typeMenuId;
             OpenRowEditor(list, ListSide::Master, l);
         }
         list.showStatus(QStringLiteral("Готово"));
@@ -100,9 +91,8 @@ void newDayMenu(ListController &list)
         if (!status)
             return;
         l.menuGrouping = status->toInt();
-        st.CurrentTypeMenuId = valid.first().typeMenuId;
+        l.typeMenuId = valid.first().typeMenuId;
     }
-    st.CurrentDocumentId = 0;
     OpenRowEditor(list, ListSide::Master, l);
     list.showStatus(QStringLiteral("Готово"));
 }
@@ -111,13 +101,11 @@ void newDayMenu(ListController &list)
 void newReceipt(ListController &list)
 {
     dao::Database &db = *list.database();
-    core::AppState &st = core::state();
     const std::optional<QList<core::ComboItem>> read = choiceItems(db, 17);
     if (!read)
         return;
     const QList<core::ComboItem> &orders = *read;
     if (!orders.isEmpty() && askYesNo(QStringLiteral("Выполнить приход по заказу?"))) {
-        st.CurrentTable = 2;
         PickRequest pick;
         pick.caption = QStringLiteral("Приход по заказу");
         pick.frameCaption = QStringLiteral("Выберите невыполненный заказ:");
@@ -138,7 +126,6 @@ void newReceipt(ListController &list)
         OpenRowEditor(list, ListSide::Master, l);
         return;
     }
-    st.CurrentDocumentId = 0;
     OpenRowEditor(list, ListSide::Master, Launch{});
 }
 
@@ -214,8 +201,6 @@ void AddRow(ListController &list)
         break;
     }
 
-    st.CurrentRowId = 0;
-    st.CopyFlag = false;
     Launch l;
     l.typeMenuCreatedFromDialog = k == kind::MenuTypes;
     switch (k) {

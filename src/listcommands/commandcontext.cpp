@@ -27,7 +27,6 @@ Openers setOpeners(Openers replacement)
 
 void openWindowOfKind(int kind, const core::EditingContext &context)
 {
-    core::state().CurrentTable = kind;
     core::WindowRequest request;
     request.kind = kind;
     request.context = context;
@@ -60,18 +59,13 @@ PickResult pickThroughPrompts(const PickRequest &request)
 
 std::optional<int> pickOne(const PickRequest &request, const QString &nothingChosen)
 {
-    core::AppState &st = core::state();
-    st.PickedId = -1;
-    st.DialogResult = false;
     const PickResult answer = openers().pick ? openers().pick(request) : PickResult{};
-    st.DialogResult = answer.accepted;
     if (!answer.accepted)
         return std::nullopt;
     if (answer.id == -1) {
         warn(nothingChosen);
         return std::nullopt;
     }
-    st.PickedId = answer.id;
     return answer.id;
 }
 
@@ -212,7 +206,7 @@ void inform(const QString &text)
 void openPrerequisite(const ListController &list, int kind)
 {
     lists::storeFilterChoice(kind, list.filterIndex());
-    openWindowOfKind(kind);
+    openWindowOfKind(kind, {});
 }
 
 }  // namespace listcommands

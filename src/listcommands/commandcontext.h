@@ -4,8 +4,8 @@
 // selecting a row again after a reload, and the program's question and
 // warning boxes.
 //
-// Results come back from an editor as from the windows: through
-// core::state() (DialogResult -1 confirmed, CurrentRowId the saved row).
+// An editor or the document window hands its result back as a value
+// (editor::EditorResult, core::DocumentResult).
 
 #include "core/lookuplists.h"
 #include "core/windowrequest.h"
@@ -56,9 +56,9 @@ struct PickResult {
 // program's windows (installed by registerListCommands()).
 struct Openers {
     // The row editor, modal.
-    std::function<void(const editor::EditorContext &)> rowEditor;
+    std::function<editor::EditorResult(const editor::EditorContext &)> rowEditor;
     // The store document window, modal.
-    std::function<void(const core::DocumentRequest &)> documentWindow;
+    std::function<core::DocumentResult(const core::DocumentRequest &)> documentWindow;
     // Any window by its kind: the card editors (modal), a reference book,
     // the menu-requirement window.
     std::function<void(const core::WindowRequest &)> window;
@@ -75,8 +75,7 @@ Openers &openers();
 // Replaces the openers; returns the former set (tests put it back).
 Openers setOpeners(Openers replacement);
 
-// Shows the choice dialog with st.PickedId and DialogResult kept as the
-// dialog leaves them: the chosen id; nothing when it was cancelled, or when
+// Shows the choice dialog: the chosen id; nothing when it was cancelled, or when
 // OK was pressed with nothing chosen (then after the warning `nothingChosen`).
 std::optional<int> pickOne(const PickRequest &request, const QString &nothingChosen);
 // The program's picker: the prompt service's list box, answered by the
@@ -86,9 +85,8 @@ PickResult pickThroughPrompts(const PickRequest &request);
 // read, which is reported (never shown as an empty list).
 std::optional<QList<core::ComboItem>> choiceItems(dao::Database &db, core::LookupList code, const core::ListArgs &args = {});
 
-// Opens a window of a kind through the openers with the program's editing
-// context and, when given, the request's own details.
-void openWindowOfKind(int kind, const core::EditingContext &context = core::EditingContext::fromState());
+// Opens a window of a kind through the openers with the editing context given.
+void openWindowOfKind(int kind, const core::EditingContext &context);
 
 // ---------------------------------------------------------------- rows of a list
 

@@ -19,9 +19,7 @@ namespace {
 void requirementOfDayMenu(ListController &list, int dayMenuId)
 {
     dao::Database &db = *list.database();
-    core::AppState &st = core::state();
     OfferExpiredWriteOff(db);
-    st.CurrentTable = kind::DayMenus;
     const std::optional<QVariant> consumers =
         core::valueOrReport(db, QStringLiteral("SELECT sum(q.quantity) AS q FROM day_menu_point AS d, quantity_eating AS q "
                                                "WHERE q.id_day_menu_point = d.id AND d.id_day_menu = ?"),
@@ -38,22 +36,16 @@ void requirementOfDayMenu(ListController &list, int dayMenuId)
         warn(QStringLiteral("Не удалось изменить статус меню на день: ") + e.message());
         return;
     }
-    st.DialogResult = true;
-    st.CurrentDayMenuId = dayMenuId;
-    st.CurrentRowId = 0;
     // The expired-lot write-off was offered above.
     const bool opened = OpenDayMenuRequirement(db, dayMenuId, 0, false);
     if (!opened)
         return;
-    st.CurrentTable = kind::DayMenus;
     list.ref();
 }
 
 void receiptOfOrder(ListController &list, int orderId)
 {
     dao::Database &db = *list.database();
-    core::AppState &st = core::state();
-    st.CurrentTable = kind::Receipts;
     int receipt = 0;
     try {
         dao::Recordset order = db.snapshot(QStringLiteral("SELECT status, status1 FROM orders WHERE id = ?"), {orderId});
@@ -71,14 +63,11 @@ void receiptOfOrder(ListController &list, int orderId)
         warn(QStringLiteral("Не удалось выполнить приход по заказу: ") + e.message());
         return;
     }
-    st.CurrentRowId = receipt;
-    st.CurrentDocumentId = receipt;
     core::DocumentRequest r;
     r.kind = kind::Receipts;
     r.rowId = receipt;
     r.documentId = receipt;
     r.fromFollowUp = true;
-    st.DialogResult = false;
     if (openers().documentWindow)
         openers().documentWindow(r);
     // The order is delivered when its receipt stayed approved.
@@ -91,7 +80,6 @@ void receiptOfOrder(ListController &list, int orderId)
             warn(QStringLiteral("Не удалось отметить заказ выполненным: ") + e.message());
         }
     }
-    st.CurrentTable = kind::Orders;
     list.ref();
 }
 

@@ -111,19 +111,16 @@ void FrmDayMenu::accept()
         m_days.at(*row)->setFocus();
         return;
     }
-    core::state().DialogResult = true;
     QDialog::accept();
 }
 
 void FrmDayMenu::reject()
 {
-    core::state().DialogResult = false;
     QDialog::reject();
 }
 
 std::optional<ChosenPlanDays> FrmDayMenu::choose(dao::Database &db)
 {
-    core::state().DialogResult = false;
     FrmDayMenu dialog(db, core::mainWindow());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -1,8 +1,8 @@
 #pragma once
 // "Создание меню на день": the dialog in which the user ticks the
 // plan-menus a new day menu is filled from and picks a planned day of each
-// (the state lives in DayMenuSourceChoice). OK sets DialogResult and keeps
-// the choice in chosen(); Cancel or the close box clear DialogResult.
+// (the state lives in DayMenuSourceChoice). OK keeps the choice in
+// chosen(); Cancel or the close box leave nothing chosen.
 
 #include "listcommands/daymenusources.h"
 

@@ -9,6 +9,7 @@
 #include "listcommands/commandcontext.h"
 #include "listcommands/groupcopies.h"
 #include "lists/listcommands.h"
+#include "lists/listcontext.h"
 #include "lists/listcontroller.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
@@ -365,8 +366,7 @@ void DeletePlanMenu(ListController &list)
 
 void Выходы(ListController &list)
 {
-    core::AppState &st = core::state();
-    st.CurrentTable = kind::OutputsByCategory;
+    lists::ListContext &remembered = lists::listContext();
     dao::Database *db = list.database();
     // The consumer type of the selected detail row; on a menu type's heading
     // row the first consumer type under it.
@@ -379,17 +379,15 @@ void Выходы(ListController &list)
             QStringLiteral("select id from type_eating where status = -1 and shname = ? order by id limit 1"),
             {detail.text(row, 0)});
         if (!id.isNull())
-            st.OutputEditorConsumerTypeId = int(id.toLongLong());
+            remembered.OutputsConsumerTypeId = int(id.toLongLong());
     }
     if (const std::optional<int> category = list.filterChoice())
-        st.OutputEditorCategoryId = *category;
-    if (openers().rowEditor) {
-        editor::EditorContext context = editor::EditorContext::fromState();
-        context.kind = kind::OutputsByCategory;
-        context.currentRowId = 0;
-        context.copyFlag = false;
+        remembered.OutputsCategoryId = *category;
+    editor::EditorContext context = editor::EditorContext::forKind(kind::OutputsByCategory);
+    context.outputCategoryId = remembered.OutputsCategoryId;
+    context.outputConsumerTypeId = remembered.OutputsConsumerTypeId;
+    if (openers().rowEditor)
         openers().rowEditor(context);
-    }
     list.ref();
 }
 

@@ -31,8 +31,8 @@ void registerForEveryKind(core::CommandId id, const lists::ListCommand &command)
 void installDefaultOpeners()
 {
     Openers o;
-    o.rowEditor = [](const editor::EditorContext &context) { editor::openRowEditor(context); };
-    o.documentWindow = [](const core::DocumentRequest &request) { core::OpenDocumentWindow(request); };
+    o.rowEditor = [](const editor::EditorContext &context) { return editor::openRowEditor(context); };
+    o.documentWindow = [](const core::DocumentRequest &request) { return core::OpenDocumentWindow(request); };
     o.window = [](const core::WindowRequest &request) { core::OpenWindow(request); };
     o.pick = pickThroughPrompts;
     o.chooseDayMenuSources = [](dao::Database &db) { return FrmDayMenu::choose(db); };
@@ -45,12 +45,13 @@ void registerListCommands()
     using core::CommandId;
     installDefaultOpeners();
     registerForEveryKind(CommandId::OpenRowEditor, [](ListController &list, const QVariantList &args) {
-        // The dishes list's double click names the editor it opens in
-        // CurrentTable just before it runs the launcher.
-        Launch launch{core::state().CurrentRowId, core::state().CopyFlag};
-        const int current = core::state().CurrentTable;
-        if (current == core::kind::CardEditor || current == core::kind::ProductEditor)
-            launch.nestedEditor = current;
+        // Arguments: the side, the row, and the card or product editor the
+        // dishes list's double click opens the row in (0 for none).
+        Launch launch;
+        launch.rowId = args.value(1).toInt();
+        const int nested = args.value(2).toInt();
+        if (nested == core::kind::CardEditor || nested == core::kind::ProductEditor)
+            launch.nestedEditor = nested;
         OpenRowEditor(list, lists::sideArgument(args), launch);
         return QVariant();
     });

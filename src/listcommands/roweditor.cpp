@@ -90,13 +90,11 @@ QDate repostDateOfLot(dao::Database &db, int lotId)
     return QDate::fromString(d.toString().left(10), Qt::ISODate);
 }
 
-void afterRowEditor(ListController &list, ListSide side, const Launch &l)
+void afterRowEditor(ListController &list, ListSide side, const Launch &l, bool confirmed, int saved)
 {
     dao::Database &db = *list.database();
-    core::AppState &st = core::state();
     const int k = list.kind();
-    const int saved = st.CurrentRowId;
-    if (st.DialogResult) {
+    if (confirmed) {
         if (k == kind::Norms)
             chooseFilterId(list, l.editorParentId2);
         if (k == kind::StockLots) {
@@ -142,22 +140,15 @@ void afterRowEditor(ListController &list, ListSide side, const Launch &l)
             db, QStringLiteral("SELECT id_receipt FROM storage WHERE id = ? AND ifnull(status, 0) = 0"),
             QStringLiteral("id_receipt"), {saved});
         const int receiptId = receipt ? intOf(*receipt) : 0;
-        if (receiptId > 0) {
-            st.CurrentDocumentId = receiptId;
-            if (warehouse::requirementHooks().updateDocumentSum)
-                warehouse::requirementHooks().updateDocumentSum(db, kind::Receipts, receiptId);
-        }
+        if (receiptId > 0 && warehouse::requirementHooks().updateDocumentSum)
+            warehouse::requirementHooks().updateDocumentSum(db, kind::Receipts, receiptId);
     }
 }
 
-editor::EditorContext rowEditorContext(const ListController &list, const Launch &l)
+editor::EditorContext rowEditorContext(const ListController &list, const Launch &l, int parentRowId)
 {
-    const core::AppState &st = core::state();
-    editor::EditorContext c = editor::EditorContext::fromState();
-    c.kind = list.kind();
-    c.currentRowId = l.rowId;
-    c.copyFlag = l.copy;
-    c.parentRowId = st.ParentRowId;
+    editor::EditorContext c = editor::EditorContext::forKind(list.kind(), l.rowId, l.copy);
+    c.parentRowId = parentRowId;
     c.currentDocumentId = l.documentId;
     c.editorParentId = l.editorParentId;
     c.editorParentId2 = l.editorParentId2;
@@ -184,8 +175,6 @@ bool OfferExpiredWriteOff(dao::Database &db)
     r.kind = kind::WriteOffs;
     r.rowId = writeOff;
     r.documentId = writeOff;
-    core::state().CurrentTable = kind::WriteOffs;
-    core::state().CurrentDocumentId = writeOff;
     if (openers().documentWindow)
         openers().documentWindow(r);
     return true;
@@ -193,11 +182,9 @@ bool OfferExpiredWriteOff(dao::Database &db)
 
 bool OpenDayMenuRequirement(dao::Database &db, int dayMenuId, int requirementId, bool offerWriteOff)
 {
-    core::AppState &st = core::state();
     const warehouse::RequirementHooks &h = warehouse::requirementHooks();
     if (offerWriteOff)
         OfferExpiredWriteOff(db);
-    st.CurrentDayMenuId = dayMenuId;
     if (requirementId == 0) {
         int made = 0;
         int only = 0;
@@ -219,7 +206,6 @@ bool OpenDayMenuRequirement(dao::Database &db, int dayMenuId, int requirementId,
         if (!calculate) {
             int chosen = only;
             if (made > 1) {
-                st.CurrentTable = 1;
                 PickRequest pick;
                 pick.caption = QStringLiteral("Выберите меню-требование");
                 pick.frameCaption = QStringLiteral("Меню-требования");
@@ -247,9 +233,8 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
         return;
     core::AppState &st = core::state();
     const int k = list.kind();
-    // The dishes' double click opens a card or a product as it is. Read from
-    // the launch, never from CurrentTable, which an editor closed before may
-    // have left on the card editor (a copy would then edit its source).
+    // The dishes' double click opens a card or a product as it is: the
+    // launch says so (a copy would otherwise edit its source).
     const int nested = k == kind::Dishes ? l.nestedEditor : 0;
     if (openers().requireReferences && !openers().requireReferences(k))
         return;
@@ -267,17 +252,11 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
         normGroup = core::LookupValue(*db, QStringLiteral("SELECT gname FROM norms WHERE id = ?"),
                                       QStringLiteral("gname"), {l.rowId})
                         .toString();
-    st.CurrentTable = k;
-    if (filterShown)
-        st.ParentRowId = filterId(list);
+    int parentRowId = filterShown ? filterId(list) : 0;
     if (k == kind::TechCards)
         l.editorParentId2 = list.filterIndex();
-    st.CurrentRowId = l.rowId;
-    st.CopyFlag = l.copy;
-    st.EditorParentId = l.editorParentId;
-    st.EditorParentId2 = l.editorParentId2;
 
-    core::EditingContext context = core::EditingContext::fromState();
+    core::EditingContext context;
     if (nested == kind::CardEditor) {
         context.cardId = st.CurrentCardId;
         context.copy = false;
@@ -322,12 +301,12 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
         return;
     }
     if (k == kind::Requirements) {
-        OpenDayMenuRequirement(*db, st.CurrentDayMenuId, l.rowId);
+        OpenDayMenuRequirement(*db, l.dayMenuId, l.rowId);
         return;
     }
-    st.DialogResult = false;
+    bool confirmed = false;
+    int saved = l.rowId;
     if (isDocumentKind(k)) {
-        st.CurrentDocumentId = l.rowId;
         core::DocumentRequest r;
         r.kind = k;
         r.rowId = l.rowId;
@@ -335,25 +314,32 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
         r.copy = l.copy;
         r.copySourceId = l.copy ? l.rowId : 0;
         if (k == kind::DayMenus) {
-            r.typeMenuId = st.CurrentTypeMenuId;
+            r.typeMenuId = l.typeMenuId;
             r.dayMenuTitle = l.dayMenuTitle;
             r.menuGrouping = l.menuGrouping;
         }
-        if (openers().documentWindow)
-            openers().documentWindow(r);
+        if (openers().documentWindow) {
+            const core::DocumentResult result = openers().documentWindow(r);
+            confirmed = result.confirmed;
+            saved = result.rowId;
+        }
     } else {
         if (k == kind::Recipes && l.copy)
             l.rowId = static_cast<int>(selectedIdOf(list, ListSide::Detail));
         if (k == kind::Outputs) {
             l.editorParentId2 = l.editorParentId;
-            st.ParentRowId = l.editorParentId;
+            parentRowId = l.editorParentId;
         }
-        editor::EditorContext c = rowEditorContext(list, l);
+        editor::EditorContext c = rowEditorContext(list, l, parentRowId);
         c.selectedRowCaption = normGroup;
-        if (openers().rowEditor)
-            openers().rowEditor(c);
+        saved = l.rowId;
+        if (openers().rowEditor) {
+            const editor::EditorResult result = openers().rowEditor(c);
+            confirmed = result.saved;
+            saved = result.rowId;
+        }
     }
-    afterRowEditor(list, side, l);
+    afterRowEditor(list, side, l, confirmed, saved);
 }
 
 std::optional<int> normOfSelectedLine(ListController &list)
@@ -378,11 +364,9 @@ void EditSelectedRow(ListController &list, ListSide side)
         return;
     const int k = list.kind();
     Launch l;
-    st.CurrentRowId = 0;
     if (k == kind::Dishes) {
         st.CurrentCardId = static_cast<int>(selectedIdOf(list, side));
         st.CurrentCardCategoryId = filterId(list);
-        st.CopyFlag = false;
         l.rowId = st.CurrentCardId;
         OpenRowEditor(list, side, l);
         return;
@@ -406,14 +390,14 @@ void EditSelectedRow(ListController &list, ListSide side)
         l.vitaminEditLimited = true;
     }
     if (k == kind::Requirements)
-        st.CurrentDayMenuId = intOf(core::LookupValue(*db, QStringLiteral("SELECT id_day_menu FROM menutm WHERE idm = ?"),
+        l.dayMenuId = intOf(core::LookupValue(*db, QStringLiteral("SELECT id_day_menu FROM menutm WHERE idm = ?"),
                                                       QStringLiteral("id_day_menu"), {l.rowId}));
     if (k == kind::VitaminContents)
         l.editorCardId = static_cast<int>(selectedIdOf(list, ListSide::Master));
     if (l.rowId > 0) {
         if (k == kind::DayMenus)
-            st.CurrentTypeMenuId = intOf(core::LookupValue(*db, QStringLiteral("SELECT id_type_menu FROM day_menu WHERE id = ?"),
-                                                           QStringLiteral("id_type_menu"), {l.rowId}));
+            l.typeMenuId = intOf(core::LookupValue(*db, QStringLiteral("SELECT id_type_menu FROM day_menu WHERE id = ?"),
+                                                   QStringLiteral("id_type_menu"), {l.rowId}));
         l.copy = false;
         OpenRowEditor(list, side, l);
     }
@@ -442,8 +426,6 @@ void CopySelectedRow(ListController &list, ListSide side)
             return;
         }
     }
-    if (k == kind::MenuTypes)
-        st.CopyTargetTypeMenuId = static_cast<int>(selectedIdOf(list, side));
     if (k == kind::Recipes || k == kind::Outputs) {
         const qlonglong line = selectedIdOf(list, ListSide::Detail);
         if (line != 0) {
@@ -465,22 +447,19 @@ void CopySelectedRow(ListController &list, ListSide side)
         }
         return;
     }
-    if (k == kind::ConsumerTypes)
-        st.CurrentTypeMenuId = static_cast<int>(selectedIdOf(list, side));
     if (k == kind::NormLines) {
         const std::optional<int> norm = normOfSelectedLine(list);
         if (!norm)
             return;
         l.documentId = *norm;
     }
-    st.CurrentRowId = 0;
     if (rowCountOf(list, side) > 0)
         l.rowId = static_cast<int>(selectedIdOf(list, side));
     if (l.rowId < 1)
         return;
     if (k == kind::DayMenus)
-        st.CurrentTypeMenuId = intOf(core::LookupValue(*db, QStringLiteral("SELECT id_type_menu FROM day_menu WHERE id = ?"),
-                                                       QStringLiteral("id_type_menu"), {l.rowId}));
+        l.typeMenuId = intOf(core::LookupValue(*db, QStringLiteral("SELECT id_type_menu FROM day_menu WHERE id = ?"),
+                                               QStringLiteral("id_type_menu"), {l.rowId}));
     OpenRowEditor(list, side, l);
 }
 

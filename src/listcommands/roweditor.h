@@ -17,12 +17,14 @@ namespace listcommands {
 // What a command hands the launcher besides the list: the row and the
 // master rows and hints the editors read.
 struct Launch {
-    int rowId = 0;             // CurrentRowId: 0 a new row
-    bool copy = false;         // CopyFlag
-    int editorParentId = 0;    // EditorParentId
-    int editorParentId2 = 0;   // EditorParentId2
-    int editorCardId = 0;      // EditorCardId
-    int documentId = 0;        // CurrentDocumentId
+    int rowId = 0;             // 0 a new row
+    bool copy = false;         // the row is stored as a new one
+    int editorParentId = 0;    // a master id of the row (the dish of an output ...)
+    int editorParentId2 = 0;   // the filter's choice, the master row of the first field
+    int editorCardId = 0;      // the card or product whose lines are edited
+    int documentId = 0;        // the document of a line
+    int dayMenuId = 0;         // the day menu of a menu-requirement
+    int typeMenuId = 0;        // the menu type of a day menu
     bool vitaminEditLimited = false;
     bool typeMenuCreatedFromDialog = false;  // a new menu type of the add command
     QString selectedLineText;  // the norm group of a new norm

@@ -563,12 +563,6 @@ void frmSprav::bPrint_Click()
     m_controller->run(core::CommandId::PrintReferenceBook);
 }
 
-void frmSprav::SetIds()
-{
-    if (!usable())
-        return;
-    m_controller->SetIds();
-}
 
 void frmSprav::sper()
 {

@@ -6,7 +6,7 @@
 // actions.
 //
 // Public operations that other windows call by name are slots:
-// Form_Activate, Toolbar1_ButtonClick(key), ref, bPrint_Click, SetIds, sper,
+// Form_Activate, Toolbar1_ButtonClick(key), ref, bPrint_Click, sper,
 // vyhody (the program's `Выходы`) and vklyuchitVitaminyVse
 // (`ВключитьВитаминыВсе`).
 
@@ -56,7 +56,6 @@ public slots:
     void Toolbar1_ButtonClick(const QString &key);
     void ref();
     void bPrint_Click();
-    void SetIds();
     void sper();
     void vyhody();
     void vklyuchitVitaminyVse();

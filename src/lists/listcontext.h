@@ -11,6 +11,11 @@ struct ListContext {
     // The storage the spreadsheet import brings stock lots into.
     int ImportWarehouseId = 0;
 
+    // The dish category and consumer type the outputs of a category were
+    // last opened with: the next opening offers them when the lists name none.
+    int OutputsCategoryId = 0;
+    int OutputsConsumerTypeId = 0;
+
     // Set by the row editor around the opening of the outputs and recipes
     // windows after a new technological card was saved.
     bool SkipFilterRestore = false;

@@ -661,9 +661,7 @@ void ListController::masterDoubleClicked()
     case kind::Dishes:
         st.CurrentCardId = static_cast<int>(masterRowId(currentMasterRow()));
         st.CurrentCardCategoryId = filterChoice().value_or(0);
-        st.CurrentTable = kind::CardEditor;
-        st.CopyFlag = false;
-        run(CommandId::OpenRowEditor, {sideValue(ListSide::Master)});
+        run(CommandId::OpenRowEditor, {sideValue(ListSide::Master), st.CurrentCardId, int(kind::CardEditor)});
         return;
     case kind::Substitutes: {
         prompts::Prompt p{QStringLiteral("Продукты редактируются в справочнике продуктов. Открыть справочник?"), {},
@@ -734,31 +732,22 @@ void ListController::detailDoubleClicked()
     }
 }
 
-void ListController::SetIds()
+int ListController::SetIds() const
 {
-    core::AppState &st = core::state();
-    if (m_master->rowCount() == 0) {
-        st.CurrentRowId = -1;
-        return;
-    }
+    if (m_master->rowCount() == 0)
+        return -1;
     const int row = currentMasterRow();
-    if (row >= 0)
-        st.CurrentRowId = static_cast<int>(masterRowId(row));
+    return row >= 0 ? static_cast<int>(masterRowId(row)) : 0;
 }
 
 // ---------------------------------------------------------------- commands
 
 bool ListController::toolbarButton(const QString &key)
 {
-    core::AppState &st = core::state();
-    st.CopyFlag = false;
     const ToolbarButtonSpec *button = findToolbarButton(key);
     core::LogAction(QStringLiteral("Кнопка тулбара ") + (button ? button->caption : key) + QStringLiteral(" (") +
                     caption() + QStringLiteral(")"));
     if (isDetailCommandKind(m_kind)) {
-        const int row = currentMasterRow();
-        if (row >= 0)
-            st.ParentRowId = static_cast<int>(masterRowId(row));
         m_commandSide = ListSide::Detail;
     } else {
         m_commandSide = ListSide::Master;
@@ -773,10 +762,9 @@ bool ListController::toolbarButton(const QString &key)
             run(CommandId::EnableAllVitamins);
         } else if (m_kind == kind::Recipes || m_kind == kind::TechCards) {
             const int row = currentMasterRow();
-            if (row >= 0)
-                st.ParentRowId = static_cast<int>(masterRowId(row));
+            const qlonglong parent = row >= 0 ? masterRowId(row) : 0;
             run(CommandId::RecalcComposition);
-            reselectParentRow();
+            reselectParentRow(parent);
         }
     } else if (key == QLatin1String("keyFind")) {
         if (m_kind == kind::Dishes)
@@ -831,6 +819,7 @@ bool ListController::toolbarButton(const QString &key)
             prompts::warning(QStringLiteral("Выполнить анализ плана-меню на соответствие нормам питания невозможно, так как "
                                             "отключен параметр \"Использовать справочник \"Нормы питания\" в настройках программы."));
         } else {
+            core::AppState &st = core::state();
             if (const std::optional<int> menuType = filterChoice())
                 st.CurrentPlanMenuId = *menuType;
             showStatus(QStringLiteral("Идет анализ плана-меню..."));
@@ -877,9 +866,8 @@ bool ListController::toolbarButton(const QString &key)
     return true;
 }
 
-void ListController::reselectParentRow()
+void ListController::reselectParentRow(qlonglong parent)
 {
-    const int parent = core::state().ParentRowId;
     for (int r = 0; r < m_master->rowCount(); ++r) {
         if (masterRowId(r) == parent) {
             selectMasterRow(r);
@@ -899,8 +887,6 @@ void ListController::importCommand()
     };
     if (!kinds.contains(m_kind))
         return;
-    core::AppState &st = core::state();
-    st.CurrentTable = m_kind;
     if (m_kind == kind::Dishes) {
         run(CommandId::ImportTechCards);
     } else {
@@ -916,8 +902,7 @@ void ListController::importCommand()
 
 void ListController::dispatchPrint(const QString &key)
 {
-    SetIds();
-    const int rowId = core::state().CurrentRowId;
+    const int rowId = SetIds();
     if (rowId < 0) {
         prompts::warning(QStringLiteral("Справочник пуст. Сначала заполните справочник, после чего можно будет распечатать документ."));
         return;

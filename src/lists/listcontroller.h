@@ -119,7 +119,7 @@ public:
     // The double click in the detail list: in the dishes the card of the
     // master dish, in the norms the master row, elsewhere the detail row.
     void detailDoubleClicked();
-    void SetIds();                      // CurrentRowId := id of the selected master row (-1 when empty)
+    int SetIds() const;                 // the id of the selected master row (-1 when empty, 0 none selected)
 
     // Commands. False for a key the dispatch does not know.
     bool toolbarButton(const QString &key);
@@ -172,7 +172,7 @@ private:
     int rowCountOf(ListSide side) const;
     void dispatchPrint(const QString &key);
     void importCommand();
-    void reselectParentRow();
+    void reselectParentRow(qlonglong parent);
 
     int m_kind;
     bool m_reloading = false;  // the reload fills the detail list itself

@@ -154,7 +154,6 @@ void fillDetailList(ListController &list, int masterRow)
                 return;
             }
             lines = recipeDetailLines(*db, static_cast<int>(id));
-            core::state().CurrentDocumentId = static_cast<int>(id);
             break;
         }
         case kind::Outputs:

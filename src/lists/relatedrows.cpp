@@ -98,29 +98,20 @@ void OpenIngredient(ListController &list)
     core::AppState &st = core::state();
     const int mode = IngredientOpenMode();
     const int id = ingredientIdOfLine(list, list.currentDetailRow());
-    // The editor opens with the line's card or product in its request; the
-    // program-wide values stay as the list leaves them for the editor's
-    // hand-back.
+    // The editor opens with the line's card or product in its request.
     core::WindowRequest request;
-    request.context = core::EditingContext::fromState();
     if (mode == OpenDish) {
-        st.CurrentTable = kind::CardEditor;
         st.CurrentCardId = id;
         request.kind = kind::CardEditor;
         request.context.cardId = id;
     } else if (mode == OpenProduct) {
-        st.CurrentTable = kind::ProductEditor;
         st.CurrentProductId = id;
         request.kind = kind::ProductEditor;
         request.context.productId = id;
-        request.context.copy = false;
-        if (id > 0)
-            st.CopyFlag = false;
     }
     if (request.kind != 0 && id > 0) {
         const qlonglong dish = list.masterRowId(list.currentMasterRow());
         core::OpenWindow(std::move(request));
-        st.CurrentTable = list.kind();
         // A nested card or a product of the composition may have changed the
         // dish's cost and composition: the list is read again and stays on
         // the dish.
@@ -132,7 +123,6 @@ void OpenIngredient(ListController &list)
             }
         list.run(core::CommandId::FillDetailList, {list.currentMasterRow()});
     }
-    st.CurrentTable = list.kind();
 }
 
 void GoToIngredient(ListController &list)

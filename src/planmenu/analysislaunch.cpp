@@ -100,7 +100,6 @@ void openAnalysisWindow(int kind, int planMenuId)
 {
     core::WindowRequest request;
     request.kind = kind;
-    request.context = core::EditingContext::fromState();
     request.context.planMenuId = planMenuId;
     core::OpenWindow(request);
 }
@@ -181,7 +180,6 @@ bool AnalysePlanMenu(dao::Database &db, int kind, std::optional<int> handedPlanM
             const PlanMenuPicker pick = hooks.picker ? hooks.picker
                                                      : defaultPlanMenuPicker(QStringLiteral("Анализ плана-меню"),
                                                                              QStringLiteral("Выберите план-меню"));
-            s.CurrentTable = 1;
             const std::optional<int> picked = pick(choices, remembered(choices));
             // Cancelled, or confirmed with nothing chosen: nothing is analysed.
             if (!picked || *picked <= 0)
@@ -192,7 +190,6 @@ bool AnalysePlanMenu(dao::Database &db, int kind, std::optional<int> handedPlanM
         s.CurrentPlanMenuId = planMenu;
         const LaunchTexts texts = textsOf(kind);
         core::LogAction(texts.start);
-        s.CurrentTable = kind;
         if (const std::optional<QString> message = refusal(db, kind, planMenu)) {
             prompts::warning(*message);
             return false;

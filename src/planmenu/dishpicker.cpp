@@ -240,7 +240,6 @@ DishPicker::SaveResult DishPicker::save(int dayId, int mealId)
     const int card = m_chosen->cardId;
     const int type = m_context.consumerTypeId;
     const int rowToChange = m_context.planRowId != 0 && !m_context.copy ? m_context.planRowId : 0;
-    core::state().CurrentRowId = m_context.planRowId;
     try {
         if (!CheckDishUniqueInDay(m_db, dayId, card, mealId, GroupedByMeals, m_context.copy, m_context.planRowId))
             return SaveResult::NotUnique;
@@ -285,7 +284,6 @@ DishPicker::SaveResult DishPicker::save(int dayId, int mealId)
         prompts::critical(QStringLiteral("Не удалось сохранить блюдо в план-меню: ") + e.message());
         return SaveResult::Failed;
     }
-    core::state().DialogResult = true;
     return SaveResult::Saved;
 }
 

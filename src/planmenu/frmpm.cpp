@@ -772,10 +772,6 @@ void frmPM::status(const QString &text)
     core::setStatusText(text);
 }
 
-void frmPM::SetIds()
-{
-    m_controller->SetIds();
-}
 
 void registerPlanMenu()
 {

@@ -5,7 +5,7 @@
 // and forwards the user's actions.
 //
 // Public operations that other windows call by name are slots:
-// Form_Activate, Toolbar1_ButtonClick(key), ref, bPrint_Click, SetIds.
+// Form_Activate, Toolbar1_ButtonClick(key), ref, bPrint_Click.
 // While it is active it shows the main window's "Действия" menu of its view
 // (mnuDeySpr for the table, keyAct for the tablet), which is also the popup
 // of its lists and tablet, and "Найти..." searches its days list.
@@ -62,7 +62,6 @@ public slots:
     void Toolbar1_ButtonClick(const QString &key);
     void ref();
     void bPrint_Click();
-    void SetIds();
 
 protected:
     void showEvent(QShowEvent *event) override;

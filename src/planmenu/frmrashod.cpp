@@ -112,7 +112,6 @@ frmRashod::frmRashod(dao::Database &db, const AnalysisContext &context, QWidget 
         request.kind = core::kind::Expense;
         request.rowId = document;
         request.documentId = document;
-        core::state().CurrentDocumentId = document;
         core::OpenDocumentWindow(request, this);
     };
 

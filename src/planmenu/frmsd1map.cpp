@@ -88,7 +88,6 @@ void selectRow(QTreeView *view, int row)
 frmSD1Map::frmSD1Map(dao::Database &db, const PickerContext &context, QWidget *parent)
     : QDialog(parent), m_picker(std::make_unique<DishPicker>(db, context))
 {
-    core::state().DialogResult = false;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(m_picker->caption());
     setFixedSize(733, 564);
@@ -362,21 +361,14 @@ void frmSD1Map::newCard()
     if (!core::RequireReferences(core::kind::TechCards))
         return;
     core::AppState &s = core::state();
-    s.CurrentRowId = 0;
-    s.CopyFlag = false;
     s.CurrentCardId = 0;
     core::WindowRequest request;
     request.kind = core::kind::CardEditor;
-    request.context = core::EditingContext::fromState();
-    request.context.cardId = 0;
-    request.context.copy = false;
     cards::CardOpenRequest open;
     open.fromDishPicker = true;
     open.pickerConsumerTypeId = m_picker->context().consumerTypeId;
     request.details = open;
-    s.CurrentTable = core::kind::CardEditor;
     core::OpenWindow(request);
-    s.CurrentTable = core::kind::PlanMenu;
     m_byName->setChecked(true);
     m_picker->setSearchKind(PickerSearch::ByName);
     QString name;

@@ -83,7 +83,6 @@ bool FillPlanMenuFromOther(dao::Database &db, int toTypeMenuId, const PlanMenuPi
 {
     const QList<PlanMenuChoice> choices = planMenusToFillFrom(db, toTypeMenuId);
     const PlanMenuPicker pick = picker ? picker : defaultPlanMenuPicker(QStringLiteral("Выбор плана-меню"), QString());
-    core::state().PickedId = -1;
     const std::optional<int> picked = pick(choices, choices.isEmpty() ? -1 : 0);
     if (!picked)
         return false;
@@ -91,7 +90,6 @@ bool FillPlanMenuFromOther(dao::Database &db, int toTypeMenuId, const PlanMenuPi
         prompts::warning(QStringLiteral("Не был выбран план-меню. Заполнение плана-меню невозможно."));
         return false;
     }
-    core::state().CurrentTypeMenuId = *picked;
     if (!hasDays(db, *picked)) {
         prompts::warning(kNoDays);
         return false;

@@ -83,7 +83,11 @@ PlanMenuController::PlanMenuController(dao::Database *db, QObject *parent)
 {
     m_days->setColumns({QString(), QStringLiteral("День"), QStringLiteral("id")}, {0, 0, 0});
     installDishColumns();
-    m_rowEditor = [](const editor::EditorContext &) { return false; };
+    m_rowEditor = [](const editor::EditorContext &context) {
+        editor::EditorResult none;
+        none.rowId = context.currentRowId;
+        return none;
+    };
     m_openWindow = [](const core::WindowRequest &request) { core::OpenWindow(request); };
     m_references = [](int kind) { return core::RequireReferences(kind); };
     m_chooser = dialogs::listPicker(dialogs::InputMode::Picker);
@@ -267,18 +271,10 @@ void PlanMenuController::ensureMenuTypeAndDays()
     FlagGuard guard(m_ensuring);
     if (m_menuIndex < 0) {
         core::AppState &s = core::state();
-        editor::EditorContext ctx = editor::EditorContext::fromState();
-        ctx.kind = core::kind::MenuTypes;
-        ctx.currentRowId = 0;
-        ctx.copyFlag = false;
-        s.CurrentTable = core::kind::MenuTypes;
-        s.CurrentRowId = 0;
-        s.CopyFlag = false;
-        const bool saved = m_rowEditor(ctx);
-        s.CurrentTable = core::kind::PlanMenu;
-        if (!saved || s.CurrentRowId <= 0)
+        const editor::EditorResult saved = m_rowEditor(editor::EditorContext::forKind(core::kind::MenuTypes));
+        if (!saved.saved || saved.rowId <= 0)
             return;
-        const int savedId = s.CurrentRowId;
+        const int savedId = saved.rowId;
         loadMenuTypes();
         int index = 0;
         for (int i = 0; i < m_menuTypes.size(); ++i)
@@ -311,16 +307,12 @@ void PlanMenuController::openKind(int kind)
 {
     core::WindowRequest request;
     request.kind = kind;
-    request.context = core::EditingContext::fromState();
-    core::state().CurrentTable = kind;
     m_openWindow(request);
-    core::state().CurrentTable = core::kind::PlanMenu;
 }
 
 void PlanMenuController::toolbarClick(const QString &key, std::optional<PlanList> activeControl)
 {
     core::LogAction(QStringLiteral("Кнопка тулбара ") + key + QStringLiteral(" (") + caption() + QLatin1Char(')'));
-    core::state().CopyFlag = false;
     if (isEditingKey(key) && lockRefuses())
         return;
     if (key == QLatin1String("keyTable")) {
@@ -416,11 +408,8 @@ void PlanMenuController::openCardEditor(int cardId)
     s.CurrentCardId = cardId;
     core::WindowRequest request;
     request.kind = core::kind::CardEditor;
-    request.context = core::EditingContext::fromState();
     request.context.cardId = cardId;
-    s.CurrentTable = core::kind::CardEditor;
     m_openWindow(request);
-    s.CurrentTable = core::kind::PlanMenu;
 }
 
 void PlanMenuController::findDishInBook()
@@ -475,14 +464,14 @@ void PlanMenuController::analyse(const QString &key)
 
 void PlanMenuController::print(const QString &key)
 {
-    SetIds();
+    const int day = SetIds();
     if (key == QLatin1String("PrintV")) {
-        if (core::state().CurrentRowId < 0) {
+        if (day < 0) {
             prompts::warning(QStringLiteral("Справочник пуст. Сначала заполните справочник, после чего можно будет "
                                             "распечатать документ."));
             return;
         }
-        if (core::state().CurrentRowId == 0)
+        if (day == 0)
             return;
     }
     // The prints are provided through the command registry.
@@ -493,7 +482,6 @@ void PlanMenuController::print(const QString &key)
                            "\"Отмена\" - не печатать."));
         if (a == prompts::Answer::Cancel)
             return;
-        core::state().CurrentTypeMenuId = planMenuId();
         core::runCommand(core::CommandId::PrintPlanMenu,
                          QVariantList{planMenuId(), QStringLiteral("PrintV"), a == prompts::Answer::Yes}, &found);
     } else if (key == QLatin1String("keyCalc")) {
@@ -529,16 +517,15 @@ void PlanMenuController::print(const QString &key)
                          core::CommandCall{m_tabletModel, core::kind::PlanMenu, {planMenuTitle(*m_db, planMenuId())}},
                          &found);
     } else {
-        core::state().CurrentTypeMenuId = planMenuId();
         core::runCommand(core::CommandId::PrintPlanMenu, QVariantList{planMenuId(), key}, &found);
     }
     if (!found)
         status(QStringLiteral("Печать плана-меню пока недоступна."));
 }
 
-void PlanMenuController::SetIds()
+int PlanMenuController::SetIds() const
 {
-    core::state().CurrentRowId = m_days->rowCount() == 0 ? -1 : selectedDayId();
+    return m_days->rowCount() == 0 ? -1 : selectedDayId();
 }
 
 int PlanMenuController::sectionWidth() const

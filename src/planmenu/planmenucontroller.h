@@ -62,9 +62,9 @@ public:
 
     dao::Database *database() const { return m_db; }
 
-    // Hooks. The row editor answers whether the row was saved (the saved
-    // row's id is then in state().CurrentRowId).
-    using RowEditorHook = std::function<bool(const editor::EditorContext &context)>;
+    // Hooks. The row editor hands back whether the row was saved and the
+    // saved row's id.
+    using RowEditorHook = std::function<editor::EditorResult(const editor::EditorContext &context)>;
     // A choice from a list (the target plan-menu, the target day): the item
     // data of the chosen entry, none on Cancel, -1 when nothing was chosen.
     using ChoiceHook = std::function<std::optional<int>(const QString &title, const QString &label,
@@ -163,7 +163,7 @@ public:
     void analyse(const QString &key);
     void ensureMenuTypeAndDays();
     void print(const QString &key);
-    void SetIds();
+    int SetIds() const;  // the selected day's id (-1 when there is none)
 
     // The tablet view.
     TabletModel *tabletModel() const { return m_tabletModel; }

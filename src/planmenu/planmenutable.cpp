@@ -351,15 +351,11 @@ void PlanMenuController::openRowEditor(int rowId, bool copy)
 {
     if (!m_references(core::kind::PlanMenu))
         return;
-    core::AppState &s = core::state();
     const int planMenu = planMenuId();
     const int day = selectedDayId();
     m_grouping = planMenuGrouping(*m_db, planMenu);
 
-    editor::EditorContext ctx = editor::EditorContext::fromState();
-    ctx.kind = core::kind::PlanMenu;
-    ctx.currentRowId = rowId;
-    ctx.copyFlag = copy;
+    editor::EditorContext ctx = editor::EditorContext::forKind(core::kind::PlanMenu, rowId, copy);
     ctx.editorParentId = planMenu;
     ctx.editorParentId2 = m_menuIndex >= 0 ? planMenu : 0;
     ctx.editorCardId = rowId == 0 || copy ? day : 0;
@@ -371,16 +367,12 @@ void PlanMenuController::openRowEditor(int rowId, bool copy)
     if (rowId == 0 && dishRow >= 0 && dishRow < m_dishGroups.size() && m_dishGroups.at(dishRow) > 0)
         ctx.presetMealId = m_dishGroups.at(dishRow);
 
-    s.CurrentTable = core::kind::PlanMenu;
-    s.CurrentRowId = rowId;
-    s.CopyFlag = copy;
-    s.ParentRowId = planMenu;
-    s.PickedId = day;
-    if (!m_rowEditor(ctx))
+    const editor::EditorResult saved = m_rowEditor(ctx);
+    if (!saved.saved)
         return;
 
     // Show the saved row where it now stands: its plan-menu, its day, itself.
-    const int savedRow = s.CurrentRowId;
+    const int savedRow = saved.rowId;
     const int savedDay = int(m_db->scalar(QStringLiteral("select id_day from plan_menu where id = ?"), {savedRow}).toLongLong());
     const int savedMenu =
         int(m_db->scalar(QStringLiteral("select id_type_menu from days where id = ?"), {savedDay}).toLongLong());

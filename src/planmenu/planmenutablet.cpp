@@ -281,8 +281,6 @@ void PlanMenuController::pickTabletDish(bool isNew)
     m_lastPlanRowId = ctx.planRowId;
     core::AppState &s = core::state();
     s.CurrentPlanMenuId = ctx.planMenuId;
-    s.CurrentTable = core::kind::PlanMenu;
-    s.DialogResult = false;
     const std::optional<PickerOutcome> saved = m_picker ? m_picker(ctx) : std::nullopt;
     if (!saved)
         return;

@@ -177,7 +177,6 @@ bool runColumnChoice(ColumnChoice &choice, QWidget *parent)
     }
     if (ok)
         choice.confirm(core::state().db());
-    core::state().DialogResult = ok;
     return ok;
 }
 

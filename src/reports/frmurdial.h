@@ -60,8 +60,8 @@ private:
 using ColumnChoiceHook = std::function<bool(ColumnChoice &choice)>;
 ColumnChoiceHook setColumnChoiceHook(ColumnChoiceHook hook);
 
-// Shows the dialog (or asks the hook); on OK the choice is stored. Sets
-// state().DialogResult; true for OK.
+// Shows the dialog (or asks the hook); on OK the choice is stored. True
+// for OK.
 bool runColumnChoice(ColumnChoice &choice, QWidget *parent = nullptr);
 
 }  // namespace reports

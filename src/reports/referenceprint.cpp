@@ -831,7 +831,6 @@ PrintOutcome printReferenceBook(const ListPrintSource &source, dao::Database &db
             QStringList captions = {QString()};
             captions += source.masterCaptions;
             captions.append(QStringLiteral("id"));
-            core::state().CurrentTable = k;
             ColumnChoice choice(ChoiceModePrintColumns, captions, QStringLiteral("Spr") + QString::number(k));
             if (!runColumnChoice(choice)) {
                 say(env, QStringLiteral("Печатная форма не создана."));

@@ -514,9 +514,7 @@ void frmHPos::editCell()
     const auto edit = m_controller->cellEdit(index.row(), index.column());
     bool changed = false;
     if (edit) {
-        editor::EditorContext ctx = editor::EditorContext::fromState();
-        ctx.kind = edit->kind;
-        ctx.currentRowId = 0;
+        editor::EditorContext ctx = editor::EditorContext::forKind(edit->kind);
         ctx.dayMenuId = m_controller->dayMenuId();
         ctx.requirementWorkId = m_controller->workId();
         ctx.reqEditConsumerTypeId = edit->consumerTypeId;
@@ -524,11 +522,7 @@ void frmHPos::editCell()
         ctx.reqEditMealId = edit->mealId;
         ctx.reqEditProductId = edit->productId;
         ctx.menuGrouping = m_controller->grouping();
-        core::state().CurrentTable = edit->kind;
-        core::state().RequirementModified = false;
-        editor::openRowEditor(ctx, this);
-        changed = core::state().RequirementModified;
-        core::state().RequirementModified = false;
+        changed = editor::openRowEditor(ctx, this).requirementModified;
     }
     m_controller->afterCellEdit(edit, changed);
     sync();

@@ -534,7 +534,6 @@ void RequirementWindowController::клик1(int row, int column)
 
 std::optional<RequirementWindowController::CellEdit> RequirementWindowController::cellEdit(int row, int column)
 {
-    core::state().RequirementModified = false;
     const int lastColumn = m_grid.columns() - 1;
     const int viewData = m_viewIndex >= 0 && m_viewIndex < m_views.size() ? m_views[m_viewIndex].data : 0;
     auto mealOf = [this](int c) {

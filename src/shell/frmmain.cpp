@@ -530,10 +530,13 @@ void FrmMain::childCommand(const QString &command, const QString &argument)
 void FrmMain::rowEditorOnInf(int kind, const QString &menuName, const QString &logText)
 {
     core::LogAction(logText);
-    core::state().CurrentTable = kind;
-    core::state().CurrentRowId = core::LookupValue(QStringLiteral("select * from INF"), QStringLiteral("IDLU")).toInt();
-    core::state().CopyFlag = false;
-    runRegistered(core::CommandId::RowEditor, menuName);
+    core::CommandCall call;
+    call.kind = kind;
+    call.arguments = {core::LookupValue(QStringLiteral("select * from INF"), QStringLiteral("IDLU")).toInt()};
+    bool found = false;
+    core::runCommand(core::CommandId::RowEditor, call, &found);
+    if (!found)
+        notAvailable(menuName);
 }
 
 // --- Menus by the database and its options ---------------------------------------

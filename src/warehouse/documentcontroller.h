@@ -119,7 +119,7 @@ public:
     bool queryClose();
     // "Отмена": removes a norm copy not yet confirmed; then queryClose().
     bool cancel();
-    // What the window leaves for its opener in CurrentRowId.
+    // The document the window hands back to its opener.
     int resultRowId() const { return m_documentId; }
 
     // Re-dates the lots of a receipt from its date (use-by dates from the

@@ -255,7 +255,7 @@ bool DocumentController::ensureHeaderSaved()
 
 std::optional<editor::EditorContext> DocumentController::lineEditorContext(LineCommand command, int selectedRow)
 {
-    editor::EditorContext ctx = editor::EditorContext::fromState();
+    editor::EditorContext ctx = editor::EditorContext::forKind(m_kind == core::kind::Norms ? 67 : m_kind);
     const QStringList selected = selectedRow >= 0 && selectedRow < m_lines.rows.size() ? m_lines.rows[selectedRow]
                                                                                         : QStringList();
     const int n = m_lines.columns.size() - 1;
@@ -318,7 +318,6 @@ std::optional<editor::EditorContext> DocumentController::lineEditorContext(LineC
         m_menuGrouping = ctx.menuGrouping;
         // The editor is told which date the list is costed on (its own or today).
         ctx.updateSumMode = m_costOnDocumentDate;
-        core::state().UpdateSumMode = m_costOnDocumentDate;
     }
     if (m_kind == core::kind::Norms && m_values[0].selected >= 0)
         ctx.editorParentId2 = m_items[0][m_values[0].selected].itemData;

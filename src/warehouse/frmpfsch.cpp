@@ -354,9 +354,9 @@ void FrmPFSch::lineCommand(LineCommand command)
     const std::optional<editor::EditorContext> ctx = m_controller->lineEditorContext(command, currentRow());
     if (!ctx)
         return;
-    editor::openRowEditor(*ctx, this);
+    const editor::EditorResult edited = editor::openRowEditor(*ctx, this);
     m_controller->afterLineEditor();
-    const int id = core::state().CurrentRowId;
+    const int id = edited.rowId;
     int select = -1;
     const LineList &lines = m_controller->lines();
     for (int r = 0; r < lines.rows.size() && select < 0; ++r)
@@ -470,7 +470,6 @@ void FrmPFSch::okClicked()
         return;
     }
     m_closing = true;
-    leave();
     accept();
     m_controller->runAfterClose();
 }
@@ -480,7 +479,6 @@ void FrmPFSch::cancelClicked()
     if (!m_controller->cancel())
         return;
     m_closing = true;
-    leave();
     reject();
     m_controller->runAfterClose();
 }
@@ -496,21 +494,9 @@ void FrmPFSch::closeEvent(QCloseEvent *event)
         return;
     }
     m_closing = true;
-    leave();
     event->accept();
     hide();  // what runs after the closing (a re-posting) finds this window gone
     m_controller->runAfterClose();
-}
-
-void FrmPFSch::leave()
-{
-    core::AppState &st = core::state();
-    st.DialogResult = m_controller->dialogResult();
-    st.CurrentRowId = m_controller->resultRowId();
-    if (m_controller->documentId() != 0)
-        st.CurrentDocumentId = m_controller->documentId();
-    if (m_controller->kind() == core::kind::DayMenus)
-        st.CurrentDayMenuId = m_controller->documentId();
 }
 
 void FrmPFSch::bPrint_Click()
@@ -523,27 +509,27 @@ void FrmPFSch::bPrint_Click()
 
 // ---------------------------------------------------------------- opening and registration
 
-void openDocumentWindow(const OpenRequest &request, QWidget *parent)
+core::DocumentResult openDocumentWindow(const OpenRequest &request, QWidget *parent)
 {
     dao::Database *db = core::state().db();
     if (!db)
-        return;
-    core::state().DialogResult = false;
+        return {};
     FrmPFSch window(*db, request, parent);
     if (!window.loaded())
-        return;
-    if (request.kind == core::kind::Expense && request.expenseDocCreated && request.rowId == 0) {
-        // A posting's new expense: its header is written; the posting goes on with the id.
-        core::state().CurrentDocumentId = window.controller().documentId();
-    }
+        return {};
     window.exec();
+    core::DocumentResult result;
+    result.confirmed = window.controller().dialogResult();
+    result.rowId = window.controller().resultRowId();
+    return result;
 }
 
 void registerWarehouse()
 {
     core::registerDocumentWindow([](const core::WindowRequest &request) {
         if (const auto *document = std::any_cast<OpenRequest>(&request.details))
-            openDocumentWindow(*document, request.parent);
+            return openDocumentWindow(*document, request.parent);
+        return core::DocumentResult{};
     });
     // The norms list keeps the row editor for its rows; this command shows a
     // norm in the document window instead.
@@ -555,8 +541,7 @@ void registerWarehouse()
         r.kind = core::kind::Norms;
         r.rowId = id;
         r.documentId = id;
-        openDocumentWindow(r);
-        return QVariant(core::state().DialogResult);
+        return QVariant(openDocumentWindow(r).confirmed);
     });
     RequirementHooks &h = requirementHooks();
     if (!h.showDocument)

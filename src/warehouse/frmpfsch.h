@@ -55,7 +55,6 @@ private:
     void deleteAll();
     void move(bool down);
     int currentRow() const;
-    void leave();
 
     std::unique_ptr<DocumentController> m_controller;
     bool m_loaded = false;
@@ -79,8 +78,7 @@ private:
 // commands', which open this window through the registry.
 void registerWarehouse();
 
-// Opens a document in its window modally; the results go to the program-wide
-// editing context (DialogResult, CurrentRowId, CurrentDocumentId).
-void openDocumentWindow(const OpenRequest &request, QWidget *parent = nullptr);
+// Opens a document in its window modally and hands back how it was left.
+core::DocumentResult openDocumentWindow(const OpenRequest &request, QWidget *parent = nullptr);
 
 }  // namespace warehouse

@@ -77,7 +77,6 @@ void TestCardModel::newCardSavesCompositionPerHundredGrams()
     QVERIFY(!lists::listContext().OpenCardLinesAfterSave);
     QVERIFY(m.cardId() > 0);
     QCOMPARE(m.caption(), QStringLiteral("Технологическая карта: Сок т.м."));
-    QVERIFY(core::state().DialogResult);
 
     dao::Recordset r = f.db->snapshot(QStringLiteral("SELECT * FROM card_recipes WHERE id = ?"), {m.cardId()});
     QCOMPARE(r.value(QStringLiteral("cname")).toString(), QStringLiteral("Сок т.м."));

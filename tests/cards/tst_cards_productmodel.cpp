@@ -67,7 +67,6 @@ void TestProductModel::newProductWithVitaminsOnSecondPage()
     QVERIFY(m.save());
     QVERIFY(m.productId() > 0);
     QCOMPARE(m.caption(), QStringLiteral("Продукт: Новый продукт"));
-    QVERIFY(core::state().DialogResult);
     QCOMPARE(core::state().CurrentProductGroupId, 1);
     dao::Recordset p = f.db->snapshot(QStringLiteral("SELECT * FROM products WHERE id = ?"), {m.productId()});
     QCOMPARE(p.value(QStringLiteral("pname")).toString(), QStringLiteral("Свёкла"));
@@ -157,7 +156,6 @@ void TestProductModel::refusedValues()
     QCOMPARE(m.focusField(), field);
     QVERIFY(f.prompts->lastText().contains(QStringLiteral("\"") + text + QStringLiteral("\"")));
     QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM products")), 0);
-    QVERIFY(!core::state().DialogResult);
 }
 
 void TestProductModel::failingVitaminWriteRollsBack()
@@ -190,7 +188,6 @@ void TestProductModel::untouchedCardsWriteNothing()
     ProductEditorModel fresh(*f.db);
     QVERIFY(fresh.load(0, 1, false));
     QVERIFY(fresh.save());
-    QVERIFY(core::state().DialogResult);
     QCOMPARE(fresh.productId(), 0);
     QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM vitamin_quantity")), 0);
     QVERIFY(f.prompts->texts().isEmpty());

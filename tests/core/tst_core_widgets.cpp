@@ -476,7 +476,10 @@ void CoreWidgetsTest::documentWindowThroughTheRegistry()
     core::OpenDocumentWindow(document);  // none registered: nothing happens
 
     QList<core::WindowRequest> opened;
-    core::registerDocumentWindow([&opened](const core::WindowRequest &r) { opened << r; });
+    core::registerDocumentWindow([&opened](const core::WindowRequest &r) {
+        opened << r;
+        return core::DocumentResult{};
+    });
     QVERIFY(core::hasDocumentWindow());
     QWidget parent;
     core::OpenDocumentWindow(document, &parent);
@@ -675,10 +678,8 @@ void CoreWidgetsTest::collectionChooserAnswers()
         d->accept();
     });
     QCOMPARE(core::CollectionChooser::choose({"А", "Б"}, {}, 0), 1);
-    QVERIFY(core::state().DialogResult);
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     QCOMPARE(core::CollectionChooser::choose({"А", "Б"}, {}, 0), -1);
-    QVERIFY(!core::state().DialogResult);
 }
 
 void CoreWidgetsTest::regimeDialogKeepsChoicesOnEveryWayOut()

@@ -117,14 +117,14 @@ private slots:
         dialog.close();
         QVERIFY(dialog.isVisible());
         QCOMPARE(factor->text(), QStringLiteral("0"));
-        QVERIFY(!core::state().DialogResult);
+        QVERIFY(!dialog.model().result().saved);
         QCOMPARE(fx.db->scalar(QStringLiteral("select count(*) from ed_izmer where ename = 'gr'")).toInt(), 0);
 
         factor->selectAll();
         QTest::keyClicks(factor, QStringLiteral("1"));
         dialog.okButton()->click();
         QVERIFY(!dialog.isVisible());
-        QVERIFY(core::state().DialogResult);
+        QVERIFY(dialog.model().result().saved);
         QCOMPARE(fx.db->scalar(QStringLiteral("select koef from ed_izmer where ename = 'gr'")).toInt(), 1);
         editor::RowEditorModel::setSaveStep({});
         core::resetState();
@@ -167,11 +167,11 @@ private slots:
         editor::registerRowEditor();
         QVERIFY(core::hasCommand(core::CommandId::RowEditor));
         core::state().setDatabase(std::move(fx.db));
-        core::state().CurrentTable = 10;
-        core::state().CurrentRowId = 9999;  // gone: the editor says so and opens nothing
-        core::state().CopyFlag = false;
+        core::CommandCall call;
+        call.kind = 10;
+        call.arguments = {9999};  // gone: the editor says so and opens nothing
         bool found = false;
-        QCOMPARE(core::runCommand(core::CommandId::RowEditor, core::CommandCall{}, &found).toBool(), false);
+        QCOMPARE(core::runCommand(core::CommandId::RowEditor, call, &found).toBool(), false);
         QVERIFY(found);
         QCOMPARE(prompts->texts().size(), 1);
         QVERIFY(prompts->lastText().startsWith(QStringLiteral("Не найдена редактируемая запись.")));

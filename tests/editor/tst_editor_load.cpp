@@ -178,9 +178,6 @@ private slots:
     {
         editortest::Fixture fx;
         core::AppState &s = core::state();
-        s.CurrentTable = kind::Products;
-        s.CurrentRowId = 9999;
-        s.CopyFlag = true;
         s.RoundingDigits = 1;
 
         core::WindowRequest plain;

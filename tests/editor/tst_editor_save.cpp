@@ -123,15 +123,15 @@ private slots:
         const SaveResult r = save(fx, m);
         if (message.isEmpty()) {
             QCOMPARE(r, SaveResult::Saved);
-            const int id = core::state().CurrentRowId;
+            const int id = m.result().rowId;
             QCOMPARE(value(fx, QStringLiteral("select ename from ed_izmer where id = ?"), {id}).toString(), QStringLiteral("г"));
             QCOMPARE(value(fx, QStringLiteral("select koef from ed_izmer where id = ?"), {id}).toDouble(), 12.5);
-            QVERIFY(core::state().DialogResult);
+            QVERIFY(m.result().saved);
         } else {
             QCOMPARE(r, SaveResult::Refused);
             QCOMPARE(prompts->texts(), QStringList{message});
             QCOMPARE(rows(fx, QStringLiteral("ed_izmer")), before);
-            QVERIFY(!core::state().DialogResult);
+            QVERIFY(!m.result().saved);
         }
     }
 
@@ -398,7 +398,7 @@ private slots:
         choose(n, 3, apple);
         QCOMPARE(save(fx, n), SaveResult::Saved);
         QVERIFY(quiet->texts().isEmpty());
-        QCOMPARE(value(fx, QStringLiteral("select gname from norms where id = ?"), {core::state().CurrentRowId}).toString(),
+        QCOMPARE(value(fx, QStringLiteral("select gname from norms where id = ?"), {n.result().rowId}).toString(),
                  QStringLiteral("Фрукты"));
     }
 
@@ -477,7 +477,7 @@ private slots:
         QCOMPARE(save(fx, made), SaveResult::Saved);
         QCOMPARE(prompts->texts(),
                  QStringList{QStringLiteral("Заполнить новый план-меню \"Летнее\" содержимым другого плана-меню?")});
-        const int newType = core::state().CurrentRowId;
+        const int newType = made.result().rowId;
         QCOMPARE(value(fx, QStringLiteral("select count(*) from days where id_type_menu = ?"), {newType}).toInt(), 3);
     }
 
@@ -510,7 +510,7 @@ private slots:
         m.setText(4, QStringLiteral("30"));
         prompts->expect(confirm ? Answer::Yes : Answer::No);
         QCOMPARE(save(fx, m), SaveResult::Saved);
-        QVERIFY(core::state().DialogResult);
+        QVERIFY(m.result().saved);
         auto outputs = [&](int card) {
             dao::Recordset rs = fx.db->snapshot(QStringLiteral("select output1, output2, output3 from output where "
                                                                "id_card_recipe = ? and id_type_eating = ?"),
@@ -688,7 +688,7 @@ private slots:
         m.setText(5, gross);
         QCOMPARE(save(fx, m), SaveResult::Saved);
         dao::Recordset rs = fx.db->snapshot(QStringLiteral("select brutto, brutto2, netto from recipes where id = ?"),
-                                            {core::state().CurrentRowId});
+                                            {m.result().rowId});
         QVERIFY(!rs.eof());
         QCOMPARE(rs.value(0).toDouble(), stored);
         QCOMPARE(rs.value(2).toDouble(), stored);
@@ -728,7 +728,7 @@ private slots:
         QCOMPARE(kol(scaled), 30.0);
         QCOMPARE(kol(unscaled), 40.0);
         QCOMPARE(kol(otherDish), 40.0);
-        QVERIFY(core::state().RequirementModified);
+        QVERIFY(dish.result().requirementModified);
 
         c.kind = kind::RequirementProductLines;
         c.reqEditProductId = fx.ids.product;
@@ -901,7 +901,7 @@ private slots:
             return;
         }
         QCOMPARE(r, SaveResult::Saved);
-        const int t = core::state().CurrentRowId;
+        const int t = m.result().rowId;
         auto countFor = [&](const char *sql) { return value(fx, QString::fromUtf8(sql), {t}).toInt(); };
         QCOMPARE(countFor("select count(*) from output where id_type_eating = ? and output1 = 200"), 1);
         QCOMPARE(countFor("select count(*) from norms where id_type_eating = ? and gname = 'Овощи' and norm = 250"), 1);
@@ -911,7 +911,6 @@ private slots:
         QCOMPARE(countFor("select count(*) from SOBBLUD where id_type_eating = ? and objemMax = 400"), 1);
         QCOMPARE(countFor("select count(*) from fnorms where id_type_eating = ?"), 2);
         QCOMPARE(countFor("select count(*) from fnorms_vit where idf in (select idf from fnorms where id_type_eating = ?)"), 2);
-        QCOMPARE(core::state().PickedId, source);
     }
 
     // With no consumer type on allowance there is no source to copy from:
@@ -959,7 +958,7 @@ private slots:
         QCOMPARE(rows(fx, QStringLiteral("products")), products);
         QCOMPARE(prompts->texts().size(), 1);
         QVERIFY(prompts->lastText().startsWith(QStringLiteral("Возникла ошибка при сохранении данных.")));
-        QVERIFY(!core::state().DialogResult);
+        QVERIFY(!m.result().saved);
 
         // The row itself refused by the database: the error alone (the
         // database is no one else's), and the editor stays editable.
@@ -1015,7 +1014,7 @@ private slots:
         QCOMPARE(save(fx, m), SaveResult::Refused);
         QCOMPARE(prompts->texts(), QStringList{editor::incorrectValueText(typed, caption)});
         QCOMPARE(focused, field);
-        QVERIFY(!core::state().DialogResult);
+        QVERIFY(!m.result().saved);
         QVERIFY(!m.isViewOnly());
     }
 
@@ -1091,7 +1090,7 @@ private slots:
                                     : QStringLiteral("Необходимо обязательно выбрать строку в списке \"%1\".").arg(caption);
         QCOMPARE(prompts->texts(), QStringList{message});
         QCOMPARE(rows(fx, table), before);
-        QVERIFY(!core::state().DialogResult);
+        QVERIFY(!m.result().saved);
     }
 
     // OK on a new row left untouched appends nothing and closes the editor:
@@ -1139,9 +1138,9 @@ private slots:
         QCOMPARE(prompts->texts(), message.isEmpty() ? QStringList{} : QStringList{message});
         QCOMPARE(r, message.isEmpty() ? SaveResult::Saved : SaveResult::Refused);
         QCOMPARE(rows(fx, table), before);
-        QCOMPARE(core::state().DialogResult, message.isEmpty());
+        QCOMPARE(m.result().saved, message.isEmpty());
         if (message.isEmpty())
-            QCOMPARE(core::state().CurrentRowId, 0);
+            QCOMPARE(m.result().rowId, 0);
     }
 
     // The mark of the chosen equipment is shown, never stored with the row.
@@ -1158,7 +1157,7 @@ private slots:
         m.setText(3, QStringLiteral("у окна"));
         QCOMPARE(save(fx, m), SaveResult::Saved);
         QVERIFY(prompts->texts().isEmpty());
-        const int id = core::state().CurrentRowId;
+        const int id = m.result().rowId;
         QCOMPARE(value(fx, QStringLiteral("select idRoom || '/' || idObor || '/' || Prim from ROOM_JUR where IDRJ = ?"), {id})
                      .toString(),
                  QStringLiteral("7/9/у окна"));
@@ -1208,14 +1207,13 @@ private slots:
         editortest::Fixture fx;
         PromptScript prompts;
         core::state().DataVersion = before;
-        core::state().CurrentRowId = 77;
         RowEditorModel m(*fx.db, ctx(kind::Storages));
         QVERIFY(m.load());
         m.setText(0, QStringLiteral("Склад №2"));
         QCOMPARE(save(fx, m), SaveResult::Saved);
         QCOMPARE(core::state().DataVersion, after);
-        QVERIFY(core::state().DialogResult);
-        QCOMPARE(value(fx, QStringLiteral("select name from STORAGES where IDSS = ?"), {core::state().CurrentRowId}).toString(),
+        QVERIFY(m.result().saved);
+        QCOMPARE(value(fx, QStringLiteral("select name from STORAGES where IDSS = ?"), {m.result().rowId}).toString(),
                  QStringLiteral("Склад №2"));
         QVERIFY(!m.isModified());
     }

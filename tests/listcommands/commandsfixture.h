@@ -39,8 +39,8 @@ public:
     QList<core::WindowRequest> windows;
     QList<PickRequest> picks;
 
-    // What the recorded editors do: confirm (DialogResult) and the row they
-    // leave in CurrentRowId (0: the row they were opened on).
+    // What the recorded editors hand back: confirmed or not, and the row
+    // they saved (0: the row they were opened on).
     bool editorConfirms = true;
     int editorSavedRow = 0;
     std::function<void()> onDocument;  // runs inside the recorded document window
@@ -57,14 +57,17 @@ public:
         o.rowEditor = [this](const editor::EditorContext &c) {
             rowEditors << c;
             log << QStringLiteral("row editor %1:%2").arg(c.kind).arg(c.currentRowId);
-            finishEditor(c.currentRowId);
+            editor::EditorResult result;
+            result.saved = editorConfirms;
+            result.rowId = savedRow(c.currentRowId);
+            return result;
         };
         o.documentWindow = [this](const core::DocumentRequest &r) {
             documents << r;
             log << QStringLiteral("document %1:%2").arg(r.kind).arg(r.rowId);
             if (onDocument)
                 onDocument();
-            finishEditor(r.rowId);
+            return core::DocumentResult{editorConfirms, savedRow(r.rowId)};
         };
         o.window = [this](const core::WindowRequest &r) {
             windows << r;
@@ -128,12 +131,7 @@ public:
     qlonglong count(const QString &sql, const dao::Params &params = {}) { return db->scalar(sql, params).toLongLong(); }
 
 private:
-    void finishEditor(int openedRow)
-    {
-        core::AppState &st = core::state();
-        st.DialogResult = editorConfirms;
-        st.CurrentRowId = editorSavedRow != 0 ? editorSavedRow : openedRow;
-    }
+    int savedRow(int openedRow) const { return editorSavedRow != 0 ? editorSavedRow : openedRow; }
 
     listcommands::Openers m_openers;
     warehouse::RequirementHooks m_hooks;

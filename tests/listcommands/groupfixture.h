@@ -64,7 +64,10 @@ public:
             dishAnswers.pop_front();
             return answer;
         };
-        listcommands::openers().rowEditor = [this](const editor::EditorContext &context) { editors.append(context); };
+        listcommands::openers().rowEditor = [this](const editor::EditorContext &context) {
+            editors.append(context);
+            return editor::EditorResult{};
+        };
     }
 
     ScriptedPrompts &prompts() { return static_cast<ScriptedPrompts &>(prompts::service()); }

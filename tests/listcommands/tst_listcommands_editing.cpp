@@ -134,8 +134,8 @@ void TestEditing::confirmedEditSelectsTheSavedRowAlone()
     QCOMPARE(listcommands::rowIdOf(*list, ListSide::Master, rows[0]), 3LL);
 }
 
-// A card editor closed before leaves CurrentTable on the card editor: a
-// copy of a dish must still open as a copy, not as an edit of its source.
+// A copy of a dish opens as a copy, not as an edit of its source; the double
+// click opens the card as it is.
 void TestEditing::copyOfDishAfterItsCardEditor()
 {
     Fixture f;
@@ -146,7 +146,6 @@ void TestEditing::copyOfDishAfterItsCardEditor()
            "(7, 'Суп', 1, 1, 1)");
     auto list = f.openList(kind::Dishes);
     list->selectMasterRow(0);
-    core::state().CurrentTable = kind::CardEditor;
     listcommands::CopySelectedRow(*list, ListSide::Master);
     QCOMPARE(f.windows.size(), 1);
     QCOMPARE(f.windows[0].kind, int(kind::CardEditor));

@@ -106,7 +106,7 @@ private slots:
         f.exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES "
                "(1, 'Ясли', 'Я', -1, 1), (2, 'Сад', 'С', -1, 1), (3, 'Сад \"Б\"', 'С\"Б\"', -1, 2)");
         f.exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (5, 1, 100), (5, 2, 150), (5, 3, 200)");
-        core::state().OutputEditorConsumerTypeId = 77;
+        lists::listContext().OutputsConsumerTypeId = 77;
         auto list = f.open(kind::Outputs, 2);
         Fixture::selectId(*list, 5);
         list->masterItemClicked(list->currentMasterRow());

@@ -48,9 +48,15 @@ void recordCommands(QStringList *log)
                          CommandId::RecalcComposition, CommandId::Import, CommandId::ImportTechCards,
                          CommandId::PrintReferenceBook, CommandId::FillVitaminJournal})
         record(id, {});
-    for (CommandId id : {CommandId::OpenRowEditor, CommandId::EditSelectedRow, CommandId::CopySelectedRow,
-                         CommandId::DeleteSelectedRows})
+    for (CommandId id : {CommandId::EditSelectedRow, CommandId::CopySelectedRow, CommandId::DeleteSelectedRows})
         record(id, [](ListController &, const QVariantList &a) { return ":" + sideName(sideArgument(a)); });
+    // The launcher's row and the editor it is told to open, when given.
+    record(CommandId::OpenRowEditor, [](ListController &, const QVariantList &a) {
+        QString text = ":" + sideName(sideArgument(a));
+        if (a.size() > 1)
+            text += ":" + a.value(1).toString() + ":" + a.value(2).toString();
+        return text;
+    });
     for (CommandId id : {CommandId::MoveRow, CommandId::CopyNormsToConsumerType, CommandId::CopySeasonalLossesToProduct,
                          CommandId::OpenInDocumentWindow})
         record(id, [](ListController &, const QVariantList &a) { return ":" + QString::number(a.value(0).toInt()); });
@@ -245,7 +251,6 @@ private slots:
         if (command.endsWith(",FillDetailList:0"))
             command.chop(QStringLiteral(",FillDetailList:0").size());
         QCOMPARE(log.join(','), command);
-        QCOMPARE(core::state().CopyFlag, false);
     }
 
     void defaultCommandsSaySoInTheStatusBar()
@@ -265,7 +270,6 @@ private slots:
         log.clear();
         c->toolbarButton("PrintV1");
         QVERIFY(log.isEmpty());
-        QCOMPARE(core::state().CurrentRowId, -1);
         QCOMPARE(prompts->lastText(),
                  QStringLiteral("Справочник пуст. Сначала заполните справочник, после чего можно будет распечатать документ."));
     }
@@ -326,12 +330,10 @@ private slots:
         c->masterClicked();
         QCOMPARE(c->rememberedRowIndex(), 3);
         QCOMPARE(listContext().SearchPosition, 3);
-        c->SetIds();
-        QCOMPARE(core::state().CurrentRowId, 4);  // Свёкла
+        QCOMPARE(c->SetIds(), 4);  // Свёкла
 
         auto empty = openList(f, kind::Suppliers, nullptr);
-        empty->SetIds();
-        QCOMPARE(core::state().CurrentRowId, -1);
+        QCOMPARE(empty->SetIds(), -1);
         QCOMPARE(empty->listStatusText(ListSide::Master), QString());
 
         settings::setValue("User", "DG14", "1");
@@ -466,7 +468,7 @@ private slots:
         settings::setValue("User", "DG12", "0");
         prompts->expect(prompts::Answer::No);
         replacements->masterDoubleClicked();
-        QCOMPARE(core::state().CurrentTable, 0);
+        QVERIFY(core::openWindowsOfKind(kind::Products).isEmpty());
         QCOMPARE(settings::text("User", "DG12"), QStringLiteral("0"));
 
         log.clear();
@@ -490,7 +492,7 @@ private slots:
         QTest::newRow("norms without rows add one") << 8 << true << "AddRow";
         QTest::newRow("recipes without detail lines add one") << 4 << true << "AddRow";
         QTest::newRow("an empty master list does nothing") << 4 << false << "";
-        QTest::newRow("dishes open the card of the master dish") << 2 << true << "OpenRowEditor:Master";
+        QTest::newRow("dishes open the card of the master dish") << 2 << true << "OpenRowEditor:Master:5:54";
     }
 
     void detailDoubleClick()

@@ -602,8 +602,6 @@ void TestPlanMenuAnalyses::productCalculationOfAChosenDayMenu()
     f.exec("insert into storage (id_product, id_ed_izmer, quantity, cost, status, rddate) values (?, ?, 500, 2, -1, "
            "'2026-03-01')",
            {milk, f.gram});
-    core::state().CurrentTypeMenuId = 0;
-    core::state().CurrentDocumentId = 77;  // a receipt worked with last
 
     QList<int> opened;
     CalculationHooks hooks;

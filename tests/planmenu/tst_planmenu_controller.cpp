@@ -192,7 +192,7 @@ void TestPlanController::activationWithoutPlanMenuAsksOnce()
         [&] { QCOMPARE(ctx.kind, 35); }();
         // Closing the editor activates the window again.
         c.activate();
-        return false;
+        return editor::EditorResult{};
     });
     c.load();  // the first activation opens nothing
     QCOMPARE(editorCalls, 0);
@@ -211,9 +211,11 @@ void TestPlanController::activationCreatesPlanMenuAndDays()
     PromptScript script;
     PlanMenuController c(f.db.get());
     c.setRowEditor([&](const editor::EditorContext &) {
-        core::state().CurrentRowId = f.menuType("Новое", 2);
+        editor::EditorResult saved;
+        saved.saved = true;
+        saved.rowId = f.menuType("Новое", 2);
         c.activate();
-        return true;
+        return saved;
     });
     c.load();
     script->expectInput("4");
@@ -289,7 +291,10 @@ void TestPlanController::editLockRefusesEveryEditingPath()
     Plan p(f);
     PlanMenuController c(f.db.get());
     bool editorOpened = false;
-    c.setRowEditor([&](const editor::EditorContext &) { return editorOpened = true; });
+    c.setRowEditor([&](const editor::EditorContext &) {
+        editorOpened = true;
+        return editor::EditorResult{};
+    });
     c.setReferenceCheck([](int) { return true; });
     openTable(c);
     c.selectDish(0);
@@ -327,10 +332,10 @@ void TestPlanController::addAndEditHandTheRowEditorTheirContext()
     int saveAs = 0;
     c.setRowEditor([&](const editor::EditorContext &ctx) {
         seen << ctx;
-        if (!saveAs)
-            return false;
-        core::state().CurrentRowId = saveAs;
-        return true;
+        editor::EditorResult result;
+        result.saved = saveAs != 0;
+        result.rowId = saveAs != 0 ? saveAs : ctx.currentRowId;
+        return result;
     });
     openTable(c);
     c.selectDish(2);  // the soup at lunch

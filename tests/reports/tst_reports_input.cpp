@@ -179,24 +179,18 @@ private slots:
         QVERIFY(none.list.isEmpty());
         QCOMPARE(none.confirm()->pickedId, -1);
 
-        // Through runInput: OK sets the program-wide values, Cancel leaves them.
-        core::state().PickedId = -1;
+        // Through runInput: OK hands back the choice, Cancel nothing.
         {
             ScopedInputHook hook([](const InputRequest &q) { return InputForm(q).confirm(); });
             r.okMode = InputMode::PlanDay;
             const auto picked = runInput(r);
             QVERIFY(picked);
             QCOMPARE(picked->pickedId, pupils);
-            QCOMPARE(core::state().PickedId, pupils);
-            QVERIFY(core::state().DialogResult);
             QCOMPARE(hook.requests().size(), 1);
         }
-        core::state().PickedId = -1;
         {
             ScopedInputHook hook([](const InputRequest &) { return std::optional<InputResult>(); });
             QVERIFY(!runInput(r));
-            QCOMPARE(core::state().PickedId, -1);
-            QVERIFY(!core::state().DialogResult);
         }
     }
 

@@ -303,8 +303,8 @@ void TestShellMainWindow::registeredCommandRuns()
         ran << QStringLiteral("repeats");
         return QVariant();
     });
-    core::registerCommand(core::CommandId::RowEditor, [&ran](const core::CommandCall &) {
-        ran << QStringLiteral("editor %1 %2").arg(core::state().CurrentTable).arg(core::state().CurrentRowId);
+    core::registerCommand(core::CommandId::RowEditor, [&ran](const core::CommandCall &call) {
+        ran << QStringLiteral("editor %1 %2").arg(call.kind).arg(call.arguments.value(0).toInt());
         return QVariant();
     });
     w.runCommandByName(QStringLiteral("keyPlAnPov"));  // the toolbar key runs the menu command

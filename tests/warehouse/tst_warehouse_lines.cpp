@@ -338,17 +338,15 @@ void TstWarehouseLines::postingExpenseRefusesNewLines()
 void TstWarehouseLines::dayMenuEditorCostingDate_data()
 {
     QTest::addColumn<bool>("onDocumentDate");
-    QTest::addColumn<bool>("before");
-    QTest::newRow("document date") << true << false;
-    QTest::newRow("today") << false << true;
+    QTest::newRow("document date") << true;
+    QTest::newRow("today") << false;
 }
 
 // The line editor of a day menu learns whether the menu is costed on its own
-// date, in its context and in the program-wide one, for a new and an edited line.
+// date in its context, for a new and an edited line.
 void TstWarehouseLines::dayMenuEditorCostingDate()
 {
     QFETCH(bool, onDocumentDate);
-    QFETCH(bool, before);
     Fixture f;
     f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 1)");
     f.exec("DELETE FROM type_meal");
@@ -365,13 +363,9 @@ void TstWarehouseLines::dayMenuEditorCostingDate()
     QCOMPARE(c->lines().rows.size(), 1);
     c->setCostOnDocumentDate(onDocumentDate);
     for (const LineCommand command : {LineCommand::Add, LineCommand::Edit}) {
-        core::state().UpdateSumMode = before;
         const auto ctx = c->lineEditorContext(command, 0);
         QVERIFY(ctx);
         QCOMPARE(ctx->updateSumMode, onDocumentDate);
-        QCOMPARE(core::state().UpdateSumMode, onDocumentDate);
-        QCOMPARE(editor::EditorContext::fromState().updateSumMode, onDocumentDate);
-        QCOMPARE(core::EditingContext::fromState().updateSumMode, onDocumentDate);
     }
 }
 
@@ -391,7 +385,6 @@ void TstWarehouseLines::dayMenuLineGoesToOpenMenu()
     f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 2)");
     f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm, sum, filtr) VALUES "
            "(5, '3', '2024-03-01', 0, 1, '1*1', 0, 0), (6, '4', '2024-03-02', -1, 1, '1*1', 0, 0)");
-    core::state().CurrentDayMenuId = 6;
     auto c = f.open(core::kind::DayMenus, 5, copy);
     QVERIFY(c);
     if (copy)

@@ -131,13 +131,11 @@ void CollectionChooser::showPage()
 
 int CollectionChooser::choose(const QStringList &names, const QStringList &tags, int preselected, QWidget *parent)
 {
-    state().DialogResult = false;
     if (names.isEmpty())
         return -1;
     CollectionChooser dialog(names, tags, preselected, parent);
     if (dialog.exec() != QDialog::Accepted)
         return -1;
-    state().DialogResult = true;
     return dialog.selected();
 }
 

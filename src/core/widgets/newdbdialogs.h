@@ -35,7 +35,7 @@ public:
     bool pagingVisible() const;
 
     // Shows the chooser modally; the position chosen, or -1 when it was
-    // cancelled or closed. Sets state().DialogResult accordingly.
+    // cancelled or closed.
     static int choose(const QStringList &names, const QStringList &tags, int preselected, QWidget *parent = nullptr);
 
 private slots:

@@ -221,16 +221,16 @@ bool hasDocumentWindow()
     return bool(registry().documentWindow);
 }
 
-void OpenDocumentWindow(const DocumentRequest &document, QWidget *parent)
+DocumentResult OpenDocumentWindow(const DocumentRequest &document, QWidget *parent)
 {
     if (!registry().documentWindow)
-        return;
+        return {};
     WindowRequest request;
     request.kind = document.kind;
     request.mode = ShowMode::Modal;
     request.parent = parent;
     request.details = document;
-    registry().documentWindow(request);
+    return registry().documentWindow(request);
 }
 
 void setMdiArea(QMdiArea *area)

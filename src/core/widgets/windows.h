@@ -86,12 +86,13 @@ void RefreshDishesWindow();
 // The document window (a norm, a day menu, an expense, a receipt, a
 // write-off, an order): its module registers how it opens; every other
 // module opens it with OpenDocumentWindow, the request's details holding the
-// DocumentRequest. It shows modally; OpenDocumentWindow returns when it
-// closes, at once when no document window is registered.
-using DocumentWindowOpener = std::function<void(const WindowRequest &request)>;
+// DocumentRequest. It shows modally; OpenDocumentWindow returns what the
+// window handed back when it closes, at once (nothing confirmed) when no
+// document window is registered.
+using DocumentWindowOpener = std::function<DocumentResult(const WindowRequest &request)>;
 void registerDocumentWindow(DocumentWindowOpener opener);
 bool hasDocumentWindow();
-void OpenDocumentWindow(const DocumentRequest &document, QWidget *parent = nullptr);
+DocumentResult OpenDocumentWindow(const DocumentRequest &document, QWidget *parent = nullptr);
 
 // True when every reference table the kind depends on holds rows; otherwise
 // offers to open the first empty one and answers false. A table that cannot
