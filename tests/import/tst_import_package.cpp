@@ -268,6 +268,16 @@ private slots:
         QCOMPARE(import::ListCollections(true), carried ? ours : QString());
         QCOMPARE(script->texts(), carried ? QStringList()
                                           : QStringList{"В папке \"Примеры\" нет ни одного подходящего файла!"});
+        if (carried) {
+            // Where our package cannot be written again, the reason is said
+            // (here a link to nowhere stands in its place).
+            QVERIFY(QFile::remove(ours));
+            QVERIFY(QFile::link(m_env->filePath(QStringLiteral("нигде")), ours));
+            QVERIFY(import::ListCollections(true).isEmpty());
+            QCOMPARE(script->lastText(), QStringLiteral("В папке \"Примеры\" нет ни одного подходящего файла: пакет "
+                                                        "справочников программы не записан (на этом месте или на пути к "
+                                                        "нему лежит файл)."));
+        }
         // A folder that cannot be made says why, not that it is missing.
         QVERIFY(QDir(import::examplesFolder()).removeRecursively());
         {
