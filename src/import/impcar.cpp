@@ -177,6 +177,20 @@ std::optional<CardImportValues> CardMapping::accept(Field *focus)
             currentTab = i;
             return refuse(QStringLiteral("Выход блюда должен быть больше нуля."), Field::Output1);
         }
+    // The second and third outputs may stay empty; what is typed there is a
+    // number of 0 or more.
+    for (int i = 0; i < rows.size(); ++i) {
+        const std::pair<QString, Field> optional[] = {{rows.at(i).output2, Field::Output2},
+                                                      {rows.at(i).output3, Field::Output3}};
+        for (const auto &[text, field] : optional) {
+            double typed = 0;
+            const dao::NumberRead read = dao::readNumber(text, &typed);
+            if (read == dao::NumberRead::Empty || (read == dao::NumberRead::Number && typed >= 0))
+                continue;
+            currentTab = i;
+            return refuse(QStringLiteral("Выход блюда должен быть числом не меньше нуля."), field);
+        }
+    }
 
     CardImportValues v;
     v.cardName = cardName;

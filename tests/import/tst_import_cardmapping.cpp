@@ -75,6 +75,11 @@ void TestCardMapping::refusals_data()
     QTest::newRow("output not a number") << 7 << "Выход блюда должен быть больше нуля." << int(F::Output1) << 0;
     QTest::newRow("negative output") << 8 << "Выход блюда должен быть больше нуля." << int(F::Output1) << 0;
     QTest::newRow("empty output") << 9 << "Выход блюда должен быть больше нуля." << int(F::Output1) << 1;
+    QTest::newRow("negative second output") << 10 << "Выход блюда должен быть числом не меньше нуля." << int(F::Output2) << 0;
+    QTest::newRow("third output not a number") << 11 << "Выход блюда должен быть числом не меньше нуля." << int(F::Output3)
+                                                << 1;
+    QTest::newRow("third output past a double") << 12 << "Выход блюда должен быть числом не меньше нуля." << int(F::Output3)
+                                                 << 0;
 }
 
 void TestCardMapping::refusals()
@@ -96,6 +101,9 @@ void TestCardMapping::refusals()
     case 7: m.rows[0].output1 = "сто"; break;
     case 8: m.rows[0].output1 = "-5"; break;
     case 9: m.rows[1].output1.clear(); break;
+    case 10: m.rows[0].output2 = "-1"; break;
+    case 11: m.rows[1].output3 = "много"; break;
+    case 12: m.rows[0].output3 = "1e309"; break;
     }
     F where = F::Ok;
     QVERIFY(!m.accept(&where));
