@@ -285,6 +285,9 @@ void CoreWidgetsTest::sortByColumn_data()
     // below zero: only the value read through its comma puts -1,5 first.
     QTest::newRow("negative numbers with a decimal comma") << 1 << false << QStringList{"-1,25", "1,25", "-1,5"}
                                                            << QStringList{"-1,5", "-1,25", "1,25"};
+    QTest::newRow("numbers with an exponent or grouping blanks")
+        << 1 << false << QStringList{"5E-05", "1E+20", "1\u00A0234,5", "0,001", "7"}
+        << QStringList{"5E-05", "0,001", "7", "1\u00A0234,5", "1E+20"};
     QTest::newRow("dates with a day of 12 or less") << 2 << false << QStringList{"04.05.2024", "05.03.2024"}
                                                     << QStringList{"05.03.2024", "04.05.2024"};
     QTest::newRow("weekdays") << 3 << false << QStringList{"Ср", "Пн", "Вс"} << QStringList{"Пн", "Ср", "Вс"};

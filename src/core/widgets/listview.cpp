@@ -306,20 +306,13 @@ ListSortKey listSortKey(const QString &cellText, SortKind kind)
         key.group = 1;
         break;
     case SortKind::Number: {
-        // The leading number, a comma read as the decimal point, blanks
-        // ignored; an empty or unreadable cell counts as 0.
+        // The leading number as the lists show numbers: a decimal comma,
+        // grouping blanks, an exponent ("5E-05"); an empty or unreadable cell
+        // counts as 0.
         QString s = cellText;
-        s.remove(QLatin1Char(' ')).remove(QChar(0x00A0)).replace(QLatin1Char(','), QLatin1Char('.'));
-        qsizetype i = 0;
-        if (i < s.size() && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+')))
-            ++i;
-        bool point = false;
-        while (i < s.size() && (s.at(i).isDigit() || (s.at(i) == QLatin1Char('.') && !point))) {
-            point = point || s.at(i) == QLatin1Char('.');
-            ++i;
-        }
+        s.remove(QChar(0x00A0));
         key.group = 1;
-        key.number = s.left(i).toDouble();
+        key.number = dao::readLeadingDecimal(s);
         break;
     }
     case SortKind::Date: {
