@@ -224,7 +224,8 @@ int main(int argc, char **argv)
         requirement::SaveRequest save;
         save.dayMenuId = day;
         save.workId = copy.workId;
-        requirement::saveWorkingRequirement(*db, save, options);
+        if (requirement::saveWorkingRequirement(*db, save, options) <= 0)
+            qFatal("the menu-requirement was not saved");
         ours.push_back(double(timer.nsecsElapsed()) / 1e6);
         // t rolls back: every run starts from the same database
 
@@ -260,7 +261,8 @@ int main(int argc, char **argv)
         post.silent = true;
         post.keepStatuses = true;
         post.keepDocumentStatus = true;
-        requirement::ВыполнитьРасход(*db, post, options);
+        if (!requirement::ВыполнитьРасход(*db, post, options).posted)
+            qFatal("the menu-requirement was not posted");
         requirement::deleteWorkingRequirement(*db, copy.workId);
         t.commit();
     };
@@ -295,7 +297,8 @@ int main(int argc, char **argv)
             post.silent = true;
             QElapsedTimer timer;
             timer.start();
-            requirement::ВыполнитьРасход(d, post, options);
+            if (!requirement::ВыполнитьРасход(d, post, options).posted)
+                qFatal("the menu-requirement was not posted");
             times.push_back(double(timer.nsecsElapsed()) / 1e6);
             // t rolls back
         }

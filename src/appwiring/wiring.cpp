@@ -98,8 +98,10 @@ void wireModules()
         // The document window reaches the menu-requirements through these.
         warehouse::RequirementHooks &h = warehouse::requirementHooks();
         h.recalcBatches = [](dao::Database &db, const QDate &from, int skipDayMenuId) {
-            requirement::RecalcBatches(db, from, skipDayMenuId, core::options(&db),
-                                       requirement::repostWindowHooks(skipDayMenuId));
+            // The re-posting tells the user its outcome itself: the closing
+            // message and every menu-requirement it could not post again.
+            static_cast<void>(requirement::RecalcBatches(db, from, skipDayMenuId, core::options(&db),
+                                                         requirement::repostWindowHooks(skipDayMenuId)));
         };
         h.updateDocumentSum = [](dao::Database &db, int kind, int documentId) {
             requirement::UpdateDocumentSum(db, kind, documentId, core::options(&db).roundingDigits);

@@ -769,8 +769,8 @@ bool CardEditorModel::requireSavedCard(bool deleting, bool quiet)
                                       : QStringLiteral("Необходимо сохранить карту."));
     }
     m_cardWritten = false;
-    save();
-    return m_cardWritten && !deleting;
+    const bool saved = save();
+    return saved && m_cardWritten && !deleting;
 }
 
 int CardEditorModel::deleteLines(bool ingredients, const QList<int> &lineIds, const QStringList &names)

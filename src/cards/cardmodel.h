@@ -157,7 +157,7 @@ public:
 
     // The save. True when it ran to its end; on a refusal focus() tells
     // where the user must look.
-    bool save();
+    [[nodiscard]] bool save();
 
     // The guard of the line commands: true when the command may go on.
     bool requireSavedCard(bool deleting, bool quiet);

@@ -375,7 +375,8 @@ bool FrmSprav2::save()
 
 void FrmSprav2::Ok_Click()
 {
-    save();
+    // A refused save has told the user why and put the focus on the box at fault.
+    static_cast<void>(save());
 }
 
 bool FrmSprav2::requireSaved(bool deleting, bool quiet)

@@ -59,7 +59,7 @@ private:
     void selectLine(QTreeWidget *list, int id);
     QTreeWidget *targetList() const;
     int currentLineId(QTreeWidget *list) const;
-    bool save();
+    [[nodiscard]] bool save();
     bool requireSaved(bool deleting, bool quiet);
     void addLine();
     void editLine(QTreeWidget *list);

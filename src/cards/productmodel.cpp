@@ -3,6 +3,7 @@
 #include "cards/editorcommon.h"
 
 #include "core/appstate.h"
+#include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/options.h"
 #include "editor/rowsave.h"
@@ -365,7 +366,9 @@ bool ProductEditorModel::save()
                                                  "Открыть справочник \"Нормы питания\"?"),
                                   prompts::Icon::Question))
                 core::runMainWindowCommand(QStringLiteral("mnuNorms"));
-        } catch (const dao::Error &) {
+        } catch (const dao::Error &e) {
+            // The product is saved; only the advice is left out, and the user is told why.
+            prompts::warning(core::readFailureText(e.message()));
         }
     }
     m_modified = false;

@@ -68,7 +68,7 @@ public:
 
     void markModified();
     // OK. True when the save ran to its end (the window then closes).
-    bool save();
+    [[nodiscard]] bool save();
     // The closing question; true to close.
     bool mayClose();
 

@@ -145,6 +145,7 @@ void CloseRecordset(dao::Recordset &rs)
         if (rs.isOpen())
             rs.close();
     } catch (...) {
+        // nothing was written through it; the handle is let go below either way
     }
     rs = dao::Recordset();
 }
@@ -154,6 +155,7 @@ void CloseDatabase()
     try {
         closeDatabase();
     } catch (...) {
+        // called when the program lets the database go; the connection is dropped either way
     }
 }
 

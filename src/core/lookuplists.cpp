@@ -363,16 +363,12 @@ void PrepareStockQueries(dao::Database &db, const QDate &today)
                        " join products as p on p.id = s.id_product"),
     };
     const QStringList names = stockQueryNames();
-    try {
-        dao::Transaction tx(db);
-        for (qsizetype i = names.size() - 1; i >= 0; --i)
-            db.deleteQuery(names.at(i));
-        for (qsizetype i = 0; i < names.size(); ++i)
-            db.createQuery(names.at(i), sql.at(i));
-        tx.commit();
-    } catch (...) {
-        // the views stay as they were
-    }
+    dao::Transaction tx(db);
+    for (qsizetype i = names.size() - 1; i >= 0; --i)
+        db.deleteQuery(names.at(i));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        db.createQuery(names.at(i), sql.at(i));
+    tx.commit();
 }
 
 int itemDataOf(const QVariant &value)
@@ -432,8 +428,15 @@ LookupItems readLookupList(dao::Database *db, LookupList code, const ListArgs &a
         return read;
     }
     QList<ComboItem> &out = read.items;
-    if (code == 15 && db)
-        PrepareStockQueries(*db, args.today);
+    if (code == 15 && db) {
+        try {
+            PrepareStockQueries(*db, args.today);
+        } catch (const dao::Error &e) {
+            // Views left on another day would offer that day's stock as today's.
+            read.error = e.message();
+            return read;
+        }
+    }
     if (code == 26 && args.withAll)
         out.append({QStringLiteral("Все склады"), 0});
     const std::optional<ListQuery> q = ComboListQuery(code, args);

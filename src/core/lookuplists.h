@@ -83,7 +83,8 @@ struct LookupItems {
 LookupItems readLookupList(dao::Database *db, LookupList code, const ListArgs &args = {});
 
 // Rebuilds the five stock views of list 15 (prihod, rashod, spisano,
-// ostatokStor, sad) for the stock on `today`. Drops only these five.
+// ostatokStor, sad) for the stock on `today`. Drops only these five. One
+// transaction: throws dao::Error and leaves the views as they were on failure.
 void PrepareStockQueries(dao::Database &db, const QDate &today);
 // Their names, in the order they are made.
 QStringList stockQueryNames();

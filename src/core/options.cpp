@@ -1,5 +1,6 @@
 #include "core/options.h"
 
+#include "core/actionlog.h"
 #include "core/database.h"
 #include "platform/dao/dao.h"
 #include "platform/settings.h"
@@ -123,8 +124,10 @@ ProgramOptions readOptions(dao::Database *db)
         p.workingWeek = isEmptyValue(week) ? 1 : intOf(week);
         p.byMeals = flagValue(field("eatings"), false);
         p.dishListByConsumerType = flagValue(field("Galka"), false);
-    } catch (const dao::Error &) {
-        // The defaults stand.
+    } catch (const dao::Error &e) {
+        // The defaults stand; support finds why in the action log.
+        LogAction(QStringLiteral("Не удалось прочитать параметры из базы данных, взяты параметры по умолчанию: ") +
+                  e.message());
     }
     return p;
 }

@@ -1,5 +1,6 @@
 #include "core/startup.h"
 
+#include "core/actionlog.h"
 #include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/rounding.h"
@@ -105,7 +106,10 @@ void readStartupSettings(const QStringList &arguments, const std::function<void(
             // must not leave the paths and the catalogue unset.
             try {
                 findStandardCollection();
+            } catch (const std::exception &e) {
+                LogAction(QStringLiteral("Не удалось найти стандартный сборник: ") + QString::fromUtf8(e.what()));
             } catch (...) {
+                LogAction(QStringLiteral("Не удалось найти стандартный сборник."));
             }
         }
         s.DishVolumeTitle = QStringLiteral("Суммарный объем блюд");

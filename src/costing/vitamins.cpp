@@ -1,5 +1,6 @@
 #include "costing/vitamins.h"
 
+#include "core/actionlog.h"
 #include "core/database.h"
 #include "platform/dao/dao.h"
 
@@ -106,8 +107,9 @@ void SetCalculatedVitamins(int edition)
         return;
     try {
         SetCalculatedVitamins(*db, edition);
-    } catch (const dao::Error &) {
-        // Shows nothing; the marks stay as they were.
+    } catch (const dao::Error &e) {
+        // The marks stay as they were; support finds why in the action log.
+        core::LogAction(QStringLiteral("Не удалось отметить рассчитываемые витамины: ") + e.message());
     }
 }
 
@@ -118,8 +120,9 @@ void BuildVitaminColumns(bool asFieldDescriptors, bool wide, bool allVitamins)
         return;
     try {
         BuildVitaminColumns(*db, asFieldDescriptors, wide, allVitamins);
-    } catch (const dao::Error &) {
-        // Shows nothing; the chosen form stays empty.
+    } catch (const dao::Error &e) {
+        // The chosen form stays empty (no vitamin columns); support finds why in the action log.
+        core::LogAction(QStringLiteral("Не удалось прочитать столбцы витаминов: ") + e.message());
     }
 }
 

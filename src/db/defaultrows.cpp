@@ -43,10 +43,13 @@ QVariant vitaminId(dao::Database &db, const QString &shortName)
 void seasonalLosses(dao::Database &db)
 {
     // A new table gets the standard windows of the products the word rule
-    // names; like the other initial rows, a failure leaves the table empty.
+    // names. Before the upgrade steps an older products table has no names
+    // yet and the read fails: the main window seeds the missing windows again
+    // once the database is open, so nothing is lost here.
     try {
         costing::SeedMissingSeasonalLosses(db);
     } catch (const std::exception &) {
+        // seeded again after opening (see above)
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <QtCore/QString>
 
+#include <exception>
+
 namespace db::detail {
 
 // An identifier quoted for SQL ("5week", "№docum").
@@ -17,7 +19,10 @@ bool hasField(dao::Database &db, const QString &table, const QString &field);
 // The leading number of a text (an optional sign, digits, a point and
 // digits); 0 when the text does not begin with one.
 double leadingNumber(const QString &text);
-// Runs a statement and passes over a failure.
+// Writes a step of the open run that failed and was passed over to the
+// action log, so support can see it; the run goes on.
+void logPassedOver(const QString &what, const std::exception &e);
+// Runs a statement and passes over a failure (written to the action log).
 void executeQuietly(dao::Database &db, const QString &sql, const dao::Params &params = {});
 // In a catch block that passes a failure over: throws the error again when
 // it is a full disk.

@@ -173,7 +173,9 @@ void ChooseRecipeCollection(dao::Database &db, bool quiet, bool secondSwitch, Ne
                 const QVariant v = db.scalar(QStringLiteral("select vidsbornik from INF where %1").arg(firstRow));
                 if (!v.isNull() && (v.toInt() == 0 || v.toInt() == 1))
                     preselected = v.toInt();
-            } catch (const std::exception &) {
+            } catch (const std::exception &e) {
+                // Only the preselection is lost: the user chooses all the same.
+                detail::logPassedOver(QStringLiteral("выбранный сборник"), e);
             }
             int chosen = -1;
             if (services.chooseCollection) {

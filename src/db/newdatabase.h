@@ -92,7 +92,7 @@ bool CreateAndFillDatabase(const QString &path, const QDate &today, const QTime 
 
 // The sample documents of a new database, dated `today`. Answers false (after
 // its message) when a step failed; then nothing of them is written.
-bool WriteSampleDocuments(dao::Database &db, const QDate &today, const QTime &now,
+[[nodiscard]] bool WriteSampleDocuments(dao::Database &db, const QDate &today, const QTime &now,
                           const NewDatabaseServices &services);
 
 // Start-up's database hooks: open-and-verify, create-and-fill (which closes

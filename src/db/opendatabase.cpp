@@ -1,5 +1,6 @@
 #include "db/opendatabase.h"
 
+#include "core/actionlog.h"
 #include "core/appstate.h"
 #include "core/utils.h"
 #include "db/internal.h"
@@ -42,11 +43,18 @@ bool hasField(dao::Database &db, const QString &table, const QString &field)
     }
 }
 
+void logPassedOver(const QString &what, const std::exception &e)
+{
+    core::LogAction(QStringLiteral("Пропущено при открытии базы данных (") + what + QStringLiteral("): ") +
+                    QString::fromUtf8(e.what()));
+}
+
 void executeQuietly(dao::Database &db, const QString &sql, const dao::Params &params)
 {
     try {
         db.execute(sql, params);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        logPassedOver(sql, e);
     }
 }
 

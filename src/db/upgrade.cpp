@@ -101,8 +101,9 @@ void createField(dao::Database &db, int step, const QString &table, const FieldD
         if (hasField(db, table, name)) {
             try {
                 db.renameField(table, name, marker);
-            } catch (const std::exception &) {
+            } catch (const std::exception &e) {
                 rethrowDiskFull();
+                logPassedOver(QStringLiteral("переименование поля ") + table + QLatin1Char('.') + name, e);
             }
         }
         try {
@@ -199,6 +200,8 @@ QSet<QString> fieldNamesOf(dao::Database &db, const QString &table)
         for (; !rs.eof(); rs.moveNext())
             names.insert(rs.value(0).toString().toUpper());
     } catch (const std::exception &) {
+        rethrowDiskFull();
+        throw StepFailure{};  // no fields known: nothing may be added on a guess
     }
     return names;
 }
@@ -264,7 +267,9 @@ void rebuildField(dao::Database &db, const QString &table, const FieldDefinition
     if (hasField(db, table, temp)) {
         try {
             db.dropField(table, temp);  // left by an older, interrupted rebuild
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            rethrowDiskFull();
+            logPassedOver(QStringLiteral("удаление поля ") + table + QLatin1Char('.') + temp, e);
         }
     }
     db.addField(table, toDaoField(temp, field.type, field.size));
@@ -354,8 +359,9 @@ void repairDailyNeedShares(dao::Database &db)
         const double share = (sum > 0 && sum < 100) ? sum : 100.0;
         db.execute(QStringLiteral("update type_menu set sumdolpotr = ? where sumdolpotr is null or sumdolpotr = 0"),
                    {share});
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         rethrowDiskFull();
+        logPassedOver(QStringLiteral("доли суточной потребности"), e);
     }
 }
 
@@ -391,12 +397,14 @@ void indexPass(dao::Database &db)
                     index.name = field.name;
                     index.fields = QLatin1Char('+') + field.name;
                     db.createIndex(table, index);
-                } catch (const std::exception &) {
+                } catch (const std::exception &e) {
                     rethrowDiskFull();
+                    logPassedOver(QStringLiteral("индекс ") + table + QLatin1Char('.') + field.name, e);
                 }
             }
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             rethrowDiskFull();
+            logPassedOver(QStringLiteral("индексы таблицы ") + table, e);
         }
     }
 }
@@ -423,8 +431,11 @@ void stockIndexPass(dao::Database &db)
             index.name = QString::fromLatin1(w.name);
             index.fields = QString::fromLatin1(w.fields);
             db.createIndex(table, index);
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             rethrowDiskFull();
+            logPassedOver(QStringLiteral("индекс ") + QString::fromLatin1(w.table) + QLatin1Char('.') +
+                              QString::fromLatin1(w.name),
+                          e);
         }
     }
 }

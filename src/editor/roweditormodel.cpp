@@ -288,6 +288,14 @@ bool RowEditorModel::storedValue(int i, QVariant *value) const
 
 // --- Text boxes --------------------------------------------------------------------
 
+void RowEditorModel::tellReadFailure(const QString &error)
+{
+    if (m_readFailureTold)
+        return;
+    m_readFailureTold = true;
+    prompts::warning(core::readFailureText(error));
+}
+
 QString RowEditorModel::defaultShare() const
 {
     const QVariant inf = core::LookupValue(m_db, QStringLiteral("select type_dou_proc from inf"),
@@ -302,6 +310,7 @@ QString RowEditorModel::defaultShare() const
         if (sum > 0 && sum < 100)
             return core::displayTextOf(s);
     } catch (const dao::Error &) {
+        // no shares to sum: the whole day, as for a new database
     }
     return QStringLiteral("100");
 }
@@ -396,7 +405,8 @@ void RowEditorModel::buildText(int i)
                     const QVariant v2 = rs.value(0);
                     f.text = f.tag = v2.isNull() ? QStringLiteral("0") : core::displayTextOf(v2);
                 }
-            } catch (const dao::Error &) {
+            } catch (const dao::Error &e) {
+                tellReadFailure(e.message());
             }
         }
     }
@@ -431,7 +441,8 @@ void RowEditorModel::showEatersCount()
                 m_eatersCountTaken = true;
             }
         }
-    } catch (const dao::Error &) {
+    } catch (const dao::Error &e) {
+        tellReadFailure(e.message());
     }
 }
 
@@ -706,6 +717,7 @@ void RowEditorModel::buildTime(int i)
                 if (!rs.eof() && timeOf(rs.value(1)).isValid())
                     f.time = timeOf(rs.value(1));
             } catch (const dao::Error &) {
+                // no journal to learn from: the usual time above stands
             }
         } else {
             f.time = m_ctx.now;
@@ -818,6 +830,7 @@ void RowEditorModel::afterFields()
                 if (!rs.eof())
                     selectItemData(field, core::itemDataOf(rs.value(1)));
             } catch (const dao::Error &) {
+                // nothing shared to offer: the box stays unchosen for the user
             }
         };
         mostCommon(9, "select count(id), time_period from products group by time_period order by count(id) desc");
@@ -957,7 +970,8 @@ void RowEditorModel::fillNormByGroup()
                                           {group.text, selectedItemData(0)});
         if (!rs.eof())
             norm.text = core::displayTextOf(rs.value(0));
-    } catch (const dao::Error &) {
+    } catch (const dao::Error &e) {
+        tellReadFailure(e.message());
     }
 }
 

@@ -151,6 +151,8 @@ public:
     // The eaters count of the chosen consumer type (kind 11) into its box;
     // the first count shown is kept as the loaded one.
     void showEatersCount();
+    // Tells the user, once per editor, that a value it shows could not be read.
+    void tellReadFailure(const QString &error);
     // The storage of the chosen stock lot (kinds 22, 25) into its box.
     void showLotStorageName();
 
@@ -218,6 +220,7 @@ private:
     int m_loadedGroupIndex = -1;
     int m_loadedEatersCount = 0;
     bool m_eatersCountTaken = false;
+    bool m_readFailureTold = false;
     int m_loadedProductId = 0;
     int m_editorCategoryId = 0;
 };

@@ -706,7 +706,9 @@ void RowEvents::takeShares()
                 shares.forField(field)->insert(key, dao::roundHalfEven(dao::numberValue(v) * 100.0 / shown, 5));
             }
         }
-    } catch (const dao::Error &) {
+    } catch (const dao::Error &e) {
+        shares.clear();
+        prompts::warning(core::readFailureText(e.message()));
     }
 }
 

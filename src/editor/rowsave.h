@@ -24,7 +24,7 @@ enum class SaveResult {
 
 // Saves the model's row on the database with the options. The dates the
 // checks use come from the model's context (the document's date, today).
-SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::ProgramOptions &options);
+[[nodiscard]] SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::ProgramOptions &options);
 
 // The source a new consumer type copies its outputs and norms from, as the
 // user chooses it: a consumer type's id, 0 when none was chosen, or

@@ -46,9 +46,9 @@ public:
     bool checkDishLine();
 
     // --- Writes (rowsave.cpp) ---
-    SaveResult writePath();
+    [[nodiscard]] SaveResult writePath();
     QList<QPair<QString, QVariant>> fieldValues();
-    bool storeRow(const QList<QPair<QString, QVariant>> &values);
+    [[nodiscard]] bool storeRow(const QList<QPair<QString, QVariant>> &values);
     // The field whose value a column of the row is written from; -1 for none.
     int fieldOfColumn(const QString &column) const;
     bool copiesForNewConsumerType();

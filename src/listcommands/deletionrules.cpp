@@ -191,7 +191,9 @@ RowOutcome deleteRecipeLine(DeleteRun &run, const DeleteRow &row)
             run.cardName = card.value(0).toString();
             run.cardId = card.value(1).toInt();
         }
-    } catch (const dao::Error &) {
+    } catch (const dao::Error &e) {
+        // Without its card the line would go and the card be left uncounted.
+        return run.refuse(QStringLiteral("Не удалось прочитать строку \"") + name + QStringLiteral("\": ") + e.message());
     }
     return run.write(name, statements({deleteSql("recipes", "id")}, row.id));
 }

@@ -43,6 +43,6 @@ QDate useByDate(dao::Database &db, int productId, const QDate &today);
 // and the next number of the year) with one stock lot per order line and,
 // when markDelivered is on, marks the order delivered. One transaction;
 // throws dao::Error and then nothing is written. Returns the receipt's id.
-int writeReceiptFromOrder(dao::Database &db, int orderId, const QDate &today, const QTime &now, bool markDelivered);
+[[nodiscard]] int writeReceiptFromOrder(dao::Database &db, int orderId, const QDate &today, const QTime &now, bool markDelivered);
 
 }  // namespace listcommands

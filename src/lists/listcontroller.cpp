@@ -119,7 +119,11 @@ void ListController::open(const QDate &today, const QTime &now)
         // A kind without columns of its own still shows its rows.
         try {
             m_layout = fieldsLayout(m_kind, *m_db);
-        } catch (const dao::Error &) {
+        } catch (const dao::Error &e) {
+            // No columns to show the rows in: the list says it is not loaded.
+            showStatus(QStringLiteral("Список не загружен."));
+            prompts::critical(QStringLiteral("Не удалось загрузить список \"") + caption() + QStringLiteral("\". ") +
+                              e.message());
         }
     }
     m_toolbar = kindToolbar(m_kind);

@@ -76,7 +76,7 @@ struct StartDay {
 // Writes the order from VREM_TAB with its ZAKAZ rows in one transaction;
 // the order's id, or nothing when VREM_TAB is empty. Throws dao::Error
 // after rolling back.
-std::optional<int> writeOrder(dao::Database &db, const QList<StartDay> &startDays, const QDate &today,
+[[nodiscard]] std::optional<int> writeOrder(dao::Database &db, const QList<StartDay> &startDays, const QDate &today,
                               const core::ProgramOptions &options);
 
 // What the run asks of the windows.

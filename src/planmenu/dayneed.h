@@ -39,7 +39,7 @@ DayNeedCalculation calculateDayNeed(dao::Database &db, int dayMenuId, const QDat
 // consumer type is gone for the next; what the lots do not cover goes on the
 // product's last lot. Sets the document's sum. One transaction; answers the
 // new document's id, throws dao::Error when a write fails.
-int writeExpenseFromNeed(dao::Database &db, int dayMenuId, const QDate &date, int roundingDigits,
+[[nodiscard]] int writeExpenseFromNeed(dao::Database &db, int dayMenuId, const QDate &date, int roundingDigits,
                          costing::CardExpander *expander = nullptr);
 
 }  // namespace planmenu

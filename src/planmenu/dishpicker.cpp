@@ -78,7 +78,8 @@ QString DishPicker::consumerLabel() const
     try {
         name = m_db.scalar(QStringLiteral("select shname from type_eating where id = ?"), {m_context.consumerTypeId})
                    .toString();
-    } catch (const dao::Error &) {
+    } catch (const dao::Error &e) {
+        name = QStringLiteral("не прочитан (") + e.message() + QLatin1Char(')');
     }
     return QStringLiteral("Тип довольствующихся: ") + name;
 }

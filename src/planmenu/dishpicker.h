@@ -97,7 +97,7 @@ public:
         RowGone,      // the row to change no longer exists: nothing written
         Failed,       // the database refused: nothing written, message shown
     };
-    SaveResult save(int dayId, int mealId);
+    [[nodiscard]] SaveResult save(int dayId, int mealId);
     int savedPlanRowId() const { return m_savedRowId; }
 
 private:

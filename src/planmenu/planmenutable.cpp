@@ -202,7 +202,9 @@ void PlanMenuController::fillDishList()
     try {
         if (withOutputs)
             types = consumerTypesOnAllowance(*m_db, typeMenuId);
-    } catch (const dao::Error &) {
+    } catch (const dao::Error &e) {
+        // The dishes are listed without output columns; the status line says why.
+        status(QStringLiteral("Не удалось прочитать типы довольствующихся: ") + e.message());
     }
     QStringList outputCaptions;
     m_dishOutputTypes.clear();

@@ -44,7 +44,7 @@ struct TabletWriteResult {
 // (a single dish with a warning; inside a meal or day paste it is skipped
 // and named in `skipped`). With repeatCheck the user confirms a single dish
 // that stands on the target day or on the two days around it.
-TabletWriteResult PasteTabletCopy(dao::Database &db, int typeMenuId, const PlanClipboard &source,
+[[nodiscard]] TabletWriteResult PasteTabletCopy(dao::Database &db, int typeMenuId, const PlanClipboard &source,
                                   const TabletCellIds &target, bool repeatCheck);
 
 // Moves the dish of a cut or drag onto the target cell: onto an empty cell
@@ -52,7 +52,7 @@ TabletWriteResult PasteTabletCopy(dao::Database &db, int typeMenuId, const PlanC
 // onto a dish with a smaller key the two rows exchange their contents.
 // countMovedRow: a paste after a cut counts the moved row in the repeat
 // check, a drag does not.
-TabletWriteResult MoveTabletDish(dao::Database &db, int typeMenuId, const PlanClipboard &source,
+[[nodiscard]] TabletWriteResult MoveTabletDish(dao::Database &db, int typeMenuId, const PlanClipboard &source,
                                  const TabletCellIds &target, bool repeatCheck, bool countMovedRow);
 
 // What the delete of a cell removes.

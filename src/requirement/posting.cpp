@@ -291,6 +291,7 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
             try {
                 db.execute(QStringLiteral("PRAGMA cache_size = %1").arg(former));
             } catch (const dao::Error &) {
+                // A destructor cannot report; only the cache stays larger, no data is touched.
             }
         }
     } restoreCache{db, formerCache};

@@ -73,7 +73,7 @@ struct PostingResult {
 // document's old lines go, the document keeps its number and date; a missing
 // document is created on the day menu's date. Then the document's sum and the
 // working copy are saved. One transaction.
-PostingResult ВыполнитьРасход(dao::Database &db, const PostingRequest &request, const core::ProgramOptions &options);
+[[nodiscard]] PostingResult ВыполнитьРасход(dao::Database &db, const PostingRequest &request, const core::ProgramOptions &options);
 
 // The re-posting after a change dated `fromDate`.
 struct RepostHooks {
@@ -98,7 +98,7 @@ struct RepostResult {
 // just posted, when it is not 0), after two confirmations. Each keeps its
 // status and its document's number, date and status; a failing one is rolled
 // back alone and reported. Shows the closing message.
-RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDayMenuId,
+[[nodiscard]] RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDayMenuId,
                            const core::ProgramOptions &options, const RepostHooks &hooks = {});
 
 }  // namespace requirement

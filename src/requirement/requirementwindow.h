@@ -178,7 +178,7 @@ public:
     // Commands.
     Outcome keySav();            // the toolbar's save
     void keyOtm();               // the toolbar's rebuild from the day menu
-    Outcome saveAndClose();      // "Сохранить и закрыть"
+    [[nodiscard]] Outcome saveAndClose();      // "Сохранить и закрыть"
     // Closing: false keeps the window open (a posting asked for was declined,
     // or a save failed); true when the window may close.
     bool close();
@@ -199,8 +199,8 @@ private:
     void takeListProduct();
     void readGrouping();
     double totalValue() const;
-    bool save(bool approve, bool updateDayMenuStatus);
-    bool post();
+    [[nodiscard]] bool save(bool approve, bool updateDayMenuStatus);
+    [[nodiscard]] bool post();
     int savedStatus() const;
     QString unitName(const QString &productName) const;
     int digitsOf(const QString &productName) const;

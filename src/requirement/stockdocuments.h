@@ -27,7 +27,7 @@ void UpdateDocumentSum(dao::Database &db, int kind, int documentId, int digits);
 // write-off document dated today. Returns its id; nothing when nothing was
 // due, the user declined, or no line would be written (an empty document is
 // never stored). One transaction.
-std::optional<int> WriteOffExpiredStock(dao::Database &db, const QDate &today, const QTime &now,
+[[nodiscard]] std::optional<int> WriteOffExpiredStock(dao::Database &db, const QDate &today, const QTime &now,
                                         const core::ProgramOptions &options);
 
 // What the automatic-order check hands on to the windows.

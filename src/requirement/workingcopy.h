@@ -73,6 +73,6 @@ struct SaveRequest {
 // expense documents back to draft. Working lines that share a key (product,
 // consumer type, dish, and the meal under grouping by meals) are added up
 // into one saved line.
-int saveWorkingRequirement(dao::Database &db, const SaveRequest &request, const core::ProgramOptions &options);
+[[nodiscard]] int saveWorkingRequirement(dao::Database &db, const SaveRequest &request, const core::ProgramOptions &options);
 
 }  // namespace requirement

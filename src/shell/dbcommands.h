@@ -54,7 +54,7 @@ QString archiveFileName(const QString &folder, const QString &databasePath, cons
 // empty); answers the file made, empty on failure (a message was shown).
 QString archiveCurrentDatabase(const QString &folder = {}, const QDate &date = QDate::currentDate());
 // Copies the current database to a chosen file; true on success.
-bool saveCurrentDatabaseCopy(const QString &target);
+[[nodiscard]] bool saveCurrentDatabaseCopy(const QString &target);
 
 // Rebuilds the current database file (VACUUM); true on success.
 bool compactCurrentDatabase();
@@ -67,13 +67,13 @@ bool checkCurrentDatabase();
 // At start, for the damaged database file at `path`: offers the copies in
 // "Архив", the newest first, and puts the chosen one in its place (the
 // damaged file is kept in "Архив"). True when the restored database is open.
-bool restoreDamagedDatabase(const QString &path);
+[[nodiscard]] bool restoreDamagedDatabase(const QString &path);
 
 // Replaces the current database with the copy `source`: verifies the copy,
 // keeps the current file in the "Архив" subfolder, puts the copy in its
 // place and opens it. On any failure the previous file is open again.
 // backupPath (when given) receives the kept file.
-bool restoreCurrentDatabase(const QString &source, QString *backupPath = nullptr);
+[[nodiscard]] bool restoreCurrentDatabase(const QString &source, QString *backupPath = nullptr);
 
 // Opens another existing database file and remembers it ("User"/"DB").
 bool switchToDatabase(const QString &path);

@@ -584,8 +584,9 @@ void FrmMain::runDatabaseSteps()
             return;
         try {
             step();
-        } catch (const std::exception &) {
-            // Start-up tidying is passed over when it fails.
+        } catch (const std::exception &e) {
+            // Start-up tidying is passed over when it fails; support finds why in the log.
+            core::LogAction(QStringLiteral("Не выполнено при открытии базы данных: ") + QString::fromUtf8(e.what()));
         }
     };
     // The check and repair of the data is not run here: it deletes
@@ -794,7 +795,8 @@ void FrmMain::fileSaveCopy()
                                + QStringLiteral("\" уже существует. Заменить его?"),
                            prompts::Icon::Question, false))
         return;
-    saveCurrentDatabaseCopy(path);
+    // A failed copy has told the user why; nothing else follows it.
+    static_cast<void>(saveCurrentDatabaseCopy(path));
 }
 
 void FrmMain::fileArchive()
@@ -817,7 +819,9 @@ void FrmMain::fileRestore()
         return;
     if (!closeChildWindows())
         return;
-    restoreCurrentDatabase(path);
+    // On failure the previous file is open again and the user was told why;
+    // the menus follow whichever database is open.
+    static_cast<void>(restoreCurrentDatabase(path));
     afterDatabaseSwitch();
 }
 

@@ -5,6 +5,7 @@
 // documentlines.cpp, a norm's group rules in normrules.cpp.
 #include "warehouse/documentcontroller.h"
 
+#include "core/actionlog.h"
 #include "core/dbhelpers.h"
 #include "core/options.h"
 #include "platform/dao/dao.h"
@@ -48,7 +49,9 @@ bool DocumentController::load()
         try {
             m_db.execute(QStringLiteral("DELETE FROM recipes WHERE iscard = 0 AND iscomment = 0 AND "
                                         "id_product NOT IN (SELECT id FROM products)"));
-        } catch (const dao::Error &) {
+        } catch (const dao::Error &e) {
+            // Tidying only: the document opens, the lines stay for the next time.
+            core::LogAction(QStringLiteral("Не удалось удалить строки рецептур без продукта: ") + e.message());
         }
     }
 

@@ -107,7 +107,7 @@ public:
     // The next number put into an empty number field (or a copy's).
     void proposeDocumentNumber();
     // Tests and stores the header. The field whose test failed, -1 when none.
-    bool saveHeader();
+    [[nodiscard]] bool saveHeader();
     int failedField() const { return m_failedField; }
 
     // The OK command. True when the window closes; the work that follows
@@ -155,11 +155,11 @@ private:
     QString planDayText(const QString &coded) const;
     bool numberTest(int i);
     bool requiredTests();
-    bool writeHeader();
+    [[nodiscard]] bool writeHeader();
     // false, after telling the user, when the copied document's lines cannot be read.
     bool copyAtLoad();
     void autoWriteOff();
-    bool storeStatus(bool execute);
+    [[nodiscard]] bool storeStatus(bool execute);
     bool confirmDayMenu();
     void writeTotal(double total);
     QString lineQuery(dao::Params &params) const;

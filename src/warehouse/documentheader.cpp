@@ -202,7 +202,8 @@ QString DocumentController::planDayText(const QString &coded) const
                 if (season > 0)
                     line += season < 8 ? kSeasons[season] : QStringLiteral(" (летне-осенний)");
             }
-        } catch (const dao::Error &) {
+        } catch (const dao::Error &e) {
+            line = QStringLiteral("(не прочитано: ") + e.message() + QLatin1Char(')');
         }
         line += QStringLiteral(" (") +
                 core::LookupValue(m_db, QStringLiteral("SELECT dname FROM days WHERE id = ?"), QStringLiteral("dname"),
@@ -320,7 +321,8 @@ void DocumentController::fillGroupNorm()
                     markModified();
             }
         }
-    } catch (const dao::Error &) {
+    } catch (const dao::Error &e) {
+        exclaim(readErrorText(e.message()));
     }
 }
 

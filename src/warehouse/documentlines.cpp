@@ -185,8 +185,10 @@ LineList DocumentController::refresh()
                 }
                 list.rows << cells;
             }
-        } catch (const dao::Error &) {
-            // the list stays as far as it was read
+        } catch (const dao::Error &e) {
+            // The list stays as far as it was read, and the user is told it is not whole.
+            prompts::message(QStringLiteral("Не удалось прочитать строки документа: ") + e.message(),
+                             prompts::Icon::Warning);
         }
     }
     m_lines = list;

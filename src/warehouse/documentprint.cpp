@@ -339,7 +339,7 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
     const QString sumFormat = amountFormat(digits);
 
     // Header.
-    try {
+    {
         dao::Recordset inf = db.snapshot(QStringLiteral("SELECT * FROM INF"));
         if (!inf.eof()) {
             QString naim = inf.value(QStringLiteral("Naim")).toString();
@@ -349,7 +349,6 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
                            headName(inf.value(QStringLiteral("FamDir")), inf.value(QStringLiteral("ImDir")),
                                     inf.value(QStringLiteral("OtchDir"))));
         }
-    } catch (const dao::Error &) {
     }
     const int numberField = document.numberField();
     sh.setText(cells.numberRow, U, document.field(numberField).text);
@@ -398,7 +397,7 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
         // The write-off open in the window, by its id.
         const QList<std::pair<int, int>> ranges = {{B, M}, {N, O}, {P, R}, {S, V}, {W, Y},
                                                    {Z, AC}, {AD, AG}, {AH, AO}, {AP, AS}, {AT, AW}};
-        try {
+        {
             dao::Recordset rs = db.snapshot(
                 QStringLiteral("SELECT p.pname AS pname, e.ename AS ename, sum(sp.quantity) AS q, sp.why AS why, "
                                "s.cost AS cost, s.cost * sum(sp.quantity) AS summ, p.rule_okr AS rule_okr "
@@ -428,7 +427,6 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
                 totalSum += sum;
                 totalQuantity += q;
             }
-        } catch (const dao::Error &) {
         }
     } else {
         const QList<std::pair<int, int>> ranges = {{B, M}, {N, O}, {P, R}, {S, V}, {W, Y}, {Z, AC},
@@ -567,7 +565,17 @@ wb::SaveResult printDocument(DocumentController &document, const QString &progra
     }
     if (!book)
         book = wb::Workbook::blank();
-    fillDocumentWorkbook(document, *book);
+    try {
+        fillDocumentWorkbook(document, *book);
+    } catch (const dao::Error &e) {
+        // A form with parts missing is never handed out as the document.
+        prompts::message(QStringLiteral("Печать не выполнена: не удалось прочитать документ из базы данных. Ошибка: ") +
+                             e.message(),
+                         prompts::Icon::Warning);
+        if (statusText)
+            *statusText = QStringLiteral("Печать не выполнена.");
+        return result;
+    }
     book->activeSheet();
     QDate date;
     for (int i = 0; i < document.fields().size(); ++i)

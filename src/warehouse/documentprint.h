@@ -25,7 +25,8 @@ double printedRowHeight(int nameLength);
 // The file name (without ".xlsx") the printed document is saved under.
 QString printedFileBaseName(int kind, const QString &number, const QDate &date);
 
-// Fills a workbook (a template, or an empty book) with the document.
+// Fills a workbook (a template, or an empty book) with the document; throws
+// dao::Error when what it prints cannot be read.
 void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book);
 
 // The day-menu print once its pre-check passed: set by the module that builds it.

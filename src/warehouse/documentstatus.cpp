@@ -330,7 +330,8 @@ void DocumentController::removeNormCopy()
         m_copyWrittenAtLoad = false;
         m_documentId = 0;
         m_modified = false;
-    } catch (const dao::Error &) {
+    } catch (const dao::Error &e) {
+        exclaim(QStringLiteral("Не удалось удалить копию нормы: ") + e.message());
     }
 }
 

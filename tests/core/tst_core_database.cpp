@@ -513,6 +513,14 @@ void CoreDatabaseTest::stockListAndItsViews()
     for (const QString &name : core::stockQueryNames())
         QVERIFY2(db->hasQuery(name), qPrintable(name));
     QCOMPARE(core::CountRecords(*db, "select * from prihod"), 2);
+    // Views that cannot be rebuilt for another day are no list of that day's
+    // stock: the read fails and the views stay as they were.
+    db->execute("drop view sad");
+    db->execute("create table sad (ename, ost, id_ed_izmer, id_product, lot_id, pname)");
+    const core::LookupItems later = core::readLookupList(db.get(), 15, {.today = QDate(2024, 6, 1)});
+    QVERIFY(later.failed());
+    QVERIFY(later.items.isEmpty());
+    QCOMPARE(core::CountRecords(*db, "select * from prihod"), 2);
 }
 
 void CoreDatabaseTest::listWithoutSqlFillsNothing()

@@ -387,7 +387,7 @@ private slots:
             post.storageId = copy.storageId;
             post.total = requirement::ComputeRequirementTotal(*single, dayMenu, copy.workId, copy.storageId, options);
             post.silent = post.keepStatuses = post.keepDocumentStatus = true;
-            requirement::ВыполнитьРасход(*single, post, options);
+            QVERIFY(requirement::ВыполнитьРасход(*single, post, options).posted);
             requirement::deleteWorkingRequirement(*single, copy.workId);
         }
         const QString after = stockState(*single);

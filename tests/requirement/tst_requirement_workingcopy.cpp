@@ -245,7 +245,7 @@ private slots:
         db->execute("UPDATE MENUTR SET status = -1 WHERE IDM = ?", {approvedSibling});
         db->execute("DELETE FROM MENUTM WHERE IDM = ?", {draftSibling});
         save.keepStatus = false;
-        requirement::saveWorkingRequirement(*db, save, warehouseOptions());
+        QVERIFY(requirement::saveWorkingRequirement(*db, save, warehouseOptions()) > 0);
         QCOMPARE(db->scalar("SELECT status FROM day_menu WHERE id = 1").toInt(), 0);
     }
 

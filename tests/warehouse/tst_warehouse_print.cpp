@@ -25,6 +25,8 @@ private slots:
     void printedReceipt();
     void printedWriteOffByItsId();
     void emptyDocumentNotPrinted();
+    void unreadablePartNotPrinted_data();
+    void unreadablePartNotPrinted();
 };
 
 void TstWarehousePrint::amountInWords_data()
@@ -174,6 +176,46 @@ void TstWarehousePrint::emptyDocumentNotPrinted()
     const wb::SaveResult r = printDocument(*c, f.db->path().section(QLatin1Char('/'), 0, -2));
     QVERIFY(!r.saved);
     QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Печать невозможна")));
+}
+
+// A part of the form that cannot be read stops the print: no workbook with
+// that part left blank is saved and opened as the document.
+void TstWarehousePrint::unreadablePartNotPrinted_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("broken");
+    QTest::newRow("receipt, the organisation unreadable")
+        << int(core::kind::Receipts) << 1 << "ALTER TABLE INF RENAME TO inf_away";
+    QTest::newRow("write-off, its lines unreadable")
+        << int(core::kind::WriteOffs) << 3 << "ALTER TABLE spisanie_point RENAME COLUMN why TO why_away";
+}
+
+void TstWarehousePrint::unreadablePartNotPrinted()
+{
+    QFETCH(int, kind);
+    QFETCH(int, id);
+    QFETCH(QString, broken);
+    Fixture f;
+    f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status) VALUES (1, '1', '2024-02-01', -1)");
+    f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS) VALUES "
+           "(1, 1, 1, 10, 40, 1, 1)");
+    f.exec("INSERT INTO spisanie (id, \"№docum\", wdate, status) VALUES (3, '5', '2024-03-05', 0)");
+    f.exec("INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) VALUES (3, 1, 1.5, 'Порча')");
+    auto c = f.open(kind, id);
+    QVERIFY(c);
+    QVERIFY(!c->lines().rows.isEmpty());
+    const QString folder = f.db->path().section(QLatin1Char('/'), 0, -2);
+    QDir(folder).mkpath(QStringLiteral("Документы"));
+    f.exec(broken.toUtf8().constData());
+    f.expect(A::Yes);  // print without a template file
+    QStringList opened;
+    const wb::SaveResult r =
+        printDocument(*c, folder, nullptr, [&](const QString &path) { opened << path; return true; });
+    QVERIFY(!r.saved);
+    QVERIFY(opened.isEmpty());
+    QVERIFY(QDir(folder + QStringLiteral("/Документы")).isEmpty());
+    QVERIFY2(f.prompts->lastText().startsWith(QStringLiteral("Печать не выполнена: ")), qPrintable(f.prompts->lastText()));
 }
 
 QTEST_MAIN(TstWarehousePrint)

@@ -154,6 +154,8 @@ public:
             try {
                 conn->flushPendingKeys();
             } catch (const Error &) {
+                // A destructor cannot throw; as on closing, an unwritten counter only lets
+                // the key of a deleted row be handed out again.
             }
         }
         for (auto &kv : inserts)

@@ -40,7 +40,7 @@ struct SaveResult {
 // opens it with the given opener or, without one, through the program
 // folder's desktop switch (programfolder::openWithDesktop). A saved workbook
 // that no program opened is reported by name and folder.
-SaveResult saveAndOpen(const Workbook &book, const QString &folder, const QString &baseName,
+[[nodiscard]] SaveResult saveAndOpen(const Workbook &book, const QString &folder, const QString &baseName,
                        const DesktopOpener &opener = {});
 
 } // namespace wb

@@ -379,7 +379,7 @@ public:
 
     // Writes an .xlsx file (through a temporary file beside it, so a failed
     // save leaves an older file as it was).
-    bool save(const QString &path, QString *error = nullptr) const;
+    [[nodiscard]] bool save(const QString &path, QString *error = nullptr) const;
     // Reads an .xlsx workbook (a template or a saved result). A file past
     // the reading limits is refused with a message that says so.
     static std::optional<Workbook> load(const QString &path, QString *error = nullptr);
