@@ -11,6 +11,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QXmlStreamReader>
+#include "import/packagexml.h"
+
 #include <QtXml/QDomDocument>
 
 #include <zip.h>
@@ -255,7 +257,10 @@ bool Unzip7z(const QString &archivePath, const QString &nameWord)
     return true;
 }
 
-bool loadPackageDocument(const QString &path, QDomDocument &document, int *errorCode, QString *reason)
+namespace {
+
+template <typename Document>
+bool loadDocument(const QString &path, Document &document, int *errorCode, QString *reason)
 {
     QFile file(path);
     if (file.size() > kMaxPackageDocumentBytes) {
@@ -284,6 +289,18 @@ bool loadPackageDocument(const QString &path, QDomDocument &document, int *error
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool loadPackageDocument(const QString &path, QDomDocument &document, int *errorCode, QString *reason)
+{
+    return loadDocument(path, document, errorCode, reason);
+}
+
+bool loadPackageDocument(const QString &path, XmlTree &document, int *errorCode, QString *reason)
+{
+    return loadDocument(path, document, errorCode, reason);
 }
 
 QString documentErrorMessage(int errorCode, const QString &reason)

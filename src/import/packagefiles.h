@@ -14,6 +14,8 @@ class QDomDocument;
 
 namespace import {
 
+class XmlTree;
+
 QString examplesFolder();  // "<program folder>/Примеры" (not created)
 QString unpackFolder();    // "<program folder>/Tempp"
 
@@ -85,6 +87,9 @@ constexpr int kDocumentTooLarge = -2;
 // parser's reason, with the line and position, when it does not parse, or
 // with kDocumentTooLarge when it passes kMaxPackageDocumentBytes.
 bool loadPackageDocument(const QString &path, QDomDocument &document, int *errorCode = nullptr,
+                         QString *reason = nullptr);
+// The same into the lighter tree the large documents are read into.
+bool loadPackageDocument(const QString &path, XmlTree &document, int *errorCode = nullptr,
                          QString *reason = nullptr);
 // The message for a document that loadPackageDocument refused.
 QString documentErrorMessage(int errorCode, const QString &reason);

@@ -29,7 +29,8 @@ void step(PackageRun &run, int &counter)
 }
 
 // Loads a package document; shows why it does not load.
-bool loadOrWarn(const QString &path, QDomDocument &document)
+template <typename Document>
+bool loadOrWarn(const QString &path, Document &document)
 {
     int code = 0;
     QString reason;
@@ -40,7 +41,8 @@ bool loadOrWarn(const QString &path, QDomDocument &document)
 }
 
 // Loads a package document and checks its root; shows why it is refused.
-bool openDocument(const QString &path, QDomDocument &document, const QString &wrongRootText)
+template <typename Document>
+bool openDocument(const QString &path, Document &document, const QString &wrongRootText)
 {
     if (!loadOrWarn(path, document))
         return false;
@@ -82,7 +84,7 @@ LoaderHooks hooksOf(PackageRun &run)
 
 bool ImportProductsFile(dao::Database &db, const QString &path, PackageRun &run, int &counter)
 {
-    QDomDocument document;
+    XmlTree document;  // the largest document of a package: read in one stream pass
     if (!openDocument(path, document, QStringLiteral("Не заполнены справочники.")))
         return false;
     if (run.repaint)

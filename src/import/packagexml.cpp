@@ -3,6 +3,8 @@
 #include "core/actionlog.h"
 #include "db/internal.h"
 
+#include <QtCore/QXmlStreamReader>
+
 namespace import {
 
 namespace {
@@ -31,6 +33,151 @@ void walkElementsBelow(const QDomNode &node, Visit visit)
 }
 
 }  // namespace
+
+const QString &XmlNode::tagName() const
+{
+    static const QString none;
+    return m_tree ? m_tree->m_nodes[size_t(m_at)].name : none;
+}
+
+QString XmlNode::text() const
+{
+    if (!m_tree)
+        return {};
+    const auto &nodes = m_tree->m_nodes;
+    const int end = nodes[size_t(m_at)].end;
+    if (end == m_at + 1)
+        return nodes[size_t(m_at)].text;
+    // Each node's own text comes before anything below it, so the texts in
+    // document order are the element's text.
+    QString out;
+    for (int i = m_at; i < end; ++i)
+        out += nodes[size_t(i)].text;
+    return out;
+}
+
+bool XmlTree::setContent(QIODevice *device, QString *message, int *line, int *column)
+{
+    m_nodes.clear();
+    QXmlStreamReader reader(device);
+    reader.setNamespaceProcessing(false);  // names as written, prefixes and all
+    struct Open {
+        int node;
+        int lastChild;  // its last child element so far; -1 before the first
+    };
+    std::vector<Open> open;
+    // A package repeats a few dozen names: each is held once.
+    QHash<size_t, QString> names;
+    const auto nameOf = [&names](QStringView view) {
+        const size_t h = qHash(view);
+        const auto it = names.constFind(h);
+        if (it != names.constEnd() && *it == view)
+            return *it;
+        QString name = view.toString();
+        if (it == names.constEnd())
+            names.insert(h, name);
+        return name;
+    };
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            const int at = int(m_nodes.size());
+            if (!open.empty()) {
+                if (open.back().lastChild >= 0)
+                    m_nodes[size_t(open.back().lastChild)].nextSibling = at;
+                open.back().lastChild = at;
+            }
+            m_nodes.push_back({nameOf(reader.qualifiedName()), {}, 0, -1, false});
+            open.push_back({at, -1});
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            m_nodes[size_t(open.back().node)].end = int(m_nodes.size());
+            open.pop_back();
+            break;
+        case QXmlStreamReader::Characters:
+            if (open.empty() || reader.isWhitespace())
+                break;
+            if (open.back().lastChild < 0 && m_nodes.size() == size_t(open.back().node) + 1) {
+                m_nodes[size_t(open.back().node)].text += reader.text();
+            } else {
+                const int at = int(m_nodes.size());
+                m_nodes.push_back({QString(), reader.text().toString(), at + 1, -1, true});
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        if (message)
+            *message = reader.errorString();
+        if (line)
+            *line = int(reader.lineNumber());
+        if (column)
+            *column = int(reader.columnNumber());
+        m_nodes.clear();
+        return false;
+    }
+    return true;
+}
+
+QHash<QString, XmlNode> firstElementsBelow(const XmlNode &node)
+{
+    QHash<QString, XmlNode> out;
+    if (node.isNull())
+        return out;
+    const auto &nodes = node.m_tree->m_nodes;
+    for (int i = node.m_at + 1; i < nodes[size_t(node.m_at)].end; ++i) {
+        const auto &n = nodes[size_t(i)];
+        if (!n.isText && !out.contains(n.name))
+            out.insert(n.name, XmlNode(node.m_tree, i));
+    }
+    return out;
+}
+
+QList<XmlNode> childElements(const XmlNode &element)
+{
+    QList<XmlNode> out;
+    if (element.isNull())
+        return out;
+    const auto &nodes = element.m_tree->m_nodes;
+    const int end = nodes[size_t(element.m_at)].end;
+    int i = element.m_at + 1;
+    while (i < end && nodes[size_t(i)].isText)
+        ++i;
+    // The first element below is the first child; the rest follow it.
+    for (; i >= 0 && i < end; i = nodes[size_t(i)].nextSibling)
+        out.append(XmlNode(element.m_tree, i));
+    return out;
+}
+
+XmlNode firstBelow(const XmlNode &node, const QString &name)
+{
+    if (node.isNull())
+        return {};
+    const auto &nodes = node.m_tree->m_nodes;
+    for (int i = node.m_at + 1; i < nodes[size_t(node.m_at)].end; ++i)
+        if (!nodes[size_t(i)].isText && nodes[size_t(i)].name == name)
+            return XmlNode(node.m_tree, i);
+    return {};
+}
+
+XmlNode firstInDocument(const XmlTree &document, const QString &name)
+{
+    const XmlNode root = document.documentElement();
+    if (root.isNull() || root.tagName() == name)
+        return root;
+    return firstBelow(root, name);
+}
+
+std::optional<QString> textBelow(const XmlNode &node, const QString &name)
+{
+    const XmlNode e = firstBelow(node, name);
+    if (e.isNull())
+        return std::nullopt;
+    return e.text();
+}
 
 QDomElement firstBelow(const QDomNode &node, const QString &name)
 {

@@ -18,8 +18,64 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
+
+class QIODevice;
 
 namespace import {
+
+class XmlTree;
+
+// An element of an XmlTree; null when it names none. It answers what a
+// loader asks of a QDomElement: its name and its whole text.
+class XmlNode {
+public:
+    XmlNode() = default;
+    bool isNull() const { return m_tree == nullptr; }
+    const QString &tagName() const;
+    // The text of every text and CDATA piece below the element, in order.
+    QString text() const;
+
+private:
+    friend class XmlTree;
+    friend QHash<QString, XmlNode> firstElementsBelow(const XmlNode &node);
+    friend QList<XmlNode> childElements(const XmlNode &element);
+    friend XmlNode firstBelow(const XmlNode &node, const QString &name);
+    XmlNode(const XmlTree *tree, int at) : m_tree(tree), m_at(at) {}
+    const XmlTree *m_tree = nullptr;
+    int m_at = -1;
+};
+
+// The elements of a document and their texts, read in one stream pass: a
+// lighter hold than a QDomDocument for a large package document. Texts made
+// of spacing only are dropped, as the DOM parser drops them.
+class XmlTree {
+public:
+    // false, keeping the parser's reason and where it stopped, when the
+    // document does not parse.
+    bool setContent(QIODevice *device, QString *message = nullptr, int *line = nullptr, int *column = nullptr);
+    XmlNode documentElement() const { return m_nodes.empty() ? XmlNode() : XmlNode(this, 0); }
+
+private:
+    friend class XmlNode;
+    friend QHash<QString, XmlNode> firstElementsBelow(const XmlNode &node);
+    friend QList<XmlNode> childElements(const XmlNode &element);
+    friend XmlNode firstBelow(const XmlNode &node, const QString &name);
+    struct Node {
+        QString name;
+        QString text;
+        int end = 0;          // one past the last node below, in document order
+        int nextSibling = -1; // the next element of the same parent
+        bool isText = false;  // a piece of text after an element's first child
+    };
+    std::vector<Node> m_nodes;  // in document order
+};
+
+QHash<QString, XmlNode> firstElementsBelow(const XmlNode &node);
+QList<XmlNode> childElements(const XmlNode &element);
+XmlNode firstBelow(const XmlNode &node, const QString &name);
+XmlNode firstInDocument(const XmlTree &document, const QString &name);
+std::optional<QString> textBelow(const XmlNode &node, const QString &name);
 
 // The first element named `name` below `node` (not the node itself), in
 // document order; a null element when there is none.

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <tuple>
+#include <type_traits>
 
 
 namespace import {
@@ -75,14 +76,15 @@ QString entryWord(const QString &kind)
 }
 
 // product: the first element of each name below the product.
-void loadNested(const QHash<QString, QDomElement> &product, qlonglong productId, TableRows &vitaminRows,
+template <typename Element>
+void loadNested(const QHash<QString, Element> &product, qlonglong productId, TableRows &vitaminRows,
                 TableRows &seasonRows, const NameIndex &vitamins, const LoaderHooks &hooks, const QString &productName)
 {
-    for (const QDomElement &entry : childElements(product.value(QStringLiteral("vitamin_quantitys")))) {
+    for (const Element &entry : childElements(product.value(QStringLiteral("vitamin_quantitys")))) {
         TableRows::Row row = vitaminRows.row();
         row.set(QStringLiteral("id_product"), productId);
-        const QHash<QString, QDomElement> fields = firstElementsBelow(entry);
-        if (const QDomElement q = fields.value(QStringLiteral("quantity")); !q.isNull()) {
+        const QHash<QString, Element> fields = firstElementsBelow(entry);
+        if (const Element q = fields.value(QStringLiteral("quantity")); !q.isNull()) {
             double v = 0;
             const dao::NumberRead read = dao::readNumber(q.text(), &v);
             const QString refusal = numberRefusal(read, v, false);
@@ -94,11 +96,11 @@ void loadNested(const QHash<QString, QDomElement> &product, qlonglong productId,
             }
             row.set(QStringLiteral("quantity"), packageNumber(q.text()));
         }
-        if (const QDomElement s = fields.value(QStringLiteral("shname")); !s.isNull())
+        if (const Element s = fields.value(QStringLiteral("shname")); !s.isNull())
             row.set(QStringLiteral("id_vitamin"), vitamins.find(s.text()));
         vitaminRows.insert(row);
     }
-    for (const QDomElement &entry : childElements(product.value(QStringLiteral("sezons")))) {
+    for (const Element &entry : childElements(product.value(QStringLiteral("sezons")))) {
         TableRows::Row row = seasonRows.row();
         row.set(QStringLiteral("id_PRODUCT"), productId);
         bool zeroDay = false;
@@ -118,18 +120,18 @@ void loadNested(const QHash<QString, QDomElement> &product, qlonglong productId,
     }
 }
 
-}  // namespace
-
-void ImportReferenceList(dao::Database &db, const QDomDocument &document, const QString &kind,
-                         const LoaderHooks &hooks)
+// Document: a QDomDocument or an XmlTree; both are walked the same way.
+template <typename Document>
+void importList(dao::Database &db, const Document &document, const QString &kind, const LoaderHooks &hooks)
 {
+    using Element = std::decay_t<decltype(firstInDocument(document, kind))>;
     const ListKind *listKind = nullptr;
     for (const ListKind &k : listKinds())
         if (kind == QLatin1String(k.kind))
             listKind = &k;
     if (!listKind)
         return;
-    const QDomElement list = firstInDocument(document, kind);
+    const Element list = firstInDocument(document, kind);
     if (list.isNull())
         return;
 
@@ -155,16 +157,16 @@ void ImportReferenceList(dao::Database &db, const QDomDocument &document, const 
         names.push_back(QString::fromLatin1(field.name));
         rules.push_back(numberRule(kind, names.back()));
     }
-    for (const QDomElement &entity : childElements(list)) {
+    for (const Element &entity : childElements(list)) {
         hooks.tick();
         bool add = true;
         std::optional<std::tuple<QString, QString, QString>> refusedBy;  // field, value, reason
         TableRows::Row row = rows.row();
-        const QHash<QString, QDomElement> firsts = firstElementsBelow(entity);
+        const QHash<QString, Element> firsts = firstElementsBelow(entity);
         for (size_t f = 0; f < listKind->fields.size(); ++f) {
             const ListField &field = listKind->fields[f];
             const QString &name = names[f];
-            const QDomElement element = firsts.value(name);
+            const Element element = firsts.value(name);
             if (element.isNull())
                 continue;
             switch (field.kind) {
@@ -194,7 +196,7 @@ void ImportReferenceList(dao::Database &db, const QDomDocument &document, const 
             }
             case FieldClass::ReferenceOrNew:
                 // Each child names a group; a missing one is made. The last wins.
-                for (const QDomElement &child : childElements(element)) {
+                for (const Element &child : childElements(element)) {
                     const QString groupName = child.text();
                     qlonglong id = groupIds->find(groupName);
                     if (id == 0) {
@@ -212,7 +214,7 @@ void ImportReferenceList(dao::Database &db, const QDomDocument &document, const 
         if (refusedBy) {
             // A value that breaks the program's rules refuses the entry.
             if (hooks.refused) {
-                const QDomElement key = firsts.value(keyField);
+                const Element key = firsts.value(keyField);
                 hooks.refused->add({entryWord(kind) + QStringLiteral(" «%1»").arg(key.isNull() ? QString() : key.text()),
                                     std::get<0>(*refusedBy), std::get<1>(*refusedBy), std::get<2>(*refusedBy)});
             }
@@ -227,6 +229,19 @@ void ImportReferenceList(dao::Database &db, const QDomDocument &document, const 
         if (products)
             loadNested(firsts, id, *vitaminRows, *seasonRows, *vitamins, hooks, key.toString());
     }
+}
+
+}  // namespace
+
+void ImportReferenceList(dao::Database &db, const QDomDocument &document, const QString &kind,
+                         const LoaderHooks &hooks)
+{
+    importList(db, document, kind, hooks);
+}
+
+void ImportReferenceList(dao::Database &db, const XmlTree &document, const QString &kind, const LoaderHooks &hooks)
+{
+    importList(db, document, kind, hooks);
 }
 
 }  // namespace import

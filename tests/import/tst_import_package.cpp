@@ -26,6 +26,8 @@
 #include <QtWidgets/QApplication>
 #include <QtXml/QDomDocument>
 
+#include <functional>
+
 using dbtest::count;
 using namespace packagetest;
 
@@ -223,6 +225,65 @@ private slots:
         QVERIFY(!import::ImportProductsFile(d, path, run, counter));
         QCOMPARE(script->lastText(), QStringLiteral("Файл \"Продукты.xml\" слишком велик (больше 64 МБ). Файл не был открыт."));
         QCOMPARE(counter, 0);
+    }
+
+    // The light tree the products document is read into answers every
+    // question a loader asks as the DOM does: element names, whole texts in
+    // document order, children, the first element of a name below.
+    void lightTreeReadsAsTheDom_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::newRow("nested lists") << QByteArray("<entities><products><p><pname>Мука</pname><vitamin_quantitys>"
+                                                    "<q><shname>B1</shname><quantity>0,1</quantity></q><q><shname>C"
+                                                    "</shname></q></vitamin_quantitys></p><p/></products></entities>");
+        QTest::newRow("mixed text") << QByteArray("<entities>a<x>b<y>c</y>d<y>e</y></x>f<x/>g</entities>");
+        QTest::newRow("spacing") << QByteArray("<entities>\n  <x>  </x>\n  <x> b c </x>\n  <y>\n <z>1</z>\n </y>\n</entities>");
+        QTest::newRow("cdata and entities") << QByteArray("<entities><x><![CDATA[<a&b>]]>&amp;&lt;&#1052;</x>"
+                                                          "<x><![CDATA[ ]]></x></entities>");
+        QTest::newRow("prefixes") << QByteArray("<entities><q:x>1</q:x><x>2</x></entities>");
+        QTest::newRow("damaged") << QByteArray("<entities><x>1</x><y></entities>");
+    }
+
+    void lightTreeReadsAsTheDom()
+    {
+        QFETCH(QByteArray, xml);
+        const QString path = m_env->filePath(QStringLiteral("tree.xml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(xml);
+        file.close();
+        QDomDocument dom;
+        import::XmlTree tree;
+        int domCode = 0, treeCode = 0;
+        QString domReason, treeReason;
+        const bool domRead = import::loadPackageDocument(path, dom, &domCode, &domReason);
+        QCOMPARE(import::loadPackageDocument(path, tree, &treeCode, &treeReason), domRead);
+        QCOMPARE(treeCode, domCode);
+        QCOMPARE(treeReason, domReason);
+        if (!domRead)
+            return;
+        // Every element, in document order, with its children and the first
+        // element of each name below it.
+        std::function<void(const QDomElement &, const import::XmlNode &)> same = [&](const QDomElement &d,
+                                                                                      const import::XmlNode &t) {
+            QCOMPARE(t.tagName(), d.tagName());
+            QCOMPARE(t.text(), d.text());
+            const QHash<QString, QDomElement> domFirsts = import::firstElementsBelow(d);
+            const QHash<QString, import::XmlNode> treeFirsts = import::firstElementsBelow(t);
+            QCOMPARE(treeFirsts.keys().size(), domFirsts.keys().size());
+            for (auto it = domFirsts.cbegin(); it != domFirsts.cend(); ++it) {
+                QCOMPARE(treeFirsts.value(it.key()).text(), it.value().text());
+                QCOMPARE(import::firstBelow(t, it.key()).text(), import::firstBelow(d, it.key()).text());
+            }
+            const QList<QDomElement> domChildren = import::childElements(d);
+            const QList<import::XmlNode> treeChildren = import::childElements(t);
+            QCOMPARE(treeChildren.size(), domChildren.size());
+            for (int i = 0; i < domChildren.size(); ++i)
+                same(domChildren.at(i), treeChildren.at(i));
+        };
+        same(dom.documentElement(), tree.documentElement());
+        QCOMPARE(import::firstInDocument(tree, QStringLiteral("x")).text(),
+                 import::firstInDocument(dom, QStringLiteral("x")).text());
     }
 
     void findsDocumentsByWordAndLegalAct()
