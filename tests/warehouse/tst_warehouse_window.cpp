@@ -1,9 +1,12 @@
 // The document window over its controller: what each kind shows, and the
 // closing question that keeps a refused save open.
+#include "core/database.h"
 #include "warehouse/frmpfsch.h"
 #include "warehousefixture.h"
 
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -21,6 +24,8 @@ private slots:
     void kinds_data();
     void kinds();
     void closingWithRefusedSaveStaysOpen();
+    void handsBackTheDocument_data();
+    void handsBackTheDocument();
 };
 
 void TstWarehouseWindow::kinds_data()
@@ -96,6 +101,48 @@ void TstWarehouseWindow::closingWithRefusedSaveStaysOpen()
     w.close();
     QVERIFY(!w.isVisible());
     QCOMPARE(f.value("SELECT count(*) FROM expence_docum").toInt(), 0);
+}
+
+void TstWarehouseWindow::handsBackTheDocument_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK: the new document with its key") << true;
+    QTest::newRow("Отмена: nothing") << false;
+}
+
+// The window opened for a new expense hands back how it was left: OK gives
+// the stored document's key, Отмена nothing confirmed and nothing stored.
+void TstWarehouseWindow::handsBackTheDocument()
+{
+    QFETCH(bool, ok);
+    Fixture f;
+    core::setDatabase(std::move(f.db));
+    QTimer::singleShot(0, [ok] {
+        auto *w = qobject_cast<FrmPFSch *>(QApplication::activeModalWidget());
+        QVERIFY(w);
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            if (b->text() == (ok ? QStringLiteral("OK") : QStringLiteral("Отмена"))) {
+                b->click();
+                return;
+            }
+        QFAIL("no button");
+    });
+    // "Выполнить расход?" after OK: kept as a draft; "Сохранить изменения?"
+    // after Отмена: not saved.
+    f.expect(A::No);
+    OpenRequest r;
+    r.kind = core::kind::Expense;
+    const core::DocumentResult result = openDocumentWindow(r);
+    dao::Database &db = *core::database();
+    const int stored = db.scalar(QStringLiteral("SELECT count(*) FROM expence_docum")).toInt();
+    QCOMPARE(result.confirmed, ok);
+    if (ok) {
+        QCOMPARE(stored, 1);
+        QCOMPARE(result.rowId, db.scalar(QStringLiteral("SELECT max(id) FROM expence_docum")).toInt());
+    } else {
+        QCOMPARE(stored, 0);
+    }
+    core::closeDatabase();
 }
 
 QTEST_MAIN(TstWarehouseWindow)
