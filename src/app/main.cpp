@@ -55,10 +55,7 @@ int main(int argc, char **argv)
         shell::FrmSplash::raiseSplash();
     });
 
-    QStringList arguments = QCoreApplication::arguments();
-    if (!arguments.isEmpty())
-        arguments.removeFirst();
-    if (core::Main(arguments, hooks) != core::StartupResult::MainWindowShown)
+    if (core::Main(hooks) != core::StartupResult::MainWindowShown)
         return 0;
     const int rc = QApplication::exec();
     mainWindow.reset();

@@ -15,15 +15,10 @@ namespace core {
 struct AppState {
     // Start-up values.
     QString DatabasePath;
-    bool SharedDatabaseMode = false;  // never on: the file is always opened exclusively
-    bool CommandLineM = false;
     int RoundingDigits = 3;
-    QString HelperPagePath;
-    QString MainWindowCaption;
     QString DishVolumeTitle = QStringLiteral("Суммарный объем блюд");
     bool ComboAutoComplete = true;
     bool MainWindowReady = false;
-    bool FillingSampleData = false;
 
     int DataVersion = 0;          // counted up by every save (0 again after 30000); windows reload when it moved
 
@@ -32,7 +27,6 @@ struct AppState {
     int CurrentCardCategoryId = 0;
     int CurrentProductId = 0;
     int CurrentProductGroupId = 0;
-    int CurrentPlanMenuId = 0;
 
     // Window-opening switches.
     bool ReactivateOnShow = false;

@@ -83,20 +83,12 @@ bool isDamagedDatabase(const QString &path)
 
 }  // namespace
 
-bool hasSwitchM(const QStringList &arguments)
-{
-    for (const QString &a : arguments)
-        if (a.contains(QLatin1String("/m"), Qt::CaseSensitive))
-            return true;
-    return false;
-}
-
 QString defaultDatabasePath()
 {
     return programfolder::file(QStringLiteral("vlmr.db"));
 }
 
-void readStartupSettings(const QStringList &arguments, const std::function<void()> &findStandardCollection)
+void readStartupSettings(const std::function<void()> &findStandardCollection)
 {
     AppState &s = state();
     try {
@@ -113,10 +105,7 @@ void readStartupSettings(const QStringList &arguments, const std::function<void(
             }
         }
         s.DishVolumeTitle = QStringLiteral("Суммарный объем блюд");
-        s.CommandLineM = hasSwitchM(arguments);
-        s.SharedDatabaseMode = false;
         s.ComboAutoComplete = true;
-        s.HelperPagePath = QDir(programfolder::path()).filePath(QStringLiteral("Помощник/index.htm"));
         s.DatabasePath = settings::text(QStringLiteral("User"), QStringLiteral("DB"), defaultDatabasePath());
         if (s.DatabasePath.trimmed().isEmpty())
             s.DatabasePath = defaultDatabasePath();
@@ -126,10 +115,10 @@ void readStartupSettings(const QStringList &arguments, const std::function<void(
     }
 }
 
-StartupResult Main(const QStringList &arguments, const StartupHooks &hooks)
+StartupResult Main(const StartupHooks &hooks)
 {
     AppState &s = state();
-    readStartupSettings(arguments, hooks.findStandardCollection);
+    readStartupSettings(hooks.findStandardCollection);
 
     // The start password: a cancelled or closed dialog ends the program at
     // once, before anything touches the database.
@@ -144,7 +133,6 @@ StartupResult Main(const QStringList &arguments, const StartupHooks &hooks)
             return StartupResult::PasswordCancelled;
     }
 
-    s.MainWindowCaption = prompts::applicationTitle();
     if (hooks.showSplash)
         guardedStep([&] { hooks.showSplash(); });
 

@@ -40,20 +40,16 @@ enum class StartupResult {
     DatabaseFailed,     // the database could not be made ready; no main window
 };
 
-// True when the arguments hold the two characters "/m" anywhere
-// (case-sensitive: "/M" does not count).
-bool hasSwitchM(const QStringList &arguments);
-
 // The default database path: "vlmr.db" in the program folder.
 QString defaultDatabasePath();
 
 // Steps 1 to 9: rounding digits, the search for the standard recipe
 // collection (when given; it runs right after the rounding digits are read
-// and may show its own messages), the "/m" switch, titles, paths and the
-// catalogue into state(). No database.
-void readStartupSettings(const QStringList &arguments, const std::function<void()> &findStandardCollection = {});
+// and may show its own messages), titles, paths and the catalogue into
+// state(). No database.
+void readStartupSettings(const std::function<void()> &findStandardCollection = {});
 
-// The whole start-up. `arguments` are the program's command-line arguments.
-StartupResult Main(const QStringList &arguments, const StartupHooks &hooks);
+// The whole start-up.
+StartupResult Main(const StartupHooks &hooks);
 
 }  // namespace core

@@ -126,11 +126,8 @@ const QString kCannotContinue = QStringLiteral(" не соответствует
 
 QString exclusiveAccessMessage(const QString &path)
 {
-    const auto &s = core::state();
     const QString tail = QStringLiteral(" Закройте все программы, использующие эту базу данных, после чего запустите программу \"")
                          + prompts::applicationTitle() + QStringLiteral("\" заново.");
-    if (!s.CommandLineM && s.SharedDatabaseMode)
-        return QStringLiteral("База данных ") + path + QStringLiteral(" открыта в режиме монопольного доступа.") + tail;
     return QStringLiteral("Для открытия базы данных: ") + path + QStringLiteral(" требуется монопольный доступ.") + tail;
 }
 
@@ -336,7 +333,6 @@ void buildBaseTables(dao::Database &db)
 
 bool buildNewDatabase(dao::Database &db)
 {
-    core::state().FillingSampleData = false;
     dao::Transaction tx(db);
     try {
         buildBaseTables(db);
@@ -379,7 +375,6 @@ bool verifyAndUpgrade(dao::Database &db)
             return false;
         indexPass(db);
         stockIndexPass(db);
-        core::state().FillingSampleData = false;
         if (!fileIsNewer)
             stampProgramVersion(db);
     } catch (const dao::Error &e) {
@@ -432,7 +427,6 @@ std::unique_ptr<dao::Database> createNewDatabaseFile(const QString &path)
     try {
         if (carriesBuiltNewDatabase()) {
             // The build ran every structure step once; a new file is its copy.
-            core::state().FillingSampleData = false;
             const QString built = QStringLiteral(":/db/newdatabase.db");
             if (!QFile::copy(built, path)) {
                 // Rights were checked above: what stops the copy is the room.
@@ -488,7 +482,6 @@ bool CreateVerifiedDatabase(const QString &path)
 
 bool OpenAndVerifyDatabase(const QString &path, bool create)
 {
-    core::state().FillingSampleData = false;
     return create ? createRun(path) : openRun(path);
 }
 

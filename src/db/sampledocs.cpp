@@ -6,7 +6,6 @@
 // The stock never goes negative: every expense and write-off line takes no
 // more than its lot still holds. The documents' sums are the sums of their
 // lines.
-#include "core/appstate.h"
 #include "db/internal.h"
 #include "db/newdatabase.h"
 #include "platform/dao/dao.h"
@@ -99,7 +98,6 @@ QList<Dish> dishesOfDay(dao::Database &db, int &menuType, qlonglong &dayId)
 
 void writeDocuments(dao::Database &db, const QDate &today, const QTime &now, const NewDatabaseServices &services)
 {
-    core::AppState &state = core::state();
     const QDate tomorrow = today.addDays(1);
     int menuType = 1;
     qlonglong planDay = 1;
@@ -156,14 +154,7 @@ void writeDocuments(dao::Database &db, const QDate &today, const QTime &now, con
     insertRow(db, QStringLiteral("MENUTM"),
               {{QStringLiteral("IDM"), requirement}, {QStringLiteral("ID_day_menu"), dayMenu}, {QStringLiteral("IDSkl"), 0}});
     if (services.calculateWorkingRequirement) {
-        state.FillingSampleData = true;
-        try {
-            services.calculateWorkingRequirement(db, int(dayMenu));
-        } catch (...) {
-            state.FillingSampleData = false;
-            throw;
-        }
-        state.FillingSampleData = false;
+        services.calculateWorkingRequirement(db, int(dayMenu));
     }
     db.execute(QStringLiteral("insert into MENUTR_POINT (id_product, id_type_eating, id_eating, id_card, kol, kolv, "
                               "kolN, kolNv, output, IDM) "

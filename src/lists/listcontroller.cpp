@@ -823,11 +823,10 @@ bool ListController::toolbarButton(const QString &key)
             prompts::warning(QStringLiteral("Выполнить анализ плана-меню на соответствие нормам питания невозможно, так как "
                                             "отключен параметр \"Использовать справочник \"Нормы питания\" в настройках программы."));
         } else {
-            core::AppState &st = core::state();
-            if (const std::optional<int> menuType = filterChoice())
-                st.CurrentPlanMenuId = *menuType;
+            // The plan-menu of the filter; without one the analysis asks.
+            const std::optional<int> menuType = filterChoice();
             showStatus(QStringLiteral("Идет анализ плана-меню..."));
-            run(CommandId::AnalysePlanMenuNorms, {st.CurrentPlanMenuId});
+            run(CommandId::AnalysePlanMenuNorms, menuType ? QVariantList{*menuType} : QVariantList{});
         }
     } else if (key == QLatin1String("keyAvtoJ1")) {
         run(CommandId::FillVitaminJournal);

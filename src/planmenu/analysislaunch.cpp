@@ -1,7 +1,7 @@
 #include "planmenu/analysislaunch.h"
 
 #include "core/actionlog.h"
-#include "core/appstate.h"
+#include "core/database.h"
 #include "core/catalogue.h"
 #include "core/commands.h"
 #include "core/widgets/windows.h"
@@ -166,7 +166,6 @@ bool OpenProductCalculation(dao::Database &db, const CalculationHooks &hooks)
 
 bool AnalysePlanMenu(dao::Database &db, int kind, std::optional<int> handedPlanMenuId, const LaunchHooks &hooks)
 {
-    core::AppState &s = core::state();
     int planMenu = 0;
     try {
         if (handedPlanMenuId) {
@@ -187,7 +186,6 @@ bool AnalysePlanMenu(dao::Database &db, int kind, std::optional<int> handedPlanM
             planMenu = *picked;
             settings::setValue(QStringLiteral("User"), QStringLiteral("an"), QString::number(planMenu));
         }
-        s.CurrentPlanMenuId = planMenu;
         const LaunchTexts texts = textsOf(kind);
         core::LogAction(texts.start);
         if (const std::optional<QString> message = refusal(db, kind, planMenu)) {
@@ -212,7 +210,7 @@ void registerAnalyses()
                                                    {CommandId::AnalysePlanMenuProducts, analysiskind::Products}};
     for (const auto &[id, kind] : launchers) {
         core::registerCommand(id, [kind = kind](const core::CommandCall &call) {
-            dao::Database *db = core::state().db();
+            dao::Database *db = core::database();
             if (!db)
                 return QVariant(false);
             std::optional<int> handed;
@@ -222,23 +220,23 @@ void registerAnalyses()
         });
     }
     core::registerCommand(CommandId::ProductCalculation, [](const core::CommandCall &) {
-        dao::Database *db = core::state().db();
+        dao::Database *db = core::database();
         return QVariant(db && OpenProductCalculation(*db));
     });
     // The row editor's save of a copied or new plan-menu.
     core::registerCommand(CommandId::CopyPlanMenuContents, [](const core::CommandCall &call) {
-        dao::Database *db = core::state().db();
+        dao::Database *db = core::database();
         return QVariant(db && call.arguments.size() >= 2
                         && CopyPlanMenuContents(*db, call.arguments.at(0).toInt(), call.arguments.at(1).toInt()));
     });
     core::registerCommand(CommandId::FillPlanMenuFromOther, [](const core::CommandCall &call) {
-        dao::Database *db = core::state().db();
+        dao::Database *db = core::database();
         return QVariant(db && !call.arguments.isEmpty() && FillPlanMenuFromOther(*db, call.arguments.at(0).toInt()));
     });
     for (int kind : {analysiskind::DayNeed, analysiskind::Norms, analysiskind::Distribution, analysiskind::Repeats,
                      analysiskind::Products}) {
         core::registerWindowFactory(kind, [kind](const core::WindowRequest &request) -> QWidget * {
-            dao::Database *db = core::state().db();
+            dao::Database *db = core::database();
             if (!db)
                 return nullptr;
             AnalysisContext context;

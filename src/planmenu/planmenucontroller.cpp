@@ -270,7 +270,6 @@ void PlanMenuController::ensureMenuTypeAndDays()
         return;
     FlagGuard guard(m_ensuring);
     if (m_menuIndex < 0) {
-        core::AppState &s = core::state();
         const editor::EditorResult saved = m_rowEditor(editor::EditorContext::forKind(core::kind::MenuTypes));
         if (!saved.saved || saved.rowId <= 0)
             return;
@@ -284,7 +283,6 @@ void PlanMenuController::ensureMenuTypeAndDays()
             return;
         m_menuIndex = index;
         settings::setValue(User, MenuKey, QString::number(index));
-        s.CurrentPlanMenuId = planMenuId();
         applyMenuChoice();
     }
     if (lists::CreatePlanDays(*m_db, planMenuId(), 0)) {
@@ -363,9 +361,8 @@ void PlanMenuController::toolbarClick(const QString &key, std::optional<PlanList
 
 void PlanMenuController::clearPlanMenu()
 {
-    core::AppState &s = core::state();
-    s.CurrentPlanMenuId = planMenuId();
-    if (countPlanMenuRows(*m_db, s.CurrentPlanMenuId) <= 0) {
+    const int planMenu = planMenuId();
+    if (countPlanMenuRows(*m_db, planMenu) <= 0) {
         prompts::warning(QStringLiteral("Невозможно выполнить операцию. Нет данных в выбранном план-меню."));
         return;
     }
@@ -376,7 +373,7 @@ void PlanMenuController::clearPlanMenu()
         return;
     status(QStringLiteral("Идет удаление плана-меню..."));
     try {
-        ClearPlanMenuRows(*m_db, s.CurrentPlanMenuId);
+        ClearPlanMenuRows(*m_db, planMenu);
     } catch (const dao::Error &e) {
         prompts::critical(QStringLiteral("Не удалось удалить план-меню: ") + e.message());
         return;
@@ -440,7 +437,6 @@ void PlanMenuController::analyse(const QString &key)
             return;
         }
     } else if (key == QLatin1String("keyAnPr")) {
-        core::state().CurrentPlanMenuId = planMenuId();
         if (planMenuGrouping(*m_db, planMenuId()) != GroupedByMeals) {
             prompts::information(QStringLiteral("Анализ распределения пищевых веществ и энергии можно выполнить только для "
                                                 "плана-меню по приемам пищи!"));
@@ -454,7 +450,6 @@ void PlanMenuController::analyse(const QString &key)
     } else {
         return;
     }
-    core::state().CurrentPlanMenuId = planMenuId();
     status(QStringLiteral("Идет анализ плана-меню..."));
     bool found = false;
     core::runCommand(id, QVariantList{planMenuId()}, &found);

@@ -4,7 +4,6 @@
 
 #include "planmenu/planmenucontroller.h"
 
-#include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/options.h"
 #include "platform/dao/dao.h"
@@ -21,7 +20,6 @@ void PlanMenuController::fillTabletView(bool selectLastRow, bool keepCell)
         m_tabletRow = 2;
         m_tabletColumn = 1;
     }
-    core::state().CurrentPlanMenuId = planMenuId();
     try {
         m_tabletModel->fill(*m_db, planMenuId(), consumerTypeId());
     } catch (const dao::Error &e) {
@@ -150,7 +148,6 @@ void PlanMenuController::markTabletCell(bool copy)
         m_markedRow = m_markedColumn = -1;
         status(QStringLiteral("Операция отменена пользователем"));
     }
-    core::state().CurrentPlanMenuId = planMenuId();
     const TabletCellIds ids = tabletCellIds();
     m_clip = {ids.cardId, ids.mealId, ids.dayId, ids.planRowId};
     m_lastPlanRowId = ids.planRowId;
@@ -279,8 +276,6 @@ void PlanMenuController::pickTabletDish(bool isNew)
     ctx.repeatCheck = m_repeatCheck;
     m_clip = {ctx.cardId, ctx.mealId, ctx.dayId, ctx.planRowId};
     m_lastPlanRowId = ctx.planRowId;
-    core::AppState &s = core::state();
-    s.CurrentPlanMenuId = ctx.planMenuId;
     const std::optional<PickerOutcome> saved = m_picker ? m_picker(ctx) : std::nullopt;
     if (!saved)
         return;

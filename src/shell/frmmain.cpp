@@ -107,8 +107,7 @@ FrmMain::FrmMain(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     core::setMainWindowHost(this);
     prompts::setParentWindow(this);
 
-    const QString caption = core::state().MainWindowCaption;
-    setWindowTitle(caption.isEmpty() ? prompts::applicationTitle() : caption);
+    setWindowTitle(prompts::applicationTitle());
     restorePlacement();
     SetDatabaseMenus(core::state().db() != nullptr);
     for (const char *folder : {"Архив", "Документы", "Импорт", "Экспорт"})
@@ -603,8 +602,7 @@ void FrmMain::afterDatabaseSwitch()
     SetDatabaseMenus(core::state().db() != nullptr);
     runDatabaseSteps();
     SetDefaultCollectionName();
-    const QString caption = core::state().MainWindowCaption;
-    setWindowTitle(caption.isEmpty() ? prompts::applicationTitle() : caption);
+    setWindowTitle(prompts::applicationTitle());
 }
 
 // --- Placement ------------------------------------------------------------------

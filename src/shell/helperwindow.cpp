@@ -1,8 +1,8 @@
 #include "shell/helperwindow.h"
 
-#include "core/appstate.h"
 #include "platform/programfolder.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QUrl>
 #include <QtWidgets/QTextBrowser>
@@ -59,7 +59,7 @@ HelperWindow::HelperWindow(CommandRunner runner, QWidget *parent)
     layout->addWidget(m_browser);
     m_browser->setOpenLinks(false);
     connect(m_browser, &QTextBrowser::anchorClicked, this, &HelperWindow::followLink);
-    QString page = core::state().HelperPagePath;
+    QString page = QDir(programfolder::path()).filePath(QStringLiteral("Помощник/index.htm"));
     if (page.isEmpty() || !QFileInfo::exists(page))
         page = ensureHelperPages();
     m_browser->setSource(QUrl::fromLocalFile(page));

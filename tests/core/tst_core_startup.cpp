@@ -75,16 +75,13 @@ void CoreStartupTest::freshFolderCreatesDatabaseAndShowsMainWindow()
     TestEnvironment env;
     PromptScript prompts;
     Recorder r;
-    QCOMPARE(core::Main({"/m"}, r.hooks()), core::StartupResult::MainWindowShown);
+    QCOMPARE(core::Main(r.hooks()), core::StartupResult::MainWindowShown);
     QCOMPARE(r.calls, (QStringList{"splash", "create", "verify", "repair", "main"}));
     const core::AppState &s = core::state();
     QCOMPARE(s.DatabasePath, programfolder::file(QStringLiteral("vlmr.db")));
     QVERIFY(s.db());
     QVERIFY(s.db());
-    QVERIFY(s.CommandLineM);
     QCOMPARE(s.RoundingDigits, 3);
-    QVERIFY(s.HelperPagePath.endsWith(QStringLiteral("Помощник/index.htm")));
-    QCOMPARE(s.MainWindowCaption, QStringLiteral("Вельмора"));
     QCOMPARE(core::WindowCaptions(kind::DishVolume), QStringLiteral("Суммарный объем блюд"));
     QVERIFY(prompts->records().isEmpty());
 }
@@ -96,7 +93,7 @@ void CoreStartupTest::cancelledPasswordEndsBeforeTheDatabase()
     settings::setValue(QStringLiteral("User"), QStringLiteral("Passw"), QStringLiteral("соль$хэш"));
     Recorder r;
     r.loginAnswer = false;
-    QCOMPARE(core::Main({}, r.hooks()), core::StartupResult::PasswordCancelled);
+    QCOMPARE(core::Main(r.hooks()), core::StartupResult::PasswordCancelled);
     QCOMPARE(r.calls, QStringList{"login"});
     QVERIFY(!core::state().db());
     QVERIFY(!QFile::exists(programfolder::file(QStringLiteral("vlmr.db"))));
@@ -109,7 +106,7 @@ void CoreStartupTest::confirmedPasswordGoesOn()
     PromptScript prompts;
     settings::setValue(QStringLiteral("User"), QStringLiteral("Passw"), QStringLiteral("соль$хэш"));
     Recorder r;
-    QCOMPARE(core::Main({}, r.hooks()), core::StartupResult::MainWindowShown);
+    QCOMPARE(core::Main(r.hooks()), core::StartupResult::MainWindowShown);
     QCOMPARE(r.calls.first(), QStringLiteral("login"));
     QCOMPARE(r.calls.last(), QStringLiteral("main"));
 }
@@ -121,7 +118,7 @@ void CoreStartupTest::failedVerificationEndsStartup()
     dao::Database::create(programfolder::file(QStringLiteral("vlmr.db")));
     Recorder r;
     r.verifyAnswer = false;
-    QCOMPARE(core::Main({}, r.hooks()), core::StartupResult::DatabaseFailed);
+    QCOMPARE(core::Main(r.hooks()), core::StartupResult::DatabaseFailed);
     QCOMPARE(r.calls, (QStringList{"splash", "verify"}));  // an existing file is never re-created
     QVERIFY(!core::state().db());
     QVERIFY(!core::state().db());
@@ -142,7 +139,7 @@ void CoreStartupTest::failedCreationEndsStartup()
     }
     Recorder r;
     r.createAnswer = false;
-    QCOMPARE(core::Main({}, r.hooks()), core::StartupResult::DatabaseFailed);
+    QCOMPARE(core::Main(r.hooks()), core::StartupResult::DatabaseFailed);
     QCOMPARE(r.calls, (QStringList{"splash", "create"}));
     for (const QString &name : left)
         QVERIFY2(!QFile::exists(QDir(folder).filePath(name)), qPrintable(name));
@@ -163,7 +160,7 @@ void CoreStartupTest::archiveCopyCutShortIsRemovedAtStart()
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     Recorder r;
-    QCOMPARE(core::Main({}, r.hooks()), core::StartupResult::MainWindowShown);
+    QCOMPARE(core::Main(r.hooks()), core::StartupResult::MainWindowShown);
     for (const QString &name : left)
         QVERIFY2(!QFile::exists(archive.filePath(name)), qPrintable(name));
     for (const QString &name : kept)
@@ -179,7 +176,7 @@ void CoreStartupTest::unusableFileAfterVerification()
     f.write(QByteArray(4096, 'z'));
     f.close();
     Recorder r;  // a verification that lets the file pass
-    QCOMPARE(core::Main({}, r.hooks()), core::StartupResult::DatabaseFailed);
+    QCOMPARE(core::Main(r.hooks()), core::StartupResult::DatabaseFailed);
     QVERIFY(!r.calls.contains("main"));
     QCOMPARE(prompts->records().size(), 1);
     QVERIFY(prompts->lastText().startsWith(QStringLiteral("Не удалось открыть файл базы данных")));
@@ -195,11 +192,10 @@ void CoreStartupTest::databasePathFromSettings()
     settings::setValue(QStringLiteral("Settings"), QStringLiteral("tochOkrugl"), QStringLiteral("2,7"));
     prompts->expect(prompts::Answer::Yes);  // the remembered file is not there yet: made on request
     Recorder r;
-    QCOMPARE(core::Main({"/M"}, r.hooks()), core::StartupResult::MainWindowShown);
+    QCOMPARE(core::Main(r.hooks()), core::StartupResult::MainWindowShown);
     QCOMPARE(core::state().DatabasePath, path);
     QCOMPARE(core::state().db()->path(), path);
     QCOMPARE(core::state().RoundingDigits, 2);
-    QVERIFY(!core::state().CommandLineM);
 }
 
 // A remembered database that is gone is never replaced without asking:
@@ -225,7 +221,7 @@ void CoreStartupTest::missingRememberedDatabase()
     settings::setValue(QStringLiteral("User"), QStringLiteral("DB"), path);
     prompts->expect(create ? prompts::Answer::Yes : prompts::Answer::No);
     Recorder r;
-    const core::StartupResult result = core::Main({}, r.hooks());
+    const core::StartupResult result = core::Main(r.hooks());
     QCOMPARE(prompts->records().size(), 2);
     QCOMPARE(prompts->records().at(0).prompt.text,
              QStringLiteral("Файл базы данных ") + QDir::toNativeSeparators(path) + QStringLiteral(" не найден!"));
@@ -247,7 +243,7 @@ void CoreStartupTest::failingStepIsReportedAndStartupGoesOn()
     PromptScript prompts;
     Recorder r;
     r.throwInRepair = true;
-    QCOMPARE(core::Main({}, r.hooks()), core::StartupResult::MainWindowShown);
+    QCOMPARE(core::Main(r.hooks()), core::StartupResult::MainWindowShown);
     QCOMPARE(r.calls.last(), QStringLiteral("main"));
     QCOMPARE(prompts->records().size(), 1);
     QVERIFY(prompts->lastText().startsWith(QStringLiteral("Произошла непредвиденная ошибка. ")));
@@ -270,7 +266,7 @@ void CoreStartupTest::collectionSearchRunsAfterRoundingBeforePaths()
         pathSeen = core::state().DatabasePath;
         throw std::runtime_error("нет папки");
     };
-    QCOMPARE(core::Main({}, hooks), core::StartupResult::MainWindowShown);
+    QCOMPARE(core::Main(hooks), core::StartupResult::MainWindowShown);
     QCOMPARE(r.calls.first(), QStringLiteral("collection"));
     QCOMPARE(r.calls.at(1), QStringLiteral("login"));
     QCOMPARE(digitsSeen, 5);

@@ -39,8 +39,6 @@ private slots:
     void entryNames_data();
     void entryNames();
     void replacingAFileKeepsNoHalfState();
-    void switchM_data();
-    void switchM();
     void catalogueEdges();
     void commandRegistry();
     void catalogueTakesVolumeTitleWhenFilled();
@@ -82,7 +80,7 @@ void CoreValuesTest::roundingSettingMissingGivesThree()
 {
     TestEnvironment env;
     QCOMPARE(core::readRoundingSetting(), 3);
-    core::readStartupSettings({});
+    core::readStartupSettings();
     QCOMPARE(core::state().RoundingDigits, 3);
 }
 
@@ -218,25 +216,6 @@ void CoreValuesTest::entryNames()
     QFETCH(QString, name);
     QFETCH(bool, safe);
     QCOMPARE(core::isSafeEntryName(name), safe);
-}
-
-void CoreValuesTest::switchM_data()
-{
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<bool>("on");
-    QTest::newRow("none") << QStringList() << false;
-    QTest::newRow("alone") << QStringList{"/m"} << true;
-    QTest::newRow("inside a word") << QStringList{"x/mode"} << true;
-    QTest::newRow("second argument") << QStringList{"a", "b/m"} << true;
-    QTest::newRow("upper case") << QStringList{"/M"} << false;
-    QTest::newRow("split over two") << QStringList{"/", "m"} << false;
-}
-
-void CoreValuesTest::switchM()
-{
-    QFETCH(QStringList, args);
-    QFETCH(bool, on);
-    QCOMPARE(core::hasSwitchM(args), on);
 }
 
 void CoreValuesTest::commandRegistry()

@@ -46,7 +46,6 @@ private:
     static std::function<void(dao::Database &, int)> calculation(double perPortion)
     {
         return [perPortion](dao::Database &d, int dayMenu) {
-            QVERIFY(core::state().FillingSampleData);
             d.execute(QStringLiteral(
                           "insert into MENUTR_POINT1 (id_product, id_type_eating, id_eating, id_card, kol, kolv, kolN, "
                           "kolNv, output, IDM1) "
@@ -327,7 +326,6 @@ private slots:
         PromptScript script;
         QVERIFY(db::WriteSampleDocuments(*d, m_today, m_now, services));
         QVERIFY(script->records().isEmpty());
-        QVERIFY(!core::state().FillingSampleData);
 
         // The meal is added; the first dish of each word, none for "хлеб" and "чай".
         QCOMPARE(d->scalar(QStringLiteral("select ename from eating")).toString(), QStringLiteral("ОБЕД"));
@@ -397,14 +395,14 @@ private slots:
         QVERIFY(!QFile::exists(path));
         {
             PromptScript script;
-            QCOMPARE(core::Main({}, hooks), core::StartupResult::MainWindowShown);
+            QCOMPARE(core::Main(hooks), core::StartupResult::MainWindowShown);
             QVERIFY(QFile::exists(path));
             QVERIFY(core::state().db());
             QCOMPARE(count(*core::state().db(), QStringLiteral("select count(*) from USERS")), 2);
         }
         core::resetState();
         PromptScript script;
-        QCOMPARE(core::Main({}, hooks), core::StartupResult::MainWindowShown);
+        QCOMPARE(core::Main(hooks), core::StartupResult::MainWindowShown);
         QVERIFY2(script->records().isEmpty(), qPrintable(script->texts().join(QLatin1Char('\n'))));
         QCOMPARE(db::stampedVersion(*core::state().db()), db::programVersionNumber());
     }

@@ -758,7 +758,7 @@ private slots:
             dialog->setChoices(c);
             dialog->reject();  // every way out keeps the choices
         });
-        QCOMPARE(core::Main({}, hooks), core::StartupResult::MainWindowShown);
+        QCOMPARE(core::Main(hooks), core::StartupResult::MainWindowShown);
         QVERIFY(asked);
         QCOMPARE(withoutNoCardsNote(script->texts()), QStringList());
         dao::Database &d = *core::state().db();

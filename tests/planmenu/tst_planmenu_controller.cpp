@@ -221,7 +221,6 @@ void TestPlanController::activationCreatesPlanMenuAndDays()
     script->expectInput("4");
     c.activate();
     QCOMPARE(c.menuIndex(), 0);
-    QCOMPARE(core::state().CurrentPlanMenuId, c.planMenuId());
     QCOMPARE(script->records().size(), 1);  // the number of days, asked once
     QCOMPARE(loadPlanDays(*f.db, c.planMenuId()).size(), 4);
 }

@@ -233,7 +233,7 @@ void TestShellDbCommands::damagedDatabaseIsRestoredAtStart()
     const QString newest = QStringLiteral("vlmr_01.03.2026.db (")
                            + QFileInfo(newer).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")) + QLatin1Char(')');
     script->expectInput(newest, choose);
-    const core::StartupResult result = core::Main({}, hooks);
+    const core::StartupResult result = core::Main(hooks);
     QVERIFY(script->records().first().prompt.text.startsWith(QStringLiteral("Восстановить базу данных из архивной копии?")));
     if (choose) {
         QCOMPARE(result, core::StartupResult::MainWindowShown);

@@ -149,7 +149,6 @@ void TestShellMainWindow::loadOrder()
     QFETCH(bool, warehouse);
     shelltest::makeFixture(m_dbPath, norms, warehouse);
     shelltest::openAsCurrent(m_dbPath);
-    core::state().MainWindowCaption = QStringLiteral("Вельмора");
     shell::FrmMain w;
     QVERIFY(core::state().MainWindowReady);
     QCOMPARE(w.windowTitle(), QStringLiteral("Вельмора"));
