@@ -10,6 +10,7 @@
 #include "import/packagefiles.h"
 #include "import/sanpinimport.h"
 #include "platform/dao/dao.h"
+#include "platform/prompts.h"
 #include "platform/programfolder.h"
 
 #include <QtCore/QDateTime>
@@ -32,6 +33,7 @@ namespace {
 
 const QString kPieceEnd = QStringLiteral("/*/");
 const QString kPair = QStringLiteral("||");
+const QString kCrLfPair = QStringLiteral("\r\n\r\n");
 
 }  // namespace
 
@@ -305,12 +307,15 @@ bool TransitionToCurrentLegalAct(int edition, bool flag, const TransitionAsk &as
     options.updateMode = true;
     options.transitionTypeMap = parameters.typeMap();
     PackageImportState state;
+    ImportReport refused;
+    LoaderHooks hooks;
+    hooks.refused = &refused;
     try {
         dao::Transaction transaction(db);
         db.execute(QStringLiteral("update INF set tupe_dou = ?"), {parameters.regimeText()});
-        ImportSanpinReplacements(db, document, true);
-        ImportSanpinConsumerTypes(db, document, options, state);
-        ImportSanpinNutrientDistribution(db, document, true);
+        ImportSanpinReplacements(db, document, true, hooks);
+        ImportSanpinConsumerTypes(db, document, options, state, hooks);
+        ImportSanpinNutrientDistribution(db, document, true, hooks);
         db.execute(QStringLiteral("update INF set NewSanpin = ?"), {act});
         transaction.commit();
     } catch (const std::exception &) {
@@ -319,6 +324,11 @@ bool TransitionToCurrentLegalAct(int edition, bool flag, const TransitionAsk &as
     core::reloadOptions();  // the legal act is a program option
     core::setStatusText(QStringLiteral("Выполнен переход на ") + core::legalActName(act) + QLatin1Char('.'));
     core::LogAction(QStringLiteral("Выполнен переход на ") + core::legalActName(act));
+    if (refused.refused > 0) {
+        core::LogNewSanpin(kCrLfPair + refused.text());
+        prompts::warning(QStringLiteral("Переход выполнен не полностью: строки с недопустимыми значениями пропущены.\n")
+                         + refused.text());
+    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "import/sanpinimport.h"
 
+#include "import/importreport.h"
+
 #include <QtXml/QDomDocument>
 
 #include <cmath>
@@ -43,6 +45,20 @@ std::optional<double> fieldNumber(const QString &text)
     if (text.isEmpty() || !dao::convertForField(dao::FieldType::Double, 0, text, &out))
         return std::nullopt;
     return out.toDouble();
+}
+
+// A norm or share of the document: never negative, always finite. nullopt
+// after the entry `where` was counted as refused for it.
+std::optional<double> ruledNumber(const LoaderHooks &hooks, const QString &where, const QString &field,
+                                  const QString &text)
+{
+    try {
+        return documentNumber(field, text, NumberRule::NotNegative);
+    } catch (const ValueRefused &refused) {
+        if (hooks.refused)
+            hooks.refused->add({where, refused.field, refused.value, refused.reason});
+        return std::nullopt;
+    }
 }
 
 QString upperLookup(dao::Database &db, const QString &sql, qlonglong id)
@@ -133,6 +149,22 @@ void physiologicalNorms(dao::Database &db, const QDomElement &fnorms, qlonglong 
                     + QStringLiteral("Редактирование справочника Физиологические нормы для типа довольствующихся ")
                     + label + QLatin1Char(':'));
     for (const QDomElement &child : childElements(fnorms)) {
+        // The nutrients first: a refused one leaves the norms and their vitamins alone.
+        QList<std::pair<QString, double>> nutrients;
+        bool refused = false;
+        for (const char *name : {"nfat", "nprotein", "ncarbohyd", "ncalories"}) {
+            const QString field = QString::fromLatin1(name);
+            if (const auto text = textBelow(child, field)) {
+                const auto value =
+                    ruledNumber(hooks, QStringLiteral("Физиологические нормы типа «%1»").arg(label), field, *text);
+                refused = refused || !value;
+                if (refused)
+                    break;
+                nutrients.append({field, *value});
+            }
+        }
+        if (refused)
+            continue;
         qlonglong idf = 0;
         if (update) {
             idf = lookupId(db, QStringLiteral("select IDF from FNORMS where id_type_eating = ? order by IDF"),
@@ -141,9 +173,8 @@ void physiologicalNorms(dao::Database &db, const QDomElement &fnorms, qlonglong 
         }
         TableRows::Row row = norms.row();
         row.set(QStringLiteral("id_type_eating"), typeId);
-        for (const char *name : {"nfat", "nprotein", "ncarbohyd", "ncalories"})
-            if (const auto text = textBelow(child, QString::fromLatin1(name)))
-                row.set(QString::fromLatin1(name), dao::roundHalfEven(packageNumber(*text) * scale, 2));
+        for (const auto &[field, value] : nutrients)
+            row.set(field, dao::roundHalfEven(value * scale, 2));
         if (idf != 0)
             norms.update(row, QStringLiteral("IDF"), idf);
         else
@@ -152,7 +183,14 @@ void physiologicalNorms(dao::Database &db, const QDomElement &fnorms, qlonglong 
         for (const QDomElement &v : childElements(firstBelow(child, QStringLiteral("fnorms_vits")))) {
             const auto kol = textBelow(v, QStringLiteral("kol"));
             const auto shname = textBelow(v, QStringLiteral("shname"));
-            const double amount = kol ? dao::roundHalfEven(packageNumber(*kol) * scale, 4) : 0.0;
+            std::optional<double> read = 0.0;
+            if (kol)
+                read = ruledNumber(hooks,
+                                   QStringLiteral("Норма витамина «%1» типа «%2»").arg(shname.value_or(QString()), label),
+                                   QStringLiteral("kol"), *kol);
+            if (!read)
+                continue;
+            const double amount = kol ? dao::roundHalfEven(*read * scale, 4) : 0.0;
             const qlonglong vitaminId =
                 shname ? lookupId(db, QStringLiteral("select id from vitamin where shname = ? order by id"), {*shname})
                        : 0;
@@ -357,11 +395,24 @@ void ImportDailyProductNorms(dao::Database &db, const QDomElement &consumerType,
     const NameIndex products(db, QStringLiteral("products"), QStringLiteral("pname"));
     const QString productName = QStringLiteral("select pname from products where id = ?");
 
-    auto addNorm = [&](const QDomElement &r, const std::optional<QString> &group) {
+    // The row's norm as the document writes it (nullopt without one); false
+    // when the row is refused for it.
+    auto readNorm = [&](const QDomElement &r, const QString &group, std::optional<double> &norm) {
+        norm.reset();
+        const auto text = textBelow(r, QStringLiteral("norm"));
+        if (!text)
+            return true;
+        QString where = QStringLiteral("Суточная норма типа «%1», группа «%2»").arg(typeLabel, group);
+        if (const auto pname = textBelow(r, QStringLiteral("pname")))
+            where += QStringLiteral(", продукт «%1»").arg(*pname);
+        norm = ruledNumber(hooks, where, QStringLiteral("norm"), *text);
+        return norm.has_value();
+    };
+    auto addNorm = [&](const QDomElement &r, const std::optional<QString> &group, std::optional<double> norm) {
         TableRows::Row row = norms.row();
         row.set(QStringLiteral("id_type_eating"), typeEatingId);
-        if (const auto n = textBelow(r, QStringLiteral("norm")))
-            row.set(QStringLiteral("norm"), packageNumber(*n) * scale);
+        if (norm)
+            row.set(QStringLiteral("norm"), *norm * scale);
         if (group)
             row.set(QStringLiteral("gname"), *group);
         if (const auto p = textBelow(r, QStringLiteral("pname")))
@@ -370,8 +421,12 @@ void ImportDailyProductNorms(dao::Database &db, const QDomElement &consumerType,
     };
 
     if (!updateMode) {
-        for (const QDomElement &r : childElements(normss))
-            addNorm(r, textBelow(r, QStringLiteral("gname")));
+        for (const QDomElement &r : childElements(normss)) {
+            const auto group = textBelow(r, QStringLiteral("gname"));
+            std::optional<double> norm;
+            if (readNorm(r, group.value_or(QString()), norm))
+                addNorm(r, group, norm);
+        }
         return;
     }
 
@@ -395,8 +450,14 @@ void ImportDailyProductNorms(dao::Database &db, const QDomElement &consumerType,
                 open.clear();
             }
         }
-        const auto normText = textBelow(r, QStringLiteral("norm"));
-        const double newNorm = normText ? packageNumber(*normText) * scale : 0.0;
+        std::optional<double> norm;
+        if (!readNorm(r, g, norm)) {
+            // A refused group norm leaves every stored row of the group as it is.
+            if (!matching)
+                handled += g + kPieceEnd;
+            continue;
+        }
+        const double newNorm = norm ? *norm * scale : 0.0;
 
         if (matching) {
             // A product of the open group: matched by the product alone.
@@ -412,7 +473,7 @@ void ImportDailyProductNorms(dao::Database &db, const QDomElement &consumerType,
                     continue;
                 hooks.write(QStringLiteral("Добавлена норма для типа: ") + typeLabel + QStringLiteral(" в группе ")
                             + g.toUpper() + QStringLiteral(" продукт ") + pname->toUpper());
-                addNorm(r, g);
+                addNorm(r, g, norm);
                 continue;
             }
             if (rs.value(1).toString() != open || !sameNumber(rs.value(2).toDouble(), newNorm)) {
@@ -421,7 +482,7 @@ void ImportDailyProductNorms(dao::Database &db, const QDomElement &consumerType,
                             + upperLookup(db, productName, product));
                 TableRows::Row row = norms.row();
                 row.set(QStringLiteral("gname"), open);
-                if (normText)
+                if (norm)
                     row.set(QStringLiteral("norm"), newNorm);
                 norms.update(row, QStringLiteral("id"), rs.value(0));
             }
@@ -456,7 +517,7 @@ void ImportDailyProductNorms(dao::Database &db, const QDomElement &consumerType,
                             + upperLookup(db, productName, rs.value(3).toLongLong()));
                 row.set(QStringLiteral("gname"), name);
             }
-            if (normText)
+            if (norm)
                 row.set(QStringLiteral("norm"), newNorm);
             norms.update(row, QStringLiteral("id"), rs.value(0));
         }
@@ -479,6 +540,16 @@ void ImportSanpinConsumerTypes(dao::Database &db, const QDomDocument &document, 
     TableRows types(db, QStringLiteral("type_eating"));
     TableRows menus(db, QStringLiteral("type_menu"));
     const QString countSql = QStringLiteral("select count(*) from type_eating where shname = ?");
+    // A consumer type whose share of the day (its own or its menu's) breaks
+    // the rules is left out whole: its norms are scaled by that share.
+    auto shareRefused = [&](const QDomElement &element, const QString &shname) {
+        const QDomNodeList shares = element.elementsByTagName(QStringLiteral("sumdolpotr"));
+        for (int i = 0; i < shares.size(); ++i)
+            if (!ruledNumber(hooks, QStringLiteral("Тип довольствующихся «%1»").arg(shname),
+                             QStringLiteral("sumdolpotr"), shares.at(i).toElement().text()))
+                return true;
+        return false;
+    };
 
     for (const QDomElement &element : childElements(root)) {
         if (element.tagName() != QLatin1String("type_eating"))
@@ -494,6 +565,8 @@ void ImportSanpinConsumerTypes(dao::Database &db, const QDomDocument &document, 
                 const int bar = int(piece.indexOf(QLatin1String("||")));
                 if (bar < 0 || piece.mid(bar + 2) != *shname)
                     continue;
+                if (shareRefused(element, *shname))
+                    break;
                 const qlonglong typeId = qlonglong(packageNumber(piece.left(bar), false));
                 ImportConsumerTypeNorms(db, element, typeId, options, hooks);
                 const qlonglong menuId =
@@ -518,7 +591,7 @@ void ImportSanpinConsumerTypes(dao::Database &db, const QDomDocument &document, 
 
         hooks.tick();
         const QStringList names = state.packageEntityNames.value_or(QStringList());
-        if (!shname || !names.contains(*shname))
+        if (!shname || !names.contains(*shname) || shareRefused(element, *shname))
             continue;
         bool save = true;
         TableRows::Row row = types.row();
@@ -615,7 +688,20 @@ void ImportSanpinNutrientDistribution(dao::Database &db, const QDomDocument &doc
     TableRows shares(db, QStringLiteral("rasps_call"));
     TableRows meals(db, QStringLiteral("eating"));
 
+    auto refused = [&](const QDomElement &r) {
+        const QString where = QStringLiteral("Распределение пищевых веществ, прием пищи «%1»")
+                                  .arg(textBelow(r, QStringLiteral("ename")).value_or(QString()));
+        for (const QDomElement &child : childElements(r))
+            if ((child.tagName() == QLatin1String("proz1") || child.tagName() == QLatin1String("proz2"))
+                && !ruledNumber(hooks, where, child.tagName(), child.text()))
+                return true;
+        return false;
+    };
+
     for (const QDomElement &r : childElements(list)) {
+        // Checked before anything of the row, its new meal included, is written.
+        if (refused(r))
+            continue;
         bool save = true;
         qlonglong eatingId = 0;
         bool status = false;

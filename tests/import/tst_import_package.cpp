@@ -586,6 +586,103 @@ private slots:
         QCOMPARE(count(d, QStringLiteral("select count(*) from vitamin where ispCard <> 0")), 1);
     }
 
+    // A norm, vitamin norm or share of the legal act that is negative or not
+    // finite refuses its row, and nothing of that row is written; the run
+    // names the value.
+    void legalActValuesBreakingTheRulesRefuseTheirRow_data()
+    {
+        QTest::addColumn<QString>("from");  // a value of the test document
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("reason");
+        // Rows of type_eating/type_menu/FNORMS/FNORMS_VIT/norms/rasps_call/eating afterwards.
+        QTest::addColumn<QString>("stored");
+        const QString type = QStringLiteral("МЛ. ШКОЛЬНИКИ");
+        const QString negative = QStringLiteral("отрицательное число");
+        const QString notFinite = QStringLiteral("не конечное число");
+        QTest::newRow("sound document") << QString() << QString() << QString() << QString() << QString()
+                                        << QStringLiteral("1/1/1/1/2/2/2");
+        QTest::newRow("fat norm negative")
+            << QStringLiteral("<nfat>60<") << QStringLiteral("<nfat>-60<")
+            << QStringLiteral("Физиологические нормы типа «%1»").arg(type) << QStringLiteral("nfat") << negative
+            << QStringLiteral("1/1/0/0/2/2/2");
+        QTest::newRow("energy norm not finite")
+            << QStringLiteral("<ncalories>2350<") << QStringLiteral("<ncalories>1e309<")
+            << QStringLiteral("Физиологические нормы типа «%1»").arg(type) << QStringLiteral("ncalories") << notFinite
+            << QStringLiteral("1/1/0/0/2/2/2");
+        QTest::newRow("vitamin norm negative")
+            << QStringLiteral("<kol>1,2<") << QStringLiteral("<kol>-1,2<")
+            << QStringLiteral("Норма витамина «B1» типа «%1»").arg(type) << QStringLiteral("kol") << negative
+            << QStringLiteral("1/1/1/0/2/2/2");
+        QTest::newRow("vitamin norm NaN")
+            << QStringLiteral("<kol>1,2<") << QStringLiteral("<kol>NaN<")
+            << QStringLiteral("Норма витамина «B1» типа «%1»").arg(type) << QStringLiteral("kol") << notFinite
+            << QStringLiteral("1/1/1/0/2/2/2");
+        QTest::newRow("daily norm negative")
+            << QStringLiteral("<norm>80<") << QStringLiteral("<norm>-80<")
+            << QStringLiteral("Суточная норма типа «%1», группа «Картофель», продукт «Картофель»").arg(type)
+            << QStringLiteral("norm") << negative << QStringLiteral("1/1/1/1/1/2/2");
+        QTest::newRow("daily norm infinite")
+            << QStringLiteral("<norm>80<") << QStringLiteral("<norm>inf<")
+            << QStringLiteral("Суточная норма типа «%1», группа «Картофель», продукт «Картофель»").arg(type)
+            << QStringLiteral("norm") << notFinite << QStringLiteral("1/1/1/1/1/2/2");
+        QTest::newRow("share of the day negative")
+            << QStringLiteral("<sumdolpotr>55<") << QStringLiteral("<sumdolpotr>-55<")
+            << QStringLiteral("Тип довольствующихся «Мл. школьники»") << QStringLiteral("sumdolpotr") << negative
+            << QStringLiteral("0/0/0/0/0/2/2");
+        QTest::newRow("meal share negative")
+            << QStringLiteral("<proz1>20<") << QStringLiteral("<proz1>-20<")
+            << QStringLiteral("Распределение пищевых веществ, прием пищи «завтрак»") << QStringLiteral("proz1")
+            << negative << QStringLiteral("1/1/1/1/2/1/2");
+        // The new meal of a refused row is not added either.
+        QTest::newRow("new meal's share not finite")
+            << QStringLiteral("<proz1>10<") << QStringLiteral("<proz1>1e400<")
+            << QStringLiteral("Распределение пищевых веществ, прием пищи «Полдник»") << QStringLiteral("proz1")
+            << notFinite << QStringLiteral("1/1/1/1/2/1/1");
+    }
+    void legalActValuesBreakingTheRulesRefuseTheirRow()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, where);
+        QFETCH(QString, field);
+        QFETCH(QString, reason);
+        QFETCH(QString, stored);
+        dao::Database &d = newDatabase();
+        d.execute(QStringLiteral("insert into vitamin (vname, shname) values ('Витамин B1', 'B1')"));
+        d.execute(QStringLiteral("insert into eating (ename) values ('Завтрак')"));
+        d.execute(QStringLiteral("insert into products (pname) values ('Картофель'), ('Морковь')"));
+        QString text = QString::fromUtf8(sanpinDocument(kAct4, {{QStringLiteral("Мл. школьники"), QStringLiteral("55")}}));
+        if (!from.isEmpty()) {
+            QVERIFY(text.contains(from));
+            text.replace(from, to);
+        }
+        const QDomDocument doc = parse(text.toUtf8());
+        import::SanpinOptions o;
+        o.sanpinEdition = 4;
+        import::PackageImportState state;
+        import::ImportReport refused;
+        import::LoaderHooks hooks;
+        hooks.refused = &refused;
+        import::ImportSanpinConsumerTypes(d, doc, o, state, hooks);
+        import::ImportSanpinNutrientDistribution(d, doc, false, hooks);
+
+        QCOMPARE(d.scalar(QStringLiteral(
+                              "select (select count(*) from type_eating) || '/' || (select count(*) from type_menu) "
+                              "|| '/' || (select count(*) from FNORMS) || '/' || (select count(*) from FNORMS_VIT) "
+                              "|| '/' || (select count(*) from norms) || '/' || (select count(*) from rasps_call) "
+                              "|| '/' || (select count(*) from eating)"))
+                     .toString(),
+                 stored);
+        QCOMPARE(refused.refused, where.isEmpty() ? 0 : 1);
+        if (where.isEmpty())
+            return;
+        const QString value = to.mid(to.indexOf(QLatin1Char('>')) + 1).chopped(1);
+        QCOMPARE(refused.text(), QStringLiteral("Не импортировано строк: 1.\n%1, поле \"%2\", значение \"%3\": %4.")
+                                     .arg(where, field, value, reason));
+    }
+
     // ---------------------------------------------------- the whole package
 
     void fillsANewDatabaseFromAPackage()
@@ -898,6 +995,37 @@ private slots:
         QVERIFY(import::TransitionToCurrentLegalAct(4, false, [](import::TransitionParameters &) { return true; }));
         QVERIFY(!logText().contains(QStringLiteral("Удалена норма")));
         QVERIFY(!logText().contains(QStringLiteral("Изменена норма")));
+    }
+
+    // The switch leaves out a row of the act with a value that breaks the
+    // rules, brings the sound ones up to date and says what it left out.
+    void switchLeavesOutARefusedRowAndSaysSo()
+    {
+        PromptScript script;
+        QVERIFY(openAsCurrent(m_env->filePath(QStringLiteral("old.db"))));
+        dao::Database *d = core::state().db();
+        d->execute(QStringLiteral("insert into products (pname) values ('Картофель'), ('Морковь')"));
+        d->execute(QStringLiteral("insert into type_menu (tname, sumdolpotr) values ('Школа', 100)"));
+        d->execute(QStringLiteral("insert into type_eating (shname, ename, id_type_menu) values ('Ст.школьники', 'Старшие', 1)"));
+        d->execute(QStringLiteral("insert into norms (id_type_eating, gname, norm, id_product) values "
+                                  "(1, 'Овощи', 300, 2), (1, 'Картофель', 30, 1)"));
+        d->execute(QStringLiteral("update INF set NewSanpin = 1"));
+        QList<Entry> entries = fullPackage(import::defaultPackageCollectionName());
+        entries[2].second = QString::fromUtf8(entries[2].second)
+                                .replace(QStringLiteral("<norm>80<"), QStringLiteral("<norm>-80<"))
+                                .toUtf8();
+        QVERIFY(writeZip(QDir(examples()).filePath(QStringLiteral("p.zip")), entries));
+
+        QVERIFY(import::TransitionToCurrentLegalAct(4, false, [](import::TransitionParameters &) { return true; }));
+        d = core::state().db();
+        QCOMPARE(d->scalar(QStringLiteral("select NewSanpin from INF")).toInt(), 4);
+        QCOMPARE(d->scalar(QStringLiteral("select norm from norms where gname = 'Картофель'")).toDouble(), 30.0);
+        QCOMPARE(count(*d, QStringLiteral("select count(*) from norms where gname like 'Овощи (свежие%' and norm = 140")), 1);
+        QCOMPARE(script->texts(),
+                 QStringList{QStringLiteral("Переход выполнен не полностью: строки с недопустимыми значениями пропущены.\n"
+                                            "Не импортировано строк: 1.\nСуточная норма типа «СТ.ШКОЛЬНИКИ», группа "
+                                            "«Картофель», продукт «Картофель», поле \"norm\", значение \"-80\": "
+                                            "отрицательное число.")});
     }
 
     void switchWithoutTheActsDocumentFails()
