@@ -679,6 +679,21 @@ NumberRead readNumber(const QString &text, double *out)
         return NumberRead::NotFinite;
     if (!hasNumberForm(s))
         return NumberRead::NotANumber;
+    // The form is plain ASCII now: a short one is read without the locale.
+    // Both readings round correctly, so they agree; a value at the edges of
+    // the double (out of range, subnormal) still goes the locale's way.
+    if (char buf[64]; s.size() < qsizetype(sizeof buf)) {
+        const qsizetype n = s.size();
+        for (qsizetype i = 0; i < n; ++i)
+            buf[i] = char(s.at(i).unicode());
+        const char *from = buf[0] == '+' ? buf + 1 : buf;
+        double d = 0;
+        const auto [end, ec] = std::from_chars(from, buf + n, d);
+        if (ec == std::errc() && end == buf + n && (std::isnormal(d) || d == 0)) {
+            *out = d;
+            return NumberRead::Number;
+        }
+    }
     static const QLocale c = [] {
         QLocale l = QLocale::c();
         l.setNumberOptions(QLocale::RejectGroupSeparator);

@@ -116,6 +116,8 @@ void DaoFunctionsTest::numberValues_data()
     QTest::newRow("exponent without digits") << QVariant(QStringLiteral("1e+")) << false << 0.0;
     QTest::newRow("exponent, capital and negative") << QVariant(QStringLiteral("1.5E-2")) << true << 0.015;
     QTest::newRow("inner blank") << QVariant(QStringLiteral("1 5")) << false << 0.0;
+    QTest::newRow("more digits than a double holds")
+        << QVariant(QStringLiteral(" -0,10000000000000000555111512312578270211815834045410156250001 ")) << true << -0.1;
 }
 
 void DaoFunctionsTest::numberValues()
