@@ -4,6 +4,7 @@
 #include "core/options.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
+#include "core/codes.h"
 
 namespace costing {
 
@@ -181,7 +182,7 @@ std::vector<int> scopeDishes(dao::Database &db, int id, PlanScope scope, int mea
         const QVariant grouping = db.scalar(
             QStringLiteral("SELECT tm.status FROM days AS d JOIN type_menu AS tm ON tm.id = d.id_type_menu WHERE d.id = ?"),
             {id});
-        const bool byCategory = !grouping.isNull() && grouping.toInt() == 1;
+        const bool byCategory = !grouping.isNull() && grouping.toInt() == core::grouping::ByCategories;
         sql += byCategory ? QStringLiteral("WHERE pm.id_day = ? AND pm.id_type_meal = ?")
                           : QStringLiteral("WHERE pm.id_day = ? AND pm.id_eating = ?");
         if (scope == PlanScope::Dish) {

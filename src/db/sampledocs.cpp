@@ -10,6 +10,7 @@
 #include "db/newdatabase.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
+#include "core/codes.h"
 
 #include <cmath>
 
@@ -88,7 +89,7 @@ QList<Dish> dishesOfDay(dao::Database &db, int &menuType, qlonglong &dayId)
         const QString w = QString::fromUtf8(word);
         for (const Card &c : cards) {
             if (c.name.contains(w)) {
-                dishes.append({c.id, planStatus == 2 ? 1 : c.category});
+                dishes.append({c.id, planStatus == core::grouping::ByMeals ? 1 : c.category});
                 break;
             }
         }

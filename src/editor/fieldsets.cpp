@@ -6,6 +6,7 @@
 #include "core/options.h"
 #include "costing/vitamins.h"
 #include "platform/dao/dao.h"
+#include "core/codes.h"
 
 #include <QtCore/QSet>
 
@@ -256,7 +257,7 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
 {
     FieldSet set;
     FieldDescriptors &f = set.fields;
-    const bool byCategory = ctx.menuGrouping == 1;
+    const bool byCategory = ctx.menuGrouping == core::grouping::ByCategories;
     switch (ctx.kind) {
     case kind::DishCategories:
         f = {F("Категория блюд", 2, Text, "tname", 255, 2, 0, 0)};
@@ -307,7 +308,7 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
     case kind::DayMenus: {
         // Field 0 follows grouping by meals, field 1 grouping by categories:
         // a grouping that is neither shows categories with every dish.
-        const bool byMeals = ctx.menuGrouping == 2;
+        const bool byMeals = ctx.menuGrouping == core::grouping::ByMeals;
         f = {byMeals ? F("Прием пищи", 2, Lookup, "id_eating", 9, 1, 0, 0)
                      : F("Категория блюда", 2, Lookup, "id_eating", 0, 1, 0, 0),
              F("Блюдо", 2, Lookup, "id_card_recipe", byCategory ? 21 : 10, 1, 0, 0),

@@ -10,6 +10,7 @@
 #include "editor/fieldsets.h"
 #include "editor/saverun.h"
 #include "platform/prompts.h"
+#include "core/codes.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
@@ -422,7 +423,7 @@ bool SaveRun::checkExpenseStock()
     QVariant balance = rs.value(0);
     // The other lines of a draft document are not in the balance yet.
     const QVariant docStatus = lookup(QStringLiteral("select status from expence_docum where id = ?"), {ctx.currentDocumentId});
-    if (!balance.isNull() && dao::numberValue(docStatus) != -1) {
+    if (!balance.isNull() && dao::numberValue(docStatus) != core::docstatus::Approved) {
         const double others = dao::numberValue(
             db.scalar(QStringLiteral("select sum(quantity) from expense where id_expence_docum = ? and id_storage = ? "
                                      "and id <> ?"),
@@ -606,7 +607,7 @@ bool SaveRun::checkConsumerCounts()
     const int n = qRound(dao::readLeadingDecimal(trimmed(3)));
     if (n == m.loadedEatersCount())
         return true;
-    const QString scope = ctx.menuGrouping == 1 ? QStringLiteral("на всю категорию блюд") : QStringLiteral("на весь прием пищи");
+    const QString scope = ctx.menuGrouping == core::grouping::ByCategories ? QStringLiteral("на всю категорию блюд") : QStringLiteral("на весь прием пищи");
     const prompts::Answer a = prompts::yesNoCancel(
         QStringLiteral("Скопировать введенное Вами количество на весь день - нажмите \"Да\", ") + scope
             + QStringLiteral(" - нажмите \"Нет\", не копировать - нажмите \"Отмена\"?"),
@@ -685,7 +686,7 @@ bool SaveRun::checkDocumentLineDuplicates()
 bool SaveRun::checkDishLine()
 {
     if (k == kind::PlanMenu) {
-        const bool byMeals = ctx.menuGrouping == 2;
+        const bool byMeals = ctx.menuGrouping == core::grouping::ByMeals;
         const QString sql = QStringLiteral("select id from plan_menu where id_day = ? and id_card_recipes = ?")
                             + (byMeals ? QStringLiteral(" and id_eating = ?") : QString());
         const dao::Params params = byMeals ? dao::Params{id(1), id(3), id(2)} : dao::Params{id(1), id(3)};

@@ -8,6 +8,7 @@
 #include "editor/fieldsets.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
+#include "core/codes.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
@@ -124,7 +125,7 @@ LoadQuery BuildLoadQuery(const EditorContext &c)
         return LoadQuery{QStringLiteral("SELECT * FROM \"%1\" WHERE \"%1\".\"%2\" = ?").arg(t, core::IdFields(tableKind)),
                          dao::Params{c.currentRowId}};
     };
-    const bool byMeal = c.menuGrouping != 1;
+    const bool byMeal = c.menuGrouping != core::grouping::ByCategories;
     switch (c.kind) {
     case kind::DayMenus: return byKey(kind::DayMenuLines);  // the day-menu line
     case kind::Receipts: return byKey(kind::StockLots);  // the stock lot of a receipt line
@@ -566,7 +567,7 @@ void RowEditorModel::buildLookup(int i)
         const bool hasStored = storedValue(i, &stored);
         int v = 0;
         const bool numeric = hasStored && wholeNumberOf(stored, &v);
-        const bool searchable = v > 0 || !numeric || k == kind::Users || k == kind::SeasonalLosses || (k == kind::DayMenus && i == 0 && m_ctx.menuGrouping == 1);
+        const bool searchable = v > 0 || !numeric || k == kind::Users || k == kind::SeasonalLosses || (k == kind::DayMenus && i == 0 && m_ctx.menuGrouping == core::grouping::ByCategories);
         if (searchable) {
             for (int p = 0; p < f.items.size(); ++p) {
                 const core::ComboItem &item = f.items.at(p);
@@ -575,7 +576,7 @@ void RowEditorModel::buildLookup(int i)
                     match = item.itemData == m_ctx.editorParentId;
                 else if (k == kind::Norms && i == 1)
                     match = item.text == m_ctx.selectedRowCaption;
-                else if (k == kind::DayMenus && i == 0 && m_ctx.menuGrouping == 1)
+                else if (k == kind::DayMenus && i == 0 && m_ctx.menuGrouping == core::grouping::ByCategories)
                     match = item.itemData == m_editorCategoryId;
                 else if (k == kind::Expense && i == 0)
                     match = item.itemData == m_ctx.selectedLineId;
@@ -587,7 +588,7 @@ void RowEditorModel::buildLookup(int i)
                 }
             }
         }
-        if (k == kind::DayMenus && i == 0 && m_ctx.menuGrouping == 1) {
+        if (k == kind::DayMenus && i == 0 && m_ctx.menuGrouping == core::grouping::ByCategories) {
             f.tag = QStringLiteral("-1");
             if (!m_ctx.selectedLineText3.isEmpty()) {
                 const QVariant id = core::LookupValue(m_db, QStringLiteral("select id from type_meal where tname = ?"),
@@ -795,7 +796,7 @@ void RowEditorModel::afterFields()
     if (k == kind::PlanMenu && !newRow) {
         if (m_state.at(2).currentIndex >= 0)
             m_editorCategoryId = selectedItemData(2);
-    } else if (k == kind::DayMenus && m_ctx.menuGrouping == 1) {
+    } else if (k == kind::DayMenus && m_ctx.menuGrouping == core::grouping::ByCategories) {
         if (m_state.at(0).currentIndex >= 0)
             m_editorCategoryId = selectedItemData(0);
     } else {

@@ -10,6 +10,7 @@
 #include "editor/roweditormodel.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
+#include "core/codes.h"
 
 #include <cmath>
 
@@ -124,8 +125,8 @@ bool RowEvents::refillCardsWanted(int i, Event e) const
 {
     const int k = m.kind();
     if (k == kind::PlanMenu)
-        return i == 2 && m.editorCategoryId() > 0 && m_menuGrouping == 1;
-    return e != Event::Leave && k == kind::DayMenus && i == 0 && m_menuGrouping == 1;
+        return i == 2 && m.editorCategoryId() > 0 && m_menuGrouping == core::grouping::ByCategories;
+    return e != Event::Leave && k == kind::DayMenus && i == 0 && m_menuGrouping == core::grouping::ByCategories;
 }
 
 void RowEvents::combo(int i, Event e)
@@ -289,7 +290,7 @@ void RowEvents::RefillCardsByCategory()
     if (id == -1 || cat.currentIndex < 0)
         return;
     FieldState &cards = m.fieldState(d);
-    cards.items = core::lookupListItems(&m_db, m_menuGrouping == 1 ? ListCategoryCards : ListCards, m.listArgs());
+    cards.items = core::lookupListItems(&m_db, m_menuGrouping == core::grouping::ByCategories ? ListCategoryCards : ListCards, m.listArgs());
     cards.currentIndex = -1;
     cards.text.clear();
 }
@@ -321,7 +322,7 @@ void RowEvents::ApplyMenuTypeLayout()
     const int grouping = m.field(0).currentIndex < 0 ? 0 : m_menuGrouping;
     m_planLineCardId = m.selectedItemData(3);
     FieldState &field2 = m.fieldState(2);
-    if (grouping == 1) {
+    if (grouping == core::grouping::ByCategories) {
         field2.label = QStringLiteral("Категория блюда");
         m.descriptor(2).column = QStringLiteral("id_type_meal");
         field2.items = core::lookupListItems(&m_db, ListDishCategories);
@@ -339,7 +340,7 @@ void RowEvents::ApplyMenuTypeLayout()
         cards.text.clear();
         m.selectItemData(3, m_planLineCardId, true);
         m.setLoading(wasLoading);
-    } else if (grouping == 2) {
+    } else if (grouping == core::grouping::ByMeals) {
         field2.label = QStringLiteral("Прием пищи");
         m.descriptor(2).column = QStringLiteral("id_eating");
         field2.items = core::lookupListItems(&m_db, ListMeals);
@@ -661,7 +662,7 @@ dao::Recordset cellRows(dao::Database &db, const EditorContext &c, int consumerT
         "where m.id_card = ? and m.id_product = ? and p.id = m.id_product and e.id = p.id_ed_izmer and m.idm1 = ?");
     QVariantList v{c.reqEditCardId, c.reqEditProductId, c.requirementWorkId};
     // The same rows the editor loaded the cell from and the save writes.
-    if (c.menuGrouping != 1 || (consumerType != 0 && c.reqEditMealId > 0)) {
+    if (c.menuGrouping != core::grouping::ByCategories || (consumerType != 0 && c.reqEditMealId > 0)) {
         sql += QStringLiteral(" and m.id_eating = ?");
         v.append(c.reqEditMealId);
     }

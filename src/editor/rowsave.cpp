@@ -18,6 +18,7 @@
 #include "lists/listcontext.h"
 #include "lists/plandaytools.h"
 #include "platform/prompts.h"
+#include "core/codes.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QLocale>
@@ -331,7 +332,7 @@ QList<QPair<QString, QVariant>> SaveRun::fieldValues()
                 break;
             }
             if (k == kind::DayMenus && (col.compare(QStringLiteral("id_type_eating"), Qt::CaseInsensitive) == 0
-                                        || (i == 0 && ctx.menuGrouping == 1)))
+                                        || (i == 0 && ctx.menuGrouping == core::grouping::ByCategories)))
                 break;
             if (k == kind::Norms && i == 1) {
                 put(col, chosen(1) ? QVariant(listText(1)) : QVariant(0));
@@ -725,7 +726,7 @@ void SaveRun::requirementDishOutput()
 
 void SaveRun::requirementProductLine()
 {
-    const bool byCategory = ctx.menuGrouping == 1;
+    const bool byCategory = ctx.menuGrouping == core::grouping::ByCategories;
     QString where = QStringLiteral(" and m.id_card = ?");
     QVariantList params{ctx.reqEditCardId};
     if (!byCategory || (ctx.reqEditConsumerTypeId != 0 && ctx.reqEditMealId > 0)) {
@@ -800,7 +801,7 @@ void SaveRun::closingSteps()
             if (count(rows, {typeId}) > 0) {
                 prompts::information(QStringLiteral("Вы изменили статус типа меню. Для корректной работы программа "
                                                     "автоматически выполнит преобразование плана-меню."));
-                if (storedMenuStatus == 1) {
+                if (storedMenuStatus == core::grouping::ByCategories) {
                     prompts::warning(QStringLiteral("При данном преобразовании Вам необходимо отредактировать информацию в "
                                                     "справочнике \"План-меню\", так как все блюда будут внесены в один "
                                                     "прием пищи."));
@@ -808,7 +809,7 @@ void SaveRun::closingSteps()
                     db.execute(QStringLiteral("update plan_menu set id_eating = ?, id_type_meal = 0 where id in (")
                                    + rows + QLatin1Char(')'),
                                {firstMeal, typeId});
-                } else if (storedMenuStatus == 2) {
+                } else if (storedMenuStatus == core::grouping::ByMeals) {
                     db.execute(QStringLiteral("update plan_menu set id_eating = 0, id_type_meal = (select id_type_meal from "
                                               "card_recipes where card_recipes.id = plan_menu.id_card_recipes) where id in (")
                                    + rows + QLatin1Char(')'),

@@ -7,6 +7,7 @@
 #include "listcommands/roweditor.h"
 #include "lists/listcontroller.h"
 #include "platform/dao/dao.h"
+#include "core/codes.h"
 
 #include <QtCore/QDateTime>
 
@@ -83,7 +84,7 @@ void newDayMenu(ListController &list)
     }
     Launch l;
     l.dayMenuTitle = planDaysTitle(valid);
-    l.menuGrouping = 2;
+    l.menuGrouping = core::grouping::ByMeals;
     if (!valid.isEmpty()) {
         const std::optional<QVariant> status = core::valueOrReport(
             db, QStringLiteral("SELECT status FROM type_menu WHERE id = ?"), QStringLiteral("status"),

@@ -4,6 +4,7 @@
 #include "listcommands/addrow.h"
 #include "listcommands/deleterows.h"
 
+#include "core/codes.h"
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "core/options.h"
@@ -399,7 +400,7 @@ RowOutcome deleteExpenseDocument(DeleteRun &run, const DeleteRow &row)
                                                   QStringLiteral("status"), {row.id});
     if (status.outcome == core::Lookup::Outcome::Failed)
         return run.refuse(uncheckedText(number));
-    if (status.found() && status.value.toInt() != 0)
+    if (status.found() && status.value.toInt() != core::docstatus::Draft)
         return run.refuse(QStringLiteral("Невозможно удалить утвержденный документ, сначала сделайте документ черновиком, "
                                          "только потом выполните операцию заново."));
     const std::optional<qlonglong> lines = run.count(countSql("expense", "id_expence_docum"), {row.id});
@@ -464,7 +465,7 @@ RowOutcome deleteRequirement(DeleteRun &run, const DeleteRow &row)
     } catch (const dao::Error &) {
         return run.refuse(uncheckedText(name));
     }
-    if (status != 0)
+    if (status != core::docstatus::Draft)
         return run.refuse(QStringLiteral("Невозможно удалить меню-требование, так как оно утверждено."));
     if (expenseExists)
         return run.refuse(QStringLiteral("Невозможно удалить меню-требование, так как на данный документ составлен "

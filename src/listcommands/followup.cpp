@@ -1,5 +1,6 @@
 #include "listcommands/followup.h"
 
+#include "core/codes.h"
 #include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
@@ -73,7 +74,7 @@ void receiptOfOrder(ListController &list, int orderId)
     // The order is delivered when its receipt stayed approved.
     const std::optional<QVariant> status = core::valueOrReport(
         db, QStringLiteral("SELECT status FROM receipt WHERE id = ?"), QStringLiteral("status"), {receipt});
-    if (status && status->toInt() != 0) {
+    if (status && status->toInt() != core::docstatus::Draft) {
         try {
             db.execute(QStringLiteral("UPDATE orders SET status1 = -1 WHERE id = ?"), {orderId});
         } catch (const dao::Error &e) {

@@ -7,6 +7,7 @@
 #include "costing/vitamins.h"
 #include "planmodel/plantools.h"
 #include "platform/dao/dao.h"
+#include "core/codes.h"
 
 #include <QtCore/QHash>
 
@@ -363,7 +364,7 @@ IndicatorPanel buildPlanMenuTotals(dao::Database &db, const TotalsRequest &q)
         scopeParams.append(q.dayId);
     }
     if (q.scope == TotalsScope::Meal) {
-        scope += q.grouping == 1 ? QStringLiteral(" and c.id_type_meal = ?") : QStringLiteral(" and pl.id_eating = ?");
+        scope += q.grouping == core::grouping::ByCategories ? QStringLiteral(" and c.id_type_meal = ?") : QStringLiteral(" and pl.id_eating = ?");
         scopeParams.append(q.mealOrCategoryId);
     }
     const QString from = QStringLiteral(

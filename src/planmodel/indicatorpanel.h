@@ -8,6 +8,7 @@
 // exceeds the fixed planned cost in force.
 
 #include "planmodel/tabletgrid.h"
+#include "core/codes.h"
 
 #include <QtCore/QAbstractTableModel>
 #include <QtCore/QDate>
@@ -85,7 +86,7 @@ struct TotalsRequest {
     int planMenuId = 0;
     int dayId = 0;
     int mealOrCategoryId = 0;  // the meal (by meals) or the card's dish category (by categories)
-    int grouping = 2;
+    int grouping = core::grouping::ByMeals;
     TotalsScope scope = TotalsScope::WholeMenu;
     bool costs = false;     // "Рассчитать стоимость"
     bool vitamins = false;  // "Рассчитать витамины"

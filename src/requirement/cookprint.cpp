@@ -12,6 +12,7 @@
 #include "platform/workbook/workbook.h"
 #include "requirement/printcells.h"
 #include "requirement/requirementprint.h"
+#include "core/codes.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMap>
@@ -76,7 +77,7 @@ QList<Record> headerRecords(dao::Database &db, const PrintJob &job)
 {
     QList<Record> out;
     const QString sql =
-        job.grouping == 1
+        job.grouping == core::grouping::ByCategories
             ? QStringLiteral("SELECT c.id, t.id, e.id, o.output1, c.cname, e.tname, t.shname FROM day_menu_point AS d "
                              "JOIN card_recipes AS c ON c.id = d.id_card_recipe JOIN type_meal AS e "
                              "ON e.id = c.id_type_meal JOIN quantity_eating AS qe ON qe.id_day_menu_point = d.id "
@@ -89,7 +90,7 @@ QList<Record> headerRecords(dao::Database &db, const PrintJob &job)
                              "(SELECT max(m2.IDMP) FROM MENUTR_POINT AS m2 WHERE m2.IDM = ? "
                              "GROUP BY m2.id_card, m2.output, m2.id_type_eating, m2.id_eating) "
                              "ORDER BY e.id, c.cname, c.id, m.output, t.id, m.IDMP");
-    const QVariantList params = job.grouping == 1 ? QVariantList{job.dayMenuId}
+    const QVariantList params = job.grouping == core::grouping::ByCategories ? QVariantList{job.dayMenuId}
                                                   : QVariantList{job.requirementId, job.requirementId};
     for (dao::Recordset rs = db.snapshot(sql, params); !rs.eof(); rs.moveNext())
         out.append({rs.value(0).toInt(), rs.value(1).toInt(), rs.value(2).toInt(), rs.value(3), varText(rs.value(4)),
@@ -140,7 +141,7 @@ private:
         if (typeId != 0)
             params << typeId;
         params << m_job.dayMenuId << cardId;
-        if (m_job.grouping != 1) {
+        if (m_job.grouping != core::grouping::ByCategories) {
             sql += QStringLiteral(" AND d.id_eating = ?");
             params << groupId;
         }
@@ -361,7 +362,7 @@ private:
             QString sql = QStringLiteral("SELECT id_product, kol, kolN, kolv, kolNv FROM MENUTR_POINT WHERE IDM = ? "
                                          "AND id_type_eating = ? AND id_card = ?");
             QVariantList params{m_job.requirementId, col.typeId, col.cardId};
-            if (m_job.grouping != 1) {
+            if (m_job.grouping != core::grouping::ByCategories) {
                 sql += QStringLiteral(" AND id_eating = ?");
                 params << col.groupId;
             }

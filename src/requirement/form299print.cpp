@@ -23,6 +23,7 @@
 #include "requirement/printcells.h"
 #include "requirement/printedquantity.h"
 #include "requirement/requirementprint.h"
+#include "core/codes.h"
 
 #include <QtCore/QList>
 
@@ -290,7 +291,7 @@ void Form299::writeConsumerTypes()
 void Form299::writeDishColumns()
 {
     const int R = headRow();
-    if (job.grouping == 1) {
+    if (job.grouping == core::grouping::ByCategories) {
         dao::Recordset rs = db.snapshot(
             QStringLiteral("SELECT e.id, c.id, t.id, e.tname, c.cname, t.shname, o.output1 FROM day_menu_point AS d "
                            "JOIN card_recipes AS c ON c.id = d.id_card_recipe JOIN type_meal AS e ON e.id = c.id_type_meal "
@@ -340,7 +341,7 @@ void Form299::writeDishColumns()
         QString where = QStringLiteral(" FROM quantity_eating AS q JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
                                        "WHERE q.id_type_eating = ? AND d.id_day_menu = ? AND d.id_card_recipe = ?");
         QVariantList params{d.typeId, job.dayMenuId, d.cardId};
-        if (job.grouping != 1) {
+        if (job.grouping != core::grouping::ByCategories) {
             where += QStringLiteral(" AND d.id_eating = ?");
             params.append(d.mealId);
         }
@@ -583,7 +584,7 @@ void Form299::writeQuantities()
     settings.size = size;
 
     // A dish shown in two columns has its lines in the first.
-    SavedLines lines(db, job.requirementId, job.grouping != 1);
+    SavedLines lines(db, job.requirementId, job.grouping != core::grouping::ByCategories);
     for (int k = 0; k < dishes.size(); ++k)
         for (const Line &line : lines.take(dishes[k].cardId, dishes[k].typeId, dishes[k].mealId))
             printLine(sh, rows, 9 + k, line, job.gross, Style::Form299, settings);

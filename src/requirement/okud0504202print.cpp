@@ -21,6 +21,7 @@
 #include "requirement/printcells.h"
 #include "requirement/printedquantity.h"
 #include "requirement/requirementprint.h"
+#include "core/codes.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMap>
@@ -343,7 +344,7 @@ QList<DishColumn> OkudPrint::dishList(bool staff)
 {
     const QString pes = staff ? QStringLiteral("coalesce(t.Pes, 0) <> 0") : QStringLiteral("coalesce(t.Pes, 0) = 0");
     dao::Recordset rs;
-    if (job.grouping == 1) {
+    if (job.grouping == core::grouping::ByCategories) {
         rs = db.snapshot(QStringLiteral("SELECT e.id, t.id, c.id, c.cname, o.output1, e.tname, t.shname "
                                         "FROM day_menu_point AS d JOIN card_recipes AS c ON c.id = d.id_card_recipe "
                                         "JOIN type_meal AS e ON e.id = c.id_type_meal "
@@ -399,7 +400,7 @@ void OkudPrint::writeDishColumn(const DishColumn &dish)
                                  "ON d.id = q.id_day_menu_point WHERE q.id_type_eating = ? AND d.id_day_menu = ? "
                                  "AND d.id_card_recipe = ?");
     QVariantList params{dish.typeId, job.dayMenuId, dish.cardId};
-    if (job.grouping != 1) {
+    if (job.grouping != core::grouping::ByCategories) {
         sql += QStringLiteral(" AND d.id_eating = ?");
         params.append(dish.groupId);
     }
@@ -606,7 +607,7 @@ void OkudPrint::writeProducts()
 void OkudPrint::writeQuantities()
 {
     using namespace printedquantity;
-    SavedLines lines(db, job.requirementId, job.grouping != 1);
+    SavedLines lines(db, job.requirementId, job.grouping != core::grouping::ByCategories);
     const ProductRows rows(sh, r + 10, Z);
     const Settings settings = Settings::read(options);
     for (const DishColumn &dish : std::as_const(dishes))

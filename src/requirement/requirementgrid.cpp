@@ -1,6 +1,7 @@
 #include "requirement/requirementgrid.h"
 
 #include "platform/dao/dao.h"
+#include "core/codes.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMap>
@@ -187,7 +188,7 @@ struct Dish {
 QList<Dish> dishes(dao::Database &db, int workId, int grouping, std::optional<int> productId)
 {
     const QString sql =
-        (grouping == 1 ? QStringLiteral("SELECT g.tname, %1, m.id_card, g.id FROM MENUTR_POINT1 AS m "
+        (grouping == core::grouping::ByCategories ? QStringLiteral("SELECT g.tname, %1, m.id_card, g.id FROM MENUTR_POINT1 AS m "
                                         "JOIN card_recipes AS c ON c.id = m.id_card "
                                         "JOIN type_meal AS g ON g.id = c.id_type_meal WHERE m.IDM1 = ?")
                        : QStringLiteral("SELECT g.ename, %1, m.id_card, g.id FROM MENUTR_POINT1 AS m "
@@ -339,7 +340,7 @@ RequirementGrid buildGridAllConsumers(dao::Database &db, const GridRequest &requ
             "SELECT p.pname, p.rule_okr, sum(m.kol), sum(m.kolN), sum(m.kolv), sum(m.kolNv) FROM MENUTR_POINT1 AS m "
             "JOIN products AS p ON p.id = m.id_product WHERE m.IDM1 = ? AND m.id_card = ?");
         QVariantList params{request.workId, dish.cardId};
-        if (request.grouping != 1) {
+        if (request.grouping != core::grouping::ByCategories) {
             sql += QStringLiteral(" AND m.id_eating = ?");
             params.append(dish.groupId);
         }
@@ -394,7 +395,7 @@ void fillTypeRows(dao::Database &db, const GridRequest &request, RequirementGrid
                                      "JOIN products AS p ON p.id = m.id_product "
                                      "WHERE m.IDM1 = ? AND m.id_type_eating = ? AND m.id_card = ? AND p.pname = ?");
         QVariantList params{request.workId, typeId, list[i].cardId, request.productName};
-        if (request.grouping != 1) {
+        if (request.grouping != core::grouping::ByCategories) {
             sql += QStringLiteral(" AND m.id_eating = ?");
             params.append(list[i].groupId);
         }

@@ -11,6 +11,8 @@
 // Numbers are written as text with a decimal comma and the totals read the
 // cell texts back, as the user sees them.
 
+#include "core/codes.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QVector>
@@ -82,7 +84,7 @@ private:
 // What a view is filled from.
 struct GridRequest {
     int workId = 0;            // IDM1 of the working copy
-    int grouping = 2;          // 1: dishes grouped by dish categories, else by meals
+    int grouping = core::grouping::ByMeals;  // ByCategories: dishes grouped by dish categories
     QuantityMode mode = QuantityMode::Gross;
     int consumerTypeId = 0;    // the one-type view's consumer type
     QString consumerTypeName;  // and its caption

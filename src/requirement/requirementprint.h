@@ -8,6 +8,7 @@
 #include "core/options.h"
 #include "platform/workbook/printframe.h"
 #include "requirement/requirementwindow.h"
+#include "core/codes.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
@@ -25,7 +26,7 @@ struct PrintJob {
     int dayMenuId = 0;
     int workId = 0;          // the window's working copy
     int requirementId = 0;   // the saved menu-requirement whose lines are printed
-    int grouping = 2;        // 1: dishes grouped by dish categories, else by meals
+    int grouping = core::grouping::ByMeals;  // ByCategories: dishes grouped by dish categories
     bool gross = false;      // gross quantities (else net)
     bool quiet = false;      // no result message
     int storageId = 0;       // the window's warehouse, 0 every warehouse

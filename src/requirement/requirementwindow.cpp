@@ -12,6 +12,7 @@
 #include "requirement/costs.h"
 #include "requirement/posting.h"
 #include "requirement/workingcopy.h"
+#include "core/codes.h"
 
 #include <QtCore/QVariant>
 
@@ -144,7 +145,8 @@ void RequirementWindowController::readGrouping()
                                                        "ON t.id = d.id_type_menu WHERE d.id = ?"),
                                         {m_ids.dayMenuId});
     if (!status.isNull())
-        m_grouping = int(dao::numberValue(status)) == 1 ? 1 : 2;
+        m_grouping = int(dao::numberValue(status)) == core::grouping::ByCategories ? core::grouping::ByCategories
+                                                                                   : core::grouping::ByMeals;
 }
 
 void RequirementWindowController::fillViews()
@@ -363,7 +365,7 @@ void RequirementWindowController::ref()
     request.mode = m_modeIndex < 0 ? QuantityMode::Gross : QuantityMode(m_modeIndex);
     request.productName = m_productName;
     request.allDishes = m_allDishes;
-    m_info.groupCaption = m_grouping == 1 ? QStringLiteral("Категория блюда:") : QStringLiteral("Прием пищи:");
+    m_info.groupCaption = m_grouping == core::grouping::ByCategories ? QStringLiteral("Категория блюда:") : QStringLiteral("Прием пищи:");
     m_replaceEnabled = false;
     if (m_viewIndex == 0) {
         m_listVisible = m_panelVisible = m_filtersVisible = m_checkVisible = false;
@@ -509,14 +511,14 @@ void RequirementWindowController::клик1(int row, int column)
                 sql = QStringLiteral("SELECT q.quantity FROM quantity_eating AS q JOIN day_menu_point AS d "
                                      "ON d.id = q.id_day_menu_point JOIN type_eating AS t ON t.id = q.id_type_eating");
             }
-            if (m_grouping != 1)
+            if (m_grouping != core::grouping::ByCategories)
                 sql += QStringLiteral(" JOIN eating AS e ON e.id = d.id_eating");
             sql += QStringLiteral(" WHERE d.id_day_menu = ? AND d.id_card_recipe = ?");
             if (!allView) {
                 sql += QStringLiteral(" AND t.shname = ?");
                 params.append(info.consumerType);
             }
-            if (m_grouping != 1) {
+            if (m_grouping != core::grouping::ByCategories) {
                 sql += QStringLiteral(" AND e.ename = ?");
                 params.append(info.group);
             }
@@ -590,7 +592,7 @@ std::optional<SubstitutionContext> RequirementWindowController::replaceContext(i
     SubstitutionContext c;
     c.productId =
         m_db.scalar(QStringLiteral("SELECT id FROM products WHERE pname = ? ORDER BY id LIMIT 1"), {m_info.product}).toInt();
-    c.mealId = m_db.scalar(m_grouping == 1 ? QStringLiteral("SELECT id FROM type_meal WHERE tname = ? ORDER BY id LIMIT 1")
+    c.mealId = m_db.scalar(m_grouping == core::grouping::ByCategories ? QStringLiteral("SELECT id FROM type_meal WHERE tname = ? ORDER BY id LIMIT 1")
                                            : QStringLiteral("SELECT id FROM eating WHERE ename = ? ORDER BY id LIMIT 1"),
                            {m_info.group})
                    .toInt();
@@ -797,7 +799,7 @@ bool RequirementWindowController::close()
                 if (!save(false, false))
                     return false;
             }
-        } else if (!m_closingByCommand && savedStatus() == 0) {
+        } else if (!m_closingByCommand && savedStatus() == core::docstatus::Draft) {
             if (prompts::yesNo(QStringLiteral("Данное меню-требование не утверждено. Утвердить меню-требование и "
                                               "выполнить расход?"))
                 && post() && requirementWindowHooks().openJournal)
@@ -811,7 +813,7 @@ bool RequirementWindowController::close()
                                "меню-требовании, \"Отмена\" - не сохранять изменения."));
             if (a != prompts::Answer::Cancel && !save(a == prompts::Answer::Yes, true))
                 return false;
-        } else if (!m_closingByCommand && savedStatus() == 0) {
+        } else if (!m_closingByCommand && savedStatus() == core::docstatus::Draft) {
             if (prompts::yesNo(QStringLiteral("Данное меню-требование не утверждено. Утвердить меню-требование?"))
                 && !save(true, true))
                 return false;

@@ -13,6 +13,7 @@
 #include "core/options.h"
 #include "requirement/requirementgrid.h"
 #include "requirement/substitution.h"
+#include "core/codes.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QList>
@@ -215,7 +216,7 @@ private:
     bool m_closingByCommand = false;
     bool m_closed = false;
     bool m_refreshing = false;
-    int m_grouping = 2;
+    int m_grouping = core::grouping::ByMeals;
     int m_excludedExpense = -1;
 
     QList<Entry> m_views;

@@ -13,6 +13,7 @@
 #include "requirement/costs.h"
 #include "requirement/printcells.h"
 #include "requirement/requirementprint.h"
+#include "core/codes.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMap>
@@ -131,7 +132,7 @@ ConsumerBlock writeConsumerBlock(dao::Database &db, wb::Sheet &sh, const PrintJo
     const int d = options.roundingDigits;
     auto rounded = [d](double v) { return dao::roundHalfEven(v, d); };
     ConsumerBlock block;
-    if (job.grouping != 2) {
+    if (job.grouping != core::grouping::ByMeals) {
         const double all = number(db.scalar(
             QStringLiteral("SELECT sum(q) FROM (SELECT max(qe.quantity) AS q FROM quantity_eating AS qe "
                            "JOIN day_menu_point AS d ON d.id = qe.id_day_menu_point JOIN type_eating AS t "
@@ -229,7 +230,7 @@ struct DishRow {
 QList<DishRow> dishRows(dao::Database &db, const PrintJob &job, bool dishFirst)
 {
     QList<DishRow> out;
-    if (job.grouping == 1) {
+    if (job.grouping == core::grouping::ByCategories) {
         dao::Recordset rs = db.snapshot(
             QStringLiteral("SELECT c.id, t.id, e.id, c.cname, t.shname, e.tname, o.output1 FROM day_menu_point AS d "
                            "JOIN card_recipes AS c ON c.id = d.id_card_recipe JOIN type_meal AS e ON e.id = c.id_type_meal "
@@ -310,7 +311,7 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
                                              "ON d.id = q.id_day_menu_point WHERE q.id_type_eating = ? "
                                              "AND d.id_day_menu = ? AND d.id_card_recipe = ?");
         QVariantList params{row.typeId, job.dayMenuId, row.cardId};
-        if (job.grouping != 1) {
+        if (job.grouping != core::grouping::ByCategories) {
             portionsSql += QStringLiteral(" AND d.id_eating = ?");
             params.append(row.groupId);
         }
@@ -449,7 +450,7 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
         QString sql = QStringLiteral("SELECT id_product, kol, kolN, kolv, kolNv FROM MENUTR_POINT WHERE IDM = ? "
                                      "AND id_type_eating = ? AND id_card = ?");
         QVariantList params{job.requirementId, row.typeId, row.cardId};
-        if (job.grouping != 1) {
+        if (job.grouping != core::grouping::ByCategories) {
             sql += QStringLiteral(" AND id_eating = ?");
             params.append(row.groupId);
         }

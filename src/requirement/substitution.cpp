@@ -5,6 +5,7 @@
 #include "costing/stocklots.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
+#include "core/codes.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -32,7 +33,7 @@ SubstitutionController::SubstitutionController(dao::Database &db, const Substitu
         m_productName = p.value(0).toString();
         m_unitName = p.value(1).toString();
     }
-    m_mealName = db.scalar(m_ctx.menuGrouping == 1 ? QStringLiteral("SELECT tname FROM type_meal WHERE id = ?")
+    m_mealName = db.scalar(m_ctx.menuGrouping == core::grouping::ByCategories ? QStringLiteral("SELECT tname FROM type_meal WHERE id = ?")
                                                    : QStringLiteral("SELECT ename FROM eating WHERE id = ?"),
                            {m_ctx.mealId})
                      .toString();
@@ -96,7 +97,7 @@ QString SubstitutionController::caption() const
 
 QString SubstitutionController::mealCaption() const
 {
-    return m_ctx.menuGrouping == 1 ? QStringLiteral("Категория блюда:") : QStringLiteral("Прием пищи:");
+    return m_ctx.menuGrouping == core::grouping::ByCategories ? QStringLiteral("Категория блюда:") : QStringLiteral("Прием пищи:");
 }
 
 QString SubstitutionController::stockText() const
@@ -185,13 +186,13 @@ void SubstitutionController::chooseCandidate(int index)
 QString SubstitutionController::lineKeySql() const
 {
     return QStringLiteral("IDM1 = ? AND id_card = ? AND id_product = ? AND id_type_eating = ?") +
-           (m_ctx.menuGrouping != 1 ? QStringLiteral(" AND id_eating = ?") : QString());
+           (m_ctx.menuGrouping != core::grouping::ByCategories ? QStringLiteral(" AND id_eating = ?") : QString());
 }
 
 QVariantList SubstitutionController::lineKeyParams(int productId) const
 {
     QVariantList p{m_ctx.workId, m_ctx.cardId, productId, m_ctx.consumerTypeId};
-    if (m_ctx.menuGrouping != 1)
+    if (m_ctx.menuGrouping != core::grouping::ByCategories)
         p << m_ctx.mealId;
     return p;
 }
@@ -216,7 +217,7 @@ int SubstitutionController::consumerCount(int typeId) const
                                  "ON d.id = q.id_day_menu_point WHERE d.id_day_menu = ? AND d.id_card_recipe = ? "
                                  "AND q.id_type_eating = ?");
     QVariantList params{m_ctx.dayMenuId, m_ctx.cardId, typeId};
-    if (m_ctx.menuGrouping != 1) {
+    if (m_ctx.menuGrouping != core::grouping::ByCategories) {
         sql += QStringLiteral(" AND d.id_eating = ?");
         params << m_ctx.mealId;
     }
@@ -457,14 +458,14 @@ void SubstitutionController::accept()
             QString outputSql = QStringLiteral("SELECT output FROM MENUTR_POINT1 WHERE IDM1 = ? AND id_card = ? "
                                                "AND id_type_eating = ?");
             QVariantList params{m_ctx.workId, m_ctx.cardId, m_ctx.consumerTypeId};
-            if (m_ctx.menuGrouping != 1) {
+            if (m_ctx.menuGrouping != core::grouping::ByCategories) {
                 outputSql += QStringLiteral(" AND id_eating = ?");
                 params << m_ctx.mealId;
             }
             const QVariant output = m_db.scalar(outputSql + QStringLiteral(" ORDER BY IDMP1 LIMIT 1"), params);
             m_db.execute(QStringLiteral("INSERT INTO MENUTR_POINT1 (IDM1, id_card, id_type_eating, id_eating, id_product, "
                                         "kol, kolv, kolN, kolNv, output, ost) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {m_ctx.workId, m_ctx.cardId, m_ctx.consumerTypeId, m_ctx.menuGrouping == 1 ? 0 : m_ctx.mealId,
+                         {m_ctx.workId, m_ctx.cardId, m_ctx.consumerTypeId, m_ctx.menuGrouping == core::grouping::ByCategories ? 0 : m_ctx.mealId,
                           s, kol, kolv, kolN, kolNv, output, stock});
         }
     }

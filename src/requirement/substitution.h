@@ -8,6 +8,7 @@
 // keeps a remainder and the substitute gets its own quantities).
 
 #include "core/options.h"
+#include "core/codes.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QHash>
@@ -27,7 +28,7 @@ struct SubstitutionContext {
     QString stockText;       // the window's stock text of the product
     QString needText;        // the window's gross need of the line
     int workId = 0;          // the working copy (IDM1)
-    int menuGrouping = 2;    // 1: lines keyed by category, without a meal
+    int menuGrouping = core::grouping::ByMeals;  // ByCategories: lines keyed by category, without a meal
     int dayMenuId = 0;
     QDate dayDate;
     int storageId = 0;           // 0 every storage

@@ -8,6 +8,7 @@
 #include "costing/seasonal.h"
 #include "costing/stocklots.h"
 #include "platform/dao/dao.h"
+#include "core/codes.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
@@ -214,7 +215,7 @@ WorkingCopy calculateWorkingRequirement(dao::Database &db, int dayMenuId, const 
     for (; !dishes.eof(); dishes.moveNext(), ++dishRow) {
         say(dishRow % 2 == 0 ? wait : busy);
         const int card = dishes.value(0).toInt();
-        const QVariant meal = copy.menuGrouping == 2 ? dishes.value(1) : QVariant();
+        const QVariant meal = copy.menuGrouping == core::grouping::ByMeals ? dishes.value(1) : QVariant();
         const int type = dishes.value(2).toInt();
         const double consumers = number(dishes.value(3));
         const std::optional<double> output1 = expander.output1(card, type);
@@ -331,7 +332,7 @@ int saveWorkingRequirement(dao::Database &db, const SaveRequest &r, const core::
                                                       "ORDER BY IDMP1"),
                                        {r.workId});
     for (; !lines.eof(); lines.moveNext()) {
-        const QVariant meal = r.menuGrouping == 2 ? lines.value(2) : QVariant();
+        const QVariant meal = r.menuGrouping == core::grouping::ByMeals ? lines.value(2) : QVariant();
         const auto key = std::make_tuple(lines.value(0).toLongLong(), lines.value(1).toLongLong(),
                                          lines.value(3).toLongLong(), meal.toLongLong(), meal.isNull());
         auto it = index.find(key);
@@ -360,7 +361,7 @@ int saveWorkingRequirement(dao::Database &db, const SaveRequest &r, const core::
         const bool menuApproved =
             yes(db.scalar(QStringLiteral("SELECT status FROM day_menu WHERE id = ?"), {r.dayMenuId}));
         int dayStatus = status;
-        if (menuApproved && status == 0) {
+        if (menuApproved && status == core::docstatus::Draft) {
             // Back to draft: the day menu stays approved only while another
             // of its menu-requirements still stands approved (with its
             // expense approved too under warehouse accounting).

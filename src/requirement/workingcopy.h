@@ -13,6 +13,7 @@
 // the database as it was.
 
 #include "core/options.h"
+#include "core/codes.h"
 
 #include <QtCore/QString>
 
@@ -65,7 +66,7 @@ struct SaveRequest {
     bool updateDayMenuStatus = false;
     bool keepStatus = false;     // no status of any record changes
     int storageId = 0;           // the storage chosen in the window (negative reads 0)
-    int menuGrouping = 2;        // 2: lines keep their meal
+    int menuGrouping = core::grouping::ByMeals;  // lines keep their meal
 };
 
 // Writes the working copy into its saved menu-requirement; returns its IDM.

@@ -12,6 +12,7 @@
 #include "platform/prompts.h"
 #include "warehouse/documentsupport.h"
 #include "warehouse/normrules.h"
+#include "core/codes.h"
 
 namespace warehouse {
 
@@ -122,7 +123,7 @@ void DocumentController::loadFieldValues(const QVariantMap &row, bool existing, 
                 v.text = core::displayTextOf(value);
                 v.tag = v.text;
             } else if (m_kind == core::kind::DayMenus && i == 3) {
-                v.text = m_menuGrouping == 1 ? QStringLiteral("категориям блюд") : QStringLiteral("приемам пищи");
+                v.text = m_menuGrouping == core::grouping::ByCategories ? QStringLiteral("категориям блюд") : QStringLiteral("приемам пищи");
             }
             break;
         case ControlKind::Combo:

@@ -2,6 +2,7 @@
 
 #include "core/dbhelpers.h"
 #include "platform/dao/dao.h"
+#include "core/codes.h"
 
 #include <cmath>
 
@@ -118,7 +119,7 @@ QList<ListColumn> listLayout(int kind, const QString &cur, int menuGrouping, con
                 {QStringLiteral("Норма по приему пищи"), 3, 800, A::Centre, QStringLiteral("kol")},
                 {id, 0, 0, A::Left, QStringLiteral("IDNP")}};
     case core::kind::DayMenus: {
-        const bool byCategory = menuGrouping == 1;
+        const bool byCategory = menuGrouping == core::grouping::ByCategories;
         return {blank,
                 {QStringLiteral("Тип довольствующихся"), 6, 1500, A::Left, QStringLiteral("tt")},
                 {quantity, 10, 400, A::Centre, QStringLiteral("quantity")},

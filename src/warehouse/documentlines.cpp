@@ -11,6 +11,7 @@
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 #include "warehouse/requirementhooks.h"
+#include "core/codes.h"
 
 #include <algorithm>
 
@@ -77,7 +78,7 @@ QString DocumentController::lineQuery(dao::Params &params) const
             "JOIN ed_izmer AS e ON e.id = op.id_ed_izmer JOIN products AS p ON p.id = op.id_product "
             "WHERE o.id = ? ORDER BY p.pname, op.id");
     case core::kind::DayMenus: {
-        const bool byCategory = m_menuGrouping == 1;
+        const bool byCategory = m_menuGrouping == core::grouping::ByCategories;
         return QStringLiteral(
                    "SELECT c.nacenka AS nacenka, c.cost AS cost, c.id AS card, "
                    "c.cname || CASE WHEN c.number IS NULL THEN '' ELSE ' №' || c.number END || "
