@@ -107,7 +107,11 @@ void FrmProd::applyRefusalFocus()
 
 void FrmProd::handBack()
 {
-    core::state().CurrentProductId = m_model->productId();
+    if (!m_handBack)
+        return;
+    m_handBack->id = m_model->productId();
+    if (m_model->savedGroupId() != 0)
+        m_handBack->groupId = m_model->savedGroupId();
 }
 
 void FrmProd::Ok_Click()

@@ -4,6 +4,7 @@
 // Помощь.
 
 #include "cards/productmodel.h"
+#include "core/windowrequest.h"
 
 #include <QtWidgets/QDialog>
 
@@ -23,6 +24,8 @@ public:
     ~FrmProd() override;
 
     ProductEditorModel &model() { return *m_model; }
+    // Where the card hands back the product it saved and its group.
+    void setHandBack(std::shared_ptr<core::SavedRow> handBack) { m_handBack = std::move(handBack); }
     FieldPanel *fields() const { return m_fields; }
     NutrientPanel *composition() const { return m_composition; }
     QPushButton *okButton() const { return m_ok; }
@@ -42,6 +45,7 @@ private:
     void applyRefusalFocus();
 
     std::unique_ptr<ProductEditorModel> m_model;
+    std::shared_ptr<core::SavedRow> m_handBack;
     FieldPanel *m_fields = nullptr;
     NutrientPanel *m_composition = nullptr;
     QPushButton *m_ok = nullptr;

@@ -554,12 +554,13 @@ void FrmSprav2::showLineStatus(QTreeWidget *list)
 
 bool FrmSprav2::runClose()
 {
-    core::AppState &st = core::state();
     auto handBack = [&] {
+        if (!m_handBack)
+            return;
         const int category = m_header->choice(cardfield::Category);
         if (category != 0)
-            st.CurrentCardCategoryId = category;
-        st.CurrentCardId = m_model->cardId();
+            m_handBack->groupId = category;
+        m_handBack->id = m_model->cardId();
     };
     handBack();
     const bool close = m_model->mayClose(m_ingredients->topLevelItemCount(), m_outputs->topLevelItemCount());
@@ -669,7 +670,6 @@ void registerCards()
         dao::Database *db = core::state().db();
         if (!db)
             return nullptr;
-        core::AppState &st = core::state();
         // The tablet view's dish picker hands a fuller request in the details.
         CardOpenRequest open;
         if (const auto *details = std::any_cast<CardOpenRequest>(&request.details))
@@ -677,7 +677,7 @@ void registerCards()
         open.cardId = request.context.cardId;
         open.copy = request.context.copy;
         if (open.categoryId == 0)
-            open.categoryId = st.CurrentCardCategoryId;
+            open.categoryId = request.context.groupId;
         auto model = std::make_unique<CardEditorModel>(*db);
         try {
             if (!model->load(open))
@@ -687,7 +687,9 @@ void registerCards()
                              prompts::Icon::Warning);
             return nullptr;
         }
-        return new FrmSprav2(std::move(model), request.parent);
+        auto *window = new FrmSprav2(std::move(model), request.parent);
+        window->setHandBack(request.handBack);
+        return window;
     });
     core::registerWindowFactory(core::kind::ProductEditor, [](const core::WindowRequest &request) -> QWidget * {
         dao::Database *db = core::state().db();
@@ -695,14 +697,16 @@ void registerCards()
             return nullptr;
         auto model = std::make_unique<ProductEditorModel>(*db);
         try {
-            if (!model->load(request.context.productId, core::state().CurrentProductGroupId, request.context.copy))
+            if (!model->load(request.context.productId, request.context.groupId, request.context.copy))
                 return nullptr;
         } catch (const dao::Error &e) {
             prompts::message(QStringLiteral("Не удалось открыть карточку продукта: ") + e.message(),
                              prompts::Icon::Warning);
             return nullptr;
         }
-        return new FrmProd(std::move(model), request.parent);
+        auto *window = new FrmProd(std::move(model), request.parent);
+        window->setHandBack(request.handBack);
+        return window;
     });
 }
 

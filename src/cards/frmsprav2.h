@@ -5,6 +5,7 @@
 // save button with the grams box and "Пересчитать".
 
 #include "cards/cardmodel.h"
+#include "core/windowrequest.h"
 
 #include <QtWidgets/QDialog>
 
@@ -29,6 +30,9 @@ public:
     ~FrmSprav2() override;
 
     CardEditorModel &model() { return *m_model; }
+    // Where the editor hands back the card it ends on and its category, for
+    // the window that opened it.
+    void setHandBack(std::shared_ptr<core::SavedRow> handBack) { m_handBack = std::move(handBack); }
     FieldPanel *header() const { return m_header; }
     NutrientPanel *composition() const { return m_composition; }
     NutrientPanel *losses() const { return m_losses; }
@@ -71,6 +75,7 @@ private:
     bool runClose();
 
     std::unique_ptr<CardEditorModel> m_model;
+    std::shared_ptr<core::SavedRow> m_handBack;
     QToolBar *m_toolbar = nullptr;
     FieldPanel *m_header = nullptr;
     NutrientPanel *m_composition = nullptr;

@@ -356,7 +356,7 @@ bool ProductEditorModel::save()
             return false;
         }
         if (m_modified)
-            core::state().CurrentProductGroupId = m_choices[productfield::Group];
+            m_savedGroupId = m_choices[productfield::Group];
         m_isCopy = false;
         try {
             if (m_db.scalar(QStringLiteral("SELECT count(*) FROM norms WHERE id_product = ?"), {m_productId}).toInt() == 0

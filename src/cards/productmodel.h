@@ -44,6 +44,8 @@ public:
 
     dao::Database &db() { return m_db; }
     int productId() const { return m_productId; }
+    // The group a changed product was last saved under; 0 before such a save.
+    int savedGroupId() const { return m_savedGroupId; }
     bool isCopy() const { return m_isCopy; }
     bool modified() const { return m_modified; }
     QString caption() const { return m_caption; }
@@ -82,6 +84,7 @@ private:
 
     dao::Database &m_db;
     int m_productId = 0;
+    int m_savedGroupId = 0;
     bool m_isCopy = false;
     bool m_modified = false;
     bool m_saveSucceeded = false;

@@ -22,12 +22,6 @@ struct AppState {
 
     int DataVersion = 0;          // counted up by every save (0 again after 30000); windows reload when it moved
 
-    // Kind-specific context.
-    int CurrentCardId = 0;
-    int CurrentCardCategoryId = 0;
-    int CurrentProductId = 0;
-    int CurrentProductGroupId = 0;
-
     // Window-opening switches.
     bool ReactivateOnShow = false;
     int ReopenProductId = 0;

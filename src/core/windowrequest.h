@@ -4,6 +4,7 @@
 // window opener (core/widgets/windows.h) makes the window.
 
 #include <any>
+#include <memory>
 
 class QWidget;
 
@@ -29,7 +30,16 @@ struct EditingContext {
     int planMenuId = 0;     // the plan-menu (menu type)
     int dayMenuId = 0;      // the day menu
     int workId = 0;         // the working copy (MENUTR1) a menu-requirement window shows
+    int groupId = 0;        // the category of a card, the group of a product, a new one is filed under
     bool updateSumMode = false;  // a day menu costed on its own date (else on today's)
+};
+
+// What a card or product editor hands back to its opener when it closes:
+// the row it ended on (a new row or a copy has its new id by then) and the
+// category or group it is filed under.
+struct SavedRow {
+    int id = 0;
+    int groupId = 0;
 };
 
 struct WindowRequest {
@@ -44,6 +54,9 @@ struct WindowRequest {
     // A module's own, fuller context for the window it opens (for instance
     // the row editor's editor::EditorContext); empty when the opener has none.
     std::any details;
+    // Filled by a card or product editor as it closes; the opener makes it
+    // and reads it once the modal editor is gone (may be null).
+    std::shared_ptr<SavedRow> handBack;
 };
 
 }  // namespace core

@@ -177,7 +177,6 @@ void AddRow(ListController &list)
     dao::Database *db = list.database();
     if (!db)
         return;
-    core::AppState &st = core::state();
     const int k = list.kind();
     switch (k) {
     case kind::Requirements:
@@ -290,7 +289,6 @@ void AddRow(ListController &list)
         return;
     }
     case kind::Dishes:
-        st.CurrentCardId = 0;
         OpenRowEditor(list, ListSide::Master, l);
         return;
     default:

@@ -25,13 +25,17 @@ Openers setOpeners(Openers replacement)
     return former;
 }
 
-void openWindowOfKind(int kind, const core::EditingContext &context)
+core::SavedRow openWindowOfKind(int kind, const core::EditingContext &context)
 {
     core::WindowRequest request;
     request.kind = kind;
     request.context = context;
+    request.handBack = std::make_shared<core::SavedRow>(
+        core::SavedRow{kind == core::kind::ProductEditor ? context.productId : context.cardId, context.groupId});
+    const std::shared_ptr<core::SavedRow> handBack = request.handBack;
     if (openers().window)
         openers().window(request);
+    return *handBack;
 }
 
 std::optional<QList<core::ComboItem>> choiceItems(dao::Database &db, core::LookupList code, const core::ListArgs &args)

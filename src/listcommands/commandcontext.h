@@ -85,8 +85,10 @@ PickResult pickThroughPrompts(const PickRequest &request);
 // read, which is reported (never shown as an empty list).
 std::optional<QList<core::ComboItem>> choiceItems(dao::Database &db, core::LookupList code, const core::ListArgs &args = {});
 
-// Opens a window of a kind through the openers with the editing context given.
-void openWindowOfKind(int kind, const core::EditingContext &context);
+// Opens a window of a kind through the openers with the editing context given;
+// a card or product editor hands back the row it ended on and its category or
+// group (the context's row and group when it saved nothing).
+core::SavedRow openWindowOfKind(int kind, const core::EditingContext &context);
 
 // ---------------------------------------------------------------- rows of a list
 

@@ -231,7 +231,6 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
     dao::Database *db = list.database();
     if (!db)
         return;
-    core::AppState &st = core::state();
     const int k = list.kind();
     // The dishes' double click opens a card or a product as it is: the
     // launch says so (a copy would otherwise edit its source).
@@ -258,17 +257,18 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
 
     core::EditingContext context;
     if (nested == kind::CardEditor) {
-        context.cardId = st.CurrentCardId;
+        context.cardId = l.rowId;
+        context.groupId = filterId(list);
         context.copy = false;
-        openWindowOfKind(kind::CardEditor, context);
+        const core::SavedRow saved = openWindowOfKind(kind::CardEditor, context);
         // The list shows the card's new composition and cost at once, on the
         // card the editor ended on.
-        reselectAfterCard(list, st.CurrentCardCategoryId, st.CurrentCardId, true);
+        reselectAfterCard(list, saved.groupId, saved.id, true);
         return;
     }
     if (nested == kind::ProductEditor) {
         const qlonglong dish = selectedIdOf(list, ListSide::Master);
-        context.productId = st.CurrentProductId;
+        context.productId = l.rowId;
         context.copy = false;
         openWindowOfKind(kind::ProductEditor, context);
         // A product of the composition changed: the dishes' costs follow.
@@ -278,26 +278,22 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
         return;
     }
     if (k == kind::Dishes || k == kind::TechCards) {
-        if (k == kind::TechCards && !l.copy) {
-            st.CurrentCardId = l.rowId;
-            st.CurrentCardCategoryId = filterId(list);
-        }
-        context.cardId = st.CurrentCardId;
+        context.cardId = l.rowId;
+        context.groupId = filterId(list);
         context.copy = l.copy;
-        openWindowOfKind(kind::CardEditor, context);
+        const core::SavedRow saved = openWindowOfKind(kind::CardEditor, context);
         // The editor hands back the card it ended on (a new card or a copy
         // has its new id by then) and its category.
-        reselectAfterCard(list, st.CurrentCardCategoryId, st.CurrentCardId, true);
+        reselectAfterCard(list, saved.groupId, saved.id, true);
         return;
     }
     if (k == kind::Products) {
-        st.CurrentProductId = l.rowId;
-        st.CurrentProductGroupId = filterId(list);
-        context.productId = st.CurrentProductId;
+        context.productId = l.rowId;
+        context.groupId = filterId(list);
         context.copy = l.copy;
-        openWindowOfKind(kind::ProductEditor, context);
+        const core::SavedRow saved = openWindowOfKind(kind::ProductEditor, context);
         // The product card hands back the product it saved and its group.
-        reselectAfterCard(list, st.CurrentProductGroupId, st.CurrentProductId, false);
+        reselectAfterCard(list, saved.groupId, saved.id, false);
         return;
     }
     if (k == kind::Requirements) {
@@ -358,16 +354,13 @@ std::optional<int> normOfSelectedLine(ListController &list)
 
 void EditSelectedRow(ListController &list, ListSide side)
 {
-    core::AppState &st = core::state();
     dao::Database *db = list.database();
     if (!db)
         return;
     const int k = list.kind();
     Launch l;
     if (k == kind::Dishes) {
-        st.CurrentCardId = static_cast<int>(selectedIdOf(list, side));
-        st.CurrentCardCategoryId = filterId(list);
-        l.rowId = st.CurrentCardId;
+        l.rowId = static_cast<int>(selectedIdOf(list, side));
         OpenRowEditor(list, side, l);
         return;
     }
@@ -405,7 +398,6 @@ void EditSelectedRow(ListController &list, ListSide side)
 
 void CopySelectedRow(ListController &list, ListSide side)
 {
-    core::AppState &st = core::state();
     dao::Database *db = list.database();
     if (!db)
         return;
@@ -413,9 +405,7 @@ void CopySelectedRow(ListController &list, ListSide side)
     Launch l;
     l.copy = true;
     if (k == kind::Dishes || k == kind::TechCards) {
-        st.CurrentCardId = static_cast<int>(selectedIdOf(list, side));
-        st.CurrentCardCategoryId = filterId(list);
-        l.rowId = st.CurrentCardId;
+        l.rowId = static_cast<int>(selectedIdOf(list, side));
         OpenRowEditor(list, side, l);
         return;
     }

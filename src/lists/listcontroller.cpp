@@ -660,12 +660,12 @@ void ListController::detailColumnClicked(int column)
 
 void ListController::masterDoubleClicked()
 {
-    core::AppState &st = core::state();
     switch (m_kind) {
     case kind::Dishes:
-        st.CurrentCardId = static_cast<int>(masterRowId(currentMasterRow()));
-        st.CurrentCardCategoryId = filterChoice().value_or(0);
-        run(CommandId::OpenRowEditor, {sideValue(ListSide::Master), st.CurrentCardId, int(kind::CardEditor)});
+        // The card editor of the dish; it waits until the editor closes, then
+        // the list moves to the card's category and selects the card it ended on.
+        run(CommandId::OpenRowEditor,
+            {sideValue(ListSide::Master), static_cast<int>(masterRowId(currentMasterRow())), int(kind::CardEditor)});
         return;
     case kind::Substitutes: {
         prompts::Prompt p{QStringLiteral("Продукты редактируются в справочнике продуктов. Открыть справочник?"), {},
@@ -705,18 +705,7 @@ void ListController::detailDoubleClicked()
         const int row = currentMasterRow();
         if (row < 0)
             return;
-        masterDoubleClicked();  // the card editor of the dish; it waits until the editor closes
-        // The editor hands back the card it ended on and its category: the
-        // window moves to that category and selects the card.
-        const core::AppState &st = core::state();
-        for (int i = 0; i < m_entries.size(); ++i)
-            if (m_entries.at(i).itemData == st.CurrentCardCategoryId) {
-                setFilterIndex(i);
-                break;
-            }
-        ref();
-        selectRowsWithId(st.CurrentCardId);
-        fillDetailFor(currentMasterRow());
+        masterDoubleClicked();  // the card editor; the list follows the card it ended on
         return;
     }
     case kind::Norms:

@@ -95,17 +95,14 @@ void UpdateIngredientOpenMode(ListController &list)
 
 void OpenIngredient(ListController &list)
 {
-    core::AppState &st = core::state();
     const int mode = IngredientOpenMode();
     const int id = ingredientIdOfLine(list, list.currentDetailRow());
     // The editor opens with the line's card or product in its request.
     core::WindowRequest request;
     if (mode == OpenDish) {
-        st.CurrentCardId = id;
         request.kind = kind::CardEditor;
         request.context.cardId = id;
     } else if (mode == OpenProduct) {
-        st.CurrentProductId = id;
         request.kind = kind::ProductEditor;
         request.context.productId = id;
     }

@@ -360,21 +360,21 @@ void frmSD1Map::newCard()
 {
     if (!core::RequireReferences(core::kind::TechCards))
         return;
-    core::AppState &s = core::state();
-    s.CurrentCardId = 0;
     core::WindowRequest request;
     request.kind = core::kind::CardEditor;
     cards::CardOpenRequest open;
     open.fromDishPicker = true;
     open.pickerConsumerTypeId = m_picker->context().consumerTypeId;
     request.details = open;
+    request.handBack = std::make_shared<core::SavedRow>();
+    const std::shared_ptr<core::SavedRow> saved = request.handBack;
     core::OpenWindow(request);
     m_byName->setChecked(true);
     m_picker->setSearchKind(PickerSearch::ByName);
     QString name;
-    if (s.CurrentCardId > 0)
-        if (dao::Database *db = s.db())
-            name = db->scalar(QStringLiteral("select cname from card_recipes where id = ?"), {s.CurrentCardId}).toString();
+    if (saved->id > 0)
+        if (dao::Database *db = core::state().db())
+            name = db->scalar(QStringLiteral("select cname from card_recipes where id = ?"), {saved->id}).toString();
     m_hint = false;
     if (m_search->text() == name)
         runSearch();

@@ -401,8 +401,6 @@ void PlanMenuController::openRecipe()
 
 void PlanMenuController::openCardEditor(int cardId)
 {
-    core::AppState &s = core::state();
-    s.CurrentCardId = cardId;
     core::WindowRequest request;
     request.kind = core::kind::CardEditor;
     request.context.cardId = cardId;

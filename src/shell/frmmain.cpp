@@ -232,14 +232,12 @@ void FrmMain::buildMenus()
     kinds(dishes, DishBooks);
     dishes->addSeparator();
     addCommand(dishes, QStringLiteral("mnuNewCard"), QStringLiteral("Новая технологическая карта..."), [this] {
-        core::state().CurrentCardId = 0;
         openKind(core::kind::CardEditor);
     }, true);
     QMenu *products = addMenu(books, QStringLiteral("mnuSprProducts"), QStringLiteral("Продукты"), true);
     kinds(products, ProductBooks);
     products->addSeparator();
     addCommand(products, QStringLiteral("mnuNewProduct"), QStringLiteral("Новый продукт..."), [this] {
-        core::state().CurrentProductId = 0;
         openKind(core::kind::ProductEditor);
     }, true);
     kinds(addMenu(books, QStringLiteral("mnuSprFeeding"), QStringLiteral("Питание"), true), FeedingBooks);

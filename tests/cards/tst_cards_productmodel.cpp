@@ -67,7 +67,7 @@ void TestProductModel::newProductWithVitaminsOnSecondPage()
     QVERIFY(m.save());
     QVERIFY(m.productId() > 0);
     QCOMPARE(m.caption(), QStringLiteral("Продукт: Новый продукт"));
-    QCOMPARE(core::state().CurrentProductGroupId, 1);
+    QCOMPARE(m.savedGroupId(), 1);  // handed back to the list, which moves to the group
     dao::Recordset p = f.db->snapshot(QStringLiteral("SELECT * FROM products WHERE id = ?"), {m.productId()});
     QCOMPARE(p.value(QStringLiteral("pname")).toString(), QStringLiteral("Свёкла"));
     QCOMPARE(p.value(QStringLiteral("plpris")).toDouble(), 12.5);

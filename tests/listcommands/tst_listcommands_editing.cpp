@@ -176,8 +176,8 @@ void TestEditing::dishListFollowsTheCardEditor()
         QCOMPARE(r.kind, int(kind::CardEditor));
         f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, id_type_culinary, id_receptur) VALUES "
                "(8, 'Борщ', 2, 1, 1)");
-        core::state().CurrentCardId = 8;
-        core::state().CurrentCardCategoryId = 2;
+        r.handBack->id = 8;
+        r.handBack->groupId = 2;
     };
 
     listcommands::AddRow(*list);
@@ -204,8 +204,8 @@ void TestEditing::doubleClickedDishIsReadAgainAfterItsCard()
         QCOMPARE(r.kind, int(kind::CardEditor));
         QCOMPARE(r.context.cardId, 9);
         f.exec("UPDATE card_recipes SET cname = 'Пюре картофельное' WHERE id = 9");
-        core::state().CurrentCardId = 9;
-        core::state().CurrentCardCategoryId = 1;
+        r.handBack->id = 9;
+        r.handBack->groupId = 1;
     };
 
     list->masterDoubleClicked();
@@ -234,8 +234,8 @@ void TestEditing::productListFollowsTheProductCard()
     f.onWindow = [&f](const core::WindowRequest &r) {
         QCOMPARE(r.kind, int(kind::ProductEditor));
         f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES (5, 'Говядина', 1, 2)");
-        core::state().CurrentProductId = 5;
-        core::state().CurrentProductGroupId = 2;
+        r.handBack->id = 5;
+        r.handBack->groupId = 2;
     };
 
     listcommands::CopySelectedRow(*list, ListSide::Master);
@@ -383,7 +383,7 @@ void TestEditing::addWithMissingPrerequisite()
         QCOMPARE(settings::text(QStringLiteral("User"), QStringLiteral("DG10")), QStringLiteral("-1"));
     if (opened == QStringList{"window 56"}) {
         QCOMPARE(f.windows[0].context.productId, 0);
-        QCOMPARE(core::state().CurrentProductGroupId, 5);
+        QCOMPARE(f.windows[0].context.groupId, 5);
     }
 }
 

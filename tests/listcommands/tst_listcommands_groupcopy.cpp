@@ -7,6 +7,8 @@
 #include "costing/seasonal.h"
 #include "groupfixture.h"
 #include "listcommands/groupcopies.h"
+#include "listcommands/registerlistcommands.h"
+#include "listcommands/commandcontext.h"
 
 #include <QtTest/QTest>
 
@@ -348,11 +350,13 @@ private slots:
     {
         Fixture f;
         dishesFixture(f);
-        core::registerCommand(core::CommandId::OpenRowEditor, [](const core::CommandCall &) {
-            core::state().CurrentCardId = 8;  // saved as another card, in another category
-            core::state().CurrentCardCategoryId = 2;
-            return QVariant();
-        });
+        listcommands::registerListCommands();  // the row editor's command, which opens the card editor
+        listcommands::openers().requireReferences = {};
+        listcommands::openers().window = [](const core::WindowRequest &r) {
+            QCOMPARE(r.context.cardId, 5);
+            r.handBack->id = 8;  // saved as another card, in another category
+            r.handBack->groupId = 2;
+        };
         auto list = f.open(kind::Dishes, 1);
         Fixture::selectId(*list, 5);
         list->detailDoubleClicked();

@@ -519,7 +519,6 @@ private slots:
                 commands << entry;
         QCOMPARE(commands.join(','), command);
         if (kind == 2) {
-            QCOMPARE(core::state().CurrentCardId, int(current));
             QCOMPARE(c->masterRowId(c->currentMasterRow()), current);  // the dish stays selected
         }
     }
