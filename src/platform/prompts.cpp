@@ -80,6 +80,11 @@ void information(const QString &text, const QString &title) { message(text, Icon
 void warning(const QString &text, const QString &title) { message(text, Icon::Warning, title); }
 void critical(const QString &text, const QString &title) { message(text, Icon::Critical, title); }
 
+Answer question(const QString &text, Buttons buttons, Icon icon, Answer defaultAnswer, const QString &title)
+{
+    return service().ask({text, titleOr(title), icon, buttons, defaultAnswer});
+}
+
 bool yesNo(const QString &text, Icon icon, bool defaultYes, const QString &title)
 {
     return service().ask({text, titleOr(title), icon, Buttons::YesNo, defaultYes ? Answer::Yes : Answer::No}) == Answer::Yes;

@@ -74,6 +74,9 @@ void message(const QString &text, Icon icon = Icon::Information, const QString &
 void information(const QString &text, const QString &title = {});
 void warning(const QString &text, const QString &title = {});
 void critical(const QString &text, const QString &title = {});
+// A question with the buttons, icon and default button given.
+Answer question(const QString &text, Buttons buttons, Icon icon = Icon::Question, Answer defaultAnswer = Answer::Ok,
+                const QString &title = {});
 // Yes/No; true for Yes.
 bool yesNo(const QString &text, Icon icon = Icon::Question, bool defaultYes = true, const QString &title = {});
 // Yes/No/Cancel.

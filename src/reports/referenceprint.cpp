@@ -96,12 +96,7 @@ void runOther(const PrintEnvironment &env, core::CommandId id, const QVariantLis
 prompts::Answer ask(const QString &text, prompts::Buttons buttons, prompts::Answer defaultAnswer,
                     prompts::Icon icon = prompts::Icon::Question)
 {
-    prompts::Prompt p;
-    p.text = text;
-    p.buttons = buttons;
-    p.icon = icon;
-    p.defaultAnswer = defaultAnswer;
-    return prompts::service().ask(p);
+    return prompts::question(text, buttons, icon, defaultAnswer);
 }
 
 // Asks whether to print without the missing template; true to go on.

@@ -13,12 +13,7 @@ QString quoted(const QString &name)
 
 prompts::Answer ask(const QString &text, prompts::Buttons buttons, prompts::Icon icon, prompts::Answer defaultAnswer)
 {
-    prompts::Prompt p;
-    p.text = text;
-    p.buttons = buttons;
-    p.icon = icon;
-    p.defaultAnswer = defaultAnswer;
-    return prompts::service().ask(p);
+    return prompts::question(text, buttons, icon, defaultAnswer);
 }
 
 void exclaim(const QString &text)
