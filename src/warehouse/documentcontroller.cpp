@@ -276,8 +276,10 @@ void DocumentController::autoWriteOff()
     std::vector<ExpiredLot> lots;
     try {
         lots = expiredLots(m_db, m_today, defaultDigits);
-    } catch (const dao::Error &) {
-        lots.clear();
+    } catch (const dao::Error &e) {
+        // An unreadable stock is no stock to write off: the user is told so.
+        exclaim(core::readFailureText(e.message()));
+        return;
     }
     if (lots.empty()) {
         exclaim(QStringLiteral("Не найдено продуктов на списание."));

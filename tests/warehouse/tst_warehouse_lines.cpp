@@ -81,10 +81,13 @@ void TstWarehouseLines::autoWriteOff_data()
     QTest::addColumn<int>("product");
     QTest::addColumn<double>("spent");
     QTest::addColumn<double>("written");  // -1: no line
-    QTest::newRow("whole units round half to even") << "2024-03-09" << 2 << 7.5 << 2.0;
-    QTest::newRow("no rule: the rounding setting") << "2024-03-01" << 1 << 8.76544 << 1.235;
-    QTest::newRow("use-by date today is still usable") << "2024-03-10" << 1 << 0.0 << -1.0;
-    QTest::newRow("fully spent") << "2024-03-01" << 1 << 10.0 << -1.0;
+    QTest::addColumn<QString>("breaking");  // run before the opening: makes the stock unreadable
+    QTest::newRow("whole units round half to even") << "2024-03-09" << 2 << 7.5 << 2.0 << QString();
+    QTest::newRow("no rule: the rounding setting") << "2024-03-01" << 1 << 8.76544 << 1.235 << QString();
+    QTest::newRow("use-by date today is still usable") << "2024-03-10" << 1 << 0.0 << -1.0 << QString();
+    QTest::newRow("fully spent") << "2024-03-01" << 1 << 10.0 << -1.0 << QString();
+    QTest::newRow("unreadable stock is said, not taken for none")
+        << "2024-03-01" << 1 << 0.0 << -1.0 << QStringLiteral("ALTER TABLE products RENAME COLUMN rule_okr TO r_away");
 }
 
 void TstWarehouseLines::autoWriteOff()
@@ -93,6 +96,7 @@ void TstWarehouseLines::autoWriteOff()
     QFETCH(int, product);
     QFETCH(double, spent);
     QFETCH(double, written);
+    QFETCH(QString, breaking);
     Fixture f;
     f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status) VALUES (1, '1', '2024-02-01', -1)");
     f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS, date_realization) "
@@ -103,11 +107,17 @@ void TstWarehouseLines::autoWriteOff()
     f.exec("INSERT INTO expense (id_storage, quantity, id_expence_docum, id_type_eating) VALUES (1, ?, 1, 1), "
            "(1, 1, 2, 1)",
            {spent});  // the second expense is dated after today and does not count
+    if (!breaking.isEmpty())
+        f.exec(breaking.toUtf8().constData());
     f.expect(A::Yes);
     auto c = f.open(core::kind::WriteOffs);
     QVERIFY(c);
     if (written < 0) {
-        QCOMPARE(f.prompts->lastText(), QStringLiteral("Не найдено продуктов на списание."));
+        if (breaking.isEmpty())
+            QCOMPARE(f.prompts->lastText(), QStringLiteral("Не найдено продуктов на списание."));
+        else
+            QVERIFY2(f.prompts->lastText().startsWith(QStringLiteral("Не удалось прочитать данные из базы данных.")),
+                     qPrintable(f.prompts->lastText()));
         QCOMPARE(c->documentId(), 0);
         QCOMPARE(f.value("SELECT count(*) FROM spisanie").toInt(), 0);
         return;
