@@ -37,7 +37,10 @@ void walkElementsBelow(const QDomNode &node, Visit visit)
 const QString &XmlNode::tagName() const
 {
     static const QString none;
-    return m_tree ? m_tree->m_nodes[size_t(m_at)].name : none;
+    if (!m_tree)
+        return none;
+    const int name = m_tree->m_nodes[size_t(m_at)].name;
+    return name < 0 ? none : m_tree->m_names[size_t(name)];
 }
 
 QString XmlNode::text() const
@@ -56,9 +59,16 @@ QString XmlNode::text() const
     return out;
 }
 
+int XmlTree::nameId(const QString &name) const
+{
+    return m_nameIds.value(name, -1);
+}
+
 bool XmlTree::setContent(QIODevice *device, QString *message, int *line, int *column)
 {
     m_nodes.clear();
+    m_names.clear();
+    m_nameIds.clear();
     QXmlStreamReader reader(device);
     reader.setNamespaceProcessing(false);  // names as written, prefixes and all
     struct Open {
@@ -66,17 +76,19 @@ bool XmlTree::setContent(QIODevice *device, QString *message, int *line, int *co
         int lastChild;  // its last child element so far; -1 before the first
     };
     std::vector<Open> open;
-    // A package repeats a few dozen names: each is held once.
-    QHash<size_t, QString> names;
-    const auto nameOf = [&names](QStringView view) {
+    // A package repeats a few dozen names: each is numbered once, found by
+    // the hash of its text.
+    QMultiHash<size_t, int> byHash;
+    const auto nameOf = [&](QStringView view) {
         const size_t h = qHash(view);
-        const auto it = names.constFind(h);
-        if (it != names.constEnd() && *it == view)
-            return *it;
-        QString name = view.toString();
-        if (it == names.constEnd())
-            names.insert(h, name);
-        return name;
+        for (auto it = byHash.constFind(h); it != byHash.constEnd() && it.key() == h; ++it)
+            if (m_names[size_t(*it)] == view)
+                return *it;
+        const int id = int(m_names.size());
+        m_names.push_back(view.toString());
+        m_nameIds.insert(m_names.back(), id);
+        byHash.insert(h, id);
+        return id;
     };
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
@@ -87,7 +99,7 @@ bool XmlTree::setContent(QIODevice *device, QString *message, int *line, int *co
                     m_nodes[size_t(open.back().lastChild)].nextSibling = at;
                 open.back().lastChild = at;
             }
-            m_nodes.push_back({nameOf(reader.qualifiedName()), {}, 0, -1, false});
+            m_nodes.push_back({nameOf(reader.qualifiedName()), {}, 0, -1});
             open.push_back({at, -1});
             break;
         }
@@ -102,7 +114,7 @@ bool XmlTree::setContent(QIODevice *device, QString *message, int *line, int *co
                 m_nodes[size_t(open.back().node)].text += reader.text();
             } else {
                 const int at = int(m_nodes.size());
-                m_nodes.push_back({QString(), reader.text().toString(), at + 1, -1, true});
+                m_nodes.push_back({-1, reader.text().toString(), at + 1, -1});
             }
             break;
         default:
@@ -117,9 +129,52 @@ bool XmlTree::setContent(QIODevice *device, QString *message, int *line, int *co
         if (column)
             *column = int(reader.columnNumber());
         m_nodes.clear();
+        m_names.clear();
+        m_nameIds.clear();
         return false;
     }
     return true;
+}
+
+XmlNamePicker::XmlNamePicker(const XmlTree &tree, const QStringList &names)
+    : m_tree(tree), m_slots(tree.m_names.size(), -1), m_count(int(names.size()))
+{
+    for (int i = int(names.size()) - 1; i >= 0; --i)
+        if (const int id = tree.nameId(names.at(i)); id >= 0)
+            m_slots[size_t(id)] = i;
+}
+
+void XmlNamePicker::pick(const XmlNode &node, std::vector<XmlNode> &out) const
+{
+    out.assign(size_t(m_count), XmlNode());
+    if (node.isNull())
+        return;
+    const auto &nodes = m_tree.m_nodes;
+    int missing = m_count;
+    for (int i = node.m_at + 1, end = nodes[size_t(node.m_at)].end; i < end && missing > 0; ++i) {
+        const int name = nodes[size_t(i)].name;
+        if (name < 0)
+            continue;
+        const int slot = m_slots[size_t(name)];
+        if (slot >= 0 && out[size_t(slot)].isNull()) {
+            out[size_t(slot)] = XmlNode(&m_tree, i);
+            --missing;
+        }
+    }
+}
+
+DomNamePicker::DomNamePicker(const QDomDocument &, const QStringList &names) : m_count(int(names.size()))
+{
+    for (int i = int(names.size()) - 1; i >= 0; --i)
+        m_slots.insert(names.at(i), i);
+}
+
+void DomNamePicker::pick(const QDomNode &node, std::vector<QDomElement> &out) const
+{
+    out.assign(size_t(m_count), QDomElement());
+    const QHash<QString, QDomElement> firsts = firstElementsBelow(node);
+    for (auto it = m_slots.cbegin(); it != m_slots.cend(); ++it)
+        out[size_t(it.value())] = firsts.value(it.key());
 }
 
 QHash<QString, XmlNode> firstElementsBelow(const XmlNode &node)
@@ -130,8 +185,11 @@ QHash<QString, XmlNode> firstElementsBelow(const XmlNode &node)
     const auto &nodes = node.m_tree->m_nodes;
     for (int i = node.m_at + 1; i < nodes[size_t(node.m_at)].end; ++i) {
         const auto &n = nodes[size_t(i)];
-        if (!n.isText && !out.contains(n.name))
-            out.insert(n.name, XmlNode(node.m_tree, i));
+        if (n.isText())
+            continue;
+        const QString &name = node.m_tree->m_names[size_t(n.name)];
+        if (!out.contains(name))
+            out.insert(name, XmlNode(node.m_tree, i));
     }
     return out;
 }
@@ -144,7 +202,7 @@ QList<XmlNode> childElements(const XmlNode &element)
     const auto &nodes = element.m_tree->m_nodes;
     const int end = nodes[size_t(element.m_at)].end;
     int i = element.m_at + 1;
-    while (i < end && nodes[size_t(i)].isText)
+    while (i < end && nodes[size_t(i)].isText())
         ++i;
     // The first element below is the first child; the rest follow it.
     for (; i >= 0 && i < end; i = nodes[size_t(i)].nextSibling)
@@ -156,9 +214,12 @@ XmlNode firstBelow(const XmlNode &node, const QString &name)
 {
     if (node.isNull())
         return {};
+    const int id = node.m_tree->nameId(name);
+    if (id < 0)
+        return {};
     const auto &nodes = node.m_tree->m_nodes;
     for (int i = node.m_at + 1; i < nodes[size_t(node.m_at)].end; ++i)
-        if (!nodes[size_t(i)].isText && nodes[size_t(i)].name == name)
+        if (nodes[size_t(i)].name == id)
             return XmlNode(node.m_tree, i);
     return {};
 }
@@ -278,69 +339,90 @@ TableRows::TableRows(dao::Database &db, const QString &table) : m_db(db), m_tabl
         }
     }
     for (const dao::FieldDef &f : def.fields) {
-        if (f.isAutoIncrement() || keys.contains(f.name.toLower()))
+        if (f.isAutoIncrement() || keys.contains(f.name.toLower()) || m_byLowerName.contains(f.name.toLower()))
             continue;
-        m_fields.insert(f.name.toLower(), f);
+        m_byLowerName.insert(f.name.toLower(), int(m_fields.size()));
+        m_fields.push_back(f);
     }
 }
 
-const dao::FieldDef *TableRows::writable(const QString &name) const
+int TableRows::column(const QString &name) const
 {
     // A loader asks the same few names for every entity: each spelling is
     // lowered and looked up once.
     const auto spelt = m_spelt.constFind(name);
     if (spelt != m_spelt.constEnd())
         return *spelt;
-    const auto it = m_fields.constFind(name.toLower());
-    const dao::FieldDef *def = it == m_fields.constEnd() ? nullptr : &*it;
-    m_spelt.insert(name, def);
-    return def;
+    const int at = m_byLowerName.value(name.toLower(), -1);
+    m_spelt.insert(name, at);
+    return at;
 }
 
-bool TableRows::Row::set(const QString &field, const QVariant &value)
+const dao::FieldDef *TableRows::writable(const QString &name) const
 {
-    const dao::FieldDef *def = m_rows->writable(field);
-    if (!def)
+    const int at = column(name);
+    return at < 0 ? nullptr : &m_fields[size_t(at)];
+}
+
+int TableRows::Row::indexOf(int column) const
+{
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i] == column)
+            return int(i);
+    return -1;
+}
+
+bool TableRows::Row::set(int column, const QVariant &value)
+{
+    if (column < 0 || size_t(column) >= m_rows->m_fields.size())
         return false;
+    const dao::FieldDef &def = m_rows->m_fields[size_t(column)];
     QVariant converted;
-    if (!dao::convertForField(def->type, def->size, value, &converted))
+    if (!dao::convertForField(def.type, def.size, value, &converted))
         return false;
-    const int at = int(m_names.indexOf(def->name));
+    const int at = indexOf(column);
     if (at >= 0) {
-        m_values[at] = converted;
+        m_values[at] = std::move(converted);
     } else {
-        m_names.append(def->name);
-        m_values.append(converted);
+        m_columns.push_back(column);
+        m_values.append(std::move(converted));
     }
     return true;
 }
 
+bool TableRows::Row::set(const QString &field, const QVariant &value)
+{
+    return set(m_rows->column(field), value);
+}
+
 bool TableRows::Row::has(const QString &field) const
 {
-    const dao::FieldDef *def = m_rows->writable(field);
-    return def && m_names.contains(def->name);
+    const int column = m_rows->column(field);
+    return column >= 0 && indexOf(column) >= 0;
+}
+
+QVariant TableRows::Row::value(int column) const
+{
+    const int at = column < 0 ? -1 : indexOf(column);
+    return at >= 0 ? m_values.at(at) : QVariant();
 }
 
 QVariant TableRows::Row::value(const QString &field) const
 {
-    const dao::FieldDef *def = m_rows->writable(field);
-    if (!def)
-        return {};
-    const int at = int(m_names.indexOf(def->name));
-    return at >= 0 ? m_values.at(at) : QVariant();
+    return value(m_rows->column(field));
 }
 
 qlonglong TableRows::insert(const Row &row)
 {
     using db::detail::q;
-    if (m_lastInsert.isEmpty() || row.m_names != m_lastNames) {
-        m_lastNames = row.m_names;
-        if (row.m_names.isEmpty()) {
+    if (m_lastInsert.isEmpty() || row.m_columns != m_lastColumns) {
+        m_lastColumns = row.m_columns;
+        if (row.m_columns.empty()) {
             m_lastInsert = QStringLiteral("insert into %1 default values").arg(q(m_table));
         } else {
             QStringList names;
-            for (const QString &n : row.m_names)
-                names.append(q(n));
+            for (const int c : row.m_columns)
+                names.append(q(m_fields[size_t(c)].name));
             m_lastInsert = QStringLiteral("insert into %1 (%2) values (%3)")
                                .arg(q(m_table), names.join(QLatin1Char(',')),
                                     QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
@@ -353,11 +435,11 @@ qlonglong TableRows::insert(const Row &row)
 void TableRows::update(const Row &row, const QString &keyField, const QVariant &key)
 {
     using db::detail::q;
-    if (row.m_names.isEmpty())
+    if (row.m_columns.empty())
         return;
     QStringList sets;
-    for (const QString &n : row.m_names)
-        sets.append(q(n) + QStringLiteral("=?"));
+    for (const int c : row.m_columns)
+        sets.append(q(m_fields[size_t(c)].name) + QStringLiteral("=?"));
     QVariantList values = row.m_values;
     values.append(key);
     m_db.execute(QStringLiteral("update %1 set %2 where %3=?").arg(q(m_table), sets.join(QLatin1Char(',')), q(keyField)),

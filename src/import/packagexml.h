@@ -38,6 +38,7 @@ public:
 
 private:
     friend class XmlTree;
+    friend class XmlNamePicker;
     friend QHash<QString, XmlNode> firstElementsBelow(const XmlNode &node);
     friend QList<XmlNode> childElements(const XmlNode &element);
     friend XmlNode firstBelow(const XmlNode &node, const QString &name);
@@ -48,7 +49,8 @@ private:
 
 // The elements of a document and their texts, read in one stream pass: a
 // lighter hold than a QDomDocument for a large package document. Texts made
-// of spacing only are dropped, as the DOM parser drops them.
+// of spacing only are dropped, as the DOM parser drops them. Each element
+// name is held once and its elements know it by number.
 class XmlTree {
 public:
     // false, keeping the parser's reason and where it stopped, when the
@@ -58,18 +60,52 @@ public:
 
 private:
     friend class XmlNode;
+    friend class XmlNamePicker;
     friend QHash<QString, XmlNode> firstElementsBelow(const XmlNode &node);
     friend QList<XmlNode> childElements(const XmlNode &element);
     friend XmlNode firstBelow(const XmlNode &node, const QString &name);
     struct Node {
-        QString name;
+        int name = -1;        // in m_names; -1 for a piece of text after an element's first child
         QString text;
         int end = 0;          // one past the last node below, in document order
         int nextSibling = -1; // the next element of the same parent
-        bool isText = false;  // a piece of text after an element's first child
+        bool isText() const { return name < 0; }
     };
-    std::vector<Node> m_nodes;  // in document order
+    int nameId(const QString &name) const;  // -1 when no element has the name
+    std::vector<Node> m_nodes;    // in document order
+    std::vector<QString> m_names; // every element name, once
+    QHash<QString, int> m_nameIds;
 };
+
+// The first element of each of a few names below an element, found in one
+// walk of its part of the tree: what firstElementsBelow answers for those
+// names. Made once for a document and the names a loader reads.
+class XmlNamePicker {
+public:
+    XmlNamePicker(const XmlTree &tree, const QStringList &names);
+    // out[i]: the first element named names[i] below `node` (not the node
+    // itself), in document order; null when there is none.
+    void pick(const XmlNode &node, std::vector<XmlNode> &out) const;
+
+private:
+    const XmlTree &m_tree;
+    std::vector<int> m_slots;  // by name number: the place in names, or -1
+    int m_count = 0;
+};
+
+// The same over a DOM.
+class DomNamePicker {
+public:
+    DomNamePicker(const QDomDocument &, const QStringList &names);
+    void pick(const QDomNode &node, std::vector<QDomElement> &out) const;
+
+private:
+    QHash<QString, int> m_slots;
+    int m_count = 0;
+};
+
+inline XmlNamePicker namePicker(const XmlTree &document, const QStringList &names) { return {document, names}; }
+inline DomNamePicker namePicker(const QDomDocument &document, const QStringList &names) { return {document, names}; }
 
 QHash<QString, XmlNode> firstElementsBelow(const XmlNode &node);
 QList<XmlNode> childElements(const XmlNode &element);
@@ -119,6 +155,9 @@ public:
     // The field as the table defines it, when it is one a package may write
     // (known, and not a key); nullopt otherwise.
     const dao::FieldDef *writable(const QString &name) const;
+    // The number of a writable field, for a loader that sets it on many
+    // rows; -1 when the name is not one.
+    int column(const QString &name) const;
 
     class Row {
     public:
@@ -126,15 +165,18 @@ public:
         // spells it); false, leaving the row as it was, when the name is not
         // a writable field or the value does not convert to the field's type.
         bool set(const QString &field, const QVariant &value);
+        bool set(int column, const QVariant &value);  // column() of the field
         bool has(const QString &field) const;
         QVariant value(const QString &field) const;
-        bool isEmpty() const { return m_names.isEmpty(); }
+        QVariant value(int column) const;
+        bool isEmpty() const { return m_columns.empty(); }
 
     private:
         friend class TableRows;
         explicit Row(const TableRows *rows) : m_rows(rows) {}
+        int indexOf(int column) const;
         const TableRows *m_rows;
-        QStringList m_names;
+        std::vector<int> m_columns;  // in the order first set
         QVariantList m_values;
     };
 
@@ -148,9 +190,10 @@ public:
 private:
     dao::Database &m_db;
     QString m_table;
-    QHash<QString, dao::FieldDef> m_fields;  // by lower-case name; keys left out
-    mutable QHash<QString, const dao::FieldDef *> m_spelt;  // each name as asked, once looked up
-    QStringList m_lastNames;                 // the fields of the last insert, and its statement
+    std::vector<dao::FieldDef> m_fields;  // the writable fields (keys left out)
+    QHash<QString, int> m_byLowerName;
+    mutable QHash<QString, int> m_spelt;  // each name as asked, once looked up
+    std::vector<int> m_lastColumns;       // the fields of the last insert, and its statement
     QString m_lastInsert;
 };
 

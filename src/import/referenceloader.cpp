@@ -5,6 +5,7 @@
 #include <optional>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 
 namespace import {
@@ -75,50 +76,80 @@ QString entryWord(const QString &kind)
     return QStringLiteral("Строка");
 }
 
-// product: the first element of each name below the product.
-template <typename Element>
-void loadNested(const QHash<QString, Element> &product, qlonglong productId, TableRows &vitaminRows,
-                TableRows &seasonRows, const NameIndex &vitamins, const LoaderHooks &hooks, const QString &productName)
-{
-    for (const Element &entry : childElements(product.value(QStringLiteral("vitamin_quantitys")))) {
-        TableRows::Row row = vitaminRows.row();
-        row.set(QStringLiteral("id_product"), productId);
-        const QHash<QString, Element> fields = firstElementsBelow(entry);
-        if (const Element q = fields.value(QStringLiteral("quantity")); !q.isNull()) {
-            double v = 0;
-            const dao::NumberRead read = dao::readNumber(q.text(), &v);
-            const QString refusal = numberRefusal(read, v, false);
-            if (!refusal.isEmpty()) {
-                if (hooks.refused)
-                    hooks.refused->add({QStringLiteral("Продукт «%1»").arg(productName),
-                                        QStringLiteral("quantity"), q.text(), refusal});
-                continue;
+// The nested lists of a product: its vitamin contents and seasonal losses.
+// Their element names and fields are looked up once for a whole list.
+template <typename Document, typename Element>
+class NestedLists {
+public:
+    NestedLists(dao::Database &db, const Document &document)
+        : m_vitaminRows(db, QStringLiteral("vitamin_quantity")),
+          m_seasonRows(db, QStringLiteral("SEZON")),
+          m_vitamins(db, QStringLiteral("vitamin"), QStringLiteral("shname")),
+          m_vitaminNames(namePicker(document, {QStringLiteral("quantity"), QStringLiteral("shname")})),
+          m_seasonNames(namePicker(document, {QStringLiteral("day_n"), QStringLiteral("mes_n"), QStringLiteral("day_o"),
+                                              QStringLiteral("mes_o"), QStringLiteral("proz")})),
+          m_idProduct(m_vitaminRows.column(QStringLiteral("id_product"))),
+          m_quantity(m_vitaminRows.column(QStringLiteral("quantity"))),
+          m_idVitamin(m_vitaminRows.column(QStringLiteral("id_vitamin"))),
+          m_seasonProduct(m_seasonRows.column(QStringLiteral("id_PRODUCT")))
+    {
+        for (const char *name : {"DAY_N", "MES_N", "DAY_O", "MES_O", "PROZ"})
+            m_seasonFields.push_back(m_seasonRows.column(QString::fromLatin1(name)));
+    }
+
+    // vitamins, seasons: the product's "vitamin_quantitys" and "sezons".
+    void load(const Element &vitamins, const Element &seasons, qlonglong productId, const LoaderHooks &hooks,
+              const QString &productName)
+    {
+        for (const Element &entry : childElements(vitamins)) {
+            TableRows::Row row = m_vitaminRows.row();
+            row.set(m_idProduct, productId);
+            m_vitaminNames.pick(entry, m_fields);
+            if (const Element &q = m_fields[0]; !q.isNull()) {
+                const QString text = q.text();
+                double v = 0;
+                const dao::NumberRead read = dao::readNumber(text, &v);
+                const QString refusal = numberRefusal(read, v, false);
+                if (!refusal.isEmpty()) {
+                    if (hooks.refused)
+                        hooks.refused->add(
+                            {QStringLiteral("Продукт «%1»").arg(productName), QStringLiteral("quantity"), text, refusal});
+                    continue;
+                }
+                row.set(m_quantity, packageNumber(text));
             }
-            row.set(QStringLiteral("quantity"), packageNumber(q.text()));
+            if (const Element &s = m_fields[1]; !s.isNull())
+                row.set(m_idVitamin, m_vitamins.find(s.text()));
+            m_vitaminRows.insert(row);
         }
-        if (const Element s = fields.value(QStringLiteral("shname")); !s.isNull())
-            row.set(QStringLiteral("id_vitamin"), vitamins.find(s.text()));
-        vitaminRows.insert(row);
-    }
-    for (const Element &entry : childElements(product.value(QStringLiteral("sezons")))) {
-        TableRows::Row row = seasonRows.row();
-        row.set(QStringLiteral("id_PRODUCT"), productId);
-        bool zeroDay = false;
-        for (const char *name : {"day_n", "mes_n", "day_o", "mes_o"}) {
-            const auto text = textBelow(entry, QString::fromLatin1(name));
-            if (!text)
-                continue;
-            const double v = packageNumber(*text, false);
-            if ((qstrcmp(name, "day_n") == 0 || qstrcmp(name, "day_o") == 0) && v == 0)
-                zeroDay = true;
-            row.set(QString::fromLatin1(name).toUpper(), v);
+        for (const Element &entry : childElements(seasons)) {
+            TableRows::Row row = m_seasonRows.row();
+            row.set(m_seasonProduct, productId);
+            m_seasonNames.pick(entry, m_fields);
+            bool zeroDay = false;
+            for (size_t f = 0; f < 4; ++f) {
+                if (m_fields[f].isNull())
+                    continue;
+                const double v = packageNumber(m_fields[f].text(), false);
+                if ((f == 0 || f == 2) && v == 0)  // day_n, day_o
+                    zeroDay = true;
+                row.set(m_seasonFields[f], v);
+            }
+            if (!m_fields[4].isNull())
+                row.set(m_seasonFields[4], packageNumber(m_fields[4].text()));
+            if (!zeroDay)
+                m_seasonRows.insert(row);
         }
-        if (const auto p = textBelow(entry, QStringLiteral("proz")))
-            row.set(QStringLiteral("PROZ"), packageNumber(*p));
-        if (!zeroDay)
-            seasonRows.insert(row);
     }
-}
+
+private:
+    TableRows m_vitaminRows, m_seasonRows;
+    NameIndex m_vitamins;
+    decltype(namePicker(std::declval<const Document &>(), QStringList())) m_vitaminNames, m_seasonNames;
+    int m_idProduct, m_quantity, m_idVitamin, m_seasonProduct;
+    std::vector<int> m_seasonFields;
+    std::vector<Element> m_fields;
+};
 
 // Document: a QDomDocument or an XmlTree; both are walked the same way.
 template <typename Document>
@@ -139,34 +170,41 @@ void importList(dao::Database &db, const Document &document, const QString &kind
     const QString keyField = QString::fromLatin1(listKind->fields.front().name);
     NameIndex keys(db, rows.table(), rows.writable(keyField)->name);
     const bool products = kind == QLatin1String("products");
-    std::optional<TableRows> groups, vitaminRows, seasonRows;
-    std::optional<NameIndex> units, groupIds, vitamins;
+    std::optional<TableRows> groups;
+    std::optional<NameIndex> units, groupIds;
+    std::optional<NestedLists<Document, Element>> nested;
     if (products) {
         groups.emplace(db, QStringLiteral("product_group"));
-        vitaminRows.emplace(db, QStringLiteral("vitamin_quantity"));
-        seasonRows.emplace(db, QStringLiteral("SEZON"));
         units.emplace(db, QStringLiteral("ed_izmer"), QStringLiteral("ename"));
         groupIds.emplace(db, QStringLiteral("product_group"), QStringLiteral("pname"));
-        vitamins.emplace(db, QStringLiteral("vitamin"), QStringLiteral("shname"));
+        nested.emplace(db, document);
     }
 
-    // The names of the list's fields and their number rules, made once.
-    std::vector<QString> names;
+    // The names of the list's fields, their number rules and where they go,
+    // made once; the product's nested lists are picked with its fields.
+    QStringList names;
     std::vector<NumberRule> rules;
+    std::vector<int> columns;
     for (const ListField &field : listKind->fields) {
-        names.push_back(QString::fromLatin1(field.name));
+        names.append(QString::fromLatin1(field.name));
         rules.push_back(numberRule(kind, names.back()));
+        columns.push_back(rows.column(field.idField ? QString::fromLatin1(field.idField) : names.back()));
     }
+    const qsizetype vitaminsAt = names.size();
+    if (products)
+        names << QStringLiteral("vitamin_quantitys") << QStringLiteral("sezons");
+    const auto picker = namePicker(document, names);
+    std::vector<Element> firsts;
     for (const Element &entity : childElements(list)) {
         hooks.tick();
         bool add = true;
         std::optional<std::tuple<QString, QString, QString>> refusedBy;  // field, value, reason
         TableRows::Row row = rows.row();
-        const QHash<QString, Element> firsts = firstElementsBelow(entity);
+        picker.pick(entity, firsts);
+        QString key;
         for (size_t f = 0; f < listKind->fields.size(); ++f) {
             const ListField &field = listKind->fields[f];
-            const QString &name = names[f];
-            const Element element = firsts.value(name);
+            const Element &element = firsts[f];
             if (element.isNull())
                 continue;
             switch (field.kind) {
@@ -179,19 +217,21 @@ void importList(dao::Database &db, const Document &document, const QString &kind
                     const dao::NumberRead read = dao::readNumber(text, &v);
                     const QString refusal = numberRefusal(read, v, rule == NumberRule::AboveZero);
                     if (!refusal.isEmpty()) {
-                        refusedBy = {name, text, refusal};
+                        refusedBy = {names.at(qsizetype(f)), text, refusal};
                         break;
                     }
                 }
-                row.set(name, text);  // a text that does not convert leaves the field at its default
-                if (&field == &listKind->fields.front() && keys.contains(text))
+                // A text that does not convert leaves the field at its default.
+                if (row.set(columns[f], text) && f == 0)
+                    key = row.value(columns[f]).toString();
+                if (f == 0 && keys.contains(text))
                     add = false;
                 break;
             }
             case FieldClass::Reference: {
                 const qlonglong id = units->find(element.text());
                 if (id != 0)
-                    row.set(QString::fromLatin1(field.idField), id);
+                    row.set(columns[f], id);
                 break;
             }
             case FieldClass::ReferenceOrNew:
@@ -206,7 +246,7 @@ void importList(dao::Database &db, const Document &document, const QString &kind
                         id = groups->insert(group);
                         groupIds->add(groupName, id);
                     }
-                    row.set(QString::fromLatin1(field.idField), id);
+                    row.set(columns[f], id);
                 }
                 break;
             }
@@ -214,8 +254,9 @@ void importList(dao::Database &db, const Document &document, const QString &kind
         if (refusedBy) {
             // A value that breaks the program's rules refuses the entry.
             if (hooks.refused) {
-                const Element key = firsts.value(keyField);
-                hooks.refused->add({entryWord(kind) + QStringLiteral(" «%1»").arg(key.isNull() ? QString() : key.text()),
+                const Element &keyElement = firsts.front();
+                hooks.refused->add({entryWord(kind)
+                                        + QStringLiteral(" «%1»").arg(keyElement.isNull() ? QString() : keyElement.text()),
                                     std::get<0>(*refusedBy), std::get<1>(*refusedBy), std::get<2>(*refusedBy)});
             }
             continue;
@@ -223,11 +264,10 @@ void importList(dao::Database &db, const Document &document, const QString &kind
         if (!add)
             continue;
         const qlonglong id = rows.insert(row);
-        const QVariant key = row.value(keyField);
-        if (!key.isNull() && !key.toString().isEmpty())
-            keys.add(key.toString(), id);
+        if (!key.isEmpty())
+            keys.add(key, id);
         if (products)
-            loadNested(firsts, id, *vitaminRows, *seasonRows, *vitamins, hooks, key.toString());
+            nested->load(firsts[size_t(vitaminsAt)], firsts[size_t(vitaminsAt) + 1], id, hooks, key);
     }
 }
 

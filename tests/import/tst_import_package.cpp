@@ -55,6 +55,12 @@ private:
         return d;
     }
 
+    static bool writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
     // A new database file opened as the program's current one.
     static bool openAsCurrent(const QString &path)
     {
@@ -248,10 +254,7 @@ private slots:
     {
         QFETCH(QByteArray, xml);
         const QString path = m_env->filePath(QStringLiteral("tree.xml"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(xml);
-        file.close();
+        QVERIFY(writeFile(path, xml));
         QDomDocument dom;
         import::XmlTree tree;
         int domCode = 0, treeCode = 0;
@@ -284,6 +287,72 @@ private slots:
         same(dom.documentElement(), tree.documentElement());
         QCOMPARE(import::firstInDocument(tree, QStringLiteral("x")).text(),
                  import::firstInDocument(dom, QStringLiteral("x")).text());
+    }
+
+    // The reference lists read from the light tree store what they store
+    // when read from the DOM, row for row and in the same order, and refuse
+    // the same entries: the first element of a name anywhere below an entity
+    // counts, a product's own name before its group's.
+    void listsLoadFromTheLightTreeAsFromTheDom_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::newRow("package") << productsDocument();
+        QTest::newRow("oddities") << document(
+            QStringLiteral("<vitamins><v><shname>B1</shname><vname>Витамин B1</vname><vname>Второе имя</vname></v>"
+                           "<v><vname>витамин b1</vname><ispCard>true</ispCard></v><v><x><vname>Глубоко</vname></x></v>"
+                           "</vitamins><ed_izmers><e><ename>кг</ename><koef>1000</koef></e><e><ename>г</ename>"
+                           "<koef>0</koef></e></ed_izmers><products>"
+                           // No name of its own: the group's name is the first below it.
+                           "<product><products_group><pname>Бакалея</pname></products_group><fat>1,5</fat></product>"
+                           "<product><fat>2</fat><pname>Мука</pname><ename>КГ</ename><fat>9</fat>"
+                           "<products_group><pname>Бакалея</pname><pname>Мучное</pname></products_group>"
+                           "<vitamin_quantitys><q><shname>B1</shname><quantity>0,3</quantity><quantity>7</quantity></q>"
+                           "<q><quantity>-1</quantity></q><q><shname>нет</shname></q></vitamin_quantitys>"
+                           "<sezons><s><proz>5</proz><day_n>2</day_n><mes_n>3</mes_n></s><s><day_o>0</day_o></s></sezons>"
+                           "<vitamin_quantitys><q><shname>B1</shname></q></vitamin_quantitys></product>"
+                           "<product><pname>Соль</pname><calories>NaN</calories></product>"
+                           "<product><pname>мука</pname><fat>1</fat></product></products>"));
+    }
+
+    void listsLoadFromTheLightTreeAsFromTheDom()
+    {
+        QFETCH(QByteArray, xml);
+        const QString path = m_env->filePath(QStringLiteral("lists.xml"));
+        QVERIFY(writeFile(path, xml));
+        import::XmlTree tree;
+        QVERIFY(import::loadPackageDocument(path, tree));
+        const QDomDocument dom = parse(xml);
+
+        // Both databases start with a row the lists meet again.
+        const auto load = [&](const QString &name, const auto &document, import::ImportReport &refused) {
+            const QString dbPath = m_env->filePath(name);
+            if (!dbtest::makeDatabase(dbPath))
+                qFatal("cannot make a database");
+            std::unique_ptr<dao::Database> d = dbtest::openDatabase(dbPath);
+            d->execute(QStringLiteral("insert into product_group (pname) values ('бакалея')"));
+            import::LoaderHooks hooks;
+            hooks.refused = &refused;
+            for (const char *kind : {"vitamins", "ed_izmers", "eatings", "type_culinarys", "products"})
+                import::ImportReferenceList(*d, document, QString::fromLatin1(kind), hooks);
+            QStringList rows;
+            for (const char *table : {"vitamin", "ed_izmer", "eating", "type_culinary", "product_group", "products",
+                                      "vitamin_quantity", "SEZON"}) {
+                for (dao::Recordset rs = d->snapshot(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
+                     !rs.eof(); rs.moveNext()) {
+                    QStringList cells{QString::fromLatin1(table)};
+                    for (int c = 0; c < rs.fieldCount(); ++c)
+                        cells << rs.value(c).toString();
+                    rows << cells.join(QLatin1Char('|'));
+                }
+            }
+            return rows;
+        };
+        import::ImportReport domRefused, treeRefused;
+        const QStringList fromDom = load(QStringLiteral("dom.db"), dom, domRefused);
+        const QStringList fromTree = load(QStringLiteral("tree.db"), tree, treeRefused);
+        QVERIFY(fromDom.size() > 8);
+        QCOMPARE(fromTree, fromDom);
+        QCOMPARE(treeRefused.text(), domRefused.text());
     }
 
     void findsDocumentsByWordAndLegalAct()
