@@ -372,7 +372,7 @@ double normScale(const QDomElement &consumerType, const SanpinOptions &options)
 }
 
 void ImportConsumerTypeNorms(dao::Database &db, const QDomElement &consumerType, qlonglong typeEatingId,
-                             const SanpinOptions &options, const LoaderHooks &hooks)
+                             const NameIndex &products, const SanpinOptions &options, const LoaderHooks &hooks)
 {
     const QString label = upperLookup(db, QStringLiteral("select shname from type_eating where id = ?"), typeEatingId);
     const QDomElement fnorms = firstBelow(consumerType, QStringLiteral("fnorms"));
@@ -382,17 +382,17 @@ void ImportConsumerTypeNorms(dao::Database &db, const QDomElement &consumerType,
     const QDomElement sobbluds = firstBelow(consumerType, QStringLiteral("sobbluds"));
     if (!sobbluds.isNull())
         dishVolumes(db, sobbluds, typeEatingId, label, options.updateMode, hooks);
-    ImportDailyProductNorms(db, consumerType, typeEatingId, scale, label, options.updateMode, hooks);
+    ImportDailyProductNorms(db, consumerType, typeEatingId, products, scale, label, options.updateMode, hooks);
 }
 
 void ImportDailyProductNorms(dao::Database &db, const QDomElement &consumerType, qlonglong typeEatingId,
-                             double scale, const QString &typeLabel, bool updateMode, const LoaderHooks &hooks)
+                             const NameIndex &products, double scale, const QString &typeLabel, bool updateMode,
+                             const LoaderHooks &hooks)
 {
     const QDomElement normss = firstBelow(consumerType, QStringLiteral("normss"));
     if (normss.isNull())
         return;
     TableRows norms(db, QStringLiteral("norms"));
-    const NameIndex products(db, QStringLiteral("products"), QStringLiteral("pname"));
     const QString productName = QStringLiteral("select pname from products where id = ?");
 
     // The row's norm as the document writes it (nullopt without one); false
@@ -539,6 +539,14 @@ void ImportSanpinConsumerTypes(dao::Database &db, const QDomDocument &document, 
         return;
     TableRows types(db, QStringLiteral("type_eating"));
     TableRows menus(db, QStringLiteral("type_menu"));
+    // The products the daily norms name: read once, at the first consumer
+    // type loaded (loading the types adds no product).
+    std::optional<NameIndex> products;
+    const auto productIndex = [&]() -> const NameIndex & {
+        if (!products)
+            products.emplace(db, QStringLiteral("products"), QStringLiteral("pname"));
+        return *products;
+    };
     const QString countSql = QStringLiteral("select count(*) from type_eating where shname = ?");
     // A consumer type whose share of the day (its own or its menu's) breaks
     // the rules is left out whole: its norms are scaled by that share.
@@ -568,7 +576,7 @@ void ImportSanpinConsumerTypes(dao::Database &db, const QDomDocument &document, 
                 if (shareRefused(element, *shname))
                     break;
                 const qlonglong typeId = qlonglong(packageNumber(piece.left(bar), false));
-                ImportConsumerTypeNorms(db, element, typeId, options, hooks);
+                ImportConsumerTypeNorms(db, element, typeId, productIndex(), options, hooks);
                 const qlonglong menuId =
                     lookupId(db, QStringLiteral("select id_type_menu from type_eating where id = ?"), {typeId});
                 if (menuId == 0)
@@ -652,7 +660,7 @@ void ImportSanpinConsumerTypes(dao::Database &db, const QDomDocument &document, 
         if (!save)
             continue;
         const qlonglong typeId = types.insert(row);
-        ImportConsumerTypeNorms(db, element, typeId, options, hooks);
+        ImportConsumerTypeNorms(db, element, typeId, productIndex(), options, hooks);
     }
 }
 

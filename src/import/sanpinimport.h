@@ -48,10 +48,12 @@ void ImportSanpinReplacements(dao::Database &db, const QDomDocument &document, b
 // Add mode fills state.packageEntityNames for the collection loaders.
 void ImportSanpinConsumerTypes(dao::Database &db, const QDomDocument &document, const SanpinOptions &options,
                                PackageImportState &state, const LoaderHooks &hooks = {});
+// products: the products by name, read once for every consumer type of a document.
 void ImportConsumerTypeNorms(dao::Database &db, const QDomElement &consumerType, qlonglong typeEatingId,
-                             const SanpinOptions &options, const LoaderHooks &hooks = {});
+                             const NameIndex &products, const SanpinOptions &options, const LoaderHooks &hooks = {});
 void ImportDailyProductNorms(dao::Database &db, const QDomElement &consumerType, qlonglong typeEatingId,
-                             double scale, const QString &typeLabel, bool updateMode, const LoaderHooks &hooks = {});
+                             const NameIndex &products, double scale, const QString &typeLabel, bool updateMode,
+                             const LoaderHooks &hooks = {});
 void ImportSanpinNutrientDistribution(dao::Database &db, const QDomDocument &document, bool updateMode,
                                       const LoaderHooks &hooks = {});
 // Only the vitamins the document marks "true" take part in the calculations
