@@ -22,11 +22,6 @@ struct AppState {
 
     int DataVersion = 0;          // counted up by every save (0 again after 30000); windows reload when it moved
 
-    // Window-opening switches.
-    bool ReactivateOnShow = false;
-    int ReopenProductId = 0;
-    int ReopenGroupId = 0;
-
     // The open database (core/database.h), or null.
     dao::Database *db() const { return database(); }
     dao::Database *setDatabase(std::unique_ptr<dao::Database> db);

@@ -5,6 +5,7 @@
 
 #include <any>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -42,6 +43,13 @@ struct SavedRow {
     int groupId = 0;
 };
 
+// Where a list window is to stand: its filter on the group or category and
+// the row selected, the detail list filled for it.
+struct ListPosition {
+    int rowId = 0;
+    int groupId = 0;
+};
+
 struct WindowRequest {
     int kind = 0;
     ShowMode mode = ShowMode::Modeless;
@@ -57,6 +65,9 @@ struct WindowRequest {
     // Filled by a card or product editor as it closes; the opener makes it
     // and reads it once the modal editor is gone (may be null).
     std::shared_ptr<SavedRow> handBack;
+    // A list window (the products, the dishes) to be positioned on a row:
+    // a new one after its opening, an open one as it is brought forward.
+    std::optional<ListPosition> positionAt;
 };
 
 }  // namespace core

@@ -556,6 +556,13 @@ void frmSprav::ref()
     m_controller->ref();
 }
 
+void frmSprav::positionAt(int rowId, int groupId)
+{
+    if (!usable())
+        return;
+    m_controller->positionAt(rowId, groupId);
+}
+
 void frmSprav::bPrint_Click()
 {
     if (!usable())

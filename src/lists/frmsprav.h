@@ -7,8 +7,8 @@
 //
 // Public operations that other windows call by name are slots:
 // Form_Activate, Toolbar1_ButtonClick(key), ref, bPrint_Click, sper,
-// vyhody (the program's `Выходы`) and vklyuchitVitaminyVse
-// (`ВключитьВитаминыВсе`).
+// vyhody (the program's `Выходы`), vklyuchitVitaminyVse
+// (`ВключитьВитаминыВсе`) and positionAt(row, group).
 
 #include "core/widgets/mdiactivation.h"
 
@@ -59,6 +59,8 @@ public slots:
     void sper();
     void vyhody();
     void vklyuchitVitaminyVse();
+    // The list stands on a row of a group (ListController::positionAt).
+    void positionAt(int rowId, int groupId);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,7 +1,6 @@
 #include "lists/listcontroller.h"
 
 #include "core/actionlog.h"
-#include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "core/options.h"
@@ -243,24 +242,24 @@ void ListController::activate(const QTime &now)
     }
     m_suppressActivateReload = false;
 
-    core::AppState &st = core::state();
-    if (m_kind == kind::Dishes && st.ReactivateOnShow)
-        run(CommandId::GoToIngredient);
-    if (m_kind == kind::Products && st.ReactivateOnShow) {
-        int found = -1;
+    m_lastActivationSecond = secondOfDay(now);
+}
+
+void ListController::positionAt(int rowId, int groupId)
+{
+    const std::optional<int> choice = filterChoice();
+    if (!choice || *choice != groupId) {
         for (int i = 0; i < m_entries.size(); ++i)
-            if (m_entries.at(i).itemData == st.ReopenGroupId) {
-                found = i;
+            if (m_entries.at(i).itemData == groupId) {
+                setFilterIndex(i);
                 break;
             }
-        if (found >= 0)
-            setFilterIndex(found);
-        if (!m_entries.isEmpty() && m_filterIndex < 0)
-            setFilterIndex(0);
-        emit focusRequested(FocusTarget::MasterList);
-        selectRowsWithId(st.ReopenProductId);
     }
-    m_lastActivationSecond = secondOfDay(now);
+    if (!m_entries.isEmpty() && m_filterIndex < 0)
+        setFilterIndex(0);
+    emit focusRequested(FocusTarget::MasterList);
+    // The detail list follows the row that becomes current.
+    selectRowsWithId(rowId);
 }
 
 void ListController::deactivate()
@@ -341,10 +340,6 @@ void ListController::runChoice(bool reload)
         ref();
     if (!ctx.SearchMovingSelection)
         ctx.restartSearchAt(1);
-    if (m_kind == kind::Products && core::state().ReactivateOnShow) {
-        emit focusRequested(FocusTarget::MasterList);
-        selectRowsWithId(core::state().ReopenProductId);
-    }
 }
 
 void ListController::setPeriodStart(const QDate &date)
@@ -431,23 +426,6 @@ void ListController::ref()
             m_detail->clear();
     }
     emit listReloaded();
-    if (m_kind == kind::Products && core::state().ReactivateOnShow)
-        positionReopenedProducts();
-}
-
-void ListController::positionReopenedProducts()
-{
-    const core::AppState &st = core::state();
-    for (int i = 0; i < m_entries.size(); ++i)
-        if (m_entries.at(i).itemData == st.ReopenGroupId) {
-            if (i != m_filterIndex)
-                setFilterIndex(i);
-            break;
-        }
-    if (!m_entries.isEmpty() && m_filterIndex < 0)
-        setFilterIndex(0);
-    emit focusRequested(FocusTarget::MasterList);
-    selectRowsWithId(st.ReopenProductId);
 }
 
 void ListController::fillDetailFor(int row)

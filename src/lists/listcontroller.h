@@ -67,6 +67,11 @@ public:
     // Reloads the master list (and the detail list of its first row).
     void ref();
 
+    // Stands on a row: the filter switches to the entry of groupId (the
+    // first entry when there is none and nothing is chosen), the rows with
+    // rowId are selected and the detail list shows the first of them.
+    void positionAt(int rowId, int groupId);
+
     // Filter combo box.
     const FilterSpec &filter() const { return m_filter; }
     bool filterComboVisible() const { return m_filterVisible; }
@@ -167,7 +172,6 @@ private:
     void sortMaster();
     void setMasterMulti(bool on);
     void selectRowsWithId(qlonglong id);
-    void positionReopenedProducts();
     void fillDetailFor(int row);
     int rowCountOf(ListSide side) const;
     void dispatchPrint(const QString &key);

@@ -1,6 +1,5 @@
 #include "lists/relatedrows.h"
 
-#include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "core/mainwindow.h"
@@ -134,41 +133,16 @@ void GoToIngredient(ListController &list)
         ShowIngredientProduct(list);
         return;
     }
-    core::AppState &st = core::state();
-    int dish = 0;
-    int category = 0;
-    if (st.ReactivateOnShow) {
-        dish = st.ReopenProductId;
-        category = st.ReopenGroupId;
-    } else {
-        const int row = list.currentDetailRow();
-        if (row < 0 || !isDishLine(detailLineKind(*list.detailModel(), row)))
-            return;
-        dish = ingredientIdOfLine(list, row);
-        if (dish < 1 || !list.database())
-            return;
-        category = core::LookupValue(*list.database(), QStringLiteral("select id_type_meal from card_recipes where id = ?"),
-                                     QStringLiteral("id_type_meal"), dao::Params{dish})
-                       .toInt();
-    }
-
-    const std::optional<int> choice = list.filterChoice();
-    if (!choice || *choice != category) {
-        const QList<core::ComboItem> &entries = list.filterEntries();
-        for (int i = 0; i < entries.size(); ++i)
-            if (entries.at(i).itemData == category) {
-                list.setFilterIndex(i);
-                break;
-            }
-    }
-    for (int r = 0; r < list.masterModel()->rowCount(); ++r) {
-        if (list.masterRowId(r) == dish) {
-            list.selectMasterRow(r);
-            list.run(core::CommandId::FillDetailList, {r});
-            break;
-        }
-    }
-    emit list.focusRequested(FocusTarget::MasterList);
+    const int row = list.currentDetailRow();
+    if (row < 0 || !isDishLine(detailLineKind(*list.detailModel(), row)))
+        return;
+    const int dish = ingredientIdOfLine(list, row);
+    if (dish < 1 || !list.database())
+        return;
+    const int category = core::LookupValue(*list.database(), QStringLiteral("select id_type_meal from card_recipes where id = ?"),
+                                           QStringLiteral("id_type_meal"), dao::Params{dish})
+                             .toInt();
+    list.positionAt(dish, category);
 }
 
 void ShowIngredientProduct(ListController &list)
@@ -182,14 +156,10 @@ void ShowIngredientProduct(ListController &list)
     const int group = core::LookupValue(*list.database(), QStringLiteral("select id_product_group from products where id = ?"),
                                         QStringLiteral("id_product_group"), dao::Params{product})
                           .toInt();
-    core::AppState &st = core::state();
-    st.ReactivateOnShow = true;
-    st.ReopenProductId = product;
-    st.ReopenGroupId = group;
-    core::OpenTableWindow(kind::Products);
-    st.ReopenProductId = 0;
-    st.ReopenGroupId = 0;
-    st.ReactivateOnShow = false;
+    core::WindowRequest request;
+    request.kind = kind::Products;
+    request.positionAt = core::ListPosition{product, group};
+    core::OpenWindow(std::move(request));
 }
 
 }  // namespace lists

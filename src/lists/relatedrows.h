@@ -33,9 +33,9 @@ void UpdateIngredientOpenMode(ListController &list);
 // a product, in their editors; afterwards the detail list is filled again.
 void OpenIngredient(ListController &list);
 
-// keyFind in kind 4, and the activation of a dishes window that is to show a
-// given dish (state().ReactivateOnShow): switches the filter to the dish's
-// category and selects the dish. On a product line opens the products window.
+// keyFind in kind 4: on a nested dish's line the list switches its filter to
+// the dish's category and stands on the dish; on a product line opens the
+// products window.
 void GoToIngredient(ListController &list);
 
 // Opens the products window (or brings it forward) on the group and the

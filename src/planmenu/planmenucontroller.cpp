@@ -1,7 +1,6 @@
 #include "planmenu/planmenucontroller.h"
 
 #include "core/actionlog.h"
-#include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/commands.h"
 #include "core/widgets/listview.h"
@@ -412,16 +411,12 @@ void PlanMenuController::findDishInBook()
     const int card = m_tablet ? tabletCellIds().cardId : selectedDishCardId();
     if (card < 1)
         return;
-    core::AppState &s = core::state();
     const int category =
         int(m_db->scalar(QStringLiteral("select id_type_meal from card_recipes where id = ?"), {card}).toLongLong());
-    s.ReactivateOnShow = true;
-    s.ReopenProductId = card;
-    s.ReopenGroupId = category;
-    openKind(core::kind::Dishes);
-    s.ReopenProductId = 0;
-    s.ReopenGroupId = 0;
-    s.ReactivateOnShow = false;
+    core::WindowRequest request;
+    request.kind = core::kind::Dishes;
+    request.positionAt = core::ListPosition{card, category};
+    m_openWindow(request);
 }
 
 void PlanMenuController::analyse(const QString &key)

@@ -62,8 +62,10 @@ class ReloadingWindow : public QWidget {
     Q_OBJECT
 public:
     int activations = 0;
+    QList<QPair<int, int>> positions;  // (row, group) handed to the window
 public slots:
     void Form_Activate() { ++activations; }
+    void positionAt(int rowId, int groupId) { positions << qMakePair(rowId, groupId); }
 };
 
 class CoreWidgetsTest : public QObject {
@@ -590,20 +592,38 @@ void CoreWidgetsTest::hiddenRequirementWindow()
     QVERIFY(open.last()->isVisible());
 }
 
+// A request that carries a position reaches the window: a new one through
+// its factory, an open one as it is brought forward (activated, then
+// positioned). A later plain opening neither activates nor positions it.
 void CoreWidgetsTest::reactivateRunsFormActivate()
 {
     ReloadingWindow *made = nullptr;
-    core::registerWindowFactory(core::DefaultWindowKind, [&](const core::WindowRequest &) {
+    std::optional<core::ListPosition> madeAt;
+    core::registerWindowFactory(core::DefaultWindowKind, [&](const core::WindowRequest &request) {
         made = new ReloadingWindow;
+        madeAt = request.positionAt;
         return made;
     });
-    core::OpenTableWindow(kind::Dishes);
+    core::WindowRequest positioned;
+    positioned.kind = kind::Dishes;
+    positioned.positionAt = core::ListPosition{7, 3};
+    core::OpenWindow(positioned);
     QVERIFY(made);
+    QVERIFY(madeAt);
+    QCOMPARE(madeAt->rowId, 7);
+    QCOMPARE(madeAt->groupId, 3);
+    QVERIFY(made->positions.isEmpty());
     core::OpenTableWindow(kind::Dishes);
     QCOMPARE(made->activations, 0);
-    core::state().ReactivateOnShow = true;
+    QVERIFY(made->positions.isEmpty());
+
+    positioned.positionAt = core::ListPosition{9, 4};
+    core::OpenWindow(positioned);
+    QCOMPARE(made->activations, 1);
+    QCOMPARE(made->positions, (QList<QPair<int, int>>{{9, 4}}));
     core::OpenTableWindow(kind::Dishes);
     QCOMPARE(made->activations, 1);
+    QCOMPARE(made->positions.size(), 1);
     core::RefreshDishesWindow();
     QCOMPARE(made->activations, 2);
 }

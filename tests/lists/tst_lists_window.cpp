@@ -9,7 +9,9 @@
 #include "lists/frmsprav.h"
 #include "lists/listcontext.h"
 #include "lists/listcontroller.h"
+#include "lists/listdetailfill.h"
 #include "lists/listwindows.h"
+#include "lists/relatedrows.h"
 #include "listsfixture.h"
 #include "shell/frmmain.h"
 
@@ -47,6 +49,48 @@ QStringList shownNames(frmSprav *w)
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->index(r, 0).data().toString();
     return out;
+}
+
+// Every text of the detail list, line by line.
+QStringList detailTexts(frmSprav *w)
+{
+    QStringList out;
+    const QAbstractItemModel *m = w->detailView()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            out << m->index(r, c).data().toString();
+    return out;
+}
+
+// Two categories of dishes: "Плов" (1, "Вторые") of rice and the nested
+// "Подлива" (3, "Соусы") of flour; rice in "Крупы" (10), flour in "Мука" (20).
+void fillDishBook(liststest::Fixture &f)
+{
+    f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Вторые'), (2, 'Соусы')");
+    f.exec("INSERT INTO type_culinary (id, cname) VALUES (1, 'Варка')");
+    f.exec("INSERT INTO receptur (id, namev, namesh) VALUES (1, 'Сборник', 'Сб')");
+    f.exec("INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'г', 1)");
+    f.exec("INSERT INTO product_group (id, pname) VALUES (10, 'Крупы'), (20, 'Мука')");
+    f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES (1, 'Рис', 1, 10), "
+           "(2, 'Мука пшеничная', 1, 20), (3, 'Гречка', 1, 10)");
+    f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, id_type_culinary, id_receptur, number) VALUES "
+           "(1, 'Плов', 1, 1, 1, '3'), (2, 'Соус', 2, 1, 1, '4'), (3, 'Подлива', 2, 1, 1, '5')");
+    f.exec("INSERT INTO recipes (id, id_card_recipes, id_product, brutto, netto, isComment, isVariant, id_MainCard, "
+           "isCard) VALUES (1, 1, 1, 60, 50, 0, 0, 0, 0), (2, 1, 3, 30, 30, 0, 0, 0, -1), "
+           "(3, 3, 2, 10, 10, 0, 0, 0, 0)");
+    f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Дети 1-3', '1-3', -1)");
+    f.exec("INSERT INTO output (id, id_card_recipe, id_type_eating, output1) VALUES (1, 1, 1, 200), "
+           "(2, 2, 1, 50), (3, 3, 1, 50)");
+}
+
+// Closes the windows of the area and forgets it, the factories and the state.
+void closeArea(QMdiArea &area)
+{
+    area.closeAllSubWindows();
+    QApplication::processEvents();
+    core::setMdiArea(nullptr);
+    core::unregisterWindowFactories();
+    core::resetState();
 }
 
 void clickHeader(QTreeView *view, int column)
@@ -133,11 +177,7 @@ private slots:
         QCOMPARE(again->filterCombo()->currentText(), QStringLiteral("Овощи"));
         QCOMPARE(shownNames(again), (QStringList{"Капуста", "Морковь", "Свёкла"}));
 
-        area.closeAllSubWindows();
-        QApplication::processEvents();
-        core::setMdiArea(nullptr);
-        core::unregisterWindowFactories();
-        core::resetState();
+        closeArea(area);
     }
 
     // A products window in the background, brought forward to show one
@@ -159,24 +199,137 @@ private slots:
         QVERIFY(products);
         QVERIFY(openWindow(10));  // the products window goes to the background
 
-        core::AppState &st = core::state();
-        st.ReactivateOnShow = true;
-        st.ReopenGroupId = 20;
-        st.ReopenProductId = 4;
-        core::OpenTableWindow(12);
-        st.ReactivateOnShow = false;
-        st.ReopenGroupId = 0;
-        st.ReopenProductId = 0;
+        core::WindowRequest request;
+        request.kind = kind::Products;
+        request.positionAt = core::ListPosition{4, 20};
+        core::OpenWindow(request);
         QApplication::processEvents();
         ListController *c = products->controller();
         QCOMPARE(c->filterComboVisible() ? products->filterCombo()->currentText() : QString(), QStringLiteral("Овощи"));
         QCOMPARE(c->masterRowId(c->currentMasterRow()), qlonglong(4));
 
-        area.closeAllSubWindows();
-        QApplication::processEvents();
-        core::setMdiArea(nullptr);
-        core::unregisterWindowFactories();
+        closeArea(area);
+    }
+
+    // "Find the dish in the book" (the plan-menu, a nested dish's line): the
+    // dishes window, new or open on another category, switches its filter
+    // to the dish's category, stands on the dish and shows its composition.
+    // What the last chosen detail line would open (a product) plays no part.
+    void dishesWindowPositionedByRequest_data()
+    {
+        QTest::addColumn<bool>("openBefore");
+        QTest::addColumn<bool>("productLineChosen");
+        QTest::newRow("not yet open") << false << false;
+        QTest::newRow("open on another category") << true << false;
+        QTest::newRow("open, a product line chosen") << true << true;
+    }
+
+    void dishesWindowPositionedByRequest()
+    {
+        QFETCH(bool, openBefore);
+        QFETCH(bool, productLineChosen);
+        resetListContext();
         core::resetState();
+        liststest::Fixture f;
+        fillDishBook(f);
+        core::state().setDatabase(std::move(f.db));
+        QMdiArea area;
+        showArea(area);
+
+        if (openBefore) {
+            frmSprav *dishes = openWindow(kind::Dishes);
+            QVERIFY(dishes);
+            QVERIFY(dishes->controller()->chooseFilterText(QStringLiteral("Вторые")));
+            ListController *c = dishes->controller();
+            c->selectMasterRow(c->masterModel()->rowOfId(1));
+            QVERIFY(detailTexts(dishes).contains(QStringLiteral("Рис")));
+            if (productLineChosen) {
+                int line = 0;
+                while (line < c->detailModel()->rowCount()
+                       && detailLineKind(*c->detailModel(), line) != DetailLineKind::Product)
+                    ++line;
+                c->selectDetailRow(line);
+                c->detailClicked();
+                QCOMPARE(IngredientOpenMode(), int(OpenProduct));
+            }
+            QVERIFY(openWindow(kind::Units));  // the dishes window goes to the background
+        }
+
+        core::WindowRequest request;
+        request.kind = kind::Dishes;
+        request.positionAt = core::ListPosition{3, 2};
+        core::OpenWindow(request);
+        QApplication::processEvents();  // the activation the showing or the turn queues
+
+        const QList<QWidget *> open = core::openWindowsOfKind(kind::Dishes);
+        QCOMPARE(open.size(), 1);
+        auto *w = qobject_cast<frmSprav *>(qobject_cast<QMdiSubWindow *>(open.first())->widget());
+        QVERIFY(w);
+        QCOMPARE(area.activeSubWindow(), open.first());
+        QCOMPARE(w->filterCombo()->currentText(), QStringLiteral("Соусы"));
+        const QModelIndexList selected = w->masterView()->selectionModel()->selectedRows(2);
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().data().toString(), QStringLiteral("Подлива"));
+        QCOMPARE(w->masterView()->currentIndex().row(), selected.first().row());
+        // The composition shown is the dish's own.
+        const QStringList composition = detailTexts(w);
+        QVERIFY2(composition.contains(QStringLiteral("Мука пшеничная")) && !composition.contains(QStringLiteral("Рис")),
+                 qPrintable(composition.join(QLatin1Char('|'))));
+        // Nothing else opened on the way (the products window in particular).
+        QVERIFY(core::openWindowsOfKind(kind::Products).isEmpty());
+
+        closeArea(area);
+    }
+
+    // keyFind on a product line of the recipes: the products window, new or
+    // open on another group, shows the product's group and stands on it.
+    void recipesProductLineOpensItsProduct_data()
+    {
+        QTest::addColumn<bool>("openBefore");
+        QTest::newRow("not yet open") << false;
+        QTest::newRow("open on another group") << true;
+    }
+
+    void recipesProductLineOpensItsProduct()
+    {
+        QFETCH(bool, openBefore);
+        resetListContext();
+        core::resetState();
+        liststest::Fixture f;
+        fillDishBook(f);
+        core::state().setDatabase(std::move(f.db));
+        QMdiArea area;
+        showArea(area);
+        frmSprav *products = nullptr;
+        if (openBefore) {
+            products = openWindow(kind::Products);
+            QVERIFY(products && products->controller()->chooseFilterText(QStringLiteral("Мука")));
+        }
+        frmSprav *recipes = openWindow(kind::Recipes);
+        QVERIFY(recipes);
+        ListController *c = recipes->controller();
+        QVERIFY(c->chooseFilterText(QStringLiteral("Вторые")));
+        c->selectMasterRow(c->masterModel()->rowOfId(1));
+        int line = 0;  // the rice
+        while (line < c->detailModel()->rowCount() && ingredientIdOfLine(*c, line) != 1)
+            ++line;
+        c->selectDetailRow(line);
+        c->detailClicked();
+        QCOMPARE(IngredientOpenMode(), int(OpenProduct));
+        c->toolbarButton(QStringLiteral("keyFind"));
+        QApplication::processEvents();
+
+        const QList<QWidget *> open = core::openWindowsOfKind(kind::Products);
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(area.activeSubWindow(), open.first());
+        auto *w = qobject_cast<frmSprav *>(qobject_cast<QMdiSubWindow *>(open.first())->widget());
+        QVERIFY(w && (!products || w == products));
+        QCOMPARE(w->filterCombo()->currentText(), QStringLiteral("Крупы"));
+        const QModelIndexList selected = w->masterView()->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(w->controller()->masterRowId(selected.first().row()), qlonglong(1));
+
+        closeArea(area);
     }
 
     // Closing the main window closes the list windows one by one; each close
@@ -242,11 +395,7 @@ private slots:
         QVERIFY(sub);
         QVERIFY(area.viewport()->rect().contains(sub->geometry()));
 
-        area.closeAllSubWindows();
-        QApplication::processEvents();
-        core::setMdiArea(nullptr);
-        core::unregisterWindowFactories();
-        core::resetState();
+        closeArea(area);
     }
 
     void journalWindowShowsItsPeriod()

@@ -4,6 +4,8 @@
 // move a dish, delete and open the row editor.
 
 #include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/windowrequest.h"
 #include "core/widgets/listview.h"
 #include "core/mainwindow.h"
 #include "dialogs/frminput.h"
@@ -84,6 +86,8 @@ private slots:
     void tabletCopyAndPaste();
     void tabletCommandsUnderLock();
     void tabletPickerGetsTheCell();
+    void findDishInBookPositionsTheDishes_data();
+    void findDishInBookPositionsTheDishes();
 };
 
 // Each print key runs its print with the plan-menu, the key and the dishes
@@ -586,6 +590,43 @@ void TestPlanController::tabletCommandsUnderLock()
     c.dropOnTablet(2, 4);
     QCOMPARE(script->texts(), QStringList(5, PlanLockMessage));
     QCOMPARE(f.count("select count(*) from plan_menu"), 3);
+}
+
+// "Найти блюдо" opens the dishes on the selected dish and its category,
+// both carried by the request, in the table view and on the tablet.
+void TestPlanController::findDishInBookPositionsTheDishes_data()
+{
+    QTest::addColumn<bool>("tablet");
+    QTest::newRow("table") << false;
+    QTest::newRow("tablet") << true;
+}
+
+void TestPlanController::findDishInBookPositionsTheDishes()
+{
+    QFETCH(bool, tablet);
+    plantest::Fixture f;
+    Plan p(f);
+    f.exec("update card_recipes set id_type_meal = 7 where id = ?", {p.soup});
+    settings::setValue("User", "DG6", "1");
+    PlanMenuController c(f.db.get());
+    QList<core::WindowRequest> opened;
+    c.setWindowOpener([&](const core::WindowRequest &request) { opened << request; });
+    if (tablet) {
+        c.load();
+        int row = 0;  // the soup's slot of day 1
+        while (row < c.tabletModel()->grid().rowCount() && c.tabletModel()->grid().text(row, 1) != QStringLiteral("Суп - "))
+            ++row;
+        c.tabletClicked(row, 1);
+    } else {
+        openTable(c);
+        c.selectDish(2);  // the soup at lunch
+    }
+    c.toolbarClick(QStringLiteral("keyFind1"), PlanList::Dishes);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened[0].kind, int(core::kind::Dishes));
+    QVERIFY(opened[0].positionAt);
+    QCOMPARE(opened[0].positionAt->rowId, p.soup);
+    QCOMPARE(opened[0].positionAt->groupId, 7);
 }
 
 void TestPlanController::tabletPickerGetsTheCell()

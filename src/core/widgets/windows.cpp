@@ -79,7 +79,16 @@ void markWindow(QWidget *w, int kind, int cardId)
         w->setProperty(CardIdProperty, cardId);
 }
 
-void bringForward(QWidget *w)
+// A list window takes its position through its slot positionAt(row, group).
+void positionWindow(QWidget *w, const ListPosition &at)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
+        w = sub->widget();
+    if (w && w->metaObject()->indexOfMethod("positionAt(int,int)") >= 0)
+        QMetaObject::invokeMethod(w, "positionAt", Qt::DirectConnection, Q_ARG(int, at.rowId), Q_ARG(int, at.groupId));
+}
+
+void bringForward(QWidget *w, const WindowRequest &request)
 {
     auto *sub = qobject_cast<QMdiSubWindow *>(w);
     if (sub) {
@@ -96,9 +105,12 @@ void bringForward(QWidget *w)
         w->activateWindow();
         w->setFocus();
     }
-    if (state().ReactivateOnShow) {
+    if (request.positionAt) {
+        // Activated now (the list read again), then positioned: the
+        // activation its turn in the area queues does not run after this.
         w->update();
         invokeChildCommand(w, QStringLiteral("Form_Activate"));
+        positionWindow(w, *request.positionAt);
     }
 }
 
@@ -369,7 +381,7 @@ void OpenWindow(WindowRequest request, bool keepHidden)
     } else if (!alwaysNewWindow(k) && !newCard) {
         const QList<QWidget *> open = openWindowsOfKind(k, k == kind::CardEditor ? cardId : -1);
         for (QWidget *w : open) {
-            bringForward(w);
+            bringForward(w, request);
             brought = true;
         }
     }

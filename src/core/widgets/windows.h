@@ -59,8 +59,10 @@ bool isListWindowKind(int kind);
 
 // Opens the window of request.kind with the request's context: logs
 // "Открытие окна <caption> (<kind>)", brings forward every open window of
-// the kind (running its Form_Activate when ReactivateOnShow is on), or
-// creates a new one. The mode and parent of the request are filled here.
+// the kind, or creates a new one. The mode and parent of the request are
+// filled here. A request with a position (positionAt) runs the Form_Activate
+// of an open window and hands it the position through its slot
+// positionAt(row, group); a new window gets it from its factory.
 // keepHidden is read only for kind 50.
 void OpenWindow(WindowRequest request, bool keepHidden = false);
 
