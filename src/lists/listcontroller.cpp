@@ -258,8 +258,10 @@ void ListController::positionAt(int rowId, int groupId)
     if (!m_entries.isEmpty() && m_filterIndex < 0)
         setFilterIndex(0);
     emit focusRequested(FocusTarget::MasterList);
-    // The detail list follows the row that becomes current.
+    // The detail list follows the row that becomes current; the status
+    // names the row stood on.
     selectRowsWithId(rowId);
+    showListStatus(ListSide::Master);
 }
 
 void ListController::deactivate()

@@ -4,6 +4,7 @@
 
 #include "core/appstate.h"
 #include "core/catalogue.h"
+#include "core/mainwindow.h"
 #include "core/widgets/listview.h"
 #include "core/widgets/windows.h"
 #include "lists/frmsprav.h"
@@ -271,6 +272,8 @@ private slots:
         QCOMPARE(selected.size(), 1);
         QCOMPARE(selected.first().data().toString(), QStringLiteral("Подлива"));
         QCOMPARE(w->masterView()->currentIndex().row(), selected.first().row());
+        QVERIFY2(core::statusText().startsWith(QStringLiteral("Строка: %1. Всего строк: 2.").arg(selected.first().row() + 1)),
+                 qPrintable(core::statusText()));
         // The composition shown is the dish's own.
         const QStringList composition = detailTexts(w);
         QVERIFY2(composition.contains(QStringLiteral("Мука пшеничная")) && !composition.contains(QStringLiteral("Рис")),
@@ -328,6 +331,8 @@ private slots:
         const QModelIndexList selected = w->masterView()->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
         QCOMPARE(w->controller()->masterRowId(selected.first().row()), qlonglong(1));
+        QVERIFY2(core::statusText().startsWith(QStringLiteral("Строка: %1. Всего строк: 2.").arg(selected.first().row() + 1)),
+                 qPrintable(core::statusText()));
 
         closeArea(area);
     }
