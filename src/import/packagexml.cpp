@@ -415,20 +415,25 @@ QVariant TableRows::Row::value(const QString &field) const
 qlonglong TableRows::insert(const Row &row)
 {
     using db::detail::q;
-    if (m_lastInsert.isEmpty() || row.m_columns != m_lastColumns) {
-        m_lastColumns = row.m_columns;
+    // A list's rows mostly name the same fields: their statement is
+    // prepared once and run for each of them.
+    if (!m_insert || row.m_columns != m_lastColumns) {
+        m_insert.reset();
+        QString sql;
         if (row.m_columns.empty()) {
-            m_lastInsert = QStringLiteral("insert into %1 default values").arg(q(m_table));
+            sql = QStringLiteral("insert into %1 default values").arg(q(m_table));
         } else {
             QStringList names;
             for (const int c : row.m_columns)
                 names.append(q(m_fields[size_t(c)].name));
-            m_lastInsert = QStringLiteral("insert into %1 (%2) values (%3)")
-                               .arg(q(m_table), names.join(QLatin1Char(',')),
-                                    QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+            sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                      .arg(q(m_table), names.join(QLatin1Char(',')),
+                           QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
         }
+        m_insert.emplace(m_db, sql);
+        m_lastColumns = row.m_columns;
     }
-    m_db.execute(m_lastInsert, row.m_values);
+    m_insert->execute(row.m_values);
     return m_db.lastInsertId();
 }
 

@@ -194,7 +194,7 @@ private:
     QHash<QString, int> m_byLowerName;
     mutable QHash<QString, int> m_spelt;  // each name as asked, once looked up
     std::vector<int> m_lastColumns;       // the fields of the last insert, and its statement
-    QString m_lastInsert;
+    std::optional<dao::PreparedStatement> m_insert;
 };
 
 // The rows of a table by a name field, compared as the database compares

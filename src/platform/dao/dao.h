@@ -252,8 +252,28 @@ public:
     class Impl;
 
 private:
+    friend class PreparedStatement;
     explicit Database(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d;
+};
+
+// One statement prepared once and run for many rows: a bulk write binds
+// each row's values by position without the statement's text being looked
+// up again. Runs as Database::execute does (changes() tells its rows);
+// throws Error when it cannot be prepared or a run fails.
+class PreparedStatement {
+public:
+    PreparedStatement(Database &db, const QString &sql);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement &) = delete;
+    PreparedStatement &operator=(const PreparedStatement &) = delete;
+    const QString &sql() const { return m_sql; }
+    void execute(const Params &params = {});
+
+private:
+    Database &m_db;
+    QString m_sql;
+    sqlite3_stmt *m_stmt = nullptr;
 };
 
 // Rolls back unless commit() was called.

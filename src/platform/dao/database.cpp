@@ -711,6 +711,50 @@ void Database::execute(const QString &sql, const Params &params)
     });
 }
 
+PreparedStatement::PreparedStatement(Database &db, const QString &sql) : m_db(db), m_sql(sql)
+{
+    sqlite3 *h = detail::checkedHandle(db.d->conn);
+    const QByteArray text = sql.toUtf8();
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v2(h, text.constData(), int(text.size()), &m_stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(m_stmt);
+        detail::throwSqlite(h, rc, sql);
+    }
+    if (!m_stmt || (tail && !onlyBlanks(tail))) {
+        sqlite3_finalize(m_stmt);
+        throw Error(QStringLiteral("Подготовить можно только один оператор"), 0, sql);
+    }
+}
+
+PreparedStatement::~PreparedStatement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void PreparedStatement::execute(const Params &params)
+{
+    const detail::ConnectionPtr &conn = m_db.d->conn;
+    sqlite3 *h = detail::checkedHandle(conn);
+    conn->flushPendingKeys();
+    ++conn->generation;
+    struct Reset {
+        sqlite3_stmt *s;
+        ~Reset()
+        {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
+    } reset{m_stmt};
+    detail::bindParams(h, m_stmt, params);
+    int rc;
+    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        detail::throwSqlite(h, rc, m_sql);
+    m_db.d->changes = sqlite3_changes(h);
+}
+
 int Database::changes() const
 {
     return d->changes;

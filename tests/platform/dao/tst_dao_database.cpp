@@ -47,6 +47,7 @@ private slots:
     void nestedSavepointRollsBackOnlyInner();
     void errorsCarryTheEngineMessage();
     void parametersBound();
+    void preparedStatementRunsForEachRow();
 };
 
 void DaoDatabaseTest::createRefusesExistingFile()
@@ -400,6 +401,41 @@ void DaoDatabaseTest::parametersBound()
     QVERIFY_THROWS_EXCEPTION(dao::Error, db->scalar(QStringLiteral("SELECT ? + ?"), {1}));
     QVERIFY_THROWS_EXCEPTION(dao::Error, db->scalar(QStringLiteral("SELECT :a"), QVariantMap{{QStringLiteral("b"), 1}}));
     QVERIFY(db->scalar(QStringLiteral("SELECT pname FROM products WHERE id = 99")).isNull());
+}
+
+void DaoDatabaseTest::preparedStatementRunsForEachRow()
+{
+    auto db = dao::Database::openMemory();
+    db->createTable(sampleTable(QStringLiteral("products")));
+    // A key handed out before the bulk write stays its recordset's.
+    auto rs = db->openTable(QStringLiteral("products"));
+    rs.addNew();
+    QCOMPARE(rs.value(QStringLiteral("id")).toLongLong(), 1LL);
+    dao::PreparedStatement insert(*db, QStringLiteral("INSERT INTO products (pname, price) VALUES (?, ?)"));
+    for (int i = 0; i < 3; ++i) {
+        insert.execute({QStringLiteral("p%1").arg(i), i + 0.5});
+        QCOMPARE(db->lastInsertId(), 2LL + i);
+        QCOMPARE(db->changes(), 1);
+    }
+    rs.setValue(QStringLiteral("pname"), QStringLiteral("r"));
+    rs.update();
+    const QString rows = QStringLiteral("SELECT group_concat(id || pname || ifnull(price, ''), ' ') FROM "
+                                        "(SELECT id, pname, price FROM products ORDER BY id)");
+    QCOMPARE(db->scalar(rows).toString(), QStringLiteral("1r 2p00.5 3p11.5 4p22.5"));
+
+    // A failed run says why, writes nothing and leaves the statement usable
+    // with the next row's values only.
+    try {
+        insert.execute({QStringLiteral("x"), QStringLiteral("abc")});
+        QFAIL("no error");
+    } catch (const dao::Error &e) {
+        QCOMPARE(e.sql(), insert.sql());
+    }
+    QVERIFY_THROWS_EXCEPTION(dao::Error, insert.execute({QStringLiteral("too few")}));
+    insert.execute({QStringLiteral("y"), 7});
+    QCOMPARE(db->scalar(rows).toString(), QStringLiteral("1r 2p00.5 3p11.5 4p22.5 5y7.0"));
+    QVERIFY_THROWS_EXCEPTION(dao::Error, dao::PreparedStatement(*db, QStringLiteral("SELECT 1; SELECT 2")));
+    QVERIFY_THROWS_EXCEPTION(dao::Error, dao::PreparedStatement(*db, QStringLiteral("SELECT nz(")));
 }
 
 QTEST_GUILESS_MAIN(DaoDatabaseTest)
