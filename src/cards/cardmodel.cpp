@@ -8,7 +8,6 @@
 #include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/options.h"
-#include "editor/rowsave.h"
 #include "lists/listcontext.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
@@ -740,7 +739,7 @@ bool CardEditorModel::save()
     m_changed = true;
     m_isCopy = false;
     m_saveSucceeded = true;
-    core::state().DataVersion = editor::nextDataVersion(core::state().DataVersion);
+    core::noteDataChanged();
     lists::ListContext &lists = lists::listContext();
     lists.SkipFilterRestore = false;
     lists.OpenCardLinesAfterSave = false;
@@ -866,7 +865,7 @@ int CardEditorModel::deleteLines(bool ingredients, const QList<int> &lineIds, co
         }
     }
     if (deleted > 0)
-        core::state().DataVersion = editor::nextDataVersion(core::state().DataVersion);
+        core::noteDataChanged();
     return deleted;
 }
 

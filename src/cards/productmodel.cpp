@@ -6,7 +6,6 @@
 #include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/options.h"
-#include "editor/rowsave.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 
@@ -374,7 +373,7 @@ bool ProductEditorModel::save()
     m_modified = false;
     if (m_caption.endsWith(QLatin1Char('*')))
         m_caption.chop(2);
-    core::state().DataVersion = editor::nextDataVersion(core::state().DataVersion);
+    core::noteDataChanged();
     m_saveSucceeded = true;
     return true;
 }

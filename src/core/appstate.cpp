@@ -1,5 +1,6 @@
 #include "core/appstate.h"
 
+#include "core/rounding.h"
 #include "platform/dao/dao.h"
 
 namespace core {
@@ -13,6 +14,30 @@ AppState &state()
 dao::Database *AppState::setDatabase(std::unique_ptr<dao::Database> db)
 {
     return core::setDatabase(std::move(db));
+}
+
+dao::Database *AppState::setCurrentDatabase(std::unique_ptr<dao::Database> db, const QString &path)
+{
+    dao::Database *open = core::setDatabase(std::move(db));
+    DatabasePath = path;
+    return open;
+}
+
+void AppState::readRoundingDigits()
+{
+    RoundingDigits = readRoundingSetting();
+}
+
+int nextDataVersion(int version)
+{
+    const int next = version + 1;
+    return next > 30000 ? 0 : next;
+}
+
+void noteDataChanged()
+{
+    AppState &s = state();
+    s.DataVersion = nextDataVersion(s.DataVersion);
 }
 
 void AppState::closeDatabase()

@@ -14,20 +14,32 @@ namespace core {
 
 struct AppState {
     // Start-up values.
-    QString DatabasePath;
-    int RoundingDigits = 3;
+    QString DatabasePath;         // the current database's file (setCurrentDatabase)
+    int RoundingDigits = 3;       // the setting "tochOkrugl" (readRoundingDigits)
     QString DishVolumeTitle = QStringLiteral("Суммарный объем блюд");
     bool ComboAutoComplete = true;
     bool MainWindowReady = false;
 
-    int DataVersion = 0;          // counted up by every save (0 again after 30000); windows reload when it moved
+    int DataVersion = 0;          // counted up by every save (noteDataChanged); windows reload when it moved
 
     // The open database (core/database.h), or null.
     dao::Database *db() const { return database(); }
+    // Takes over `db` as the open database; the recorded path stays.
     dao::Database *setDatabase(std::unique_ptr<dao::Database> db);
+    // The current database: `db` becomes the open one (null: none is open,
+    // the one open before is closed) and `path` is recorded as its file, or
+    // as the file to open or open again when none is open.
+    dao::Database *setCurrentDatabase(std::unique_ptr<dao::Database> db, const QString &path);
     void closeDatabase();
+    // Reads the rounding setting into RoundingDigits (start-up, saved parameters).
+    void readRoundingDigits();
 };
 
 AppState &state();
+
+// DataVersion after one more save: counts up, 0 again past 30000.
+int nextDataVersion(int version);
+// A save has stored data: state().DataVersion counts up.
+void noteDataChanged();
 
 }  // namespace core

@@ -92,7 +92,7 @@ void readStartupSettings(const std::function<void()> &findStandardCollection)
 {
     AppState &s = state();
     try {
-        s.RoundingDigits = readRoundingSetting();
+        s.readRoundingDigits();
         if (findStandardCollection) {
             // The search reports its own failures; one it does not catch
             // must not leave the paths and the catalogue unset.
@@ -106,9 +106,9 @@ void readStartupSettings(const std::function<void()> &findStandardCollection)
         }
         s.DishVolumeTitle = QStringLiteral("Суммарный объем блюд");
         s.ComboAutoComplete = true;
-        s.DatabasePath = settings::text(QStringLiteral("User"), QStringLiteral("DB"), defaultDatabasePath());
-        if (s.DatabasePath.trimmed().isEmpty())
-            s.DatabasePath = defaultDatabasePath();
+        // No database is open yet: the chosen file is the one to open.
+        const QString chosen = settings::text(QStringLiteral("User"), QStringLiteral("DB"), defaultDatabasePath());
+        s.setCurrentDatabase(nullptr, chosen.trimmed().isEmpty() ? defaultDatabasePath() : chosen);
         fillCatalogue();
     } catch (...) {
         // the remaining settings keep their start values
@@ -183,7 +183,7 @@ StartupResult Main(const StartupHooks &hooks)
         prompts::critical(text + QStringLiteral(". Продолжение работы с базой данных невозможно!"));
         return StartupResult::DatabaseFailed;
     }
-    s.setDatabase(std::move(db));
+    s.setCurrentDatabase(std::move(db), path);
 
     if (hooks.checkAndRepair)
         guardedStep([&] { hooks.checkAndRepair(); });

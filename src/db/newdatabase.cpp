@@ -306,11 +306,12 @@ bool CreateAndFillDatabase(const QString &path, const QDate &today, const QTime 
     }
     dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
     QString message;
-    s.setDatabase(dao::Database::open(path, &outcome, &message));
-    if (!s.db()) {
+    std::unique_ptr<dao::Database> made = dao::Database::open(path, &outcome, &message);
+    if (!made) {
         reportCreationFailure(0, message);
         return false;
     }
+    s.setCurrentDatabase(std::move(made), path);
     return true;
 }
 
@@ -337,7 +338,7 @@ bool MoveToNewDatabase(const QString &newPath, const QDate &today, const QTime &
                 std::unique_ptr<dao::Database> db = dao::Database::open(newPath);
                 if (db) {
                     core::CloseDatabase();
-                    s.setDatabase(std::move(db));
+                    s.setCurrentDatabase(std::move(db), newPath);
                     ok = true;
                 }
             }
@@ -349,7 +350,6 @@ bool MoveToNewDatabase(const QString &newPath, const QDate &today, const QTime &
         MoveToNewDatabaseFailed();
         return false;
     }
-    s.DatabasePath = newPath;
     settings::setValue(QStringLiteral("User"), QStringLiteral("DB"), newPath);
     core::LogAction(QStringLiteral("Выполнен переход на новую бд ") + newPath);
     return true;

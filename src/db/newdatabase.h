@@ -83,7 +83,8 @@ void ChooseRecipeCollection(dao::Database &db, bool quiet, bool secondSwitch, Ne
                             const NewDatabaseServices &services);
 
 // Creates a new database file at `path` (which must not exist), fills it and
-// leaves it open as core::state().db(). The file is built under a
+// leaves it open as the program's current database (core::state().db() and
+// DatabasePath). The file is built under a
 // temporary name and moved into place only when everything succeeded; a
 // failure leaves no file and no open database behind.
 bool CreateAndFillDatabase(const QString &path, const QDate &today, const QTime &now);

@@ -92,12 +92,6 @@ void setConsumerTypePicker(ConsumerTypePicker pick)
     picker() = pick ? std::move(pick) : ConsumerTypePicker(pickSourceConsumerType);
 }
 
-int nextDataVersion(int version)
-{
-    const int next = version + 1;
-    return next > 30000 ? 0 : next;
-}
-
 SaveRun::SaveRun(dao::Database &database, RowEditorModel &model, const core::ProgramOptions &options)
     : db(database), m(model), opt(options), ctx(model.context())
 {
@@ -917,12 +911,11 @@ SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::Program
     // The hand-back, once everything is written.
     const HandBack &b = run.handBack();
     const int k = run.k;
-    core::AppState &s = core::state();
     EditorResult handed = model.result();
     handed.saved = true;
     if (k == kind::RequirementDishLines || k == kind::RequirementProductLines)
         handed.requirementModified = model.isModified();
-    s.DataVersion = nextDataVersion(s.DataVersion);
+    core::noteDataChanged();
     if (b.currentRowId >= 0)
         handed.rowId = b.currentRowId;
     if (b.editorParentId >= 0)

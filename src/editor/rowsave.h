@@ -34,7 +34,5 @@ inline constexpr int PickCancelled = -2;
 using ConsumerTypePicker = std::function<int(dao::Database &db)>;
 void setConsumerTypePicker(ConsumerTypePicker picker);
 
-// DataVersion after one more save: counts up, 0 again past 30000.
-int nextDataVersion(int version);
 
 }  // namespace editor

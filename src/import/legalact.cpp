@@ -249,7 +249,7 @@ bool TransitionToCurrentLegalAct(int edition, bool flag, const TransitionAsk &as
     core::CloseDatabase();
     const QString backup = backupCopy(path);
     if (s.DatabasePath.isEmpty())
-        s.DatabasePath = path;
+        s.setCurrentDatabase(nullptr, path);  // closed above: the file to open again
     reopenDatabase();
     if (backup.isEmpty()) {
         core::setStatusText(QStringLiteral("Невозможно создать копию бд."));

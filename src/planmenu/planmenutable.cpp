@@ -8,7 +8,6 @@
 #include "core/catalogue.h"
 #include "core/widgets/listview.h"
 #include "core/options.h"
-#include "editor/rowsave.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -484,7 +483,7 @@ void PlanMenuController::deleteRows(PlanList list)
     emit focusList(list);
     if (!rows.isEmpty()) {
         // Other windows reload what they show of the plan-menu.
-        core::state().DataVersion = editor::nextDataVersion(core::state().DataVersion);
+        core::noteDataChanged();
         fillDishList();
         const int position = std::min(days ? 0 : rows.first() + 1, m_dishes->rowCount());
         if (position > 0)

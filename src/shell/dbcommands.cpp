@@ -83,8 +83,7 @@ bool openCurrentDatabase(const QString &path, bool verify)
                           + why);
         return false;
     }
-    core::state().setDatabase(std::move(db));
-    core::state().DatabasePath = path;
+    core::state().setCurrentDatabase(std::move(db), path);
     return true;
 }
 
@@ -249,9 +248,12 @@ bool checkCurrentDatabase()
     return true;
 }
 
-bool restoreCurrentDatabase(const QString &source, QString *backupPath)
+namespace {
+
+// Puts the copy `source` in place of the database file `current` and opens
+// it as the program's database; on failure `current` is open again.
+bool restoreDatabaseFile(const QString &current, const QString &source, QString *backupPath)
 {
-    const QString current = core::state().DatabasePath;
     if (!QFileInfo::exists(source)) {
         prompts::warning(QStringLiteral("Файл \"") + native(source) + QStringLiteral("\" не найден."));
         return false;
@@ -301,6 +303,13 @@ bool restoreCurrentDatabase(const QString &source, QString *backupPath)
     return false;
 }
 
+}  // namespace
+
+bool restoreCurrentDatabase(const QString &source, QString *backupPath)
+{
+    return restoreDatabaseFile(core::state().DatabasePath, source, backupPath);
+}
+
 bool restoreDamagedDatabase(const QString &path)
 {
     const QDir archive(QDir(programfolder::path()).filePath(QStringLiteral("Архив")));
@@ -321,8 +330,7 @@ bool restoreDamagedDatabase(const QString &path)
         QStringLiteral("Восстановление базы данных"), names, 0);
     if (!choice.accepted || choice.index < 0)
         return false;
-    core::state().DatabasePath = path;
-    return restoreCurrentDatabase(copies.at(choice.index).absoluteFilePath());
+    return restoreDatabaseFile(path, copies.at(choice.index).absoluteFilePath(), nullptr);
 }
 
 bool switchToDatabase(const QString &path)
@@ -359,7 +367,6 @@ bool createNewDatabase(const QString &path)
     closeCurrentDatabase();
     const bool ok = hooks().createAndFill(path);
     if (ok && core::state().db()) {
-        core::state().DatabasePath = path;
         rememberDatabase(path);
         core::LogAction(QStringLiteral("Создана база данных ") + native(path));
         return true;
@@ -389,7 +396,7 @@ bool moveToNewDatabase(const QString &path)
     }
     if (!core::state().db() || core::state().DatabasePath != previous) {
         closeCurrentDatabase();
-        core::state().DatabasePath = previous;
+        core::state().setCurrentDatabase(nullptr, previous);
         openCurrentDatabase(previous, false);
         core::setStatusText(QStringLiteral("Переход на новую базу данных не был произведен."));
         core::LogAction(QStringLiteral("Переход на новую бд не выполнен, ошибки"));

@@ -22,7 +22,8 @@ namespace shell {
 struct DatabaseHooks {
     // Verifies and upgrades a file on a connection of its own; reports itself.
     std::function<bool(const QString &path)> openAndVerify;
-    // Creates and fills a new file and leaves it open as state().db().
+    // Creates and fills a new file and leaves it open as the current
+    // database (state().db() and DatabasePath name it).
     std::function<bool(const QString &path)> createAndFill;
     // The data check and repair on the current database.
     std::function<void(bool quiet, bool skipRecipes)> checkAndRepair;
@@ -38,7 +39,7 @@ void setDatabaseHooks(const DatabaseHooks &hooks);
 const DatabaseHooks &databaseHooks();
 
 // Opens `path` exclusively as the current database (after verification when
-// `verify` is on) and sets DatabasePath. False leaves no
+// `verify` is on) and records it as DatabasePath. False leaves no
 // database open and has shown why.
 bool openCurrentDatabase(const QString &path, bool verify = true);
 // Closes the current database.

@@ -183,7 +183,7 @@ bool FrmParameters::confirm()
     }
     core::LogAction(QStringLiteral("Изменение параметров программы"));
     core::reloadOptions();
-    core::state().RoundingDigits = core::readRoundingSetting();
+    core::state().readRoundingDigits();
     m_loaded = stored;
     accept();
     core::RefreshDishesWindow();

@@ -7,7 +7,6 @@
 #include "core/dbhelpers.h"
 #include "core/numbering.h"
 #include "core/options.h"
-#include "editor/rowsave.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 #include "warehouse/documentsupport.h"
@@ -489,7 +488,7 @@ bool DocumentController::saveHeader()
     m_copy = false;
     m_dialogResult = true;
     // Other windows reload when they see the counter move.
-    core::state().DataVersion = editor::nextDataVersion(core::state().DataVersion);
+    core::noteDataChanged();
     return true;
 }
 

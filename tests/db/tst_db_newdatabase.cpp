@@ -155,6 +155,7 @@ private slots:
         QVERIFY2(script->records().isEmpty(), qPrintable(script->texts().join(QLatin1Char('\n'))));
         QVERIFY(core::state().db());
         QCOMPARE(QFileInfo(core::state().db()->path()).fileName(), QStringLiteral("new.db"));
+        QCOMPARE(core::state().DatabasePath, path);  // the program's current database
         // Beside the open file only its journal.
         QCOMPARE(dbtest::otherFiles(m_env->folder(), {QStringLiteral("new.db"), QStringLiteral("new.db-journal"),
                                                       QStringLiteral("settings.ini")})
@@ -250,8 +251,10 @@ private slots:
             };
         }
         PromptScript script;
+        const QString before = core::state().DatabasePath;
         QVERIFY(!db::CreateAndFillDatabase(path, m_today, m_now, services));
         QVERIFY(!core::state().db());
+        QCOMPARE(core::state().DatabasePath, before);
         if (fault == 0) {
             // One message, with the reason.
             QCOMPARE(script->records().size(), 1);
@@ -419,8 +422,7 @@ private slots:
         const QString oldPath = m_env->filePath(QStringLiteral("old.db"));
         QVERIFY(dbtest::makeDatabase(oldPath));
         core::AppState &s = core::state();
-        s.DatabasePath = oldPath;
-        s.setDatabase(dbtest::openDatabase(oldPath));
+        s.setCurrentDatabase(dbtest::openDatabase(oldPath), oldPath);
 
         // A file that is no database: the move fails and the old file is open again.
         const QString garbage = m_env->filePath(QStringLiteral("garbage.db"));

@@ -66,8 +66,7 @@ private:
     {
         if (!dbtest::makeDatabase(path))
             return false;
-        core::state().DatabasePath = path;
-        core::state().setDatabase(dbtest::openDatabase(path));
+        core::state().setCurrentDatabase(dbtest::openDatabase(path), path);
         return core::state().db() != nullptr;
     }
 

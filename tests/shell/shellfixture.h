@@ -28,8 +28,7 @@ inline void makeFixture(const QString &path, bool norms = true, bool warehouse =
 // Opens the file as the program's current database.
 inline void openAsCurrent(const QString &path)
 {
-    core::state().setDatabase(dao::Database::open(path));
-    core::state().DatabasePath = path;
+    core::state().setCurrentDatabase(dao::Database::open(path), path);
 }
 
 inline int rows(const QString &table)

@@ -239,6 +239,7 @@ void TestShellDbCommands::damagedDatabaseIsRestoredAtStart()
         QCOMPARE(result, core::StartupResult::MainWindowShown);
         QVERIFY(shown);
         QCOMPARE(shelltest::rows(QStringLiteral("menutr1")), 2);  // the newer copy
+        QCOMPARE(core::state().DatabasePath, m_path);
     } else {
         QCOMPARE(result, core::StartupResult::DatabaseFailed);
         QVERIFY(!shown);
