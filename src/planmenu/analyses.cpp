@@ -11,7 +11,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -184,12 +186,19 @@ void walkPlanned(costing::CardExpander &expander, dao::Database &db, const QHash
     if (!days.isEmpty())
         dayCondition = QStringLiteral(" and pm.id_day in (%1)").arg(placeholders(days, params));
     QHash<int, QString> dayNames;
+    // In day, meal and row order. The rows are put in that order here: sorting
+    // them in SQL opens a sorter for every day the index hands over.
+    struct Keyed {
+        qint64 day, meal, row;  // a row without a meal comes first, as in SQL
+        PlanCell cell;
+    };
+    std::vector<Keyed> keyed;
     costing::detail::forEachRow(
         db,
-        QStringLiteral("select pm.id_day, d.dname, pm.id_eating, pm.id_card_recipes from plan_menu as pm"
+        QStringLiteral("select pm.id_day, d.dname, pm.id_eating, pm.id_card_recipes, d.id, pm.id from plan_menu as pm"
                        " join days as d on d.id = pm.id_day join card_recipes as c on c.id = pm.id_card_recipes"
                        " where d.id_type_menu = ?")
-            + dayCondition + QStringLiteral(" order by d.id, pm.id_eating, pm.id"),
+            + dayCondition,
         params, [&](sqlite3_stmt *st) {
             const int day = sqlite3_column_int(st, 0);
             auto name = dayNames.constFind(day);
@@ -197,8 +206,17 @@ void walkPlanned(costing::CardExpander &expander, dao::Database &db, const QHash
                 name = dayNames.insert(
                     day, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)),
                                            sqlite3_column_bytes(st, 1)));
-            cells.push_back({day, *name, sqlite3_column_int(st, 2), sqlite3_column_int(st, 3)});
+            const qint64 meal = sqlite3_column_type(st, 2) == SQLITE_NULL ? std::numeric_limits<qint64>::min()
+                                                                          : sqlite3_column_int64(st, 2);
+            keyed.push_back({sqlite3_column_int64(st, 4), meal, sqlite3_column_int64(st, 5),
+                             {day, *name, sqlite3_column_int(st, 2), sqlite3_column_int(st, 3)}});
         });
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &x, const Keyed &y) {
+        return std::tie(x.day, x.meal, x.row) < std::tie(y.day, y.meal, y.row);
+    });
+    cells.reserve(keyed.size());
+    for (Keyed &k : keyed)
+        cells.push_back(std::move(k.cell));
     for (const PlanType &type : types) {
         for (const PlanCell &cell : cells) {
             const std::optional<double> output = expander.output1(cell.card, type.id);
@@ -488,22 +506,29 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
         expander = &*own;
     }
     const QHash<int, ProductInfo> products = loadProducts(db);
+    const ProductLookup byId(products);
+    const std::vector<PlanType> types = typesOnAllowance(db, typeMenuId);
+    const size_t productCount = size_t(products.size());
+    // Per consumer type (its place in types) and product slot.
+    auto pairAt = [&](const PlanType &type, int slot) { return size_t(&type - types.data()) * productCount + size_t(slot); };
+    std::vector<int> totalAt(types.size() * productCount, -1);  // the pair's row in a.totals; -1: not planned
+    std::vector<bool> named(productCount, false);                // in a.productNames
     // The lines summed per day, consumer type and product as the walk goes
     // (a type's cells come in day order): grams by product slot, and the
     // products of the current day in the order they were first met.
-    std::vector<double> dayTotals(size_t(products.size()), 0.0);
-    std::vector<bool> met(size_t(products.size()), false);
+    std::vector<double> dayTotals(productCount, 0.0);
+    std::vector<bool> met(productCount, false);
     std::vector<std::pair<int, int>> dayProducts;  // (product, slot)
     // The day totals summed again over the analysed days for the current type.
-    std::vector<double> typeTotals(size_t(products.size()), 0.0);
-    std::vector<bool> typeMet(size_t(products.size()), false);
+    std::vector<double> typeTotals(productCount, 0.0);
+    std::vector<bool> typeMet(productCount, false);
     std::vector<std::pair<int, int>> typeProducts;  // (product, slot)
-    QHash<QPair<int, int>, size_t> totalAt;  // (type, product) -> a.totals
-    int currentDay = 0, currentType = 0;
+    int currentDay = 0;
+    const PlanType *currentType = nullptr;
     auto flush = [&] {
         for (const auto &[pid, slot] : dayProducts) {
             const size_t at = size_t(slot);
-            a.planned.push_back({currentDay, currentType, pid, dayTotals[at]});
+            a.planned.push_back({currentDay, currentType->id, pid, dayTotals[at]});
             if (!typeMet[at]) {
                 typeMet[at] = true;
                 typeProducts.emplace_back(pid, slot);
@@ -517,24 +542,27 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
     auto flushType = [&] {
         for (const auto &[pid, slot] : typeProducts) {
             const size_t at = size_t(slot);
-            totalAt.insert({currentType, pid}, a.totals.size());
-            a.totals.push_back({0, currentType, pid, typeTotals[at]});
-            if (!a.productNames.contains(pid))
+            totalAt[pairAt(*currentType, slot)] = int(a.totals.size());
+            a.totals.push_back({0, currentType->id, pid, typeTotals[at]});
+            if (!named[at]) {
+                named[at] = true;
                 a.productNames.insert(pid, products.value(pid).name);
+            }
             typeTotals[at] = 0.0;
             typeMet[at] = false;
         }
         typeProducts.clear();
     };
-    const std::vector<PlanType> types = typesOnAllowance(db, typeMenuId);
     walkPlanned(*expander, db, products, typeMenuId, types, a.days,
                 [&](const PlanCell &cell, const PlanType &type, int pid, const ProductInfo &product, double grams) {
-                    if (cell.day != currentDay || type.id != currentType) {
-                        flush();
-                        if (type.id != currentType)
-                            flushType();
+                    if (cell.day != currentDay || &type != currentType) {
+                        if (currentType) {
+                            flush();
+                            if (&type != currentType)
+                                flushType();
+                        }
                         currentDay = cell.day;
-                        currentType = type.id;
+                        currentType = &type;
                         a.dayNames.insert(cell.day, cell.dname);
                         a.typeNames.insert(type.id, type.shname);
                     }
@@ -545,16 +573,19 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
                     }
                     dayTotals[slot] += grams;
                 });
-    flush();
-    flushType();
+    if (currentType) {
+        flush();
+        flushType();
+    }
 
-    // The consumer types on allowance by id; norm rows of other types are no norms here.
-    QHash<int, QString> shnames;
-    for (const PlanType &t : types)
-        shnames.insert(t.id, t.shname);
+    // The norm rows of the consumer types on allowance; rows of other types are no norms here.
     // Norm rows repeated for one consumer type, product, group and norm are one row.
     QSet<NormKey> seen;
     bool keepingKeys = false;
+    // The (type, product) pairs named by a norm row so far: by product slot,
+    // and apart for products that have no row in products.
+    std::vector<bool> pairMet(types.size() * productCount, false);
+    QSet<QPair<int, int>> otherPairsMet;
     // A few group names serve many norm rows: each is decoded once and shared.
     std::vector<std::pair<std::string, QString>> groupNames;
     auto groupName = [&](const char *text, int size) -> QString {
@@ -569,28 +600,44 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
             groupNames.emplace_back(std::string(raw), name);
         return name;
     };
-    a.rows.reserve(types.size() * size_t(products.size()));  // a norm of each product, as a rule
-    a.normed.reserve(qsizetype(a.rows.capacity()));
+    a.rows.reserve(types.size() * productCount);  // a norm of each product, as a rule
     const double days = a.divisor;
+    size_t typeAt = 0;  // the type of the row before: rows mostly come grouped by type
     costing::detail::forEachRow(
         db,
         QStringLiteral("select id_type_eating, id_product, norm, gname from norms order by id"), {},
         [&](sqlite3_stmt *st) {
-            const auto type = shnames.constFind(sqlite3_column_int(st, 0));
-            if (type == shnames.constEnd() || sqlite3_column_type(st, 0) == SQLITE_NULL)
+            if (sqlite3_column_type(st, 0) == SQLITE_NULL)
                 return;
-            NormsRow r;
-            r.typeId = type.key();
-            r.productId = sqlite3_column_int(st, 1);
-            const qsizetype pairsBefore = a.normed.size();
-            a.normed.insert({r.typeId, r.productId});
-            const bool pairMetBefore = a.normed.size() == pairsBefore;
+            const int typeId = sqlite3_column_int(st, 0);
+            if (typeAt >= types.size() || types[typeAt].id != typeId) {
+                const auto it = std::find_if(types.begin(), types.end(), [&](const PlanType &t) { return t.id == typeId; });
+                if (it == types.end())
+                    return;
+                typeAt = size_t(it - types.begin());
+            }
+            const PlanType &type = types[typeAt];
+            const int productId = sqlite3_column_int(st, 1);
+            const ProductInfo *product = byId.find(productId);
+            bool pairMetBefore;
+            int total = -1;
+            if (product) {
+                const size_t pair = pairAt(type, product->slot);
+                pairMetBefore = pairMet[pair];
+                pairMet[pair] = true;
+                total = totalAt[pair];
+                if (total >= 0)
+                    a.totals[size_t(total)].normed = true;
+            } else {
+                const qsizetype before = otherPairsMet.size();
+                otherPairsMet.insert({type.id, productId});
+                pairMetBefore = otherPairsMet.size() == before;
+            }
             if (sqlite3_column_type(st, 2) == SQLITE_NULL)
                 return;  // a norm row without a norm names its product, but is no norm
             const double norm = sqlite3_column_double(st, 2);
-            r.norm = norm;
-            r.gname = groupName(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)),
-                                sqlite3_column_bytes(st, 3));
+            QString gname = groupName(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)),
+                                      sqlite3_column_bytes(st, 3));
             // Only a (type, product) met before can repeat a row: the kept rows'
             // keys are gathered when that first happens, and kept from then on.
             if (pairMetBefore && !keepingKeys) {
@@ -599,27 +646,26 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
                 keepingKeys = true;
             }
             if (keepingKeys) {
-                const NormKey key{r.typeId, r.productId, r.gname, norm};
+                const NormKey key{type.id, productId, gname, norm};
                 if (seen.contains(key))
                     return;
                 seen.insert(key);
             }
-            const auto total = totalAt.constFind({r.typeId, r.productId});
-            const bool planned = total != totalAt.constEnd();
-            const double sum = planned ? roundGrams(a.totals[*total].grams, 2) : 0.0;
-            r.tt = *type;
-            if (sqlite3_column_type(st, 1) != SQLITE_NULL) {
-                const auto product = products.constFind(r.productId);
-                if (product != products.constEnd())
-                    r.pp = product->name;
-            }
+            NormsRow &r = a.rows.emplace_back();
+            r.typeId = type.id;
+            r.productId = productId;
+            r.tt = type.shname;
+            if (product && sqlite3_column_type(st, 1) != SQLITE_NULL)
+                r.pp = product->name;
+            r.norm = norm;
+            r.gname = std::move(gname);
+            const double sum = total >= 0 ? roundGrams(a.totals[size_t(total)].grams, 2) : 0.0;
             const double perDay = days > 0 ? sum / days : 0.0;
             r.plan = roundGrams(perDay, 2);
             if (norm > 0) {
                 r.otkl = roundGrams(perDay / norm * 100.0, 2);
                 r.otklRazn = roundGrams(perDay - norm, 2);
             }
-            a.rows.push_back(std::move(r));
         });
     return a;
 }
@@ -702,19 +748,43 @@ QString normText(const QVariant &norm)
     return norm.isNull() ? QString() : analysisNumber(dao::numberValue(norm));
 }
 
-// The rank of every text in the program's text order (texts equal but for
+// The rank of each text in the program's text order (texts equal but for
 // letter case share a rank), so long lists sort on numbers.
-QHash<QString, int> textRanks(QStringList texts)
+std::vector<int> textRanks(const std::vector<QString> &texts)
 {
-    std::sort(texts.begin(), texts.end(), textLess);
-    QHash<QString, int> ranks;
+    std::vector<std::pair<dao::TextSortKey, int>> keyed;
+    keyed.reserve(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        keyed.emplace_back(dao::TextSortKey(texts[i]), int(i));
+    std::sort(keyed.begin(), keyed.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+    std::vector<int> ranks(texts.size());
     int rank = 0;
-    for (int i = 0; i < texts.size(); ++i) {
-        if (i > 0 && dao::compareText(texts.at(i - 1), texts.at(i)) != 0)
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        if (i > 0 && !(keyed[i - 1].first == keyed[i].first))
             ++rank;
-        ranks.insert(texts.at(i), rank);
+        ranks[size_t(keyed[i].second)] = rank;
     }
     return ranks;
+}
+
+// A few texts shared by many rows: the id of a text met before by its very
+// characters (the same string data) without a lookup by its content; others
+// get theirs from lookup(), and the first 64 of them are remembered.
+struct SeenText {
+    const QChar *data;
+    qsizetype size;
+    int id;
+};
+template <typename Lookup>
+int seenText(std::vector<SeenText> &seen, const QString &text, Lookup &&lookup)
+{
+    for (const SeenText &t : seen)
+        if (t.data == text.constData() && t.size == text.size())
+            return t.id;
+    const int id = lookup();
+    if (seen.size() < 64)
+        seen.push_back({text.constData(), text.size(), id});
+    return id;
 }
 
 }  // namespace
@@ -726,7 +796,7 @@ std::vector<AnalysisRow> normsResultList(dao::Database &db, const NormsAnalysis 
     // Products planned for consumer types none of which has a norm of them.
     QSet<int> normedProducts;
     for (const PlannedSum &p : a.totals)
-        if (a.normed.contains({p.tid, p.pid}))
+        if (p.normed)
             normedProducts.insert(p.pid);
     std::vector<std::pair<QString, QString>> unnormed;  // (shname, pname)
     for (const PlannedSum &p : a.totals)
@@ -758,27 +828,19 @@ std::vector<AnalysisRow> normsResultList(dao::Database &db, const NormsAnalysis 
     // The rows share the few name texts they were read with: a text met
     // before by its very characters skips the lookups.
     QHash<QString, int> lowered, caseless;
-    struct SeenText {
-        const QChar *data;
-        qsizetype size;
-        int id;
-    };
     std::vector<SeenText> seenTexts;
     auto nameId = [&](const QString &name) {
-        for (const SeenText &t : seenTexts)
-            if (t.data == name.constData() && t.size == name.size())
-                return t.id;
-        auto it = lowered.constFind(name);
-        if (it == lowered.constEnd()) {
-            const QString lower = name.toLower();
-            auto c = caseless.constFind(lower);
-            if (c == caseless.constEnd())
-                c = caseless.insert(lower, int(caseless.size()));
-            it = lowered.insert(name, *c);
-        }
-        if (seenTexts.size() < 64)
-            seenTexts.push_back({name.constData(), name.size(), *it});
-        return *it;
+        return seenText(seenTexts, name, [&] {
+            auto it = lowered.constFind(name);
+            if (it == lowered.constEnd()) {
+                const QString lower = name.toLower();
+                auto c = caseless.constFind(lower);
+                if (c == caseless.constEnd())
+                    c = caseless.insert(lower, int(caseless.size()));
+                it = lowered.insert(name, *c);
+            }
+            return *it;
+        });
     };
     std::vector<const NormsRow *> result;
     QSet<QPair<int, int>> plannedGroups;
@@ -807,44 +869,46 @@ std::vector<AnalysisRow> normsResultList(dao::Database &db, const NormsAnalysis 
         result.push_back(r);
     // The texts to rank, each taken once: a consumer type's name by its id,
     // a product's name by its id (and whether it exists), a group name by
-    // its text.
+    // its text. Each row keeps where its three texts are.
     auto productKey = [](const NormsRow *r) { return (qint64(r->productId) << 1) | (r->pp.isNull() ? 1 : 0); };
-    QHash<int, QString> typeTexts;
-    QHash<qint64, QString> productTexts;
-    QSet<QString> groups;
-    std::vector<const QString *> groupTexts;  // the group names met, by their characters
-    auto sameText = [](const QString *a, const QString &b) {
-        return a->constData() == b.constData() && a->size() == b.size();
-    };
+    std::vector<QString> typeTexts, groupTexts, productTexts;
+    QHash<int, int> typeAt;
+    QHash<QString, int> groupAt;
+    QHash<qint64, int> productAt;
+    // The rows share the few group name texts they were read with: a text
+    // met before by its very characters skips the lookup.
+    std::vector<SeenText> seenGroups;
+    std::vector<std::array<int, 3>> places;  // (type, group, product) of each row
+    places.reserve(result.size());
     for (const NormsRow *r : result) {
-        if (!typeTexts.contains(r->typeId))
-            typeTexts.insert(r->typeId, r->tt);
-        if (const qint64 key = productKey(r); !productTexts.contains(key))
-            productTexts.insert(key, r->pp.toString());
-        if (std::none_of(groupTexts.begin(), groupTexts.end(), [&](const QString *g) { return sameText(g, r->gname); })) {
-            groups.insert(r->gname);
-            if (groupTexts.size() < 64)
-                groupTexts.push_back(&r->gname);
+        auto type = typeAt.constFind(r->typeId);
+        if (type == typeAt.constEnd()) {
+            type = typeAt.insert(r->typeId, int(typeTexts.size()));
+            typeTexts.push_back(r->tt);
         }
+        const qint64 key = productKey(r);
+        auto product = productAt.constFind(key);
+        if (product == productAt.constEnd()) {
+            product = productAt.insert(key, int(productTexts.size()));
+            productTexts.push_back(r->pp.toString());
+        }
+        const int group = seenText(seenGroups, r->gname, [&] {
+            auto it = groupAt.constFind(r->gname);
+            if (it == groupAt.constEnd()) {
+                it = groupAt.insert(r->gname, int(groupTexts.size()));
+                groupTexts.push_back(r->gname);
+            }
+            return *it;
+        });
+        places.push_back({*type, group, *product});
     }
-    const QHash<QString, int> typeRank = textRanks(typeTexts.values()), groupRank = textRanks(groups.values()),
-                              nameRank = textRanks(productTexts.values());
-    QHash<int, int> typeRankOf;
-    for (auto it = typeTexts.cbegin(); it != typeTexts.cend(); ++it)
-        typeRankOf.insert(it.key(), typeRank.value(it.value()));
-    QHash<qint64, int> nameRankOf;
-    for (auto it = productTexts.cbegin(); it != productTexts.cend(); ++it)
-        nameRankOf.insert(it.key(), nameRank.value(it.value()));
+    const std::vector<int> typeRank = textRanks(typeTexts), groupRank = textRanks(groupTexts),
+                           nameRank = textRanks(productTexts);
     std::vector<std::pair<std::tuple<int, int, int>, const NormsRow *>> keyed;
     keyed.reserve(result.size());
-    const QString *lastGroup = nullptr;
-    int lastGroupRank = 0;
-    for (const NormsRow *r : result) {
-        if (!lastGroup || !sameText(lastGroup, r->gname)) {
-            lastGroupRank = groupRank.value(r->gname);
-            lastGroup = &r->gname;
-        }
-        keyed.push_back({{typeRankOf.value(r->typeId), lastGroupRank, nameRankOf.value(productKey(r))}, r});
+    for (size_t i = 0; i < result.size(); ++i) {
+        const std::array<int, 3> &at = places[i];
+        keyed.push_back({{typeRank[size_t(at[0])], groupRank[size_t(at[1])], nameRank[size_t(at[2])]}, result[i]});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
     for (size_t i = 0; i < keyed.size(); ++i)

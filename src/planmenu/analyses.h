@@ -151,6 +151,7 @@ struct PlannedSum {
     int tid = 0;
     int pid = 0;
     double grams = 0.0;
+    bool normed = false;  // of a total: a norm row of the consumer type names the product
 };
 
 struct NormsAnalysis {
@@ -160,7 +161,6 @@ struct NormsAnalysis {
     std::vector<PlannedSum> planned;   // by day, consumer type and product, over the analysed days
     std::vector<PlannedSum> totals;    // by consumer type and product over the analysed days (did 0), as first planned
     QHash<int, QString> dayNames, typeNames, productNames;
-    QSet<QPair<int, int>> normed;      // (consumer type, product) named by a norm row
     std::vector<NormsRow> rows;        // one row per norm of a consumer type on allowance
 };
 // Throws dao::Error when the database cannot be read.

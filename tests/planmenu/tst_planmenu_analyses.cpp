@@ -91,6 +91,7 @@ private slots:
     void periodFormBoundsTheCount();
     void plannedGrams_data();
     void plannedGrams();
+    void plannedLinesInDayMealAndRowOrder();
     void normsPlanPerDay_data();
     void normsPlanPerDay();
     void normGroupBand_data();
@@ -98,6 +99,7 @@ private slots:
     void shownNumbers_data();
     void shownNumbers();
     void normsResultList();
+    void normsResultListSortsProductsByName();
     void normsDetailRestartsGroupsUnderHeaders();
     void dishRepeats_data();
     void dishRepeats();
@@ -236,6 +238,33 @@ void TestPlanMenuAnalyses::plannedGrams()
     QCOMPARE(rows.front().plano, expected);
     QCOMPARE(rows.front().dname, QString("День 1"));
     QCOMPARE(ПродПланАнализ(expander, *f.db, tm, school).front().plano, expected);
+}
+
+void TestPlanMenuAnalyses::plannedLinesInDayMealAndRowOrder()
+{
+    Fixture f;
+    const int tm = f.menuType("ПМ");
+    const int d1 = f.day(tm, "День 1"), d2 = f.day(tm, "День 2");
+    const int school = f.type(tm, "Школьники");
+    const int breakfast = f.meal("Завтрак"), lunch = f.meal("Обед");
+    auto dish = [&](const QString &name) {
+        const int card = f.card(name);
+        f.line(card, f.product(name), 10);
+        f.output(card, school, 100);
+        return card;
+    };
+    // Rows stored out of order; a row without a meal comes first in its day.
+    f.plan(d2, lunch, dish("Д2 обед"));
+    f.plan(d1, lunch, dish("Д1 обед"));
+    f.plan(d1, breakfast, dish("Д1 завтрак 1"));
+    f.exec("insert into plan_menu (id_day, id_eating, id_card_recipes) values (?, null, ?)", {d2, dish("Д2 без приема")});
+    f.plan(d2, breakfast, dish("Д2 завтрак"));
+    f.plan(d1, breakfast, dish("Д1 завтрак 2"));
+    costing::CardExpander expander(*f.db);
+    QStringList order;
+    for (const PlannedProduct &p : ПродПлан(expander, *f.db, tm, school, {}))
+        order << p.pname;
+    QCOMPARE(order, (QStringList{"Д1 завтрак 1", "Д1 завтрак 2", "Д1 обед", "Д2 без приема", "Д2 завтрак", "Д2 обед"}));
 }
 
 // --- Norms ----------------------------------------------------------------------------------
@@ -391,6 +420,29 @@ void TestPlanMenuAnalyses::normsResultList()
     QVERIFY(!redRow(rows.at(9)));   // 100 %
     QVERIFY(redRow(rows.at(11)));   // nothing planned
     QVERIFY(rows.at(6).cells.first().title);
+}
+
+void TestPlanMenuAnalyses::normsResultListSortsProductsByName()
+{
+    // Products of a group by name, letter case aside and "ё" with "е", not by
+    // their keys nor by character codes.
+    Fixture f;
+    const int tm = f.menuType("ПМ");
+    const int day = f.day(tm, "День 1");
+    const int type = f.type(tm, "Школьники");
+    const int dish = f.card("Компот");
+    const int lunch = f.meal("Обед");
+    f.output(dish, type, 100);
+    f.plan(day, lunch, dish);
+    double grams = 10;
+    for (const char *name : {"Лук", "капуста", "Ёжевика", "ежи"}) {
+        const int product = f.product(QString::fromUtf8(name));
+        f.line(dish, product, grams);
+        f.norm(type, product, 100, "Плоды");
+        grams += 10;
+    }
+    QCOMPARE(texts(planmenu::normsResultList(*f.db, BuildNormsAnalysis(*f.db, tm)), 2),
+             (QStringList{"Итог", "Школьники", "Плоды|100", "Ёжевика|30", "ежи|40", "капуста|20", "Лук|10", ""}));
 }
 
 void TestPlanMenuAnalyses::normsDetailRestartsGroupsUnderHeaders()

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -360,6 +361,20 @@ void registerFunctions(sqlite3 *db);
 // Case-folding and Russian ordering used by the NOCASE collation and LIKE.
 int compareText(const QString &a, const QString &b);  // <0, 0, >0
 int compareText(QStringView a, QStringView b);  // the same over parts of texts
+// A text's place in the order of compareText, folded once: keys compare as
+// their texts do, so a long list sorts without folding its letters again on
+// every comparison.
+class TextSortKey {
+public:
+    explicit TextSortKey(QStringView text);
+    int compare(const TextSortKey &other) const;  // as compareText: <0, 0, >0
+    friend bool operator<(const TextSortKey &a, const TextSortKey &b) { return a.compare(b) < 0; }
+    friend bool operator==(const TextSortKey &a, const TextSortKey &b) { return a.m_chars == b.m_chars; }
+
+private:
+    std::u32string m_chars;  // the primary weights, then the folded characters
+    size_t m_length = 0;     // characters of the text
+};
 // The engine's pattern language: * ? # [a-z] [!a-z], letter case ignored.
 bool jetLike(const QString &text, const QString &pattern);
 

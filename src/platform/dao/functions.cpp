@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace dao {
 
@@ -1170,6 +1171,29 @@ int compareText(QStringView a, QStringView b)
     const char16_t *pa = a.utf16();
     const char16_t *pb = b.utf16();
     return compareFolded(Utf16Reader{pa, pa + a.size()}, Utf16Reader{pb, pb + b.size()});
+}
+
+TextSortKey::TextSortKey(QStringView text)
+{
+    const char16_t *p = text.utf16();
+    thread_local std::u32string folded;
+    foldInto(Utf16Reader{p, p + text.size()}, folded);
+    m_length = folded.size();
+    m_chars.reserve(2 * m_length);
+    for (const char32_t c : folded)
+        m_chars.push_back(primaryWeight(c));
+    m_chars += folded;
+}
+
+int TextSortKey::compare(const TextSortKey &other) const
+{
+    // The primary weights decide; where they agree (so do the lengths), the
+    // folded characters break the tie, as compareFolded does.
+    const std::u32string_view a(m_chars), b(other.m_chars);
+    int c = a.substr(0, m_length).compare(b.substr(0, other.m_length));
+    if (c == 0)
+        c = a.substr(m_length).compare(b.substr(other.m_length));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 bool jetLike(const QString &text, const QString &pattern)

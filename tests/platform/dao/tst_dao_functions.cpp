@@ -15,6 +15,7 @@ class DaoFunctionsTest : public QObject {
     Q_OBJECT
 private slots:
     void compareFoldsCaseAndSortsRussian();
+    void sortKeysCompareAsTexts();
     void sqlTextRulesFoldCyrillic();
     void jetLikePatterns_data();
     void jetLikePatterns();
@@ -61,6 +62,27 @@ void DaoFunctionsTest::compareFoldsCaseAndSortsRussian()
     for (auto rs = db->snapshot(QStringLiteral("SELECT word FROM w ORDER BY word DESC")); !rs.eof(); rs.moveNext())
         sorted.prepend(rs.value(0).toString());
     QCOMPARE(sorted, expected);
+}
+
+void DaoFunctionsTest::sortKeysCompareAsTexts()
+{
+    // Every pair: letter case, ё beside е (a tie that a later letter
+    // outweighs), prefixes, a character outside the basic plane.
+    const QStringList texts{QStringLiteral("ёлка"),  QStringLiteral("ЁЛКА"),  QStringLiteral("елка"),
+                            QStringLiteral("Елкб"),  QStringLiteral("ель"),   QStringLiteral("ёж"),
+                            QStringLiteral("Ель"),   QStringLiteral("е"),     QStringLiteral(""),
+                            QStringLiteral("abc"),   QStringLiteral("ABCD"),  QStringLiteral("ab\u00C9"),
+                            QStringLiteral("ab\u00E9"), QString::fromUcs4(U"a\U0001D400b"), QStringLiteral("a\uFFFDb"),
+                            QStringLiteral("Продукт 10"), QStringLiteral("продукт 9")};
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const QString &a : texts)
+        for (const QString &b : texts) {
+            const dao::TextSortKey ka(a), kb(b);
+            const int expected = sign(dao::compareText(a, b));
+            QVERIFY2(ka.compare(kb) == expected, qPrintable(a + QStringLiteral(" / ") + b));
+            QCOMPARE(ka < kb, expected < 0);
+            QCOMPARE(ka == kb, expected == 0);
+        }
 }
 
 void DaoFunctionsTest::sqlTextRulesFoldCyrillic()
