@@ -1,6 +1,8 @@
 #pragma once
-// Program-wide state and the editing context through which windows hand
-// work to each other. One instance for the whole run: core::state().
+// Program-wide values: the current database, the start-up options and the
+// data version. Windows and commands hand ids to each other through their
+// requests and results, never through here. One instance for the whole run:
+// core::state().
 //
 // Flags are bools here (the database stores -1/0; in memory a bool is the
 // honest type). Keys are 32-bit, counts never 16-bit.
@@ -20,7 +22,7 @@ struct AppState {
     bool ComboAutoComplete = true;
     bool MainWindowReady = false;
 
-    int DataVersion = 0;          // counted up by every save (noteDataChanged); windows reload when it moved
+    int DataVersion = 0;          // counted up by every save (noteDataChanged)
 
     // The open database (core/database.h), or null.
     dao::Database *db() const { return database(); }
