@@ -5,6 +5,10 @@
 
 #include <QtCore/QXmlStreamReader>
 
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
 namespace import {
 
 namespace {
@@ -64,58 +68,335 @@ int XmlTree::nameId(const QString &name) const
     return m_nameIds.value(name, -1);
 }
 
-bool XmlTree::setContent(QIODevice *device, QString *message, int *line, int *column)
-{
-    m_nodes.clear();
-    m_names.clear();
-    m_nameIds.clear();
-    QXmlStreamReader reader(device);
-    reader.setNamespaceProcessing(false);  // names as written, prefixes and all
+// Adds the elements and texts a reader meets to a tree, in document order.
+struct XmlTree::Builder {
+    explicit Builder(XmlTree &tree) : tree(tree) {}
+    XmlTree &tree;
     struct Open {
         int node;
         int lastChild;  // its last child element so far; -1 before the first
     };
     std::vector<Open> open;
-    // A package repeats a few dozen names: each is numbered once, found by
-    // the hash of its text.
+
+    // A package repeats a few dozen names: each is numbered once.
+    int number(const QString &name)
+    {
+        const int id = int(tree.m_names.size());
+        tree.m_names.push_back(name);
+        tree.m_nameIds.insert(name, id);
+        return id;
+    }
+    void start(int name)
+    {
+        const int at = int(tree.m_nodes.size());
+        if (!open.empty()) {
+            if (open.back().lastChild >= 0)
+                tree.m_nodes[size_t(open.back().lastChild)].nextSibling = at;
+            open.back().lastChild = at;
+        }
+        tree.m_nodes.push_back({name, {}, 0, -1});
+        open.push_back({at, -1});
+    }
+    void end()
+    {
+        tree.m_nodes[size_t(open.back().node)].end = int(tree.m_nodes.size());
+        open.pop_back();
+    }
+    // A piece of text; one of spaces only (of any kind, references
+    // included) is dropped unless it is CDATA, as the DOM drops it.
+    void characters(QStringView text, bool cdata = false)
+    {
+        if (open.empty() || (!cdata && text.trimmed().isEmpty()))
+            return;
+        auto &nodes = tree.m_nodes;
+        if (open.back().lastChild < 0 && nodes.size() == size_t(open.back().node) + 1) {
+            nodes[size_t(open.back().node)].text += text;
+        } else {
+            const int at = int(nodes.size());
+            nodes.push_back({-1, text.toString(), at + 1, -1});
+        }
+    }
+};
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\n' || c == '\t' || c == '\r';
+}
+
+bool isNameStart(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool isNameChar(char c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+bool startsWith(const char *p, const char *e, std::string_view what)
+{
+    return size_t(e - p) >= what.size() && std::string_view(p, what.size()) == what;
+}
+
+// U+FFFE and U+FFFF, which no XML document may hold, in UTF-8.
+bool isNonCharacter(const char *c, const char *e)
+{
+    return e - c >= 3 && uchar(c[0]) == 0xEF && uchar(c[1]) == 0xBF && (uchar(c[2]) == 0xBE || uchar(c[2]) == 0xBF);
+}
+
+// The XML declaration at p: version 1.0, at most a UTF-8 encoding and a
+// standalone flag. Moves p past it; false for anything else.
+bool readDeclaration(const char *&p, const char *e)
+{
+    p += 5;  // "<?xml"
+    const auto pseudoAttribute = [&](std::string_view name, std::string_view *value) {
+        const char *q = p;
+        if (q >= e || !isBlank(*q))
+            return false;
+        while (q < e && isBlank(*q))
+            ++q;
+        if (!startsWith(q, e, name))
+            return false;
+        q += name.size();
+        while (q < e && isBlank(*q))
+            ++q;
+        if (q >= e || *q != '=')
+            return false;
+        ++q;
+        while (q < e && isBlank(*q))
+            ++q;
+        if (q >= e || (*q != '"' && *q != '\''))
+            return false;
+        const char quote = *q++;
+        const char *v = q;
+        while (q < e && *q != quote && *q != '<')
+            ++q;
+        if (q >= e || *q != quote)
+            return false;
+        *value = std::string_view(v, size_t(q - v));
+        p = q + 1;
+        return true;
+    };
+    std::string_view value;
+    if (!pseudoAttribute("version", &value) || value != "1.0")
+        return false;
+    if (pseudoAttribute("encoding", &value)
+        && QByteArrayView(value.data(), qsizetype(value.size())).compare("utf-8", Qt::CaseInsensitive) != 0)
+        return false;
+    if (pseudoAttribute("standalone", &value) && value != "yes" && value != "no")
+        return false;
+    while (p < e && isBlank(*p))
+        ++p;
+    if (!startsWith(p, e, "?>"))
+        return false;
+    p += 2;
+    return true;
+}
+
+// A text with references: the five named ones and characters by number.
+// false for any other reference or a character XML does not allow.
+bool decodeText(const char *t, const char *e, QString &out)
+{
+    out.clear();
+    while (t < e) {
+        const char *amp = static_cast<const char *>(memchr(t, '&', size_t(e - t)));
+        const char *literalEnd = amp ? amp : e;
+        out += QString::fromUtf8(t, literalEnd - t);
+        if (!amp)
+            break;
+        const char *semi = static_cast<const char *>(memchr(amp, ';', size_t(e - amp)));
+        if (!semi)
+            return false;
+        const std::string_view name(amp + 1, size_t(semi - amp - 1));
+        if (name == "lt")
+            out += QLatin1Char('<');
+        else if (name == "gt")
+            out += QLatin1Char('>');
+        else if (name == "amp")
+            out += QLatin1Char('&');
+        else if (name == "quot")
+            out += QLatin1Char('"');
+        else if (name == "apos")
+            out += QLatin1Char('\'');
+        else if (name.size() >= 2 && name.size() <= 9 && name[0] == '#') {
+            const bool hex = name[1] == 'x';
+            const std::string_view digits = name.substr(hex ? 2 : 1);
+            char32_t code = 0;
+            if (digits.empty())
+                return false;
+            for (const char c : digits) {
+                int d;
+                if (c >= '0' && c <= '9')
+                    d = c - '0';
+                else if (hex && c >= 'a' && c <= 'f')
+                    d = c - 'a' + 10;
+                else if (hex && c >= 'A' && c <= 'F')
+                    d = c - 'A' + 10;
+                else
+                    return false;
+                code = code * (hex ? 16 : 10) + char32_t(d);
+            }
+            const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
+                || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+            if (!allowed)
+                return false;
+            out += QStringView(QChar::fromUcs4(code));
+        } else {
+            return false;
+        }
+        t = semi + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+void XmlTree::clear()
+{
+    m_nodes.clear();
+    m_names.clear();
+    m_nameIds.clear();
+}
+
+bool XmlTree::readPlain(const QByteArray &bytes)
+{
+    if (!QByteArrayView(bytes).isValidUtf8())
+        return false;
+    const char *p = bytes.constData();
+    const char *const e = p + bytes.size();
+    if (startsWith(p, e, "\xEF\xBB\xBF"))
+        p += 3;
+    if (startsWith(p, e, "<?xml") && !readDeclaration(p, e))
+        return false;
+    Builder build(*this);
+    std::unordered_map<std::string_view, int> names;  // views into bytes
+    bool rootSeen = false;
+    QString decoded;
+    while (p < e) {
+        if (*p != '<') {
+            const char *t = p;
+            bool blank = true;
+            bool references = false;
+            bool returns = false;
+            for (; p < e && *p != '<'; ++p) {
+                const uchar c = uchar(*p);
+                if (c == ' ' || c == '\n' || c == '\t')
+                    continue;
+                if (c == '\r') {
+                    returns = true;
+                    continue;
+                }
+                blank = false;
+                if (c < 0x20 || (c == '>' && p - t >= 2 && p[-1] == ']' && p[-2] == ']') || isNonCharacter(p, e))
+                    return false;
+                if (c == '&')
+                    references = true;
+            }
+            if (blank)
+                continue;  // spacing only, dropped as the DOM drops it
+            if (build.open.empty() || returns)
+                return false;  // text outside the root, or line ends to normalize
+            if (references) {
+                if (!decodeText(t, p, decoded))
+                    return false;
+                build.characters(decoded);
+            } else {
+                build.characters(QString::fromUtf8(t, p - t));
+            }
+            continue;
+        }
+        if (startsWith(p, e, "<!--")) {
+            const char *c = p + 4;
+            for (; c + 1 < e && !(c[0] == '-' && c[1] == '-'); ++c)
+                if ((uchar(*c) < 0x20 && !isBlank(*c)) || isNonCharacter(c, e))
+                    return false;
+            if (c + 2 >= e || c[2] != '>')
+                return false;  // "--" inside a comment, or no end
+            p = c + 3;
+            continue;
+        }
+        if (e - p < 2 || p[1] == '!' || p[1] == '?')
+            return false;
+        if (p[1] == '/') {
+            if (build.open.empty())
+                return false;
+            p += 2;
+            const char *n = p;
+            while (p < e && isNameChar(*p))
+                ++p;
+            const QString &name = m_names[size_t(m_nodes[size_t(build.open.back().node)].name)];
+            if (QLatin1StringView(n, p - n) != name)
+                return false;
+            while (p < e && isBlank(*p))
+                ++p;
+            if (p >= e || *p != '>')
+                return false;
+            ++p;
+            build.end();
+            continue;
+        }
+        ++p;
+        if (!isNameStart(*p))
+            return false;
+        const char *n = p;
+        while (p < e && isNameChar(*p))
+            ++p;
+        const std::string_view name(n, size_t(p - n));
+        while (p < e && isBlank(*p))
+            ++p;
+        const bool empty = p < e && *p == '/';
+        if (empty)
+            ++p;
+        if (p >= e || *p != '>')
+            return false;  // attributes and the like
+        ++p;
+        if (build.open.empty() && rootSeen)
+            return false;
+        rootSeen = true;
+        auto known = names.find(name);
+        if (known == names.end())
+            known = names.emplace(name, build.number(QString::fromLatin1(name.data(), qsizetype(name.size())))).first;
+        build.start(known->second);
+        if (empty)
+            build.end();
+    }
+    return rootSeen && build.open.empty();
+}
+
+bool XmlTree::setContent(QIODevice *device, QString *message, int *line, int *column)
+{
+    clear();
+    const QByteArray bytes = device->readAll();
+    if (readPlain(bytes))
+        return true;
+    clear();
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);  // names as written, prefixes and all
+    Builder build(*this);
+    // Names found by the hash of their text.
     QMultiHash<size_t, int> byHash;
     const auto nameOf = [&](QStringView view) {
         const size_t h = qHash(view);
         for (auto it = byHash.constFind(h); it != byHash.constEnd() && it.key() == h; ++it)
             if (m_names[size_t(*it)] == view)
                 return *it;
-        const int id = int(m_names.size());
-        m_names.push_back(view.toString());
-        m_nameIds.insert(m_names.back(), id);
+        const int id = build.number(view.toString());
         byHash.insert(h, id);
         return id;
     };
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement: {
-            const int at = int(m_nodes.size());
-            if (!open.empty()) {
-                if (open.back().lastChild >= 0)
-                    m_nodes[size_t(open.back().lastChild)].nextSibling = at;
-                open.back().lastChild = at;
-            }
-            m_nodes.push_back({nameOf(reader.qualifiedName()), {}, 0, -1});
-            open.push_back({at, -1});
+        case QXmlStreamReader::StartElement:
+            build.start(nameOf(reader.qualifiedName()));
             break;
-        }
         case QXmlStreamReader::EndElement:
-            m_nodes[size_t(open.back().node)].end = int(m_nodes.size());
-            open.pop_back();
+            build.end();
             break;
         case QXmlStreamReader::Characters:
-            if (open.empty() || reader.isWhitespace())
-                break;
-            if (open.back().lastChild < 0 && m_nodes.size() == size_t(open.back().node) + 1) {
-                m_nodes[size_t(open.back().node)].text += reader.text();
-            } else {
-                const int at = int(m_nodes.size());
-                m_nodes.push_back({-1, reader.text().toString(), at + 1, -1});
-            }
+            if (!reader.isWhitespace())
+                build.characters(reader.text(), reader.isCDATA());
             break;
         default:
             break;
@@ -128,9 +409,7 @@ bool XmlTree::setContent(QIODevice *device, QString *message, int *line, int *co
             *line = int(reader.lineNumber());
         if (column)
             *column = int(reader.columnNumber());
-        m_nodes.clear();
-        m_names.clear();
-        m_nameIds.clear();
+        clear();
         return false;
     }
     return true;

@@ -47,9 +47,9 @@ private:
     int m_at = -1;
 };
 
-// The elements of a document and their texts, read in one stream pass: a
-// lighter hold than a QDomDocument for a large package document. Texts made
-// of spacing only are dropped, as the DOM parser drops them. Each element
+// The elements of a document and their texts, read in one pass: a lighter
+// hold than a QDomDocument for a large package document. Texts made
+// of spaces only are dropped, as the DOM parser drops them. Each element
 // name is held once and its elements know it by number.
 class XmlTree {
 public:
@@ -72,6 +72,13 @@ private:
         bool isText() const { return name < 0; }
     };
     int nameId(const QString &name) const;  // -1 when no element has the name
+    struct Builder;
+    // The plain documents a package carries, read straight from their UTF-8
+    // bytes; false, having built nothing to keep, at anything else (another
+    // encoding, attributes, CDATA, a DTD, any fault), which Qt's reader
+    // then reads or refuses with its reason.
+    bool readPlain(const QByteArray &bytes);
+    void clear();
     std::vector<Node> m_nodes;    // in document order
     std::vector<QString> m_names; // every element name, once
     QHash<QString, int> m_nameIds;

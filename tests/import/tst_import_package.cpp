@@ -247,6 +247,30 @@ private slots:
                                                           "<x><![CDATA[ ]]></x></entities>");
         QTest::newRow("prefixes") << QByteArray("<entities><q:x>1</q:x><x>2</x></entities>");
         QTest::newRow("damaged") << QByteArray("<entities><x>1</x><y></entities>");
+        QTest::newRow("references") << QByteArray("<entities><x>a &amp; b &#1052;&#x41;&quot;&apos;&gt;</x>"
+                                                  "<y> &lt; </y><z>&#32;</z><w>&#13;</w><v>&#160;\xC2\xA0</v></entities>");
+        QTest::newRow("comments") << QByteArray("<!-- before --><entities><x>a<!-- c -->b<y/>c <!-- - -->"
+                                                "</x ><z\n/></entities><!-- after -->\n");
+        QTest::newRow("declaration and mark") << QByteArray("\xEF\xBB\xBF<?xml version='1.0' encoding=\"utf-8\" "
+                                                            "standalone=\"yes\" ?>\n<entities><x>Щи</x></entities>");
+        QTest::newRow("line ends") << QByteArray("<entities>\r\n <x>a\r\nb\rc</x>\r\n</entities>\r\n");
+        QTest::newRow("attributes") << QByteArray("<entities><x a=\"1\">t</x><y b='&amp;'/></entities>");
+        QTest::newRow("other encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?>"
+                                                      "<entities><x>\xD9\xE8</x></entities>");
+        QTest::newRow("doctype") << QByteArray("<!DOCTYPE entities><entities><x>1</x></entities>");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not closed") << QByteArray("<entities><x>1</x>");
+        QTest::newRow("wrong end") << QByteArray("<entities><x>1</xy></entities>");
+        QTest::newRow("two roots") << QByteArray("<entities/><entities/>");
+        QTest::newRow("text outside") << QByteArray("a<entities/>");
+        QTest::newRow("cdata end in text") << QByteArray("<entities><x>a]]>b</x></entities>");
+        QTest::newRow("unknown entity") << QByteArray("<entities><x>&nbsp;</x></entities>");
+        QTest::newRow("bad reference") << QByteArray("<entities><x>&#1;</x></entities>");
+        QTest::newRow("control character") << QByteArray("<entities><x>a\x01</x></entities>");
+        QTest::newRow("double dash") << QByteArray("<entities><!-- a -- b --></entities>");
+        QTest::newRow("bad bytes") << QByteArray("<entities><x>\xC3\x28</x><y>\xED\xA0\x80</y></entities>");
+        QTest::newRow("non-character") << QByteArray("<entities><x>a\xEF\xBF\xBE</x></entities>");
+        QTest::newRow("bad declaration") << QByteArray("<?xml version=\"2.0\"?><entities/>");
     }
 
     void lightTreeReadsAsTheDom()
