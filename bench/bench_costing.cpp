@@ -26,7 +26,9 @@ constexpr int kRuns = 5;
 void build(dao::Database &db)
 {
     // The test fixture's tables, with the indexes the real schema gives the
-    // "id" fields.
+    // "id" fields (the fixture's database comes from the program's own create
+    // and open runs, so it holds the indexes the opening adds too: the lots
+    // by receipt, receipts by date and lots by status the price read uses).
     const char *ddl[] = {
         "CREATE INDEX recipes_card ON recipes (id_card_recipes)",
         "CREATE INDEX output_card ON output (id_card_recipe)",

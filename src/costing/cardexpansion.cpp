@@ -8,6 +8,7 @@
 
 #include <QtCore/QRegularExpression>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace costing {
@@ -85,6 +86,20 @@ const std::vector<RecipeLine> &CardExpander::linesOf(int cardId)
             lines.push_back(readLine(rs));
     }
     return m_lines.emplace(cardId, std::move(lines)).first->second;
+}
+
+std::vector<int> CardExpander::productIds() const
+{
+    std::vector<int> ids;
+    for (const auto &[card, lines] : m_lines) {
+        for (const RecipeLine &l : lines) {
+            if (!l.isComment && !l.isVariant && !l.isCard)
+                ids.push_back(l.itemId);
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
 }
 
 std::optional<double> CardExpander::output1(int cardId, int typeId)

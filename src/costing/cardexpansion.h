@@ -60,6 +60,8 @@ public:
     void preloadAll();
 
     const std::vector<RecipeLine> &linesOf(int cardId);
+    // The products of the counted product lines read so far, each once.
+    std::vector<int> productIds() const;
     // `output1` of the dish for the consumer type; empty without an output row.
     std::optional<double> output1(int cardId, int typeId);
 

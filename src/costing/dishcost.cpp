@@ -50,7 +50,7 @@ double CostEngine::grossOf(const PricedLine &line, bool seasonal)
 double CostEngine::receiptSum(const std::vector<PricedLine> &lines, bool seasonal)
 {
     if (m_bulk && !m_receiptLoaded) {
-        m_receipt.preloadAll();
+        m_receipt.preloadFor(m_expander.productIds());
         m_receiptLoaded = true;
     }
     const int digits = m_options.roundingDigits;

@@ -9,23 +9,64 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace costing {
 
 namespace {
 
-// Lots of one product (or of all) with their counting date (NULL for a lot
-// that does not count), their cost and their unit.
-QString lotsSql(bool oneProduct, bool oneStorage)
+// Lots (of some products, or of all) with their counting date (NULL for a
+// lot that does not count), their cost and their unit.
+QString lotsSql(bool someProducts, bool oneStorage)
 {
     QString sql = QStringLiteral("SELECT s.id_product, ") + lotDateSql(QStringLiteral("s"), QStringLiteral("r"), false) +
                   QStringLiteral(" AS d, s.cost, s.id_ed_izmer FROM storage AS s "
                                  "LEFT JOIN receipt AS r ON r.id = s.id_receipt WHERE 1");
-    if (oneProduct)
-        sql += QStringLiteral(" AND s.id_product = ?");
+    if (someProducts)
+        sql += QStringLiteral(" AND s.id_product IN (SELECT value FROM json_each(?))");
     if (oneStorage)
         sql += QStringLiteral(" AND s.IDSS = ?");
     return sql;
+}
+
+// The same lots by kind, for a read newest day first (same columns). The
+// opening lots are few: the index of their status finds them (the two
+// comparisons are `status <> 0` in a form an index serves), and the lot rule
+// dates them. The receipt lots come newest receipt first through the
+// indexes of receipt dates and of lots by receipt, from the receipts dated
+// before the given text. `+` keeps the storage from choosing the index.
+QString openingLotsSql(bool oneStorage)
+{
+    QString sql = QStringLiteral("SELECT s.id_product, ") + lotDateSql(QStringLiteral("s"), QStringLiteral("r"), false) +
+                  QStringLiteral(" AS d, s.cost, s.id_ed_izmer FROM storage AS s "
+                                 "LEFT JOIN receipt AS r ON r.id = s.id_receipt WHERE (s.status < 0 OR s.status > 0)");
+    if (oneStorage)
+        sql += QStringLiteral(" AND +s.IDSS = ?");
+    return sql;
+}
+
+QString receiptLotsNewestFirstSql(bool oneStorage)
+{
+    QString sql = QStringLiteral("SELECT s.id_product, r.rdate AS d, s.cost, s.id_ed_izmer "
+                                 "FROM receipt AS r CROSS JOIN storage AS s ON s.id_receipt = r.id "
+                                 "WHERE r.rdate < ? AND ") +
+                  countingReceiptSql(QStringLiteral("r")) + QStringLiteral(" AND (") +
+                  openingLotSql(QStringLiteral("s")) + QStringLiteral(") IS NOT 1");
+    if (oneStorage)
+        sql += QStringLiteral(" AND +s.IDSS = ?");
+    return sql + QStringLiteral(" ORDER BY r.rdate DESC");
+}
+
+// The day of a row of the queries above ('YYYY-MM-DD': a stored date and
+// time counts on its day); false for a lot that does not count.
+bool lotDay(sqlite3_stmt *st, char (&day)[11])
+{
+    const unsigned char *text = sqlite3_column_text(st, 1);
+    if (!text || !*text)
+        return false;
+    std::strncpy(day, reinterpret_cast<const char *>(text), 10);
+    day[10] = 0;
+    return true;
 }
 
 }  // namespace
@@ -47,25 +88,147 @@ void ReceiptPriceBook::preloadAll()
 {
     m_prices.clear();
     m_history.clear();
-    readLots(std::nullopt);
+    readLots(nullptr);
     m_allLoaded = true;
 }
 
-void ReceiptPriceBook::readLots(std::optional<int> productId)
+void ReceiptPriceBook::preloadFor(const std::vector<int> &productIds)
+{
+    if (m_allLoaded)
+        return;
+    readKoefs();
+    // Each product's latest counting day so far and the best price of that
+    // day. The lots come newest day first: a product's first lot sets its
+    // day, and a later lot only adds a price of the same day.
+    struct Latest {
+        char day[11] = {};
+        std::optional<double> price;
+        bool met = false;
+    };
+    std::unordered_map<int, Latest> latest;
+    latest.reserve(productIds.size());
+    for (int id : productIds)
+        latest.try_emplace(id);
+    size_t unmet = latest.size();
+    // The lot of a row, or of an opening lot read before (price only read
+    // when it may count).
+    auto take = [&](int product, const char *day, const auto &price) {
+        const auto it = latest.find(product);
+        if (it == latest.end())
+            return;
+        Latest &l = it->second;
+        if (!l.met) {
+            l.met = true;
+            std::memcpy(l.day, day, sizeof l.day);
+            l.price = price();
+            --unmet;
+        } else if (std::strcmp(l.day, day) == 0) {
+            const std::optional<double> p = price();
+            if (p && (!l.price || *p > *l.price))
+                l.price = p;
+        }
+    };
+
+    const char *limit = m_limit.constData();
+    QVariantList storage;
+    if (m_storageId != 0)
+        storage << m_storageId;
+    struct Lot {
+        int product;
+        DayPrice day;
+    };
+    std::vector<Lot> openings;
+    detail::forEachRow(m_db, openingLotsSql(m_storageId != 0), storage, [&](sqlite3_stmt *st) {
+        Lot lot;
+        if (!lotDay(st, lot.day.day) || std::strcmp(lot.day.day, limit) > 0)
+            return;
+        lot.product = sqlite3_column_int(st, 0);
+        lot.day.price = lotPrice(st);
+        openings.push_back(lot);
+    });
+    std::sort(openings.begin(), openings.end(),
+              [](const Lot &a, const Lot &b) { return std::strcmp(a.day.day, b.day.day) > 0; });
+    auto opening = openings.cbegin();
+    auto takeOpeningFrom = [&](const char *day) {  // the opening lots of this day and later
+        for (; opening != openings.cend() && std::strcmp(opening->day.day, day) >= 0; ++opening)
+            take(opening->product, opening->day.day, [&] { return opening->day.price; });
+    };
+
+    // Receipts dated before the day after the book's date are those of its
+    // date and before (dates compare as text; a time sorts after its day).
+    // The read stops at the end of a day once all but a few products have
+    // met their day: those few read their own lots (the lots of a product
+    // seldom received can lie years back).
+    const size_t few = latest.size() / 32;
+    QVariantList params;
+    params << (m_date.isValid() ? m_date.addDays(1).toString(Qt::ISODate) : QString());
+    params += storage;
+    char current[11] = {};
+    bool stopped = false;
+    detail::forEachRowWhile(m_db, receiptLotsNewestFirstSql(m_storageId != 0), params, [&](sqlite3_stmt *st) {
+        const char *day = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
+        if (std::strncmp(day, current, 10) != 0) {
+            // A new, earlier day: every product met so far has its day.
+            if (unmet <= few) {
+                stopped = true;
+                return false;
+            }
+            std::strncpy(current, day, 10);
+            takeOpeningFrom(current);
+        }
+        take(sqlite3_column_int(st, 0), current, [&] { return lotPrice(st); });
+        return true;
+    });
+    if (!stopped)
+        takeOpeningFrom("");
+    std::vector<int> rest;
+    for (const auto &[product, l] : latest) {
+        if (l.met)
+            m_prices.insert(product, l.price);
+        else if (stopped)
+            rest.push_back(product);
+        else
+            m_prices.insert(product, std::nullopt);
+    }
+    if (!rest.empty())
+        readLots(&rest);
+}
+
+void ReceiptPriceBook::readKoefs()
+{
+    if (m_koefsRead)
+        return;
+    // Units with a factor; a lot in any other unit has no price.
+    detail::forEachRow(m_db, QStringLiteral("SELECT id, koef FROM ed_izmer WHERE koef IS NOT NULL AND koef <> 0"), {},
+                       [&](sqlite3_stmt *st) { m_koefs.insert(sqlite3_column_int(st, 0), sqlite3_column_double(st, 1)); });
+    m_koefsRead = true;
+}
+
+std::optional<double> ReceiptPriceBook::lotPrice(sqlite3_stmt *st) const
+{
+    if (sqlite3_column_type(st, 2) == SQLITE_NULL || sqlite3_column_type(st, 3) == SQLITE_NULL)
+        return std::nullopt;
+    const auto koef = m_koefs.constFind(sqlite3_column_int(st, 3));
+    if (koef == m_koefs.constEnd())
+        return std::nullopt;
+    return sqlite3_column_double(st, 2) / *koef;
+}
+
+void ReceiptPriceBook::readLots(const std::vector<int> *products)
 {
     QVariantList params;
-    if (productId)
-        params << *productId;
+    if (products) {
+        QByteArray ids = "[";
+        for (int id : *products) {
+            if (ids.size() > 1)
+                ids += ',';
+            ids += QByteArray::number(id);
+        }
+        params << QString::fromLatin1(ids + ']');
+    }
     if (m_storageId != 0)
         params << m_storageId;
-    if (!m_koefsRead) {
-        // Units with a factor; a lot in any other unit has no price.
-        detail::forEachRow(m_db, QStringLiteral("SELECT id, koef FROM ed_izmer WHERE koef IS NOT NULL AND koef <> 0"), {},
-                           [&](sqlite3_stmt *st) {
-                               m_koefs.insert(sqlite3_column_int(st, 0), sqlite3_column_double(st, 1));
-                           });
-        m_koefsRead = true;
-    }
+    readKoefs();
     // The counting lots as read, then grouped by product and put in day
     // order: one entry per day, holding the highest price of its priced lots.
     struct Lot {
@@ -73,21 +236,18 @@ void ReceiptPriceBook::readLots(std::optional<int> productId)
         DayPrice day;
     };
     std::vector<Lot> lots;
-    detail::forEachRow(m_db, lotsSql(productId.has_value(), m_storageId != 0), params, [&](sqlite3_stmt *st) {
-        const unsigned char *text = sqlite3_column_text(st, 1);
-        if (!text || !*text)
+    detail::forEachRow(m_db, lotsSql(products != nullptr, m_storageId != 0), params, [&](sqlite3_stmt *st) {
+        Lot lot;
+        if (!lotDay(st, lot.day.day))
             return;  // the lot does not count
-        Lot &lot = lots.emplace_back();
         lot.product = sqlite3_column_int(st, 0);
-        std::strncpy(lot.day.day, reinterpret_cast<const char *>(text), 10);
-        lot.day.day[10] = 0;
-        const auto koef = sqlite3_column_type(st, 3) != SQLITE_NULL ? m_koefs.constFind(sqlite3_column_int(st, 3))
-                                                                     : m_koefs.constEnd();
-        if (sqlite3_column_type(st, 2) != SQLITE_NULL && koef != m_koefs.constEnd())
-            lot.day.price = sqlite3_column_double(st, 2) / *koef;
+        lot.day.price = lotPrice(st);
+        lots.push_back(lot);
     });
-    if (productId)
-        m_history[*productId].clear();
+    if (products) {
+        for (int id : *products)
+            m_history[id].clear();
+    }
     std::sort(lots.begin(), lots.end(), [](const Lot &a, const Lot &b) { return a.product < b.product; });
     for (auto from = lots.begin(); from != lots.end();) {
         const auto to = std::find_if(from, lots.end(), [&](const Lot &l) { return l.product != from->product; });
@@ -116,7 +276,8 @@ std::optional<double> ReceiptPriceBook::pricePerGram(int productId)
     if (history == m_history.constEnd()) {
         if (m_allLoaded)
             return std::nullopt;
-        readLots(productId);
+        const std::vector<int> one{productId};
+        readLots(&one);
         history = m_history.constFind(productId);
     }
     // The latest counting day on or before the date sets the price.

@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace dao { class Database; }
+struct sqlite3_stmt;
 
 namespace costing {
 
@@ -29,6 +30,11 @@ public:
     ReceiptPriceBook(dao::Database &db, const QDate &date, int storageId = 0);
     // Reads the prices of every product in one pass.
     void preloadAll();
+    // Reads the prices on the book's date of these products at once (the
+    // products of a run over many cards): the lots are read newest day first
+    // until all but a few of them have met their latest day, and those few
+    // read their own lots. Any other product is read when asked.
+    void preloadFor(const std::vector<int> &productIds);
     std::optional<double> pricePerGram(int productId);
     const QDate &date() const { return m_date; }
     int storageId() const { return m_storageId; }
@@ -43,7 +49,10 @@ public:
     };
 
 private:
-    void readLots(std::optional<int> productId);  // every product when none
+    void readLots(const std::vector<int> *products);  // every product when none
+    void readKoefs();
+    // The price per gram of a lot row (cost in column 2, unit in column 3).
+    std::optional<double> lotPrice(sqlite3_stmt *st) const;
 
     dao::Database &m_db;
     QDate m_date;

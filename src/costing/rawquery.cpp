@@ -9,6 +9,15 @@ namespace costing::detail {
 void forEachRow(dao::Database &db, const QString &sql, const QVariantList &params,
                 const std::function<void(sqlite3_stmt *)> &row)
 {
+    forEachRowWhile(db, sql, params, [&](sqlite3_stmt *st) {
+        row(st);
+        return true;
+    });
+}
+
+void forEachRowWhile(dao::Database &db, const QString &sql, const QVariantList &params,
+                     const std::function<bool(sqlite3_stmt *)> &row)
+{
     sqlite3 *h = db.handle();
     sqlite3_stmt *st = nullptr;
     const QByteArray text = sql.toUtf8();
@@ -32,8 +41,10 @@ void forEachRow(dao::Database &db, const QString &sql, const QVariantList &param
         }
     }
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        row(st);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (!row(st))
+            return;
+    }
     if (rc != SQLITE_DONE)
         throw dao::Error(QString::fromUtf8(sqlite3_errmsg(h)), sqlite3_extended_errcode(h), sql);
 }

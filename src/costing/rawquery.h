@@ -20,4 +20,9 @@ namespace costing::detail {
 void forEachRow(dao::Database &db, const QString &sql, const QVariantList &params,
                 const std::function<void(sqlite3_stmt *)> &row);
 
+// The same, for a reader that may have all it needs before the last row:
+// row answers whether to read on, and the read stops at its first false.
+void forEachRowWhile(dao::Database &db, const QString &sql, const QVariantList &params,
+                     const std::function<bool(sqlite3_stmt *)> &row);
+
 }  // namespace costing::detail

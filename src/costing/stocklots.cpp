@@ -11,18 +11,27 @@
 
 namespace costing {
 
+QString openingLotSql(const QString &lot)
+{
+    return lot + QStringLiteral(".status <> 0");
+}
+
+QString countingReceiptSql(const QString &receipt)
+{
+    return QStringLiteral("%1.status <> 0 AND %1.rdate IS NOT NULL AND %1.rdate <> ''").arg(receipt);
+}
+
 QString lotDateSql(const QString &lot, const QString &receipt, bool dayOnly)
 {
     const QString rddate = lot + QStringLiteral(".rddate");
-    const QString rdate = receipt + QStringLiteral(".rdate");
     auto day = [dayOnly](const QString &field) {
         return dayOnly ? QStringLiteral("substr(%1, 1, 10)").arg(field) : field;
     };
-    return QStringLiteral("(CASE WHEN %1.status <> 0 THEN (CASE WHEN %3 IS NULL OR %3 = '' "
+    return QStringLiteral("(CASE WHEN %1 THEN (CASE WHEN %3 IS NULL OR %3 = '' "
                           "THEN '1990-01-01' ELSE %4 END) "
-                          "WHEN %2.status <> 0 AND %5 IS NOT NULL AND %5 <> '' THEN %6 "
+                          "WHEN %2 THEN %5 "
                           "END)")
-        .arg(lot, receipt, rddate, day(rddate), rdate, day(rdate));
+        .arg(openingLotSql(lot), countingReceiptSql(receipt), rddate, day(rddate), day(receipt + QStringLiteral(".rdate")));
 }
 
 StockSql stockOnDate(const StockFilter &f)

@@ -36,6 +36,12 @@ namespace costing {
 // itself: bulk reads over every lot save a substr per row that way.
 QString lotDateSql(const QString &lot = QStringLiteral("s"), const QString &receipt = QStringLiteral("r"),
                    bool dayOnly = true);
+// The same rule by kind, for a reader that goes through the lots of one kind
+// (lotDateSql is made of these): whether `lot` is an opening lot, and
+// whether the receipt of a lot that is not counts, the lot then counting on
+// the receipt's rdate.
+QString openingLotSql(const QString &lot = QStringLiteral("s"));
+QString countingReceiptSql(const QString &receipt = QStringLiteral("r"));
 
 // What a reader of stock asks for.
 struct StockFilter {

@@ -418,9 +418,16 @@ void stockIndexPass(dao::Database &db)
     };
     // The balance of a lot sums its lines: these indexes hold the lot, the
     // document and the quantity of every line, so the sum reads them alone.
+    // Receipt prices read the lots newest day first and stop once every
+    // product asked about has its latest day: receipts by date (with their
+    // status), a receipt's lots with every field the price reads, and the
+    // few opening lots by their status.
     static const Wanted wanted[] = {
         {"expense", "lot_lines", "+id_storage;+id_expence_docum;+quantity"},
         {"spisanie_point", "lot_lines", "+id_storage;+id_spisanie;+quantity"},
+        {"receipt", "day_status", "+rdate;+status"},
+        {"storage", "receipt_lots", "+id_receipt;+id_product;+cost;+id_ed_izmer;+IDSS;+status;+rddate"},
+        {"storage", "lot_status", "+status"},
     };
     for (const Wanted &w : wanted) {
         try {

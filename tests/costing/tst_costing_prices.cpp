@@ -4,6 +4,7 @@
 #include "costing/prices.h"
 #include "costing/seasonal.h"
 
+#include <QtCore/QRandomGenerator>
 #include <QtTest/QTest>
 
 using namespace costingtest;
@@ -116,6 +117,13 @@ private slots:
         QTest::newRow("unrounded price per gram") << 5 << today << 0 << 0.0123456;
         QTest::newRow("a lot with a time counts on its day") << 5 << QDate(2024, 2, 1) << 0 << 0.0123456;
         QTest::newRow("a time of day does not make a lot later") << 6 << today << 0 << 0.02;
+        QTest::newRow("a lot without a status is a receipt lot") << 7 << today << 0 << 0.04;
+        QTest::newRow("latest day without a unit factor: no price") << 8 << today << 0 << -1.0;
+        QTest::newRow("the priced lot of a day with an unpriced one") << 8 << QDate(2024, 2, 25) << 0 << 0.03;
+        QTest::newRow("an earlier day's price does not reach a later day") << 8 << QDate(2024, 2, 20) << 0 << -1.0;
+        QTest::newRow("opening and receipt lots of one day: the higher") << 9 << today << 0 << 0.3;
+        QTest::newRow("an opening lot later than every receipt lot") << 9 << QDate(2024, 2, 9) << 0 << 0.5;
+        QTest::newRow("an opening lot counts on its own date, not its receipt's") << 9 << QDate(2024, 2, 7) << 0 << 0.9;
     }
 
     void receiptPrice()
@@ -140,14 +148,34 @@ private slots:
         receiptLot(*db, 5, "2024-02-01 10:30:00", true, 12.3456, 2);
         receiptLot(*db, 6, "2024-02-01 10:30:00", true, 10, 2);
         receiptLot(*db, 6, "2024-02-01", true, 20, 2);
+        receiptLot(*db, 7, "2024-02-01", true, 40, 2);
+        db->execute("UPDATE storage SET status = NULL WHERE id_product = 7");
+        receiptLot(*db, 8, "2024-01-05", true, 40, 2);
+        receiptLot(*db, 8, "2024-02-20", true, 50, 9);  // a unit without a factor
+        receiptLot(*db, 8, "2024-02-25", true, 60, 9);
+        receiptLot(*db, 8, "2024-02-25", true, 30, 2);
+        receiptLot(*db, 8, "2024-02-28", true, 10, 9);
+        receiptLot(*db, 9, "2024-01-01", true, 900, 2);
+        openingLot(*db, 9, "2024-02-10", 300, 2);
+        receiptLot(*db, 9, "2024-02-10", true, 100, 2);
+        receiptLot(*db, 9, "2024-02-10", true, 250, 2);
+        db->execute("INSERT INTO receipt (rdate, status) VALUES ('2024-02-05', -1)");
+        openingLot(*db, 9, "2024-02-09", 500, 2);
+        db->execute("UPDATE storage SET id_receipt = ? WHERE rddate = '2024-02-09'", {db->lastInsertId()});
 
-        // Lazy, preloaded, and a book that served another date first and
-        // was moved to this one (as a run of menu-requirements uses it).
-        for (const char *mode : {"lazy", "preloaded", "moved"}) {
+        // Lazy, preloaded, for the runs over many cards (the product alone,
+        // whose read stops at its latest day, and every product), and a book
+        // that served another date first and was moved to this one (as a run
+        // of menu-requirements uses it).
+        for (const char *mode : {"lazy", "preloaded", "for the product", "for every product", "moved"}) {
             const bool moved = qstrcmp(mode, "moved") == 0;
             costing::ReceiptPriceBook book(*db, moved ? QDate(2024, 2, 15) : date, storageId);
             if (qstrcmp(mode, "preloaded") == 0)
                 book.preloadAll();
+            if (qstrcmp(mode, "for the product") == 0)
+                book.preloadFor({productId});
+            if (qstrcmp(mode, "for every product") == 0)
+                book.preloadFor({1, 2, 3, 4, 5, 6, 7, 8, 9});
             if (moved) {
                 book.pricePerGram(productId);
                 book.setDate(date);
@@ -158,6 +186,55 @@ private slots:
             } else {
                 QVERIFY2(p.has_value(), mode);
                 QCOMPARE(*p, expected);
+            }
+        }
+    }
+
+    // A run over many cards reads the lots newest day first and leaves the
+    // few products it has not met by then to read their own lots: every
+    // price it gives is the one a product's own read gives.
+    void receiptPricesForManyProducts()
+    {
+        auto db = makeDatabase();
+        unit(*db, 1, "г", 1);
+        unit(*db, 2, "кг", 1000);
+        QRandomGenerator rng(7);
+        {
+            dao::Transaction tx(*db);
+            for (QDate d(2020, 1, 1); d < QDate(2024, 7, 1); d = d.addDays(3)) {
+                // Now and then a second receipt of the day, or one with a time.
+                for (int receipt = 0; receipt < (rng.bounded(5) == 0 ? 2 : 1); ++receipt) {
+                    const QString day = d.toString(Qt::ISODate) + (rng.bounded(6) == 0 ? " 09:15:00" : "");
+                    db->execute("INSERT INTO receipt (rdate, status) VALUES (?, ?)", {day, rng.bounded(12) == 0 ? 0 : -1});
+                    const qlonglong id = db->lastInsertId();
+                    for (int i = 0; i < 6; ++i) {
+                        const int units[] = {1, 2, 2, 2, 9};
+                        db->execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS) "
+                                    "VALUES (?, 10, ?, ?, ?, 0, ?)",
+                                    {rng.bounded(1, 95), id, double(rng.bounded(1, 400)), units[rng.bounded(5)],
+                                     rng.bounded(1, 3)});
+                    }
+                }
+            }
+            receiptLot(*db, 95, "2020-02-03", true, 120, 2);  // seldom received
+            receiptLot(*db, 96, "2020-05-06", true, 130, 2, 2);
+            for (int p = 7; p <= 94; p += 7) {
+                const QVariant day = p % 2 ? QVariant() : QVariant(QDate(2019, 1, 1).addDays(rng.bounded(2000)));
+                openingLot(*db, p, day, double(rng.bounded(1, 400)), 2, p % 3 ? 1 : 2);
+            }
+            tx.commit();
+        }
+        std::vector<int> products;
+        for (int p = 1; p <= 97; ++p)  // 97 never received
+            products.push_back(p);
+        for (const QDate &date : {QDate(2019, 6, 1), QDate(2021, 3, 15), QDate(2022, 12, 31), QDate(2024, 6, 30)}) {
+            for (int storageId : {0, 1, 2}) {
+                costing::ReceiptPriceBook run(*db, date, storageId);
+                run.preloadFor(products);
+                for (int p : products) {
+                    costing::ReceiptPriceBook own(*db, date, storageId);
+                    QCOMPARE(run.pricePerGram(p), own.pricePerGram(p));
+                }
             }
         }
     }

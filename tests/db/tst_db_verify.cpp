@@ -126,6 +126,12 @@ private slots:
         QVERIFY(lotLines);
         QCOMPARE(lotLines->fields, QStringLiteral("+id_storage;+id_expence_docum;+quantity"));
         QVERIFY(d->indexDef(QStringLiteral("spisanie_point"), QStringLiteral("lot_lines")));
+        // Receipt prices read the lots newest receipt first through these.
+        const auto receiptLots = d->indexDef(QStringLiteral("storage"), QStringLiteral("receipt_lots"));
+        QVERIFY(receiptLots);
+        QCOMPARE(receiptLots->fields, QStringLiteral("+id_receipt;+id_product;+cost;+id_ed_izmer;+IDSS;+status;+rddate"));
+        QVERIFY(d->indexDef(QStringLiteral("receipt"), QStringLiteral("day_status")));
+        QVERIFY(d->indexDef(QStringLiteral("storage"), QStringLiteral("lot_status")));
 
         // Initial rows of the extended tables.
         QCOMPARE(dbtest::count(*d, QStringLiteral("select count(*) from NAMETABLE")), 43);
