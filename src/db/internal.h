@@ -17,8 +17,9 @@ QString firstRowCondition(const QString &table);
 // Whether the table holds the field (letter case ignored); false on failure.
 bool hasField(dao::Database &db, const QString &table, const QString &field);
 // The leading number of a text (an optional sign, digits, a point and
-// digits); 0 when the text does not begin with one.
-double leadingNumber(const QString &text);
+// digits; a comma taken as the point when asked); 0 when the text does not
+// begin with one.
+double leadingNumber(QStringView text, bool commaIsPoint = false);
 // Writes a step of the open run that failed and was passed over to the
 // action log, so support can see it; the run goes on.
 void logPassedOver(const QString &what, const std::exception &e);

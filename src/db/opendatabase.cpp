@@ -9,6 +9,7 @@
 #include "platform/programfolder.h"
 #include "platform/prompts.h"
 
+#include <QtCore/QVarLengthArray>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -85,29 +86,37 @@ QString diskFullNote()
     return {};
 }
 
-// The leading number of a text, a point as the decimal separator; 0 when
-// the text does not begin with one.
-double leadingNumber(const QString &text)
+// The leading number of a text, a point (or a comma, when asked) as the
+// decimal separator; 0 when the text does not begin with one. Read in place:
+// a package has thousands of them.
+double leadingNumber(QStringView text, bool commaIsPoint)
 {
-    const QString t = text.trimmed();
-    int end = 0;
+    const QStringView t = text.trimmed();
+    qsizetype end = 0;
     if (end < t.size() && (t.at(end) == QLatin1Char('-') || t.at(end) == QLatin1Char('+')))
         ++end;
     bool digits = false;
-    bool point = false;
+    qsizetype point = -1;
     while (end < t.size()) {
         const QChar c = t.at(end);
         if (c.unicode() >= '0' && c.unicode() <= '9') {
             digits = true;
             ++end;
-        } else if (c == QLatin1Char('.') && !point) {
-            point = true;
+        } else if ((c == QLatin1Char('.') || (commaIsPoint && c == QLatin1Char(','))) && point < 0) {
+            point = end;
             ++end;
         } else {
             break;
         }
     }
-    return digits ? t.left(end).toDouble() : 0.0;
+    if (!digits)
+        return 0.0;
+    const QStringView number = t.left(end);
+    if (point < 0 || number.at(point) == QLatin1Char('.'))
+        return number.toDouble();
+    QVarLengthArray<QChar, 32> withPoint(number.begin(), number.end());
+    withPoint[point] = QLatin1Char('.');
+    return QStringView(withPoint.data(), withPoint.size()).toDouble();
 }
 
 }  // namespace detail

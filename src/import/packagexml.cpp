@@ -588,10 +588,7 @@ std::optional<QString> textBelow(const QDomNode &node, const QString &name)
 
 double packageNumber(const QString &text, bool commaToPoint)
 {
-    QString t = text;
-    if (commaToPoint)
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return db::detail::leadingNumber(t);
+    return db::detail::leadingNumber(text, commaToPoint);
 }
 
 void LoaderHooks::write(const QString &text) const

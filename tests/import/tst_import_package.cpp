@@ -312,6 +312,36 @@ private slots:
                  import::firstInDocument(dom, QStringLiteral("x")).text());
     }
 
+    // A package number is the number its text begins with, a comma taken
+    // as the point when asked.
+    void packageNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("commaToPoint");
+        QTest::addColumn<double>("number");
+        QTest::newRow("comma") << QStringLiteral("12,5") << true << 12.5;
+        QTest::newRow("comma kept") << QStringLiteral("12,5") << false << 12.0;
+        QTest::newRow("point") << QStringLiteral("0.1") << true << 0.1;
+        QTest::newRow("second separator") << QStringLiteral("1,2.3") << true << 1.2;
+        QTest::newRow("two commas") << QStringLiteral("1,2,3") << true << 1.2;
+        QTest::newRow("unit after") << QStringLiteral(" \u00A07,25 кг") << true << 7.25;
+        QTest::newRow("signs") << QStringLiteral("-0,5") << true << -0.5;
+        QTest::newRow("plus") << QStringLiteral("+3") << true << 3.0;
+        QTest::newRow("no whole part") << QStringLiteral(",5") << true << 0.5;
+        QTest::newRow("no fraction") << QStringLiteral("5,") << true << 5.0;
+        QTest::newRow("no digits") << QStringLiteral("-,") << true << 0.0;
+        QTest::newRow("word") << QStringLiteral("кг 5") << true << 0.0;
+        QTest::newRow("long") << QStringLiteral("123456789012345678901234567890,5") << true << 123456789012345678901234567890.5;
+    }
+
+    void packageNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, commaToPoint);
+        QFETCH(double, number);
+        QCOMPARE(import::packageNumber(text, commaToPoint), number);
+    }
+
     // The reference lists read from the light tree store what they store
     // when read from the DOM, row for row and in the same order, and refuse
     // the same entries: the first element of a name anywhere below an entity
