@@ -62,15 +62,15 @@ double roundGrams(double value, int digits)
     return value < 0 ? -result : result;
 }
 
-int productDigits(const QVariant &ruleOkr)
+// The digits of a product's planned grams by its rule_okr (none or not
+// positive: 3).
+int productDigits(double ruleOkr)
 {
-    const double rule = dao::numberValue(ruleOkr);
-    return rule > 0 ? int(rule) - 1 : 3;
+    return ruleOkr > 0 ? int(ruleOkr) - 1 : 3;
 }
 
 struct ProductInfo {
     QString name;
-    QVariant ruleOkr;
     int digits = 3;  // of its planned grams
     int slot = 0;    // 0, 1, 2... in reading order: an index for per-product arrays
 };
@@ -79,13 +79,11 @@ QHash<int, ProductInfo> loadProducts(dao::Database &db)
 {
     QHash<int, ProductInfo> products;
     costing::detail::forEachRow(db, QStringLiteral("select id, pname, rule_okr from products"), {}, [&](sqlite3_stmt *st) {
-        QVariant rule;
-        if (sqlite3_column_type(st, 2) != SQLITE_NULL)
-            rule = sqlite3_column_double(st, 2);
         products.insert(sqlite3_column_int(st, 0),
                         {QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)),
                                            sqlite3_column_bytes(st, 1)),
-                         rule, productDigits(rule), int(products.size())});
+                         sqlite3_column_type(st, 2) == SQLITE_NULL ? 3 : productDigits(sqlite3_column_double(st, 2)),
+                         int(products.size())});
     });
     return products;
 }
@@ -308,7 +306,7 @@ double shownNumber(const QString &text)
 
 QString oneLine(const QString &text)
 {
-    if (!text.contains(QLatin1String("\r\n")))
+    if (!text.contains(QLatin1Char('\r')))
         return text;  // shared, not copied
     QString out = text;
     out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -585,6 +583,7 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
     // The (type, product) pairs named by a norm row so far: by product slot,
     // and apart for products that have no row in products.
     std::vector<bool> pairMet(types.size() * productCount, false);
+    std::vector<bool> productNormed(productCount, false);  // by a type that plans it
     QSet<QPair<int, int>> otherPairsMet;
     // A few group names serve many norm rows: each is decoded once and shared.
     std::vector<std::pair<std::string, QString>> groupNames;
@@ -627,7 +626,7 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
                 pairMet[pair] = true;
                 total = totalAt[pair];
                 if (total >= 0)
-                    a.totals[size_t(total)].normed = true;
+                    productNormed[size_t(product->slot)] = true;
             } else {
                 const qsizetype before = otherPairsMet.size();
                 otherPairsMet.insert({type.id, productId});
@@ -667,6 +666,8 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
                 r.otklRazn = roundGrams(perDay - norm, 2);
             }
         });
+    for (PlannedSum &total : a.totals)
+        total.productNormed = productNormed[size_t(byId.find(total.pid)->slot)];
     return a;
 }
 
@@ -718,20 +719,25 @@ AnalysisRow typeHeader(const QString &name, int columns)
 
 AnalysisRow normRow(const QString &first, bool bold, const QString &plan, const QString &norm)
 {
-    QVector<AnalysisCell> cells(5);
-    cells[0] = cell(oneLine(first), bold);
-    cells[1] = cell(plan);
-    cells[2] = cell(norm, bold);
+    // Filled in place: the lists build thousands of these rows.
+    AnalysisRow r;
+    r.cells.resize(5);
+    AnalysisCell *cells = r.cells.data();
+    cells[0].text = oneLine(first);
+    cells[0].bold = bold;
+    cells[1].text = plan;
+    cells[2].text = norm;
+    cells[2].bold = bold;
     cells[3].text = kBlank;
     cells[4].text = kBlank;
-    return row(cells);
+    return r;
 }
 
 // A product row with its plan, or a group row with its norm.
 AnalysisRow productRow(const QString &name, double plan)
 {
     AnalysisRow r = normRow(name, false, analysisNumber(plan), {});
-    r.cells[1].number = plan;
+    r.cells.data()[1].number = plan;
     return r;
 }
 
@@ -739,7 +745,7 @@ AnalysisRow groupRow(const QString &name, const QVariant &norm)
 {
     AnalysisRow r = normRow(name, true, {}, norm.isNull() ? QString() : analysisNumber(dao::numberValue(norm)));
     if (!norm.isNull())
-        r.cells[2].number = dao::numberValue(norm);
+        r.cells.data()[2].number = dao::numberValue(norm);
     return r;
 }
 
@@ -794,13 +800,9 @@ std::vector<AnalysisRow> normsResultList(dao::Database &db, const NormsAnalysis 
     std::vector<AnalysisRow> rows;
 
     // Products planned for consumer types none of which has a norm of them.
-    QSet<int> normedProducts;
-    for (const PlannedSum &p : a.totals)
-        if (p.normed)
-            normedProducts.insert(p.pid);
     std::vector<std::pair<QString, QString>> unnormed;  // (shname, pname)
     for (const PlannedSum &p : a.totals)
-        if (!normedProducts.contains(p.pid))
+        if (!p.productNormed)
             unnormed.emplace_back(a.typeNames.value(p.tid), a.productNames.value(p.pid));
     std::stable_sort(unnormed.begin(), unnormed.end(), [](const auto &x, const auto &y) {
         const int c = dao::compareText(x.first, y.first);
@@ -824,41 +826,46 @@ std::vector<AnalysisRow> normsResultList(dao::Database &db, const NormsAnalysis 
     // The planned products of each group, or the first product of a group
     // in which nothing is planned.
     // A group is its consumer type and group name, letter case aside; the few
-    // distinct names are lowered once and numbered.
+    // distinct type names and group names are lowered once and numbered.
     // The rows share the few name texts they were read with: a text met
     // before by its very characters skips the lookups.
-    QHash<QString, int> lowered, caseless;
-    std::vector<SeenText> seenTexts;
-    auto nameId = [&](const QString &name) {
-        return seenText(seenTexts, name, [&] {
-            auto it = lowered.constFind(name);
-            if (it == lowered.constEnd()) {
-                const QString lower = name.toLower();
-                auto c = caseless.constFind(lower);
-                if (c == caseless.constEnd())
-                    c = caseless.insert(lower, int(caseless.size()));
-                it = lowered.insert(name, *c);
-            }
-            return *it;
-        });
-    };
-    std::vector<const NormsRow *> result;
-    QSet<QPair<int, int>> plannedGroups;
-    std::vector<QPair<int, int>> groupKeys;  // of each norm row
-    groupKeys.reserve(a.rows.size());
-    for (const NormsRow &r : a.rows) {
-        groupKeys.push_back({nameId(r.tt), nameId(r.gname)});
-        if (r.plan > 0) {
-            result.push_back(&r);
-            plannedGroups.insert(groupKeys.back());
+    struct Names {
+        QHash<QString, int> lowered, caseless;
+        std::vector<SeenText> seen;
+        int id(const QString &name)
+        {
+            return seenText(seen, name, [&] {
+                auto it = lowered.constFind(name);
+                if (it == lowered.constEnd()) {
+                    const QString lower = name.toLower();
+                    auto c = caseless.constFind(lower);
+                    if (c == caseless.constEnd())
+                        c = caseless.insert(lower, int(caseless.size()));
+                    it = lowered.insert(name, *c);
+                }
+                return *it;
+            });
         }
-    }
-    QHash<QPair<QPair<int, int>, QString>, const NormsRow *> firstOfGroup;
+    } typeNames, groupNames;
+    std::vector<std::pair<int, int>> groupKeys;  // of each norm row: (type name, group name)
+    groupKeys.reserve(a.rows.size());
+    for (const NormsRow &r : a.rows)
+        groupKeys.emplace_back(typeNames.id(r.tt), groupNames.id(r.gname));
+    const size_t groupCount = size_t(groupNames.caseless.size());
+    auto groupOf = [&](size_t row) { return size_t(groupKeys[row].first) * groupCount + size_t(groupKeys[row].second); };
+    std::vector<bool> plannedGroups(size_t(typeNames.caseless.size()) * groupCount, false);
+    std::vector<const NormsRow *> result;
+    for (size_t i = 0; i < a.rows.size(); ++i)
+        if (a.rows[i].plan > 0) {
+            result.push_back(&a.rows[i]);
+            plannedGroups[groupOf(i)] = true;
+        }
+    QHash<QPair<qint64, QString>, const NormsRow *> firstOfGroup;
     for (size_t i = 0; i < a.rows.size(); ++i) {
         const NormsRow &r = a.rows[i];
-        if (r.plan > 0 || plannedGroups.contains(groupKeys[i]))
+        if (r.plan > 0 || plannedGroups[groupOf(i)])
             continue;
-        const QPair<QPair<int, int>, QString> key{groupKeys[i], QString::number(dao::numberValue(r.norm))};
+        const QPair<qint64, QString> key{qint64(groupOf(i)), QString::number(dao::numberValue(r.norm))};
         const auto it = firstOfGroup.find(key);
         if (it == firstOfGroup.end())
             firstOfGroup.insert(key, &r);

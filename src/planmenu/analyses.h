@@ -151,7 +151,8 @@ struct PlannedSum {
     int tid = 0;
     int pid = 0;
     double grams = 0.0;
-    bool normed = false;  // of a total: a norm row of the consumer type names the product
+    // Of a total: a norm row names the product for a consumer type that plans it.
+    bool productNormed = false;
 };
 
 struct NormsAnalysis {

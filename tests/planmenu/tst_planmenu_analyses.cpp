@@ -100,6 +100,7 @@ private slots:
     void shownNumbers();
     void normsResultList();
     void normsResultListSortsProductsByName();
+    void normsResultListLeavesOutWhatIsNotPlanned();
     void normsDetailRestartsGroupsUnderHeaders();
     void dishRepeats_data();
     void dishRepeats();
@@ -443,6 +444,29 @@ void TestPlanMenuAnalyses::normsResultListSortsProductsByName()
     }
     QCOMPARE(texts(planmenu::normsResultList(*f.db, BuildNormsAnalysis(*f.db, tm)), 2),
              (QStringList{"Итог", "Школьники", "Плоды|100", "Ёжевика|30", "ежи|40", "капуста|20", "Лук|10", ""}));
+}
+
+void TestPlanMenuAnalyses::normsResultListLeavesOutWhatIsNotPlanned()
+{
+    // A group with a planned product lists only its planned products; a
+    // product planned for one type counts as without a norm although another
+    // type, which does not plan it, has a norm of it.
+    Fixture f;
+    const int tm = f.menuType("ПМ");
+    const int day = f.day(tm, "День 1");
+    const int school = f.type(tm, "Школьники"), staff = f.type(tm, "Персонал");
+    const int soup = f.card("Суп");
+    const int beef = f.product("Говядина"), pork = f.product("Свинина"), onion = f.product("Лук");
+    f.line(soup, beef, 40);
+    f.line(soup, onion, 10);
+    f.output(soup, school, 100);
+    f.plan(day, f.meal("Обед"), soup);
+    f.norm(school, beef, 40, "Мясо");
+    f.norm(school, pork, 30, "Мясо");
+    f.norm(staff, onion, 5, "Овощи");
+    QCOMPARE(texts(planmenu::normsResultList(*f.db, BuildNormsAnalysis(*f.db, tm)), 5),
+             (QStringList{"Продукты, которые есть в ПМ, но нет в нормах", "Школьники", "Лук||-", "Итог", "Персонал",
+                          "Овощи|0|5|-5|0", "Лук|0", "Школьники", "Мясо|40|40|0|100", "Говядина|40", ""}));
 }
 
 void TestPlanMenuAnalyses::normsDetailRestartsGroupsUnderHeaders()
