@@ -215,15 +215,31 @@ void walkPlanned(costing::CardExpander &expander, dao::Database &db, const QHash
     cells.reserve(keyed.size());
     for (Keyed &k : keyed)
         cells.push_back(std::move(k.cell));
+    // A dish planned again for the consumer type gives the same lines: each
+    // is walked once per type and its lines given again.
+    struct Line {
+        int pid;
+        const ProductInfo *product;
+        double grams;
+    };
+    std::vector<Line> lines;
+    QHash<int, std::pair<size_t, size_t>> walked;  // card -> its lines [from, to) for the current type
     for (const PlanType &type : types) {
+        lines.clear();
+        walked.clear();
         for (const PlanCell &cell : cells) {
-            const std::optional<double> output = expander.output1(cell.card, type.id);
-            if (!output)
-                continue;
-            expander.walk(cell.card, *output, [&](const costing::CardExpander::Step &step) {
-                if (const ProductInfo *product = byId.find(step.line.itemId))
-                    sink(cell, type, step.line.itemId, *product, roundGrams(step.net, product->digits));
-            });
+            auto it = walked.constFind(cell.card);
+            if (it == walked.constEnd()) {
+                const size_t from = lines.size();
+                if (const std::optional<double> output = expander.output1(cell.card, type.id))
+                    expander.walk(cell.card, *output, [&](const costing::CardExpander::Step &step) {
+                        if (const ProductInfo *product = byId.find(step.line.itemId))
+                            lines.push_back({step.line.itemId, product, roundGrams(step.net, product->digits)});
+                    });
+                it = walked.insert(cell.card, {from, lines.size()});
+            }
+            for (size_t i = it->first; i < it->second; ++i)
+                sink(cell, type, lines[i].pid, *lines[i].product, lines[i].grams);
         }
     }
 }
@@ -271,22 +287,22 @@ QString analysisNumber(double value)
     if (std::fabs(value) < 1e12 && std::fabs(value * 100.0 - hundredths) < 1e-7) {
         // Written right to left into a buffer, so the text is allocated once.
         qint64 n = qint64(std::fabs(hundredths));
-        char buffer[32];
-        char *end = buffer + sizeof buffer, *p = end;
+        char16_t buffer[32];
+        char16_t *end = buffer + std::size(buffer), *p = end;
         if (const int cents = int(n % 100)) {
             if (cents % 10)
-                *--p = char('0' + cents % 10);
-            *--p = char('0' + cents / 10);
-            *--p = ',';
+                *--p = char16_t(u'0' + cents % 10);
+            *--p = char16_t(u'0' + cents / 10);
+            *--p = u',';
         }
         n /= 100;
         do {
-            *--p = char('0' + n % 10);
+            *--p = char16_t(u'0' + n % 10);
             n /= 10;
         } while (n > 0);
         if (value < 0)
-            *--p = '-';
-        return QString::fromLatin1(p, end - p);
+            *--p = u'-';
+        return QString(reinterpret_cast<const QChar *>(p), end - p);
     }
     return dao::numberText(value);
 }
@@ -526,7 +542,7 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
     auto flush = [&] {
         for (const auto &[pid, slot] : dayProducts) {
             const size_t at = size_t(slot);
-            a.planned.push_back({currentDay, currentType->id, pid, dayTotals[at]});
+            a.planned.push_back({.did = currentDay, .tid = currentType->id, .pid = pid, .grams = dayTotals[at]});
             if (!typeMet[at]) {
                 typeMet[at] = true;
                 typeProducts.emplace_back(pid, slot);
@@ -538,10 +554,12 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
         dayProducts.clear();
     };
     auto flushType = [&] {
+        if (a.totals.empty())  // the first type done: the others plan about as much
+            a.planned.reserve(a.planned.size() * types.size() + 64);
         for (const auto &[pid, slot] : typeProducts) {
             const size_t at = size_t(slot);
             totalAt[pairAt(*currentType, slot)] = int(a.totals.size());
-            a.totals.push_back({0, currentType->id, pid, typeTotals[at]});
+            a.totals.push_back({.did = 0, .tid = currentType->id, .pid = pid, .grams = typeTotals[at]});
             if (!named[at]) {
                 named[at] = true;
                 a.productNames.insert(pid, products.value(pid).name);
@@ -604,10 +622,9 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
     size_t typeAt = 0;  // the type of the row before: rows mostly come grouped by type
     costing::detail::forEachRow(
         db,
-        QStringLiteral("select id_type_eating, id_product, norm, gname from norms order by id"), {},
-        [&](sqlite3_stmt *st) {
-            if (sqlite3_column_type(st, 0) == SQLITE_NULL)
-                return;
+        QStringLiteral("select id_type_eating, id_product, norm, gname from norms where id_type_eating is not null"
+                       " order by id"),
+        {}, [&](sqlite3_stmt *st) {
             const int typeId = sqlite3_column_int(st, 0);
             if (typeAt >= types.size() || types[typeAt].id != typeId) {
                 const auto it = std::find_if(types.begin(), types.end(), [&](const PlanType &t) { return t.id == typeId; });
@@ -654,8 +671,8 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
             r.typeId = type.id;
             r.productId = productId;
             r.tt = type.shname;
-            if (product && sqlite3_column_type(st, 1) != SQLITE_NULL)
-                r.pp = product->name;
+            if (product && (productId != 0 || sqlite3_column_type(st, 1) != SQLITE_NULL))
+                r.pp = product->name;  // a null product reads as 0: only then is the type asked
             r.norm = norm;
             r.gname = std::move(gname);
             const double sum = total >= 0 ? roundGrams(a.totals[size_t(total)].grams, 2) : 0.0;
@@ -720,8 +737,7 @@ AnalysisRow typeHeader(const QString &name, int columns)
 AnalysisRow normRow(const QString &first, bool bold, const QString &plan, const QString &norm)
 {
     // Filled in place: the lists build thousands of these rows.
-    AnalysisRow r;
-    r.cells.resize(5);
+    AnalysisRow r{QVector<AnalysisCell>(5), {}};
     AnalysisCell *cells = r.cells.data();
     cells[0].text = oneLine(first);
     cells[0].bold = bold;

@@ -150,9 +150,9 @@ struct PlannedSum {
     int did = 0;
     int tid = 0;
     int pid = 0;
-    double grams = 0.0;
     // Of a total: a norm row names the product for a consumer type that plans it.
     bool productNormed = false;
+    double grams = 0.0;
 };
 
 struct NormsAnalysis {
