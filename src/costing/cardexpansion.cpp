@@ -63,13 +63,11 @@ void CardExpander::preloadAll()
         }
         lines->push_back(l);
     });
+    // Every output too, at the first one asked for (a run that costs given
+    // weights asks for none).
     m_outputs.clear();
-    detail::forEachRow(m_db, QStringLiteral("SELECT id_card_recipe, id_type_eating, output1 FROM output ORDER BY id"), {},
-                       [&](sqlite3_stmt *st) {
-                           const qint64 key = outputKey(sqlite3_column_int(st, 0), sqlite3_column_int(st, 1));
-                           if (!m_outputs.contains(key))
-                               m_outputs.insert(key, sqlite3_column_double(st, 2));
-                       });
+    m_outputsLoaded.clear();
+    m_allOutputsRead = false;
     m_allLoaded = true;
 }
 
@@ -91,19 +89,47 @@ const std::vector<RecipeLine> &CardExpander::linesOf(int cardId)
 std::vector<int> CardExpander::productIds() const
 {
     std::vector<int> ids;
+    int low = 0, high = 0;
     for (const auto &[card, lines] : m_lines) {
         for (const RecipeLine &l : lines) {
-            if (!l.isComment && !l.isVariant && !l.isCard)
-                ids.push_back(l.itemId);
+            if (l.isComment || l.isVariant || l.isCard)
+                continue;
+            low = ids.empty() ? l.itemId : std::min(low, l.itemId);
+            high = ids.empty() ? l.itemId : std::max(high, l.itemId);
+            ids.push_back(l.itemId);
         }
     }
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (ids.empty())
+        return ids;
+    // Ids close together (as keys are) are told apart by marks, faster than a sort.
+    const qint64 span = qint64(high) - low + 1;
+    if (span > qint64(ids.size()) * 4 + 4096) {
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        return ids;
+    }
+    std::vector<char> seen(size_t(span), 0);
+    for (int id : ids)
+        seen[size_t(id - low)] = 1;
+    ids.clear();
+    for (qint64 i = 0; i < span; ++i) {
+        if (seen[size_t(i)])
+            ids.push_back(int(low + i));
+    }
     return ids;
 }
 
 std::optional<double> CardExpander::output1(int cardId, int typeId)
 {
+    if (m_allLoaded && !m_allOutputsRead) {
+        detail::forEachRow(m_db, QStringLiteral("SELECT id_card_recipe, id_type_eating, output1 FROM output ORDER BY id"),
+                           {}, [&](sqlite3_stmt *st) {
+                               const qint64 key = outputKey(sqlite3_column_int(st, 0), sqlite3_column_int(st, 1));
+                               if (!m_outputs.contains(key))
+                                   m_outputs.insert(key, sqlite3_column_double(st, 2));
+                           });
+        m_allOutputsRead = true;
+    }
     if (!m_allLoaded && !m_outputsLoaded.contains(cardId)) {
         m_outputsLoaded.insert(cardId);
         dao::Recordset rs = m_db.snapshot(

@@ -55,8 +55,9 @@ class CardExpander {
 public:
     explicit CardExpander(dao::Database &db);
 
-    // Reads every recipe line and every output at once (for walks over many
-    // cards); otherwise each card's lines are read when first needed.
+    // Reads every recipe line at once, and every output at the first asked
+    // for (for walks over many cards); otherwise each card's lines and
+    // outputs are read when first needed.
     void preloadAll();
 
     const std::vector<RecipeLine> &linesOf(int cardId);
@@ -93,6 +94,7 @@ private:
     QHash<qint64, double> m_outputs;  // key: card << 32 | type
     QSet<qint64> m_outputsLoaded;     // cards whose outputs were read
     bool m_allLoaded = false;
+    bool m_allOutputsRead = false;
     std::vector<CardCycle> m_cycles;
     QSet<QString> m_cycleKeys;
 };

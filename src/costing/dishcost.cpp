@@ -1,10 +1,13 @@
 #include "costing/dishcost.h"
 
 #include "core/appstate.h"
+#include "costing/rawquery.h"
 #include "core/options.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 #include "core/codes.h"
+
+#include <sqlite3.h>
 
 namespace costing {
 
@@ -47,20 +50,37 @@ double CostEngine::grossOf(const PricedLine &line, bool seasonal)
     return m_seasons.brutto(m_date, line.productId, line.gross);
 }
 
-double CostEngine::receiptSum(const std::vector<PricedLine> &lines, bool seasonal)
+void CostEngine::prepareReceiptPrices()
 {
     if (m_bulk && !m_receiptLoaded) {
         m_receipt.preloadFor(m_expander.productIds());
         m_receiptLoaded = true;
     }
-    const int digits = m_options.roundingDigits;
+}
+
+double CostEngine::receiptCost(const PricedLine &line, bool seasonal)
+{
+    const std::optional<double> price = m_receipt.pricePerGram(line.productId);
+    return price ? roundTo(grossOf(line, seasonal) * *price, m_options.roundingDigits) : 0.0;
+}
+
+double CostEngine::receiptSum(const std::vector<PricedLine> &lines, bool seasonal)
+{
+    prepareReceiptPrices();
     double sum = 0.0;
-    for (const PricedLine &l : lines) {
-        const std::optional<double> price = m_receipt.pricePerGram(l.productId);
-        if (price)
-            sum += roundTo(grossOf(l, seasonal) * *price, digits);
-    }
-    return roundTo(sum, digits);
+    for (const PricedLine &l : lines)
+        sum += receiptCost(l, seasonal);
+    return roundTo(sum, m_options.roundingDigits);
+}
+
+double CostEngine::receiptCardSum(int cardId, double grams)
+{
+    prepareReceiptPrices();
+    double sum = 0.0;
+    m_expander.walk(cardId, grams, [&](const CardExpander::Step &s) {
+        sum += receiptCost({s.line.itemId, s.gross, false}, true);
+    });
+    return roundTo(sum, m_options.roundingDigits);
 }
 
 double CostEngine::plannedSum(const std::vector<PricedLine> &lines, bool seasonal)
@@ -93,9 +113,9 @@ double CostEngine::markupPercent(int cardId)
     if (!m_options.markupOn)
         return 0.0;
     if (m_bulk && !m_markupsLoaded) {
-        dao::Recordset rs = m_db.snapshot(QStringLiteral("SELECT id, nacenka FROM card_recipes"));
-        for (; !rs.eof(); rs.moveNext())
-            m_markups.insert(rs.value(0).toInt(), costing::markupPercent(m_options, rs.value(1)));
+        detail::forEachRow(m_db, QStringLiteral("SELECT id, nacenka FROM card_recipes"), {}, [&](sqlite3_stmt *st) {
+            m_markups.insert(sqlite3_column_int(st, 0), costing::markupPercent(m_options, detail::columnValue(st, 1)));
+        });
         m_markupsLoaded = true;
     }
     auto it = m_markups.constFind(cardId);
@@ -109,9 +129,8 @@ double CostEngine::markupPercent(int cardId)
 double DishCostAtReceiptPrices(CostEngine &engine, int cardId, double output, bool noMarkup,
                                const std::optional<RequirementSource> &fromRequirement)
 {
-    const std::vector<PricedLine> lines = fromRequirement ? requirementLines(engine.db(), *fromRequirement, cardId)
-                                                          : engine.cardLines(cardId, output);
-    const double sum = engine.receiptSum(lines);
+    const double sum = fromRequirement ? engine.receiptSum(requirementLines(engine.db(), *fromRequirement, cardId))
+                                       : engine.receiptCardSum(cardId, output);
     if (noMarkup || !engine.options().markupOn)
         return sum;
     return applyMarkup(sum, engine.markupPercent(cardId), engine.options().roundingDigits);

@@ -66,6 +66,8 @@ public:
     // Sums of line costs, each line and the sum rounded.
     double receiptSum(const std::vector<PricedLine> &lines, bool seasonal = true);
     double plannedSum(const std::vector<PricedLine> &lines, bool seasonal = true);
+    // receiptSum of cardLines(cardId, grams), summed as the walk goes.
+    double receiptCardSum(int cardId, double grams);
 
     // The card's product lines for `grams` of output, nested cards expanded.
     std::vector<PricedLine> cardLines(int cardId, double grams);
@@ -73,6 +75,10 @@ public:
     double markupPercent(int cardId);
 
 private:
+    void prepareReceiptPrices();
+    // One line at receipt prices, rounded (0 without a price).
+    double receiptCost(const PricedLine &line, bool seasonal);
+
     dao::Database &m_db;
     CostingOptions m_options;
     QDate m_date;

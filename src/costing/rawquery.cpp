@@ -49,4 +49,16 @@ void forEachRowWhile(dao::Database &db, const QString &sql, const QVariantList &
         throw dao::Error(QString::fromUtf8(sqlite3_errmsg(h)), sqlite3_extended_errcode(h), sql);
 }
 
+QVariant columnValue(sqlite3_stmt *st, int column)
+{
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, column));
+    case SQLITE_NULL: return QVariant();
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)),
+                                          sqlite3_column_bytes(st, column)));
+    }
+}
+
 }  // namespace costing::detail

@@ -25,4 +25,7 @@ void forEachRow(dao::Database &db, const QString &sql, const QVariantList &param
 void forEachRowWhile(dao::Database &db, const QString &sql, const QVariantList &params,
                      const std::function<bool(sqlite3_stmt *)> &row);
 
+// A column as the database layer reads it (integer, double, text or null).
+QVariant columnValue(sqlite3_stmt *st, int column);
+
 }  // namespace costing::detail

@@ -36,11 +36,15 @@ void sortByPercent(QVector<SeasonWindow> &v)
 
 bool SeasonWindow::contains(const QDate &date) const
 {
+    return date.isValid() && containsMonth(date.month() - 1);
+}
+
+bool SeasonWindow::containsMonth(int m) const
+{
     const int first = normalMonth(firstMonth);
     const int last = normalMonth(lastMonth);
-    if (!date.isValid() || first < 0 || first > 11 || last < 0 || last > 11)
+    if (first < 0 || first > 11 || last < 0 || last > 11)
         return false;
-    const int m = date.month() - 1;
     if (first <= last)
         return m >= first && m <= last;
     return m >= first || m <= last;  // over the year end
@@ -76,9 +80,10 @@ double seasonalBrutto(const QVector<SeasonWindow> &windows, const QDate &date, d
     if (windows.isEmpty())
         return q;
     const double base = windows.first().percent;
+    const int month = date.isValid() ? date.month() - 1 : -1;
     double current = 0.0;
     for (const SeasonWindow &w : windows) {
-        if (w.contains(date)) {
+        if (month >= 0 && w.containsMonth(month)) {
             current = w.percent;
             break;
         }

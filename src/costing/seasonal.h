@@ -18,6 +18,7 @@ struct SeasonWindow {
     int lastMonth = 0;   // MES_O
     double percent = 0;  // PROZ
     bool contains(const QDate &date) const;
+    bool containsMonth(int month) const;  // 0 = January
 };
 
 // A loss period as stored: first day and month, last day and month (months

@@ -205,19 +205,6 @@ QHash<int, double> productStock(dao::Database &db, const StockFilter &filter, Gr
 
 namespace {
 
-// A column as the database layer reads it (integer, double, text or null).
-QVariant columnValue(sqlite3_stmt *st, int column)
-{
-    switch (sqlite3_column_type(st, column)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, column)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, column));
-    case SQLITE_NULL: return QVariant();
-    default:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)),
-                                          sqlite3_column_bytes(st, column)));
-    }
-}
-
 QByteArray dayText(sqlite3_stmt *st, int column)
 {
     if (sqlite3_column_type(st, column) == SQLITE_NULL)
@@ -244,8 +231,8 @@ StockLedger::StockLedger(dao::Database &db) : m_db(db)
             LotRow lot;
             lot.id = sqlite3_column_int(st, 0);
             lot.product = sqlite3_column_int(st, 1);
-            lot.storage = columnValue(st, 2);
-            lot.koef = columnValue(st, 3);
+            lot.storage = detail::columnValue(st, 2);
+            lot.koef = detail::columnValue(st, 3);
             lot.day = dayText(st, 4);
             lot.noQuantity = sqlite3_column_type(st, 5) == SQLITE_NULL;
             lot.quantity = sqlite3_column_double(st, 5);

@@ -426,7 +426,7 @@ void stockIndexPass(dao::Database &db)
         {"expense", "lot_lines", "+id_storage;+id_expence_docum;+quantity"},
         {"spisanie_point", "lot_lines", "+id_storage;+id_spisanie;+quantity"},
         {"receipt", "day_status", "+rdate;+status"},
-        {"storage", "receipt_lots", "+id_receipt;+id_product;+cost;+id_ed_izmer;+IDSS;+status;+rddate"},
+        {"storage", "receipt_lots", "+id_receipt;+id_product;+cost;+id_ed_izmer;+IDSS;+status"},
         {"storage", "lot_status", "+status"},
     };
     for (const Wanted &w : wanted) {

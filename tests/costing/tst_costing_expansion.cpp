@@ -158,9 +158,13 @@ private slots:
 
     void expandForTypeUsesTheOutput()
     {
-        costing::CardExpander e(*db);
-        QCOMPARE(rowSet(e.expandForType(10, 2)), QString("1:180:135 3:7.5:7.5"));
-        QVERIFY(e.expandForType(10, 99).empty());  // no output row
+        for (bool preload : {false, true}) {
+            costing::CardExpander e(*db);
+            if (preload)
+                e.preloadAll();  // the outputs are read at the first asked for
+            QCOMPARE(rowSet(e.expandForType(10, 2)), QString("1:180:135 3:7.5:7.5"));
+            QVERIFY(e.expandForType(10, 99).empty());  // no output row
+        }
     }
 
     void dayMenuNeed()

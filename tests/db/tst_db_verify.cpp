@@ -129,7 +129,7 @@ private slots:
         // Receipt prices read the lots newest receipt first through these.
         const auto receiptLots = d->indexDef(QStringLiteral("storage"), QStringLiteral("receipt_lots"));
         QVERIFY(receiptLots);
-        QCOMPARE(receiptLots->fields, QStringLiteral("+id_receipt;+id_product;+cost;+id_ed_izmer;+IDSS;+status;+rddate"));
+        QCOMPARE(receiptLots->fields, QStringLiteral("+id_receipt;+id_product;+cost;+id_ed_izmer;+IDSS;+status"));
         QVERIFY(d->indexDef(QStringLiteral("receipt"), QStringLiteral("day_status")));
         QVERIFY(d->indexDef(QStringLiteral("storage"), QStringLiteral("lot_status")));
 
