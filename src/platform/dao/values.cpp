@@ -98,7 +98,7 @@ double roundHalfEven(double value, int digits)
     }
     // The value as typed: 15 significant decimal digits.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    *std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 14).ptr = '\0';
     char mant[15];
     mant[0] = buf[0];
     std::memcpy(mant + 1, buf + 2, 14);
@@ -122,9 +122,11 @@ double roundHalfEven(double value, int digits)
     }
     if (up)
         ++kept;
+    static const double exactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     double result;
     if (digits >= 0 && digits <= 22)
-        result = double(kept) / std::pow(10.0, digits);  // exact operands, one rounding
+        result = double(kept) / exactPowers[digits];  // exact operands, one rounding
     else if (digits < 0)
         result = double(kept) * std::pow(10.0, -digits);
     else
