@@ -658,7 +658,7 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
             // keys are gathered when that first happens, and kept from then on.
             if (pairMetBefore && !keepingKeys) {
                 for (const NormsRow &kept : a.rows)
-                    seen.insert({kept.typeId, kept.productId, kept.gname, dao::numberValue(kept.norm)});
+                    seen.insert({kept.typeId, kept.productId, kept.gname, kept.norm});
                 keepingKeys = true;
             }
             if (keepingKeys) {
@@ -881,7 +881,7 @@ std::vector<AnalysisRow> normsResultList(dao::Database &db, const NormsAnalysis 
         const NormsRow &r = a.rows[i];
         if (r.plan > 0 || plannedGroups[groupOf(i)])
             continue;
-        const QPair<qint64, QString> key{qint64(groupOf(i)), QString::number(dao::numberValue(r.norm))};
+        const QPair<qint64, QString> key{qint64(groupOf(i)), QString::number(r.norm)};
         const auto it = firstOfGroup.find(key);
         if (it == firstOfGroup.end())
             firstOfGroup.insert(key, &r);

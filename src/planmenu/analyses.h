@@ -138,7 +138,7 @@ struct NormsRow {
     QString tt;          // consumer type short name
     QVariant pp;         // product name; null when the product does not exist
     double plan = 0.0;   // planned grams a day
-    QVariant norm;
+    double norm = 0.0;   // a norm row without a norm is no row here
     double otkl = 0.0;       // plan to norm, %
     double otklRazn = 0.0;   // plan minus norm
     QString gname;
