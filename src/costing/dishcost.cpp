@@ -39,15 +39,29 @@ void CostEngine::preloadAll()
     m_bulk = true;
 }
 
+CostEngine::ProductFacts &CostEngine::factsOf(int productId)
+{
+    return m_facts.try_emplace(productId).first->second;
+}
+
 double CostEngine::grossOf(const PricedLine &line, bool seasonal)
+{
+    return grossOf(line, seasonal, factsOf(line.productId));
+}
+
+double CostEngine::grossOf(const PricedLine &line, bool seasonal, ProductFacts &facts)
 {
     if (!seasonal || !m_options.seasonal || line.seasonalApplied)
         return line.gross;
-    if (m_bulk && !m_seasonsLoaded) {
-        m_seasons.preloadAll();
-        m_seasonsLoaded = true;
+    if (!facts.lossRead) {
+        if (m_bulk && !m_seasonsLoaded) {
+            m_seasons.preloadAll();
+            m_seasonsLoaded = true;
+        }
+        facts.loss = seasonalLoss(m_seasons.windowsOf(line.productId), m_date);
+        facts.lossRead = true;
     }
-    return m_seasons.brutto(m_date, line.productId, line.gross);
+    return seasonalBrutto(facts.loss, line.gross);
 }
 
 void CostEngine::prepareReceiptPrices()
@@ -60,8 +74,14 @@ void CostEngine::prepareReceiptPrices()
 
 double CostEngine::receiptCost(const PricedLine &line, bool seasonal)
 {
-    const std::optional<double> price = m_receipt.pricePerGram(line.productId);
-    return price ? roundTo(grossOf(line, seasonal) * *price, m_options.roundingDigits) : 0.0;
+    ProductFacts &facts = factsOf(line.productId);
+    if (!facts.receiptRead) {
+        facts.receiptPrice = m_receipt.pricePerGram(line.productId);
+        facts.receiptRead = true;
+    }
+    if (!facts.receiptPrice)
+        return 0.0;
+    return roundTo(grossOf(line, seasonal, facts) * *facts.receiptPrice, m_options.roundingDigits);
 }
 
 double CostEngine::receiptSum(const std::vector<PricedLine> &lines, bool seasonal)

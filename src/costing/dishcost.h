@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace dao { class Database; }
@@ -75,6 +76,16 @@ public:
     double markupPercent(int cardId);
 
 private:
+    // What the lines of one product need, found once per engine (its date
+    // and storage stay): the receipt price and the seasonal loss.
+    struct ProductFacts {
+        std::optional<double> receiptPrice;
+        SeasonalLoss loss;
+        bool receiptRead = false;
+        bool lossRead = false;
+    };
+    ProductFacts &factsOf(int productId);
+    double grossOf(const PricedLine &line, bool seasonal, ProductFacts &facts);
     void prepareReceiptPrices();
     // One line at receipt prices, rounded (0 without a price).
     double receiptCost(const PricedLine &line, bool seasonal);
@@ -87,6 +98,7 @@ private:
     PlannedPriceBook m_planned;
     SeasonalLosses m_seasons;
     QHash<int, double> m_markups;
+    std::unordered_map<int, ProductFacts> m_facts;
     bool m_bulk = false;
     bool m_receiptLoaded = false, m_plannedLoaded = false, m_seasonsLoaded = false, m_markupsLoaded = false;
 };

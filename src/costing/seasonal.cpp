@@ -1,6 +1,7 @@
 #include "costing/seasonal.h"
 
 #include "costing/costingoptions.h"
+#include "costing/rawquery.h"
 #include "core/database.h"
 #include "platform/dao/dao.h"
 
@@ -8,6 +9,8 @@
 #include <QtCore/QPair>
 
 #include <algorithm>
+
+#include <sqlite3.h>
 
 namespace costing {
 
@@ -17,12 +20,12 @@ int normalMonth(int m) { return m == 12 ? 0 : m; }
 
 const QString kWindowSql = QStringLiteral("SELECT id_PRODUCT, MES_N, MES_O, PROZ FROM SEZON");
 
-SeasonWindow readWindow(const dao::Recordset &rs)
+SeasonWindow readWindow(sqlite3_stmt *st)
 {
     SeasonWindow w;
-    w.firstMonth = rs.value(1).toInt();
-    w.lastMonth = rs.value(2).toInt();
-    w.percent = toNumber(rs.value(3));
+    w.firstMonth = sqlite3_column_int(st, 1);
+    w.lastMonth = sqlite3_column_int(st, 2);
+    w.percent = toNumber(detail::columnValue(st, 3));
     return w;
 }
 
@@ -75,22 +78,33 @@ bool seasonPeriodsMeet(const SeasonPeriod &a, const SeasonPeriod &b)
     return false;
 }
 
-double seasonalBrutto(const QVector<SeasonWindow> &windows, const QDate &date, double q)
+SeasonalLoss seasonalLoss(const QVector<SeasonWindow> &windows, const QDate &date)
 {
+    SeasonalLoss loss;
     if (windows.isEmpty())
-        return q;
-    const double base = windows.first().percent;
+        return loss;
+    loss.any = true;
+    loss.lowest = windows.first().percent;
     const int month = date.isValid() ? date.month() - 1 : -1;
-    double current = 0.0;
     for (const SeasonWindow &w : windows) {
         if (month >= 0 && w.containsMonth(month)) {
-            current = w.percent;
+            loss.current = w.percent;
             break;
         }
     }
-    if (current >= 100.0)
+    return loss;
+}
+
+double seasonalBrutto(const SeasonalLoss &loss, double q)
+{
+    if (!loss.any || loss.current >= 100.0)
         return q;
-    return roundTo((100.0 - base) * q / (100.0 - current), 2);
+    return roundTo((100.0 - loss.lowest) * q / (100.0 - loss.current), 2);
+}
+
+double seasonalBrutto(const QVector<SeasonWindow> &windows, const QDate &date, double q)
+{
+    return seasonalBrutto(seasonalLoss(windows, date), q);
 }
 
 SeasonalLosses::SeasonalLosses(dao::Database &db) : m_db(db) {}
@@ -99,9 +113,8 @@ void SeasonalLosses::preloadAll()
 {
     m_windows.clear();
     if (m_db.hasTable(QStringLiteral("SEZON"))) {
-        dao::Recordset rs = m_db.snapshot(kWindowSql + QStringLiteral(" ORDER BY id_PRODUCT, PROZ, idSEZ"));
-        for (; !rs.eof(); rs.moveNext())
-            m_windows[rs.value(0).toInt()].push_back(readWindow(rs));
+        detail::forEachRow(m_db, kWindowSql + QStringLiteral(" ORDER BY id_PRODUCT, PROZ, idSEZ"), {},
+                           [&](sqlite3_stmt *st) { m_windows[sqlite3_column_int(st, 0)].push_back(readWindow(st)); });
         for (auto &v : m_windows)
             sortByPercent(v);
     }
@@ -115,10 +128,8 @@ const QVector<SeasonWindow> &SeasonalLosses::windowsOf(int productId)
         return *it;
     QVector<SeasonWindow> v;
     if (!m_allLoaded) {
-        dao::Recordset rs = m_db.snapshot(kWindowSql + QStringLiteral(" WHERE id_PRODUCT = ? ORDER BY PROZ, idSEZ"),
-                                          {productId});
-        for (; !rs.eof(); rs.moveNext())
-            v.push_back(readWindow(rs));
+        detail::forEachRow(m_db, kWindowSql + QStringLiteral(" WHERE id_PRODUCT = ? ORDER BY PROZ, idSEZ"), {productId},
+                           [&](sqlite3_stmt *st) { v.push_back(readWindow(st)); });
         sortByPercent(v);
     }
     return *m_windows.insert(productId, v);

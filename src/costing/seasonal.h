@@ -37,6 +37,15 @@ bool seasonPeriodsMeet(const SeasonPeriod &a, const SeasonPeriod &b);
 // of the first window that contains the date (0 when none). No windows, or a
 // current loss of 100 % or more: q unchanged.
 double seasonalBrutto(const QVector<SeasonWindow> &windowsByPercent, const QDate &date, double q);
+// The same in two steps, for many quantities of one product on one date:
+// the percents that decide, then the gross of a quantity.
+struct SeasonalLoss {
+    bool any = false;      // the product has windows
+    double lowest = 0.0;   // the percent of the first window
+    double current = 0.0;  // the percent of the first window holding the date
+};
+SeasonalLoss seasonalLoss(const QVector<SeasonWindow> &windowsByPercent, const QDate &date);
+double seasonalBrutto(const SeasonalLoss &loss, double q);
 
 // The windows of many products, read once (or product by product on demand).
 class SeasonalLosses {

@@ -87,6 +87,13 @@ private slots:
         QFETCH(double, expected);
         options(*db, seasonal, markup, 15);
         QCOMPARE(costing::DishCostAtReceiptPrices(*db, opts(), storageId, 10, 200, date, noMarkup), expected);
+        // A run over many cards (everything read at once, each product's
+        // price and loss found once) costs the same; card 30 holds the
+        // products of card 10 at other weights first.
+        costing::CostEngine run(*db, opts(), date, storageId);
+        run.preloadAll();
+        costing::DishCostAtReceiptPrices(run, 30, 100, noMarkup);
+        QCOMPARE(costing::DishCostAtReceiptPrices(run, 10, 200, noMarkup), expected);
     }
 
     void receiptCostOfNestedCardWithOwnMarkup()
