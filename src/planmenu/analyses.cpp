@@ -75,18 +75,53 @@ struct ProductInfo {
     int slot = 0;    // 0, 1, 2... in reading order: an index for per-product arrays
 };
 
-QHash<int, ProductInfo> loadProducts(dao::Database &db)
-{
-    QHash<int, ProductInfo> products;
-    costing::detail::forEachRow(db, QStringLiteral("select id, pname, rule_okr from products"), {}, [&](sqlite3_stmt *st) {
-        products.insert(sqlite3_column_int(st, 0),
-                        {QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)),
-                                           sqlite3_column_bytes(st, 1)),
-                         sqlite3_column_type(st, 2) == SQLITE_NULL ? 3 : productDigits(sqlite3_column_double(st, 2)),
-                         int(products.size())});
-    });
-    return products;
-}
+// Every product, read once, by id for lookups per line: a plain array where
+// the ids are dense enough, a hash otherwise.
+class ProductTable {
+public:
+    explicit ProductTable(dao::Database &db)
+    {
+        std::vector<int> ids;
+        int low = 0, high = -1;
+        costing::detail::forEachRow(db, QStringLiteral("select id, pname, rule_okr from products"), {}, [&](sqlite3_stmt *st) {
+            const int id = sqlite3_column_int(st, 0);
+            ids.push_back(id);
+            low = std::min(low, id);
+            high = std::max(high, id);
+            m_products.push_back(
+                {QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1)),
+                 sqlite3_column_type(st, 2) == SQLITE_NULL ? 3 : productDigits(sqlite3_column_double(st, 2)),
+                 int(m_products.size())});
+        });
+        m_useDense = low >= 0 && qint64(high) <= 4 * qint64(ids.size()) + 1024;
+        if (m_useDense)
+            m_dense.assign(size_t(high + 1), -1);
+        for (size_t slot = 0; slot < ids.size(); ++slot) {
+            if (m_useDense)
+                m_dense[size_t(ids[slot])] = int(slot);
+            else
+                m_sparse.insert(ids[slot], int(slot));
+        }
+    }
+    size_t size() const { return m_products.size(); }
+    const ProductInfo *find(int id) const
+    {
+        int slot = -1;
+        if (m_useDense) {
+            if (id >= 0 && size_t(id) < m_dense.size())
+                slot = m_dense[size_t(id)];
+        } else {
+            slot = m_sparse.value(id, -1);
+        }
+        return slot < 0 ? nullptr : &m_products[size_t(slot)];
+    }
+
+private:
+    std::vector<ProductInfo> m_products;  // by slot
+    std::vector<int> m_dense;             // id -> slot; -1: none
+    QHash<int, int> m_sparse;
+    bool m_useDense = false;
+};
 
 QString numrecNumber(const QVariant &number, const QVariant &numrec)
 {
@@ -125,37 +160,6 @@ struct PlanType {
 // out along its path and rounded once, to the digits of the product.
 // Every line goes to sink(const PlanCell &, const PlanType &, int pid,
 // const ProductInfo &, double grams), called directly (no std::function per line).
-// The products by id for lookups per line: a plain array where the ids are
-// dense enough, the hash otherwise.
-class ProductLookup {
-public:
-    explicit ProductLookup(const QHash<int, ProductInfo> &products) : m_products(products)
-    {
-        int low = 0, high = -1;
-        for (auto it = products.cbegin(); it != products.cend(); ++it) {
-            low = std::min(low, it.key());
-            high = std::max(high, it.key());
-        }
-        if (low < 0 || qint64(high) > 4 * qint64(products.size()) + 1024)
-            return;
-        m_dense.assign(size_t(high + 1), nullptr);
-        for (auto it = products.cbegin(); it != products.cend(); ++it)
-            m_dense[size_t(it.key())] = &it.value();
-        m_useDense = true;
-    }
-    const ProductInfo *find(int id) const
-    {
-        if (m_useDense)
-            return id >= 0 && size_t(id) < m_dense.size() ? m_dense[size_t(id)] : nullptr;
-        const auto it = m_products.constFind(id);
-        return it == m_products.constEnd() ? nullptr : &it.value();
-    }
-
-private:
-    const QHash<int, ProductInfo> &m_products;
-    std::vector<const ProductInfo *> m_dense;
-    bool m_useDense = false;
-};
 
 // The consumer types on allowance in the plan-menu, by id.
 std::vector<PlanType> typesOnAllowance(dao::Database &db, int typeMenuId)
@@ -172,12 +176,11 @@ std::vector<PlanType> typesOnAllowance(dao::Database &db, int typeMenuId)
 }
 
 template <typename Sink>
-void walkPlanned(costing::CardExpander &expander, dao::Database &db, const QHash<int, ProductInfo> &products,
+void walkPlanned(costing::CardExpander &expander, dao::Database &db, const ProductTable &products,
                  int typeMenuId, const std::vector<PlanType> &types, const QList<int> &days, Sink &&sink)
 {
     if (types.empty())
         return;
-    const ProductLookup byId(products);
     std::vector<PlanCell> cells;
     QVariantList params{typeMenuId};
     QString dayCondition;
@@ -233,7 +236,7 @@ void walkPlanned(costing::CardExpander &expander, dao::Database &db, const QHash
                 const size_t from = lines.size();
                 if (const std::optional<double> output = expander.output1(cell.card, type.id))
                     expander.walk(cell.card, *output, [&](const costing::CardExpander::Step &step) {
-                        if (const ProductInfo *product = byId.find(step.line.itemId))
+                        if (const ProductInfo *product = products.find(step.line.itemId))
                             lines.push_back({step.line.itemId, product, roundGrams(step.net, product->digits)});
                     });
                 it = walked.insert(cell.card, {from, lines.size()});
@@ -247,7 +250,7 @@ void walkPlanned(costing::CardExpander &expander, dao::Database &db, const QHash
 std::vector<PlannedProduct> plannedProducts(costing::CardExpander &expander, dao::Database &db, int typeMenuId,
                                             int typeId, const QList<int> &days)
 {
-    const QHash<int, ProductInfo> products = loadProducts(db);
+    const ProductTable products(db);
     const QString tname = db.scalar(QStringLiteral("select tname from type_menu where id = ?"), {typeMenuId}).toString();
     std::vector<PlannedProduct> out;
     std::vector<PlanType> types = typesOnAllowance(db, typeMenuId);
@@ -519,23 +522,22 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
         own->preloadAll();
         expander = &*own;
     }
-    const QHash<int, ProductInfo> products = loadProducts(db);
-    const ProductLookup byId(products);
+    const ProductTable products(db);
     const std::vector<PlanType> types = typesOnAllowance(db, typeMenuId);
     const size_t productCount = size_t(products.size());
     // Per consumer type (its place in types) and product slot.
     auto pairAt = [&](const PlanType &type, int slot) { return size_t(&type - types.data()) * productCount + size_t(slot); };
     std::vector<int> totalAt(types.size() * productCount, -1);  // the pair's row in a.totals; -1: not planned
-    std::vector<bool> named(productCount, false);                // in a.productNames
+    std::vector<char> named(productCount, false);                // in a.productNames
     // The lines summed per day, consumer type and product as the walk goes
     // (a type's cells come in day order): grams by product slot, and the
     // products of the current day in the order they were first met.
     std::vector<double> dayTotals(productCount, 0.0);
-    std::vector<bool> met(productCount, false);
+    std::vector<char> met(productCount, false);
     std::vector<std::pair<int, int>> dayProducts;  // (product, slot)
     // The day totals summed again over the analysed days for the current type.
     std::vector<double> typeTotals(productCount, 0.0);
-    std::vector<bool> typeMet(productCount, false);
+    std::vector<char> typeMet(productCount, false);
     std::vector<std::pair<int, int>> typeProducts;  // (product, slot)
     int currentDay = 0;
     const PlanType *currentType = nullptr;
@@ -562,7 +564,7 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
             a.totals.push_back({.did = 0, .tid = currentType->id, .pid = pid, .grams = typeTotals[at]});
             if (!named[at]) {
                 named[at] = true;
-                a.productNames.insert(pid, products.value(pid).name);
+                a.productNames.insert(pid, products.find(pid)->name);
             }
             typeTotals[at] = 0.0;
             typeMet[at] = false;
@@ -600,8 +602,8 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
     bool keepingKeys = false;
     // The (type, product) pairs named by a norm row so far: by product slot,
     // and apart for products that have no row in products.
-    std::vector<bool> pairMet(types.size() * productCount, false);
-    std::vector<bool> productNormed(productCount, false);  // by a type that plans it
+    std::vector<char> pairMet(types.size() * productCount, false);
+    std::vector<char> productNormed(productCount, false);  // by a type that plans it
     QSet<QPair<int, int>> otherPairsMet;
     // A few group names serve many norm rows: each is decoded once and shared.
     std::vector<std::pair<std::string, QString>> groupNames;
@@ -634,7 +636,7 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
             }
             const PlanType &type = types[typeAt];
             const int productId = sqlite3_column_int(st, 1);
-            const ProductInfo *product = byId.find(productId);
+            const ProductInfo *product = products.find(productId);
             bool pairMetBefore;
             int total = -1;
             if (product) {
@@ -684,7 +686,7 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
             }
         });
     for (PlannedSum &total : a.totals)
-        total.productNormed = productNormed[size_t(byId.find(total.pid)->slot)];
+        total.productNormed = productNormed[size_t(products.find(total.pid)->slot)];
     return a;
 }
 
@@ -1272,7 +1274,7 @@ std::vector<ProductUse> ПродуктыПлана(costing::CardExpander &expand
     }
     // Nested cards, for every planned row whose dish some consumer type on
     // allowance has an output of.
-    const QHash<int, ProductInfo> products = loadProducts(db);
+    const ProductTable products(db);
     dao::Recordset rs = db.snapshot(
         QStringLiteral("select pm.id_day, pm.id_card_recipes from plan_menu as pm join days as d on d.id = pm.id_day"
                        " join card_recipes as c on c.id = pm.id_card_recipes"
@@ -1289,8 +1291,8 @@ std::vector<ProductUse> ПродуктыПлана(costing::CardExpander &expand
             // A product stands once in each card it is reached through.
             QSet<QString> seen;
             expander.walk(line.itemId, 100.0, [&](const costing::CardExpander::Step &step) {
-                const auto product = products.constFind(step.line.itemId);
-                if (product == products.constEnd())
+                const ProductInfo *product = products.find(step.line.itemId);
+                if (!product)
                     return;
                 QString key = QString::number(step.line.itemId);
                 for (int c : step.path)
