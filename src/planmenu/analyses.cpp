@@ -47,14 +47,14 @@ bool textLess(const QString &a, const QString &b)
 
 // Half to even as dao::roundHalfEven rounds, without its decimal conversion
 // where the value lies clearly off a tie (the common case in long walks).
-double roundGrams(double value, int digits)
+inline double roundGrams(double value, int digits)
 {
     static const double scale[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
     const double magnitude = std::fabs(value);
     if (digits < 0 || digits > 8 || !(magnitude < 1e6))
         return dao::roundHalfEven(value, digits);
     const double scaled = magnitude * scale[digits];
-    const double whole = std::floor(scaled);
+    const double whole = double(qint64(scaled));  // the floor: below 1e14, and not negative
     const double fraction = scaled - whole;
     if (std::fabs(fraction - 0.5) < 1e-6)
         return dao::roundHalfEven(value, digits);
