@@ -1,5 +1,6 @@
 #include "planmodel/tabletgrid.h"
 
+#include "costing/rawquery.h"
 #include "planmodel/plantools.h"
 #include "platform/dao/dao.h"
 
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sqlite3.h>
+
 namespace planmenu {
 
 namespace {
@@ -21,6 +24,39 @@ namespace {
 int intOf(const QVariant &v)
 {
     return v.isNull() ? 0 : int(v.toLongLong());
+}
+
+// Columns of a bare statement read as the recordset would give them.
+bool isNull(sqlite3_stmt *st, int column)
+{
+    return sqlite3_column_type(st, column) == SQLITE_NULL;
+}
+
+QString textAt(sqlite3_stmt *st, int column)
+{
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)),
+                                 sqlite3_column_bytes(st, column));
+    default:
+        return costing::detail::columnValue(st, column).toString();
+    }
+}
+
+// A stored number; ok is false for null, empty or no number.
+double numberAt(sqlite3_stmt *st, int column, bool *ok = nullptr)
+{
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        if (ok)
+            *ok = true;
+        return sqlite3_column_double(st, column);
+    default:
+        return dao::numberValue(costing::detail::columnValue(st, column), ok);
+    }
 }
 
 qint64 key(int a, int b)
@@ -59,29 +95,28 @@ void TabletGrid::fill(dao::Database &db, int typeMenuId, int consumerTypeId)
 
     QList<std::pair<int, QString>> days;
     {
-        dao::Recordset rs = db.snapshot(QStringLiteral("select id, dname from days where id_type_menu = ? order by id"),
-                                        {typeMenuId});
-        for (; !rs.eof(); rs.moveNext())
-            days.append({intOf(rs.value(0)), rs.value(1).toString()});
+        costing::detail::forEachRow(db, QStringLiteral("select id, dname from days where id_type_menu = ? order by id"),
+                                    {typeMenuId}, [&](sqlite3_stmt *st) {
+                                        days.append({sqlite3_column_int(st, 0), textAt(st, 1)});
+                                    });
     }
     // The outputs of the consumer type: the first stored one is shown, and
     // every one counts in the energy (as a card normally has one per type).
     QHash<int, double> firstOutput;
     QHash<int, double> outputSum;
     {
-        dao::Recordset rs = db.snapshot(
-            QStringLiteral("select id_card_recipe, output1 from output where id_type_eating = ? order by id"),
-            {consumerTypeId});
-        for (; !rs.eof(); rs.moveNext()) {
-            bool ok = false;
-            const double out = dao::numberValue(rs.value(1), &ok);
-            if (!ok)
-                continue;
-            const int card = intOf(rs.value(0));
-            if (!firstOutput.contains(card))
-                firstOutput.insert(card, out);
-            outputSum[card] += out;
-        }
+        costing::detail::forEachRow(
+            db, QStringLiteral("select id_card_recipe, output1 from output where id_type_eating = ? order by id"),
+            {consumerTypeId}, [&](sqlite3_stmt *st) {
+                bool ok = false;
+                const double out = numberAt(st, 1, &ok);
+                if (!ok)
+                    return;
+                const int card = sqlite3_column_int(st, 0);
+                if (!firstOutput.contains(card))
+                    firstOutput.insert(card, out);
+                outputSum[card] += out;
+            });
     }
     // Energy counts only for a consumer type in use of this plan-menu.
     const bool typeInUse =
@@ -98,44 +133,46 @@ void TabletGrid::fill(dao::Database &db, int typeMenuId, int consumerTypeId)
     {
         QMap<int, QString> meals;
         QHash<qint64, int> planned;  // dishes of a day and meal, cards gone included
-        dao::Recordset rs = db.snapshot(
+        costing::detail::forEachRow(
+            db,
             QStringLiteral("select p.id, p.id_day, e.id, e.ename, p.id_card_recipes, c.id, c.cname, c.calories,"
                            " c.number, c.numrec from plan_menu as p join days as d on p.id_day = d.id"
                            " left join eating as e on e.id = p.id_eating left join card_recipes as c on c.id = p.id_card_recipes"
                            " where d.id_type_menu = ? order by p.id"),
-            {typeMenuId});
-        for (; !rs.eof(); rs.moveNext()) {
-            const int day = intOf(rs.value(1));
-            const bool hasMeal = !rs.value(2).isNull();
-            const int meal = intOf(rs.value(2));
-            const bool hasCard = !rs.value(5).isNull();
-            const int card = intOf(rs.value(5));
-            if (hasMeal) {
-                meals.insert(meal, rs.value(3).toString());
-                if (!rs.value(4).isNull())
-                    ++planned[key(day, meal)];
-            }
-            if (!hasCard)
-                continue;
-            if (typeInUse && outputSum.contains(card) && !rs.value(7).isNull()) {
-                const double e = outputSum.value(card) * dao::numberValue(rs.value(7)) / 100;
-                dayEnergy[day] += e;
-                if (hasMeal)
-                    mealEnergy[key(day, meal)] += e;
-            }
-            if (!hasMeal)
-                continue;
-            Dish d;
-            d.planRowId = intOf(rs.value(0));
-            d.cardId = card;
-            // "name - number (recipe number)", the recipe number only when there is one.
-            d.text = rs.value(6).toString() + QStringLiteral(" - ") + rs.value(8).toString();
-            if (const QString recipe = rs.value(9).toString(); !recipe.isEmpty())
-                d.text += QStringLiteral(" (") + recipe + QLatin1Char(')');
-            if (const auto it = firstOutput.constFind(card); it != firstOutput.constEnd())
-                d.output = dao::roundHalfEven(*it, 0);
-            dishes[key(day, meal)].append(d);
-        }
+            {typeMenuId}, [&](sqlite3_stmt *st) {
+                const int day = sqlite3_column_int(st, 1);
+                const bool hasMeal = !isNull(st, 2);
+                const int meal = sqlite3_column_int(st, 2);
+                const bool hasCard = !isNull(st, 5);
+                const int card = sqlite3_column_int(st, 5);
+                if (hasMeal) {
+                    meals.insert(meal, textAt(st, 3));
+                    if (!isNull(st, 4))
+                        ++planned[key(day, meal)];
+                }
+                if (!hasCard)
+                    return;
+                if (typeInUse && !isNull(st, 7)) {
+                    if (const auto sum = outputSum.constFind(card); sum != outputSum.constEnd()) {
+                        const double e = *sum * numberAt(st, 7) / 100;
+                        dayEnergy[day] += e;
+                        if (hasMeal)
+                            mealEnergy[key(day, meal)] += e;
+                    }
+                }
+                if (!hasMeal)
+                    return;
+                Dish d;
+                d.planRowId = sqlite3_column_int(st, 0);
+                d.cardId = card;
+                // "name - number (recipe number)", the recipe number only when there is one.
+                d.text = textAt(st, 6) + QStringLiteral(" - ") + textAt(st, 8);
+                if (const QString recipe = textAt(st, 9); !recipe.isEmpty())
+                    d.text += QStringLiteral(" (") + recipe + QLatin1Char(')');
+                if (const auto it = firstOutput.constFind(card); it != firstOutput.constEnd())
+                    d.output = dao::roundHalfEven(*it, 0);
+                dishes[key(day, meal)].append(std::move(d));
+            });
         // The slots of a meal: its most dishes on one day.
         QHash<int, int> mealSlots;
         for (auto it = planned.cbegin(); it != planned.cend(); ++it) {
