@@ -132,29 +132,37 @@ void TabletGrid::fill(dao::Database &db, int typeMenuId, int consumerTypeId)
     QHash<int, double> dayEnergy;
     {
         QMap<int, QString> meals;
+        QHash<qint64, QString> mealNames;  // every meal, by id
+        costing::detail::forEachRow(db, QStringLiteral("select id, ename from eating"), {}, [&](sqlite3_stmt *st) {
+            mealNames.insert(sqlite3_column_int64(st, 0), textAt(st, 1));
+        });
         QHash<qint64, int> planned;  // dishes of a day and meal, cards gone included
+        QHash<int, QString> dishTexts;  // by card
         costing::detail::forEachRow(
             db,
-            QStringLiteral("select p.id, p.id_day, e.id, e.ename, p.id_card_recipes, c.id, c.cname, c.calories,"
+            QStringLiteral("select p.id, p.id_day, p.id_eating, p.id_card_recipes, c.id, c.cname, c.calories,"
                            " c.number, c.numrec from plan_menu as p join days as d on p.id_day = d.id"
-                           " left join eating as e on e.id = p.id_eating left join card_recipes as c on c.id = p.id_card_recipes"
+                           " left join card_recipes as c on c.id = p.id_card_recipes"
                            " where d.id_type_menu = ? order by p.id"),
             {typeMenuId}, [&](sqlite3_stmt *st) {
                 const int day = sqlite3_column_int(st, 1);
-                const bool hasMeal = !isNull(st, 2);
-                const int meal = sqlite3_column_int(st, 2);
-                const bool hasCard = !isNull(st, 5);
-                const int card = sqlite3_column_int(st, 5);
+                const auto mealName =
+                    isNull(st, 2) ? mealNames.constEnd() : mealNames.constFind(sqlite3_column_int64(st, 2));
+                const bool hasMeal = mealName != mealNames.constEnd();
+                const int meal = hasMeal ? int(mealName.key()) : 0;
+                const bool hasCard = !isNull(st, 4);
+                const int card = sqlite3_column_int(st, 4);
                 if (hasMeal) {
-                    meals.insert(meal, textAt(st, 3));
-                    if (!isNull(st, 4))
+                    if (!meals.contains(meal))
+                        meals.insert(meal, *mealName);
+                    if (!isNull(st, 3))
                         ++planned[key(day, meal)];
                 }
                 if (!hasCard)
                     return;
-                if (typeInUse && !isNull(st, 7)) {
+                if (typeInUse && !isNull(st, 6)) {
                     if (const auto sum = outputSum.constFind(card); sum != outputSum.constEnd()) {
-                        const double e = *sum * numberAt(st, 7) / 100;
+                        const double e = *sum * numberAt(st, 6) / 100;
                         dayEnergy[day] += e;
                         if (hasMeal)
                             mealEnergy[key(day, meal)] += e;
@@ -165,10 +173,16 @@ void TabletGrid::fill(dao::Database &db, int typeMenuId, int consumerTypeId)
                 Dish d;
                 d.planRowId = sqlite3_column_int(st, 0);
                 d.cardId = card;
-                // "name - number (recipe number)", the recipe number only when there is one.
-                d.text = textAt(st, 6) + QStringLiteral(" - ") + textAt(st, 8);
-                if (const QString recipe = textAt(st, 9); !recipe.isEmpty())
-                    d.text += QStringLiteral(" (") + recipe + QLatin1Char(')');
+                // "name - number (recipe number)", the recipe number only when there is one;
+                // made once for a card planned many times.
+                auto text = dishTexts.find(card);
+                if (text == dishTexts.end()) {
+                    QString t = textAt(st, 5) + QStringLiteral(" - ") + textAt(st, 7);
+                    if (const QString recipe = textAt(st, 8); !recipe.isEmpty())
+                        t += QStringLiteral(" (") + recipe + QLatin1Char(')');
+                    text = dishTexts.insert(card, t);
+                }
+                d.text = *text;
                 if (const auto it = firstOutput.constFind(card); it != firstOutput.constEnd())
                     d.output = dao::roundHalfEven(*it, 0);
                 dishes[key(day, meal)].append(std::move(d));

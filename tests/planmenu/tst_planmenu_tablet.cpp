@@ -57,6 +57,7 @@ private slots:
     void energyShare_data();
     void energyShare();
     void shareInGrid();
+    void goneMealAndCard();
     void emptyPlanMenu();
 };
 
@@ -198,6 +199,27 @@ void TestTablet::shareInGrid()
     g.fill(*f.db, t.menu, 0);
     QCOMPARE(g.text(9, 2), QStringLiteral("0"));
     QVERIFY(g.text(2, 2).isEmpty());
+}
+
+void TestTablet::goneMealAndCard()
+{
+    plantest::Fixture f;
+    Tablet t(f);
+    // A row of a card gone takes a slot of its meal and shows nothing; a
+    // row of a meal gone shows nowhere, but its dish counts in the day's energy.
+    f.plan(t.days[0], t.lunch, 99999);
+    f.plan(t.days[0], 99999, t.soup);
+    TabletGrid g;
+    g.fill(*f.db, t.menu, t.type);
+    QCOMPARE(g.meals().size(), 2);
+    QCOMPARE(g.meals().at(1).slotCount, 2);
+    QCOMPARE(g.rowCount(), 17);
+    QCOMPARE(g.text(11, 1), QStringLiteral("Суп - 3"));
+    QVERIFY(g.text(13, 1).isEmpty());
+    QCOMPARE(g.text(15, 2), QStringLiteral("250"));
+    // Day 1: breakfast 480 kcal, lunch 100 kcal, the soup of no meal 100 kcal.
+    QCOMPARE(g.text(9, 2), QStringLiteral("70,6"));
+    QCOMPARE(g.text(16, 2), QStringLiteral("14,7"));
 }
 
 void TestTablet::emptyPlanMenu()
