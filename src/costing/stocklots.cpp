@@ -34,6 +34,16 @@ QString lotDateSql(const QString &lot, const QString &receipt, bool dayOnly)
         .arg(openingLotSql(lot), countingReceiptSql(receipt), rddate, day(rddate), day(receipt + QStringLiteral(".rdate")));
 }
 
+namespace {
+
+// A counted lot's balance: its quantity less its expense and write-off sums.
+const QString kLotBalance = QStringLiteral(
+    "p.quantity - (CASE WHEN r.r > 0 THEN r.r ELSE 0 END) - (CASE WHEN w.s > 0 THEN w.s ELSE 0 END)");
+const QString kLotsWithSums = QStringLiteral(
+    "FROM prihod AS p LEFT JOIN rashod AS r ON p.id = r.id_storage LEFT JOIN spisano AS w ON w.id_storage = p.id");
+
+}  // namespace
+
 StockSql stockOnDate(const StockFilter &f)
 {
     // No valid day: an empty text that no date reaches, so nothing counts.
@@ -100,10 +110,8 @@ StockSql stockOnDate(const StockFilter &f)
 
     out.sql = QStringLiteral("WITH prihod AS (") + lots + QStringLiteral("), rashod AS (") + expense +
               QStringLiteral("), spisano AS (") + writeOff +
-              QStringLiteral("), ostatok AS (SELECT p.id AS id, p.IDSS AS IDSS, "
-                             "p.quantity - (CASE WHEN r.r > 0 THEN r.r ELSE 0 END) "
-                             "- (CASE WHEN w.s > 0 THEN w.s ELSE 0 END) AS ostatok FROM prihod AS p "
-                             "LEFT JOIN rashod AS r ON p.id = r.id_storage LEFT JOIN spisano AS w ON w.id_storage = p.id)");
+              QStringLiteral("), ostatok AS (SELECT p.id AS id, p.IDSS AS IDSS, ") + kLotBalance +
+              QStringLiteral(" AS ostatok ") + kLotsWithSums + QLatin1Char(')');
     return out;
 }
 
@@ -122,10 +130,11 @@ StockSql productStockOnDate(const StockFilter &filter, GramRounding rounding)
     StockSql out = stockOnDate(filter);
     const QString grams = rounding == GramRounding::WholeGrams ? QStringLiteral("round(sum(ost), 0)")
                                                                : QStringLiteral("sum(ost)");
-    out.sql += QStringLiteral(
-                   ", ostGramm AS (SELECT p.id_product AS id, sum(o.ostatok * e.koef) AS ost FROM ostatok AS o "
-                   "JOIN prihod AS p ON p.id = o.id JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
-                   "GROUP BY e.id, p.id_product), "
+    // The lot balances are taken straight from the lots and their sums, as
+    // ostatok takes them, without joining each balance back to its lot.
+    out.sql += QStringLiteral(", ostGramm AS (SELECT p.id_product AS id, sum((") + kLotBalance +
+               QStringLiteral(") * e.koef) AS ost ") + kLotsWithSums +
+               QStringLiteral(" JOIN ed_izmer AS e ON e.id = p.id_ed_izmer GROUP BY e.id, p.id_product), "
                    "ostEd AS (SELECT id AS pid, ") +
                grams +
                QStringLiteral(" AS ostEd FROM ostGramm GROUP BY id), "
