@@ -24,26 +24,29 @@ namespace {
 
 const QString User = QStringLiteral("User");
 
+// The row of a list that commands act on: the current row when it is
+// selected, else the first selected row; -1 when none is.
+int currentSelectedRow(const QItemSelectionModel &selection)
+{
+    const QModelIndex i = selection.currentIndex();
+    if (i.isValid() && selection.isRowSelected(i.row(), {}))
+        return i.row();
+    const QModelIndexList rows = selection.selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
 }  // namespace
 
 // --- The lists -------------------------------------------------------------------
 
 int PlanMenuController::currentDayRow() const
 {
-    const QModelIndex i = m_daySelection->currentIndex();
-    if (i.isValid() && m_daySelection->isRowSelected(i.row(), {}))
-        return i.row();
-    const QModelIndexList rows = m_daySelection->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    return currentSelectedRow(*m_daySelection);
 }
 
 int PlanMenuController::currentDishRow() const
 {
-    const QModelIndex i = m_dishSelection->currentIndex();
-    if (i.isValid() && m_dishSelection->isRowSelected(i.row(), {}))
-        return i.row();
-    const QModelIndexList rows = m_dishSelection->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    return currentSelectedRow(*m_dishSelection);
 }
 
 int PlanMenuController::selectedDayId() const
