@@ -452,7 +452,7 @@ void PlanMenuController::analyse(const QString &key)
 
 void PlanMenuController::print(const QString &key)
 {
-    const int day = SetIds();
+    const int day = printDay();
     if (key == QLatin1String("PrintV")) {
         if (day < 0) {
             prompts::warning(QStringLiteral("Справочник пуст. Сначала заполните справочник, после чего можно будет "
@@ -514,6 +514,15 @@ void PlanMenuController::print(const QString &key)
 int PlanMenuController::SetIds() const
 {
     return m_days->rowCount() == 0 ? -1 : selectedDayId();
+}
+
+int PlanMenuController::printDay() const
+{
+    if (!m_tablet)
+        return SetIds();
+    // The tablet has no days list: the day is the current cell's, and a
+    // tablet without days answers as an empty days list does.
+    return m_tabletModel->grid().columnCount() <= 1 ? -1 : tabletCellIds().dayId;
 }
 
 int PlanMenuController::sectionWidth() const

@@ -164,6 +164,10 @@ public:
     void ensureMenuTypeAndDays();
     void print(const QString &key);
     int SetIds() const;  // the selected day's id (-1 when there is none)
+    // The day a print takes: in the table view the selected day (SetIds), in
+    // the tablet the current cell's day (0 for a cell of no day); -1 when
+    // the plan-menu has no days.
+    int printDay() const;
 
     // The tablet view.
     TabletModel *tabletModel() const { return m_tabletModel; }

@@ -460,10 +460,10 @@ void PlanMenuController::deleteRows(PlanList list)
     for (const QModelIndex &i : sel->selectedRows())
         rows.append(i.row());
     std::sort(rows.begin(), rows.end());
-    const bool one = rows.size() < 2;
-    const QString question = days ? (one ? QStringLiteral("Удалить все блюда выделенного дня? Сам плановый день останется.")
-                                         : QStringLiteral("Удалить все блюда выделенных дней? Сами плановые дни останутся."))
-                                  : QStringLiteral("Удалить выделенн") + (one ? QStringLiteral("ую строку?") : QStringLiteral("ые строки?"));
+    // One question for both lists; a day's row stands for its dishes, and
+    // the day itself stays.
+    const QString question =
+        QStringLiteral("Удалить выделенн") + (rows.size() < 2 ? QStringLiteral("ую строку?") : QStringLiteral("ые строки?"));
     if (!prompts::yesNo(question, prompts::Icon::Warning, false)) {
         emit focusList(list);
         return;

@@ -64,6 +64,8 @@ class TestPlanController : public QObject {
     Q_OBJECT
 private slots:
     void printKeysRunTheirCommands();
+    void printTakesTheDayOfItsView_data();
+    void printTakesTheDayOfItsView();
     void restoresChosenPlanMenu_data();
     void restoresChosenPlanMenu();
     void groupingDecidesView_data();
@@ -131,6 +133,68 @@ void TestPlanController::printKeysRunTheirCommands()
         QCOMPARE(ran[i].second, expected[i].second);
     }
     QVERIFY(script->allAnswered());
+}
+
+// "Печать" takes its day from the days list in the table view and from the
+// current cell in the tablet: a planned plan-menu asks its print question
+// in both, a cell of no day prints nothing, and a plan-menu without days
+// says that the book is empty.
+void TestPlanController::printTakesTheDayOfItsView_data()
+{
+    QTest::addColumn<bool>("tablet");
+    QTest::addColumn<int>("row");  // the tablet's current cell
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("withDays");
+    QTest::addColumn<QString>("asked");  // empty: nothing asked and nothing printed
+    const QString question = QStringLiteral(
+        "Печатать план-меню в Excel? \"Да\" - по блюдам, \"Нет\" - по продуктам, \"Отмена\" - не печатать.");
+    const QString empty = QStringLiteral(
+        "Справочник пуст. Сначала заполните справочник, после чего можно будет распечатать документ.");
+    QTest::newRow("table view") << false << 0 << 0 << true << question;
+    QTest::newRow("tablet, a dish") << true << 2 << 1 << true << question;
+    QTest::newRow("tablet, a day's name") << true << 0 << 4 << true << question;
+    QTest::newRow("tablet, an empty slot") << true << 4 << 4 << true << question;
+    QTest::newRow("tablet, a slot number") << true << 2 << 0 << true << QString();
+    QTest::newRow("table view without days") << false << 0 << 0 << false << empty;
+    QTest::newRow("tablet without days") << true << 2 << 1 << false << empty;
+}
+
+void TestPlanController::printTakesTheDayOfItsView()
+{
+    QFETCH(bool, tablet);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, withDays);
+    QFETCH(QString, asked);
+    plantest::Fixture f;
+    Plan p(f);
+    int printed = 0;
+    core::registerCommand(core::CommandId::PrintPlanMenu, [&printed](const core::CommandCall &) {
+        ++printed;
+        return QVariant(true);
+    });
+    settings::setValue("User", "DG6", "1");
+    PlanMenuController c(f.db.get());
+    c.load();
+    if (!tablet)
+        c.setTabletView(false);
+    QCOMPARE(c.tabletView(), tablet);
+    if (!withDays) {
+        f.exec("delete from plan_menu");
+        f.exec("delete from days where id_type_menu = ?", {p.menus[1]});
+        if (tablet)
+            c.fillTabletView(false, false);
+        else
+            c.ref();
+    }
+    if (tablet)
+        c.tabletClicked(row, column);
+    PromptScript script;
+    script->expect(Answer::Yes);
+    c.toolbarClick("PrintV");
+    core::unregisterCommands();
+    QCOMPARE(script->lastText(), asked);
+    QCOMPARE(printed, asked.startsWith(QStringLiteral("Печатать")) ? 1 : 0);
 }
 
 void TestPlanController::restoresChosenPlanMenu_data()
@@ -490,7 +554,7 @@ void TestPlanController::deleteDaysKeepsDays()
     script->expect(Answer::Yes);
     c.deleteRows(PlanList::Days);
     QCOMPARE(core::state().DataVersion, version + 1);  // other windows reload
-    QCOMPARE(script->records().last().prompt.text, QStringLiteral("Удалить все блюда выделенных дней? Сами плановые дни останутся."));
+    QCOMPARE(script->records().last().prompt.text, QStringLiteral("Удалить выделенные строки?"));
     QCOMPARE(script->records().last().prompt.defaultAnswer, Answer::No);
     QCOMPARE(f.count("select count(*) from plan_menu"), 0);
     QCOMPARE(c.daysModel()->rowCount(), 2);

@@ -15,8 +15,12 @@
 #include "support/scriptedprompts.h"
 
 #include <QtGui/QAction>
+#include <cmath>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QTableView>
@@ -265,17 +269,21 @@ void TestPlanWindow::rightButtonPopsUpTheActions()
 void TestPlanWindow::deleteWorksOnTheFocusedList_data()
 {
     QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("deleteKey");  // the Delete key in place of the button
     QTest::addColumn<QString>("question");
     QTest::addColumn<int>("left");  // dishes left in the day
-    QTest::newRow("days list") << "days" << "Удалить все блюда выделенного дня? Сам плановый день останется." << 0;
-    QTest::newRow("dish list") << "dishes" << "Удалить выделенную строку?" << 1;
-    QTest::newRow("menu-type box") << "menus" << "Удалить выделенную строку?" << 1;
-    QTest::newRow("cost check box") << "check" << "Удалить выделенную строку?" << 1;
+    QTest::newRow("days list") << "days" << false << "Удалить выделенную строку?" << 0;
+    QTest::newRow("days list, Delete") << "days" << true << "Удалить выделенную строку?" << 0;
+    QTest::newRow("dish list") << "dishes" << false << "Удалить выделенную строку?" << 1;
+    QTest::newRow("dish list, Delete") << "dishes" << true << "Удалить выделенную строку?" << 1;
+    QTest::newRow("menu-type box") << "menus" << false << "Удалить выделенную строку?" << 1;
+    QTest::newRow("cost check box") << "check" << false << "Удалить выделенную строку?" << 1;
 }
 
 void TestPlanWindow::deleteWorksOnTheFocusedList()
 {
     QFETCH(QString, focus);
+    QFETCH(bool, deleteKey);
     QFETCH(QString, question);
     QFETCH(int, left);
     plantest::Fixture f;
@@ -289,11 +297,15 @@ void TestPlanWindow::deleteWorksOnTheFocusedList()
         for (QCheckBox *box : t.w->findChildren<QCheckBox *>())
             if (box->text() == QStringLiteral("Рассчитать стоимость") && box->isVisible())
                 target = box;
+    QVERIFY(QTest::qWaitForWindowActive(t.w.get()));
     target->setFocus();
-    QCOMPARE(t.w->focusWidget(), target);
+    QCOMPARE(QApplication::focusWidget(), target);
     PromptScript script;
     script->expect(Answer::Yes);
-    t.w->Toolbar1_ButtonClick("keyDel");
+    if (deleteKey)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    else
+        t.w->Toolbar1_ButtonClick("keyDel");
     QCOMPARE(script->texts(), QStringList{question});
     QCOMPARE(f.rowsOf(t.days[0]).size(), left);
     if (left == 1)
