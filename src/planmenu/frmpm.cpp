@@ -11,6 +11,7 @@
 #include "planmenu/gridwheel.h"
 #include "planmenu/planmenucontroller.h"
 #include "planmenu/tabletops.h"
+#include "planmenu/tabletview.h"
 #include "platform/settings.h"
 
 #include <QtCore/QHash>
@@ -30,7 +31,6 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QSplitter>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QStyle>
@@ -43,6 +43,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace planmenu {
 
@@ -120,6 +121,23 @@ private:
     QPointer<frmPM> m_window;
 };
 
+// The columns of the totals list: the list's width divided by each column's
+// divisor, never narrower than the column's least width (twips, at 15 a
+// pixel). The first column, which holds nothing, stays hidden.
+void sizeByShares(QTableView *view, const IndicatorPanel &panel)
+{
+    const int width = view->viewport()->width();
+    const int count = std::min(int(panel.columns.size()), view->model()->columnCount());
+    for (int c = 0; c < count; ++c) {
+        const IndicatorColumn &column = panel.columns.at(c);
+        const int share = column.divisor > 0 ? int(std::lround(double(width) / column.divisor)) : 0;
+        const int w = std::max(share, (column.minWidth + 7) / 15);
+        view->setColumnHidden(c, c == 0 || w == 0);
+        if (c > 0 && w > 0)
+            view->setColumnWidth(c, w);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<editor::SearchableList> frmPM::searchableList()
@@ -143,13 +161,24 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
     layout->addWidget(m_toolbar);
 
     m_pages = new QStackedWidget(this);
-    auto *table = new QSplitter(Qt::Horizontal, m_pages);
+    // The table view: the planned days over the dishes of the selected day,
+    // both 0.7 of the width, the days 0.4 of the height; to their right the
+    // totals panel, 0.3 of the width.
+    auto *table = new QWidget(m_pages);
+    auto *tableLayout = new QHBoxLayout(table);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    auto *lists = new QVBoxLayout;
     m_daysView = makeList(table);
-    auto *right = new QSplitter(Qt::Vertical, table);
-    m_dishesView = makeList(right);
-    auto *totalsFrame = new QWidget(right);
+    m_dishesView = makeList(table);
+    lists->addWidget(m_daysView, 4);
+    lists->addWidget(m_dishesView, 6);
+    tableLayout->addLayout(lists, 7);
+    // The tab strip over the panel that holds the totals and their two check
+    // boxes; both are hidden together.
+    auto *totalsFrame = new QWidget(table);
     auto *totalsLayout = new QVBoxLayout(totalsFrame);
     totalsLayout->setContentsMargins(0, 0, 0, 0);
+    totalsLayout->setSpacing(0);
     m_totalsTabs = new QTabBar(totalsFrame);
     m_totalsTabs->addTab(QStringLiteral("План-меню"));
     m_totalsTabs->addTab(QString());
@@ -158,18 +187,30 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
     m_totalsTabs->setTabToolTip(1, QStringLiteral("Показатели за выбранный день плана-меню"));
     m_totalsTabs->setTabToolTip(2, QStringLiteral("Показатели за выбранный прием пищи плана-меню"));
     totalsLayout->addWidget(m_totalsTabs);
-    auto *totalsView = new QTableView(totalsFrame);
+    m_totalsPanel = new QWidget(totalsFrame);
+    auto *panelLayout = new QVBoxLayout(m_totalsPanel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    auto *totalsView = m_totalsView = new QTableView(m_totalsPanel);
     totalsView->setModel(m_controller->totalsModel());
     totalsView->verticalHeader()->hide();
     totalsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    totalsLayout->addWidget(totalsView, 1);
+    totalsView->viewport()->installEventFilter(this);
+    panelLayout->addWidget(totalsView, 1);
     auto *totalsChecks = new QHBoxLayout;
-    m_costChecks[0] = new QCheckBox(QStringLiteral("Рассчитать стоимость"), totalsFrame);
-    m_vitaminChecks[0] = new QCheckBox(QStringLiteral("Рассчитать витамины"), totalsFrame);
+    m_costChecks[0] = new QCheckBox(QStringLiteral("Рассчитать стоимость"), m_totalsPanel);
+    m_vitaminChecks[0] = new QCheckBox(QStringLiteral("Рассчитать витамины"), m_totalsPanel);
     totalsChecks->addWidget(m_costChecks[0]);
     totalsChecks->addWidget(m_vitaminChecks[0]);
     totalsChecks->addStretch(1);
-    totalsLayout->addLayout(totalsChecks);
+    panelLayout->addLayout(totalsChecks);
+    totalsLayout->addWidget(m_totalsPanel, 1);
+    tableLayout->addWidget(totalsFrame, 3);
+    // The shares hold whatever size the lists would like; the totals panel
+    // grows past its share only to keep its check boxes whole.
+    for (QWidget *list : {m_daysView, m_dishesView})
+        list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    totalsFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    totalsFrame->setMinimumWidth(totalsChecks->minimumSize().width());
     connect(m_totalsTabs, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0)
             m_controller->setTotalsTab(index + 1);
@@ -177,63 +218,62 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
     connect(m_controller, &PlanMenuController::totalsChanged, this, [this, totalsView] {
         m_totalsTabs->setTabText(1, m_controller->totalsTabCaption(2));
         m_totalsTabs->setTabText(2, m_controller->totalsTabCaption(3));
-        totalsView->setColumnHidden(0, true);
-        totalsView->resizeColumnsToContents();
+        sizeByShares(totalsView, m_controller->totalsModel()->panel());
         m_totalsTabs->setVisible(m_controller->totalsShown());
-        totalsView->setVisible(m_controller->totalsShown());
+        m_totalsPanel->setVisible(m_controller->totalsShown());
     });
     m_daysView->setModel(m_controller->daysModel());
     m_daysView->setSelectionModel(m_controller->daySelection());
     m_dishesView->setModel(m_controller->dishesModel());
     m_dishesView->setSelectionModel(m_controller->dishSelection());
-    table->addWidget(m_daysView);
-    table->addWidget(right);
-    table->setStretchFactor(0, 1);
-    table->setStretchFactor(1, 3);
     m_pages->addWidget(table);
+
+    // The tablet view: the grid over the indicator panel, which has the
+    // check boxes and the "Вид" buttons at its top and the list under them.
     m_tabletPage = new QWidget(m_pages);
     auto *tabletLayout = new QVBoxLayout(m_tabletPage);
     tabletLayout->setContentsMargins(0, 0, 0, 0);
-    m_tabletView = new QTableView(m_tabletPage);
+    m_tabletView = new TabletView(m_tabletPage);
     m_tabletView->setModel(m_controller->tabletModel());
     m_tabletView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tabletView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tabletView->setWordWrap(true);
-    m_tabletView->horizontalHeader()->hide();
-    m_tabletView->verticalHeader()->hide();
-    m_tabletView->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     m_tabletView->installEventFilter(this);
     m_tabletView->viewport()->installEventFilter(this);
     m_tabletView->viewport()->setMouseTracking(true);
     tabletLayout->addWidget(m_tabletView, 1);
-    auto *panelView = new QTableView(m_tabletPage);
-    panelView->setModel(m_controller->indicatorModel());
-    panelView->verticalHeader()->hide();
-    panelView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    panelView->setMaximumHeight(170);
-    tabletLayout->addWidget(panelView);
-    connect(m_controller->indicatorModel(), &QAbstractItemModel::modelReset, panelView, [panelView] {
-        panelView->setColumnHidden(0, true);
-        panelView->resizeColumnsToContents();
-    });
+    auto *indicators = new QWidget(m_tabletPage);
+    auto *indicatorLayout = new QVBoxLayout(indicators);
+    indicatorLayout->setContentsMargins(0, 0, 0, 0);
     auto *checks = new QHBoxLayout;
-    auto *costs = m_costChecks[1] = new QCheckBox(QStringLiteral("Рассчитать стоимость"), m_tabletPage);
-    auto *vitamins = m_vitaminChecks[1] = new QCheckBox(QStringLiteral("Рассчитать витамины"), m_tabletPage);
-    m_repeatCheck = new QCheckBox(QStringLiteral("Выполнять проверку на повтор блюд"), m_tabletPage);
+    auto *costs = m_costChecks[1] = new QCheckBox(QStringLiteral("Рассчитать стоимость"), indicators);
+    auto *vitamins = m_vitaminChecks[1] = new QCheckBox(QStringLiteral("Рассчитать витамины"), indicators);
+    m_repeatCheck = new QCheckBox(QStringLiteral("Выполнять проверку на повтор блюд"), indicators);
     checks->addWidget(costs);
     checks->addWidget(vitamins);
     checks->addWidget(m_repeatCheck);
     checks->addStretch(1);
-    // "Вид": narrower and wider day sections of the tablet.
-    for (const bool wider : {false, true}) {
-        auto *section = new QToolButton(m_tabletPage);
+    // "Вид": wider and, at the right edge, narrower day sections of the tablet.
+    for (const bool wider : {true, false}) {
+        auto *section = new QToolButton(indicators);
         section->setText(wider ? QStringLiteral("+") : QStringLiteral("−"));
         section->setToolTip(wider ? QStringLiteral("Больше ширина секций") : QStringLiteral("Меньше ширина секций"));
         section->setAutoRaise(true);
         connect(section, &QToolButton::clicked, this, [this, wider] { m_controller->stepSectionWidth(wider); });
         checks->addWidget(section);
     }
-    tabletLayout->addLayout(checks);
+    indicatorLayout->addLayout(checks);
+    auto *panelView = new QTableView(indicators);
+    panelView->setModel(m_controller->indicatorModel());
+    panelView->verticalHeader()->hide();
+    panelView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    panelView->setMaximumHeight(170);
+    indicatorLayout->addWidget(panelView);
+    connect(m_controller->indicatorModel(), &QAbstractItemModel::modelReset, panelView, [panelView] {
+        panelView->setColumnHidden(0, true);
+        panelView->resizeColumnsToContents();
+    });
+    tabletLayout->addWidget(indicators);
     // The check boxes of the two views are twins: one choice serves both panels.
     for (QCheckBox *box : {m_costChecks[0], m_costChecks[1], m_vitaminChecks[0], m_vitaminChecks[1]})
         connect(box, &QCheckBox::toggled, this, [this, box](bool on) {
@@ -460,6 +500,8 @@ void frmPM::syncView()
 {
     syncCombos();
     m_pages->setCurrentIndex(m_controller->tabletView() ? 1 : 0);
+    if (m_controller->tabletView() && m_tabletView->isVisible() && m_tabletView->currentIndex().isValid())
+        m_tabletView->scrollTo(m_tabletView->currentIndex());
     sizeColumns();
     applyToolbarState();
 }
@@ -542,22 +584,21 @@ void frmPM::focusList(PlanList list)
 void frmPM::showTablet()
 {
     const TabletGrid &g = m_controller->tabletModel()->grid();
-    m_tabletView->clearSpans();
-    for (const TabletSpan &span : g.spans())
-        m_tabletView->setSpan(span.row, span.column, span.rowSpan, span.columnSpan);
+    m_tabletView->setSpans(g.spans());
     // Twips at 15 a pixel; the dish column as wide as the user set it.
     const int dishWidth = m_controller->sectionWidth() / 15;
-    m_tabletView->setColumnWidth(0, 30);
     for (int c = 1; c < g.columnCount(); ++c) {
         m_tabletView->setColumnHidden(c, g.isSeparatorColumn(c));
         m_tabletView->setColumnWidth(c, g.isDishColumn(c) ? dishWidth : 30);
     }
-    for (int r = 0; r < g.rowCount(); ++r) {
+    for (int r = 1; r < g.rowCount(); ++r) {
         const int h = g.rowHeight(r);
         m_tabletView->setRowHidden(r, h == 0);
         if (h > 0)
             m_tabletView->setRowHeight(r, h / 15);
     }
+    // The day names and the slot numbers stay while the cells scroll.
+    m_tabletView->fixHeaders(m_tabletView->verticalHeader()->defaultSectionSize(), 30);
     showTabletCurrent();
     applyToolbarState();
 }
@@ -567,7 +608,10 @@ void frmPM::showTabletCurrent()
     const QModelIndex i = m_controller->tabletModel()->index(m_controller->tabletRow(), m_controller->tabletColumn());
     if (i.isValid()) {
         m_tabletView->setCurrentIndex(i);
-        m_tabletView->scrollTo(i);
+        // A grid not yet shown has no size to scroll by: it would open
+        // scrolled away from its first day.
+        if (m_tabletView->isVisible())
+            m_tabletView->scrollTo(i);
     }
     const auto [row, column] = m_controller->markedCell();
     m_controller->tabletModel()->setMarkedCell(row, column);
@@ -667,6 +711,9 @@ bool frmPM::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     if ((watched == m_tabletView || watched == m_tabletView->viewport()) && tabletEvent(event))
         return true;
+    // The totals columns keep their shares of a resized list.
+    if (event->type() == QEvent::Resize && m_totalsView && watched == m_totalsView->viewport())
+        sizeByShares(m_totalsView, m_controller->totalsModel()->panel());
     if (watched == m_daysView->viewport() && listMouseEvent(m_daysView, event))
         return true;
     if (watched == m_dishesView->viewport() && listMouseEvent(m_dishesView, event))

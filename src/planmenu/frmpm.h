@@ -12,6 +12,7 @@
 
 #include "core/widgets/mdiactivation.h"
 #include "editor/referencesearch.h"
+#include "planmenu/tabletview.h"
 
 #include <QtWidgets/QWidget>
 
@@ -94,11 +95,13 @@ private:
     QTreeView *m_daysView = nullptr;
     QTreeView *m_dishesView = nullptr;
     QWidget *m_tabletPage = nullptr;
-    QTableView *m_tabletView = nullptr;
+    TabletView *m_tabletView = nullptr;
     QCheckBox *m_repeatCheck = nullptr;
     QCheckBox *m_costChecks[2] = {nullptr, nullptr};     // table view, tablet view
     QCheckBox *m_vitaminChecks[2] = {nullptr, nullptr};
     QTabBar *m_totalsTabs = nullptr;
+    QWidget *m_totalsPanel = nullptr;  // the totals list and its two check boxes
+    QTableView *m_totalsView = nullptr;
     std::unique_ptr<GridWheel> m_wheel;
     QPoint m_pressCell{-1, -1};
     core::MdiActivation m_activation;

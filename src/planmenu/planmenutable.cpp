@@ -510,8 +510,12 @@ void PlanMenuController::showPlanMenuTotals()
 {
     m_totals->setPanel({});
     m_totalsShown = true;
-    if (m_days->rowCount() == 0 || m_dishes->rowCount() == 0)
+    // An empty days or dish list shows the panel empty (after a day that
+    // hid it, too); the tab captions stay as they were.
+    if (m_days->rowCount() == 0 || m_dishes->rowCount() == 0) {
+        emit totalsChanged();
         return;
+    }
     const int dishRow = currentDishRow();
     m_dayTabCaption = m_days->text(std::max(0, currentDayRow()), 1);
     m_mealTabCaption = dishRow >= 0 ? m_dishes->text(dishRow, 1) : QString();

@@ -3,7 +3,9 @@
 // tablet moves the cell the commands work on; it shows the main window's
 // "Действия" of its view and pops it up on the right button; "Удалить" works
 // on the list that has the focus; the "Вид" buttons set the tablet's day
-// width; "Найти..." searches its days list.
+// width; "Найти..." searches its days list; the layout of both views, the
+// totals panel that follows the selected day, and the tablet's fixed day
+// names and slot numbers.
 
 #include "core/mainwindow.h"
 #include "core/widgets/listview.h"
@@ -15,7 +17,6 @@
 #include "support/scriptedprompts.h"
 
 #include <QtGui/QAction>
-#include <cmath>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -26,6 +27,8 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
+
+#include <cmath>
 
 using namespace planmenu;
 using prompts::Answer;
@@ -58,6 +61,30 @@ struct Window {
     std::unique_ptr<frmPM> w;
 };
 
+// A widget's rectangle in its window's coordinates.
+QRect inWindow(const QWidget *widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+QCheckBox *visibleCheck(QWidget *window, const QString &text)
+{
+    for (QCheckBox *box : window->findChildren<QCheckBox *>())
+        if (box->text() == text && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+// A click where the window system would deliver it: to the widget under a
+// point of `within`.
+void clickAt(QWidget *within, const QPoint &point)
+{
+    QWidget *target = within->childAt(point);
+    if (!target)
+        target = within;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(within, point));
+}
+
 }  // namespace
 
 class TestPlanWindow : public QObject {
@@ -76,6 +103,10 @@ private slots:
     void sectionButtonsSetTheDayWidth();
     void enterInTheMenuBoxGoesToTheDays();
     void findSearchesTheDays();
+    void tableViewPutsTheDaysOverTheDishes();
+    void indicatorPanelHasItsChecksOnTop();
+    void totalsPanelFollowsTheSelectedDay();
+    void tabletKeepsDayNamesAndSlotNumbers();
 };
 
 void TestPlanWindow::switchesViews()
@@ -288,15 +319,21 @@ void TestPlanWindow::deleteWorksOnTheFocusedList()
     QFETCH(int, left);
     plantest::Fixture f;
     Window t(f, "1");
+    if (focus == "check") {
+        // The totals panel, which holds the check box, shows with a consumer type on allowance.
+        const int type = f.insert(
+            "insert into type_eating (ename, shname, status, id_type_menu) values ('Дети', 'Д', -1, ?)", {t.menu});
+        f.exec("insert into output (id_card_recipe, id_type_eating, output1) values (?, ?, 100)", {t.soup, type});
+    }
     t.w->controller()->selectDay(0);
     t.w->controller()->selectDish(1);
     QWidget *target = focus == "days" ? static_cast<QWidget *>(t.w->daysView())
                       : focus == "dishes" ? static_cast<QWidget *>(t.w->dishesView())
                                           : static_cast<QWidget *>(t.w->menuCombo());
-    if (focus == "check")
-        for (QCheckBox *box : t.w->findChildren<QCheckBox *>())
-            if (box->text() == QStringLiteral("Рассчитать стоимость") && box->isVisible())
-                target = box;
+    if (focus == "check") {
+        target = visibleCheck(t.w.get(), QStringLiteral("Рассчитать стоимость"));
+        QVERIFY(target);
+    }
     QVERIFY(QTest::qWaitForWindowActive(t.w.get()));
     target->setFocus();
     QCOMPARE(QApplication::focusWidget(), target);
@@ -381,4 +418,155 @@ void TestPlanWindow::findSearchesTheDays()
     QCOMPARE(t.w->controller()->selectedDayId(), t.days[0]);
     QCOMPARE(t.w->dishesView()->model()->rowCount(), 2);
     QCOMPARE(t.w->focusWidget(), static_cast<QWidget *>(t.w->daysView()));
+}
+
+
+// The table view: the days list over the dish list, both 0.7 of the width,
+// the days list 0.4 of the height; the tab strip with the totals to their
+// right, 0.3 of the width, as high as both lists.
+void TestPlanWindow::tableViewPutsTheDaysOverTheDishes()
+{
+    plantest::Fixture f;
+    Window t(f, "1");
+    const int type = f.insert("insert into type_eating (ename, shname, status, id_type_menu) values ('Дети', 'Д', -1, ?)",
+                              {t.menu});
+    f.exec("insert into output (id_card_recipe, id_type_eating, output1) values (?, ?, 100)", {t.soup, type});
+    QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
+    clickAt(t.w->daysView()->viewport(), t.rowCentre(t.w->daysView(), 0));
+    const QRect page = inWindow(t.w->daysView()->parentWidget());
+    const QRect days = inWindow(t.w->daysView());
+    const QRect dishes = inWindow(t.w->dishesView());
+    const QTabBar *tabs = t.w->findChild<QTabBar *>();
+    QVERIFY(tabs && tabs->isVisible());
+    const QRect totals = inWindow(tabs->parentWidget());
+    auto near = [](double value, double expected, double within) { return std::abs(value - expected) <= within; };
+    QCOMPARE(days.left(), dishes.left());
+    QCOMPARE(days.width(), dishes.width());
+    QVERIFY(days.bottom() < dishes.top());
+    QVERIFY2(near(days.width(), 0.7 * page.width(), 0.03 * page.width()), qPrintable(QString::number(days.width())));
+    QVERIFY2(near(days.height(), 0.4 * page.height(), 0.03 * page.height()), qPrintable(QString::number(days.height())));
+    QVERIFY(totals.left() > days.right());
+    QVERIFY2(near(totals.width(), 0.3 * page.width(), 0.03 * page.width()), qPrintable(QString::number(totals.width())));
+    QCOMPARE(totals.top(), days.top());
+    QCOMPARE(totals.bottom(), dishes.bottom());
+    // The totals list gives "Показатель" and each consumer type a third of its width.
+    const QTableView *list = nullptr;
+    for (const QTableView *view : t.w->findChildren<QTableView *>())
+        if (view->model() == t.w->controller()->totalsModel())
+            list = view;
+    QVERIFY(list && list->isVisible());
+    QCOMPARE(list->model()->columnCount(), 3);
+    QVERIFY(list->isColumnHidden(0));
+    const int third = int(std::lround(list->viewport()->width() / 3.0));
+    QCOMPARE(list->columnWidth(1), third);
+    QCOMPARE(list->columnWidth(2), third);
+}
+
+// The tablet's indicator panel: the check boxes at its top, "Больше ширина
+// секций" and then "Меньше ширина секций" at the right end of their row,
+// the indicator list under them.
+void TestPlanWindow::indicatorPanelHasItsChecksOnTop()
+{
+    plantest::Fixture f;
+    Window t(f);
+    QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
+    QVERIFY(t.w->controller()->tabletView());
+    const QTableView *list = nullptr;
+    for (const QTableView *view : t.w->findChildren<QTableView *>())
+        if (view->model() == t.w->controller()->indicatorModel())
+            list = view;
+    QVERIFY(list && list->isVisible());
+    const QRect panel = inWindow(list);
+    const QRect grid = inWindow(t.w->tabletView());
+    QToolButton *wider = nullptr, *narrower = nullptr;
+    for (QToolButton *b : t.w->findChildren<QToolButton *>()) {
+        if (b->toolTip() == QStringLiteral("Больше ширина секций"))
+            wider = b;
+        if (b->toolTip() == QStringLiteral("Меньше ширина секций"))
+            narrower = b;
+    }
+    QVERIFY(wider && narrower);
+    for (const char *text : {"Рассчитать стоимость", "Рассчитать витамины", "Выполнять проверку на повтор блюд"}) {
+        const QCheckBox *box = visibleCheck(t.w.get(), QString::fromUtf8(text));
+        QVERIFY2(box, text);
+        const QRect r = inWindow(box);
+        QVERIFY2(r.top() > grid.bottom() && r.bottom() < panel.top(), text);
+    }
+    QVERIFY(inWindow(wider).right() < inWindow(narrower).left());
+    QVERIFY(inWindow(narrower).bottom() < panel.top());
+    QVERIFY(inWindow(narrower).right() > panel.center().x());
+}
+
+// Without a consumer type on allowance a day with dishes hides the tab
+// strip with the totals and their two check boxes; a day without dishes
+// shows them again, empty.
+void TestPlanWindow::totalsPanelFollowsTheSelectedDay()
+{
+    plantest::Fixture f;
+    Window t(f, "1");
+    QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
+    const QTabBar *tabs = t.w->findChild<QTabBar *>();
+    QTreeView *days = t.w->daysView();
+    clickAt(days->viewport(), t.rowCentre(days, 0));
+    QCOMPARE(t.w->controller()->selectedDayId(), t.days[0]);
+    QVERIFY(!tabs->isVisible());
+    QVERIFY(!visibleCheck(t.w.get(), QStringLiteral("Рассчитать стоимость")));
+    QVERIFY(!visibleCheck(t.w.get(), QStringLiteral("Рассчитать витамины")));
+    clickAt(days->viewport(), t.rowCentre(days, 1));
+    QCOMPARE(t.w->controller()->selectedDayId(), t.days[1]);
+    QVERIFY(tabs->isVisible());
+    QVERIFY(visibleCheck(t.w.get(), QStringLiteral("Рассчитать стоимость")));
+    QVERIFY(visibleCheck(t.w.get(), QStringLiteral("Рассчитать витамины")));
+    QCOMPARE(t.w->controller()->totalsModel()->rowCount(), 0);
+    clickAt(days->viewport(), t.rowCentre(days, 0));
+    QVERIFY(!tabs->isVisible());
+}
+
+// The tablet opens at its first day. Scrolled to its last cell it still
+// shows the day names in a row over the cells and the slot numbers in a
+// column beside them; a click on a day's name there makes the day's header
+// the current cell, a click on a slot number that slot's row.
+void TestPlanWindow::tabletKeepsDayNamesAndSlotNumbers()
+{
+    plantest::Fixture f;
+    const int menu = f.menuType("Основное", 2);
+    const QList<int> days = f.days(menu, 10);
+    for (const char *meal : {"Завтрак", "Обед"}) {
+        const int id = f.meal(QString::fromUtf8(meal));
+        for (int d = 0; d < days.size(); ++d)
+            for (int k = 0; k < 5; ++k)
+                f.plan(days[d], id, f.card(QStringLiteral("Блюдо %1-%2").arg(d).arg(k)));
+    }
+    settings::setValue("User", "DG6", "0");
+    frmPM w(f.db.get());
+    w.resize(900, 550);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTableView *tablet = w.tabletView();
+    QCOMPARE(tablet->horizontalScrollBar()->value(), tablet->horizontalScrollBar()->minimum());
+    QCOMPARE(tablet->verticalScrollBar()->value(), tablet->verticalScrollBar()->minimum());
+    QCOMPARE(w.controller()->tabletCellIds().dayId, days[0]);
+
+    tablet->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(tablet->horizontalScrollBar()->value() > tablet->horizontalScrollBar()->minimum());
+    QVERIFY(tablet->verticalScrollBar()->value() > tablet->verticalScrollBar()->minimum());
+    QCOMPARE(w.controller()->tabletCellIds().dayId, days[9]);
+
+    // The top edge of the tablet, over the last day's dish column.
+    const int lastDish = 1 + 3 * 9;
+    const int x = tablet->viewport()->mapTo(tablet, QPoint(tablet->columnViewportPosition(lastDish) + 5, 0)).x();
+    clickAt(tablet, QPoint(x, tablet->frameWidth() + 3));
+    QCOMPARE(w.controller()->tabletRow(), 0);
+    QCOMPARE(w.controller()->tabletCellIds(), (TabletCellIds{0, 0, days[9], 0}));
+
+    // The left edge, beside a dish row in the middle of what is shown.
+    const int row = tablet->rowAt(tablet->viewport()->height() / 2);
+    QVERIFY(row > 0);
+    const int middle = tablet->rowViewportPosition(row) + tablet->rowHeight(row) / 2;
+    const int y = tablet->viewport()->mapTo(tablet, QPoint(0, middle)).y();
+    clickAt(tablet, QPoint(tablet->frameWidth() + 3, y));
+    QCOMPARE(w.controller()->tabletRow(), row);
+    QCOMPARE(w.controller()->tabletColumn(), 0);
+    w.close();
 }
