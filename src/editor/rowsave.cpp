@@ -57,13 +57,15 @@ QString quotedName(const QString &name)
 }
 
 // The program's source chooser: a list box of the consumer types on
-// allowance by short name. With none on allowance there is nothing to
-// choose, which counts as nothing chosen.
-int pickSourceConsumerType(dao::Database &db)
+// allowance by short name, the new type itself left out (it is already
+// written when the chooser reads the list, and has nothing to copy). With
+// none to offer there is nothing to choose, which counts as nothing chosen.
+int pickSourceConsumerType(dao::Database &db, int newTypeId)
 {
     QStringList names;
     QList<int> ids;
-    dao::Recordset rs = db.snapshot(QStringLiteral("SELECT id, shname FROM type_eating WHERE status <> 0 ORDER BY shname"));
+    dao::Recordset rs = db.snapshot(
+        QStringLiteral("SELECT id, shname FROM type_eating WHERE status <> 0 AND id <> ? ORDER BY shname"), {newTypeId});
     for (; !rs.eof(); rs.moveNext()) {
         ids << rs.value(0).toInt();
         names << rs.value(1).toString();
@@ -454,7 +456,7 @@ bool SaveRun::copiesForNewConsumerType()
     auto choose = [&]() -> bool {
         if (sourceChosen)
             return true;
-        const int picked = picker() ? picker()(db) : PickCancelled;
+        const int picked = picker() ? picker()(db, newType) : PickCancelled;
         if (picked == PickCancelled)
             return false;
         if (picked <= 0) {
@@ -471,21 +473,26 @@ bool SaveRun::copiesForNewConsumerType()
     const QString normQuestion = QStringLiteral(
         "Добавить (скопировать) нормы питания и физиологические нормы, суммарные объемы блюд для нового типа "
         "довольствующихся в справочники \"Нормы питания\", \"Суммарные объемы блюд\" и \"Физиологические нормы\"?");
+    // Without outputs to offer, or once they are copied, the norms are
+    // offered only while another type is on allowance to copy them from.
     bool askNorms = true;
     QString prefix;
-    if (count(QStringLiteral("select id from output")) > 0) {
-        if (prompts::yesNo(QStringLiteral("Скопировать выходы для нового типа довольствующихся в справочник \"Выходы блюд\"?"),
-                           prompts::Icon::Question)) {
-            if (!choose())
-                return false;
-            db.execute(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1, output2, output3) "
-                                      "select id_card_recipe, ?, output1, output2, output3 from output "
-                                      "where id_type_eating = ? order by id"),
-                       {newType, source});
-            prefix = QStringLiteral("Выходы добавлены (скопированы). ");
-            askNorms = count(QStringLiteral("select id from type_eating where status <> 0")) > 0;
-        }
+    const bool outputsOffered = count(QStringLiteral("select id from output")) > 0;
+    bool outputsCopied = false;
+    if (outputsOffered
+        && prompts::yesNo(QStringLiteral("Скопировать выходы для нового типа довольствующихся в справочник \"Выходы блюд\"?"),
+                          prompts::Icon::Question)) {
+        if (!choose())
+            return false;
+        db.execute(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1, output2, output3) "
+                                  "select id_card_recipe, ?, output1, output2, output3 from output "
+                                  "where id_type_eating = ? order by id"),
+                   {newType, source});
+        prefix = QStringLiteral("Выходы добавлены (скопированы). ");
+        outputsCopied = true;
     }
+    if (!outputsOffered || outputsCopied)
+        askNorms = count(QStringLiteral("select id from type_eating where status <> 0 and id <> ?"), {newType}) > 0;
     if (!askNorms || !prompts::yesNo(prefix + normQuestion, prompts::Icon::Question))
         return true;
     if (!choose())

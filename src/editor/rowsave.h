@@ -27,11 +27,12 @@ enum class SaveResult {
 [[nodiscard]] SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::ProgramOptions &options);
 
 // The source a new consumer type copies its outputs and norms from, as the
-// user chooses it: a consumer type's id, 0 when none was chosen, or
+// user chooses it among the other types on allowance (never the new type
+// newTypeId itself): a consumer type's id, 0 when none was chosen, or
 // PickCancelled. The default asks through the prompt service's list box;
 // tests may install an answer (none puts the default back).
 inline constexpr int PickCancelled = -2;
-using ConsumerTypePicker = std::function<int(dao::Database &db)>;
+using ConsumerTypePicker = std::function<int(dao::Database &db, int newTypeId)>;
 void setConsumerTypePicker(ConsumerTypePicker picker);
 
 

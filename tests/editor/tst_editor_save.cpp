@@ -882,7 +882,7 @@ private slots:
         const int types = rows(fx, QStringLiteral("type_eating"));
 
         PromptScript prompts;
-        editor::setConsumerTypePicker([&](dao::Database &) { return cancel ? editor::PickCancelled : source; });
+        editor::setConsumerTypePicker([&](dao::Database &, int) { return cancel ? editor::PickCancelled : source; });
         RowEditorModel m(*fx.db, ctx(kind::ConsumerTypes));
         QVERIFY(m.load());
         m.setText(0, QStringLiteral("Дети 12-18 лет"));
@@ -913,14 +913,37 @@ private slots:
         QCOMPARE(countFor("select count(*) from fnorms_vit where idf in (select idf from fnorms where id_type_eating = ?)"), 2);
     }
 
-    // With no consumer type on allowance there is no source to copy from:
-    // "Да" to the outputs ends in the message, and the new type is not stored.
-    void consumerTypeWithoutSource()
+    // The source of a new type is chosen among the other types on
+    // allowance, never the new type itself, which is already written when
+    // the list is read. With no other type on allowance "Да" to the outputs
+    // ends in the message and nothing is stored; with no outputs to offer
+    // and no other type on allowance nothing is asked and the type is stored.
+    void consumerTypeSources_data()
     {
+        QTest::addColumn<bool>("newOnAllowance");
+        QTest::addColumn<bool>("otherOnAllowance");
+        QTest::addColumn<bool>("outputs");
+        QTest::addColumn<QStringList>("offered");  // the chooser's list; empty: no chooser shown
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("none on allowance") << false << false << true << QStringList{} << false;
+        QTest::newRow("only the new type on allowance") << true << false << true << QStringList{} << false;
+        QTest::newRow("another type on allowance") << true << true << true << QStringList{"7-11"} << true;
+        QTest::newRow("no outputs, no other type") << true << false << false << QStringList{} << true;
+    }
+
+    void consumerTypeSources()
+    {
+        QFETCH(bool, newOnAllowance);
+        QFETCH(bool, otherOnAllowance);
+        QFETCH(bool, outputs);
+        QFETCH(QStringList, offered);
+        QFETCH(bool, saved);
         editortest::Fixture fx;
-        fx.exec(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1) values (?, ?, 200)"),
-                {fx.ids.card, fx.ids.consumerType});
-        fx.exec(QStringLiteral("update type_eating set status = 0"));
+        if (outputs)
+            fx.exec(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1) values (?, ?, 200)"),
+                    {fx.ids.card, fx.ids.consumerType});
+        fx.exec(QStringLiteral("update type_eating set status = case when id = ? and ? then -1 else 0 end"),
+                {fx.ids.consumerType, otherOnAllowance});
         const int types = rows(fx, QStringLiteral("type_eating"));
         PromptScript prompts;
         editor::setConsumerTypePicker({});  // the program's own chooser
@@ -929,12 +952,33 @@ private slots:
         m.setText(0, QStringLiteral("Дети 12-18 лет"));
         m.setText(1, QStringLiteral("12-18"));
         choose(m, 3, fx.ids.menuType);
-        prompts->expect(Answer::Yes);  // the outputs
-        QCOMPARE(save(fx, m), SaveResult::Refused);
-        QCOMPARE(prompts->texts().last(),
-                 QStringLiteral("Не был выбран тип довольствующихся. Добаление(копирование) невозможно."));
-        QCOMPARE(rows(fx, QStringLiteral("type_eating")), types);
+        m.setChecked(4, newOnAllowance);
+        if (outputs)
+            prompts->expect(Answer::Yes);  // the outputs
+        if (!offered.isEmpty()) {
+            prompts->expectChoice(0);
+            prompts->expect(Answer::No);  // the norms
+        }
+        QCOMPARE(save(fx, m), saved ? SaveResult::Saved : SaveResult::Refused);
         QVERIFY(prompts->allAnswered());
+        QStringList shown;
+        for (const ScriptedPrompts::Record &r : prompts->records())
+            shown += r.items;
+        QCOMPARE(shown, offered);
+        QCOMPARE(rows(fx, QStringLiteral("type_eating")), saved ? types + 1 : types);
+        if (!saved)
+            QCOMPARE(prompts->lastText(),
+                     QStringLiteral("Не был выбран тип довольствующихся. Добаление(копирование) невозможно."));
+        if (!offered.isEmpty()) {
+            QCOMPARE(prompts->lastText(), QStringLiteral("Выходы добавлены (скопированы). Добавить (скопировать) нормы "
+                                                         "питания и физиологические нормы, суммарные объемы блюд для "
+                                                         "нового типа довольствующихся в справочники \"Нормы питания\", "
+                                                         "\"Суммарные объемы блюд\" и \"Физиологические нормы\"?"));
+            QCOMPARE(value(fx, QStringLiteral("select count(*) from output where id_type_eating = ? and output1 = 200"),
+                           {m.result().rowId})
+                         .toInt(),
+                     1);
+        }
     }
 
     // One save is one transaction: a write that fails after the row leaves

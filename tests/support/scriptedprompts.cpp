@@ -19,7 +19,7 @@ bool offers(prompts::Buttons buttons, prompts::Answer answer)
 
 prompts::Answer ScriptedPrompts::ask(const prompts::Prompt &prompt)
 {
-    m_records.append({prompt, false});
+    m_records.append({prompt, false, false, {}});
     // A plain message never takes an answer queued for a question.
     if (prompt.buttons == prompts::Buttons::Ok && m_autoAck
         && (m_answers.empty() || m_answers.front() != prompts::Answer::Ok))
@@ -44,7 +44,7 @@ prompts::InputResult ScriptedPrompts::input(const QString &text, const QString &
     prompts::Prompt p;
     p.text = text;
     p.title = title;
-    m_records.append({p, true, mode == prompts::InputMode::Password});
+    m_records.append({p, true, mode == prompts::InputMode::Password, {}});
     if (m_inputs.empty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected input box: ") + text), __FILE__, __LINE__);
         return {};
@@ -61,7 +61,7 @@ prompts::ChoiceResult ScriptedPrompts::choose(const QString &text, const QString
         prompts::Prompt p;
         p.text = text;
         p.title = title;
-        m_records.append({p, true});
+        m_records.append({p, true, false, items});
         prompts::ChoiceResult c = m_choices.front();
         m_choices.pop_front();
         if (c.accepted && (c.index < 0 || c.index >= items.size()))
@@ -70,6 +70,7 @@ prompts::ChoiceResult ScriptedPrompts::choose(const QString &text, const QString
         return c.accepted ? c : prompts::ChoiceResult{};
     }
     const prompts::InputResult r = input(text, title, QString(), prompts::InputMode::Text);
+    m_records.last().items = items;
     if (!r.accepted)
         return {};
     const int index = int(items.indexOf(r.text));

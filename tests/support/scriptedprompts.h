@@ -19,6 +19,7 @@ public:
         prompts::Prompt prompt;
         bool isInput = false;
         bool isPassword = false;  // an input box that hides what is typed
+        QStringList items;        // a list box: the items it offered
     };
 
     // Answers in order; an input box takes the next entry of inputs(), and
