@@ -3,6 +3,8 @@
 #include "core/catalogue.h"
 #include "platform/dao/dao.h"
 
+#include <cmath>
+
 namespace editor {
 
 namespace kind = core::kind;
@@ -34,6 +36,11 @@ bool isNumberType(dao::FieldType t)
     }
 }
 
+bool isWholeType(dao::FieldType t)
+{
+    return t == dao::FieldType::Byte || t == dao::FieldType::Integer || t == dao::FieldType::Long;
+}
+
 bool isTextType(dao::FieldType t)
 {
     return t == dao::FieldType::Text || t == dao::FieldType::Memo;
@@ -52,6 +59,10 @@ bool columnValue(const dao::FieldDef &def, const QVariant &typed, QVariant *out)
     if (isText && isNumberType(def.type)) {
         double n = 0;
         if (!dao::parseNumber(typed.toString(), &n))
+            return false;
+        // A whole-number column takes no fraction: "12,5" is refused, not
+        // stored as 12.
+        if (isWholeType(def.type) && n != std::trunc(n))
             return false;
         value = n;
     }

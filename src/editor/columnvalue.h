@@ -20,8 +20,8 @@ int editedTableKind(int kind);
 // The value `def` stores for what the user typed: nothing for an empty text
 // in a column that is not text, a number typed with a decimal comma or
 // point for a number column, the text itself for a text column. False when
-// the column cannot take it: no number, out of the type's range, longer than
-// the field.
+// the column cannot take it: no number, a fraction for a whole-number
+// column, out of the type's range, longer than the field.
 bool columnValue(const dao::FieldDef &def, const QVariant &typed, QVariant *out);
 
 // The most characters a text column of `table` holds; 0 for a column of

@@ -7,6 +7,7 @@
 #include "costing/cardexpansion.h"
 #include "costing/seasonal.h"
 #include "costing/stocklots.h"
+#include "editor/columnvalue.h"
 #include "editor/fieldsets.h"
 #include "editor/saverun.h"
 #include "platform/prompts.h"
@@ -322,7 +323,27 @@ bool SaveRun::validateFields()
             }
         }
     }
+    // The values the follow-ups write into rows of their own are refused as
+    // the row's are, before anything is written or asked.
+    const QString vitaminTable = k == kind::Products             ? QStringLiteral("vitamin_quantity")
+                                 : k == kind::PhysiologicalNorms ? QStringLiteral("fnorms_vit")
+                                                                 : QString();
+    const QString vitaminAmount = k == kind::Products ? QStringLiteral("quantity") : QStringLiteral("kol");
+    for (int i = 0; i < d.size() && !vitaminTable.isEmpty(); ++i)
+        if (d.at(i).isVitamin() && !storable(i, vitaminTable, vitaminAmount))
+            return false;
+    if (k == kind::DayMenus && has(3) && !storable(3, QStringLiteral("quantity_eating"), QStringLiteral("quantity")))
+        return false;
     return true;
+}
+
+bool SaveRun::storable(int field, const QString &table, const QString &column)
+{
+    const std::optional<dao::FieldDef> def = db.fieldDef(table, column);
+    QVariant converted;
+    if (!def || columnValue(*def, trimmed(field), &converted))
+        return true;
+    return refuse(incorrectValueText(trimmed(field), fieldName(field)), field, true);
 }
 
 // --- The rules of the kinds, after the fields -------------------------------------------------

@@ -388,9 +388,8 @@ bool SaveRun::storeRow(const QList<QPair<QString, QVariant>> &values)
         if (!columnValue(*def, value, &converted)) {
             // A value the field cannot take is refused by the field's name.
             const int field = fieldOfColumn(column);
-            refuse(incorrectValueText(value.toString().trimmed(),
-                                      field >= 0 ? m.descriptors().at(field).caption : def->name),
-                   field, true);
+            refuse(incorrectValueText(value.toString().trimmed(), field >= 0 ? fieldName(field) : def->name), field,
+                   true);
             return false;
         }
         columns << def->name;
@@ -435,6 +434,10 @@ bool SaveRun::storeRow(const QList<QPair<QString, QVariant>> &values)
 int SaveRun::fieldOfColumn(const QString &column) const
 {
     const FieldDescriptors &d = m.descriptors();
+    // Of two boxes for one column (an exact value or an interval) the one in use.
+    for (int i = 0; i < d.size(); ++i)
+        if (d.at(i).column.compare(column, Qt::CaseInsensitive) == 0 && f(i).enabled)
+            return i;
     for (int i = 0; i < d.size(); ++i)
         if (d.at(i).column.compare(column, Qt::CaseInsensitive) == 0)
             return i;
@@ -443,6 +446,16 @@ int SaveRun::fieldOfColumn(const QString &column) const
         if (!d.at(i).column.isEmpty() && column.startsWith(d.at(i).column, Qt::CaseInsensitive))
             return i;
     return -1;
+}
+
+QString SaveRun::fieldName(int i) const
+{
+    // A box without a label of its own sits beside the option it belongs to.
+    const FieldDescriptors &d = m.descriptors();
+    for (int j = i; j >= 0; --j)
+        if (!d.at(j).caption.isEmpty())
+            return d.at(j).caption;
+    return QString();
 }
 
 // --- Copies for a new consumer type ---------------------------------------------------------

@@ -51,6 +51,12 @@ public:
     [[nodiscard]] bool storeRow(const QList<QPair<QString, QVariant>> &values);
     // The field whose value a column of the row is written from; -1 for none.
     int fieldOfColumn(const QString &column) const;
+    // The name a message gives field i: its caption, or for a box without
+    // one the caption of the option it belongs to.
+    QString fieldName(int i) const;
+    // True when column of table can hold what field i holds; otherwise the
+    // save is refused by the field's name.
+    bool storable(int field, const QString &table, const QString &column);
     bool copiesForNewConsumerType();
     void followUps();
     SaveResult outputsByCategory();

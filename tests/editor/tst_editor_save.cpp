@@ -1062,6 +1062,105 @@ private slots:
         QVERIFY(!m.isViewOnly());
     }
 
+    // A number its column cannot hold, in the row or in the rows written
+    // after it (the vitamins of a norm, the consumers of a day-menu line),
+    // is refused by the field's name before anything is asked or written:
+    // no text turns into an empty value, no fraction into a whole number.
+    void numbersRefusedByName_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("caption");  // the field typed into
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");     // the field the message names
+        QTest::addColumn<QString>("stored");   // what must stay as it was
+        const QString vitamins = QStringLiteral("select group_concat(coalesce(kol, 'null')) from fnorms_vit");
+        const QString outputs = QStringLiteral("select group_concat(output1 || '/' || coalesce(output2, '')) from output");
+        const QString split = QStringLiteral("select group_concat(proz1 || '/' || coalesce(proz2, '')) from rasps_call");
+        QTest::newRow("vitamin of a norm, letters") << int(kind::PhysiologicalNorms) << "C" << "abc" << "C" << vitamins;
+        QTest::newRow("consumers of a day-menu line") << int(kind::DayMenus) << "Количество довольствующихся" << "12,5"
+                                                     << "Количество довольствующихся"
+                                                     << "select group_concat(quantity) from quantity_eating";
+        QTest::newRow("output weight") << int(kind::Outputs) << "Выход основного блюда, г" << "12,5"
+                                       << "Выход основного блюда, г" << outputs;
+        QTest::newRow("optional output weight") << int(kind::Outputs) << "Выход1 доп. блюда, г" << "0,5"
+                                                << "Выход1 доп. блюда, г" << outputs;
+        QTest::newRow("shelf life") << int(kind::Products) << "Срок хранения" << "12,5" << "Срок хранения"
+                                    << "select group_concat(time_storage) from products";
+        QTest::newRow("interval from") << int(kind::NutrientDistribution) << "от" << "12,5" << "от" << split;
+        QTest::newRow("interval to") << int(kind::NutrientDistribution) << "до" << "30,5" << "до" << split;
+        QTest::newRow("exact share") << int(kind::NutrientDistribution) << "" << "12,5" << "Точно" << split;
+    }
+
+    void numbersRefusedByName()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, caption);
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        editortest::Fixture fx;
+        PromptScript prompts;
+        EditorContext c = ctx(kind);
+        switch (kind) {
+        case kind::PhysiologicalNorms:
+            fx.exec(QStringLiteral("insert into fnorms (id_type_eating, nfat, nprotein, ncarbohyd, ncalories) "
+                                   "values (?, 1, 2, 3, 4)"),
+                    {fx.ids.consumerType});
+            c.currentRowId = int(fx.db->lastInsertId());
+            fx.exec(QStringLiteral("insert into fnorms_vit (idf, id_vitamin, kol) values (?, ?, 5)"),
+                    {c.currentRowId, fx.ids.vitamin});
+            break;
+        case kind::DayMenus:
+            fx.exec(QStringLiteral("insert into day_menu_point (id_card_recipe, id_eating) values (?, ?)"),
+                    {fx.ids.card, fx.ids.meal});
+            c.currentRowId = int(fx.db->lastInsertId());
+            fx.exec(QStringLiteral("insert into quantity_eating (id_type_eating, id_day_menu_point, quantity) "
+                                   "values (?, ?, 25)"),
+                    {fx.ids.consumerType, c.currentRowId});
+            c.menuGrouping = 2;
+            c.dayMenuTitle = QStringLiteral("%1*%2").arg(fx.ids.menuType).arg(fx.ids.day);
+            break;
+        case kind::Outputs:
+            fx.exec(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1, output2) "
+                                   "values (?, ?, 200, 50)"),
+                    {fx.ids.card, fx.ids.consumerType});
+            c.currentRowId = int(fx.db->lastInsertId());
+            break;
+        case kind::Products:
+            fx.exec(QStringLiteral("update products set time_storage = 5"));
+            c.currentRowId = fx.ids.product;
+            break;
+        case kind::NutrientDistribution:
+            fx.exec(QStringLiteral("delete from rasps_call"));
+            fx.exec(QStringLiteral("insert into rasps_call (id_eating, status, proz1, proz2) values (?, ?, 20, 25)"),
+                    {fx.ids.meal, caption.isEmpty() ? 0 : -1});
+            c.currentRowId = int(fx.db->lastInsertId());
+            break;
+        default:
+            QFAIL("no row for the kind");
+        }
+        const QVariant before = value(fx, stored);
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        if (kind == kind::DayMenus)
+            choose(m, 2, fx.ids.consumerType);
+        int field = -1;
+        for (int i = 0; i < m.fieldCount() && field < 0; ++i)
+            if (m.descriptors().at(i).caption == caption && m.descriptors().at(i).controlKind == editor::control::Text)
+                field = i;
+        QVERIFY(field >= 0);
+        QVERIFY(m.field(field).enabled);
+        int focused = -1;
+        QObject::connect(&m, &RowEditorModel::focusRequested, [&focused](int i, bool) { focused = i; });
+        m.setText(field, typed);
+        QCOMPARE(save(fx, m), SaveResult::Refused);
+        QCOMPARE(prompts->texts(), QStringList{editor::incorrectValueText(typed, name)});
+        QCOMPARE(focused, field);
+        QCOMPARE(m.field(field).text, typed);
+        QCOMPARE(value(fx, stored), before);
+        QVERIFY(!m.result().saved);
+    }
+
     // Saving a physiological norm rewrites the norms of the vitamins it
     // shows and keeps those of the vitamins it does not.
     void physiologicalVitamins()
