@@ -314,7 +314,9 @@ void DocumentController::fillGroupNorm()
             m_db.scalar(QStringLiteral("SELECT norm FROM norms WHERE gname = ? AND id_type_eating = ?"),
                         {m_items[1][group.selected].text, m_items[0][type.selected].itemData});
         if (!norm.isNull()) {
-            const QString text = core::displayTextOf(QVariant(double(float(norm.toDouble()))));
+            // As the load shows it: the value as stored, so an untouched
+            // norm stays unchanged.
+            const QString text = core::displayTextOf(norm);
             if (text != m_values[2].text) {
                 m_values[2].text = text;
                 if (text != m_values[2].tag)

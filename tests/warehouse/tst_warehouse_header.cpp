@@ -41,6 +41,7 @@ private slots:
     void normUnreadableGroupRefusesSave();
     void normOfGroup_data();
     void normOfGroup();
+    void normShownAsStored();
     void dayMenuRoads();
 };
 
@@ -529,6 +530,23 @@ void TstWarehouseHeader::normOfGroup()
     QCOMPARE(c->field(2).text, shown);
     QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 1").toInt(), stored);
     QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 2").toInt(), other);
+}
+
+// A norm opened in the window shows its value as stored, not through the
+// single precision of the column, and opening it changes nothing: closing
+// asks nothing and the stored value stays.
+void TstWarehouseHeader::normShownAsStored()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Дети', 'Дети', -1)");
+    f.exec("INSERT INTO norms (id, id_type_eating, gname, norm, id_product) VALUES (1, 1, 'Молочные', 0.72, 1)");
+    auto c = f.open(core::kind::Norms, 1);
+    QVERIFY(c);
+    QCOMPARE(c->field(2).text, QStringLiteral("0,72"));
+    QVERIFY(!c->modified());
+    QVERIFY(c->cancel());
+    QVERIFY(f.prompts->texts().isEmpty());
+    QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 1").toDouble(), 0.72);
 }
 
 void TstWarehouseHeader::dayMenuRoads()
