@@ -42,7 +42,6 @@ FieldPanel::FieldPanel(const editor::FieldDescriptors &fields, QWidget *parent) 
             auto *combo = new QComboBox(this);
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
-            core::installComboAutoComplete(combo);
             connect(combo, &QComboBox::currentIndexChanged, this, [this, i] {
                 if (!m_filling)
                     emit choiceChanged(i, choice(i));
@@ -68,8 +67,13 @@ FieldPanel::FieldPanel(const editor::FieldDescriptors &fields, QWidget *parent) 
         if (control) {
             control->setObjectName(QStringLiteral("field%1").arg(i));
             control->installEventFilter(this);
-            if (auto *combo = qobject_cast<QComboBox *>(control); combo && combo->lineEdit())
-                combo->lineEdit()->installEventFilter(this);
+            // Installed after the panel's own filter, so a text that is no
+            // item is erased before the panel reports the box left.
+            if (auto *combo = qobject_cast<QComboBox *>(control)) {
+                core::installComboAutoComplete(combo);
+                if (combo->lineEdit())
+                    combo->lineEdit()->installEventFilter(this);
+            }
             if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
                 memo->viewport()->installEventFilter(this);
             label->setBuddy(control);

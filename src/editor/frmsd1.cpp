@@ -103,7 +103,11 @@ void FrmSD1::build()
             auto *c = new QComboBox(frame);
             c->setEditable(true);
             c->setInsertPolicy(QComboBox::NoInsert);
-            c->setCompleter(nullptr);  // typing completes through CompleteComboText; the box's own would undo it
+            c->setCompleter(nullptr);
+            // Typing searches the list (not in the search dialog); leaving
+            // the box is matched by the editor's own rules (fieldLeft).
+            if (m_model->kind() != core::kind::Search)
+                core::installComboAutoComplete(c, core::ComboLeave::ByOwner);
             connect(c, &QComboBox::activated, this, [this, i](int index) {
                 if (m_showing)
                     return;
@@ -123,11 +127,9 @@ void FrmSD1::build()
                     m_model->setEditText(i, c->currentText());
             });
             if (c->lineEdit())
-                connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, i, c](const QString &) {
+                connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, i](const QString &) {
                     if (m_showing)
                         return;
-                    if (m_model->kind() != core::kind::Search)
-                        core::CompleteComboText(c);  // typing searches the list
                     m_events->comboChanged(i);
                     showAll(i);  // the box being typed in keeps its caret and completion
                 });
@@ -385,9 +387,7 @@ bool FrmSD1::eventFilter(QObject *watched, QEvent *event)
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         const int i = field;
-        if (auto *combo = qobject_cast<QComboBox *>(static_cast<QWidget *>(watched)); combo && i >= 0 && !enter) {
-            if (key->key() == Qt::Key_Backspace && mods == Qt::NoModifier && m_model->kind() != core::kind::Search)
-                core::BackspaceComboText(combo);
+        if (qobject_cast<QComboBox *>(static_cast<QWidget *>(watched)) && i >= 0 && !enter) {
             m_events->comboKeyDown(i);
             showAll(i);
         }

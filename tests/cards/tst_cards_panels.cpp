@@ -3,9 +3,11 @@
 #include "cards/fieldpanel.h"
 #include "cards/frmedittech.h"
 #include "cards/nutrientpanel.h"
+#include "support/focuskeys.h"
 #include "support/scriptedprompts.h"
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -24,6 +26,7 @@ private slots:
     void emptyBoxRule_data();
     void emptyBoxRule();
     void onlyNumberFieldsTakeTheComma();
+    void lookupBoxTyping();
     void technologyEditorEndings_data();
     void technologyEditorEndings();
 };
@@ -116,6 +119,41 @@ void TestPanels::onlyNumberFieldsTakeTheComma()
     panel.setText(1, QStringLiteral("-5"));
     QVERIFY(panel.checkNumber(1));
     QCOMPARE(prompts->lastText(), QStringLiteral("Вы ввели отрицательное значение!"));
+}
+
+// A lookup box of the panel types as the keys reach it, through the box
+// that has the focus: typing completes, Backspace takes off the last typed
+// letter, and leaving with a text that is no item erases it before the
+// panel reports the box left.
+void TestPanels::lookupBoxTyping()
+{
+    editor::FieldDescriptor kind;
+    kind.caption = QStringLiteral("Вид обработки");
+    kind.controlKind = editor::control::Lookup;
+    editor::FieldDescriptor name;
+    name.caption = QStringLiteral("Наименование");
+    cards::FieldPanel panel({kind, name});
+    panel.setItems(0, {{QStringLiteral("Варка"), 1}, {QStringLiteral("Выпекание"), 2}});
+    panel.setChoice(0, 0);
+    QString textWhenLeft = QStringLiteral("-");
+    QObject::connect(&panel, &cards::FieldPanel::comboLeft, [&](int i) { textWhenLeft = panel.combo(i)->currentText(); });
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    panel.focusField(0);
+    QCOMPARE(QApplication::focusWidget(), panel.control(0));
+    typeIntoFocus(QStringLiteral("вып"));
+    QCOMPARE(panel.combo(0)->currentText(), QStringLiteral("Выпекание"));
+    QCOMPARE(panel.choice(0), 2);
+    keyIntoFocus(Qt::Key_Backspace);
+    QCOMPARE(panel.combo(0)->currentText(), QStringLiteral("Выпекание"));  // "Вы" completed again
+    QCOMPARE(panel.combo(0)->lineEdit()->selectedText(), QStringLiteral("пекание"));
+    typeIntoFocus(QStringLiteral("щ"));
+    QCOMPARE(panel.combo(0)->currentText(), QStringLiteral("Выщ"));
+    keyIntoFocus(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), panel.control(1));
+    QCOMPARE(panel.combo(0)->currentText(), QString());
+    QCOMPARE(panel.choice(0), 0);
+    QCOMPARE(textWhenLeft, QString());
 }
 
 QTEST_MAIN(TestPanels)

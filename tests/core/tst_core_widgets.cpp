@@ -13,6 +13,7 @@
 #include "core/widgets/windows.h"
 #include "platform/dao/dao.h"
 #include "platform/programfolder.h"
+#include "support/focuskeys.h"
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
 
@@ -186,22 +187,35 @@ void CoreWidgetsTest::backspaceWidensSelection()
     QCOMPARE(c->lineEdit()->selectedText(), QStringLiteral("Молоко"));
 }
 
+// The keys reach the box as the window system sends them: to the combo
+// box, which has the focus (its line edit only gets them handed on).
 void CoreWidgetsTest::typingThroughInstalledBehaviour()
 {
-    QComboBox *c = combo({"Молоко", "Мука"});
+    QWidget window;
+    auto *c = new QComboBox(&window);
+    c->addItems({"Молоко", "Мука"});
+    c->setCurrentIndex(-1);
     core::installComboAutoComplete(c);
-    m_area->show();
-    c->show();
-    c->lineEdit()->setFocus();
-    for (const QChar ch : QStringLiteral("мол")) {  // keyClicks takes ASCII only
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(c->lineEdit(), &press);
-    }
+    auto *next = new QLineEdit(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(c);
+    layout->addWidget(next);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    c->setFocus();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c));
+    typeIntoFocus(QStringLiteral("мол"));
     QCOMPARE(c->currentText(), QStringLiteral("Молоко"));
     QCOMPARE(c->lineEdit()->selectedText(), QStringLiteral("око"));
-    QTest::keyClick(c->lineEdit(), Qt::Key_Backspace);
+    keyIntoFocus(Qt::Key_Backspace);
     QCOMPARE(c->currentText(), QStringLiteral("Молоко"));  // "Мо" completed again
     QCOMPARE(c->lineEdit()->selectedText(), QStringLiteral("локо"));
+    typeIntoFocus(QStringLiteral("щ"));
+    QCOMPARE(c->currentText(), QStringLiteral("Мощ"));
+    keyIntoFocus(Qt::Key_Tab);  // leaving with a text that is no item erases it
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(next));
+    QCOMPARE(c->currentText(), QString());
+    QCOMPARE(c->currentIndex(), -1);
 }
 
 void CoreWidgetsTest::matchComboText()

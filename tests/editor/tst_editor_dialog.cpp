@@ -5,6 +5,7 @@
 #include "core/commands.h"
 #include "editor/frmsd1.h"
 #include "editorfixture.h"
+#include "support/focuskeys.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -18,16 +19,6 @@
 
 namespace kind = core::kind;
 
-namespace {
-
-// keyClicks takes Latin letters only; the lists hold Russian names.
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
-}  // namespace
 
 class TestEditorDialog : public QObject {
     Q_OBJECT
@@ -132,7 +123,9 @@ private slots:
 
     // Typing into a list box completes to the first entry that begins with the
     // typed text and keeps the completed tail selected, so the next letter
-    // replaces it rather than landing after it.
+    // replaces it rather than landing after it; Backspace takes off the last
+    // typed letter; leaving with a text that is no entry erases it. The keys
+    // go to the box that has the focus.
     void typingCompletes()
     {
         editortest::Fixture fx;
@@ -144,17 +137,27 @@ private slots:
         QVERIFY(model->load());
         editor::FrmSD1 dialog(std::move(model));
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
         auto *product = qobject_cast<QComboBox *>(dialog.fieldWidget(3));
         QVERIFY(product && product->lineEdit());
         product->setFocus();
-        typeText(product->lineEdit(), QStringLiteral("М"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(product));
+        typeIntoFocus(QStringLiteral("М"));
         QCOMPARE(product->currentText(), QStringLiteral("Морковь"));
         QCOMPARE(product->lineEdit()->selectedText(), QStringLiteral("орковь"));
-        typeText(product->lineEdit(), QStringLiteral("о"));
+        typeIntoFocus(QStringLiteral("о"));
         QCOMPARE(product->currentText(), QStringLiteral("Морковь"));
         QCOMPARE(product->lineEdit()->selectedText(), QStringLiteral("рковь"));
         QCOMPARE(dialog.model().field(3).text, QStringLiteral("Морковь"));
+        keyIntoFocus(Qt::Key_Backspace);
+        QCOMPARE(product->currentText(), QStringLiteral("Морковь"));  // "М" completed again
+        QCOMPARE(product->lineEdit()->selectedText(), QStringLiteral("орковь"));
+        typeIntoFocus(QStringLiteral("щ"));
+        QCOMPARE(product->currentText(), QStringLiteral("Мщ"));
+        keyIntoFocus(Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != product);
+        QCOMPARE(product->currentText(), QString());
+        QCOMPARE(dialog.model().field(3).currentIndex, -1);
         prompts->expect(prompts::Answer::No);
         dialog.cancelButton()->click();
     }

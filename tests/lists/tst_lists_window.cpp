@@ -15,11 +15,13 @@
 #include "lists/relatedrows.h"
 #include "listsfixture.h"
 #include "shell/frmmain.h"
+#include "support/focuskeys.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QToolBar>
@@ -178,6 +180,42 @@ private slots:
         QCOMPARE(again->filterCombo()->currentText(), QStringLiteral("Овощи"));
         QCOMPARE(shownNames(again), (QStringList{"Капуста", "Морковь", "Свёкла"}));
 
+        closeArea(area);
+    }
+
+    // The filter box types like every lookup box: the keys go to the box
+    // that has the focus; typing completes, Backspace takes off the last
+    // typed letter, and a text that is no entry is erased on leaving.
+    void filterBoxTyping()
+    {
+        resetListContext();
+        core::resetState();
+        liststest::Fixture f;
+        f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг')");
+        f.exec("INSERT INTO product_group (id, pname) VALUES (10, 'Крупы'), (20, 'Молочные'), (30, 'Мясные')");
+        f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES (1, 'Рис', 1, 10), "
+               "(2, 'Молоко', 1, 20), (3, 'Говядина', 1, 30)");
+        core::state().setDatabase(std::move(f.db));
+        QMdiArea area;
+        showArea(area);
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        frmSprav *w = openWindow(kind::Products);
+        QVERIFY(w);
+        QComboBox *box = w->filterCombo();
+        box->setFocus();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+        keyIntoFocus(Qt::Key_A, Qt::ControlModifier);  // the shown group selected, so typing replaces it
+        typeIntoFocus(QStringLiteral("мол"));
+        QCOMPARE(box->currentText(), QStringLiteral("Молочные"));
+        QCOMPARE(box->lineEdit()->selectedText(), QStringLiteral("очные"));
+        QCOMPARE(shownNames(w), QStringList{"Молоко"});
+        keyIntoFocus(Qt::Key_Backspace);
+        QCOMPARE(box->currentText(), QStringLiteral("Молочные"));  // "Мо" completed again
+        QCOMPARE(box->lineEdit()->selectedText(), QStringLiteral("лочные"));
+        typeIntoFocus(QStringLiteral("щ"));
+        QCOMPARE(box->currentText(), QStringLiteral("Мощ"));
+        w->masterView()->setFocus(Qt::TabFocusReason);  // the user goes on to the list
+        QCOMPARE(box->currentText(), QString());
         closeArea(area);
     }
 

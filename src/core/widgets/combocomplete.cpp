@@ -66,26 +66,27 @@ namespace {
 
 class ComboAutoCompleter : public QObject {
 public:
-    explicit ComboAutoCompleter(QComboBox *combo) : QObject(combo), m_combo(combo)
+    ComboAutoCompleter(QComboBox *combo, ComboLeave leave) : QObject(combo), m_combo(combo), m_leave(leave)
     {
         combo->setCompleter(nullptr);  // the box's own completion would fight ours
-        if (QLineEdit *edit = combo->lineEdit()) {
-            edit->installEventFilter(this);
+        combo->installEventFilter(this);
+        if (QLineEdit *edit = combo->lineEdit())
             QObject::connect(edit, &QLineEdit::textEdited, this, [this] { CompleteComboText(m_combo); });
-        }
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress) {
+        if (watched == m_combo && event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             const auto mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
             if (key->key() == Qt::Key_Backspace && mods == Qt::NoModifier)
                 BackspaceComboText(m_combo);
-        } else if (event->type() == QEvent::FocusOut) {
-            auto *focus = static_cast<QFocusEvent *>(event);
-            if (focus->reason() != Qt::PopupFocusReason)
+        } else if (watched == m_combo && event->type() == QEvent::FocusOut && m_leave == ComboLeave::Match) {
+            // Its own list popping up, or a message box over the window,
+            // is not leaving the box.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
                 MatchComboText(m_combo, 0);
         }
         return QObject::eventFilter(watched, event);
@@ -93,18 +94,19 @@ protected:
 
 private:
     QComboBox *m_combo;
+    ComboLeave m_leave;
 };
 
 }  // namespace
 
-void installComboAutoComplete(QComboBox *combo)
+void installComboAutoComplete(QComboBox *combo, ComboLeave leave)
 {
     if (!combo)
         return;
     if (!combo->isEditable())
         combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    new ComboAutoCompleter(combo);
+    new ComboAutoCompleter(combo, leave);
 }
 
 }  // namespace core

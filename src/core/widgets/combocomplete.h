@@ -19,9 +19,16 @@ void BackspaceComboText(QComboBox *combo);
 // box's text exactly, else empties the text unless keyCode is 8.
 void MatchComboText(QComboBox *combo, int keyCode = 0);
 
+// Who deals with the text when the box is left: the behaviour itself
+// (MatchComboText), or the window that owns the box, which matches the text
+// by its own rules (the row editor keeps a typed new product group).
+enum class ComboLeave { Match, ByOwner };
+
 // Installs the three on an editable combo box (text edits, Backspace, focus
-// out), so a window need not wire the events itself. The behaviour object is
-// a child of the combo box.
-void installComboAutoComplete(QComboBox *combo);
+// out), so a window need not wire the events itself; every window's lookup
+// boxes type through it. The keys and the focus go to the combo box, which
+// hands them to its line edit directly, so the behaviour watches the box
+// itself. The behaviour object is a child of the combo box.
+void installComboAutoComplete(QComboBox *combo, ComboLeave leave = ComboLeave::Match);
 
 }  // namespace core
