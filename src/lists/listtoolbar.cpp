@@ -130,10 +130,9 @@ QStringList shownButtons(int kind)
     case kind::Orders:
         return rowButtons + QStringList{"keyFi", "keyVvesti", "ks", "keyPl"};
     case kind::PlannedDays:
-        // The day copy and the clearing of the whole plan-menu are offered
-        // here too, with the buttons' own tooltips.
-        return {"keyAdd", "keyEdit", "keyCopy", "keyCopy1", "keyDel", "keySepImp", "keyImp", "keyFi", "keyUp",
-                "keyDown", "keySepP", "keysAllN", "keyDelAll", "keyPl"};
+        // The day copy and the clearing of the whole plan-menu belong to the
+        // plan-menu window's toolbar.
+        return rowButtons + QStringList{"keySepImp", "keyImp", "keyFi", "keyUp", "keyDown", "keySepP", "keyPl"};
     case kind::TechCards:
         return rowButtons + QStringList{"keyFi", "PrintV1", "SepBlu", "keyStoimBl", "keySepF", "keyper", "keySepF1",
                                         "keyPl", "keySepUD"};

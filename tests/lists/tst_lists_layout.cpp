@@ -147,6 +147,11 @@ private slots:
     void toolbarPerKind()
     {
         QCOMPARE(kindToolbar(kind::MenuTypes).shownKeys, (QStringList{"keyAdd", "keyEdit", "keyCopy", "keyDel", "keyFi", "keyPl", "keySepUD"}));
+        // The planned days: no day copy and no clearing of the plan-menu,
+        // which the plan-menu window offers.
+        QCOMPARE(kindToolbar(kind::PlannedDays).shownKeys,
+                 (QStringList{"keyAdd", "keyEdit", "keyCopy", "keyDel", "keySepImp", "keyImp", "keyFi", "keyUp", "keyDown",
+                              "keySepP", "keyPl"}));
         const KindToolbar meals = kindToolbar(kind::Meals);
         QVERIFY(!meals.filterFrameVisible);
         QVERIFY(meals.shows("keyUp") && meals.shows("keyDown"));
