@@ -772,7 +772,7 @@ bool CardEditorModel::requireSavedCard(bool deleting, bool quiet)
     return saved && m_cardWritten && !deleting;
 }
 
-int CardEditorModel::deleteLines(bool ingredients, const QList<int> &lineIds, const QStringList &names)
+std::optional<int> CardEditorModel::deleteLines(bool ingredients, const QList<int> &lineIds, const QStringList &names)
 {
     const int n = lineIds.size();
     if (n == 0)
@@ -780,7 +780,7 @@ int CardEditorModel::deleteLines(bool ingredients, const QList<int> &lineIds, co
     prompts::Prompt confirm{QStringLiteral("Удалить выделенн") + (n < 2 ? QStringLiteral("ую строку?") : QStringLiteral("ые строки?")),
                             {}, prompts::Icon::Warning, prompts::Buttons::YesNo, prompts::Answer::No};
     if (prompts::service().ask(confirm) != prompts::Answer::Yes)
-        return 0;
+        return std::nullopt;
     core::setStatusText(QStringLiteral("Идет удаление строк..."));
     markModified();
     int deleted = 0;
@@ -853,7 +853,7 @@ int CardEditorModel::deleteLines(bool ingredients, const QList<int> &lineIds, co
                 if (!prompts::yesNo(QStringLiteral("Внимание! Для корректной работы в технологических картах должны быть "
                                                    "введены выходы для каждого типа довольствующихся. Удалить выход?"),
                                     prompts::Icon::Question))
-                    return 0;
+                    return std::nullopt;
             }
             m_db.execute(QStringLiteral("DELETE FROM output WHERE id = ?"), {id});
             if (m_db.changes() > 0)

@@ -163,8 +163,9 @@ public:
     bool requireSavedCard(bool deleting, bool quiet);
 
     // Deletes the given lines of a list (ingredients or outputs) with their
-    // checks and questions; answers the number deleted.
-    int deleteLines(bool ingredients, const QList<int> &lineIds, const QStringList &names);
+    // checks and questions; answers the number deleted, or nothing when the
+    // user answered "Нет" to the question that stops the command.
+    std::optional<int> deleteLines(bool ingredients, const QList<int> &lineIds, const QStringList &names);
 
     // The close procedure's decision: true to close. ingredientRows and
     // outputRows are the rows of the two lists.

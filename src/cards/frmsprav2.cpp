@@ -19,6 +19,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -164,16 +165,10 @@ void FrmSprav2::build()
     }
     for (QTreeWidget *list : {m_ingredients, m_outputs}) {
         list->installEventFilter(this);
+        // A double click anywhere in the list, also in an empty one.
+        list->viewport()->installEventFilter(this);
         connect(list, &QWidget::customContextMenuRequested, this,
                 [this, list](const QPoint &p) { m_lineMenu->popup(list->viewport()->mapToGlobal(p)); });
-        connect(list, &QTreeWidget::itemDoubleClicked, this, [this, list] {
-            if (!requireSaved(false, false))
-                return;
-            if (list->topLevelItemCount() > 0)
-                editLine(list);
-            else
-                addLine();
-        });
         connect(list, &QTreeWidget::itemClicked, this, [this, list] { showLineStatus(list); });
     }
 
@@ -510,9 +505,12 @@ void FrmSprav2::deleteLines(QTreeWidget *list)
     }
     if (ids.isEmpty())
         return;
-    const int deleted = m_model->deleteLines(ingredients, ids, names);
+    const std::optional<int> done = m_model->deleteLines(ingredients, ids, names);
     updateCaption();
     list->setFocus();
+    if (!done)
+        return;  // "Нет": nothing deleted and nothing to count
+    const int deleted = *done;
     if (ingredients && deleted > 0) {
         m_model->offerRecalculationAfterDeletion(core::options().roundingDigits, QDate::currentDate());
         showValues();
@@ -634,6 +632,18 @@ bool FrmSprav2::eventFilter(QObject *watched, QEvent *event)
             m_composition->focusBox(0);
             return true;
         }
+    } else if (event->type() == QEvent::MouseButtonDblClick && m_ingredients && m_outputs
+               && (watched == m_ingredients->viewport() || watched == m_outputs->viewport())
+               && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        QTreeWidget *list = watched == m_ingredients->viewport() ? m_ingredients : m_outputs;
+        list->setFocus(Qt::MouseFocusReason);  // the new line goes to the list clicked
+        if (!requireSaved(false, false))
+            return true;
+        if (list->topLevelItemCount() > 0)
+            editLine(list);
+        else
+            addLine();
+        return true;
     } else if ((watched == m_ingredients || watched == m_outputs) && event->type() == QEvent::KeyPress) {
         auto *list = static_cast<QTreeWidget *>(watched);
         auto *key = static_cast<QKeyEvent *>(event);

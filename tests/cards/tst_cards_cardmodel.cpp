@@ -325,9 +325,9 @@ void TestCardModel::deletingOutputsSkipsOneInUse()
     f.prompts->expect(Answer::Yes);  // delete the selected lines?
     f.prompts->expect(Answer::Yes);  // delete an output?
     f.prompts->expect(Answer::Yes);  // the second refused: go on with the rest?
-    const int deleted = m.deleteLines(false, {11, 12, 13},
-                                      {QStringLiteral("1-3"), QStringLiteral("3-7"), QStringLiteral("Шк")});
-    QCOMPARE(deleted, 2);
+    const std::optional<int> deleted = m.deleteLines(false, {11, 12, 13},
+                                                     {QStringLiteral("1-3"), QStringLiteral("3-7"), QStringLiteral("Шк")});
+    QCOMPARE(deleted.value_or(-1), 2);
     QVERIFY(f.prompts->allAnswered());
     QVERIFY(f.prompts->texts().contains(QStringLiteral(
         "Невозможно удалить выход \"3-7\", так как блюдо используется в плане-меню.\r\n\r\nУдалить остальные выделенные строки?")));
@@ -345,10 +345,10 @@ void TestCardModel::deletingMainLineWithAlternativesIsRefused()
     QVERIFY(m.load({dish, 0}));
     f.prompts->expect(Answer::Yes);  // delete the selected lines?
     f.prompts->expect(Answer::Yes);  // the main line refused: go on with the rest?
-    QCOMPARE(m.deleteLines(true, {main, 0}, {QStringLiteral("Картофель"), QStringLiteral("      >Лук")}), 0);
+    QCOMPARE(m.deleteLines(true, {main, 0}, {QStringLiteral("Картофель"), QStringLiteral("      >Лук")}).value_or(-1), 0);
     QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM recipes")), 2);
     f.prompts->expect(Answer::Yes);
-    QCOMPARE(m.deleteLines(true, {alt, main}, {QStringLiteral("Морковь"), QStringLiteral("Картофель")}), 2);
+    QCOMPARE(m.deleteLines(true, {alt, main}, {QStringLiteral("Морковь"), QStringLiteral("Картофель")}).value_or(-1), 2);
     QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM recipes")), 0);
 }
 
@@ -368,7 +368,7 @@ void TestCardModel::deletionRecalculationShowsTheNewCost()
     QVERIFY(m.load({dish, 0}));
     QCOMPARE(m.headerText(field::Cost), QStringLiteral("25"));
     f.prompts->expect(Answer::Yes);  // delete the selected line?
-    QCOMPARE(m.deleteLines(true, {carrot}, {QStringLiteral("Морковь")}), 1);
+    QCOMPARE(m.deleteLines(true, {carrot}, {QStringLiteral("Морковь")}).value_or(-1), 1);
     f.prompts->expect(Answer::Yes);  // recalculate the composition?
     f.prompts->expect(Answer::Yes);  // recalculate the cost?
     m.offerRecalculationAfterDeletion(2, QDate(2024, 3, 1));
@@ -455,10 +455,10 @@ void TestCardModel::deletionStatusFollowsTheAnswer()
     QVERIFY(m.load({dish, 0}));
     core::setStatusText(QStringLiteral("Готово"));
     f.prompts->expect(Answer::No);
-    QCOMPARE(m.deleteLines(true, {line}, {QStringLiteral("Картофель")}), 0);
+    QVERIFY(!m.deleteLines(true, {line}, {QStringLiteral("Картофель")}));
     QCOMPARE(core::statusText(), QStringLiteral("Готово"));
     f.prompts->expect(Answer::Yes);
-    QCOMPARE(m.deleteLines(true, {line}, {QStringLiteral("Картофель")}), 1);
+    QCOMPARE(m.deleteLines(true, {line}, {QStringLiteral("Картофель")}).value_or(-1), 1);
     QCOMPARE(core::statusText(), QStringLiteral("Идет удаление строк..."));
 }
 
