@@ -5,7 +5,7 @@
 
 namespace core {
 
-Lookup lookupValue(dao::Database &db, const QString &sql, const QString &field, const dao::Params &params)
+Lookup readValue(dao::Database &db, const QString &sql, const QString &field, const dao::Params &params)
 {
     Lookup r;
     try {
@@ -33,7 +33,7 @@ Lookup lookupValue(dao::Database &db, const QString &sql, const QString &field, 
 
 QVariant valueOrThrow(dao::Database &db, const QString &sql, const QString &field, const dao::Params &params)
 {
-    const Lookup r = lookupValue(db, sql, field, params);
+    const Lookup r = readValue(db, sql, field, params);
     switch (r.outcome) {
     case Lookup::Outcome::Found: return r.value;
     case Lookup::Outcome::NoRow: return QVariant();
@@ -45,7 +45,7 @@ QVariant valueOrThrow(dao::Database &db, const QString &sql, const QString &fiel
 
 QVariant LookupValue(dao::Database &db, const QString &sql, const QString &field, const dao::Params &params)
 {
-    const Lookup r = lookupValue(db, sql, field, params);
+    const Lookup r = readValue(db, sql, field, params);
     return r.found() ? r.value : QVariant(QStringLiteral(""));
 }
 
@@ -57,7 +57,7 @@ QVariant LookupValue(const QString &sql, const QString &field, const dao::Params
     return LookupValue(*db, sql, field, params);
 }
 
-Count countRecords(dao::Database &db, const QString &sql, const dao::Params &params)
+Count readCount(dao::Database &db, const QString &sql, const dao::Params &params)
 {
     // Counted by the engine, so a big table is not read into memory; a text
     // the wrapper does not take is counted row by row.
@@ -94,7 +94,7 @@ Count countRecords(dao::Database &db, const QString &sql, const dao::Params &par
 
 int CountRecords(dao::Database &db, const QString &sql, const dao::Params &params)
 {
-    return countRecords(db, sql, params).rows;
+    return readCount(db, sql, params).rows;
 }
 
 int CountRecords(const QString &sql, const dao::Params &params)
@@ -107,7 +107,7 @@ int CountRecords(const QString &sql, const dao::Params &params)
 
 int countOrThrow(dao::Database &db, const QString &sql, const dao::Params &params)
 {
-    const Count c = countRecords(db, sql, params);
+    const Count c = readCount(db, sql, params);
     if (!c.ok)
         throw dao::Error(c.error);
     return c.rows;
@@ -120,7 +120,7 @@ QString readFailureText(const QString &error)
 
 std::optional<int> countOrReport(dao::Database &db, const QString &sql, const dao::Params &params)
 {
-    const Count c = countRecords(db, sql, params);
+    const Count c = readCount(db, sql, params);
     if (!c.ok) {
         prompts::warning(readFailureText(c.error));
         return std::nullopt;

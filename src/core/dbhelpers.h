@@ -1,9 +1,12 @@
 #pragma once
 // Small helpers through which the program reads the open database.
-// LookupValue and CountRecords answer with a fixed value when something fails
-// (for what is only shown); lookupValue and countRecords tell the failure to
-// the caller, for code that decides something on what it read. Only the
-// ...OrReport helpers show a message (the failure, through the prompt service).
+// LookupValue and CountRecords answer with a fixed value when something fails:
+// they are only for what is shown (a caption, a name in a question, where a
+// list is positioned). Code that decides on what it read (a branch, a value
+// written, an id handed to an editor or a command, a computed figure) reads
+// through readValue / readCount (the failure told to the caller),
+// valueOrThrow / countOrThrow (inside a transaction) or valueOrReport /
+// countOrReport (the failure shown, the caller stops).
 
 #include "platform/dao/dao.h"
 
@@ -30,7 +33,7 @@ struct Lookup {
     bool found() const { return outcome == Outcome::Found; }
 };
 // The same lookup without hiding why nothing came back.
-Lookup lookupValue(dao::Database &db, const QString &sql, const QString &field, const dao::Params &params = {});
+Lookup readValue(dao::Database &db, const QString &sql, const QString &field, const dao::Params &params = {});
 
 // The value of `field` in the first row of `sql`, a null QVariant when there
 // is no row; throws dao::Error when the query fails or has no such field. For
@@ -38,7 +41,7 @@ Lookup lookupValue(dao::Database &db, const QString &sql, const QString &field, 
 QVariant valueOrThrow(dao::Database &db, const QString &sql, const QString &field, const dao::Params &params = {});
 
 // Number of rows of `sql`; 0 when none or on failure. Only for a number
-// that is shown; code that decides something on the count uses countRecords.
+// that is shown; code that decides something on the count uses readCount.
 int CountRecords(const QString &sql, const dao::Params &params = {});
 int CountRecords(dao::Database &db, const QString &sql, const dao::Params &params = {});
 
@@ -49,7 +52,7 @@ struct Count {
     QString error;
 };
 // The same count without hiding a failure.
-Count countRecords(dao::Database &db, const QString &sql, const dao::Params &params = {});
+Count readCount(dao::Database &db, const QString &sql, const dao::Params &params = {});
 
 // The number of rows of `sql`; throws dao::Error when the query fails. For
 // counts inside a transaction, which the failure then rolls back.

@@ -69,9 +69,9 @@ QString propose(dao::Database &db, const NumberSource &s, const QDate &today)
     const QString inYear = QStringLiteral(" where %1 >= ? and %1 < ?").arg(s.dateField);
     const QString table = QLatin1Char('"') + s.table + QLatin1Char('"');
 
-    const QVariant last = LookupValue(db, QStringLiteral("select %1 as num, id from %2%3 order by id desc limit 1")
+    const QVariant last = valueOrThrow(db, QStringLiteral("select %1 as num, id from %2%3 order by id desc limit 1")
                                               .arg(s.numberField, table, inYear),
-                                      QStringLiteral("num"), dao::Params{from, to});
+                                       QStringLiteral("num"), dao::Params{from, to});
     QString seed = last.isNull() ? QString() : last.toString().trimmed();
     if (seed.isEmpty())
         seed = QStringLiteral("0");
@@ -79,7 +79,7 @@ QString propose(dao::Database &db, const NumberSource &s, const QDate &today)
     const QString takenSql = QStringLiteral("select id from %1%2 and %3 = ? limit 1").arg(table, inYear, s.numberField);
     QString candidate = IncrementNumberText(seed);
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        const QVariant id = LookupValue(db, takenSql, QStringLiteral("id"), dao::Params{from, to, candidate});
+        const QVariant id = valueOrThrow(db, takenSql, QStringLiteral("id"), dao::Params{from, to, candidate});
         if (!isNumberAbove0(id))
             return candidate;
         candidate = IncrementNumberText(candidate);

@@ -18,6 +18,8 @@ QString IncrementNumberText(const QString &text);
 
 // The number `№docum` proposed for a new document of the kind (22 -> the
 // expense documents, 24 receipts, 25 write-offs, 28 orders) in the year of `today`.
+// A failed read throws dao::Error: a number is never proposed as free on a
+// read that did not answer.
 QString NextDocumentNumber(dao::Database &db, int kind, const QDate &today = QDate::currentDate());
 // The number `nom` proposed for a new day menu.
 QString NextDayMenuNumber(dao::Database &db, const QDate &today = QDate::currentDate());

@@ -30,9 +30,11 @@ FieldDescriptor F(const char *caption, int width, int controlKind, const char *c
     return F(QString::fromUtf8(caption), width, controlKind, column, maxOrList, requiredRule, readOnly, numberKind);
 }
 
-QVariant lookup(dao::Database &db, const char *sql, const char *field, const dao::Params &params = {})
+// A stored value that decides the fields; a failed read throws dao::Error
+// (the editor tells it and does not open), no row reads as null.
+QVariant stored(dao::Database &db, const char *sql, const char *field, const dao::Params &params = {})
 {
-    return core::LookupValue(db, QString::fromUtf8(sql), QString::fromUtf8(field), params);
+    return core::valueOrThrow(db, QString::fromUtf8(sql), QString::fromUtf8(field), params);
 }
 
 // The vitamins as descriptors: one unit wide, decimal, optional.
@@ -47,9 +49,9 @@ FieldDescriptors recipeLine(dao::Database &db, const EditorContext &ctx, FieldSe
     bool variant = false;
     if (ctx.currentRowId != 0) {
         const dao::Params id{ctx.currentRowId};
-        set.isCommentLine = isStoredYes(lookup(db, "select isComment from recipes where id = ?", "isComment", id));
-        set.isCardLine = isStoredYes(lookup(db, "select isCard from recipes where id = ?", "isCard", id));
-        variant = isStoredYes(lookup(db, "select isvariant from recipes where id = ?", "isvariant", id));
+        set.isCommentLine = isStoredYes(stored(db, "select isComment from recipes where id = ?", "isComment", id));
+        set.isCardLine = isStoredYes(stored(db, "select isCard from recipes where id = ?", "isCard", id));
+        variant = isStoredYes(stored(db, "select isvariant from recipes where id = ?", "isvariant", id));
     } else {
         set.isCardLine = false;
     }
@@ -122,7 +124,7 @@ FieldDescriptors stockLot(dao::Database &db, const EditorContext &ctx)
 {
     bool openingLot = false;
     if (ctx.currentRowId != 0)
-        openingLot = isStoredYes(lookup(db, "select status from storage where id = ?", "status", {ctx.currentRowId}));
+        openingLot = isStoredYes(stored(db, "select status from storage where id = ?", "status", {ctx.currentRowId}));
     // A lot entered in the stock list carries its own delivery date and time.
     const bool withDelivery = ctx.editorFromDocument && (openingLot || ctx.currentRowId == 0 || ctx.copyFlag);
     FieldDescriptors f = lotFields(db, "Ед.изм.");
@@ -163,7 +165,7 @@ FieldDescriptors users(dao::Database &db, const EditorContext &ctx)
 {
     // The signed-in user's role locks the roles of all users unless it is
     // the administrator's (0); an unknown login leaves them editable.
-    const QVariant role = lookup(db, "select role from users where naim = ?", "role", {ctx.login});
+    const QVariant role = stored(db, "select role from users where naim = ?", "role", {ctx.login});
     const int roleLocked = core::itemDataOf(role) != 0 ? 1 : 0;
     return {
         F("Пользователь", 2, Text, "NAIM", 50, 2, 0, 0),
@@ -210,10 +212,10 @@ FieldDescriptors printOptions(bool withCalculation, bool forPlanMenu)
 
 FieldDescriptors requirementQuantities(dao::Database &db, const EditorContext &ctx)
 {
-    const QVariant unit = lookup(db,
-                                 "select ed_izmer.ename from products, ed_izmer where products.id = ? and "
-                                 "products.id_ed_izmer = ed_izmer.id",
-                                 "ename", {ctx.reqEditProductId});
+    const QVariant unit = core::LookupValue(db,
+                                            QStringLiteral("select ed_izmer.ename from products, ed_izmer where "
+                                                           "products.id = ? and products.id_ed_izmer = ed_izmer.id"),
+                                            QStringLiteral("ename"), {ctx.reqEditProductId});
     const QString total = QStringLiteral("Общее кол-во (") + (unit.isNull() ? QString() : unit.toString()) + QLatin1Char(')');
     return {
         F("Брутто", 2, Header, "", 0, 0, 0, 0),
@@ -249,7 +251,8 @@ bool hasFieldSet(int kind)
 
 QString mainCurrencyShortName(dao::Database &db)
 {
-    const QVariant v = lookup(db, "select shnamev from valuta where status = -1", "shnamev");
+    const QVariant v = core::LookupValue(db, QStringLiteral("select shnamev from valuta where status = -1"),
+                                         QStringLiteral("shnamev"));
     return v.isNull() ? QString() : v.toString();
 }
 
@@ -315,7 +318,7 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
              F("Тип довольствующихся", 2, Lookup, "id_type_eating", 60, 1, 0, 0),
              F("Количество довольствующихся", 2, Text, "quantity", 0, 1, 0, 1)};
         set.editorCategoryId = core::itemDataOf(
-            lookup(db,
+            stored(db,
                    "select c.id_type_meal as id_type_meal from card_recipes as c, day_menu_point as d "
                    "where d.id_card_recipe = c.id and d.id = ?",
                    "id_type_meal", {ctx.currentRowId}));

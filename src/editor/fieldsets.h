@@ -29,6 +29,7 @@ struct FieldSet {
 bool hasFieldSet(int kind);
 
 // The field set of ctx.kind on the database; empty for a kind without one.
+// Throws dao::Error when a stored value that decides the fields cannot be read.
 FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx);
 
 // A stored Yes/No: true for -1 (any number but 0); false for 0, Null and text.

@@ -221,7 +221,7 @@ bool isSectionedKind(int k)
 
 int searchColumn(dao::Database &db, int fieldId)
 {
-    const core::Lookup x = core::lookupValue(db, QStringLiteral("select xpole from nametable where IDNT = ?"),
+    const core::Lookup x = core::readValue(db, QStringLiteral("select xpole from nametable where IDNT = ?"),
                                              QStringLiteral("xpole"), {fieldId});
     return x.found() && !x.value.isNull() ? core::itemDataOf(x.value) : -1;
 }

@@ -240,7 +240,15 @@ bool RowEditorModel::load()
         return false;
     }
 
-    const FieldSet set = BuildFieldDescriptors(m_db, m_ctx);
+    FieldSet set;
+    try {
+        set = BuildFieldDescriptors(m_db, m_ctx);
+    } catch (const dao::Error &e) {
+        // The fields of a row are never guessed: the editor does not open.
+        tellReadFailure(e.message());
+        m_loading = false;
+        return false;
+    }
     m_fields = set.fields;
     if (kind() == kind::Recipes) {
         m_isCommentLine = set.isCommentLine;
@@ -297,10 +305,16 @@ void RowEditorModel::tellReadFailure(const QString &error)
     prompts::warning(core::readFailureText(error));
 }
 
-QString RowEditorModel::defaultShare() const
+QString RowEditorModel::defaultShare()
 {
-    const QVariant inf = core::LookupValue(m_db, QStringLiteral("select type_dou_proc from inf"),
-                                           QStringLiteral("type_dou_proc"));
+    QVariant inf;
+    try {
+        inf = core::valueOrThrow(m_db, QStringLiteral("select type_dou_proc from inf"), QStringLiteral("type_dou_proc"));
+    } catch (const dao::Error &e) {
+        // No share is proposed on a setting that could not be read.
+        tellReadFailure(e.message());
+        return QString();
+    }
     const double p = inf.isNull() ? 0.0 : dao::readLeadingNumber(inf.toString());
     if (p != 0)
         return dao::numberText(p);
@@ -393,15 +407,15 @@ void RowEditorModel::buildText(int i)
                 f.text = f.tag = w.isNull() ? QStringLiteral("0") : core::displayTextOf(w);
         }
         if (d.isVitamin() && ((kind() == kind::PhysiologicalNorms && i >= 7) || (kind() == kind::Products && i >= 14))) {
-            const QVariant id = core::LookupValue(m_db, QStringLiteral("select id from vitamin where shname = ?"),
-                                                  QStringLiteral("id"), {d.vitaminShortName()});
             const QString sql = kind() == kind::PhysiologicalNorms
                                     ? QStringLiteral("select kol as v from fnorms_vit where idf = ? and id_vitamin = ?")
                                     : QStringLiteral("select quantity as v from vitamin_quantity where id_product = ? "
                                                      "and id_vitamin = ?");
             f.text = QStringLiteral("0");
             try {
-                dao::Recordset rs = m_db.snapshot(sql, {m_ctx.currentRowId, id.isNull() ? QVariant() : id});
+                const QVariant id = core::valueOrThrow(m_db, QStringLiteral("select id from vitamin where shname = ?"),
+                                                       QStringLiteral("id"), {d.vitaminShortName()});
+                dao::Recordset rs = m_db.snapshot(sql, {m_ctx.currentRowId, id});
                 if (!rs.eof()) {
                     const QVariant v2 = rs.value(0);
                     f.text = f.tag = v2.isNull() ? QStringLiteral("0") : core::displayTextOf(v2);
@@ -451,7 +465,7 @@ void RowEditorModel::showLotStorageName()
 {
     if (fieldCount() < 5)
         return;
-    const core::Lookup name = core::lookupValue(
+    const core::Lookup name = core::readValue(
         m_db, QStringLiteral("select ss.name as name from storages as ss, storage as s where s.IDSS = ss.IDSS and s.id = ?"),
         QStringLiteral("name"), {selectedItemData(0)});
     if (!name.found())
@@ -591,9 +605,13 @@ void RowEditorModel::buildLookup(int i)
         if (k == kind::DayMenus && i == 0 && m_ctx.menuGrouping == core::grouping::ByCategories) {
             f.tag = QStringLiteral("-1");
             if (!m_ctx.selectedLineText3.isEmpty()) {
-                const QVariant id = core::LookupValue(m_db, QStringLiteral("select id from type_meal where tname = ?"),
-                                                      QStringLiteral("id"), {m_ctx.selectedLineText3});
-                selectItemData(i, core::itemDataOf(id));
+                try {
+                    selectItemData(i, core::itemDataOf(core::valueOrThrow(
+                                          m_db, QStringLiteral("select id from type_meal where tname = ?"),
+                                          QStringLiteral("id"), {m_ctx.selectedLineText3})));
+                } catch (const dao::Error &e) {
+                    tellReadFailure(e.message());
+                }
             }
         }
         if (k == kind::DayMenus && i == 2) {
@@ -806,17 +824,22 @@ void RowEditorModel::afterFields()
     // 9. The print choices stored in INF.
     if (k == kind::PrintOptions || k == kind::CardPrintOptions) {
         if (m_ctx.printOptionsVariant == 0) {
-            const QVariant all = core::LookupValue(m_db, QStringLiteral("select allPrint from inf where idlu = 1"),
-                                                   QStringLiteral("allPrint"));
-            const int a = core::itemDataOf(all);
-            if (a >= 1 && a < fieldCount() && m_fields.at(a).controlKind == control::Check)
-                m_state[a].checked = true;
-            if (k == kind::PrintOptions) {
-                const QVariant out = core::LookupValue(m_db, QStringLiteral("select out from inf where idlu = 1"),
-                                                       QStringLiteral("out"));
-                const int o = out.toString().isEmpty() ? -1 : core::itemDataOf(out) + 4;
-                if (o >= 5 && o < fieldCount() && m_fields.at(o).controlKind == control::Check)
-                    m_state[o].checked = true;
+            try {
+                const QVariant all = core::valueOrThrow(m_db, QStringLiteral("select allPrint from inf where idlu = 1"),
+                                                        QStringLiteral("allPrint"));
+                const int a = core::itemDataOf(all);
+                if (a >= 1 && a < fieldCount() && m_fields.at(a).controlKind == control::Check)
+                    m_state[a].checked = true;
+                if (k == kind::PrintOptions) {
+                    const QVariant out = core::valueOrThrow(m_db, QStringLiteral("select out from inf where idlu = 1"),
+                                                            QStringLiteral("out"));
+                    const int o = out.toString().isEmpty() ? -1 : core::itemDataOf(out) + 4;
+                    if (o >= 5 && o < fieldCount() && m_fields.at(o).controlKind == control::Check)
+                        m_state[o].checked = true;
+                }
+            } catch (const dao::Error &e) {
+                // The stored print choices are not shown as none chosen.
+                tellReadFailure(e.message());
             }
         }
         m_modified = true;

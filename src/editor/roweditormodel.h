@@ -195,7 +195,7 @@ private:
     void buildOption(int i);
     void afterFields();
     void setCaption();
-    QString defaultShare() const;
+    QString defaultShare();
     QString numberOfDaysColumnText(int i) const;
     bool storedValue(int i, QVariant *value) const;
     void select(int i, int index, bool writeTag);

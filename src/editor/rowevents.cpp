@@ -149,7 +149,7 @@ void RowEvents::combo(int i, Event e)
     if (e == Event::Click && (k == kind::Receipts || k == kind::Orders) && i == 0 && m.fieldCount() > 3) {
         FieldState &price = m.fieldState(3);
         price.text = QStringLiteral("0");
-        const core::Lookup plan = core::lookupValue(m_db, QStringLiteral("select plpris from products where id = ?"),
+        const core::Lookup plan = core::readValue(m_db, QStringLiteral("select plpris from products where id = ?"),
                                                     QStringLiteral("plpris"), {m.selectedItemData(0)});
         if (!plan.found())
             price.text.clear();
@@ -226,9 +226,13 @@ void RowEvents::lotUnit()
     if (product == m_lastLotProduct || m.fieldCount() < 2)
         return;
     m_lastLotProduct = product;
-    const int unit = core::itemDataOf(core::LookupValue(m_db, QStringLiteral("select id_ed_izmer from products where id = ?"),
-                                                        QStringLiteral("id_ed_izmer"), {product}));
-    m.selectItemData(1, unit, true);
+    try {
+        const int unit = core::itemDataOf(core::valueOrThrow(
+            m_db, QStringLiteral("select id_ed_izmer from products where id = ?"), QStringLiteral("id_ed_izmer"), {product}));
+        m.selectItemData(1, unit, true);
+    } catch (const dao::Error &e) {
+        m.tellReadFailure(e.message());  // the unit stays as it was chosen
+    }
 }
 
 void RowEvents::LastStockUnit()
@@ -236,11 +240,11 @@ void RowEvents::LastStockUnit()
     const int product = m.selectedItemData(0);
     if (m.field(0).currentIndex < 0 || product <= 0 || m.fieldCount() < 2)
         return;
-    core::Lookup unit = core::lookupValue(
+    core::Lookup unit = core::readValue(
         m_db, QStringLiteral("select id_ed_izmer from storage where id_product = ? order by id desc"),
         QStringLiteral("id_ed_izmer"), {product});
     if (!unit.found())
-        unit = core::lookupValue(m_db, QStringLiteral("select id_ed_izmer from products where id = ?"),
+        unit = core::readValue(m_db, QStringLiteral("select id_ed_izmer from products where id = ?"),
                                  QStringLiteral("id_ed_izmer"), {product});
     if (unit.found())
         m.selectItemData(1, core::itemDataOf(unit.value), true);
@@ -250,7 +254,7 @@ void RowEvents::ShowLotUnitName()
 {
     if (m.fieldCount() < 2)
         return;
-    const core::Lookup unit = core::lookupValue(
+    const core::Lookup unit = core::readValue(
         m_db, QStringLiteral("select ed.ename as ename from ed_izmer as ed, storage as s where s.id_ed_izmer = ed.id and s.id = ?"),
         QStringLiteral("ename"), {m.selectedItemData(0)});
     if (unit.found())
@@ -300,7 +304,7 @@ void RowEvents::menuTypeCheck(int i, bool refillDays)
     if (m.field(0).currentIndex < 0 || m.fieldCount() < 4)
         return;
     const int menuType = m.selectedItemData(0);
-    const core::Lookup status = core::lookupValue(m_db, QStringLiteral("select status from type_menu where id = ?"),
+    const core::Lookup status = core::readValue(m_db, QStringLiteral("select status from type_menu where id = ?"),
                                                   QStringLiteral("status"), {menuType});
     if (!status.found())
         return;
@@ -323,11 +327,18 @@ void RowEvents::ApplyMenuTypeLayout()
     m_planLineCardId = m.selectedItemData(3);
     FieldState &field2 = m.fieldState(2);
     if (grouping == core::grouping::ByCategories) {
+        int category = 0;
+        try {
+            category = core::itemDataOf(core::valueOrThrow(
+                m_db, QStringLiteral("select id_type_meal from card_recipes where id = ?"), QStringLiteral("id_type_meal"),
+                {m_planLineCardId}));
+        } catch (const dao::Error &e) {
+            m.tellReadFailure(e.message());
+            return;  // the layout stays as it was
+        }
         field2.label = QStringLiteral("Категория блюда");
         m.descriptor(2).column = QStringLiteral("id_type_meal");
         field2.items = core::lookupListItems(&m_db, ListDishCategories);
-        const int category = core::itemDataOf(core::LookupValue(m_db, QStringLiteral("select id_type_meal from card_recipes where id = ?"),
-                                                                QStringLiteral("id_type_meal"), {m_planLineCardId}));
         m.setEditorCategoryId(category);
         const bool wasLoading = m.isLoading();
         m.setLoading(true);
@@ -591,8 +602,14 @@ void applyVat(RowEditorModel &m, dao::Database &db, int digits)
         m.setText(box, m.field(4).text);
         return;
     }
-    const double own = dao::numberValue(core::LookupValue(db, QStringLiteral("select P_NDS from products where id = ?"),
-                                                          QStringLiteral("P_NDS"), {m.selectedItemData(0)}));
+    double own = 0;
+    try {
+        own = dao::numberValue(core::valueOrThrow(db, QStringLiteral("select P_NDS from products where id = ?"),
+                                                  QStringLiteral("P_NDS"), {m.selectedItemData(0)}));
+    } catch (const dao::Error &e) {
+        m.tellReadFailure(e.message());  // no sum is computed on a rate that could not be read
+        return;
+    }
     const double rate = std::trunc(own) != 0 ? own : options.vatPercent;
     m.setText(box, dao::numberText(sumWithVat(dao::readLeadingDecimal(m.field(4).text), rate, digits)));
 }

@@ -396,7 +396,7 @@ RowOutcome deleteLot(DeleteRun &run, const DeleteRow &row)
 RowOutcome deleteExpenseDocument(DeleteRun &run, const DeleteRow &row)
 {
     const QString number = nameOf(run, row, QStringLiteral("Номер"), 3);
-    const core::Lookup status = core::lookupValue(run.db(), QStringLiteral("SELECT status FROM expence_docum WHERE id = ?"),
+    const core::Lookup status = core::readValue(run.db(), QStringLiteral("SELECT status FROM expence_docum WHERE id = ?"),
                                                   QStringLiteral("status"), {row.id});
     if (status.outcome == core::Lookup::Outcome::Failed)
         return run.refuse(uncheckedText(number));
@@ -496,7 +496,7 @@ RowOutcome deleteUser(DeleteRun &run, const DeleteRow &row)
 {
     const QString name = nameOf(run, row, {});
     const QString login = settings::text(QStringLiteral("User"), QStringLiteral("Login"));
-    const core::Lookup role = core::lookupValue(run.db(), QStringLiteral("SELECT role FROM users WHERE NAIM = ?"),
+    const core::Lookup role = core::readValue(run.db(), QStringLiteral("SELECT role FROM users WHERE NAIM = ?"),
                                                 QStringLiteral("role"), {login});
     if (role.outcome == core::Lookup::Outcome::Failed)
         return run.refuse(uncheckedText(name));

@@ -20,6 +20,16 @@ int intOf(const QVariant &v)
     return core::itemDataOf(v);
 }
 
+// The menu type of a day menu handed to its editor; nullopt when the read failed (told).
+std::optional<int> typeMenuOfDayMenu(dao::Database &db, int dayMenuId)
+{
+    const std::optional<QVariant> typeMenu = core::valueOrReport(
+        db, QStringLiteral("SELECT id_type_menu FROM day_menu WHERE id = ?"), QStringLiteral("id_type_menu"), {dayMenuId});
+    if (!typeMenu)
+        return std::nullopt;
+    return intOf(*typeMenu);
+}
+
 bool isDocumentKind(int k)
 {
     return k == kind::DayMenus || k == kind::Expense || k == kind::Receipts || k == kind::WriteOffs
@@ -81,13 +91,19 @@ int filterFollowing(dao::Database &db, int k, const Launch &l, int savedRowId)
 
 // The date the stock is re-posted from after a lot was saved: the receipt's
 // date for a lot that came with a receipt, the lot's own date otherwise.
-QDate repostDateOfLot(dao::Database &db, int lotId)
+// nullopt when it cannot be read: the user is told the stock was not re-posted.
+std::optional<QDate> repostDateOfLot(dao::Database &db, int lotId)
 {
-    const QVariant d = core::LookupValue(
-        db, QStringLiteral("SELECT CASE WHEN ifnull(s.status, 0) = 0 THEN r.rdate ELSE s.rddate END AS d "
-                           "FROM storage AS s LEFT JOIN receipt AS r ON s.id_receipt = r.id WHERE s.id = ?"),
-        QStringLiteral("d"), {lotId});
-    return QDate::fromString(d.toString().left(10), Qt::ISODate);
+    try {
+        const QVariant d = core::valueOrThrow(
+            db, QStringLiteral("SELECT CASE WHEN ifnull(s.status, 0) = 0 THEN r.rdate ELSE s.rddate END AS d "
+                               "FROM storage AS s LEFT JOIN receipt AS r ON s.id_receipt = r.id WHERE s.id = ?"),
+            QStringLiteral("d"), {lotId});
+        return QDate::fromString(d.toString().left(10), Qt::ISODate);
+    } catch (const dao::Error &e) {
+        warn(core::readFailureText(e.message()) + QStringLiteral("\r\nОстатки продуктов не пересчитаны."));
+        return std::nullopt;
+    }
 }
 
 void afterRowEditor(ListController &list, ListSide side, const Launch &l, bool confirmed, int saved)
@@ -98,9 +114,9 @@ void afterRowEditor(ListController &list, ListSide side, const Launch &l, bool c
         if (k == kind::Norms)
             chooseFilterId(list, l.editorParentId2);
         if (k == kind::StockLots) {
-            const QDate from = repostDateOfLot(db, saved);
-            if (from.isValid() && warehouse::requirementHooks().recalcBatches)
-                warehouse::requirementHooks().recalcBatches(db, from, 0);
+            const std::optional<QDate> from = repostDateOfLot(db, saved);
+            if (from && from->isValid() && warehouse::requirementHooks().recalcBatches)
+                warehouse::requirementHooks().recalcBatches(db, *from, 0);
         }
         const bool reselectMasterFirst = k == kind::Recipes || k == kind::VitaminContents || k == kind::StockLots;
         if (k == kind::Outputs || k == kind::VitaminContents || k == kind::Substitutes) {
@@ -247,10 +263,13 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
     if (filterShown && list.filterChoice())
         l.editorParentId2 = filterId(list);
     QString normGroup;
-    if (k == kind::Norms)
-        normGroup = core::LookupValue(*db, QStringLiteral("SELECT gname FROM norms WHERE id = ?"),
-                                      QStringLiteral("gname"), {l.rowId})
-                        .toString();
+    if (k == kind::Norms) {
+        const std::optional<QVariant> group = core::valueOrReport(
+            *db, QStringLiteral("SELECT gname FROM norms WHERE id = ?"), QStringLiteral("gname"), {l.rowId});
+        if (!group)
+            return;
+        normGroup = group->toString();
+    }
     int parentRowId = filterShown ? filterId(list) : 0;
     if (k == kind::TechCards)
         l.editorParentId2 = list.filterIndex();
@@ -341,10 +360,15 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
 std::optional<int> normOfSelectedLine(ListController &list)
 {
     const qlonglong line = selectedIdOf(list, ListSide::Master);
-    const int norm = line > 0 ? intOf(core::LookupValue(*list.database(),
-                                                        QStringLiteral("SELECT id_norms FROM norms_point WHERE IDNP = ?"),
-                                                        QStringLiteral("id_norms"), {line}))
-                              : 0;
+    int norm = 0;
+    if (line > 0) {
+        const std::optional<QVariant> stored = core::valueOrReport(
+            *list.database(), QStringLiteral("SELECT id_norms FROM norms_point WHERE IDNP = ?"),
+            QStringLiteral("id_norms"), {line});
+        if (!stored)
+            return std::nullopt;
+        norm = intOf(*stored);
+    }
     if (norm <= 0) {
         warn(QStringLiteral("Сначала выберите строку нормы, для которой необходимо ввести норму на прием пищи."));
         return std::nullopt;
@@ -382,15 +406,22 @@ void EditSelectedRow(ListController &list, ListSide side)
              QStringLiteral("\" возможно отредактировать только поле \"Участвует в расчетах\"!"));
         l.vitaminEditLimited = true;
     }
-    if (k == kind::Requirements)
-        l.dayMenuId = intOf(core::LookupValue(*db, QStringLiteral("SELECT id_day_menu FROM menutm WHERE idm = ?"),
-                                                      QStringLiteral("id_day_menu"), {l.rowId}));
+    if (k == kind::Requirements) {
+        const std::optional<QVariant> dayMenu = core::valueOrReport(
+            *db, QStringLiteral("SELECT id_day_menu FROM menutm WHERE idm = ?"), QStringLiteral("id_day_menu"), {l.rowId});
+        if (!dayMenu)
+            return;
+        l.dayMenuId = intOf(*dayMenu);
+    }
     if (k == kind::VitaminContents)
         l.editorCardId = static_cast<int>(selectedIdOf(list, ListSide::Master));
     if (l.rowId > 0) {
-        if (k == kind::DayMenus)
-            l.typeMenuId = intOf(core::LookupValue(*db, QStringLiteral("SELECT id_type_menu FROM day_menu WHERE id = ?"),
-                                                   QStringLiteral("id_type_menu"), {l.rowId}));
+        if (k == kind::DayMenus) {
+            const std::optional<int> typeMenu = typeMenuOfDayMenu(*db, l.rowId);
+            if (!typeMenu)
+                return;
+            l.typeMenuId = *typeMenu;
+        }
         l.copy = false;
         OpenRowEditor(list, side, l);
     }
@@ -421,9 +452,14 @@ void CopySelectedRow(ListController &list, ListSide side)
         if (line != 0) {
             l.rowId = static_cast<int>(line);
             // The copy keeps the dish of the output it is made from.
-            if (k == kind::Outputs)
-                l.editorParentId = intOf(core::LookupValue(*db, QStringLiteral("SELECT id_card_recipe FROM output WHERE id = ?"),
-                                                           QStringLiteral("id_card_recipe"), {l.rowId}));
+            if (k == kind::Outputs) {
+                const std::optional<QVariant> card = core::valueOrReport(
+                    *db, QStringLiteral("SELECT id_card_recipe FROM output WHERE id = ?"),
+                    QStringLiteral("id_card_recipe"), {l.rowId});
+                if (!card)
+                    return;
+                l.editorParentId = intOf(*card);
+            }
             OpenRowEditor(list, ListSide::Detail, l);
             return;
         }
@@ -447,9 +483,12 @@ void CopySelectedRow(ListController &list, ListSide side)
         l.rowId = static_cast<int>(selectedIdOf(list, side));
     if (l.rowId < 1)
         return;
-    if (k == kind::DayMenus)
-        l.typeMenuId = intOf(core::LookupValue(*db, QStringLiteral("SELECT id_type_menu FROM day_menu WHERE id = ?"),
-                                               QStringLiteral("id_type_menu"), {l.rowId}));
+    if (k == kind::DayMenus) {
+        const std::optional<int> typeMenu = typeMenuOfDayMenu(*db, l.rowId);
+        if (!typeMenu)
+            return;
+        l.typeMenuId = *typeMenu;
+    }
     OpenRowEditor(list, side, l);
 }
 

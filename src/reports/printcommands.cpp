@@ -1,7 +1,7 @@
 // The designed prints under their command ids: the list windows, the
 // plan-menu window and the menus run them through the command registry.
 #include "core/database.h"
-#include "core/dbhelpers.h"
+#include "core/options.h"
 #include "core/commands.h"
 #include "core/lookuplists.h"
 #include "core/widgets/listview.h"
@@ -247,8 +247,7 @@ void registerDesignedPrints()
         if (!db)
             return QVariant(false);
         const QString key = call.arguments.value(1).toString();
-        const int act = int(dao::numberValue(
-            core::LookupValue(*db, QStringLiteral("select * from inf"), QStringLiteral("NewSanpin"))));
+        const int act = core::options(db).legalAct;
         PlanMenuPrint request;
         request.planMenuId = call.arguments.value(0).toInt();
         request.costing = key.contains(QLatin1String("Calc"));

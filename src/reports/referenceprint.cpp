@@ -724,8 +724,7 @@ PrintOutcome printReferenceBook(const ListPrintSource &source, dao::Database &db
             runOther(env, core::CommandId::PrintVitaminJournal);
         return out;
     }
-    const int newSanpin = int(dao::readLeadingNumber(
-        core::LookupValue(db, QStringLiteral("select * from inf"), QStringLiteral("NewSanpin")).toString()));
+    const int newSanpin = core::options(&db).legalAct;
     if (k == kd::Dishes || k == kd::Recipes) {
         runOther(env, core::CommandId::PrintTechCards, {newSanpin});
         return out;

@@ -1,7 +1,7 @@
 #include "reports/techcardprint.h"
 
 #include "cards/cardmodel.h"
-#include "core/dbhelpers.h"
+#include "core/options.h"
 #include "core/lookuplists.h"
 #include "costing/composition.h"
 #include "costing/vitamins.h"
@@ -274,9 +274,7 @@ wb::SaveResult printTechCards(dao::Database &db, const QList<int> &cardIds, std:
         prompts::warning(QStringLiteral("Выберите технологическую карту. Печать невозможна."));
         return {};
     }
-    const int act = legalAct ? *legalAct
-                             : int(dao::numberValue(core::LookupValue(db, QStringLiteral("select * from inf"),
-                                                                      QStringLiteral("NewSanpin"))));
+    const int act = legalAct ? *legalAct : core::options(&db).legalAct;
     const TechCardForm form = techCardFormOf(act);
     QString base = QStringLiteral("Технологические карты");
     if (cardIds.size() == 1)

@@ -529,7 +529,14 @@ void FrmMain::rowEditorOnInf(int kind, const QString &menuName, const QString &l
     core::LogAction(logText);
     core::CommandCall call;
     call.kind = kind;
-    call.arguments = {core::LookupValue(QStringLiteral("select * from INF"), QStringLiteral("IDLU")).toInt()};
+    // The editor opens on the INF row it was handed: never on a row that could not be read.
+    dao::Database *db = core::state().db();
+    if (!db)
+        return;
+    const std::optional<QVariant> row = core::valueOrReport(*db, QStringLiteral("select * from INF"), QStringLiteral("IDLU"));
+    if (!row)
+        return;
+    call.arguments = {row->toInt()};
     bool found = false;
     core::runCommand(core::CommandId::RowEditor, call, &found);
     if (!found)

@@ -73,8 +73,7 @@ bool DocumentController::load()
         }
     }
 
-    setUpKind();
-    if (!loadHeader())
+    if (!setUpKind() || !loadHeader())
         return false;
     m_documentId = m_req.rowId;
 
@@ -160,7 +159,7 @@ bool DocumentController::load()
 std::optional<bool> DocumentController::expenseOfRequirement(int expenseId)
 {
     const core::Count c =
-        core::countRecords(m_db, QStringLiteral("SELECT idm FROM menutr WHERE id_ex = ?"), {expenseId});
+        core::readCount(m_db, QStringLiteral("SELECT idm FROM menutr WHERE id_ex = ?"), {expenseId});
     if (!c.ok) {
         exclaim(readErrorText(c.error));
         return std::nullopt;
@@ -180,7 +179,7 @@ bool DocumentController::copyAtLoad()
 {
     const DocumentTables &t = documentTables(m_kind);
     const int source = m_req.copySourceId;
-    const core::Count sourceLines = core::countRecords(
+    const core::Count sourceLines = core::readCount(
         m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(t.lineKey, t.lineTable, t.parentKey), {source});
     if (!sourceLines.ok) {
         exclaim(readErrorText(sourceLines.error));

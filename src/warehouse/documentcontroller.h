@@ -147,7 +147,7 @@ public:
 
 private:
     bool loadHeader();
-    void setUpKind();
+    [[nodiscard]] bool setUpKind();
     void loadFieldValues(const QVariantMap &row, bool existing, bool stockedExpense);
     // Whether an expense was made by a menu-requirement (its lines are then
     // locked); no value, after telling the user, when that cannot be read.
@@ -162,6 +162,8 @@ private:
     [[nodiscard]] bool storeStatus(bool execute);
     bool confirmDayMenu();
     void writeTotal(double total);
+    // The sum of the norm's lines; nullopt without lines or when the read failed (told).
+    std::optional<double> normLinesSum();
     QString lineQuery(dao::Params &params) const;
     double portionPrice(const QVariantMap &row);
     QString headerDateText() const;

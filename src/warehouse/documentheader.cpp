@@ -48,29 +48,37 @@ const QString kSeasons[] = {QString(),
 
 }  // namespace
 
-void DocumentController::setUpKind()
+bool DocumentController::setUpKind()
 {
     m_fields = headerFields(m_kind);
     m_values = QList<HeaderField>(m_fields.size());
     m_items = QList<QList<core::ComboItem>>(m_fields.size());
     m_currency = mainCurrency(m_db);
     if (m_kind != core::kind::DayMenus)
-        return;
+        return true;
     m_priceModes = core::fixedListItems(252, &m_db);
-    const int stored = intOf(core::LookupValue(m_db, QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?"),
-                                               QStringLiteral("filtr"), {m_req.rowId}));
+    int stored = 0;
+    m_menuGrouping = m_req.menuGrouping;
+    try {
+        stored = intOf(core::valueOrThrow(m_db, QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?"),
+                                          QStringLiteral("filtr"), {m_req.rowId}));
+        if (m_req.rowId != 0)
+            m_menuGrouping = intOf(core::valueOrThrow(
+                m_db, QStringLiteral("SELECT t.status AS st FROM type_menu AS t, day_menu AS d "
+                                     "WHERE d.id_type_menu = t.id AND d.id = ?"),
+                QStringLiteral("st"), {m_req.rowId}));
+    } catch (const dao::Error &e) {
+        // The price mode and the grouping shape the lines: never guessed.
+        exclaim(readErrorText(e.message()));
+        return false;
+    }
     m_priceModePos = -1;
     for (int i = 0; i < m_priceModes.size(); ++i)
         if (m_priceModes[i].itemData == stored)
             m_priceModePos = i;
     if (m_priceModePos < 0)
         m_priceModePos = m_priceModes.isEmpty() ? -1 : 0;
-    m_menuGrouping = m_req.menuGrouping;
-    if (m_req.rowId != 0)
-        m_menuGrouping = intOf(core::LookupValue(
-            m_db, QStringLiteral("SELECT t.status AS st FROM type_menu AS t, day_menu AS d "
-                                 "WHERE d.id_type_menu = t.id AND d.id = ?"),
-            QStringLiteral("st"), {m_req.rowId}));
+    return true;
 }
 
 bool DocumentController::loadHeader()
@@ -344,8 +352,14 @@ void DocumentController::proposeDocumentNumber()
         return;
     if (!m_values[i].text.trimmed().isEmpty() && !m_copy)
         return;
-    m_values[i].text = m_kind == core::kind::DayMenus ? core::NextDayMenuNumber(m_db, m_today)
-                                              : core::NextDocumentNumber(m_db, m_kind, m_today);
+    try {
+        m_values[i].text = m_kind == core::kind::DayMenus ? core::NextDayMenuNumber(m_db, m_today)
+                                                          : core::NextDocumentNumber(m_db, m_kind, m_today);
+    } catch (const dao::Error &e) {
+        // No number is proposed as free when the taken ones cannot be read.
+        m_values[i].text.clear();
+        exclaim(readErrorText(e.message()));
+    }
 }
 
 bool DocumentController::numberTest(int i)

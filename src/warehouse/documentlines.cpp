@@ -10,12 +10,17 @@
 #include "costing/dishcost.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
+#include "warehouse/documentsupport.h"
 #include "warehouse/requirementhooks.h"
 #include "core/codes.h"
 
 #include <algorithm>
 
 namespace warehouse {
+
+using detail::exclaim;
+using detail::readErrorText;
+using detail::saveErrorText;
 
 namespace {
 
@@ -145,11 +150,22 @@ LineList DocumentController::refresh()
     QString mode;
     if (m_priceModePos >= 0 && m_priceModePos < m_priceModes.size())
         mode = m_priceModes[m_priceModePos].text;
-    if (m_kind == core::kind::DayMenus && m_documentId > 0)
-        m_menuGrouping = core::itemDataOf(core::LookupValue(
-            m_db, QStringLiteral("SELECT t.status AS st FROM day_menu AS d, type_menu AS t WHERE t.id = d.id_type_menu "
-                                 "AND d.id = ?"),
-            QStringLiteral("st"), {m_documentId}));
+    // A list read only in part is shown as far as it goes and its total is not written.
+    bool whole = true;
+    auto tellPartial = [&whole](const QString &error) {
+        whole = false;
+        prompts::message(QStringLiteral("Не удалось прочитать строки документа: ") + error, prompts::Icon::Warning);
+    };
+    if (m_kind == core::kind::DayMenus && m_documentId > 0) {
+        try {
+            m_menuGrouping = core::itemDataOf(core::valueOrThrow(
+                m_db, QStringLiteral("SELECT t.status AS st FROM day_menu AS d, type_menu AS t WHERE t.id = d.id_type_menu "
+                                     "AND d.id = ?"),
+                QStringLiteral("st"), {m_documentId}));
+        } catch (const dao::Error &e) {
+            tellPartial(e.message());  // the grouping read at opening stays
+        }
+    }
     list.columns = listLayout(m_kind, m_currency, m_menuGrouping, mode);
     if (m_documentId >= 1) {
         dao::Params params;
@@ -188,12 +204,14 @@ LineList DocumentController::refresh()
             }
         } catch (const dao::Error &e) {
             // The list stays as far as it was read, and the user is told it is not whole.
-            prompts::message(QStringLiteral("Не удалось прочитать строки документа: ") + e.message(),
-                             prompts::Icon::Warning);
+            if (whole)
+                tellPartial(e.message());
         }
     }
     m_lines = list;
-    if (m_kind == core::kind::DayMenus || (m_kind != core::kind::Norms && m_documentId != 0)) {
+    if (!whole) {
+        m_lines.totalText.clear();
+    } else if (m_kind == core::kind::DayMenus || (m_kind != core::kind::Norms && m_documentId != 0)) {
         double total = 0;
         const int column = m_kind == core::kind::DayMenus ? 7 : (m_kind == core::kind::Receipts ? 10 : 5);
         for (const QStringList &row : std::as_const(m_lines.rows))
@@ -213,7 +231,7 @@ void DocumentController::writeTotal(double total)
         if (m_kind == core::kind::DayMenus) {
             // A stored mode the list lacks is kept as it was stored.
             const QString stored = QStringLiteral("filtr");
-            const int stored_mode = core::itemDataOf(core::LookupValue(
+            const int stored_mode = core::itemDataOf(core::valueOrThrow(
                 m_db, QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?"), stored, {m_documentId}));
             bool known = false;
             for (const core::ComboItem &item : std::as_const(m_priceModes))
@@ -233,8 +251,9 @@ void DocumentController::writeTotal(double total)
                          {dao::roundHalfEven(total, opt.roundingDigits), m_documentId});
             m_lines.totalText = QStringLiteral("Итого: ") + dao::numberText(total) + QLatin1Char(' ') + m_currency;
         }
-    } catch (const dao::Error &) {
+    } catch (const dao::Error &e) {
         m_lines.totalText = QStringLiteral("Итого: ") + dao::numberText(total) + QLatin1Char(' ') + m_currency;
+        exclaim(saveErrorText(QStringLiteral("документе"), e));
     }
 }
 
@@ -308,16 +327,22 @@ std::optional<editor::EditorContext> DocumentController::lineEditorContext(LineC
     if (m_kind == core::kind::DayMenus) {
         // The line belongs to the menu open here, not to the one last worked with.
         ctx.dayMenuId = m_documentId;
-        ctx.dayMenuTitle = core::LookupValue(m_db, QStringLiteral("SELECT idd_tm FROM day_menu WHERE id = ?"),
-                                             QStringLiteral("idd_tm"), {m_documentId})
-                               .toString();
-        int typeMenu = m_typeMenuId;
-        if (ctx.selectedLineId != 0)
-            typeMenu = core::itemDataOf(core::LookupValue(
-                m_db, QStringLiteral("SELECT id_type_menu FROM type_eating WHERE id = ?"), QStringLiteral("id_type_menu"),
-                {ctx.selectedLineId}));
-        ctx.menuGrouping = core::itemDataOf(core::LookupValue(
-            m_db, QStringLiteral("SELECT status FROM type_menu WHERE id = ?"), QStringLiteral("status"), {typeMenu}));
+        try {
+            ctx.dayMenuTitle = core::valueOrThrow(m_db, QStringLiteral("SELECT idd_tm FROM day_menu WHERE id = ?"),
+                                                  QStringLiteral("idd_tm"), {m_documentId})
+                                   .toString();
+            int typeMenu = m_typeMenuId;
+            if (ctx.selectedLineId != 0)
+                typeMenu = core::itemDataOf(core::valueOrThrow(
+                    m_db, QStringLiteral("SELECT id_type_menu FROM type_eating WHERE id = ?"),
+                    QStringLiteral("id_type_menu"), {ctx.selectedLineId}));
+            ctx.menuGrouping = core::itemDataOf(core::valueOrThrow(
+                m_db, QStringLiteral("SELECT status FROM type_menu WHERE id = ?"), QStringLiteral("status"), {typeMenu}));
+        } catch (const dao::Error &e) {
+            // The editor is not opened on a menu type or grouping it could not read.
+            exclaim(readErrorText(e.message()));
+            return std::nullopt;
+        }
         m_menuGrouping = ctx.menuGrouping;
         // The editor is told which date the list is costed on (its own or today).
         ctx.updateSumMode = m_costOnDocumentDate;
@@ -327,14 +352,23 @@ std::optional<editor::EditorContext> DocumentController::lineEditorContext(LineC
     return ctx;
 }
 
+std::optional<double> DocumentController::normLinesSum()
+{
+    // The norm's total is written with its header: a failed read leaves it as it stands.
+    const std::optional<QVariant> sum = core::valueOrReport(
+        m_db, QStringLiteral("SELECT sum(kol) AS d FROM norms_point WHERE id_norms = ?"), QStringLiteral("d"),
+        {m_documentId});
+    if (!sum || sum->isNull() || sum->toString().isEmpty())
+        return std::nullopt;
+    return sum->toDouble();
+}
+
 void DocumentController::afterLineEditor()
 {
     if (m_kind == core::kind::Norms) {
-        const QVariant sum = core::LookupValue(
-            m_db, QStringLiteral("SELECT sum(kol) AS d FROM norms_point WHERE id_norms = ?"), QStringLiteral("d"),
-            {m_documentId});
-        if (!sum.isNull() && !sum.toString().isEmpty())
-            setText(2, dao::numberText(dao::roundHalfEven(sum.toDouble(), 2)));
+        const std::optional<double> sum = normLinesSum();
+        if (sum)
+            setText(2, dao::numberText(dao::roundHalfEven(*sum, 2)));
     }
     refresh();
 }
@@ -400,11 +434,9 @@ int DocumentController::deleteSelectedLines(const QList<int> &rows)
     if (isStockDocument(m_kind) && requirementHooks().updateDocumentSum)
         requirementHooks().updateDocumentSum(m_db, m_kind, m_documentId);
     if (m_kind == core::kind::Norms) {
-        const QVariant sum = core::LookupValue(
-            m_db, QStringLiteral("SELECT sum(kol) AS d FROM norms_point WHERE id_norms = ?"), QStringLiteral("d"),
-            {m_documentId});
-        if (!sum.isNull() && !sum.toString().isEmpty())
-            setText(2, dao::numberText(sum.toDouble()));
+        const std::optional<double> sum = normLinesSum();
+        if (sum)
+            setText(2, dao::numberText(*sum));
     }
     refresh();
     int position = sorted.first();

@@ -455,7 +455,7 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
             double quantity = 0, sum = 0;
             dao::parseNumber(line.value(2), &quantity);
             dao::parseNumber(line.value(sumColumn), &sum);
-            const int d = quantityDigits(core::LookupValue(
+            const int d = quantityDigits(core::valueOrThrow(
                 db, QStringLiteral("SELECT rule_okr FROM products WHERE pname = ?"), QStringLiteral("rule_okr"),
                 {name}));
             const double rounded = core::RoundAmount(quantity, d);

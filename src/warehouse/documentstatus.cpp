@@ -57,7 +57,7 @@ bool DocumentController::confirm()
     if (m_modified) {
         bool dateMoved = false;
         if (m_kind == core::kind::Receipts && m_documentId != 0) {
-            const core::Lookup stored = core::lookupValue(
+            const core::Lookup stored = core::readValue(
                 m_db, QStringLiteral("SELECT rdate FROM receipt WHERE id = ?"), QStringLiteral("rdate"), {m_documentId});
             if (stored.outcome == core::Lookup::Outcome::Failed) {
                 exclaim(readErrorText(stored.error));
@@ -128,7 +128,7 @@ bool DocumentController::confirm()
     dao::Database &db = m_db;
     m_afterClose = [&db, kind, id, execute, posted, skipDayMenu, t] {
         if (kind != core::kind::Orders && requirementHooks().recalcBatches) {
-            const core::Lookup d = core::lookupValue(
+            const core::Lookup d = core::readValue(
                 db, QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(t.dateColumn, t.headerTable), t.dateColumn,
                 {id});
             if (!d.found())
@@ -198,7 +198,7 @@ bool DocumentController::confirmDayMenu()
         if (writeOff > 0 && requirementHooks().showDocument)
             requirementHooks().showDocument(core::kind::WriteOffs, writeOff);
     }
-    const core::Lookup consumers = core::lookupValue(m_db,
+    const core::Lookup consumers = core::readValue(m_db,
                                                      QStringLiteral("SELECT sum(q.quantity) AS q FROM day_menu_point AS d, "
                                                                     "quantity_eating AS q WHERE q.id_day_menu_point = d.id "
                                                                     "AND d.id_day_menu = ?"),
@@ -346,7 +346,7 @@ bool DocumentController::recalcLotExpiry()
     if (m_kind != core::kind::Receipts || m_documentId == 0)
         return true;
     const core::Count lots =
-        core::countRecords(m_db, QStringLiteral("SELECT id FROM storage WHERE id_receipt = ?"), {m_documentId});
+        core::readCount(m_db, QStringLiteral("SELECT id FROM storage WHERE id_receipt = ?"), {m_documentId});
     if (!lots.ok) {
         exclaim(readErrorText(lots.error));
         return false;

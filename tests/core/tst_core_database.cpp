@@ -152,12 +152,12 @@ void CoreDatabaseTest::lookupValueAnswers()
     QCOMPARE(core::LookupValue(*db, "select id from t order by id", "ID").toLongLong(), 1);  // field case ignored
     // The variant for new code tells the empty answers apart.
     using O = core::Lookup::Outcome;
-    QCOMPARE(core::lookupValue(*db, "select * from t where id = ?", "name", {99}).outcome, O::NoRow);
-    QCOMPARE(core::lookupValue(*db, "select * from t where id = ?", "nname", {1}).outcome, O::NoField);
-    const core::Lookup failed = core::lookupValue(*db, "select * from nosuch", "id");
+    QCOMPARE(core::readValue(*db, "select * from t where id = ?", "name", {99}).outcome, O::NoRow);
+    QCOMPARE(core::readValue(*db, "select * from t where id = ?", "nname", {1}).outcome, O::NoField);
+    const core::Lookup failed = core::readValue(*db, "select * from nosuch", "id");
     QCOMPARE(failed.outcome, O::Failed);
     QVERIFY(!failed.error.isEmpty());
-    const core::Lookup found = core::lookupValue(*db, "select * from t where id = ?", "n", {1});
+    const core::Lookup found = core::readValue(*db, "select * from t where id = ?", "n", {1});
     QVERIFY(found.found());
     QVERIFY(found.value.isNull());
 }
@@ -307,10 +307,15 @@ void CoreDatabaseTest::nextDayMenuNumberRestartsEachYear()
     QCOMPARE(core::NextDayMenuNumber(*db, QDate(2024, 2, 1)), QStringLiteral("5"));
     QCOMPARE(core::NextDayMenuNumber(*db, QDate(2025, 2, 1)), QStringLiteral("1"));
     QCOMPARE(core::NextDayMenuNumber(*db, QDate(2023, 2, 1)), QStringLiteral("16"));
-    // Without the table the proposal is 1.
+    // A read that fails proposes nothing: the number is not taken for free.
     auto empty = dao::Database::openMemory();
-    QCOMPARE(core::NextDayMenuNumber(*empty, QDate(2024, 2, 1)), QStringLiteral("1"));
-    QCOMPARE(core::NextDocumentNumber(*empty, kind::Receipts, QDate(2024, 2, 1)), QStringLiteral("1"));
+    QVERIFY_THROWS_EXCEPTION(dao::Error, core::NextDayMenuNumber(*empty, QDate(2024, 2, 1)));
+    QVERIFY_THROWS_EXCEPTION(dao::Error, core::NextDocumentNumber(*empty, kind::Receipts, QDate(2024, 2, 1)));
+    // The same when only the "is this number taken" read fails.
+    // (Reading the number of menu 2 fails; the last menu, 3, is read alone.)
+    run(*db, {"alter table day_menu rename to day_menu_kept",
+              "create view day_menu as select id, iif(id = 2, json(nom || ' x'), nom) as nom, ddate from day_menu_kept"});
+    QVERIFY_THROWS_EXCEPTION(dao::Error, core::NextDayMenuNumber(*db, QDate(2024, 2, 1)));
 }
 
 void CoreDatabaseTest::sqlLists_data()

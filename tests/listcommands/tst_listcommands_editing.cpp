@@ -23,12 +23,15 @@ private slots:
     void editRefusals();
     void confirmedEditSelectsTheSavedRowAlone();
     void copyOfDayMenu();
+    void unreadableMenuTypeOpensNoDayMenu_data();
+    void unreadableMenuTypeOpensNoDayMenu();
     void copyOfDishAfterItsCardEditor();
     void dishListFollowsTheCardEditor();
     void doubleClickedDishIsReadAgainAfterItsCard();
     void productListFollowsTheProductCard();
     void lotAfterItsEditor_data();
     void lotAfterItsEditor();
+    void unreadableLotDateIsToldNotReposted();
     void lotGoesWithItsLinesAndTheSumsFollow();
     void addWithMissingPrerequisite_data();
     void addWithMissingPrerequisite();
@@ -262,6 +265,36 @@ void TestEditing::copyOfDayMenu()
     QCOMPARE(f.documents[0].typeMenuId, 4);
 }
 
+// The day menu's type is handed to its window: a read that fails opens
+// nothing and says why, never a menu of type 0.
+void TestEditing::unreadableMenuTypeOpensNoDayMenu_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::newRow("edit") << false;
+    QTest::newRow("copy") << true;
+}
+
+void TestEditing::unreadableMenuTypeOpensNoDayMenu()
+{
+    QFETCH(bool, copy);
+    Fixture f;
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (4, 'Ясли', 2)");
+    f.exec("INSERT INTO day_menu (id, ddate, id_type_menu, status, nom) VALUES (9, '2024-03-09', 4, 0, '1')");
+    auto list = f.openList(kind::DayMenus);
+    Fixture::select(*list, ListSide::Master, {9});
+    f.exec("ALTER TABLE day_menu RENAME COLUMN id_type_menu TO t_away");
+
+    if (copy)
+        listcommands::CopySelectedRow(*list, ListSide::Master);
+    else
+        listcommands::EditSelectedRow(*list, ListSide::Master);
+
+    QCOMPARE(f.documents.size(), 0);
+    QCOMPARE(f.prompts->texts().size(), 1);
+    QVERIFY2(f.prompts->lastText().startsWith(QStringLiteral("Не удалось прочитать данные из базы данных.")),
+             qPrintable(f.prompts->lastText()));
+}
+
 void TestEditing::lotAfterItsEditor_data()
 {
     QTest::addColumn<int>("lot");
@@ -291,6 +324,24 @@ void TestEditing::lotAfterItsEditor()
     QVERIFY(f.rowEditors[0].editorFromDocument);
     if (confirmed)
         QCOMPARE(listcommands::selectedIdOf(*list, ListSide::Detail), qlonglong(lot));
+}
+
+// The stock is re-posted from the lot's date: when that date cannot be read
+// the user is told the stock was not re-posted.
+void TestEditing::unreadableLotDateIsToldNotReposted()
+{
+    Fixture f;
+    stockFixture(f);
+    auto list = openStock(f);
+    Fixture::select(*list, ListSide::Detail, {2});
+    f.exec("ALTER TABLE storage RENAME COLUMN rddate TO rd_away");
+
+    listcommands::EditSelectedRow(*list, ListSide::Detail);
+
+    QCOMPARE(f.log, QStringList{QStringLiteral("row editor 19:2")});
+    QVERIFY2(f.prompts->texts().value(0).startsWith(QStringLiteral("Не удалось прочитать данные из базы данных.")) &&
+                 f.prompts->texts().value(0).endsWith(QStringLiteral("Остатки продуктов не пересчитаны.")),
+             qPrintable(f.prompts->texts().join(QLatin1Char('|'))));
 }
 
 // A lot goes with its expense and write-off lines; the documents that held

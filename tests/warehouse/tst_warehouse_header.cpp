@@ -17,6 +17,7 @@ class TstWarehouseHeader : public QObject {
 private slots:
     void numberReplacement_data();
     void numberReplacement();
+    void unreadableNumbersProposeNone();
     void headerTests_data();
     void headerTests();
     void newReceiptWritten();
@@ -96,6 +97,19 @@ void TstWarehouseHeader::numberReplacement()
         QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Значение \"%1\" поля \"Номер\" уже имеется")
                                                      .arg(typed.trimmed())));
     QVERIFY(f.prompts->allAnswered());
+}
+
+// A new document's number is proposed only from numbers that could be read.
+void TstWarehouseHeader::unreadableNumbersProposeNone()
+{
+    Fixture f;
+    f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status) VALUES (1, '15', '2024-01-10', -1)");
+    f.exec("ALTER TABLE receipt RENAME COLUMN rdate TO r_away");
+    auto c = f.open(core::kind::Receipts);
+    QVERIFY(c);
+    QCOMPARE(c->field(c->numberField()).text, QString());
+    QVERIFY2(f.prompts->lastText().startsWith(QStringLiteral("Не удалось прочитать документ из базы данных. Ошибка: ")),
+             qPrintable(f.prompts->lastText()));
 }
 
 void TstWarehouseHeader::headerTests_data()
@@ -614,6 +628,8 @@ void TstWarehouseHeader::failedReadStopsOpening_data()
         << core::kind::Expense << 10 << "ALTER TABLE MENUTR RENAME TO menutr_away" << false;
     QTest::newRow("day menu, its header unreadable")
         << core::kind::DayMenus << 5 << "ALTER TABLE type_menu RENAME TO tm_away" << false;
+    QTest::newRow("day menu, its price mode unreadable")
+        << core::kind::DayMenus << 5 << "ALTER TABLE day_menu RENAME COLUMN filtr TO f_away" << false;
     QTest::newRow("copied receipt, its lines unreadable")
         << core::kind::Receipts << 4 << "ALTER TABLE storage RENAME COLUMN id_receipt TO r_away" << true;
 }
