@@ -143,18 +143,22 @@ bool registerCommand(CommandId id, CommandHandler handler)
 bool registerCommand(CommandId id, int kind, CommandHandler handler)
 {
     const Key key = keyOf(id, kind);
-    if (!handler) {
-        handlers().remove(key);
-        return true;
-    }
-    if (handlers().contains(key)) {
+    const bool owned = handlers().contains(key);
+    if (!handler || owned) {
         const QString refused = commandName(id) + QStringLiteral(" (") + QString::number(kind) + QLatin1Char(')');
         refusals().append(refused);
-        LogAction(QStringLiteral("Повторная регистрация команды отклонена: ") + refused);
+        LogAction((handler ? QStringLiteral("Повторная регистрация команды отклонена: ")
+                           : QStringLiteral("Регистрация пустой команды отклонена: ")) +
+                  refused);
         return false;
     }
     handlers().insert(key, std::move(handler));
     return true;
+}
+
+bool unregisterCommand(CommandId id, int kind)
+{
+    return handlers().remove(keyOf(id, kind)) > 0;
 }
 
 QStringList refusedRegistrations()

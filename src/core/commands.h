@@ -135,10 +135,14 @@ inline constexpr int AnyKind = -1;
 // Registers a command for every kind, or for one kind. Each id and kind has
 // one owner: a second handler for a pair that has one is refused (the first
 // stays and runs), written to the action log and kept in
-// refusedRegistrations(); the answer is false. A null handler removes the
-// pair's handler, after which another module may register one.
+// refusedRegistrations(); the answer is false. A null handler is refused the
+// same way (the owner stays): a handler is taken away only by name, through
+// unregisterCommand, after which another module may register one.
 bool registerCommand(CommandId id, CommandHandler handler);
 bool registerCommand(CommandId id, int kind, CommandHandler handler);
+// Removes the handler of the id for the kind (AnyKind: the one for every
+// kind); false when there was none.
+bool unregisterCommand(CommandId id, int kind = AnyKind);
 // The refused registrations since the start (or unregisterCommands), each
 // as "<command name> (<kind>)", the kind -1 for every kind.
 QStringList refusedRegistrations();

@@ -36,7 +36,7 @@ ListSide sideArgument(const QVariantList &arguments, int index)
 void registerListCommand(CommandId id, int kind, ListCommand command)
 {
     if (!command) {
-        core::registerCommand(id, kind, {});
+        core::registerCommand(id, kind, {});  // refused and logged, as the registry refuses it
         return;
     }
     core::registerCommand(id, kind, [command = std::move(command)](const core::CommandCall &call) {

@@ -249,8 +249,16 @@ void CoreValuesTest::commandRegistry()
     QVERIFY(!core::registerCommand(CommandId::AddRow, [](const core::CommandCall &) { return QVariant(-1); }));
     QCOMPARE(core::runCommand(CommandId::AddRow, core::CommandCall{nullptr, kind::Norms, {}}).toInt(), -8);
     QCOMPARE(core::runCommand(CommandId::AddRow, core::CommandCall{nullptr, kind::Products, {}}).toInt(), kind::Products);
-    QCOMPARE(core::refusedRegistrations(), (QStringList{QStringLiteral("AddRow (8)"), QStringLiteral("AddRow (-1)")}));
-    core::registerCommand(CommandId::AddRow, kind::Norms, {});  // removed: the one for every kind answers
+    // A null handler is refused too: it takes no owner away.
+    QVERIFY(!core::registerCommand(CommandId::AddRow, kind::Norms, {}));
+    QVERIFY(!core::registerCommand(CommandId::MoveRow, nullptr));
+    QVERIFY(!core::hasCommand(CommandId::MoveRow));
+    QCOMPARE(core::runCommand(CommandId::AddRow, core::CommandCall{nullptr, kind::Norms, {}}).toInt(), -8);
+    QCOMPARE(core::refusedRegistrations(), (QStringList{QStringLiteral("AddRow (8)"), QStringLiteral("AddRow (-1)"),
+                                                        QStringLiteral("AddRow (8)"), QStringLiteral("MoveRow (-1)")}));
+    // Taken away by name: the one for every kind answers.
+    QVERIFY(core::unregisterCommand(CommandId::AddRow, kind::Norms));
+    QVERIFY(!core::unregisterCommand(CommandId::AddRow, kind::Norms));
     QCOMPARE(core::runCommand(CommandId::AddRow, core::CommandCall{nullptr, kind::Norms, {}}).toInt(), kind::Norms);
     // Once removed, another handler may take the kind.
     QVERIFY(core::registerCommand(CommandId::AddRow, kind::Norms, [](const core::CommandCall &) { return QVariant(-9); }));

@@ -36,7 +36,7 @@ void recordCommands(QStringList *log)
     using Suffix = std::function<QString(ListController &, const QVariantList &)>;
     // A recorder takes the place of the module's command (the registry keeps one per command).
     auto record = [log](CommandId id, Suffix suffix) {
-        registerListCommand(id, {});
+        core::unregisterCommand(id);
         registerListCommand(id, [log, id, suffix](ListController &list, const QVariantList &args) {
             *log << core::commandName(id) + (suffix ? suffix(list, args) : QString());
             return QVariant();
@@ -163,7 +163,7 @@ private slots:
             auto c = openList(f, k, nullptr);
             QList<core::CommandId> heard;
             for (core::CommandId id : core::allCommands()) {
-                core::registerCommand(id, {});
+                core::unregisterCommand(id);
                 core::registerCommand(id, [&heard, id](const core::CommandCall &) {
                     heard << id;
                     return QVariant();

@@ -896,7 +896,7 @@ void TestPlanMenuAnalyses::printAsksOnlyForTheNorms()
     if (answer >= 0)
         script->expect(prompts::Answer(answer));
     window.bPrint_Click();
-    core::registerCommand(core::CommandId::PrintAnalysis, nullptr);
+    core::unregisterCommand(core::CommandId::PrintAnalysis);
     QVERIFY(script->allAnswered());
     QCOMPARE(calls.size(), printed ? 1 : 0);
     if (printed) {
