@@ -102,7 +102,9 @@ void ListController::open(const QDate &today, const QTime &now)
     m_listLoaded = false;
     m_sortColumn = 1;
     m_today = today;
-    m_start = today.addDays(-7);
+    // The stock list shows the balances of the day it opens on: its restored
+    // storage loads it for that day, once.
+    m_start = periodMode() == PeriodMode::StockDate ? today : today.addDays(-7);
     m_end = today;
 
     LayoutInputs inputs;
@@ -233,10 +235,8 @@ void ListController::activate(const QTime &now)
         if (m_reloads > reloadsBefore && !m_loadFailed)
             showFilledStatus();
     } else {
-        // A list loaded for other dates than the pickers now show (the stock
-        // list moves its date to today after the restored choice has loaded
-        // it), or before plan days were made, is loaded again when the
-        // window is shown.
+        // A list loaded for other dates than the pickers now show, or before
+        // plan days were made, is loaded again when the window is shown.
         m_loadedByOpening =
             m_reloads > reloadsBefore && m_loadedStart == m_start && m_loadedEnd == m_end && !daysCreated;
     }

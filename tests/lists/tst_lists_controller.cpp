@@ -385,11 +385,19 @@ private slots:
         QCOMPARE(settings::text("User", "DG19"), QStringLiteral("1"));
     }
 
+    void stockListShowsTheBalancesOfTheDateItShows_data()
+    {
+        QTest::addColumn<int>("showingDelay");
+        QTest::newRow("shown within the same second") << 0;
+        QTest::newRow("shown in the next second") << 1;
+    }
+
+    // The restored storage loads the list for the day it opens on (a lot
+    // received since a week back is listed), once: the activation that shows
+    // the window loads nothing again. A change of date or storage loads it once.
     void stockListShowsTheBalancesOfTheDateItShows()
     {
-        // The restored storage loads the list before the date moves from a week
-        // back to today; the activation that shows the window loads it again,
-        // so a lot received since then is listed.
+        QFETCH(int, showingDelay);
         liststest::Fixture f;
         fillReferenceBooks(f);
         f.exec("INSERT INTO receipt (id, rdate, status) VALUES (1, '2024-03-08', -1)");
@@ -397,10 +405,16 @@ private slots:
                "(1, 2, 4, 1, 5, 0, 1)");
         const QTime now(10, 0, 0);
         auto c = openList(f, kind::StockLots, nullptr, now);
-        c->activate(now);  // the window is shown within the same second
+        c->activate(now.addSecs(showingDelay));
+        QCOMPARE(c->reloadCount(), 1);
         QCOMPARE(c->periodStart(), QDate(2024, 3, 10));
         QCOMPARE(column(c->masterModel(), 0), QStringList{"Морковь"});
         QCOMPARE(column(c->masterModel(), 2), QStringList{"4"});
+        c->setPeriodStart(QDate(2024, 3, 7));
+        QCOMPARE(c->reloadCount(), 2);
+        QCOMPARE(c->masterModel()->rowCount(), 0);
+        c->setFilterIndex(c->filterIndex() == 0 ? 1 : 0);
+        QCOMPARE(c->reloadCount(), 3);
     }
 
     void planDaysOfAMenuTypeWithout_data()
