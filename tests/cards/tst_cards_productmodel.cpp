@@ -138,6 +138,7 @@ void TestProductModel::refusedValues_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("negative shelf life") << int(field::ShelfLife) << QStringLiteral("-3");
     QTest::newRow("letters as shelf life") << int(field::ShelfLife) << QStringLiteral("abc");
+    QTest::newRow("a fraction as shelf life") << int(field::ShelfLife) << QStringLiteral("12,5");
     QTest::newRow("letters as price") << int(field::PlannedPrice) << QStringLiteral("дорого");
     QTest::newRow("letters as VAT") << int(field::Vat) << QStringLiteral("много");
 }
