@@ -37,11 +37,6 @@ void sortByPercent(QVector<SeasonWindow> &v)
 
 }  // namespace
 
-bool SeasonWindow::contains(const QDate &date) const
-{
-    return date.isValid() && containsMonth(date.month() - 1);
-}
-
 bool SeasonWindow::containsMonth(int m) const
 {
     const int first = normalMonth(firstMonth);

@@ -17,7 +17,6 @@ struct SeasonWindow {
     int firstMonth = 0;  // MES_N
     int lastMonth = 0;   // MES_O
     double percent = 0;  // PROZ
-    bool contains(const QDate &date) const;
     bool containsMonth(int month) const;  // 0 = January
 };
 

@@ -196,7 +196,6 @@ private:
     void afterFields();
     void setCaption();
     QString defaultShare();
-    QString numberOfDaysColumnText(int i) const;
     bool storedValue(int i, QVariant *value) const;
     void select(int i, int index, bool writeTag);
     bool askSaveChanges();

@@ -55,16 +55,6 @@ int firstStorage(dao::Database &db)
 
 }  // namespace
 
-QList<int> planDays(dao::Database &db, int menuTypeId)
-{
-    QList<int> days;
-    dao::Recordset rs = db.snapshot(QStringLiteral("SELECT id FROM days WHERE id_type_menu = ? ORDER BY id"),
-                                    {menuTypeId});
-    for (; !rs.eof(); rs.moveNext())
-        days << rs.value(0).toInt();
-    return days;
-}
-
 QList<int> orderDays(const QList<int> &days, int startDay, int count)
 {
     QList<int> result;

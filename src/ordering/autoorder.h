@@ -25,9 +25,6 @@ namespace dao { class Database; }
 
 namespace ordering {
 
-// The plan days of a menu type in id order.
-QList<int> planDays(dao::Database &db, int menuTypeId);
-
 // The `count` days of an order from `startDay` on, in id order; past the
 // last day the walk goes on from the first one (gaps in the ids are simply
 // not there). Empty when the start day is not a day of the list.

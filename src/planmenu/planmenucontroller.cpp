@@ -201,16 +201,6 @@ int PlanMenuController::planMenuId() const
     return m_menuIndex >= 0 && m_menuIndex < m_menuTypes.size() ? m_menuTypes.at(m_menuIndex).itemData : 0;
 }
 
-bool PlanMenuController::chooseMenuText(const QString &text)
-{
-    for (int i = 0; i < m_menuTypes.size(); ++i)
-        if (m_menuTypes.at(i).text == text) {
-            chooseMenuIndex(i);
-            return true;
-        }
-    return false;
-}
-
 void PlanMenuController::chooseMenuIndex(int index)
 {
     if (index < 0 || index >= m_menuTypes.size())

@@ -105,7 +105,6 @@ public:
     const QList<core::ComboItem> &menuTypes() const { return m_menuTypes; }
     int menuIndex() const { return m_menuIndex; }
     void chooseMenuIndex(int index);
-    bool chooseMenuText(const QString &text);  // the first entry with exactly this text
     int planMenuId() const;
     int grouping() const { return m_grouping; }
 
@@ -231,7 +230,6 @@ private:
     void applyMenuChoice();
     void loadConsumerTypes();
     void installDishColumns(const QStringList &outputCaptions = {});
-    void fillDishRows();
     void reselect(PlanList list, int row);
     int dayRowOf(int dayId) const;
     void openRowEditor(int rowId, bool copy);

@@ -47,14 +47,6 @@ bool openManual()
     return true;
 }
 
-QString aboutText()
-{
-    const QString db = core::state().DatabasePath.isEmpty() ? QStringLiteral("не открыта")
-                                                            : QDir::toNativeSeparators(core::state().DatabasePath);
-    return productName() + QLatin1Char('\n') + versionText() + QLatin1Char('\n') + QStringLiteral("База данных: ")
-           + db + QLatin1Char('\n') + descriptionText();
-}
-
 void showAbout(QWidget *parent)
 {
     QDialog dialog(parent);

@@ -19,7 +19,5 @@ bool openManual();
 
 // The About dialog: product, version, database path and description.
 void showAbout(QWidget *parent);
-// Its text (tests).
-QString aboutText();
 
 }  // namespace shell

@@ -166,7 +166,6 @@ private:
     std::optional<double> normLinesSum();
     QString lineQuery(dao::Params &params) const;
     double portionPrice(const QVariantMap &row);
-    QString headerDateText() const;
     QDate headerDate() const;
     void showSaveError(const QString &error);
     void removeNormCopy();

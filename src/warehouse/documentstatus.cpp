@@ -31,11 +31,6 @@ QDate DocumentController::headerDate() const
     return m_today;
 }
 
-QString DocumentController::headerDateText() const
-{
-    return headerDate().toString(QStringLiteral("dd.MM.yyyy"));
-}
-
 bool DocumentController::confirm()
 {
     m_afterClose = nullptr;

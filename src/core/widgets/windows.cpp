@@ -218,11 +218,6 @@ void unregisterWindowFactories()
     registry().documentWindow = {};
 }
 
-bool hasWindowFactory(int kind)
-{
-    return registry().factories.contains(kind);
-}
-
 void registerDocumentWindow(DocumentWindowOpener opener)
 {
     registry().documentWindow = std::move(opener);

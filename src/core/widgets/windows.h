@@ -43,7 +43,6 @@ using WindowFactory = std::function<QWidget *(const WindowRequest &request)>;
 inline constexpr int DefaultWindowKind = -1;
 void registerWindowFactory(int kind, WindowFactory factory);
 void unregisterWindowFactories();  // tests
-bool hasWindowFactory(int kind);
 
 // The main window's MDI area, where modeless windows open. May be null (tests).
 void setMdiArea(QMdiArea *area);
