@@ -392,6 +392,11 @@ void indexPass(dao::Database &db)
             for (const dao::FieldDef &field : def.fields) {
                 if (field.name.size() <= 2 || field.name.left(2).toLower() != QLatin1String("id"))
                     continue;
+                // An index of that name is there already (INF's IDLU, on every start).
+                if (std::any_of(def.indexes.begin(), def.indexes.end(), [&](const dao::IndexDef &i) {
+                        return i.name.compare(field.name, Qt::CaseInsensitive) == 0;
+                    }))
+                    continue;
                 try {
                     dao::IndexDef index;
                     index.name = field.name;

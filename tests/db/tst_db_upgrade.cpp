@@ -10,6 +10,7 @@
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
 
+#include <QtCore/QFile>
 #include <QtTest/QTest>
 
 using dbtest::count;
@@ -182,6 +183,10 @@ private slots:
         d.reset();
         QVERIFY(db::OpenAndVerifyDatabase(m_path, false));
         QCOMPARE(dbtest::dump(*dbtest::openDatabase(m_path)), before);
+        // Nothing was passed over on the way, the indexes already there included.
+        QFile log(m_env->filePath(QStringLiteral("logger")));
+        const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        QVERIFY2(!logged.contains(QStringLiteral("Пропущено при открытии базы данных")), qPrintable(logged));
     }
 
     void failedStepLeavesTheFileAsBeforeTheStep()
