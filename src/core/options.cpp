@@ -2,6 +2,7 @@
 
 #include "core/actionlog.h"
 #include "core/database.h"
+#include "core/rounding.h"
 #include "platform/dao/dao.h"
 #include "platform/settings.h"
 
@@ -89,11 +90,7 @@ QString legalActName(int code)
 ProgramOptions readOptions(dao::Database *db)
 {
     ProgramOptions p;
-    int digits = 3;
-    p.roundingDigits =
-        parseTypedRoundingDigits(settings::text(Settings, QStringLiteral("tochOkrugl"), QStringLiteral("3")), &digits)
-            ? digits
-            : 3;
+    p.roundingDigits = readRoundingSetting();
     p.portionQuantity = settings::integer(User, QStringLiteral("ChOdin"), 1) != 0;
     p.planMenuLocked = settings::integer(User, QStringLiteral("zapretPlM"), 0) == 1;
     const QString recalc = settings::text(User, QStringLiteral("ispAvtRas")).trimmed();

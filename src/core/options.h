@@ -13,7 +13,7 @@ namespace core {
 
 struct ProgramOptions {
     // Per-user settings.
-    int roundingDigits = 3;          // "Settings"/"tochOkrugl" and "User"/"tochOkrugl"
+    int roundingDigits = 3;          // "Settings"/"tochOkrugl", as readRoundingSetting() reads it
     bool portionQuantity = true;     // "User"/"ChOdin"
     bool planMenuLocked = false;     // "User"/"zapretPlM"
     bool offerCardRecalc = true;     // "User"/"ispAvtRas"

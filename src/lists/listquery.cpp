@@ -543,8 +543,7 @@ int journalSumRoundingDigits(int kind)
 
 int journalSumDisplayDigits()
 {
-    const QString section = QStringLiteral("Settings"), key = QStringLiteral("tochOkrugl");
-    const int d = settings::contains(section, key) ? core::parseRoundingDigits(settings::text(section, key)) : 3;
+    const int d = core::readRoundingSetting();
     return (d >= 1 && d <= 4) ? d : 5;
 }
 

@@ -6,6 +6,7 @@
 #include "core/dbhelpers.h"
 #include "core/lookuplists.h"
 #include "core/numbering.h"
+#include "core/options.h"
 #include "core/rounding.h"
 #include "core/startup.h"
 #include "core/utils.h"
@@ -64,6 +65,7 @@ void CoreValuesTest::roundingSettingReading_data()
     QTest::newRow("plain") << "4" << 4;
     QTest::newRow("leading number of a longer text") << "5 знаков" << 5;
     QTest::newRow("2.7 rounds up") << "2.7" << 3;
+    QTest::newRow("beyond what the dialog takes") << "8" << 8;
 }
 
 void CoreValuesTest::roundingSettingReading()
@@ -74,6 +76,8 @@ void CoreValuesTest::roundingSettingReading()
     TestEnvironment env;
     settings::setValue(QStringLiteral("Settings"), QStringLiteral("tochOkrugl"), text);
     QCOMPARE(core::readRoundingSetting(), digits);
+    // One reader: the program options take the same number.
+    QCOMPARE(core::readOptions(nullptr).roundingDigits, digits);
 }
 
 void CoreValuesTest::roundingSettingMissingGivesThree()
