@@ -91,27 +91,52 @@ QString defaultDatabasePath()
 void readStartupSettings(const std::function<void()> &findStandardCollection)
 {
     AppState &s = state();
-    try {
-        s.readRoundingDigits();
-        if (findStandardCollection) {
-            // The search reports its own failures; one it does not catch
-            // must not leave the paths and the catalogue unset.
-            try {
-                findStandardCollection();
-            } catch (const std::exception &e) {
-                LogAction(QStringLiteral("Не удалось найти стандартный сборник: ") + QString::fromUtf8(e.what()));
-            } catch (...) {
-                LogAction(QStringLiteral("Не удалось найти стандартный сборник."));
-            }
+    // Each setting is read on its own: one that fails is written to the
+    // action log and told, and those after it are read all the same (the
+    // database path above all).
+    auto step = [](const QString &what, const std::function<void()> &read) {
+        QString error;
+        try {
+            read();
+            return;
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        } catch (...) {
+            error = QStringLiteral("неизвестная ошибка");
         }
-        s.DishVolumeTitle = QStringLiteral("Суммарный объем блюд");
-        s.ComboAutoComplete = true;
+        const QString text = QStringLiteral("Не удалось прочитать ") + what + QStringLiteral(": ") + error;
+        LogAction(text);
+        prompts::warning(text);
+    };
+    step(QStringLiteral("точность округления (взята 3)"), [&] { s.readRoundingDigits(); });
+    if (findStandardCollection) {
+        // The search reports its own failures; one it does not catch
+        // must not leave the paths and the catalogue unset.
+        try {
+            findStandardCollection();
+        } catch (const std::exception &e) {
+            LogAction(QStringLiteral("Не удалось найти стандартный сборник: ") + QString::fromUtf8(e.what()));
+        } catch (...) {
+            LogAction(QStringLiteral("Не удалось найти стандартный сборник."));
+        }
+    }
+    s.DishVolumeTitle = QStringLiteral("Суммарный объем блюд");
+    s.ComboAutoComplete = true;
+    step(QStringLiteral("путь к базе данных"), [&] {
         // No database is open yet: the chosen file is the one to open.
         const QString chosen = settings::text(QStringLiteral("User"), QStringLiteral("DB"), defaultDatabasePath());
         s.setCurrentDatabase(nullptr, chosen.trimmed().isEmpty() ? defaultDatabasePath() : chosen);
-        fillCatalogue();
-    } catch (...) {
-        // the remaining settings keep their start values
+    });
+    step(QStringLiteral("описание таблиц программы"), [] { fillCatalogue(); });
+    // A store that could not be read answers defaults: the user learns which
+    // database opens instead of finding another one without a word.
+    const QString problem = settings::readProblem();
+    if (!problem.isEmpty()) {
+        const QString text = QStringLiteral("Не удалось прочитать настройки программы (") + problem +
+                             QStringLiteral("). Для непрочитанных настроек взяты значения по умолчанию; база данных: ") +
+                             QDir::toNativeSeparators(s.DatabasePath) + QLatin1Char('.');
+        LogAction(text);
+        prompts::warning(text);
     }
 }
 
@@ -119,6 +144,11 @@ StartupResult Main(const StartupHooks &hooks)
 {
     AppState &s = state();
     readStartupSettings(hooks.findStandardCollection);
+    if (s.DatabasePath.isEmpty()) {
+        // Never a database at a place nobody chose.
+        prompts::critical(QStringLiteral("Путь к базе данных не задан. Продолжение работы с базой данных невозможно!"));
+        return StartupResult::DatabaseFailed;
+    }
 
     // The start password: a cancelled or closed dialog ends the program at
     // once, before anything touches the database.

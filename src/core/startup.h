@@ -46,7 +46,9 @@ QString defaultDatabasePath();
 // Steps 1 to 9: rounding digits, the search for the standard recipe
 // collection (when given; it runs right after the rounding digits are read
 // and may show its own messages), titles, paths and the catalogue into
-// state(). No database.
+// state(). No database. Each is read on its own: a failure is written to the
+// action log and told, and the rest are read all the same; a settings store
+// that cannot be read is told too, naming the database that will open.
 void readStartupSettings(const std::function<void()> &findStandardCollection = {});
 
 // The whole start-up.

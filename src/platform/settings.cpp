@@ -1,5 +1,6 @@
 #include "platform/settings.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QSettings>
 
 #include <memory>
@@ -77,6 +78,18 @@ void remove(const QString &section, const QString &key) { store()->remove(keyPat
 bool contains(const QString &section, const QString &key) { return store()->contains(keyPath(section, key)); }
 
 void sync() { store()->sync(); }
+
+QString readProblem()
+{
+    QSettings &s = *store();
+    const QString where = QDir::toNativeSeparators(s.fileName());
+    switch (s.status()) {
+    case QSettings::NoError: return {};
+    case QSettings::AccessError: return QStringLiteral("нет доступа к ") + where;
+    case QSettings::FormatError: return QStringLiteral("поврежден файл ") + where;
+    }
+    return {};
+}
 
 void useFile(const QString &iniPath)
 {

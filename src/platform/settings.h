@@ -18,6 +18,9 @@ void setValue(const QString &section, const QString &key, const QVariant &value)
 void remove(const QString &section, const QString &key);
 bool contains(const QString &section, const QString &key);
 void sync();
+// What kept the store from being read, "" when nothing did: a store that
+// cannot be read, or is damaged, answers the defaults for what it lost.
+QString readProblem();
 
 // Keeps the settings in the given INI file from now on (tests, portable use).
 void useFile(const QString &iniPath);

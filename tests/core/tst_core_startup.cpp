@@ -67,6 +67,7 @@ private slots:
     void missingRememberedDatabase_data();
     void missingRememberedDatabase();
     void failingStepIsReportedAndStartupGoesOn();
+    void unreadableSettingsAreToldWithTheDatabaseThatOpens();
     void collectionSearchRunsAfterRoundingBeforePaths();
 };
 
@@ -248,6 +249,27 @@ void CoreStartupTest::failingStepIsReportedAndStartupGoesOn()
     QCOMPARE(prompts->records().size(), 1);
     QVERIFY(prompts->lastText().startsWith(QStringLiteral("Произошла непредвиденная ошибка. ")));
     QVERIFY(prompts->lastText().endsWith(QStringLiteral("сбой")));
+}
+
+// A settings store that cannot be read gives the defaults: the user is told,
+// with the database that opens in place of the remembered one.
+void CoreStartupTest::unreadableSettingsAreToldWithTheDatabaseThatOpens()
+{
+    TestEnvironment env;
+    PromptScript prompts;
+    const QString store = env.filePath(QStringLiteral("настройки.ini"));
+    QVERIFY(QDir().mkpath(store));  // a folder where the file should be: not readable as settings
+    settings::useFile(store);
+    Recorder r;
+    QCOMPARE(core::Main(r.hooks()), core::StartupResult::MainWindowShown);
+    const QString expected = QStringLiteral("Не удалось прочитать настройки программы (нет доступа к ") +
+                             QDir::toNativeSeparators(store) +
+                             QStringLiteral("). Для непрочитанных настроек взяты значения по умолчанию; база данных: ") +
+                             QDir::toNativeSeparators(programfolder::file(QStringLiteral("vlmr.db"))) + QLatin1Char('.');
+    QCOMPARE(prompts->texts(), QStringList{expected});
+    QFile log(programfolder::file(QStringLiteral("logger")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains(expected));
 }
 
 void CoreStartupTest::collectionSearchRunsAfterRoundingBeforePaths()
