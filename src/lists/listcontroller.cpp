@@ -373,8 +373,16 @@ void ListController::ref()
         if (m_db) {
             try {
                 trimNormGroupNames(*m_db);
-            } catch (const dao::Error &) {
-                // a norms table that cannot be written keeps its names
+            } catch (const dao::Error &e) {
+                // The list still shows; the user learns once per window that
+                // the database took no write (the names keep their blanks).
+                if (!m_trimFailureTold) {
+                    m_trimFailureTold = true;
+                    const QString text =
+                        QStringLiteral("Не удалось убрать лишние пробелы в названиях групп продуктов норм: ") + e.message();
+                    core::LogAction(text);
+                    prompts::warning(text);
+                }
             }
         }
         setMasterMulti(true);

@@ -204,6 +204,7 @@ private:
     std::optional<int> m_loadedFilter;  // the filter entry's item data it was loaded with
     bool m_listLoaded = false;
     bool m_loadFailed = false;  // the last reload could not read its list
+    bool m_trimFailureTold = false;  // the norms' group names could not be trimmed (told once)
 
     bool m_opened = false;
     bool m_firstActivation = true;

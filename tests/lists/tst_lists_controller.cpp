@@ -593,6 +593,23 @@ private slots:
         QCOMPARE(prompts->records().last().prompt.icon, prompts::Icon::Critical);
     }
 
+    // The norms list trims the blanks off its group names on each reload; a
+    // database that takes no write shows the list all the same and says so
+    // once per window.
+    void normNamesThatCannotBeTrimmedAreToldOnce()
+    {
+        liststest::Fixture f;
+        fillReferenceBooks(f);
+        f.exec("INSERT INTO norms (id, id_type_eating, gname, norm, id_product) VALUES (9, 3, 'Крупы ', 40, 1)");
+        f.exec("CREATE TRIGGER norms_kept BEFORE UPDATE ON norms BEGIN SELECT RAISE(ABORT, 'только чтение'); END");
+        PromptScript prompts;
+        auto c = openList(f, kind::Norms, nullptr);
+        c->ref();
+        QVERIFY(c->masterModel()->rowCount() > 0);
+        QCOMPARE(prompts->texts(),
+                 QStringList{QStringLiteral("Не удалось убрать лишние пробелы в названиях групп продуктов норм: только чтение")});
+    }
+
     void kindsWithoutColumnsOfTheirOwnShowTheirRows_data()
     {
         QTest::addColumn<int>("kind");
