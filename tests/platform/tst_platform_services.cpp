@@ -5,6 +5,7 @@
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -23,6 +24,7 @@ private slots:
     void defaultPromptsWithoutWindowsCommitToNothing();
     void installedDefaultServiceComesBack();
     void programFolderFollowsTheEnvironment();
+    void testsWorkOutsideTheBuildTree();
     void subfoldersAreCreatedOnDemand();
     void desktopOpeningGoesThroughTheSwitch();
 };
@@ -203,6 +205,17 @@ void PlatformServicesTest::programFolderFollowsTheEnvironment()
         qunsetenv("VELMORA_HOME");
     else
         qputenv("VELMORA_HOME", saved);
+}
+
+// A test that sets no folder of its own writes into a temporary one, never
+// beside its binary in the build tree.
+void PlatformServicesTest::testsWorkOutsideTheBuildTree()
+{
+    programfolder::setPath(QString());
+    const QString binary = QDir::cleanPath(QCoreApplication::applicationDirPath());
+    const QString folder = programfolder::path();
+    QVERIFY2(folder != binary && !folder.startsWith(binary + QLatin1Char('/')), qPrintable(folder));
+    QVERIFY(folder.startsWith(QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/')));
 }
 
 void PlatformServicesTest::subfoldersAreCreatedOnDemand()
