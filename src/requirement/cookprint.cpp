@@ -485,6 +485,11 @@ void fillCookRequirement(dao::Database &db, wb::Workbook &book, const PrintJob &
     work->copyRange(wb::Range::rows(15, 22), *print, 15, 1);
     print->setColumnWidth(10, 5.5);
     print->deleteRows(1, 10);
+    // the institution's name after the template's "Учреждение" (its row 11, now row 1)
+    const QString institution =
+        varText(db.scalar(QStringLiteral("SELECT Naim FROM INF LIMIT 1"))).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    if (!institution.isEmpty())
+        print->setText(1, 7, institution);
     // the table's header (names, units, numbers, portions, outputs) on every page
     if (print->pageSetup().titleFirstRow == 0 && L - 2 >= 23) {
         print->pageSetup().titleFirstRow = 5;

@@ -218,6 +218,8 @@ private slots:
         const wb::Sheet &sh = book.sheet(0);
         QCOMPARE(sh.name(), QStringLiteral("Лист2"));
 
+        QCOMPARE(sh.text(1, 3), QStringLiteral("Учреждение"));
+        QCOMPARE(sh.text(1, 7), QStringLiteral("Школа №1"));
         QCOMPARE(sh.text(2, 3), QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ №15 на 10.03.2024"));
         QCOMPARE(sh.text(6, 10), QStringLiteral("Обед"));
         QCOMPARE(sh.text(7, 10), QStringLiteral("Блины"));
