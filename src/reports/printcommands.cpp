@@ -86,7 +86,7 @@ QString storageText(dao::Database &db, int storageId)
 }
 
 // A turnover statement: counted, then its period, storage and columns asked.
-QVariant turnover(const core::CommandCall &call, TurnoverLayout layout)
+QVariant turnover(const core::CommandCall &call, TurnoverLayout layout, const QString &caption)
 {
     dao::Database *db = databaseOf(call);
     if (!db)
@@ -94,6 +94,7 @@ QVariant turnover(const core::CommandCall &call, TurnoverLayout layout)
     dialogs::countTurnoverReport();
     dialogs::InputRequest input;
     input.mode = dialogs::InputMode::TurnoverStatement;
+    input.windowTitle = caption;
     input.db = db;
     const std::optional<dialogs::InputResult> answer = dialogs::runInput(input);
     if (!answer)
@@ -185,17 +186,20 @@ void registerDesignedPrints()
                 products << product.toInt();
         if (products.isEmpty())
             return QVariant(false);
-        return QVariant(printStockCards(*db, storage, products, QDate(), date,
-                                        QStringLiteral("Журнал учета движения товаров ") + storageText(*db, storage) +
-                                            QStringLiteral(" по ") + date.toString(kDay))
-                            .saved);
+        return QVariant(printGoodsMovement(*db, storage, products, date).saved);
     });
     core::registerCommand(CommandId::PrintTurnoverStatement,
-                          [](const core::CommandCall &call) { return turnover(call, TurnoverLayout::Products); });
+                          [](const core::CommandCall &call) {
+        return turnover(call, TurnoverLayout::Products, QStringLiteral("Оборотная ведомость"));
+    });
     core::registerCommand(CommandId::PrintTurnoverByGroups,
-                          [](const core::CommandCall &call) { return turnover(call, TurnoverLayout::ProductGroups); });
+                          [](const core::CommandCall &call) {
+        return turnover(call, TurnoverLayout::ProductGroups, QStringLiteral("Оборотная ведомость по группам продуктов"));
+    });
     core::registerCommand(CommandId::PrintTurnoverByStorages,
-                          [](const core::CommandCall &call) { return turnover(call, TurnoverLayout::Storages); });
+                          [](const core::CommandCall &call) {
+        return turnover(call, TurnoverLayout::Storages, QStringLiteral("Оборотная ведомость по складам"));
+    });
     // The stock card of one product or of every product of the storage ("Все").
     core::registerCommand(CommandId::PrintStockCard, [](const core::CommandCall &call) {
         dao::Database *db = databaseOf(call);
@@ -203,6 +207,7 @@ void registerDesignedPrints()
             return QVariant(false);
         dialogs::InputRequest input;
         input.mode = dialogs::InputMode::ProductTurnover;
+        input.windowTitle = QStringLiteral("Карточка учета товара");
         input.db = db;
         const std::optional<dialogs::InputResult> answer = dialogs::runInput(input);
         if (!answer)

@@ -485,7 +485,7 @@ QList<MovementRow> movementRows(dao::Database &db, int storageId, int productId,
 }
 
 void fillStockCards(dao::Database &db, wb::Workbook &book, int storageId, const QList<int> &productIds,
-                    const QDate &start, const QDate &end)
+                    const QDate &start, const QDate &end, const QString &title)
 {
     const QString pattern = book.sheet(0).name();
     for (int productId : productIds) {
@@ -501,6 +501,8 @@ void fillStockCards(dao::Database &db, wb::Workbook &book, int storageId, const 
         wb::Sheet *sh = book.copySheet(pattern, sheetName);
         if (!sh)
             continue;
+        if (!title.isEmpty())
+            sh->setText(1, 1, title);
         sh->setText(2, 2, storageName(db, storageId));
         sh->setText(3, 2, periodText(start, end));
         sh->setText(4, 2, name + QStringLiteral(", ") + p.value(QStringLiteral("ename")).toString());
@@ -540,8 +542,11 @@ void fillStockCards(dao::Database &db, wb::Workbook &book, int storageId, const 
         book.deleteSheet(pattern);
 }
 
-wb::SaveResult printStockCards(dao::Database &db, int storageId, const QList<int> &productIds, const QDate &start,
-                               const QDate &end, const QString &baseName, const PrintTarget &target)
+namespace {
+
+wb::SaveResult printMovements(dao::Database &db, int storageId, const QList<int> &productIds, const QDate &start,
+                              const QDate &end, const QString &title, const QString &baseName,
+                              const PrintTarget &target)
 {
     if (productIds.isEmpty()) {
         prompts::warning(QStringLiteral("Нет продуктов для печати."));
@@ -549,10 +554,27 @@ wb::SaveResult printStockCards(dao::Database &db, int storageId, const QList<int
     }
     return runDesignedPrint(kStockCardTemplate, baseName,
                             [&](wb::Workbook &book) {
-                                fillStockCards(db, book, storageId, productIds, start, end);
+                                fillStockCards(db, book, storageId, productIds, start, end, title);
                                 return true;
                             },
                             target);
+}
+
+}  // namespace
+
+wb::SaveResult printStockCards(dao::Database &db, int storageId, const QList<int> &productIds, const QDate &start,
+                               const QDate &end, const QString &baseName, const PrintTarget &target)
+{
+    return printMovements(db, storageId, productIds, start, end, {}, baseName, target);
+}
+
+wb::SaveResult printGoodsMovement(dao::Database &db, int storageId, const QList<int> &productIds, const QDate &end,
+                                  const PrintTarget &target)
+{
+    return printMovements(db, storageId, productIds, QDate(), end, kGoodsMovementTitle,
+                          kGoodsMovementTitle + u' ' + storageName(db, storageId) + QStringLiteral(" по ") +
+                              end.toString(kDate),
+                          target);
 }
 
 }  // namespace reports

@@ -72,10 +72,15 @@ struct MovementRow {
 // an invalid start takes everything up to the end. The first row is the
 // balance before the start.
 QList<MovementRow> movementRows(dao::Database &db, int storageId, int productId, const QDate &start, const QDate &end);
-// One sheet per product.
+// One sheet per product; a title given replaces the template's one in A1.
 void fillStockCards(dao::Database &db, wb::Workbook &book, int storageId, const QList<int> &productIds,
-                    const QDate &start, const QDate &end);
+                    const QDate &start, const QDate &end, const QString &title = {});
 wb::SaveResult printStockCards(dao::Database &db, int storageId, const QList<int> &productIds, const QDate &start,
                                const QDate &end, const QString &baseName, const PrintTarget &target = printTarget());
+// The goods-movement journal: the stock card's sheets of the products from
+// their first lot up to the day, titled "Журнал учета движения товаров".
+inline const QString kGoodsMovementTitle = QStringLiteral("Журнал учета движения товаров");
+wb::SaveResult printGoodsMovement(dao::Database &db, int storageId, const QList<int> &productIds, const QDate &end,
+                                  const PrintTarget &target = printTarget());
 
 }  // namespace reports

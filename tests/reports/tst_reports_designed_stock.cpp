@@ -249,6 +249,12 @@ void TstReportsDesignedStock::commandsAskTheirParameters()
     QCOMPARE(variants, (QList<int>{1, 2, 3, 3}));
     QCOMPARE(hook.requests()[0].mode, InputMode::TurnoverStatement);
     QCOMPARE(hook.requests()[3].mode, InputMode::ProductTurnover);
+    // each dialog is titled by the report it asks for
+    QStringList titles;
+    for (const InputRequest &request : hook.requests())
+        titles << request.windowTitle;
+    QCOMPARE(titles, (QStringList{"Оборотная ведомость", "Оборотная ведомость по группам продуктов",
+                                  "Оборотная ведомость по складам", "Карточка учета товара"}));
     QVERIFY(core::runCommand(CommandId::PrintStockBalances, {Kitchen::Store, QDate(2024, 3, 15)}).toBool());
     // The products 1 and 2 (potato and carrot) and the day of the list.
     QVERIFY(core::runCommand(CommandId::PrintGoodsMovement, {Kitchen::Store, QVariantList{1, 2}, QDate(2024, 3, 15)})
@@ -263,6 +269,12 @@ void TstReportsDesignedStock::commandsAskTheirParameters()
     QVERIFY2(journal, qPrintable(why));
     QCOMPARE(journal->size(), 2);
     QCOMPARE(journal->at(0).name, QStringLiteral("Картофель"));
+    QCOMPARE(journal->at(0).text("A1"), QStringLiteral("Журнал учета движения товаров"));
+    QCOMPARE(journal->at(1).text("A1"), QStringLiteral("Журнал учета движения товаров"));
+    const std::optional<QList<ReadSheet>> card = reportstest::readBack(
+        f.folder() + "/Документы/Карточка учета товара Основной с 06.03.2024 по 31.03.2024.xlsx", &why);
+    QVERIFY2(card, qPrintable(why));
+    QCOMPARE(card->at(0).text("A1"), QStringLiteral("Карточка учета товара"));
     // From the first receipt up to the day: 100 in, 10 spent, 2 written off.
     QCOMPARE(journal->at(0).number(at(6, kStatementFirstRow + 3)), 88.0);
     core::unregisterCommands();
