@@ -364,6 +364,13 @@ private slots:
         fx.exec(QStringLiteral("insert into norms (gname, id_type_eating, norm, id_product) values ('Молочные', ?, 100, ?)"),
                 {fx.ids.consumerType, milk});
         const int dairy = int(fx.db->lastInsertId());
+        // The same group of another consumer type keeps its own norm.
+        fx.exec(QStringLiteral("insert into type_eating (ename, shname, status, id_type_menu) "
+                               "values ('Взрослые', 'Взр', -1, ?)"),
+                {fx.ids.menuType});
+        fx.exec(QStringLiteral("insert into norms (gname, id_type_eating, norm, id_product) values ('Молочные', ?, 120, ?)"),
+                {fx.db->lastInsertId(), milk});
+        const int otherType = int(fx.db->lastInsertId());
 
         PromptScript prompts;
         EditorContext c = ctx(kind::Norms, fx.ids.norm);
@@ -384,6 +391,7 @@ private slots:
         QCOMPARE(norm(fx.ids.norm), 150.0);
         QCOMPARE(norm(dairy), 150.0);
         QCOMPARE(norm(stays), 250.0);
+        QCOMPARE(norm(otherType), 120.0);
 
         // A new row naming a new group.
         PromptScript quiet;

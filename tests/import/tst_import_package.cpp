@@ -21,6 +21,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QtEndian>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -53,6 +55,29 @@ private:
         if (!d.setContent(xml))
             qFatal("test document does not parse");
         return d;
+    }
+
+    // Rewrites the uncompressed size that a written zip declares for an
+    // entry, in its central directory and its local header, as a forged
+    // package would.
+    static bool setDeclaredSize(const QString &path, const QByteArray &name, quint32 size)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite))
+            return false;
+        QByteArray zip = file.readAll();
+        const auto u16 = [&zip](qsizetype at) { return qFromLittleEndian<quint16>(zip.constData() + at); };
+        const auto u32 = [&zip](qsizetype at) { return qFromLittleEndian<quint32>(zip.constData() + at); };
+        bool found = false;
+        for (qsizetype at = zip.indexOf(QByteArray("PK\x01\x02", 4)); at >= 0 && at + 46 <= zip.size();
+             at = zip.indexOf(QByteArray("PK\x01\x02", 4), at + 4)) {
+            if (zip.mid(at + 46, u16(at + 28)) != name)
+                continue;
+            qToLittleEndian<quint32>(size, zip.data() + at + 24);
+            qToLittleEndian<quint32>(size, zip.data() + u32(at + 42) + 22);
+            found = true;
+        }
+        return found && file.seek(0) && file.write(zip) == zip.size();
     }
 
     static bool writeFile(const QString &path, const QByteArray &bytes)
@@ -151,42 +176,66 @@ private slots:
     // message names the entry.
     void unpackRefusesEntriesPastTheLimits_data()
     {
-        QTest::addColumn<qint64>("entryBytes");
-        QTest::addColumn<bool>("compressible");
+        QTest::addColumn<QList<int>>("entries");  // sizes in MB of the entries after the products document
+        QTest::addColumn<bool>("compressible");     // zeros, else random bytes
+        QTest::addColumn<int>("declared");          // MB the zip says the last entry holds; 0 its true size
+        QTest::addColumn<int>("entryLimit");        // MB; 0 the program's own limits
+        QTest::addColumn<int>("totalLimit");        // MB; 0 the program's own
         QTest::addColumn<QString>("reason");
         // The limits of the program itself: a 10 MB run of zeros packs a thousandfold.
-        QTest::newRow("compression ratio") << qint64(10) << true << QStringLiteral("сжат более чем в 100 раз");
+        QTest::newRow("compression ratio") << QList<int>{10} << true << 0 << 0 << 0
+                                           << QStringLiteral("сжат более чем в 100 раз");
         // Smaller limits for the size: 3 MB of noise against 2 MB allowed.
-        QTest::newRow("size") << qint64(3) << false << QStringLiteral("больше допустимого размера (2 МБ)");
+        QTest::newRow("size") << QList<int>{3} << false << 0 << 2 << 0
+                              << QStringLiteral("больше допустимого размера (2 МБ)");
+        // The zip claims 1 MB: the bytes coming out are counted.
+        QTest::newRow("size declared smaller than it unpacks") << QList<int>{3} << false << 1 << 2 << 0
+                                                               << QStringLiteral("больше допустимого размера (2 МБ)");
+        // Each entry within the limit, the two together past the package's.
+        QTest::newRow("total of the package") << QList<int>{1, 1} << false << 0 << 0 << 2
+                                              << QStringLiteral("вместе с остальными файлами пакета больше "
+                                                                "допустимого размера (2 МБ)");
     }
     void unpackRefusesEntriesPastTheLimits()
     {
-        QFETCH(qint64, entryBytes);
+        QFETCH(QList<int>, entries);
         QFETCH(bool, compressible);
+        QFETCH(int, declared);
+        QFETCH(int, entryLimit);
+        QFETCH(int, totalLimit);
         QFETCH(QString, reason);
         PromptScript script;
-        QByteArray big(int(entryBytes << 20), '\0');
-        if (!compressible)
-            for (int i = 0; i < big.size(); ++i)
-                big[i] = char((i * 7919 + (i >> 9) * 104729) % 251);
+        QList<Entry> files{{QByteArray("Продукты.xml"), productsDocument()}};
+        QRandomGenerator noise(57);
+        for (int i = 0; i < entries.size(); ++i) {
+            // A little over the size in MB, so two entries of 1 MB pass 2 MB together.
+            QByteArray bytes((entries[i] << 20) + 4096, '\0');
+            if (!compressible)
+                noise.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+            files.append({QStringLiteral("папка/Сборник%1.xml").arg(i + 1).toUtf8(), bytes});
+        }
         const QString zip = m_env->filePath(QStringLiteral("big.zip"));
-        QVERIFY(writeZip(zip, {{QByteArray("Продукты.xml"), productsDocument()},
-                               {QStringLiteral("папка/Сборник.xml").toUtf8(), big}}));
-        import::UnpackResult result;
-        if (compressible) {
+        QVERIFY(writeZip(zip, files));
+        const QString last = QString::fromUtf8(files.last().first);
+        if (declared)
+            QVERIFY(setDeclaredSize(zip, files.last().first, quint32(declared) << 20));
+        if (!entryLimit && !totalLimit) {
             QVERIFY(!import::Unzip7z(zip));
             QCOMPARE(script->lastText(),
-                     QStringLiteral("Пакет не распакован: файл \"папка/Сборник.xml\" в архиве ") + reason + QLatin1Char('.'));
+                     QStringLiteral("Пакет не распакован: файл \"%1\" в архиве ").arg(last) + reason + QLatin1Char('.'));
         } else {
             import::UnpackLimits limits;
-            limits.maxEntryBytes = qint64(2) << 20;
-            result = import::unpackArchive(zip, import::unpackFolder(), {}, limits);
+            if (entryLimit)
+                limits.maxEntryBytes = qint64(entryLimit) << 20;
+            if (totalLimit)
+                limits.maxTotalBytes = qint64(totalLimit) << 20;
+            const import::UnpackResult result = import::unpackArchive(zip, import::unpackFolder(), {}, limits);
             QCOMPARE(result.code, import::UnpackResult::TooLarge);
-            QCOMPARE(result.detail, QStringLiteral("папка/Сборник.xml"));
+            QCOMPARE(result.detail, last);
             QCOMPARE(result.reason, reason);
         }
-        // The document unpacked before the refused one is gone too.
-        QVERIFY(import::ListFiles(import::unpackFolder(), QStringLiteral(".xml")).isEmpty());
+        // The documents unpacked before the refused one are gone too.
+        QVERIFY(QDir(import::unpackFolder()).entryList(QDir::Files).isEmpty());
     }
 
     // The start-up search reads only each package's collection document and
@@ -950,11 +999,23 @@ private slots:
             QVERIFY2(script->lastText().startsWith(message), qPrintable(script->lastText()));
     }
 
+    // The first start asks the regime; as the dialog loads it reads the
+    // default package's collection: one without plans says nothing, a
+    // damaged one says so before the dialog shows.
+    void firstStartAsksTheRegimeAndFillsTheDatabase_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("a package without plans") << false;
+        QTest::newRow("a damaged collection") << true;
+    }
     void firstStartAsksTheRegimeAndFillsTheDatabase()
     {
+        QFETCH(bool, damaged);
         PromptScript script;
-        QVERIFY(writeZip(QDir(examples()).filePath(QStringLiteral("p.zip")),
-                         fullPackage(import::defaultPackageCollectionName())));
+        QList<Entry> package = fullPackage(import::defaultPackageCollectionName());
+        if (damaged)  // its name reads, the rest is cut off
+            package.last().second = package.last().second.left(package.last().second.indexOf("</nameSecond>"));
+        QVERIFY(writeZip(QDir(examples()).filePath(QStringLiteral("p.zip")), package));
         import::registerImport();
         db::NewDatabaseServices services = db::newDatabaseServices();
         services.chooseCollection = [](const QStringList &names, const QStringList &, int) {
@@ -966,10 +1027,12 @@ private slots:
         hooks.findStandardCollection = [] { import::findStandardCollection(); };
         hooks.showMainWindow = [] {};
         bool asked = false;
-        QTimer::singleShot(0, [&asked] {
+        QStringList told;  // before the dialog shows
+        QTimer::singleShot(0, [&asked, &told, &script] {
             auto *dialog = qobject_cast<core::RegimeDialog *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             asked = true;
+            told = script->texts();
             core::RegimeChoices c;
             c.sanpinEdition = 4;
             c.week = 2;
@@ -979,6 +1042,12 @@ private slots:
         });
         QCOMPARE(core::Main(hooks), core::StartupResult::MainWindowShown);
         QVERIFY(asked);
+        if (damaged) {
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told.first().startsWith(QStringLiteral("Обнаружены ошибки в формате файла. ")), qPrintable(told.first()));
+            return;
+        }
+        QCOMPARE(told, QStringList());
         QCOMPARE(withoutNoCardsNote(script->texts()), QStringList());
         dao::Database &d = *core::state().db();
         QCOMPARE(d.scalar(QStringLiteral("select NewSanpin from INF")).toInt(), 4);

@@ -48,6 +48,7 @@ private slots:
     void stockSnapshot();
     void comparison_data();
     void comparison();
+    void runWritesOneOrder_data();
     void runWritesOneOrder();
     void runCancelledOrCovered();
 };
@@ -106,12 +107,15 @@ void TestAutoOrder::rounding_data()
     QTest::newRow("portion rule 1 up") << true << QVariant(1) << 23.2 << 24.0;
     QTest::newRow("portion rule 1 small") << true << QVariant(1) << 0.3 << 1.0;
     QTest::newRow("portion rule 1 whole") << true << QVariant(1) << 2.0 << 2.0;
+    // 0.07 x 100 is 7.000000000000001: whole but for binary noise.
+    QTest::newRow("portion rule 1 whole with noise") << true << QVariant(1) << 0.07 * 100 << 7.0;
     QTest::newRow("portion rule 2 to zero") << true << QVariant(2) << 0.04 << 0.0;
     QTest::newRow("portion empty rule 4 places") << true << QVariant() << 1.234567 << 1.2346;
     QTest::newRow("row rule 3") << false << QVariant(3) << 1.482 << 1.48;
     QTest::newRow("row rule 1 up") << false << QVariant(1) << 14.4 << 15.0;
     QTest::newRow("row rule 1 half") << false << QVariant(1) << 0.5 << 1.0;
     QTest::newRow("row rule 1 whole") << false << QVariant(1) << 2.0 << 2.0;
+    QTest::newRow("row rule 1 whole with noise") << false << QVariant(1) << 0.07 * 100 << 7.0;
     QTest::newRow("row rule 2 retries at 2 places") << false << QVariant(2) << 0.04 << 0.04;
     QTest::newRow("row rule 2 gives up at 4 places") << false << QVariant(2) << 0.00004 << 0.0;
     QTest::newRow("row rule 3 retries at 4 places") << false << QVariant(3) << 0.0012 << 0.0012;
@@ -236,8 +240,18 @@ void TestAutoOrder::comparison()
     QCOMPARE(db->scalar("SELECT count(*) FROM VREM_TAB WHERE NOT quantity > 0").toInt(), 0);
 }
 
+void TestAutoOrder::runWritesOneOrder_data()
+{
+    QTest::addColumn<bool>("mirror");
+    // A database opened a second time has the mirror of the quantity; an
+    // older one gets it only at its next opening.
+    QTest::newRow("with quantity1") << true;
+    QTest::newRow("without quantity1") << false;
+}
+
 void TestAutoOrder::runWritesOneOrder()
 {
+    QFETCH(bool, mirror);
     auto db = makeDatabase();
     kitchen(*db);
     const QDate today(2026, 3, 10);
@@ -255,9 +269,10 @@ void TestAutoOrder::runWritesOneOrder()
     hooks.showOrder = [&](int id) { shown = id; };
 
     PromptScript prompts;
-    // A database opened a second time has the mirror of the quantity.
-    if (!db->fieldDef("order_point", "quantity1"))
+    if (mirror && !db->fieldDef("order_point", "quantity1"))
         db->execute("ALTER TABLE order_point ADD COLUMN quantity1 FLOAT");
+    if (!mirror && db->fieldDef("order_point", "quantity1"))
+        db->execute("ALTER TABLE order_point DROP COLUMN quantity1");
     int orderId = 0;
     const ordering::RunResult result = ordering::АвтоСоставЗаказ(*db, today, options(), hooks, &orderId);
     QVERIFY2(result == ordering::RunResult::OrderWritten, qPrintable(prompts->texts().join(" / ")));
@@ -272,10 +287,13 @@ void TestAutoOrder::runWritesOneOrder()
     // Not delivered yet, so a receipt can be made from it.
     QVERIFY(!header.value(3).isNull());
     QCOMPARE(header.value(3).toInt(), 0);
-    dao::Recordset lines = db->snapshot("SELECT id_product, quantity, id_ed_izmer, cost, IDSS, quantity1 "
-                                        "FROM order_point WHERE id_orders = ?", {orderId});
+    dao::Recordset lines = db->snapshot(QStringLiteral("SELECT id_product, quantity, id_ed_izmer, cost, IDSS%1 "
+                                                       "FROM order_point WHERE id_orders = ?")
+                                            .arg(mirror ? ", quantity1" : ""),
+                                        {orderId});
     QCOMPARE(lines.value(1).toDouble(), 3.0);
-    QCOMPARE(lines.value(5).toDouble(), 3.0);  // as a line typed by hand
+    if (mirror)
+        QCOMPARE(lines.value(5).toDouble(), 3.0);  // as a line typed by hand
     QCOMPARE(lines.value(2).toInt(), 2);
     QCOMPARE(lines.value(3).toDouble(), 35.0);
     QCOMPARE(lines.value(4).toInt(), 1);

@@ -93,6 +93,7 @@ void TestTabletOps::pasteMealSkipsDishesAlreadyThere()
     plantest::Fixture f;
     Week w(f);
     f.plan(w.days[4], w.lunch, w.tea);
+    f.plan(w.days[2], w.lunch, w.soup);  // another meal of the source day: not pasted
     PromptScript script;
     // Breakfast of day 3 into lunch of day 5, which has tea already.
     const TabletWriteResult r =

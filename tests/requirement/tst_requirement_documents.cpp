@@ -207,7 +207,8 @@ private slots:
         QTest::addColumn<double>("expected");
         // Flour: lots of the 5th at 20 and 30 per kg (storage 1 and 2), of
         // the 1st at 50, of the 12th (after the date) at 90; a line of 100 g a
-        // portion and 4 kg for all.
+        // portion and 4 kg for all. Vanilla, on the line before it, has no
+        // delivery: it adds nothing, and the flour after it still counts.
         QTest::newRow("the highest price of the latest date, per unit")
             << 0 << true << QVariant() << QVariant() << 120.0;
         QTest::newRow("per gram for a portion") << 0 << false << QVariant() << QVariant() << 3.0;
@@ -230,6 +231,8 @@ private slots:
         kitchen(*db);
         db->execute("INSERT INTO STORAGES (IDSS, name) VALUES (2, 'Второй')");
         db->execute("UPDATE card_recipes SET nacenka = ?", {dishMarkup});
+        product(*db, 3, "Ваниль", 1);
+        line(*db, 1, 3, 1, 1);
         for (const auto &[date, cost, idss] : {std::tuple{"2024-03-05", 20.0, 1}, std::tuple{"2024-03-05", 30.0, 2},
                                                std::tuple{"2024-03-01", 50.0, 1}, std::tuple{"2024-03-12", 90.0, 1}})
             db->execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS, rddate) "

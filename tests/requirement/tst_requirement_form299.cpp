@@ -58,8 +58,9 @@ int day299(dao::Database &db, int types, bool staff, int grouping = 2)
                    {point, StaffType});
     for (int t = 1; t <= types; ++t)
         db.execute("INSERT INTO PLSTOIM (id_type_eating, pldate, stoim) VALUES (?, '2024-01-01', 50)", {t});
-    // Type "А": the latest cost on or before the day counts, a later one not.
-    db.execute("INSERT INTO PLSTOIM (id_type_eating, pldate, stoim) VALUES (1, '2024-02-01', 55.5555), "
+    // Type "А": the latest cost on or before the day counts (here one dated on
+    // the day itself), a later one not.
+    db.execute("INSERT INTO PLSTOIM (id_type_eating, pldate, stoim) VALUES (1, '2024-03-10', 55.5555), "
                "(1, '2024-04-01', 99)");
     flourLot(db, "2024-03-01", 100, QVariant(), 10);
     db.execute("INSERT INTO INF (IDLU, Naim, struktur, FamDir, ImDir, OtchDir, okpo, INN, FamB, ImB, OtchB, FamP, ImP, "

@@ -103,6 +103,10 @@ private slots:
         db->execute("UPDATE day_menu SET SUM = 123.5 WHERE id = 1");
         dayMenu(*db, 2, "2023-03-10", 10, 0, "7");  // the same number a year before
         const int lot = flourLot(*db, "2024-03-01", 10, QVariant());
+        // An older menu-requirement of this day menu, posted and then set back
+        // to draft: it keeps its expense document, which is not the one left out.
+        expenseDocument(*db, 40, "2024-03-10", false, lot, 2);
+        savedRequirement(*db, 1, false, 40);
         // The approved menu-requirement of this day menu: its expense is left out.
         expenseDocument(*db, 50, "2024-03-10", true, lot, 3);
         savedRequirement(*db, 1, true, 50);

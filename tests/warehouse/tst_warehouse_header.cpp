@@ -527,9 +527,11 @@ void TstWarehouseHeader::normOfGroup()
     QFETCH(int, stored);
     QFETCH(int, other);
     Fixture f;
-    f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Дети', 'Дети', -1)");
+    f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Дети', 'Дети', -1), "
+           "(2, 'Взрослые', 'Взр', -1)");
+    // The same group of another consumer type keeps its own norm whatever the answer.
     f.exec("INSERT INTO norms (id, id_type_eating, gname, norm, id_product) VALUES (1, 1, 'Молочные', 300, 1), "
-           "(2, 1, 'Молочные', 300, 2)");
+           "(2, 1, 'Молочные', 300, 2), (3, 2, 'Молочные', 200, 1)");
     auto c = f.open(core::kind::Norms, 1);
     QVERIFY(c);
     c->setText(2, typed);
@@ -544,6 +546,7 @@ void TstWarehouseHeader::normOfGroup()
     QCOMPARE(c->field(2).text, shown);
     QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 1").toInt(), stored);
     QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 2").toInt(), other);
+    QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 3").toInt(), 200);
 }
 
 // A norm opened in the window shows its value as stored, not through the

@@ -296,11 +296,15 @@ void TstWarehouseLines::storedPriceModeKept()
 void TstWarehouseLines::dayMenuTotalStored_data()
 {
     QTest::addColumn<QString>("digits");
+    QTest::addColumn<int>("mode");  // day_menu.filtr without warehouse accounting
     QTest::addColumn<double>("total");
     QTest::addColumn<QString>("label");
     // Cells 79,443 and 242,403: rounded one by one, not the total once (321,85).
-    QTest::newRow("two digits") << "2" << 321.84 << "Итого: 321,84 руб.";
-    QTest::newRow("three digits") << "3" << 321.846 << "Итого: 321,846 руб.";
+    QTest::newRow("two digits") << "2" << 1 << 321.84 << "Итого: 321,84 руб.";
+    QTest::newRow("three digits") << "3" << 1 << 321.846 << "Итого: 321,846 руб.";
+    // Planned product prices: 130 g and 170 g of milk at 100 a kg, with the
+    // general markup of 20 %: 15,6 x 3 + 20,4 x 7 (158 without the markup).
+    QTest::newRow("planned product prices carry the markup") << "2" << 0 << 189.6 << "Итого: 189,6 руб.";
 }
 
 // The day menus' journal shows the stored sum: opening the document replaces a
@@ -309,21 +313,26 @@ void TstWarehouseLines::dayMenuTotalStored_data()
 void TstWarehouseLines::dayMenuTotalStored()
 {
     QFETCH(QString, digits);
+    QFETCH(int, mode);
     QFETCH(double, total);
     QFETCH(QString, label);
     Fixture f;
     settings::setValue(QStringLiteral("Settings"), QStringLiteral("tochOkrugl"), digits);
+    // The markup is on: the cards' planned cost carries none, planned product prices do.
+    f.exec("UPDATE INF SET VestSkl = 0, NACEN = -1, NACEN_PR = 20");
     core::reloadOptions();
-    f.exec("UPDATE INF SET VestSkl = 0");
     f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 1)");
     f.exec("DELETE FROM type_meal");
     f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Вторые блюда')");
     f.exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES (1, 'Дети 3-7', 'Д', -1, 1), "
            "(2, 'Сотрудники', 'С', -1, 1)");
-    // Costed at the cards' planned prices; the stored sum is an old one.
+    // Costed by the mode; the stored sum is an old one.
     f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm, filtr, sum) VALUES "
-           "(5, '3', '2024-03-10', 0, 1, '1*1', 1, 1898.96)");
+           "(5, '3', '2024-03-10', 0, 1, '1*1', ?, 1898.96)", {mode});
     f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, cost) VALUES (11, 'Рагу', 1, 20.37)");
+    f.exec("UPDATE ed_izmer SET koef = 1000 WHERE id = 1");
+    f.exec("UPDATE products SET id_ed_izmer = 1, plpris = 100 WHERE id = 1");
+    f.exec("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto) VALUES (11, 1, 100, 80)");
     f.exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (11, 1, 130), (11, 2, 170)");
     f.exec("INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe, id_eating) VALUES (1, 5, 11, 1)");
     f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 3), (1, 2, 7)");
