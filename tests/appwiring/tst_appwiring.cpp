@@ -3,9 +3,11 @@
 // finds its module, and the hooks route ids to where they belong.
 
 #include "appwiring/wiring.h"
+#include "core/appstate.h"
 #include "core/commands.h"
-#include "core/widgets/windows.h"
 #include "core/catalogue.h"
+#include "core/mainwindow.h"
+#include "core/statereset.h"
 #include "core/widgets/windows.h"
 #include "db/newdatabase.h"
 #include "requirement/requirementfixture.h"
@@ -16,9 +18,38 @@
 #include "support/testenv.h"
 #include "warehouse/requirementhooks.h"
 
+#include <QtCore/QPointer>
 #include <QtTest/QTest>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 
 Q_DECLARE_METATYPE(core::CommandId)
+
+namespace {
+
+// A main window that only records what its progress bar shows.
+class ProgressRecorder : public core::MainWindowHost {
+public:
+    QStringList shown;  // "value/maximum" while visible, "hidden" when hidden
+    QWidget *hostWidget() override { return nullptr; }
+    void statusTextChanged(const QString &) override {}
+    void progressChanged(bool visible, int, int maximum, int value) override
+    {
+        const QString state = visible ? QStringLiteral("%1/%2").arg(value).arg(maximum) : QStringLiteral("hidden");
+        if (shown.isEmpty() || shown.last() != state)
+            shown << state;
+    }
+    void applyCommandEnabled(const QString &, bool) override {}
+    void applyCommandVisible(const QString &, bool) override {}
+    bool readCommandEnabled(const QString &, bool *known) override { return !(*known = false); }
+    bool readCommandVisible(const QString &, bool *known) override { return !(*known = false); }
+    void popupMenu(const QString &, const QPoint &) override {}
+    void openManual() override {}
+    QWidget *activeChild() override { return nullptr; }
+    bool runCommandByName(const QString &) override { return false; }
+};
+
+}  // namespace
 
 class TestAppWiring : public QObject {
     Q_OBJECT
@@ -152,6 +183,50 @@ private slots:
         QCOMPARE(opened.last().rowId, saved);
         QCOMPARE(db->scalar("SELECT COUNT(*) FROM MENUTR_POINT1 WHERE IDM1 = ?", {loaded}).toInt(), 2);
         requirement::registerRequirement();
+    }
+
+    // A back-dated change confirmed in the document window re-posts through
+    // the wired hooks: the open menu-requirement window closes first, the
+    // main window's progress runs over the menu-requirements and is hidden
+    // again, and every one is posted again.
+    void repostingClosesTheWindowsAndRunsTheProgress()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        dao::Database &db = *core::state().setCurrentDatabase(reqtest::makeDatabase(), QString());
+        reqtest::kitchen(db);
+        reqtest::flourLot(db, "2026-03-01", 20, QVariant());
+        for (int day : {1, 2}) {
+            reqtest::dayMenu(db, day, QStringLiteral("2026-03-0%1").arg(day + 1), 10, 5, QString::number(day));
+            db.execute("UPDATE MENUTR SET status = -1 WHERE IDM = ?", {reqtest::savedRequirement(db, day)});
+        }
+        QMdiArea area;
+        area.show();
+        core::setMdiArea(&area);
+        ProgressRecorder progress;
+        core::setMainWindowHost(&progress);
+        progress.shown.clear();  // what the host was shown as it came
+
+        // The first day menu's menu-requirement open in its window, as the document window opens it.
+        const int saved = db.scalar("SELECT min(IDM) FROM MENUTR").toInt();
+        warehouse::requirementHooks().openRequirement(db, 1, saved);
+        const QList<QWidget *> open = core::openWindowsOfKind(core::kind::RequirementWindow);
+        QCOMPARE(open.size(), 1);
+        const QPointer<QWidget> window = open.first();
+
+        prompts->expect(prompts::Answer::Yes);
+        prompts->expect(prompts::Answer::Yes);
+        warehouse::requirementHooks().recalcBatches(db, QDate(2026, 3, 1), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        core::setMainWindowHost(nullptr);
+        core::setMdiArea(nullptr);
+
+        QVERIFY(!window || !window->isVisible());
+        QVERIFY(core::openWindowsOfKind(core::kind::RequirementWindow).isEmpty());
+        QCOMPARE(progress.shown, (QStringList{QStringLiteral("1/2"), QStringLiteral("2/2"), QStringLiteral("hidden")}));
+        QCOMPARE(prompts->lastText(), QStringLiteral("Операция перерасчета остатков партий продуктов успешно выполнена."));
+        QCOMPARE(db.scalar("SELECT count(*) FROM MENUTR AS t JOIN expence_docum AS d ON d.id = t.id_ex").toInt(), 2);
+        core::resetState();
     }
 };
 

@@ -9,7 +9,10 @@
 #include "core/options.h"
 #include "core/widgets/windows.h"
 #include "platform/settings.h"
+#include "platform/programfolder.h"
+#include "platform/workbook/workbook.h"
 #include "requirement/frmhpos.h"
+#include "requirement/printfixture.h"
 #include "requirement/printsettings.h"
 #include "requirement/repostwindows.h"
 #include "requirement/requirementfixture.h"
@@ -434,6 +437,39 @@ private slots:
         QVERIFY(!requirement::postingRunning());
         QVERIFY(prompts->records().isEmpty());
         core::setMdiArea(nullptr);
+    }
+
+    // The print button of a window on the first of two storages costs the
+    // flour at that storage's delivery (20 a kg: 2 a portion of 100 g), not
+    // at the dearer one of the second (30), which all storages would take.
+    void printCostsAtTheWindowsStorage()
+    {
+        auto db = makeDatabase();  // first: the first database of a run is made in a folder of its own
+        TestEnvironment env;
+        PromptScript prompts;
+        kitchenDay(*db);
+        db->execute("INSERT INTO INF (IDLU, VestSkl) VALUES (1, -1)");
+        db->execute("INSERT INTO STORAGES (IDSS, name) VALUES (2, 'Второй')");
+        flourLot(*db, "2024-03-01", 10, QVariant(), 20);
+        db->execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS, rddate) "
+                    "VALUES (1, 10, 0, 30, 2, -1, 2, '2024-03-01')");
+        const int saved = savedRequirement(*db);
+        db->execute("UPDATE MENUTM SET IDSkl = 1 WHERE IDM = ?", {saved});
+        wb::writeMissingTemplates(programfolder::subfolder(QStringLiteral("Шаблоны")));
+        const QString folder = programfolder::subfolder(QStringLiteral("Документы"));
+        QDir().mkpath(folder);
+
+        const auto copy = requirement::loadWorkingRequirement(*db, 1, saved);
+        requirement::frmHPos window(*db, {1, copy.workId, saved, false});
+        QCOMPARE(window.controller().storageId(), 1);
+        window.Toolbar1_ButtonClick(QStringLiteral("Den"));
+        const QStringList printed = QDir(folder).entryList({QStringLiteral("*.xlsx")}, QDir::Files);
+        QVERIFY2(printed.size() == 1, qPrintable(prompts->texts().join(" / ")));
+        const auto book = wb::Workbook::load(QDir(folder).filePath(printed.first()));
+        QVERIFY(book);
+        // The consumer block of type "А" (its key column deleted): the cost of one consumer.
+        QCOMPARE(book->sheet(0).value(11, 6).toDouble(), 2.0);
+        QCOMPARE(book->sheet(0).value(14, 6).toDouble(), 20.0);  // 10 consumers
     }
 
     // The menu-document entries hand the day menu, the working copy, the
