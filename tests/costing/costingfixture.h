@@ -25,7 +25,10 @@ inline QTemporaryDir &fixtureFolder()
     return dir;
 }
 
-inline std::unique_ptr<dao::Database> makeDatabase()
+// waitForDisk false: no commit waits for the disk (the data read back are
+// the same; only a crash could lose them), for tests that write many
+// databases.
+inline std::unique_ptr<dao::Database> makeDatabase(bool waitForDisk = true)
 {
     static int made = 0;
     const QString path = fixtureFolder().filePath(QStringLiteral("costing%1.db").arg(++made));
@@ -33,6 +36,8 @@ inline std::unique_ptr<dao::Database> makeDatabase()
     auto db = dao::Database::open(path);
     if (!db)
         return db;
+    if (!waitForDisk)
+        db->execute(QStringLiteral("PRAGMA synchronous = OFF"));
     for (const QString &table : db->tableNames())
         db->execute(QStringLiteral("DELETE FROM \"%1\"").arg(table));
     return db;

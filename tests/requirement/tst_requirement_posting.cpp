@@ -8,6 +8,7 @@
 #include "requirement/workingcopy.h"
 #include "support/scriptedprompts.h"
 
+#include <QtCore/QRandomGenerator>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -89,6 +90,33 @@ void postedWeek(dao::Database &db)
     flourLot(db, "2024-03-01", 4, "2024-03-02");
 }
 
+// Posts again, one by one and each reading its lot balances from the
+// database, the approved menu-requirements dated on or after `from`, in the
+// re-posting's order; returns how many.
+int postOneByOne(dao::Database &db, const QDate &from, const core::ProgramOptions &options)
+{
+    dao::Recordset items = db.snapshot("SELECT t.IDM, (SELECT m.ID_day_menu FROM MENUTM AS m WHERE m.IDM = t.IDM "
+                                       "ORDER BY m.IDTM LIMIT 1) FROM MENUTR AS t WHERE substr(t.date, 1, 10) >= ? "
+                                       "AND t.status = -1 ORDER BY t.date, t.IDM",
+                                       {from.toString(Qt::ISODate)});
+    int posted = 0;
+    for (; !items.eof(); items.moveNext()) {
+        const int dayMenu = items.value(1).toInt();
+        const auto copy = requirement::loadWorkingRequirement(db, dayMenu, items.value(0).toInt(), false);
+        requirement::PostingRequest post;
+        post.dayMenuId = dayMenu;
+        post.workId = copy.workId;
+        post.requirementId = items.value(0).toInt();
+        post.storageId = copy.storageId;
+        post.total = requirement::ComputeRequirementTotal(db, dayMenu, copy.workId, copy.storageId, options);
+        post.silent = post.keepStatuses = post.keepDocumentStatus = true;
+        if (requirement::ВыполнитьРасход(db, post, options).posted)
+            ++posted;
+        requirement::deleteWorkingRequirement(db, copy.workId);
+    }
+    return posted;
+}
+
 // Every expense line and every lot balance at the end of the month.
 QString stockState(dao::Database &db)
 {
@@ -108,6 +136,154 @@ QString stockState(dao::Database &db)
     parts << db.scalar("SELECT group_concat(STOIM || '/' || status, ' ') FROM (SELECT * FROM MENUTR ORDER BY IDM)")
                  .toString();
     return parts.join(QLatin1Char('\n'));
+}
+
+// A small random history of the store-room made from a seed, as a kitchen
+// makes one: 3 to 6 products in units with and without a factor; opening
+// lots with and without a date and lots of approved and draft receipts, in
+// two storages, with and without a use-by date; hand-made expenses and
+// write-offs; day menus grouped by meals or by dish categories, posted and
+// approved day by day, some from the second storage, some left as drafts;
+// then menu-requirements dated off their day menu, expense documents
+// deleted, and a change dated back to the first day. Returns that day.
+QDate randomHistory(dao::Database &db, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    const auto pick = [&rng](int low, int high) { return int(rng.bounded(low, high + 1)); };
+    const auto chance = [&rng](int percent) { return int(rng.bounded(100)) < percent; };
+    const QDate first(2024, 3, 1);
+    const auto day = [&first](int offset) { return first.addDays(offset).toString(Qt::ISODate); };
+
+    kitchen(db);  // flour in kilograms, the pancakes, consumer types 1 and 2, storage 1
+    db.execute("INSERT INTO STORAGES (IDSS, name) VALUES (2, 'Второй')");
+    unit(db, 3, "шт", 50);
+    unit(db, 4, "пачка", 0);
+    db.execute("INSERT INTO ed_izmer (id, ename) VALUES (5, 'пучок')");  // no factor at all
+    db.execute("INSERT INTO type_meal (id, tname) VALUES (1, 'Выпечка')");
+    if (chance(30))
+        db.execute("UPDATE type_menu SET status = 1");  // by dish categories
+    const QVariant rules[] = {QVariant(), 1, 2, 3, 4};
+    const int products = pick(3, 6);
+    QHash<int, int> unitOf{{1, 2}};
+    const QString names[] = {"", "", "Соль", "Яйцо", "Масло", "Зелень", "Сахар"};
+    for (int p = 2; p <= products; ++p) {
+        const int u = chance(10) ? pick(4, 5) : pick(1, 3);
+        product(db, p, names[p], u);
+        db.execute("UPDATE products SET rule_okr = ? WHERE id = ?", {rules[pick(0, 4)], p});
+        unitOf.insert(p, u);
+    }
+    const auto koef = [](int u) { return u == 1 ? 1.0 : u == 2 ? 1000.0 : u == 3 ? 50.0 : 0.0; };
+
+    // Cards 2 and 3 of one to three products; every card has outputs for both types.
+    for (int c = 2; c <= 3; ++c) {
+        card(db, c, QStringLiteral("Блюдо %1").arg(c));
+        const int lines = pick(1, 3);
+        for (int l = 0; l < lines; ++l) {
+            const int grams = pick(5, 150);
+            line(db, c, pick(1, products), grams, grams * 0.8);
+        }
+        output(db, c, 1, 50 * pick(2, 4));
+        output(db, c, 2, 50 * pick(2, 4));
+    }
+
+    // Lots: each product one to three, of 1 to 6 kg, so that a week often draws on two.
+    std::vector<int> lots;
+    for (int p = 1; p <= products; ++p) {
+        const int count = pick(1, 3);
+        for (int k = 0; k < count; ++k) {
+            int u = unitOf.value(p);
+            if (koef(u) > 0 && chance(20))
+                u = u == 1 ? 2 : 1;  // a lot in another unit of the product
+            const double quantity = koef(u) > 0 ? std::round(pick(1000, 6000) / koef(u) * 10) / 10 : pick(1, 10);
+            const QVariant useBy = chance(50) ? QVariant(day(pick(2, 20))) : QVariant();
+            const int storage = chance(30) ? 2 : 1;
+            if (chance(40)) {
+                const QVariant date = chance(25) ? QVariant() : QVariant(day(pick(-3, 8)));
+                db.execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS, "
+                           "rddate, date_realization) VALUES (?, ?, 0, ?, ?, -1, ?, ?, ?)",
+                           {p, quantity, pick(5, 100), u, storage, date, useBy});
+            } else {
+                db.execute("INSERT INTO receipt (rdate, status) VALUES (?, ?)", {day(pick(-3, 8)), chance(80) ? -1 : 0});
+                db.execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS, "
+                           "date_realization) VALUES (?, ?, ?, ?, ?, 0, ?, ?)",
+                           {p, quantity, db.lastInsertId(), pick(5, 100), u, storage, useBy});
+            }
+            lots.push_back(int(db.lastInsertId()));
+        }
+    }
+    const auto anyLot = [&] { return lots[size_t(pick(0, int(lots.size()) - 1))]; };
+
+    // By hand: up to two approved expenses and two write-offs.
+    const std::pair<QString, QString> handMade[] = {
+        {"INSERT INTO expence_docum (ddate, status) VALUES (?, -1)",
+         "INSERT INTO expense (id_expence_docum, id_storage, quantity) VALUES (?, ?, ?)"},
+        {"INSERT INTO spisanie (wdate, status) VALUES (?, -1)",
+         "INSERT INTO spisanie_point (id_spisanie, id_storage, quantity) VALUES (?, ?, ?)"}};
+    for (const auto &[header, lineSql] : handMade) {
+        for (int k = pick(0, 2); k > 0; --k) {
+            db.execute(header, {day(pick(0, 9))});
+            const qlonglong document = db.lastInsertId();
+            for (int l = pick(1, 2); l > 0; --l)
+                db.execute(lineSql, {document, anyLot(), pick(1, 10) / 10.0});
+        }
+    }
+
+    // Day menus of one or two dishes in the first week, posted in date order.
+    const int menus = pick(4, 8);
+    for (int m = 1; m <= menus; ++m) {
+        db.execute("INSERT INTO day_menu (id, ddate, status, id_type_menu, nom, filtr, SUM) VALUES (?, ?, 0, 1, ?, 0, 0)",
+                   {m, day(pick(0, 6)), QString::number(m)});
+        for (int d = pick(1, 2); d > 0; --d) {
+            db.execute("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (?, ?, 1)",
+                       {pick(1, 3), m});
+            const qlonglong point = db.lastInsertId();
+            for (int type : {1, 2})
+                if (chance(80))
+                    db.execute("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) "
+                               "VALUES (?, ?, ?)",
+                               {point, type, pick(1, 12)});
+        }
+    }
+    const core::ProgramOptions options = warehouseOptions();
+    dao::Recordset order = db.snapshot("SELECT id FROM day_menu ORDER BY ddate, id");
+    for (; !order.eof(); order.moveNext()) {
+        const int menu = order.value(0).toInt();
+        const auto copy = requirement::calculateWorkingRequirement(db, menu, options);
+        requirement::PostingRequest request;
+        request.dayMenuId = menu;
+        request.workId = copy.workId;
+        request.storageId = chance(25) ? 2 : 0;
+        request.silent = true;
+        const auto r = requirement::ВыполнитьРасход(db, request, options);
+        requirement::deleteWorkingRequirement(db, copy.workId);
+        if (chance(85)) {
+            db.execute("UPDATE MENUTR SET status = -1 WHERE IDM = ?", {r.requirementId});
+            db.execute("UPDATE expence_docum SET status = -1 WHERE id = ?", {r.documentId});
+        }
+        if (chance(20))
+            db.execute("UPDATE MENUTR SET date = ? WHERE IDM = ?",
+                       {QDate::fromString(db.scalar("SELECT ddate FROM day_menu WHERE id = ?", {menu}).toString().left(10),
+                                          Qt::ISODate)
+                            .addDays(chance(50) ? pick(1, 3) : -pick(1, 3))
+                            .toString(Qt::ISODate),
+                        r.requirementId});
+        if (chance(15)) {
+            db.execute("DELETE FROM expense WHERE id_expence_docum = ?", {r.documentId});
+            db.execute("DELETE FROM expence_docum WHERE id = ?", {r.documentId});
+        }
+    }
+
+    // The change: a lot dated back to the first day, or a lot made smaller.
+    if (chance(60)) {
+        const int p = pick(1, products);
+        db.execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS, rddate, "
+                   "date_realization) VALUES (?, ?, 0, ?, ?, -1, ?, ?, ?)",
+                   {p, koef(unitOf.value(p)) > 0 ? std::round(pick(500, 4000) / koef(unitOf.value(p)) * 10) / 10 : 3,
+                    pick(5, 100), unitOf.value(p), chance(30) ? 2 : 1, day(0), chance(50) ? QVariant(day(pick(1, 5))) : QVariant()});
+    } else {
+        db.execute("UPDATE storage SET quantity = quantity / 2 WHERE id = ?", {anyLot()});
+    }
+    return first;
 }
 
 }  // namespace
@@ -375,24 +551,58 @@ private slots:
         auto single = makeDatabase();
         postedWeek(*single);
         const QString before = stockState(*single);
-        dao::Recordset items = single->snapshot("SELECT t.IDM, m.ID_day_menu FROM MENUTR AS t JOIN MENUTM AS m "
-                                                "ON m.IDM = t.IDM ORDER BY t.date, t.IDM");
-        for (; !items.eof(); items.moveNext()) {
-            const int dayMenu = items.value(1).toInt();
-            const auto copy = requirement::loadWorkingRequirement(*single, dayMenu, items.value(0).toInt());
-            requirement::PostingRequest post;
-            post.dayMenuId = dayMenu;
-            post.workId = copy.workId;
-            post.requirementId = items.value(0).toInt();
-            post.storageId = copy.storageId;
-            post.total = requirement::ComputeRequirementTotal(*single, dayMenu, copy.workId, copy.storageId, options);
-            post.silent = post.keepStatuses = post.keepDocumentStatus = true;
-            QVERIFY(requirement::ВыполнитьРасход(*single, post, options).posted);
-            requirement::deleteWorkingRequirement(*single, copy.workId);
-        }
+        QCOMPARE(postOneByOne(*single, QDate(2024, 3, 1), options), 6);
         const QString after = stockState(*single);
         QVERIFY(after != before);  // the back-dated lot moved the lines
         QCOMPARE(stockState(*batch), after);
+    }
+
+    // Random histories: the re-posting, which carries the lot balances from
+    // day to day, writes what posting the same menu-requirements one by one
+    // (each reading its balances from the database) writes.
+    void repostingMatchesPostingOneByOne_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        // Enough histories that a ledger which counts the former day's
+        // documents a second time is caught by ten of them.
+        for (quint32 seed = 1; seed <= 24; ++seed)
+            QTest::addRow("seed %u", seed) << seed;
+    }
+    void repostingMatchesPostingOneByOne()
+    {
+        QFETCH(quint32, seed);
+        PromptScript prompts;
+        const core::ProgramOptions options = warehouseOptions();
+        auto batch = makeDatabase(false);
+        const QDate from = randomHistory(*batch, seed);
+        const QString copyPath = fixtureFolder().filePath(QStringLiteral("single%1.db").arg(seed));
+        QFile::remove(copyPath);
+        batch->execute("VACUUM INTO ?", {copyPath});
+        auto single = dao::Database::open(copyPath);
+        QVERIFY(single);
+        single->execute("PRAGMA synchronous = OFF");  // as the first one
+
+        prompts->expect(prompts::Answer::Yes);
+        prompts->expect(prompts::Answer::Yes);
+        const auto result = requirement::RecalcBatches(*batch, from, 0, options);
+        QVERIFY2(result.confirmed, qPrintable(QStringLiteral("seed %1").arg(seed)));
+
+        QCOMPARE(postOneByOne(*single, from, options), result.reposted);
+
+        const auto state = [](dao::Database &db) {
+            return stockState(db) + QLatin1Char('\n')
+                + db.scalar("SELECT group_concat(id || ':' || coalesce(\"№docum\", '') || ':' || ddate || ':' || status "
+                            "|| ':' || coalesce(sum, ''), ' ') FROM (SELECT * FROM expence_docum ORDER BY id)")
+                      .toString();
+        };
+        const QStringList expected = state(*single).split(QLatin1Char('\n'));
+        const QStringList got = state(*batch).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < std::max(expected.size(), got.size()); ++i)
+            QVERIFY2(got.value(i) == expected.value(i),
+                     qPrintable(QStringLiteral("seed %1, line %2: re-posted \"%3\", one by one \"%4\"")
+                                    .arg(seed)
+                                    .arg(i + 1)
+                                    .arg(got.value(i), expected.value(i))));
     }
 
     void repostingDeclinedOrNothingToDo()
