@@ -178,23 +178,23 @@ WorkingCopy calculateWorkingRequirement(dao::Database &db, int dayMenuId, const 
         double koef = 1.0;
     };
     QHash<int, ProductInfo> products;
-    auto productInfo = [&](int id) -> const ProductInfo * {
-        auto it = products.find(id);
-        if (it == products.end()) {
-            dao::Recordset p = db.snapshot(QStringLiteral("SELECT p.pname, p.rule_okr, e.koef FROM products AS p "
-                                                          "LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer WHERE p.id = ?"),
-                                           {id});
-            if (p.eof())
-                return nullptr;
-            ProductInfo info;
+    auto readProduct = [&](int id) {
+        if (products.contains(id))
+            return;
+        // A product the card names but the book no longer has keeps its
+        // line, counted in grams with 3 digits.
+        ProductInfo info;
+        dao::Recordset p = db.snapshot(QStringLiteral("SELECT p.pname, p.rule_okr, e.koef FROM products AS p "
+                                                      "LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer WHERE p.id = ?"),
+                                       {id});
+        if (!p.eof()) {
             info.name = p.value(0).toString();
             info.digits = quantityDigits(p.value(1), 3);
             // The unit's factor as it stands; a unit without one counts as grams.
             const double k = number(p.value(2));
             info.koef = k > 0 ? k : 1.0;
-            it = products.insert(id, info);
         }
-        return &*it;
+        products.insert(id, info);
     };
 
     costing::CardExpander expander(db);
@@ -226,8 +226,7 @@ WorkingCopy calculateWorkingRequirement(dao::Database &db, int dayMenuId, const 
         std::vector<std::pair<int, std::pair<double, double>>> grams;
         QHash<int, size_t> at;
         for (const costing::ExpandedLine &l : expander.expandForType(card, type)) {
-            if (!productInfo(l.productId))
-                continue;
+            readProduct(l.productId);
             auto it = at.find(l.productId);
             if (it == at.end()) {
                 it = at.insert(l.productId, grams.size());

@@ -48,8 +48,9 @@ void deleteWorkingRequirement(dao::Database &db, int workId);
 // Calculates a new working copy (a draft, not yet saved) from the day menu's
 // dishes, outputs and consumer counts: one line per dish line, consumer type
 // and product, nested cards expanded, with seasonal losses and the product's
-// rounding rule. The progress texts go to `status`, or without one to the
-// main window's status bar.
+// rounding rule (a product no longer in the book keeps its line, counted
+// with 3 digits and a unit factor of 1). The progress texts go to `status`,
+// or without one to the main window's status bar.
 WorkingCopy calculateWorkingRequirement(dao::Database &db, int dayMenuId, const core::ProgramOptions &options,
                                         const std::function<void(const QString &)> &status = {});
 

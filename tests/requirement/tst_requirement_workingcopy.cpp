@@ -63,13 +63,16 @@ private slots:
         QTest::addColumn<double>("kol");
         QTest::addColumn<double>("kolv");
         QTest::addColumn<double>("kolNv");
+        QTest::addColumn<bool>("removed");  // the product is gone from the book
         // The dish's portion is 100 g, so brutto is the gross of a portion; net is 80 %.
-        QTest::newRow("whole units round up") << QVariant(1) << 1000.0 << 30.0 << 25 << 30.0 << 1.0 << 1.0;
-        QTest::newRow("three digits") << QVariant(4) << 1000.0 << 12.3456 << 10 << 12.346 << 0.123 << 0.099;
-        QTest::newRow("no rule: three digits") << QVariant() << 1000.0 << 12.3456 << 10 << 12.346 << 0.123 << 0.099;
+        QTest::newRow("whole units round up") << QVariant(1) << 1000.0 << 30.0 << 25 << 30.0 << 1.0 << 1.0 << false;
+        QTest::newRow("three digits") << QVariant(4) << 1000.0 << 12.3456 << 10 << 12.346 << 0.123 << 0.099 << false;
+        QTest::newRow("no rule: three digits") << QVariant() << 1000.0 << 12.3456 << 10 << 12.346 << 0.123 << 0.099 << false;
         QTest::newRow("a fractional unit factor is used as it is")
-            << QVariant(4) << 0.4 << 1.0 << 1 << 1.0 << 2.5 << 2.0;
-        QTest::newRow("a unit without a factor counts grams") << QVariant(4) << 0.0 << 2.0 << 3 << 2.0 << 6.0 << 4.8;
+            << QVariant(4) << 0.4 << 1.0 << 1 << 1.0 << 2.5 << 2.0 << false;
+        QTest::newRow("a unit without a factor counts grams") << QVariant(4) << 0.0 << 2.0 << 3 << 2.0 << 6.0 << 4.8 << false;
+        QTest::newRow("a product gone from the book: 3 digits, a unit factor of 1")
+            << QVariant(1) << 1000.0 << 12.3456 << 10 << 12.346 << 123.456 << 98.765 << true;
     }
 
     void calculatedQuantities()
@@ -81,10 +84,13 @@ private slots:
         QFETCH(double, kol);
         QFETCH(double, kolv);
         QFETCH(double, kolNv);
+        QFETCH(bool, removed);
         auto db = makeDatabase();
         kitchen(*db);
         db->execute("UPDATE ed_izmer SET koef = ? WHERE id = 2", {koef});
         db->execute("UPDATE products SET rule_okr = ? WHERE id = 1", {rule});
+        if (removed)
+            db->execute("DELETE FROM products WHERE id = 1");
         db->execute("UPDATE recipes SET brutto = ?, netto = ? WHERE id_card_recipes = 1", {brutto, brutto * 0.8});
         dayMenu(*db, 1, "2024-03-10", consumers, 0);
         const auto copy = requirement::calculateWorkingRequirement(*db, 1, warehouseOptions());
