@@ -161,6 +161,13 @@ double ComputePrintCost(dao::Database &db, int typeId, const QDate &priceDate, i
 double RequirementWindowTotal(dao::Database &db, int dayMenuId, int workId, int storageId,
                               const core::ProgramOptions &options, const QDate &today)
 {
+    costing::ReceiptPriceBook prices(db, QDate(), storageId);
+    return RequirementWindowTotal(db, prices, dayMenuId, workId, options, today);
+}
+
+double RequirementWindowTotal(dao::Database &db, costing::ReceiptPriceBook &prices, int dayMenuId, int workId,
+                              const core::ProgramOptions &options, const QDate &today)
+{
     const QVariant filtr = db.scalar(QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?"), {dayMenuId});
     if (filtr.isNull() || filtr.toString().isEmpty())
         return 0.0;
@@ -173,7 +180,7 @@ double RequirementWindowTotal(dao::Database &db, int dayMenuId, int workId, int 
     if (method == None)
         return 0.0;
     if (method == LastDelivery)
-        return ComputeRequirementTotal(db, dayMenuId, workId, storageId, options);
+        return ComputeRequirementTotal(db, prices, dayMenuId, workId, options);
 
     // The largest count of the consumer type over the day menu's lines of the dish.
     auto consumers = [&](int typeId, int cardId) {

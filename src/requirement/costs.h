@@ -74,5 +74,9 @@ double ComputePrintCost(dao::Database &db, int typeId, const QDate &priceDate, i
 // mode gives 0. `today` is the date of the seasonal losses.
 double RequirementWindowTotal(dao::Database &db, int dayMenuId, int workId, int storageId,
                               const core::ProgramOptions &options, const QDate &today = QDate::currentDate());
+// The same with a book that serves a run of menu-requirements (its storage
+// stands for storageId).
+double RequirementWindowTotal(dao::Database &db, costing::ReceiptPriceBook &prices, int dayMenuId, int workId,
+                              const core::ProgramOptions &options, const QDate &today = QDate::currentDate());
 
 }  // namespace requirement

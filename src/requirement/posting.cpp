@@ -323,10 +323,10 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
             dao::Transaction one(db);
             // A silent posting reads no stock figure of its copy.
             const WorkingCopy copy = loadWorkingRequirement(db, item.dayMenuId, item.id, false);
-            double total = db.scalar(QStringLiteral("SELECT STOIM FROM MENUTR WHERE IDM = ?"), {item.id}).toDouble();
-            if (options.warehouse
-                && db.scalar(QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?"), {item.dayMenuId}).toInt() == 0)
-                total = ComputeRequirementTotal(db, pricesOf(copy.storageId), item.dayMenuId, copy.workId, options);
+            // The cost the window would show for the copy and save with it,
+            // by the day menu's price mode.
+            const double total =
+                RequirementWindowTotal(db, pricesOf(copy.storageId), item.dayMenuId, copy.workId, options);
             PostingRequest post;
             post.dayMenuId = item.dayMenuId;
             post.workId = copy.workId;

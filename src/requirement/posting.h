@@ -96,8 +96,9 @@ struct RepostResult {
 // Posts again, silently and in date order, every approved menu-requirement
 // dated on or after `fromDate` (but those of `skipDayMenuId`, the day menu
 // just posted, when it is not 0), after two confirmations. Each keeps its
-// status and its document's number, date and status; a failing one is rolled
-// back alone and reported. Shows the closing message.
+// status and its document's number, date and status, and saves the cost its
+// window shows by the day menu's price mode (RequirementWindowTotal); a
+// failing one is rolled back alone and reported. Shows the closing message.
 [[nodiscard]] RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDayMenuId,
                            const core::ProgramOptions &options, const RepostHooks &hooks = {});
 

@@ -90,9 +90,26 @@ void postedWeek(dao::Database &db)
     flourLot(db, "2024-03-01", 4, "2024-03-02");
 }
 
+// Day menu 1's menu-requirement posted with this cost, then approved with
+// its expense document in the document window.
+requirement::PostingResult approvedPosting(dao::Database &db, const core::ProgramOptions &options, double total = 0)
+{
+    const auto copy = requirement::calculateWorkingRequirement(db, 1, options);
+    requirement::PostingRequest request;
+    request.dayMenuId = 1;
+    request.workId = copy.workId;
+    request.silent = true;
+    request.total = total;
+    const auto posted = requirement::ВыполнитьРасход(db, request, options);
+    requirement::deleteWorkingRequirement(db, copy.workId);
+    db.execute("UPDATE MENUTR SET status = -1 WHERE IDM = ?", {posted.requirementId});
+    db.execute("UPDATE expence_docum SET status = -1 WHERE id = ?", {posted.documentId});
+    return posted;
+}
+
 // Posts again, one by one and each reading its lot balances from the
 // database, the approved menu-requirements dated on or after `from`, in the
-// re-posting's order; returns how many.
+// re-posting's order and with the cost their window shows; returns how many.
 int postOneByOne(dao::Database &db, const QDate &from, const core::ProgramOptions &options)
 {
     dao::Recordset items = db.snapshot("SELECT t.IDM, (SELECT m.ID_day_menu FROM MENUTM AS m WHERE m.IDM = t.IDM "
@@ -108,7 +125,7 @@ int postOneByOne(dao::Database &db, const QDate &from, const core::ProgramOption
         post.workId = copy.workId;
         post.requirementId = items.value(0).toInt();
         post.storageId = copy.storageId;
-        post.total = requirement::ComputeRequirementTotal(db, dayMenu, copy.workId, copy.storageId, options);
+        post.total = requirement::RequirementWindowTotal(db, dayMenu, copy.workId, copy.storageId, options);
         post.silent = post.keepStatuses = post.keepDocumentStatus = true;
         if (requirement::ВыполнитьРасход(db, post, options).posted)
             ++posted;
@@ -603,6 +620,42 @@ private slots:
                                     .arg(seed)
                                     .arg(i + 1)
                                     .arg(got.value(i), expected.value(i))));
+    }
+
+    // The re-posting saves each menu-requirement with the cost its window
+    // shows by the day menu's price mode, not the cost stored before: 4 kg
+    // of flour for 40 consumers, its last delivery at 10 a kg, planned at 50
+    // a kg with a 20 % markup, the pancakes planned at 3 for 100 g.
+    void repostingSavesTheWindowsCost_data()
+    {
+        QTest::addColumn<int>("mode");  // day_menu.filtr
+        QTest::addColumn<double>("cost");
+        QTest::newRow("last delivery") << 0 << 48.0;  // 40 with the general markup
+        QTest::newRow("planned product prices") << 1 << 240.0;
+        QTest::newRow("planned card cost") << 2 << 120.0;
+        QTest::newRow("no price mode") << 3 << 0.0;
+    }
+    void repostingSavesTheWindowsCost()
+    {
+        QFETCH(int, mode);
+        QFETCH(double, cost);
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchen(*db);
+        dayMenu(*db, 1, "2024-03-10", 40, 0);
+        db->execute("UPDATE day_menu SET filtr = ?", {mode});
+        db->execute("UPDATE products SET plpris = 50");
+        db->execute("UPDATE card_recipes SET cost = 3");
+        flourLot(*db, "2024-03-01", 10, QVariant(), 10);
+        core::ProgramOptions options = warehouseOptions();
+        options.markupOn = true;
+        options.markupPercent = 20;
+        const auto posted = approvedPosting(*db, options, 5);  // its cost saved at prices since changed
+
+        prompts->expect(prompts::Answer::Yes);
+        prompts->expect(prompts::Answer::Yes);
+        QCOMPARE(requirement::RecalcBatches(*db, QDate(2024, 3, 1), 0, options).reposted, 1);
+        QCOMPARE(db->scalar("SELECT STOIM FROM MENUTR WHERE IDM = ?", {posted.requirementId}).toDouble(), cost);
     }
 
     void repostingDeclinedOrNothingToDo()
