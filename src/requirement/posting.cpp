@@ -10,6 +10,7 @@
 #include "requirement/workingcopy.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtCore/QTime>
 
 #include <map>
@@ -65,6 +66,46 @@ constexpr int BatchCacheKiB = 64 * 1024;
 QString dateText(const QDate &d)
 {
     return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// The lots these expense documents draw on that stand below zero once every
+// approved document counts, added up by product and lot unit: "Мука: -1,5 кг",
+// in the order of the products' names.
+QStringList lotsBelowZero(dao::Database &db, const QList<int> &documents)
+{
+    QSet<int> drawn;
+    for (int document : documents)
+        for (dao::Recordset rs = db.snapshot(QStringLiteral("SELECT DISTINCT id_storage FROM expense "
+                                                            "WHERE id_expence_docum = ? AND id_storage IS NOT NULL"),
+                                             {document});
+             !rs.eof(); rs.moveNext())
+            drawn.insert(rs.value(0).toInt());
+    if (drawn.isEmpty())
+        return {};
+    costing::StockFilter all;
+    all.date = QDate(9999, 12, 31);
+    const QHash<int, double> balances = costing::lotBalances(db, all);
+    std::map<std::pair<QString, QString>, double> shortfalls;  // (product, unit) -> sum of the balances below zero
+    for (int lot : std::as_const(drawn)) {
+        const double balance = balances.value(lot, 0.0);
+        if (!(dao::roundHalfEven(balance, 3) < 0))
+            continue;
+        dao::Recordset rs = db.snapshot(QStringLiteral("SELECT p.pname, e.ename, s.id_product FROM storage AS s "
+                                                       "LEFT JOIN products AS p ON p.id = s.id_product "
+                                                       "LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer WHERE s.id = ?"),
+                                        {lot});
+        if (rs.eof())
+            continue;
+        const QString name = rs.value(0).isNull() ? QStringLiteral("код %1").arg(rs.value(2).toInt())
+                                                   : rs.value(0).toString();
+        shortfalls[{name, rs.value(1).toString()}] += balance;
+    }
+    QStringList out;
+    for (const auto &[key, sum] : shortfalls)
+        out << (key.first + QStringLiteral(": ") + dao::numberText(dao::roundHalfEven(sum, 3)) +
+                (key.second.isEmpty() ? QString() : QLatin1Char(' ') + key.second))
+                   .trimmed();
+    return out;
 }
 
 }  // namespace
@@ -311,6 +352,7 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
         return *book;
     };
     int done = 0;
+    QList<int> documents;  // the expense documents posted again
     for (const Item &item : items) {
         if (hooks.progress)
             hooks.progress(++done, int(items.size()));
@@ -341,6 +383,7 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
             deleteWorkingRequirement(db, copy.workId);
             one.commit();
             ++result.reposted;
+            documents << posted.documentId;
             if (!posted.unissued.isEmpty())
                 result.failures << name + QStringLiteral(": не выданы продукты ") + posted.unissued.join(QStringLiteral(", "));
         } catch (const dao::Error &e) {
@@ -357,11 +400,24 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
     all.commit();
     if (hooks.progressDone)
         hooks.progressDone();
-    if (result.failures.isEmpty())
-        prompts::information(QStringLiteral("Операция перерасчета остатков партий продуктов успешно выполнена."));
-    else
+    // A lot lowered after its products were issued is over-drawn now: the
+    // re-posting still issues the whole need and says where the lots fall short.
+    try {
+        result.belowZero = lotsBelowZero(db, documents);
+    } catch (const dao::Error &e) {
+        result.failures << QStringLiteral("Не удалось проверить остатки партий: ") + e.message();
+    }
+    const QString belowZero = result.belowZero.isEmpty()
+        ? QString()
+        : QStringLiteral("\nОстаток партий этих продуктов стал меньше нуля (выдано больше, чем было в партиях):\n") +
+            result.belowZero.join(QLatin1Char('\n'));
+    if (!result.failures.isEmpty())
         prompts::warning(QStringLiteral("Перерасчет остатков партий продуктов выполнен не полностью:\n") +
-                         result.failures.join(QLatin1Char('\n')));
+                         result.failures.join(QLatin1Char('\n')) + belowZero);
+    else if (!belowZero.isEmpty())
+        prompts::warning(QStringLiteral("Операция перерасчета остатков партий продуктов успешно выполнена.") + belowZero);
+    else
+        prompts::information(QStringLiteral("Операция перерасчета остатков партий продуктов успешно выполнена."));
     return finish();
 }
 

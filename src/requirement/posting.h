@@ -91,6 +91,9 @@ struct RepostResult {
     bool confirmed = false;
     int reposted = 0;
     QStringList failures;   // what could not be re-posted, one text a menu-requirement
+    // The products whose lots the re-posted issues leave below zero, with
+    // the shortfall in the lots' unit ("Мука: -1 кг").
+    QStringList belowZero;
 };
 
 // Posts again, silently and in date order, every approved menu-requirement
@@ -98,7 +101,8 @@ struct RepostResult {
 // just posted, when it is not 0), after two confirmations. Each keeps its
 // status and its document's number, date and status, and saves the cost its
 // window shows by the day menu's price mode (RequirementWindowTotal); a
-// failing one is rolled back alone and reported. Shows the closing message.
+// failing one is rolled back alone and reported. Shows the closing message,
+// which names the products whose lots the re-posted issues leave below zero.
 [[nodiscard]] RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDayMenuId,
                            const core::ProgramOptions &options, const RepostHooks &hooks = {});
 

@@ -658,6 +658,32 @@ private slots:
         QCOMPARE(db->scalar("SELECT STOIM FROM MENUTR WHERE IDM = ?", {posted.requirementId}).toDouble(), cost);
     }
 
+    // A lot lowered after its flour was issued: the re-posting still issues
+    // the whole 4 kg, and its closing message says the lot is 1 kg short.
+    void repostingNamesLotsBelowZero()
+    {
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchen(*db);
+        dayMenu(*db, 1, "2024-03-10", 40, 0);
+        const int lot = flourLot(*db, "2024-03-01", 5, QVariant());
+        const core::ProgramOptions options = warehouseOptions();
+        const auto posted = approvedPosting(*db, options);
+        db->execute("UPDATE storage SET quantity = 3 WHERE id = ?", {lot});
+
+        prompts->expect(prompts::Answer::Yes);
+        prompts->expect(prompts::Answer::Yes);
+        const auto result = requirement::RecalcBatches(*db, QDate(2024, 3, 1), 0, options);
+        QCOMPARE(result.reposted, 1);
+        QVERIFY(result.failures.isEmpty());
+        QCOMPARE(result.belowZero, QStringList{QStringLiteral("Мука: -1 кг")});
+        QCOMPARE(expenseLines(*db, posted.documentId), QStringLiteral("%1:1:4").arg(lot));
+        QCOMPARE(prompts->records().last().prompt.icon, prompts::Icon::Warning);
+        QCOMPARE(prompts->lastText(), QStringLiteral("Операция перерасчета остатков партий продуктов успешно выполнена.\n"
+                                                     "Остаток партий этих продуктов стал меньше нуля (выдано больше, "
+                                                     "чем было в партиях):\nМука: -1 кг"));
+    }
+
     void repostingDeclinedOrNothingToDo()
     {
         PromptScript prompts;
