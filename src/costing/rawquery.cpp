@@ -61,4 +61,15 @@ QVariant columnValue(sqlite3_stmt *st, int column)
     }
 }
 
+QString jsonIds(const QList<int> &ids)
+{
+    QString out = QStringLiteral("[");
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (i)
+            out += QLatin1Char(',');
+        out += QString::number(ids.at(i));
+    }
+    return out + QLatin1Char(']');
+}
+
 }  // namespace costing::detail

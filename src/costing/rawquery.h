@@ -4,6 +4,7 @@
 // recordset of variants. Only the preloads use it; every other read goes
 // through the database layer.
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QVariantList>
 
@@ -27,5 +28,8 @@ void forEachRowWhile(dao::Database &db, const QString &sql, const QVariantList &
 
 // A column as the database layer reads it (integer, double, text or null).
 QVariant columnValue(sqlite3_stmt *st, int column);
+
+// Ids as one JSON list, bound as one parameter and read back with json_each.
+QString jsonIds(const QList<int> &ids);
 
 }  // namespace costing::detail

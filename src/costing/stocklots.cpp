@@ -36,11 +36,15 @@ QString lotDateSql(const QString &lot, const QString &receipt, bool dayOnly)
 
 namespace {
 
-// A counted lot's balance: its quantity less its expense and write-off sums.
-const QString kLotBalance = QStringLiteral(
-    "p.quantity - (CASE WHEN r.r > 0 THEN r.r ELSE 0 END) - (CASE WHEN w.s > 0 THEN w.s ELSE 0 END)");
-const QString kLotsWithSums = QStringLiteral(
-    "FROM prihod AS p LEFT JOIN rashod AS r ON p.id = r.id_storage LEFT JOIN spisano AS w ON w.id_storage = p.id");
+// A counted lot's quantity less the approved lines of one kind that weigh
+// on it, each sum taken as 0 when it is missing or not positive. Each sum
+// is a lookup of the lot's own lines through their index by lot (which
+// carries the document and the quantity), so a lot costs its own lines and
+// no more, whether one lot is asked about or every lot.
+QString lineSum(const QString &sum)
+{
+    return QStringLiteral("max(coalesce((") + sum + QStringLiteral("), 0), 0)");
+}
 
 }  // namespace
 
@@ -51,7 +55,7 @@ StockSql stockOnDate(const StockFilter &f)
     StockSql out;
     const QString lotDate = lotDateSql();
     QString lots = QStringLiteral("SELECT s.id AS id, s.id_product AS id_product, s.quantity AS quantity, "
-                                  "s.IDSS AS IDSS, s.id_ed_izmer AS id_ed_izmer, ") +
+                                  "s.IDSS AS IDSS, s.id_ed_izmer AS id_ed_izmer, s.date_realization AS date_realization, ") +
                    lotDate + QStringLiteral(" AS lotdate FROM storage AS s LEFT JOIN receipt AS r ON s.id_receipt = r.id");
     if (f.knownStoragesOnly)
         lots += QStringLiteral(" JOIN STORAGES AS st ON st.IDSS = s.IDSS");
@@ -67,26 +71,19 @@ StockSql stockOnDate(const StockFilter &f)
     }
     if (!f.productIds.isEmpty()) {
         // Bound as one JSON list: the lots are picked by product first.
-        QStringList ids;
-        for (int id : f.productIds)
-            ids << QString::number(id);
         lots += QStringLiteral(" AND s.id_product IN (SELECT value FROM json_each(?))");
-        out.params << QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
+        out.params << detail::jsonIds(f.productIds);
     }
     if (f.lotId > 0) {
         lots += QStringLiteral(" AND s.id = ?");
         out.params << f.lotId;
     }
 
-    // The sums are taken over the counted lots only: lines of a lot that
-    // does not count on the day change nothing.
-    // Each is looked up from the counted lots through the lines' index by
-    // lot (which carries the document and the quantity), so a narrow lot list
-    // reads only its own lines.
+    // The sums weigh on the counted lots only: lines of a lot that does not
+    // count on the day change nothing.
     QString expense = QStringLiteral(
-        "SELECT e.id_storage AS id_storage, sum(e.quantity) AS r FROM expense AS e "
-        "JOIN expence_docum AS d ON e.id_expence_docum = d.id "
-        "WHERE d.status = -1 AND substr(d.ddate, 1, 10) <= ? AND e.id_storage IN (SELECT id FROM prihod)");
+        "SELECT sum(e.quantity) FROM expense AS e JOIN expence_docum AS d ON e.id_expence_docum = d.id "
+        "WHERE e.id_storage = p.id AND d.status = -1 AND substr(d.ddate, 1, 10) <= ?");
     out.params << day;
     if (f.excludedExpenseId != -1) {
         expense += QStringLiteral(" AND d.id <> ?");
@@ -96,32 +93,30 @@ StockSql stockOnDate(const StockFilter &f)
         expense += QStringLiteral(" AND e.id <> ?");
         out.params << f.excludedExpenseLineId;
     }
-    expense += QStringLiteral(" GROUP BY e.id_storage");
     QString writeOff = QStringLiteral(
-        "SELECT sp.id_storage AS id_storage, sum(sp.quantity) AS s FROM spisanie_point AS sp "
-        "JOIN spisanie AS w ON w.id = sp.id_spisanie "
-        "WHERE w.status = -1 AND substr(w.wdate, 1, 10) <= ? AND sp.id_storage IN (SELECT id FROM prihod)");
+        "SELECT sum(sp.quantity) FROM spisanie_point AS sp JOIN spisanie AS w ON w.id = sp.id_spisanie "
+        "WHERE sp.id_storage = p.id AND w.status = -1 AND substr(w.wdate, 1, 10) <= ?");
     out.params << day;
     if (f.excludedWriteOffLineId != 0) {
         writeOff += QStringLiteral(" AND sp.id <> ?");
         out.params << f.excludedWriteOffLineId;
     }
-    writeOff += QStringLiteral(" GROUP BY sp.id_storage");
 
-    out.sql = QStringLiteral("WITH prihod AS (") + lots + QStringLiteral("), rashod AS (") + expense +
-              QStringLiteral("), spisano AS (") + writeOff +
-              QStringLiteral("), ostatok AS (SELECT p.id AS id, p.IDSS AS IDSS, ") + kLotBalance +
-              QStringLiteral(" AS ostatok ") + kLotsWithSums + QLatin1Char(')');
+    out.sql = QStringLiteral("WITH prihod AS (") + lots +
+              QStringLiteral("), ostatok AS (SELECT p.id AS id, p.IDSS AS IDSS, p.id_product AS id_product, "
+                             "p.id_ed_izmer AS id_ed_izmer, p.date_realization AS date_realization, "
+                             "p.lotdate AS lotdate, p.quantity - ") +
+              lineSum(expense) + QStringLiteral(" - ") + lineSum(writeOff) +
+              QStringLiteral(" AS ostatok FROM prihod AS p)");
     return out;
 }
 
 StockSql lotsInDrawingOrder(const StockFilter &filter)
 {
     StockSql out = stockOnDate(filter);
-    out.sql += QStringLiteral(" SELECT o.id, o.ostatok, p.id_product, e.koef FROM ostatok AS o "
-                              "JOIN prihod AS p ON p.id = o.id JOIN storage AS s ON s.id = o.id "
-                              "LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
-                              "ORDER BY p.id_product, s.date_realization, p.lotdate, o.id");
+    out.sql += QStringLiteral(" SELECT o.id, o.ostatok, o.id_product, e.koef FROM ostatok AS o "
+                              "LEFT JOIN ed_izmer AS e ON e.id = o.id_ed_izmer "
+                              "ORDER BY o.id_product, o.date_realization, o.lotdate, o.id");
     return out;
 }
 
@@ -130,12 +125,9 @@ StockSql productStockOnDate(const StockFilter &filter, GramRounding rounding)
     StockSql out = stockOnDate(filter);
     const QString grams = rounding == GramRounding::WholeGrams ? QStringLiteral("round(sum(ost), 0)")
                                                                : QStringLiteral("sum(ost)");
-    // The lot balances are taken straight from the lots and their sums, as
-    // ostatok takes them, without joining each balance back to its lot.
-    out.sql += QStringLiteral(", ostGramm AS (SELECT p.id_product AS id, sum((") + kLotBalance +
-               QStringLiteral(") * e.koef) AS ost ") + kLotsWithSums +
-               QStringLiteral(" JOIN ed_izmer AS e ON e.id = p.id_ed_izmer GROUP BY e.id, p.id_product), "
-                   "ostEd AS (SELECT id AS pid, ") +
+    out.sql += QStringLiteral(", ostGramm AS (SELECT o.id_product AS id, sum(o.ostatok * e.koef) AS ost "
+                              "FROM ostatok AS o JOIN ed_izmer AS e ON e.id = o.id_ed_izmer GROUP BY e.id, o.id_product), "
+                              "ostEd AS (SELECT id AS pid, ") +
                grams +
                QStringLiteral(" AS ostEd FROM ostGramm GROUP BY id), "
                               "rr AS (SELECT o.pid AS id_product, 1.0 * o.ostEd / pe.koef AS os FROM ostEd AS o "

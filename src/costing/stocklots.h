@@ -64,9 +64,12 @@ struct StockSql {
 };
 
 // Common table expressions for a statement that follows them:
-//   prihod (id, id_product, quantity, IDSS, id_ed_izmer, lotdate): the lots that count on the day;
-//   rashod (id_storage, r) and spisano (id_storage, s): approved expense and write-off per lot;
-//   ostatok (id, IDSS, ostatok): the balance of every counted lot, in the lot's own unit.
+//   prihod (id, id_product, quantity, IDSS, id_ed_izmer, date_realization, lotdate):
+//          the lots that count on the day;
+//   ostatok (id, IDSS, id_product, id_ed_izmer, date_realization, lotdate, ostatok):
+//          the balance of every counted lot, in the lot's own unit.
+// Each balance sums the lot's own approved lines through their index by lot,
+// so the lots and their lines are read once, for one lot as for every lot.
 // The text starts with "WITH"; a caller may add more expressions after a comma.
 StockSql stockOnDate(const StockFilter &filter);
 

@@ -207,9 +207,9 @@ std::optional<KindQuery> mainQuery(const MainListRequest &req)
         const costing::StockSql q = costing::stockOnDate(stock);
         const QString sql = q.sql +
                             " SELECT pr.pname AS pname, e.ename AS ename, round(sum(o.ostatok), 3) AS ost, "
-                            "s.id_ed_izmer AS \"s.id_ed_izmer\", s.id_product AS id_product FROM ostatok AS o "
-                            "JOIN storage AS s ON o.id = s.id JOIN ed_izmer AS e ON s.id_ed_izmer = e.id "
-                            "JOIN products AS pr ON pr.id = s.id_product GROUP BY e.id, s.id_product";
+                            "o.id_ed_izmer AS \"s.id_ed_izmer\", o.id_product AS id_product FROM ostatok AS o "
+                            "JOIN ed_izmer AS e ON o.id_ed_izmer = e.id "
+                            "JOIN products AS pr ON pr.id = o.id_product GROUP BY e.id, o.id_product";
         return KindQuery{sql, q.params};
     }
     case kind::Suppliers: return KindQuery{"SELECT sname, contact, phone, address, director, notes, id FROM supplier", {}};

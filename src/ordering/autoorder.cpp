@@ -125,9 +125,9 @@ void takeStockSnapshot(dao::Database &db, const QDate &today, const core::Progra
     const costing::StockSql stock = costing::stockOnDate(filter);
     dao::Recordset rs = db.snapshot(
         stock.sql
-            + QStringLiteral(" SELECT s.id_product, o.IDSS, p.pname, round(sum(o.ostatok), 3) AS ost, e.koef, "
-                             "p.rule_okr FROM ostatok AS o JOIN storage AS s ON s.id = o.id "
-                             "JOIN products AS p ON p.id = s.id_product JOIN ed_izmer AS e ON e.id = s.id_ed_izmer "
+            + QStringLiteral(" SELECT o.id_product, o.IDSS, p.pname, round(sum(o.ostatok), 3) AS ost, e.koef, "
+                             "p.rule_okr FROM ostatok AS o "
+                             "JOIN products AS p ON p.id = o.id_product JOIN ed_izmer AS e ON e.id = o.id_ed_izmer "
                              "GROUP BY o.IDSS, e.id, p.id ORDER BY o.IDSS, p.id, e.id"),
         stock.params);
     for (; !rs.eof(); rs.moveNext()) {

@@ -57,9 +57,9 @@ std::optional<int> WriteOffExpiredStock(dao::Database &db, const QDate &today, c
     QVariantList params = all.params;
     params << day;
     const double expired =
-        db.scalar(all.sql + QStringLiteral(" SELECT sum(o.ostatok) FROM ostatok AS o JOIN storage AS s ON s.id = o.id "
-                                           "WHERE s.date_realization IS NOT NULL "
-                                           "AND substr(s.date_realization, 1, 10) < ? AND o.ostatok > 0"),
+        db.scalar(all.sql + QStringLiteral(" SELECT sum(o.ostatok) FROM ostatok AS o "
+                                           "WHERE o.date_realization IS NOT NULL "
+                                           "AND substr(o.date_realization, 1, 10) < ? AND o.ostatok > 0"),
                   params)
             .toDouble();
     if (!(dao::roundHalfEven(expired, 3) > 0))
@@ -76,9 +76,9 @@ std::optional<int> WriteOffExpiredStock(dao::Database &db, const QDate &today, c
     params << day;
     dao::Recordset lots = db.snapshot(
         known.sql + QStringLiteral(" SELECT o.id, round(o.ostatok, 3) AS ost FROM ostatok AS o "
-                                   "JOIN storage AS s ON s.id = o.id LEFT JOIN products AS p ON p.id = s.id_product "
-                                   "WHERE o.ostatok > 0 AND s.date_realization IS NOT NULL "
-                                   "AND substr(s.date_realization, 1, 10) <= ? AND round(o.ostatok, 3) > 0 "
+                                   "LEFT JOIN products AS p ON p.id = o.id_product "
+                                   "WHERE o.ostatok > 0 AND o.date_realization IS NOT NULL "
+                                   "AND substr(o.date_realization, 1, 10) <= ? AND round(o.ostatok, 3) > 0 "
                                    "ORDER BY p.pname COLLATE NOCASE, o.id"),
         params);
     if (lots.eof())

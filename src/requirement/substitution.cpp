@@ -323,8 +323,7 @@ void SubstitutionController::computeSubstitute()
     filter.excludedExpenseId = m_ctx.excludedExpenseId;
     const costing::StockSql stock = costing::stockOnDate(filter);
     const QVariant ost = m_db.scalar(stock.sql + QStringLiteral(" SELECT round(sum(o.ostatok), 3) FROM ostatok AS o "
-                                                                "JOIN prihod AS p ON p.id = o.id "
-                                                                "GROUP BY p.id_ed_izmer ORDER BY p.id_ed_izmer LIMIT 1"),
+                                                                "GROUP BY o.id_ed_izmer ORDER BY o.id_ed_izmer LIMIT 1"),
                                      stock.params);
     m_texts.insert(int(Box::Stock), ost.isNull() ? QStringLiteral("0") : dao::numberText(ost.toDouble()));
     // What the line stores: the stock in the substitute's own unit, by the

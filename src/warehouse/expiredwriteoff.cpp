@@ -17,10 +17,9 @@ std::vector<ExpiredLot> expiredLots(dao::Database &db, const QDate &today, int d
     dao::Recordset rs = db.snapshot(
         costing::stockBalanceCte(costing::StockScope{}) +
             QStringLiteral(" SELECT o.id AS id, o.ostatok AS ost, p.rule_okr AS rule_okr, p.pname AS pname "
-                           "FROM ostatok AS o JOIN storage AS s ON s.id = o.id "
-                           "LEFT JOIN products AS p ON p.id = s.id_product "
-                           "WHERE round(o.ostatok, 3) > 0 AND s.date_realization IS NOT NULL "
-                           "AND substr(s.date_realization, 1, 10) < ?"),
+                           "FROM ostatok AS o LEFT JOIN products AS p ON p.id = o.id_product "
+                           "WHERE round(o.ostatok, 3) > 0 AND o.date_realization IS NOT NULL "
+                           "AND substr(o.date_realization, 1, 10) < ?"),
         params);
     for (; !rs.eof(); rs.moveNext()) {
         const int rule = core::itemDataOf(rs.value(QStringLiteral("rule_okr")));
