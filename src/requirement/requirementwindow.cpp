@@ -198,14 +198,16 @@ void RequirementWindowController::recomputeStock()
     filter.date = date;  // an unreadable date counts no lot: every stock 0
     filter.storageId = storageId();
     filter.excludedExpenseId = m_excludedExpense;
-    const QHash<int, double> stock = costing::productStock(m_db, filter, costing::GramRounding::WholeGrams);
-    dao::Transaction tx(m_db);
-    QList<int> products;
+    // The stock of the copy's own products only.
     for (dao::Recordset rs = m_db.snapshot(QStringLiteral("SELECT DISTINCT id_product FROM MENUTR_POINT1 WHERE IDM1 = ?"),
                                            {m_ids.workId});
          !rs.eof(); rs.moveNext())
-        products << rs.value(0).toInt();
-    for (int p : products)
+        filter.productIds << rs.value(0).toInt();
+    if (filter.productIds.isEmpty())
+        return;
+    const QHash<int, double> stock = costing::productStock(m_db, filter, costing::GramRounding::WholeGrams);
+    dao::Transaction tx(m_db);
+    for (int p : std::as_const(filter.productIds))
         m_db.execute(QStringLiteral("UPDATE MENUTR_POINT1 SET ost = ? WHERE IDM1 = ? AND id_product = ?"),
                      {stock.value(p, 0.0), m_ids.workId, p});
     tx.commit();
