@@ -1,0 +1,207 @@
+// The storeroom after years of use, on the generated kitchen (bench/kitchen.h):
+//   stock_list ratio ...           opening the stock list ("Остатки") on three
+//                                  years of deliveries and 192 posted days,
+//                                  against a bare grouped-sum query of the same
+//                                  balances
+//   stock_list_growth ratio ...    the same opening at 768 posted days, against
+//                                  4 times the opening at 192
+// A posted day is an approved expense document whose lines draw the day's
+// products from their lots in drawing order, as a posting does.
+// Environment: BENCH_DETAIL=1 prints the times; BENCH_KEEP=<folder> keeps the
+// 768-day database there as stock768.db (for a walk in the running program);
+// BENCH_RUNS=<n> times each case n times (5 unless told).
+
+#include "core/catalogue.h"
+#include "core/database.h"
+#include "core/statereset.h"
+#include "core/widgets/listview.h"
+#include "db/opendatabase.h"
+#include "kitchen.h"
+#include "lists/frmsprav.h"
+#include "lists/listcontroller.h"
+#include "platform/dao/dao.h"
+#include "platform/programfolder.h"
+#include "platform/settings.h"
+#include "support/scriptedprompts.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <vector>
+
+namespace {
+
+using kitchen::kFirstDay;
+using kitchen::kProducts;
+using kitchen::median;
+
+int runs()
+{
+    return qEnvironmentVariableIsSet("BENCH_RUNS") ? std::max(1, qEnvironmentVariableIntValue("BENCH_RUNS")) : 5;
+}
+
+// How the days issue the products: a product is used on the days that lie
+// `useDays` after its delivery, each use a share of one lot split into
+// `lines` lines of consumer types 1.., in thousandths.
+struct IssuePattern {
+    std::vector<int> useDays;
+    int lines = 1;
+};
+
+// Deliveries every day from `from` to `to`, and from `issuesFrom` on an
+// approved expense document a day drawing the products used that day from
+// their lots, earliest first; what the lots lack goes on the last one.
+void history(dao::Database &db, const QDate &from, const QDate &issuesFrom, const QDate &to, const IssuePattern &pattern)
+{
+    struct Lot {
+        int id;
+        double balance;
+    };
+    std::map<int, std::deque<Lot>> lots;  // by product, in drawing order
+    int receipt = 0, document = 0;
+    for (QDate d = from; d <= to; d = d.addDays(1)) {
+        ++receipt;
+        for (const auto &[product, lot] : kitchen::deliverDay(db, d, receipt))
+            lots[product].push_back({lot, kitchen::lotQuantity(product)});
+        if (d < issuesFrom)
+            continue;
+        db.execute("INSERT INTO expence_docum (id, ddate, status, \"№docum\", sum) VALUES (?, ?, -1, ?, 0)",
+                   {++document, d.toString(Qt::ISODate), QString::number(document)});
+        for (int p = 1; p <= kProducts; ++p) {
+            const int sinceDelivery = ((receipt - p) % 10 + 10) % 10;
+            if (std::find(pattern.useDays.begin(), pattern.useDays.end(), sinceDelivery) == pattern.useDays.end())
+                continue;
+            auto &own = lots[p];
+            const double share =
+                std::round(kitchen::lotQuantity(p) / double(pattern.useDays.size()) / pattern.lines * 1000) / 1000;
+            for (int type = 1; type <= pattern.lines; ++type) {
+                double need = share;
+                while (need > 0 && !own.empty()) {
+                    Lot &lot = own.front();
+                    const bool last = own.size() == 1;
+                    const double take = last ? need : std::min(need, lot.balance);
+                    db.execute("INSERT INTO expense (id_storage, quantity, id_expence_docum, id_type_eating) "
+                               "VALUES (?, ?, ?, ?)",
+                               {lot.id, std::round(take * 1000) / 1000, document, type});
+                    lot.balance -= take;
+                    need -= take;
+                    if (lot.balance < 0.0005 && !last)
+                        own.pop_front();
+                }
+            }
+        }
+    }
+}
+
+// The balances of the stock list grouped straight from the lots and the
+// sums of their approved lines up to the day.
+const char *const kBareStock =
+    "SELECT p.pname, u.ename, round(sum(s.quantity - coalesce(e.q, 0) - coalesce(w.q, 0)), 3), s.id_ed_izmer, "
+    "s.id_product FROM storage AS s JOIN receipt AS r ON r.id = s.id_receipt "
+    "LEFT JOIN (SELECT x.id_storage AS lot, sum(x.quantity) AS q FROM expense AS x "
+    "JOIN expence_docum AS d ON d.id = x.id_expence_docum WHERE d.status = -1 AND d.ddate <= ?1 "
+    "GROUP BY x.id_storage) AS e ON e.lot = s.id "
+    "LEFT JOIN (SELECT x.id_storage AS lot, sum(x.quantity) AS q FROM spisanie_point AS x "
+    "JOIN spisanie AS d ON d.id = x.id_spisanie WHERE d.status = -1 AND d.wdate <= ?1 "
+    "GROUP BY x.id_storage) AS w ON w.lot = s.id "
+    "JOIN products AS p ON p.id = s.id_product JOIN ed_izmer AS u ON u.id = s.id_ed_izmer "
+    "WHERE r.status = -1 AND r.rdate <= ?1 AND s.IDSS = 1 GROUP BY s.id_ed_izmer, s.id_product";
+
+double openStockList(int *rows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto *w = new lists::frmSprav(core::kind::StockLots);
+    w->resize(1200, 700);
+    w->show();
+    QApplication::processEvents();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    *rows = w->controller()->masterModel()->rowCount();
+    w->close();
+    delete w;
+    QApplication::processEvents();
+    return ms;
+}
+
+// A program database in `folder` with the kitchen's reference books, made
+// through the program's own create and open runs.
+dao::Database &openKitchen(const QString &folder)
+{
+    core::resetState();
+    const QString path = QDir(folder).filePath(QStringLiteral("stock.db"));
+    if (!db::OpenAndVerifyDatabase(path, true) || !db::OpenAndVerifyDatabase(path, false))
+        qFatal("cannot build the database");
+    core::setDatabase(dao::Database::open(path));
+    dao::Database &db = *core::database();
+    for (const char *table : {"ed_izmer", "STORAGES", "type_menu", "eating", "type_eating", "products", "card_recipes",
+                              "recipes", "output", "receipt", "storage", "expence_docum", "expense"})
+        db.execute(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromLatin1(table)));
+    return db;
+}
+
+struct ListTimes {
+    double window = 0, bare = 0;
+};
+
+// The stock list on three years of deliveries and `days` posted days.
+ListTimes stockList(int days, const QString &keep)
+{
+    QTemporaryDir dir;
+    dao::Database &db = openKitchen(dir.path());
+    {
+        dao::Transaction t(db);
+        kitchen::referenceBooks(db);
+        history(db, kFirstDay.addYears(-3), kFirstDay, kFirstDay.addDays(days - 1), IssuePattern{{1, 2, 3, 4, 5, 6, 7, 8}, 4});
+        t.commit();
+    }
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    int rows = 0;
+    openStockList(&rows);  // warm up
+    const double bareOnce = kitchen::readAll(db.handle(), kBareStock, today);
+    std::vector<double> window, bare;
+    for (int run = 0; run < runs(); ++run) {
+        window.push_back(openStockList(&rows));
+        bare.push_back(kitchen::readAll(db.handle(), kBareStock, today));
+    }
+    if (rows != kProducts)
+        std::fprintf(stderr, "the stock list shows %d rows of %d\n", rows, kProducts);
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+        std::fprintf(stderr, "  %d days: %lld lots, %lld lines; window %.1f ms, bare query %.1f ms (first %.1f)\n", days,
+                     db.scalar("SELECT count(*) FROM storage").toLongLong(),
+                     db.scalar("SELECT count(*) FROM expense").toLongLong(), median(window), median(bare), bareOnce);
+    if (!keep.isEmpty()) {
+        const QString path = QDir(keep).filePath(QStringLiteral("stock%1.db").arg(days));
+        QFile::remove(path);
+        db.execute("VACUUM INTO ?", {path});
+    }
+    core::resetState();
+    return {median(window), median(bare)};
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    PromptScript prompts;
+    QTemporaryDir dir;
+    programfolder::setPath(dir.path());
+    programfolder::setDesktopOpening(false);
+    settings::useFile(dir.filePath(QStringLiteral("settings.ini")));
+    settings::setValue(QStringLiteral("User"), QStringLiteral("DG19"), QStringLiteral("0"));
+    const QString keep = qEnvironmentVariable("BENCH_KEEP");
+
+    const ListTimes d192 = stockList(192, QString());
+    std::printf("stock_list ratio %.2f\n", d192.window / d192.bare);
+    const ListTimes d768 = stockList(768, keep);
+    std::printf("stock_list_growth ratio %.2f\n", d768.window / (4 * d192.window));
+    return 0;
+}
