@@ -1,7 +1,10 @@
 #include "costing/stocklots.h"
 
+#include "costing/lotsummary.h"
 #include "costing/rawquery.h"
 #include "platform/dao/dao.h"
+
+#include <QtCore/QSet>
 
 #include <sqlite3.h>
 
@@ -73,6 +76,10 @@ StockSql stockOnDate(const StockFilter &f)
         // Bound as one JSON list: the lots are picked by product first.
         lots += QStringLiteral(" AND s.id_product IN (SELECT value FROM json_each(?))");
         out.params << detail::jsonIds(f.productIds);
+    }
+    if (f.lotIds) {
+        lots += QStringLiteral(" AND s.id IN (SELECT value FROM json_each(?))");
+        out.params << detail::jsonIds(*f.lotIds);
     }
     if (f.lotId > 0) {
         lots += QStringLiteral(" AND s.id = ?");
@@ -196,11 +203,69 @@ QHash<int, double> lotBalances(dao::Database &db, const StockFilter &filter)
 
 QHash<int, double> productStock(dao::Database &db, const StockFilter &filter, GramRounding rounding)
 {
-    const StockSql q = productStockOnDate(filter, rounding);
+    const StockSql q = productStockOnDate(withoutSpentLots(db, filter), rounding);
     QHash<int, double> out;
     dao::Recordset rs = db.snapshot(q.sql + QStringLiteral(" SELECT id_product, os FROM rr"), q.params);
     for (; !rs.eof(); rs.moveNext())
         out.insert(rs.value(0).toInt(), rs.value(1).isNull() ? 0.0 : rs.value(1).toDouble());
+    return out;
+}
+
+StockFilter withoutSpentLots(dao::Database &db, const StockFilter &filter, bool keepLastLots)
+{
+    QList<int> products = filter.productIds;
+    if (filter.productId != 0)
+        products << filter.productId;
+    if (products.isEmpty() || filter.lotIds || filter.lotId > 0 || !filter.date.isValid())
+        return filter;
+    const QString day = filter.date.toString(Qt::ISODate);
+    std::optional<QList<int>> unspent;
+    try {
+        unspent = detail::LotSummary::of(db).unspentLots(db, products, day.toLatin1());
+    } catch (const dao::Error &) {
+        // No summary: every lot of the products is read, and a read that
+        // cannot be made reports itself.
+        return filter;
+    }
+    if (!unspent)
+        return filter;
+    QSet<int> lots(unspent->begin(), unspent->end());
+    auto add = [&](const QString &sql, const QVariantList &params) {
+        detail::forEachRow(db, sql, params, [&](sqlite3_stmt *st) {
+            if (sqlite3_column_type(st, 0) != SQLITE_NULL)
+                lots.insert(sqlite3_column_int(st, 0));
+        });
+    };
+    // Lines left out give back what they took.
+    if (filter.excludedExpenseId != -1)
+        add(QStringLiteral("SELECT id_storage FROM expense WHERE id_expence_docum = ?"), {filter.excludedExpenseId});
+    if (filter.excludedExpenseLineId != 0)
+        add(QStringLiteral("SELECT id_storage FROM expense WHERE id = ?"), {filter.excludedExpenseLineId});
+    if (filter.excludedWriteOffLineId != 0)
+        add(QStringLiteral("SELECT id_storage FROM spisanie_point WHERE id = ?"), {filter.excludedWriteOffLineId});
+    if (keepLastLots) {
+        // Each product's last lot in drawing order with a unit factor, found
+        // from the latest use-by date back through the lots' index by product.
+        const QString lotDate = lotDateSql();
+        QString last = QStringLiteral("SELECT (SELECT s.id FROM storage AS s LEFT JOIN receipt AS r ON s.id_receipt = r.id "
+                                      "JOIN ed_izmer AS u ON u.id = s.id_ed_izmer");
+        if (filter.knownStoragesOnly)
+            last += QStringLiteral(" JOIN STORAGES AS st ON st.IDSS = s.IDSS");
+        last += QStringLiteral(" WHERE s.id_product = j.value AND u.koef > 0 AND ") + lotDate + QStringLiteral(" <= ?");
+        QVariantList params{day};
+        if (filter.storageId != 0) {
+            last += QStringLiteral(" AND s.IDSS = ?");
+            params << filter.storageId;
+        }
+        last += QStringLiteral(" ORDER BY s.date_realization DESC, ") + lotDate +
+                QStringLiteral(" DESC, s.id DESC LIMIT 1) FROM json_each(?) AS j");
+        params << detail::jsonIds(products);
+        add(last, params);
+    }
+    StockFilter out = filter;
+    QList<int> ids(lots.begin(), lots.end());
+    std::sort(ids.begin(), ids.end());
+    out.lotIds = ids;
     return out;
 }
 

@@ -21,6 +21,7 @@
 #include <QtCore/QVariantList>
 
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,7 @@ struct StockFilter {
     int excludedExpenseId = -1;   // an expense document whose lines are left out, whatever its status; -1 none
     bool knownStoragesOnly = false;  // only lots whose IDSS names an existing storage
     int lotId = 0;                   // one lot; 0 = every lot
+    std::optional<QList<int>> lotIds;  // these lots only (unset: no such filter)
     // Lines being edited: their stored quantity is not taken off the balance (0 none).
     int excludedExpenseLineId = 0;
     int excludedWriteOffLineId = 0;
@@ -112,8 +114,23 @@ QVariantList stockBalanceParams(int storageId, const QDate &date);
 // Balances of the counted lots by lot id.
 QHash<int, double> lotBalances(dao::Database &db, const StockFilter &filter);
 // Stock of products in their own unit by product id (products without a
-// counted lot are absent; read them as 0).
+// counted lot are absent; read them as 0). A filter that names its products
+// reads only the lots withoutSpentLots leaves.
 QHash<int, double> productStock(dao::Database &db, const StockFilter &filter, GramRounding rounding);
+
+// A lot is spent on a day when it has no approved line dated after the day
+// and its balance after all its approved lines is 0 (within a billionth of
+// its unit): it gives nothing to a posting and adds nothing to a stock. For
+// a filter that names its products (productId or productIds), the filter
+// narrowed to the lots that are not spent on its day, with the lots of the
+// excluded expense document and, when keepLastLots, the last lot of each
+// product in drawing order that has a unit factor (a posting puts what no
+// lot covers on it). The lots spent are known from a summary of the
+// connection's lots, made once and kept as the lines change (costing/
+// lotsummary.h); while it cannot be made, and for a filter without
+// products, the filter comes back as it is. Readers that list lots or show
+// their balances do not narrow.
+StockFilter withoutSpentLots(dao::Database &db, const StockFilter &filter, bool keepLastLots = false);
 
 // Lot balances carried forward through a run of days, for a re-posting that
 // walks its days in date order. It reads every lot, every approved expense

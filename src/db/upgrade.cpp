@@ -426,13 +426,15 @@ void stockIndexPass(dao::Database &db)
     // Receipt prices read the lots newest day first and stop once every
     // product asked about has its latest day: receipts by date (with their
     // status), a receipt's lots with every field the price reads, and the
-    // few opening lots by their status.
+    // few opening lots by their status. A posting finds each product's last
+    // lot from the latest use-by date back.
     static const Wanted wanted[] = {
         {"expense", "lot_lines", "+id_storage;+id_expence_docum;+quantity"},
         {"spisanie_point", "lot_lines", "+id_storage;+id_spisanie;+quantity"},
         {"receipt", "day_status", "+rdate;+status"},
         {"storage", "receipt_lots", "+id_receipt;+id_product;+cost;+id_ed_izmer;+IDSS;+status"},
         {"storage", "lot_status", "+status"},
+        {"storage", "product_lots", "+id_product;+date_realization"},
     };
     for (const Wanted &w : wanted) {
         try {

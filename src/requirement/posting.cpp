@@ -183,7 +183,9 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
         filter.date = day.toDate();
         filter.storageId = r.storageId;
         filter.productIds = products;
-        const costing::StockSql stock = costing::lotsInDrawingOrder(filter);
+        // Lots spent before the day are left out: they give nothing, and the
+        // last lot that takes what the others lack stays.
+        const costing::StockSql stock = costing::lotsInDrawingOrder(costing::withoutSpentLots(db, filter, true));
         dao::Recordset lotRows = db.snapshot(stock.sql, stock.params);
         for (; !lotRows.eof(); lotRows.moveNext())
             addLot(lotRows.value(2).toInt(), lotRows.value(0).toInt(), lotRows.value(1).toDouble(), lotRows.value(3),

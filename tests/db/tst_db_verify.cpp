@@ -132,6 +132,10 @@ private slots:
         QCOMPARE(receiptLots->fields, QStringLiteral("+id_receipt;+id_product;+cost;+id_ed_izmer;+IDSS;+status"));
         QVERIFY(d->indexDef(QStringLiteral("receipt"), QStringLiteral("day_status")));
         QVERIFY(d->indexDef(QStringLiteral("storage"), QStringLiteral("lot_status")));
+        // A posting finds a product's last lot from its latest use-by date back.
+        const auto productLots = d->indexDef(QStringLiteral("storage"), QStringLiteral("product_lots"));
+        QVERIFY(productLots);
+        QCOMPARE(productLots->fields, QStringLiteral("+id_product;+date_realization"));
 
         // Initial rows of the extended tables.
         QCOMPARE(dbtest::count(*d, QStringLiteral("select count(*) from NAMETABLE")), 43);

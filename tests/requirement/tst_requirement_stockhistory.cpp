@@ -4,7 +4,8 @@
 // or without a unit row, in two storages and one that does not exist. What
 // the stock list, the stock statement, the per-product stock of the
 // calculation and the posting read is held against a plain computation of
-// each lot's balance from the rows themselves.
+// each lot's balance from the rows themselves; and the summary of spent lots
+// the product readers skip by is held against it after every kind of write.
 #include "core/catalogue.h"
 #include "core/rounding.h"
 #include "costing/stocklots.h"
@@ -370,15 +371,23 @@ private slots:
                      qPrintable(row.product));
         }
 
-        // The stock of the products, as the calculation and the window read it.
+        // The stock of the products, as the calculation and the window read
+        // it: the spent lots are skipped, and nothing else changes.
         const costing::StockFilter products = productsOn(day, storage);
+        const costing::StockFilter narrowed = costing::withoutSpentLots(*db, products);
+        QVERIFY(narrowed.lotIds);
+        // By the last day a third of the lots are spent and skipped.
+        if (day >= kLast)
+            QVERIFY2(narrowed.lotIds->size() * 3 < qsizetype(plain.lots.size()) * 2,
+                     qPrintable(QStringLiteral("%1 of %2").arg(narrowed.lotIds->size()).arg(plain.lots.size())));
         for (bool wholeGrams : {false, true})
             QCOMPARE(productsText(costing::productStock(*db, products, wholeGrams ? costing::GramRounding::WholeGrams
                                                                                      : costing::GramRounding::None)),
                      productsText(plain.productStock(day, storage, wholeGrams)));
     }
 
-    // The posting on the last day writes the lines a plain allocation over every counted lot gives, and
+    // The posting on the last day, with the summary of spent lots at hand,
+    // writes the lines a plain allocation over every counted lot gives, and
     // the copy's stock figures are the plain ones.
     void postingDrawsAsFromEveryLot()
     {
@@ -391,6 +400,7 @@ private slots:
         }
         const Plain plain(*db);
         const core::ProgramOptions options = warehouseOptions();
+        costing::productStock(*db, productsOn(kLast), costing::GramRounding::None);  // the summary is made
         const auto copy = requirement::calculateWorkingRequirement(*db, 1, options);
         const QHash<int, double> stock = plain.productStock(kLast, 0, false);
         QHash<int, QVariant> rules;
@@ -456,6 +466,90 @@ private slots:
              !rs.eof(); rs.moveNext())
             written << QStringLiteral("%1:%2:%3").arg(rs.value(0).toInt()).arg(rs.value(1).toInt()).arg(rs.value(2).toDouble());
         QCOMPARE(written, expected);
+    }
+
+    // Once made, the summary follows every write: a lot that a change makes
+    // give again is read again, inside the transaction that changes it,
+    // after it, and after a rollback.
+    void summaryFollowsEveryWrite_data()
+    {
+        QTest::addColumn<QStringList>("writes");
+        QTest::addColumn<int>("transaction");  // 0 none, 1 a savepoint in a transaction, 2 a transaction
+        QTest::addColumn<bool>("rolledBack");
+        QTest::newRow("lines deleted") << QStringList{"DELETE FROM expense WHERE id IN (SELECT id FROM expense ORDER BY id LIMIT 40)"} << 0 << false;
+        QTest::newRow("lines' quantities changed") << QStringList{"UPDATE expense SET quantity = quantity / 2 WHERE id % 3 = 0"} << 0 << false;
+        QTest::newRow("lines moved to other lots") << QStringList{"UPDATE expense SET id_storage = id_storage + 1 WHERE id % 5 = 0"} << 0 << false;
+        QTest::newRow("documents made drafts") << QStringList{"UPDATE expence_docum SET status = 0 WHERE id % 2 = 0"} << 0 << false;
+        QTest::newRow("documents dated later") << QStringList{"UPDATE expence_docum SET ddate = '2024-12-01' WHERE id % 3 = 0"} << 0 << false;
+        QTest::newRow("documents deleted, their lines kept") << QStringList{"DELETE FROM expence_docum WHERE id % 4 = 0"} << 0 << false;
+        QTest::newRow("every line deleted at once") << QStringList{"DELETE FROM expense"} << 0 << false;
+        QTest::newRow("write-offs made drafts") << QStringList{"UPDATE spisanie SET status = 0"} << 0 << false;
+        QTest::newRow("every write-off line deleted at once") << QStringList{"DELETE FROM spisanie_point"} << 0 << false;
+        QTest::newRow("lots' quantities raised") << QStringList{"UPDATE storage SET quantity = quantity + 1 WHERE id % 3 = 0"} << 0 << false;
+        QTest::newRow("lots given to other products") << QStringList{"UPDATE storage SET id_product = 1 + id_product % 8 WHERE id % 4 = 0"} << 0 << false;
+        QTest::newRow("lines deleted in a transaction") << QStringList{"DELETE FROM expense WHERE id % 2 = 0"} << 2 << false;
+        QTest::newRow("lines deleted, rolled back") << QStringList{"DELETE FROM expense WHERE id % 2 = 0"} << 2 << true;
+        QTest::newRow("lines deleted in a savepoint") << QStringList{"DELETE FROM expense WHERE id % 2 = 0"} << 1 << false;
+        QTest::newRow("lines added, rolled back to the savepoint")
+            << QStringList{"INSERT INTO expense (id_storage, quantity, id_expence_docum) SELECT id, quantity, 1 FROM storage"} << 1 << true;
+        QTest::newRow("the expense table made again")
+            << QStringList{"CREATE TABLE expense_copy AS SELECT * FROM expense", "DROP TABLE expense",
+                           "CREATE TABLE expense (id INTEGER PRIMARY KEY, quantity FLOAT, id_storage INTEGER, "
+                           "id_expence_docum INTEGER, id_type_eating INTEGER)",
+                           "INSERT INTO expense SELECT id, quantity / 2, id_storage, id_expence_docum, id_type_eating FROM expense_copy"}
+            << 0 << false;
+    }
+
+    void summaryFollowsEveryWrite()
+    {
+        QFETCH(QStringList, writes);
+        QFETCH(int, transaction);
+        QFETCH(bool, rolledBack);
+        auto db = makeDatabase();
+        {
+            dao::Transaction t(*db);
+            history(*db);
+            t.commit();
+        }
+        const costing::StockFilter products = productsOn(kLast);
+        auto read = [&] { return productsText(costing::productStock(*db, products, costing::GramRounding::None)); };
+        auto plain = [&] { return productsText(Plain(*db).productStock(kLast, 0, false)); };
+        // Made from the history, and right as it stands.
+        const QString before = plain();
+        QCOMPARE(read(), before);
+        QVERIFY(costing::withoutSpentLots(*db, products).lotIds);
+        auto write = [&] {
+            for (const QString &sql : writes)
+                db->execute(sql);
+        };
+        if (transaction == 0) {
+            write();
+        } else {
+            std::optional<dao::Transaction> outer;
+            if (transaction == 1)
+                outer.emplace(*db);
+            read();  // read before the writes, in the transaction
+            {
+                dao::Transaction t(*db);
+                write();
+                const QString now = plain();
+                QVERIFY(now != before);
+                QCOMPARE(read(), now);
+                if (!rolledBack)
+                    t.commit();
+            }
+            if (outer) {
+                QCOMPARE(read(), plain());
+                outer->commit();
+            }
+        }
+        const QString after = plain();
+        QCOMPARE(after == before, rolledBack);
+        QCOMPARE(read(), after);
+        // And again, once the touched lots are summed anew; and another day.
+        QCOMPARE(read(), after);
+        QCOMPARE(productsText(costing::productStock(*db, productsOn(QDate(2024, 3, 1)), costing::GramRounding::None)),
+                 productsText(Plain(*db).productStock(QDate(2024, 3, 1), 0, false)));
     }
 
 private:
