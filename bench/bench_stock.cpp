@@ -5,11 +5,16 @@
 //                                  balances
 //   stock_list_growth ratio ...    the same opening at 768 posted days, against
 //                                  4 times the opening at 192
+//   posting_own_history ratio ...  calculating and posting one day menu whose
+//                                  products have 48 years of used-up lots
+//                                  (16 times the history), against the same
+//                                  day with 3 years of them
 // A posted day is an approved expense document whose lines draw the day's
 // products from their lots in drawing order, as a posting does.
 // Environment: BENCH_DETAIL=1 prints the times; BENCH_KEEP=<folder> keeps the
 // 768-day database there as stock768.db (for a walk in the running program);
-// BENCH_RUNS=<n> times each case n times (5 unless told).
+// BENCH_RUNS=<n> times each case n times (5 unless told). With BENCH_DETAIL
+// the posting is also timed at 12 years (4 times the history).
 
 #include "core/catalogue.h"
 #include "core/database.h"
@@ -185,6 +190,51 @@ ListTimes stockList(int days, const QString &keep)
     return {median(window), median(bare)};
 }
 
+// Milliseconds of calculating and posting the first day menu, whose
+// products have `years` of history before it (a use every three or four
+// days, every lot used up in its turn).
+double postingWithHistory(int years, double *calculation)
+{
+    QTemporaryDir dir;
+    dao::Database &db = openKitchen(dir.path());
+    {
+        dao::Transaction t(db);
+        kitchen::referenceBooks(db);
+        history(db, kFirstDay.addYears(-years), kFirstDay.addYears(-years), kFirstDay.addDays(-1), IssuePattern{{2, 5, 8}, 1});
+        kitchen::dayMenus(db, 1);
+        t.commit();
+    }
+    const core::ProgramOptions options = kitchen::options();
+    std::vector<double> times, calc;
+    for (int run = 0; run <= runs(); ++run) {
+        dao::Transaction t(db);
+        QElapsedTimer timer;
+        timer.start();
+        const auto copy = requirement::calculateWorkingRequirement(db, 1, options);
+        const double calculated = double(timer.nsecsElapsed()) / 1e6;
+        requirement::PostingRequest post;
+        post.dayMenuId = 1;
+        post.workId = copy.workId;
+        post.silent = true;
+        if (!requirement::ВыполнитьРасход(db, post, options).posted)
+            qFatal("the day was not posted");
+        if (run > 0) {  // the first run warms the caches (the summary of spent lots is made in the next)
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            calc.push_back(calculated);
+        }
+        // t rolls back
+    }
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+        std::fprintf(stderr,
+                     "  %d years: %lld lots, %lld lines; calculation %.1f ms, with the posting %.1f ms (the first run "
+                     "%.1f ms)\n",
+                     years, db.scalar("SELECT count(*) FROM storage").toLongLong(),
+                     db.scalar("SELECT count(*) FROM expense").toLongLong(), median(calc), median(times), times.front());
+    core::resetState();
+    *calculation = median(calc);
+    return median(times);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -203,5 +253,17 @@ int main(int argc, char **argv)
     std::printf("stock_list ratio %.2f\n", d192.window / d192.bare);
     const ListTimes d768 = stockList(768, keep);
     std::printf("stock_list_growth ratio %.2f\n", d768.window / (4 * d192.window));
+    std::fflush(stdout);
+
+    double calcOne = 0, calcSixteen = 0;
+    const double one = postingWithHistory(3, &calcOne);
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
+        double calcFour = 0;
+        postingWithHistory(12, &calcFour);  // 4 times, for the detail lines only
+    }
+    const double sixteen = postingWithHistory(48, &calcSixteen);
+    std::printf("posting_own_history ratio %.2f\n", sixteen / one);
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+        std::fprintf(stderr, "  the calculation alone: ratio %.2f\n", calcSixteen / calcOne);
     return 0;
 }
