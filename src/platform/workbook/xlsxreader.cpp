@@ -35,6 +35,16 @@ QString partTooLargeText(const QString &part)
                        : QStringLiteral("%1 байт").arg(QLocale(QLocale::Russian).toString(limits().partBytes)));
 }
 
+// Why a part that does not parse refuses the book: the part and the
+// parser's reason, with where it stopped.
+QString damagedPartText(const QString &part, const QXmlStreamReader &x)
+{
+    return QStringLiteral("часть \"%1\" книги повреждена: %2 (строка %3, позиция %4)")
+        .arg(part, x.errorString())
+        .arg(x.lineNumber())
+        .arg(x.columnNumber());
+}
+
 QString tooManyCellsText()
 {
     return QStringLiteral("в книге больше %1 ячеек, такую книгу программа не читает")
@@ -57,6 +67,7 @@ public:
     ZipArchive &operator=(const ZipArchive &) = delete;
 
     bool isOpen() const { return zip != nullptr; }
+    bool has(const QString &name) const { return zip_name_locate(zip, name.toUtf8().constData(), 0) >= 0; }
     // The part a read refused for its size, if any.
     const QString &tooLarge() const { return m_tooLarge; }
 
@@ -227,7 +238,9 @@ struct Styles {
     std::vector<bool> xfDate;
 };
 
-void readStyles(const QByteArray &xml, Styles &st)
+// False, with the reason, when the part does not parse: a book whose formats
+// are half read is not read as if whole.
+bool readStyles(const QByteArray &xml, Styles &st, QString *error)
 {
     QXmlStreamReader x(xml);
     enum Section { None, Fonts, Fills, Borders, CellXfs, Other } section = None;
@@ -333,6 +346,11 @@ void readStyles(const QByteArray &xml, Styles &st)
             }
         }
     }
+    if (x.hasError()) {
+        *error = damagedPartText(QStringLiteral("xl/styles.xml"), x);
+        return false;
+    }
+    return true;
 }
 
 // Text of an <si> or <is> element: every <t> in it, phonetic runs left out.
@@ -357,15 +375,21 @@ QString readRichText(QXmlStreamReader &x, QStringView endName)
     return text;
 }
 
-std::vector<QString> readSharedStrings(const QByteArray &xml)
+// The texts of the shared-strings part, in order; false, with the reason,
+// when the part does not parse (the cells would otherwise take the texts
+// of another place, or none).
+bool readSharedStrings(const QByteArray &xml, std::vector<QString> &out, QString *error)
 {
-    std::vector<QString> out;
     QXmlStreamReader x(xml);
     while (!x.atEnd()) {
         if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"si")
             out.push_back(readRichText(x, u"si"));
     }
-    return out;
+    if (x.hasError()) {
+        *error = damagedPartText(QStringLiteral("xl/sharedStrings.xml"), x);
+        return false;
+    }
+    return true;
 }
 
 struct SharedFormula {
@@ -699,12 +723,25 @@ std::optional<Workbook> XlsxAccess::read(const QString &path, QString *error)
     if (entries.empty())
         return fail(QStringLiteral("в книге нет листов"));
 
+    // A part the package holds but that cannot be unpacked or parsed refuses
+    // the book: its cells or formats are not guessed.
+    QString damaged;
+    auto readPart = [&](const QString &part, const auto &read) {
+        if (const auto xml = zip.read(part))
+            return read(*xml, &damaged);
+        if (zip.tooLarge().isEmpty() && zip.has(part)) {
+            damaged = QStringLiteral("часть \"%1\" книги не распаковывается").arg(part);
+            return false;
+        }
+        return true;  // none, or one too large (told below)
+    };
     Styles styles;
-    if (const auto stylesXml = zip.read(QStringLiteral("xl/styles.xml")))
-        readStyles(*stylesXml, styles);
     std::vector<QString> strings;
-    if (const auto sst = zip.read(QStringLiteral("xl/sharedStrings.xml")))
-        strings = readSharedStrings(*sst);
+    if (!readPart(QStringLiteral("xl/styles.xml"),
+                  [&](const QByteArray &xml, QString *e) { return readStyles(xml, styles, e); })
+        || !readPart(QStringLiteral("xl/sharedStrings.xml"),
+                     [&](const QByteArray &xml, QString *e) { return readSharedStrings(xml, strings, e); }))
+        return fail(damaged);
     if (!zip.tooLarge().isEmpty())
         return fail(partTooLargeText(zip.tooLarge()));
 

@@ -265,6 +265,8 @@ private slots:
     void readsFileOfAnotherWriter();
     void readsSharedFormulasAndInlineStrings();
     void failuresAreReported();
+    void damagedPartRefusesTheBook_data();
+    void damagedPartRefusesTheBook();
     void cellFarRightStaysOneCell();
     void dataReaderTakesTheCellsPresentWithinLimits();
     void numbersWithoutBinaryNoise();
@@ -548,6 +550,70 @@ void TestWorkbookXlsx::failuresAreReported()
     error.clear();
     QVERIFY(!wb::Workbook().save(dir.filePath(QStringLiteral("пусто.xlsx")), &error));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("пусто.xlsx"))));
+}
+
+void TestWorkbookXlsx::damagedPartRefusesTheBook_data()
+{
+    QTest::addColumn<QByteArray>("strings");
+    QTest::addColumn<QByteArray>("styles");
+    QTest::addColumn<QString>("refusal");  // empty: read whole
+    const QByteArray head = "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    QByteArray texts;
+    for (const char *t : {"Наименование", "Суп", "Каша", "Чай", "Компот", "Салат"})
+        texts += QByteArray("<si><t>") + t + "</t></si>";
+    const QByteArray strings = head + texts + "</sst>";
+    const QByteArray styles = "<?xml version=\"1.0\"?><styleSheet xmlns=\"http://schemas.openxmlformats.org/"
+                              "spreadsheetml/2006/main\"><cellXfs count=\"1\"><xf numFmtId=\"0\"/></cellXfs></styleSheet>";
+    QTest::newRow("sound") << strings << styles << "";
+    QTest::newRow("strings with a wrong end tag")
+        << QByteArray(strings).replace("<t>Каша</t>", "<t>Каша</b>") << styles
+        << "часть \"xl/sharedStrings.xml\" книги повреждена";
+    QTest::newRow("strings cut short") << strings.left(strings.size() - 40) << styles
+                                       << "часть \"xl/sharedStrings.xml\" книги повреждена";
+    QTest::newRow("strings not XML") << QByteArray("\x01\x02 не XML") << styles
+                                     << "часть \"xl/sharedStrings.xml\" книги повреждена";
+    QTest::newRow("styles cut short") << strings << styles.left(styles.size() - 20)
+                                      << "часть \"xl/styles.xml\" книги повреждена";
+}
+
+// A part the book holds that does not parse refuses the book, for the
+// spreadsheet import and for a template alike, naming the part and the
+// parser's reason: read as far as it parsed, a damaged shared-strings part
+// left the sheet's rows empty without a word.
+void TestWorkbookXlsx::damagedPartRefusesTheBook()
+{
+    QFETCH(QByteArray, strings);
+    QFETCH(QByteArray, styles);
+    QFETCH(QString, refusal);
+    QByteArray rows;
+    for (int r = 1; r <= 6; ++r)
+        rows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" t=\"s\"><v>%2</v></c></row>").arg(r).arg(r - 1).toUtf8();
+    const QString path = dir.filePath(QStringLiteral("строки.xlsx"));
+    QVERIFY(writeSheets(path, {{QStringLiteral("Лист1"), QStringLiteral("worksheets/sheet1.xml")}},
+                        {{QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)},
+                         {QStringLiteral("xl/sharedStrings.xml"), strings},
+                         {QStringLiteral("xl/styles.xml"), styles}}));
+    QString loadError, gridError;
+    const std::optional<wb::Workbook> book = wb::Workbook::load(path, &loadError);
+    const std::optional<wb::GridBook> grid = wb::readGridBook(path, &gridError);
+    if (refusal.isEmpty()) {
+        QVERIFY2(book, qPrintable(loadError));
+        QVERIFY2(grid, qPrintable(gridError));
+        QStringList texts;
+        for (int r = 1; r <= 6; ++r)
+            texts << grid->sheets[0].value(r, 1).toString();
+        QCOMPARE(texts, QStringList({"Наименование", "Суп", "Каша", "Чай", "Компот", "Салат"}));
+        QCOMPARE(book->sheet(0).value(6, 1).toString(), QStringLiteral("Салат"));
+        return;
+    }
+    QVERIFY(!book);
+    QVERIFY(!grid);
+    for (const QString &error : {loadError, gridError}) {
+        QVERIFY2(error.startsWith(QStringLiteral("Не удалось прочитать книгу")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("строки.xlsx")), qPrintable(error));
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("(строка ")), qPrintable(error));  // where the parser stopped
+    }
 }
 
 // One cell in the last column on each of 2,000 rows: the rows keep the cells
