@@ -28,14 +28,15 @@ const QString kNoCard = QStringLiteral("б/н");
 }  // namespace
 
 // The rows the card import adds, one adder per table for the whole document.
+// A number a field cannot hold refuses the card, not the document.
 struct CardWriter::Tables {
     explicit Tables(dao::Database &db)
-        : collections(db, QStringLiteral("RECEPTUR")), categories(db, QStringLiteral("type_meal")),
-          treatments(db, QStringLiteral("type_culinary")), cards(db, QStringLiteral("card_recipes")),
-          vitamins(db, QStringLiteral("vitamin")), cardVitamins(db, QStringLiteral("CARD_VITAMIN")),
-          outputs(db, QStringLiteral("output")), units(db, QStringLiteral("ed_izmer")),
-          groups(db, QStringLiteral("product_group")), products(db, QStringLiteral("products")),
-          productVitamins(db, QStringLiteral("vitamin_quantity")), lines(db, QStringLiteral("recipes"))
+        : collections(db, QStringLiteral("RECEPTUR"), true), categories(db, QStringLiteral("type_meal"), true),
+          treatments(db, QStringLiteral("type_culinary"), true), cards(db, QStringLiteral("card_recipes"), true),
+          vitamins(db, QStringLiteral("vitamin"), true), cardVitamins(db, QStringLiteral("CARD_VITAMIN"), true),
+          outputs(db, QStringLiteral("output"), true), units(db, QStringLiteral("ed_izmer"), true),
+          groups(db, QStringLiteral("product_group"), true), products(db, QStringLiteral("products"), true),
+          productVitamins(db, QStringLiteral("vitamin_quantity"), true), lines(db, QStringLiteral("recipes"), true)
     {
     }
     RowAdder collections, categories, treatments, cards, vitamins, cardVitamins, outputs, units, groups, products,
@@ -45,6 +46,18 @@ struct CardWriter::Tables {
 namespace {
 
 using CardTables = CardWriter::Tables;
+
+// Adds a row; a number refused by its field is named with `of`, the
+// ingredient or product it belongs to.
+qlonglong addFor(RowAdder &adder, const RowAdder::Values &values, const QString &of)
+{
+    try {
+        return adder.add(values);
+    } catch (ValueRefused &refused) {
+        refused.field += of;
+        throw;
+    }
+}
 
 QString textAt(const QDomElement &entry, const QString &path)
 {
@@ -201,8 +214,8 @@ void addMissingProducts(dao::Database &db, CardTables &t, const QDomElement &ent
                     RowAdder::Values values{{QStringLiteral("ename"), unitName}};
                     const std::optional<dao::FieldDef> koef = t.units.writableField(QStringLiteral("koef"));
                     const QString factorText = parts.count() > 1 ? nodeText(parts.at(1)) : QString();
-                    // A factor divides: one of 0 or less refuses the card;
-                    // a text that is no number leaves the field unset.
+                    // A factor divides: one of 0 or less, or a text that is
+                    // no number, refuses the card; none given leaves it unset.
                     double typed = 0;
                     const dao::NumberRead read = dao::readNumber(factorText, &typed);
                     const QString refusal = numberRefusal(read, typed, true);
@@ -251,11 +264,13 @@ void addMissingProducts(dao::Database &db, CardTables &t, const QDomElement &ent
             if (!ownFields.contains(vitamin))
                 contents.emplace_back(vitamin, documentNumber(vitamin + of, child.text(), NumberRule::NotNegative));
         }
-        const qlonglong productId = t.products.add(values);
+        const qlonglong productId = addFor(t.products, values, of);
         for (const auto &[vitamin, quantity] : contents)
-            t.productVitamins.add({{QStringLiteral("id_product"), productId},
-                                   {QStringLiteral("id_vitamin"), vitaminId(db, t, vitamin, false)},
-                                   {QStringLiteral("quantity"), quantity}});
+            addFor(t.productVitamins,
+                   {{QStringLiteral("id_product"), productId},
+                    {QStringLiteral("id_vitamin"), vitaminId(db, t, vitamin, false)},
+                    {QStringLiteral("quantity"), quantity}},
+                   QStringLiteral(" (%1, продукт «%2»)").arg(vitamin, name));
     }
 }
 
@@ -358,11 +373,11 @@ void writeIngredientLines(dao::Database &db, CardTables &t, const QDomElement &e
                               {QStringLiteral("isCard"), isCard},
                               {QStringLiteral("id_MainCard"), mainLine},
                               {QStringLiteral("comment"), text("comment")}};
+        const QString of = QStringLiteral(" («%1»)").arg(name.isEmpty() ? main : name);
         for (const char *weight : {"brutto", "netto", "brutto2", "netto2", "vih_kol"})
             line.emplace_back(QLatin1String(weight),
-                              documentNumber(QLatin1String(weight) + QStringLiteral(" («%1»)").arg(name.isEmpty() ? main : name),
-                                             text(weight), NumberRule::NotNegative));
-        t.lines.add(line);
+                              documentNumber(QLatin1String(weight) + of, text(weight), NumberRule::NotNegative));
+        addFor(t.lines, line, of);
     }
 }
 

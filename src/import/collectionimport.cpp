@@ -220,8 +220,78 @@ std::optional<qlonglong> planMenuType(dao::Database &db, const QString &text)
 
 }  // namespace
 
+QString SkippedPlans::text() const
+{
+    if (lines == 0)
+        return {};
+    QStringList names;
+    for (const QString &name : menuTypes)
+        names << (name.isEmpty() ? QStringLiteral("(без названия)") : QStringLiteral("«%1»").arg(name));
+    return QStringLiteral("План-меню загружены не для всех типов меню: в базе данных нет типов меню %1. "
+                          "Строк плана-меню пропущено: %2.")
+        .arg(names.join(QStringLiteral(", ")))
+        .arg(lines);
+}
+
+namespace {
+
+// One plan line as the document writes it.
+struct PlanLineText {
+    std::optional<QString> menuType;  // type_menu_Name
+    std::optional<QString> day;
+    std::optional<QString> meal, mealTime;  // mealTime only with a second child of `eating`
+    QString category;
+    bool hasCard = false;
+    QString cardName, cardNumber, recipeNumber;
+};
+
+PlanLineText readPlanLine(const QDomElement &lineElement)
+{
+    PlanLineText line;
+    for (const QDomElement &child : childElements(lineElement)) {
+        const QString name = baseName(child);
+        const QDomElement first = child.firstChildElement();
+        if (name == QLatin1String("type_menu_Name")) {
+            if (!child.text().isEmpty())
+                line.menuType = child.text();
+        } else if (name == QLatin1String("day")) {
+            if (!first.isNull())
+                line.day = first.text();
+        } else if (name == QLatin1String("eating")) {
+            if (first.isNull())
+                continue;
+            line.meal = first.text();
+            const QDomElement time = first.nextSiblingElement();
+            line.mealTime = time.isNull() ? std::nullopt : std::optional(time.text());
+        } else if (name == QLatin1String("type_meal")) {
+            if (!first.isNull() && !first.text().isEmpty())
+                line.category = first.text();
+        } else if (name == QLatin1String("cards")) {
+            // The dish of this line alone: what one `cards` element lacks is
+            // not taken from another line's.
+            line.hasCard = true;
+            line.cardName.clear();
+            line.cardNumber.clear();
+            line.recipeNumber.clear();
+            for (const QDomElement &field : childElements(child)) {
+                const QString f = baseName(field);
+                if (f == QLatin1String("cname"))
+                    line.cardName = field.text();
+                else if (f == QLatin1String("number"))
+                    line.cardNumber = field.text();
+                else if (f == QLatin1String("numrec"))
+                    line.recipeNumber = field.text();
+            }
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
 void ImportCollectionPlans(dao::Database &db, const QDomDocument &document, PackageImportState &state)
 {
+    state.skippedPlans = {};
     if (!state.fillPlanMenus)
         return;
     const QDomElement root = collectionRoot(document);
@@ -236,75 +306,61 @@ void ImportCollectionPlans(dao::Database &db, const QDomDocument &document, Pack
         if (baseName(plans) != QLatin1String("plans"))
             continue;
         for (const QDomElement &lineElement : childElements(plans)) {
+            const PlanLineText text = readPlanLine(lineElement);
             PlanLine line;
-            for (const QDomElement &child : childElements(lineElement)) {
-                const QString name = baseName(child);
-                const QDomElement first = child.firstChildElement();
-                if (name == QLatin1String("type_menu_Name")) {
-                    if (!child.text().isEmpty())
-                        if (const std::optional<qlonglong> id = planMenuType(db, child.text()))
-                            line.menuTypeId = *id;
-                } else if (name == QLatin1String("day")) {
-                    if (first.isNull())
-                        continue;
-                    const QString dayName = first.text();
-                    line.dayId = firstId(db,
-                                         QStringLiteral("SELECT id FROM days WHERE dname = ? AND id_type_menu = ? "
-                                                        "ORDER BY id"),
-                                         {dayName, line.menuTypeId});
-                    if (!line.dayId) {
-                        try {
-                            line.dayId = days.add({{QStringLiteral("dname"), dayName},
-                                                   {QStringLiteral("id_type_menu"), line.menuTypeId}});
-                        } catch (const dao::Error &e) {
-                            rethrowFor(QStringLiteral("День плана-меню «%1»").arg(dayName), e);
-                        }
+            // A line of a menu type the database lacks is left out whole:
+            // its day would stand under no menu type, which no window shows.
+            if (text.menuType)
+                if (const std::optional<qlonglong> id = planMenuType(db, *text.menuType))
+                    line.menuTypeId = *id;
+            if (!line.menuTypeId) {
+                const QString name = text.menuType.value_or(QString());
+                if (!state.skippedPlans.menuTypes.contains(name))
+                    state.skippedPlans.menuTypes << name;
+                ++state.skippedPlans.lines;
+                continue;
+            }
+            if (text.day) {
+                const QString &dayName = *text.day;
+                line.dayId = firstId(db,
+                                     QStringLiteral("SELECT id FROM days WHERE dname = ? AND id_type_menu = ? ORDER BY id"),
+                                     {dayName, line.menuTypeId});
+                if (!line.dayId) {
+                    try {
+                        line.dayId = days.add({{QStringLiteral("dname"), dayName},
+                                               {QStringLiteral("id_type_menu"), line.menuTypeId}});
+                    } catch (const dao::Error &e) {
+                        rethrowFor(QStringLiteral("День плана-меню «%1»").arg(dayName), e);
                     }
-                } else if (name == QLatin1String("eating")) {
-                    if (first.isNull())
-                        continue;
-                    const QString mealName = first.text();
-                    line.mealId = firstId(db, QStringLiteral("SELECT id FROM eating WHERE ename = ? ORDER BY id"),
-                                          {mealName});
-                    if (!line.mealId) {
-                        RowAdder::Values values{{QStringLiteral("ename"), mealName}};
-                        const QDomElement time = first.nextSiblingElement();
-                        if (!time.isNull())
-                            values.emplace_back(QStringLiteral("time"),
-                                                time.text().isEmpty() ? QVariant() : QVariant(time.text()));
-                        try {
-                            line.mealId = meals.add(values);
-                        } catch (const dao::Error &e) {
-                            rethrowFor(QStringLiteral("Прием пищи «%1»").arg(mealName), e);
-                        }
-                    }
-                } else if (name == QLatin1String("type_meal")) {
-                    if (!first.isNull() && !first.text().isEmpty())
-                        if (const qlonglong id = firstId(
-                                db, QStringLiteral("SELECT id FROM type_meal WHERE tname = ? ORDER BY id"), {first.text()}))
-                            line.categoryId = id;
-                } else if (name == QLatin1String("cards")) {
-                    // The dish of this line alone: what one `cards` element
-                    // lacks is not taken from another line's.
-                    QString cardName, number, recipeNumber;
-                    for (const QDomElement &field : childElements(child)) {
-                        const QString f = baseName(field);
-                        if (f == QLatin1String("cname"))
-                            cardName = field.text();
-                        else if (f == QLatin1String("number"))
-                            number = field.text();
-                        else if (f == QLatin1String("numrec"))
-                            recipeNumber = field.text();
-                    }
-                    QString sql = QStringLiteral("SELECT id FROM card_recipes WHERE cname = ? AND number = ?");
-                    QVariantList params{cardName, number};
-                    if (!recipeNumber.isEmpty()) {
-                        sql += QStringLiteral(" AND numrec = ?");
-                        params << recipeNumber;
-                    }
-                    if (const qlonglong id = firstId(db, sql + QStringLiteral(" ORDER BY id"), params))
-                        line.cardId = id;
                 }
+            }
+            if (text.meal) {
+                const QString &mealName = *text.meal;
+                line.mealId =
+                    firstId(db, QStringLiteral("SELECT id FROM eating WHERE ename = ? ORDER BY id"), {mealName});
+                if (!line.mealId) {
+                    RowAdder::Values values{{QStringLiteral("ename"), mealName}};
+                    if (text.mealTime)
+                        values.emplace_back(QStringLiteral("time"),
+                                            text.mealTime->isEmpty() ? QVariant() : QVariant(*text.mealTime));
+                    try {
+                        line.mealId = meals.add(values);
+                    } catch (const dao::Error &e) {
+                        rethrowFor(QStringLiteral("Прием пищи «%1»").arg(mealName), e);
+                    }
+                }
+            }
+            if (!text.category.isEmpty())
+                line.categoryId =
+                    firstId(db, QStringLiteral("SELECT id FROM type_meal WHERE tname = ? ORDER BY id"), {text.category});
+            if (text.hasCard) {
+                QString sql = QStringLiteral("SELECT id FROM card_recipes WHERE cname = ? AND number = ?");
+                QVariantList params{text.cardName, text.cardNumber};
+                if (!text.recipeNumber.isEmpty()) {
+                    sql += QStringLiteral(" AND numrec = ?");
+                    params << text.recipeNumber;
+                }
+                line.cardId = firstId(db, sql + QStringLiteral(" ORDER BY id"), params);
             }
             lines.push_back(line);
         }

@@ -17,6 +17,15 @@ namespace dao { class Database; }
 
 namespace import {
 
+// The plan lines an import left out because the database has no menu type
+// of the name they give.
+struct SkippedPlans {
+    QStringList menuTypes;  // as the lines name them, each once, in document order
+    int lines = 0;
+    // What the import's closing message says of them; empty when none.
+    QString text() const;
+};
+
 // What the loaders of one package hand to one another while it is imported.
 struct PackageImportState {
     // Short names of the consumer types the database's regime uses, filled by
@@ -38,6 +47,9 @@ struct PackageImportState {
 
     // The cards refused for a value of their entry (unset: not counted).
     ImportReport *refused = nullptr;
+
+    // Set by the plan import.
+    SkippedPlans skippedPlans;
 };
 
 // Each loader writes what it adds in one transaction (a savepoint inside the
@@ -55,7 +67,10 @@ void ImportCollectionConsumerTypes(dao::Database &db, const QDomDocument &docume
 // nothing and is counted in `state.refused`.
 void ImportCollectionCards(dao::Database &db, const QDomDocument &document, PackageImportState &state);
 // The plan-menus: planned days and meals are added when missing; menu types,
-// categories and cards are only looked up.
+// categories and cards are only looked up. A line is read whole before it
+// is placed: one whose menu type is not in the database adds no day, meal
+// or plan row (no window would show them) and is told in
+// `state.skippedPlans`.
 void ImportCollectionPlans(dao::Database &db, const QDomDocument &document, PackageImportState &state);
 
 }  // namespace import

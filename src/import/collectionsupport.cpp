@@ -1,5 +1,7 @@
 #include "import/collectionsupport.h"
 
+#include "import/importreport.h"
+
 #include <cmath>
 
 namespace import::collection {
@@ -87,8 +89,8 @@ bool exists(dao::Database &db, const QString &sql, const dao::Params &params)
     return !db.snapshot(sql, params).eof();
 }
 
-RowAdder::RowAdder(dao::Database &db, const QString &table)
-    : m_db(db), m_table(db.tableNameAsStored(table)), m_def(db.tableDef(table))
+RowAdder::RowAdder(dao::Database &db, const QString &table, bool refuseNumbers)
+    : m_db(db), m_table(db.tableNameAsStored(table)), m_def(db.tableDef(table)), m_refuseNumbers(refuseNumbers)
 {
     m_rs = db.openDynaset(QStringLiteral("SELECT * FROM \"%1\" WHERE 0").arg(m_table));
 }
@@ -104,8 +106,40 @@ std::optional<dao::FieldDef> RowAdder::writableField(const QString &name) const
     return std::nullopt;
 }
 
+bool isNumberField(dao::FieldType type)
+{
+    using T = dao::FieldType;
+    return type == T::Byte || type == T::Integer || type == T::Long || type == T::Single || type == T::Double;
+}
+
+namespace {
+
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 qlonglong RowAdder::add(const Values &values)
 {
+    if (m_refuseNumbers)
+        for (const auto &[field, value] : values) {
+            const std::optional<dao::FieldDef> def = writableField(field);
+            QVariant converted;
+            if (def && isNumberField(def->type) && isNumber(value)
+                && !dao::convertForField(def->type, def->size, value, &converted))
+                throw ValueRefused{def->name, dao::numberText(value.toDouble()),
+                                   QStringLiteral("число вне допустимого диапазона")};
+        }
     m_rs.addNew();
     try {
         for (const auto &[field, value] : values)

@@ -46,6 +46,9 @@ double commaValue(const QString &text);
 // anything else is no.
 bool yesNoValue(const QString &text);
 
+// True for the number types of a field (whole numbers and fractions).
+bool isNumberField(dao::FieldType type);
+
 // The `id` of the first row (in key order) that the query gives; 0 when none.
 qlonglong firstId(dao::Database &db, const QString &sql, const dao::Params &params = {});
 // True when the query gives a row.
@@ -53,10 +56,12 @@ bool exists(dao::Database &db, const QString &sql, const dao::Params &params = {
 
 // Adds rows to one table. Every value is converted as the engine converts a
 // value typed into the field; a failure (a text longer than its field, a
-// value the field refuses) is thrown as dao::Error naming the field.
+// value the field refuses) is thrown as dao::Error naming the field. With
+// `refuseNumbers`, a number the field cannot hold ("1e300" for a weight) is
+// thrown as ValueRefused instead, for the writer to refuse its entry alone.
 class RowAdder {
 public:
-    RowAdder(dao::Database &db, const QString &table);
+    RowAdder(dao::Database &db, const QString &table, bool refuseNumbers = false);
     using Values = std::vector<std::pair<QString, QVariant>>;
     // Adds one row and answers its key.
     qlonglong add(const Values &values);
@@ -69,6 +74,7 @@ private:
     QString m_table;
     dao::Recordset m_rs;
     dao::TableDef m_def;
+    bool m_refuseNumbers = false;
 };
 
 }  // namespace import::collection

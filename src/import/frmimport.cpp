@@ -16,9 +16,12 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
+
+#include <limits>
 
 namespace import {
 
@@ -91,6 +94,12 @@ FrmImport::FrmImport(dao::Database &db, int kind, int storageId, const QString &
     m_status = new QLabel(this);
     m_status->setStyleSheet(QStringLiteral("color: #0000C0"));
     layout->addWidget(m_status);
+    // What the check dropped and why, shown after a check that dropped rows.
+    m_refusals = new QPlainTextEdit(this);
+    m_refusals->setReadOnly(true);
+    m_refusals->setMaximumHeight(m_refusals->fontMetrics().lineSpacing() * 7);
+    m_refusals->hide();
+    layout->addWidget(m_refusals);
     auto *box = new QDialogButtonBox(this);
     QPushButton *ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     QPushButton *checkButton = box->addButton(QStringLiteral("Проверка"), QDialogButtonBox::ActionRole);
@@ -120,11 +129,16 @@ QString FrmImport::statusLine() const
     return m_status ? m_status->text() : QString();
 }
 
+QString FrmImport::refusalsText() const
+{
+    return m_refusals ? m_refusals->toPlainText() : QString();
+}
+
 void FrmImport::showRows()
 {
     m_list->clear();
-    for (const QStringList &row : std::as_const(m_rows)) {
-        auto *item = new QTreeWidgetItem(row);
+    for (const ImportRow &row : std::as_const(m_rows)) {
+        auto *item = new QTreeWidgetItem(row.cells);
         for (int j = 0; j < m_columns.size(); ++j)
             item->setTextAlignment(j, m_columns[j].alignment == 1   ? Qt::AlignRight | Qt::AlignVCenter
                                       : m_columns[j].alignment == 2 ? Qt::AlignCenter
@@ -155,15 +169,19 @@ void FrmImport::check()
         return;
     core::setStatusText(QStringLiteral("Идет проверка данных."));
     int n = 0;
+    ImportReport dropped;
+    dropped.reasonsKept = std::numeric_limits<int>::max();  // the check names every row it drops
     try {
         const QScopedValueRollback running(m_running, true);
-        n = checkImportRows(m_db, m_kind, m_columns, m_rows, progressOf(QStringLiteral("проверка")));
+        n = checkImportRows(m_db, m_kind, m_columns, m_rows, &dropped, progressOf(QStringLiteral("проверка")));
     } catch (const dao::Error &e) {
         prompts::warning(QStringLiteral("Проверка данных не выполнена: ") + e.message());
         return;
     }
     showRows();
     m_status->setText(QStringLiteral("Строк к добавлению: %1").arg(n));
+    m_refusals->setPlainText(dropped.text(QStringLiteral("Не будет добавлено строк: %1.")));
+    m_refusals->setVisible(dropped.refused > 0);
     core::setStatusText(QStringLiteral("Проверка завершена."));
     m_list->setFocus();
 }

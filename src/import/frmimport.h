@@ -11,6 +11,7 @@
 #include <functional>
 
 class QLabel;
+class QPlainTextEdit;
 class QTreeWidget;
 
 namespace import {
@@ -23,9 +24,11 @@ public:
     FrmImport(dao::Database &db, int kind, int storageId, const QString &path, QWidget *parent = nullptr);
 
     bool loaded() const { return m_loaded; }
-    const QList<QStringList> &rows() const { return m_rows; }
+    const QList<ImportRow> &rows() const { return m_rows; }
     QTreeWidget *list() const { return m_list; }
     QString statusLine() const;
+    // The rows the last check dropped and why; empty when it dropped none.
+    QString refusalsText() const;
 
     // "Проверка" and "OK".
     void check();
@@ -43,11 +46,12 @@ private:
     int m_kind;
     int m_storageId;
     QList<ImportColumn> m_columns;
-    QList<QStringList> m_rows;
+    QList<ImportRow> m_rows;
     ImportSort m_sort;
     bool m_loaded = false;
     QTreeWidget *m_list = nullptr;
     QLabel *m_status = nullptr;
+    QPlainTextEdit *m_refusals = nullptr;
 };
 
 // Asks the workbook (remembering its folder) and shows the dialog for the

@@ -7,15 +7,15 @@ namespace import {
 void ImportReport::add(const RowRefusal &refusal)
 {
     ++refused;
-    if (reasons.size() < kReasonsKept)
+    if (reasons.size() < reasonsKept)
         reasons << refusal;
 }
 
-QString ImportReport::text() const
+QString ImportReport::text(const QString &countLine) const
 {
     if (refused == 0)
         return {};
-    QString out = QStringLiteral("Не импортировано строк: %1.").arg(refused);
+    QString out = countLine.arg(refused);
     for (const RowRefusal &r : reasons)
         out += QStringLiteral("\n%1, поле \"%2\", значение \"%3\": %4.").arg(r.where, r.field, r.value, r.reason);
     if (refused > reasons.size())
@@ -27,6 +27,8 @@ QString numberRefusal(dao::NumberRead read, double value, bool aboveZero)
 {
     if (read == dao::NumberRead::NotFinite)
         return QStringLiteral("не конечное число");
+    if (read == dao::NumberRead::NotANumber)
+        return QStringLiteral("не число");
     if (read != dao::NumberRead::Number)
         return {};
     if (aboveZero && value <= 0)

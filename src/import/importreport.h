@@ -21,15 +21,17 @@ struct ImportReport {
     int refused = 0;
     QList<RowRefusal> reasons;  // the first few, in the order met
     static constexpr int kReasonsKept = 5;
+    int reasonsKept = kReasonsKept;  // how many reasons are kept
     void add(const RowRefusal &refusal);
-    // "Не импортировано строк: N." and the first reasons, one a line; empty
-    // when no row was refused.
-    QString text() const;
+    // The count line ("Не импортировано строк: N.", or `countLine` with N for
+    // %1) and the reasons kept, one a line, "…" after them when more were
+    // refused; empty when no row was refused.
+    QString text(const QString &countLine = QStringLiteral("Не импортировано строк: %1.")) const;
 };
 
-// Why a number read from an import breaks the rules, or empty: not finite,
-// below 0, or (with `aboveZero`) 0 or less. A text that is no number at all
-// breaks none: the field is then left unset.
+// Why a number read from an import breaks the rules, or empty: no number at
+// all ("abc"), not finite, below 0, or (with `aboveZero`) 0 or less. An empty
+// text breaks none: the field is then left unset.
 QString numberRefusal(dao::NumberRead read, double value, bool aboveZero);
 
 // What a number field of an import takes: any number that is finite, one of

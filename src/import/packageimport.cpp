@@ -134,7 +134,7 @@ bool ImportCollectionFile(dao::Database &db, const QString &path, PackageRun &ru
     run.state.repaint = run.repaint;
     run.state.refused = &run.refused;
     PackageImportState state = run.state;
-    return inOneTransaction(db, path, [&] {
+    const bool ok = inOneTransaction(db, path, [&] {
         ImportCollectionConsumerTypes(db, document, state);
         step(run, counter);
         ImportCollectionCards(db, document, state);
@@ -142,6 +142,9 @@ bool ImportCollectionFile(dao::Database &db, const QString &path, PackageRun &ru
         ImportCollectionPlans(db, document, state);
         step(run, counter);
     });
+    if (ok)
+        run.skippedPlans = state.skippedPlans;
+    return ok;
 }
 
 void ImportReferencePackage(dao::Database &db, const QString &archivePath, const QString &legalActName, PackageRun &run,
@@ -185,9 +188,14 @@ void ImportReferencePackage(dao::Database &db, const QString &archivePath, const
             prompts::warning(QStringLiteral("Справочники пакета не записаны: ") + e.message());
         }
     }
+    // One closing message says what was left out: the refused rows, and
+    // the plan lines of menu types the database lacks.
+    const QString skipped = run.skippedPlans.text();
     if (run.refused.refused > 0)
         prompts::warning(QStringLiteral("Пакет загружен не полностью: строки с недопустимыми значениями пропущены.\n")
-                         + run.refused.text());
+                         + run.refused.text() + (skipped.isEmpty() ? QString() : QLatin1Char('\n') + skipped));
+    else if (!skipped.isEmpty())
+        prompts::information(skipped);
 }
 
 bool PackageHasPlans(const QString &archivePath)

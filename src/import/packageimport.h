@@ -28,6 +28,7 @@ struct PackageRun {
     std::function<void()> repaint;              // the progress window, once per entity
     PackageImportState state;                   // handed from loader to loader
     ImportReport refused;                       // entries refused for their values
+    SkippedPlans skippedPlans;                  // plan lines of menu types the database lacks
 };
 
 // archivePath: the package (empty when none was found); legalActName: the

@@ -83,9 +83,7 @@ QList<ImportColumn> layout(int kind)
 
 bool isNumberType(int type)
 {
-    using T = dao::FieldType;
-    return type == int(T::Byte) || type == int(T::Integer) || type == int(T::Long) || type == int(T::Single)
-           || type == int(T::Double);
+    return collection::isNumberField(dao::FieldType(type));
 }
 
 
@@ -101,9 +99,10 @@ bool isNumberColumn(const ImportColumn &c)
     return c.decimals >= 0 || isNumberType(c.fieldType);
 }
 
-// A cell text as the target field takes it; an unreadable value leaves the
-// field unset (a null QVariant) and `refusal` empty. A number that is not
-// finite or below what the column takes sets `refusal`.
+// A cell text as the target field takes it. A value the field cannot hold
+// sets `refusal` and refuses the row: a text that is no number or no date, a
+// number that is not finite, below what the column takes or past what the
+// field holds.
 QVariant fieldValue(const ImportColumn &c, const QString &t, QString *refusal)
 {
     if (c.fieldType == int(dao::FieldType::Boolean)) {
@@ -118,14 +117,14 @@ QVariant fieldValue(const ImportColumn &c, const QString &t, QString *refusal)
         *refusal = numberRefusal(read, v, c.aboveZero);
         if (read != dao::NumberRead::Number || !refusal->isEmpty())
             return {};
-        if (c.fieldType == int(dao::FieldType::Single) || c.fieldType == int(dao::FieldType::Double))
-            return v;
-        QVariant whole;
-        if (!dao::convertForField(dao::FieldType(c.fieldType), 0, v, &whole)) {
+        QVariant stored;
+        if (isNumberType(c.fieldType) && !dao::convertForField(dao::FieldType(c.fieldType), 0, v, &stored)) {
             *refusal = QStringLiteral("число вне допустимого диапазона");
             return {};
         }
-        return whole;
+        if (c.fieldType == int(dao::FieldType::Single) || c.fieldType == int(dao::FieldType::Double))
+            return v;
+        return stored;
     }
     if (c.fieldType == int(dao::FieldType::DateTime)) {
         for (const char *format : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd"}) {
@@ -138,6 +137,7 @@ QVariant fieldValue(const ImportColumn &c, const QString &t, QString *refusal)
             if (dt.isValid())
                 return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         }
+        *refusal = QStringLiteral("не дата");
         return {};
     }
     return t;
@@ -151,7 +151,8 @@ struct RowValues {
 };
 
 // The values already stored in the unique columns of the kind's table, and
-// those stored during the pass: a row is a repeat when its value is here.
+// those of the list's rows taken during the pass: a row is a repeat when its
+// value is here.
 class UniqueValues {
 public:
     UniqueValues() = default;
@@ -160,31 +161,37 @@ public:
         for (const ImportColumn &c : columns) {
             if (c.requiredRule != 2)
                 continue;
-            QSet<QString> &keys = m_keys[c.fieldName];
+            QHash<QString, int> &keys = m_keys[c.fieldName];
             dao::Recordset rs = db.snapshot(QStringLiteral("SELECT \"%1\" FROM \"%2\"").arg(c.fieldName, table));
             for (; !rs.eof(); rs.moveNext())
-                keys.insert(uniqueKey(rs.value(0).toString()));
+                keys.insert(uniqueKey(rs.value(0).toString()), 0);
         }
     }
-    bool contains(const QString &field, const QString &text) const
+    // Why the value repeats one already here, or empty.
+    QString repeat(const QString &field, const QString &text) const
     {
-        return m_keys.value(field).contains(uniqueKey(text));
+        const QHash<QString, int> keys = m_keys.value(field);
+        const auto at = keys.constFind(uniqueKey(text));
+        if (at == keys.constEnd())
+            return {};
+        return *at == 0 ? QStringLiteral("уже есть в справочнике") : QStringLiteral("повторяет строку %1").arg(*at);
     }
-    void add(const QList<ImportColumn> &columns, const QStringList &row)
+    void add(const QList<ImportColumn> &columns, const ImportRow &row)
     {
         for (int j = 0; j < columns.size(); ++j)
             if (columns[j].requiredRule == 2)
-                m_keys[columns[j].fieldName].insert(uniqueKey(row.value(j)));
+                m_keys[columns[j].fieldName].insert(uniqueKey(row.cells.value(j)), std::max(1, row.sheetRow));
     }
 
 private:
-    QHash<QString, QSet<QString>> m_keys;
+    QHash<QString, QHash<QString, int>> m_keys;  // by field: the value's key and its sheet row (0: stored)
 };
 
-RowValues validate(dao::Database &db, int kind, const QList<ImportColumn> &columns, const QStringList &row,
+RowValues validate(dao::Database &db, int kind, const QList<ImportColumn> &columns, const ImportRow &row,
                    int storageId, const UniqueValues &stored)
 {
     RowValues r;
+    r.refusal.where = QStringLiteral("Строка %1").arg(row.sheetRow);
     auto refuse = [&r](const ImportColumn &c, const QString &value, const QString &reason) {
         r.valid = false;
         r.refusal.field = c.caption;
@@ -193,7 +200,7 @@ RowValues validate(dao::Database &db, int kind, const QList<ImportColumn> &colum
     };
     for (int j = 0; j < columns.size() && r.valid; ++j) {
         const ImportColumn &c = columns[j];
-        const QString t = row.value(j).trimmed();
+        const QString t = row.cells.value(j).trimmed();
         if (t.isEmpty()) {
             if (c.requiredRule >= 1)
                 refuse(c, t, QStringLiteral("не заполнено"));
@@ -224,8 +231,9 @@ RowValues validate(dao::Database &db, int kind, const QList<ImportColumn> &colum
             r.fields << c.fieldName;
             r.values << value;
         }
-        if (c.requiredRule == 2 && stored.contains(c.fieldName, t))
-            refuse(c, t, QStringLiteral("уже есть в справочнике"));
+        if (c.requiredRule == 2)
+            if (const QString repeat = stored.repeat(c.fieldName, t); !repeat.isEmpty())
+                refuse(c, t, repeat);
     }
     if (kind == core::kind::StockLots) {
         r.fields << QStringLiteral("status") << QStringLiteral("IDSS");
@@ -293,8 +301,8 @@ QString normalizedNumber(const QString &text, int decimals)
     double read = 0;
     switch (dao::readNumber(s, &read)) {
     case dao::NumberRead::Number: break;
-    case dao::NumberRead::NotFinite: return text.trimmed();  // kept as it is, for the row to be refused
-    default: read = 0; break;
+    case dao::NumberRead::Empty: read = 0; break;
+    default: return text.trimmed();  // no number, or not finite: kept as it is, for the row to be refused
     }
     const double v = core::roundDecimal(read, decimals);
     QString out = QString::number(v, 'f', decimals);
@@ -359,7 +367,9 @@ SheetRows readSheetRows(const wb::GridBook &book, int kind, const QList<ImportCo
         }
     }
     for (int row = headerRow + 1; row <= lastRow; ++row) {
-        QStringList cells;
+        ImportRow &read = result.rows.emplace_back();
+        read.sheetRow = row;
+        QStringList &cells = read.cells;
         for (int j = 0; j < columns.size(); ++j) {
             const ImportColumn &c = columns[j];
             QString t;
@@ -374,29 +384,37 @@ SheetRows readSheetRows(const wb::GridBook &book, int kind, const QList<ImportCo
                 t = normalizedNumber(t, c.decimals);
             cells << t;
         }
-        result.rows << cells;
     }
     return result;
 }
 
-int checkImportRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, QList<QStringList> &rows,
-                    const ImportProgress &progress)
+int checkImportRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, QList<ImportRow> &rows,
+                    ImportReport *report, const ImportProgress &progress)
 {
     const QString table = core::TableNames(kind);
     const UniqueValues stored(db, table, columns);
     // Repeats within the list: the first of a group stays.
     UniqueValues listed;
-    QList<QStringList> kept;
+    QList<ImportRow> kept;
     for (int i = 0; i < rows.size(); ++i) {
-        const QStringList &row = rows[i];
-        if (validate(db, kind, columns, row, 0, stored).valid) {
-            bool repeat = false;
-            for (int j = 0; j < columns.size() && !repeat; ++j)
-                repeat = columns[j].requiredRule == 2 && listed.contains(columns[j].fieldName, row.value(j));
-            if (!repeat) {
-                listed.add(columns, row);
-                kept << row;
+        const ImportRow &row = rows[i];
+        RowValues r = validate(db, kind, columns, row, 0, stored);
+        for (int j = 0; j < columns.size() && r.valid; ++j) {
+            if (columns[j].requiredRule != 2)
+                continue;
+            const QString cell = row.cells.value(j);
+            if (const QString repeat = listed.repeat(columns[j].fieldName, cell); !repeat.isEmpty()) {
+                r.valid = false;
+                r.refusal.field = columns[j].caption;
+                r.refusal.value = cell.trimmed();
+                r.refusal.reason = repeat;
             }
+        }
+        if (r.valid) {
+            listed.add(columns, row);
+            kept << row;
+        } else if (report) {
+            report->add(r.refusal);
         }
         if (progress)
             progress(i + 1, int(rows.size()));
@@ -405,7 +423,7 @@ int checkImportRows(dao::Database &db, int kind, const QList<ImportColumn> &colu
     return int(rows.size());
 }
 
-int importRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, const QList<QStringList> &rows,
+int importRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, const QList<ImportRow> &rows,
                const QSet<int> &selected, int storageId, ImportReport *report, const ImportProgress &progress)
 {
     const QString table = core::TableNames(kind);
@@ -422,10 +440,8 @@ int importRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, 
         if (progress)
             progress(++done, total);
         if (!r.valid) {
-            if (report) {
-                r.refusal.where = QStringLiteral("Строка %1").arg(i + 1);
+            if (report)
                 report->add(r.refusal);
-            }
             continue;
         }
         QStringList names, marks;
@@ -443,7 +459,7 @@ int importRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, 
     return count;
 }
 
-bool ImportSort::sortBy(QList<QStringList> &rows, int column)
+bool ImportSort::sortBy(QList<ImportRow> &rows, int column)
 {
     if (column < 0)
         return false;
@@ -452,8 +468,8 @@ bool ImportSort::sortBy(QList<QStringList> &rows, int column)
     m_last = column;
     const QCollator collator(QLocale(QLocale::Russian));
     const bool descending = m_descending;
-    std::stable_sort(rows.begin(), rows.end(), [&](const QStringList &a, const QStringList &b) {
-        const int c = collator.compare(a.value(column), b.value(column));
+    std::stable_sort(rows.begin(), rows.end(), [&](const ImportRow &a, const ImportRow &b) {
+        const int c = collator.compare(a.cells.value(column), b.cells.value(column));
         return descending ? c > 0 : c < 0;
     });
     return true;

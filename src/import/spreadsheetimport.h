@@ -41,14 +41,23 @@ QList<ImportColumn> importColumns(dao::Database &db, int kind);
 // A cell of a sheet as the import reads it: numbers with a decimal comma and
 // without grouping, dates as dd.MM.yyyy.
 QString cellText(const QVariant &value);
-// The number at the start of a text (blanks ignored, comma or point),
-// rounded half to even to the decimals and written with a decimal comma;
-// "0" when the text does not begin with a number.
+// A number (blanks ignored, comma or point) rounded half to even to the
+// decimals and written with a decimal comma; "0" for an empty text. A text
+// that is no number, or not a finite one, is kept as it is (trimmed), for
+// the import to refuse its row.
 QString normalizedNumber(const QString &text, int decimals);
 
+// One row of the list: a cell text per column of the layout, and the number
+// of the sheet row it was read from, by which a refusal names it.
+struct ImportRow {
+    QStringList cells;
+    int sheetRow = 0;
+    bool operator==(const ImportRow &) const = default;
+};
+
 struct SheetRows {
-    QList<QStringList> rows;  // one per sheet row under the header, a cell per column
-    QString error;            // why nothing was read (the dialog shows it and closes)
+    QList<ImportRow> rows;  // one per sheet row under the header
+    QString error;          // why nothing was read (the dialog shows it and closes)
 };
 // Reads the rows of the workbook's sheet for the kind: the stock lots only
 // from the sheet "По приходам", the other kinds from the active sheet.
@@ -59,18 +68,21 @@ SheetRows readSheetRows(const wb::GridBook &book, int kind, const QList<ImportCo
 using ImportProgress = std::function<void(int done, int total)>;
 
 // The check: drops the rows that would not be stored (a required cell
-// empty, a name not found, a unique value already stored or repeated
-// further up the list) and answers how many are left.
-int checkImportRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, QList<QStringList> &rows,
-                    const ImportProgress &progress = {});
+// empty, a name not found, a value the field cannot hold, a unique value
+// already stored or repeated further up the list) and answers how many are
+// left; `report` gets the dropped rows and why.
+int checkImportRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, QList<ImportRow> &rows,
+                    ImportReport *report = nullptr, const ImportProgress &progress = {});
 
 // The import: stores the valid rows (only the selected ones when two or
 // more are selected) in one transaction and answers how many were stored.
-// Stock lots stand on their own (status on) in the given storage. A number
-// that is not finite, or below what its column takes (a negative quantity,
-// price or nutrient, a unit factor of 0 or less), refuses its row; `report`
-// gets the refused rows and why. Throws dao::Error after rolling back.
-int importRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, const QList<QStringList> &rows,
+// Stock lots stand on their own (status on) in the given storage. A value
+// the field cannot hold (a text that is no number or no date, a number that
+// is not finite or past the field) or one below what its column takes (a
+// negative quantity, price or nutrient, a unit factor of 0 or less) refuses
+// its row; `report` gets the refused rows and why. Throws dao::Error after
+// rolling back.
+int importRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, const QList<ImportRow> &rows,
                const QSet<int> &selected, int storageId, ImportReport *report = nullptr,
                const ImportProgress &progress = {});
 
@@ -80,7 +92,7 @@ class ImportSort {
 public:
     // Sorts the rows by the cell of `column` (text order); answers false for
     // a column out of range.
-    bool sortBy(QList<QStringList> &rows, int column);
+    bool sortBy(QList<ImportRow> &rows, int column);
     bool descending() const { return m_descending; }
 
 private:

@@ -166,6 +166,38 @@ inline QList<Entry> fullPackage(const QString &collection)
             {QStringLiteral("пакет/Сборник.xml").toUtf8(), collectionDocument(collection)}};
 }
 
+// The bytes of the recipe-collection document of the package the program
+// carries; empty when it has none.
+inline QByteArray carriedCollectionBytes()
+{
+    QFile resource(QStringLiteral(":/import/defaultpackage.zip"));
+    if (!resource.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = resource.readAll();
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    zip_t *archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    QByteArray data;
+    for (zip_int64_t i = 0, n = archive ? zip_get_num_entries(archive, 0) : 0; i < n && data.isEmpty(); ++i) {
+        const QString name = QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS));
+        zip_stat_t st;
+        zip_file_t *file = nullptr;
+        if (!name.contains(QStringLiteral("Сборник"), Qt::CaseInsensitive) || zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0
+            || !(file = zip_fopen_index(archive, zip_uint64_t(i), 0)))
+            continue;
+        data.resize(qsizetype(st.size));
+        if (zip_fread(file, data.data(), st.size) != zip_int64_t(st.size))
+            data.clear();
+        zip_fclose(file);
+    }
+    if (archive)
+        zip_discard(archive);
+    else if (source)
+        zip_source_free(source);
+    return data;
+}
+
 inline QString examples()
 {
     QDir().mkpath(import::examplesFolder());

@@ -365,8 +365,9 @@ void TestCardMapping::commandReportsTheOutcome()
     import::ImportTechCards(*f.db, [] { return QString(); }, accept);  // no file chosen: nothing asked
     QCOMPARE(prompts->texts().size(), 2);
 
-    // A card whose file values break the rules is refused before it is
-    // asked about, and the closing message says which value and why.
+    // A card whose file values break the rules, or hold a number past what
+    // its field holds, is refused before it is asked about, the other cards
+    // are written, and the closing message says which value and why.
     const QString mixed = dir.filePath("mixed.xml");
     {
         QFile file(mixed);
@@ -376,6 +377,8 @@ void TestCardMapping::commandReportsTheOutcome()
                    "<ingredient><name>Репа</name><isCard>0</isCard><brutto>-5</brutto></ingredient></recipe>"
                    "<recipe><name>Морс</name><number>4</number><weight><type>А</type><output1>1e309</output1></weight>"
                    "</recipe>"
+                   "<recipe><name>Щи</name><number>5</number><type>Супы</type>"
+                   "<ingredient><name>Капуста</name><isCard>0</isCard><brutto>1e300</brutto></ingredient></recipe>"
                    "<recipe><name>Кисель</name><number>3</number><type>Напитки</type>"
                    "<sub-type>Варка</sub-type><author><a/><b/><c>СБ</c><namesh>СБ</namesh></author></recipe>"
                    "</entities>");
@@ -387,12 +390,14 @@ void TestCardMapping::commandReportsTheOutcome()
     });
     QCOMPARE(asked, QStringList{"Кисель"});
     QCOMPARE(prompts->lastText(),
-             QStringLiteral("Импортировано технологических карт: 1.\nНе импортировано строк: 2.\n"
+             QStringLiteral("Импортировано технологических карт: 1.\nНе импортировано строк: 3.\n"
                             "Технологическая карта «Суп», поле \"brutto («Репа»)\", значение \"-5\": отрицательное число.\n"
-                            "Технологическая карта «Морс», поле \"output1\", значение \"1e309\": не конечное число."));
+                            "Технологическая карта «Морс», поле \"output1\", значение \"1e309\": не конечное число.\n"
+                            "Технологическая карта «Щи», поле \"brutto («Капуста»)\", значение \"1E+300\": "
+                            "число вне допустимого диапазона."));
     QCOMPARE(prompts->records().last().prompt.icon, prompts::Icon::Warning);
-    QCOMPARE(dbtest::count(*f.db, "SELECT count(*) FROM card_recipes WHERE cname IN ('Суп', 'Морс')"), 0);
-    QCOMPARE(dbtest::count(*f.db, "SELECT count(*) FROM products WHERE pname = 'Репа'"), 0);
+    QCOMPARE(dbtest::count(*f.db, "SELECT count(*) FROM card_recipes WHERE cname IN ('Суп', 'Морс', 'Щи')"), 0);
+    QCOMPARE(dbtest::count(*f.db, "SELECT count(*) FROM products WHERE pname IN ('Репа', 'Капуста')"), 0);
     QCOMPARE(dbtest::count(*f.db, "SELECT count(*) FROM card_recipes WHERE cname = 'Кисель'"), 1);
 }
 

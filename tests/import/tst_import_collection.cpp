@@ -4,6 +4,7 @@
 // the tables as they were.
 
 #include "import/collectionimport.h"
+#include "packagefixture.h"
 #include "lists/listsfixture.h"
 #include "db/dbfixture.h"
 #include "platform/dao/dao.h"
@@ -13,7 +14,6 @@
 #include <QtTest/QTest>
 #include <QtXml/QDomDocument>
 
-#include <zip.h>
 
 using import::PackageImportState;
 
@@ -474,24 +474,32 @@ void TestCollectionImport::valueBreakingTheRulesRefusesItsCard_data()
     QTest::addColumn<QString>("element");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("field");  // of the refusal; empty: the card is written
-    QTest::newRow("negative nutrient") << "fat" << "-1" << "fat";
-    QTest::newRow("nutrient past a double") << "fat" << "1e309" << "fat";
-    QTest::newRow("vitamin not a number") << "Ca" << "NaN" << "Ca";
-    QTest::newRow("negative output") << "output1" << "-250" << "output1";
-    QTest::newRow("negative brutto") << "brutto" << "-5" << "brutto («Репа»)";
-    QTest::newRow("infinite netto") << "netto" << "inf" << "netto («Репа»)";
-    QTest::newRow("negative product fat") << "pfat" << "-0,5" << "fat (продукт «Репа»)";
-    QTest::newRow("negative price") << "plpris" << "-100" << "plpris (продукт «Репа»)";
-    QTest::newRow("negative product vitamin") << "B1" << "-0,01" << "B1 (продукт «Репа»)";
-    QTest::newRow("unit factor 0") << "koef" << "0" << "koef (единица «ящ»)";
-    QTest::newRow("unit factor below 0") << "koef" << "-1000" << "koef (единица «ящ»)";
-    QTest::newRow("rounding digits past a double") << "rule_okr" << "1e400" << "rule_okr (продукт «Репа»)";
+    QTest::addColumn<QString>("shown");  // the value the refusal names, when not the text as written
+    QTest::newRow("negative nutrient") << "fat" << "-1" << "fat" << "";
+    QTest::newRow("nutrient past a double") << "fat" << "1e309" << "fat" << "";
+    QTest::newRow("vitamin not a number") << "Ca" << "NaN" << "Ca" << "";
+    QTest::newRow("negative output") << "output1" << "-250" << "output1" << "";
+    QTest::newRow("negative brutto") << "brutto" << "-5" << "brutto («Репа»)" << "";
+    QTest::newRow("infinite netto") << "netto" << "inf" << "netto («Репа»)" << "";
+    QTest::newRow("negative product fat") << "pfat" << "-0,5" << "fat (продукт «Репа»)" << "";
+    QTest::newRow("negative price") << "plpris" << "-100" << "plpris (продукт «Репа»)" << "";
+    QTest::newRow("negative product vitamin") << "B1" << "-0,01" << "B1 (продукт «Репа»)" << "";
+    QTest::newRow("unit factor 0") << "koef" << "0" << "koef (единица «ящ»)" << "";
+    QTest::newRow("unit factor below 0") << "koef" << "-1000" << "koef (единица «ящ»)" << "";
+    QTest::newRow("rounding digits past a double") << "rule_okr" << "1e400" << "rule_okr (продукт «Репа»)" << "";
+    QTest::newRow("unit factor no number") << "koef" << "много" << "koef (единица «ящ»)" << "";
+    // A number past what its field holds refuses the card, not the document.
+    QTest::newRow("brutto past a single") << "brutto" << "1e300" << "brutto («Репа»)" << "1E+300";
+    QTest::newRow("output past a long") << "output1" << "3e9" << "output1" << "3000000000";
+    QTest::newRow("nutrient past a single") << "fat" << "4e38" << "fat" << "4E+38";
+    QTest::newRow("product fat past a single") << "pfat" << "1e39" << "fat (продукт «Репа»)" << "1E+39";
+    QTest::newRow("product vitamin past a single") << "B1" << "1e300" << "quantity (B1, продукт «Репа»)" << "1E+300";
+    QTest::newRow("rounding digits past a long") << "rule_okr" << "1e10" << "rule_okr (продукт «Репа»)" << "10000000000";
     // Texts that are no number leave their field at 0; 0 is a weight too,
     // and a negative rounding digit rounds to tens.
-    QTest::newRow("no number") << "brutto" << "abc" << "";
-    QTest::newRow("zero netto") << "netto" << "0" << "";
-    QTest::newRow("unit factor no number") << "koef" << "много" << "";
-    QTest::newRow("rounding to tens") << "rule_okr" << "-1" << "";
+    QTest::newRow("no number") << "brutto" << "abc" << "" << "";
+    QTest::newRow("zero netto") << "netto" << "0" << "" << "";
+    QTest::newRow("rounding to tens") << "rule_okr" << "-1" << "" << "";
 }
 
 void TestCollectionImport::valueBreakingTheRulesRefusesItsCard()
@@ -499,6 +507,7 @@ void TestCollectionImport::valueBreakingTheRulesRefusesItsCard()
     QFETCH(QString, element);
     QFETCH(QString, text);
     QFETCH(QString, field);
+    QFETCH(QString, shown);
     Fixture f;
     f.exec("INSERT INTO type_eating (shname) VALUES ('А')");
     import::ImportReport report;
@@ -522,7 +531,7 @@ void TestCollectionImport::valueBreakingTheRulesRefusesItsCard()
         return;
     QCOMPARE(report.reasons.first().where, QStringLiteral("Технологическая карта «Суп»"));
     QCOMPARE(report.reasons.first().field, field);
-    QCOMPARE(report.reasons.first().value, text);
+    QCOMPARE(report.reasons.first().value, shown.isEmpty() ? text : shown);
     QVERIFY(report.text().startsWith(QStringLiteral("Не импортировано строк: 1.\nТехнологическая карта «Суп», поле \"")));
 }
 
@@ -585,14 +594,23 @@ void TestCollectionImport::planMenus()
                    cards("Борщ", "1"))  // neither meal nor category
         + planLine("Школа Сезон: (зимний)", "День 3", lunch, {}, cards("Борщ", "1", "11"))  // no such card
         + "</plans><plans>"
-        + planLine("ШколаСезон: (зимний)", "День 9", lunch, {}, cards("Борщ", "1"))  // no blank: no menu type
+        // The day before the menu type: the line is read whole first.
+        + "<planStr><day><dname>День 4</dname></day><type_menu_Name>Школа Сезон: (зимний)</type_menu_Name>" + lunch
+        + cards("Чай", "б/н") + "</planStr>"
+        // Menu types the database lacks: no day, meal or dish of theirs.
+        + planLine("ШколаСезон: (зимний)", "День 9", "<eating><ename>Второй ужин</ename></eating>", {},
+                   cards("Борщ", "1"))  // no blank: no menu type
+        + planLine("Лагерь", "День 1", lunch, {}, cards("Борщ", "1"))
+        + planLine("Лагерь", "День 2", lunch, {}, cards("Чай", "б/н"))
+        + planLine({}, "День 5", lunch, {}, cards("Чай", "б/н"))  // names none
         + "</plans>";
     PackageImportState state;
     import::ImportCollectionPlans(*f.db, collection(body), state);
 
     // Days are made under their menu type and reused; meals are found or added.
-    QCOMPARE(f.count("SELECT count(*) FROM days WHERE id_type_menu = ?", {winter}), 3);
-    QCOMPARE(f.count("SELECT count(*) FROM days WHERE id_type_menu = 0 AND dname = 'День 9'"), 1);
+    QCOMPARE(f.count("SELECT count(*) FROM days WHERE id_type_menu = ?", {winter}), 4);
+    QCOMPARE(f.count("SELECT count(*) FROM days WHERE id_type_menu NOT IN (SELECT id FROM type_menu)"), 0);
+    QCOMPARE(f.count("SELECT count(*) FROM days"), 4);
     QCOMPARE(f.value("SELECT time FROM eating WHERE ename = 'Обед'").toTime(), QTime(12, 0));
     QCOMPARE(f.value("SELECT time FROM eating WHERE ename = 'Завтрак'").toTime(), QTime(8, 30));
     QVERIFY(f.value("SELECT time FROM eating WHERE ename = 'Полдник'").isNull());
@@ -607,7 +625,13 @@ void TestCollectionImport::planMenus()
         planned << rs.value("line").toString();
     const QString soupsId = QString::number(f.id("type_meal", "tname", "Супы"));
     QCOMPARE(planned, QStringList({"День 1|Обед|" + soupsId + "|Борщ", "День 1|Завтрак|0|Каша \"Дружба\"",
-                                   "День 2|Полдник|0|Борщ", "День 9|Обед|0|Борщ"}));
+                                   "День 2|Полдник|0|Борщ", "День 4|Обед|0|Чай"}));
+    // The lines left out are told, each menu type once.
+    QCOMPARE(state.skippedPlans.menuTypes, QStringList({"ШколаСезон: (зимний)", "Лагерь", ""}));
+    QCOMPARE(state.skippedPlans.lines, 4);
+    QCOMPARE(state.skippedPlans.text(),
+             QStringLiteral("План-меню загружены не для всех типов меню: в базе данных нет типов меню "
+                            "«ШколаСезон: (зимний)», «Лагерь», (без названия). Строк плана-меню пропущено: 4."));
 }
 
 void TestCollectionImport::planMenuSeasons_data()
@@ -635,7 +659,10 @@ void TestCollectionImport::planMenuSeasons()
                                   state);
     QCOMPARE(f.value("SELECT coalesce(m.sezon, 0) FROM days d LEFT JOIN type_menu m ON m.id = d.id_type_menu").toInt(),
              season);
-    QCOMPARE(f.count("SELECT count(*) FROM plan_menu"), 1);
+    // A menu type the database lacks: no day and no dish.
+    QCOMPARE(f.count("SELECT count(*) FROM days"), season ? 1 : 0);
+    QCOMPARE(f.count("SELECT count(*) FROM plan_menu"), season ? 1 : 0);
+    QCOMPARE(state.skippedPlans.lines, season ? 0 : 1);
 }
 
 void TestCollectionImport::plansNotWanted()
@@ -709,31 +736,8 @@ namespace {
 // The recipe-collection document of the package the program carries.
 QDomDocument carriedCollection()
 {
-    QFile resource(QStringLiteral(":/import/defaultpackage.zip"));
-    if (!resource.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = resource.readAll();
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-    zip_t *archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
     QDomDocument document;
-    for (zip_int64_t i = 0, n = archive ? zip_get_num_entries(archive, 0) : 0; i < n && document.isNull(); ++i) {
-        const QString name = QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS));
-        zip_stat_t st;
-        zip_file_t *file = nullptr;
-        if (!name.contains(QStringLiteral("Сборник"), Qt::CaseInsensitive) || zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0
-            || !(file = zip_fopen_index(archive, zip_uint64_t(i), 0)))
-            continue;
-        QByteArray data(qsizetype(st.size), '\0');
-        if (zip_fread(file, data.data(), st.size) == zip_int64_t(st.size))
-            document.setContent(data);
-        zip_fclose(file);
-    }
-    if (archive)
-        zip_discard(archive);
-    else if (source)
-        zip_source_free(source);
+    document.setContent(packagetest::carriedCollectionBytes());
     return document;
 }
 
@@ -763,6 +767,7 @@ void TestCollectionImport::carriedCollectionLoadsWhole()
     QCOMPARE(f.count("SELECT count(*) FROM output"), recipes * consumers);
     QCOMPARE(f.count("SELECT count(*) FROM plan_menu"), planned);
     QCOMPARE(f.count("SELECT count(*) FROM days WHERE id_type_menu = 0"), 0);
+    QCOMPARE(state.skippedPlans.lines, 0);
 }
 
 #include "tst_import_collection.moc"

@@ -269,7 +269,13 @@ private slots:
         };
         const QString path = env.filePath(QStringLiteral("new.db"));
         QVERIFY(db::CreateAndFillDatabase(path, QDate(2026, 10, 5), QTime(9, 0), services));
-        QCOMPARE(script->texts(), QStringList());
+        // The package plans menu types the regime does not use: their lines
+        // are left out, and the one message says which.
+        QCOMPARE(script->texts().size(), 1);
+        QVERIFY2(script->lastText().startsWith(QStringLiteral("План-меню загружены не для всех типов меню: в базе данных "
+                                                              "нет типов меню «")),
+                 qPrintable(script->lastText()));
+        QCOMPARE(script->records().last().prompt.icon, prompts::Icon::Information);
         core::CloseDatabase();
         dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
         QString message;
@@ -316,6 +322,8 @@ private slots:
         QCOMPARE(count("select count(*) from type_menu m where not exists (select 1 from days d join plan_menu p on "
                        "p.id_day = d.id where d.id_type_menu = m.id)"),
                  0);
+        // No day stands under a menu type the database lacks: no window shows it.
+        QCOMPARE(count("select count(*) from days where id_type_menu not in (select id from type_menu)"), 0);
         QCOMPARE(count("select count(*) from plan_menu p where not exists (select 1 from days d where d.id = p.id_day) "
                        "or not exists (select 1 from card_recipes c where c.id = p.id_card_recipes)"),
                  0);

@@ -543,8 +543,9 @@ private slots:
 
     // ------------------------------------------------------ reference lists
 
-    // A unit factor of 0 or less, a negative nutrient or vitamin amount and a
-    // number that is not finite refuse their entry, and the run says which.
+    // A unit factor of 0 or less or one that is no number, a negative
+    // nutrient or vitamin amount and a number that is not finite refuse their
+    // entry, and the run says which.
     void referenceValuesBreakingTheRulesAreRefused()
     {
         dao::Database &d = newDatabase();
@@ -555,6 +556,7 @@ private slots:
         };
         const QDomDocument doc = parse(document(
             QStringLiteral("<ed_izmers>") + unit("кг", "1000") + unit("ц", "0") + unit("т", "-1000") + unit("х", "1e309")
+            + unit("г", "abc")
             + QStringLiteral("</ed_izmers><products>")
             + product(QStringLiteral("Мука"), QStringLiteral("-1"), QStringLiteral("кг"), QStringLiteral("Бакалея"))
             + product(QStringLiteral("Соль"), QStringLiteral("NaN"), QStringLiteral("кг"), QStringLiteral("Бакалея"))
@@ -569,13 +571,16 @@ private slots:
         QCOMPARE(d.scalar(QStringLiteral("select group_concat(ename) from ed_izmer")).toString(), QStringLiteral("кг"));
         QCOMPARE(d.scalar(QStringLiteral("select group_concat(pname) from products")).toString(), QStringLiteral("Сахар"));
         QCOMPARE(count(d, QStringLiteral("select count(*) from vitamin_quantity")), 0);
-        QCOMPARE(refused.refused, 6);
+        QCOMPARE(refused.refused, 7);
         QCOMPARE(refused.reasons.first().where, QStringLiteral("Единица измерения «ц»"));
         QCOMPARE(refused.reasons.first().reason, QStringLiteral("должно быть больше нуля"));
         QCOMPARE(refused.reasons.at(2).reason, QStringLiteral("не конечное число"));
-        QCOMPARE(refused.reasons.at(3).where, QStringLiteral("Продукт «Мука»"));
-        QCOMPARE(refused.reasons.at(3).reason, QStringLiteral("отрицательное число"));
-        QVERIFY(refused.text().startsWith(QStringLiteral("Не импортировано строк: 6.\nЕдиница измерения «ц», поле "
+        QCOMPARE(refused.reasons.at(3).where, QStringLiteral("Единица измерения «г»"));
+        QCOMPARE(refused.reasons.at(3).value, QStringLiteral("abc"));
+        QCOMPARE(refused.reasons.at(3).reason, QStringLiteral("не число"));
+        QCOMPARE(refused.reasons.at(4).where, QStringLiteral("Продукт «Мука»"));
+        QCOMPARE(refused.reasons.at(4).reason, QStringLiteral("отрицательное число"));
+        QVERIFY(refused.text().startsWith(QStringLiteral("Не импортировано строк: 7.\nЕдиница измерения «ц», поле "
                                                          "\"koef\", значение \"0\": должно быть больше нуля.")));
     }
 
@@ -1082,8 +1087,13 @@ private slots:
         run.sanpin.sanpinEdition = act;
         int counter = 1;
         import::ImportReferencePackage(d, package, core::legalActName(act), run, counter);
-        // Every document loads: no message, and each advanced the progress.
-        QCOMPARE(script->texts(), QStringList());
+        // Every document loads and each advanced the progress; the one
+        // message names the menu types whose plan lines were left out.
+        QCOMPARE(script->texts().size(), 1);
+        QVERIFY2(script->lastText().startsWith(QStringLiteral("План-меню загружены не для всех типов меню: ")),
+                 qPrintable(script->lastText()));
+        QCOMPARE(script->records().last().prompt.icon, prompts::Icon::Information);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from days where id_type_menu not in (select id from type_menu)")), 0);
         QCOMPARE(counter, 10);
         for (const char *table : {"vitamin", "ed_izmer", "eating", "products", "vitamin_quantity", "type_eating",
                                   "type_menu", "FNORMS", "norms", "rasps_call"})

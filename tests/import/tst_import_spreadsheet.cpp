@@ -12,7 +12,10 @@
 #include "platform/workbook/workbook.h"
 
 #include <QtCore/QProcess>
+#include <zip.h>
 #include <QtTest/QtTest>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 
 using namespace costingtest;
@@ -34,11 +37,20 @@ wb::GridBook book(const QList<QVariantList> &rows, const QString &name = QString
     return b;
 }
 
-QStringList column(const QList<QStringList> &rows, int j)
+QStringList column(const QList<import::ImportRow> &rows, int j)
 {
     QStringList out;
-    for (const QStringList &r : rows)
-        out << r.value(j);
+    for (const import::ImportRow &r : rows)
+        out << r.cells.value(j);
+    return out;
+}
+
+// List rows as read from a sheet whose header is its first row.
+QList<import::ImportRow> sheetRows(const QList<QStringList> &cells)
+{
+    QList<import::ImportRow> out;
+    for (int i = 0; i < cells.size(); ++i)
+        out.append({cells[i], i + 2});
     return out;
 }
 
@@ -50,6 +62,12 @@ void kitchen(dao::Database &db)
     product(db, 1, "Мука", 1);
     db.execute("INSERT INTO STORAGES (IDSS, name) VALUES (1, 'Основной'), (4, 'Кладовая')");
     db.execute("INSERT INTO valuta (IDVAL, namev, shnamev, status) VALUES (1, 'Рубль', 'руб.', -1)");
+}
+
+// A stock lot of the kitchen that is stored.
+QStringList soundLot()
+{
+    return {"Мука", "кг", "3", "2", "01.10.2026", "01.09.2026"};
 }
 
 // A units workbook: the layout's captions, then a row per name and factor
@@ -66,6 +84,23 @@ bool writeUnits(const QString &path, const QList<QPair<QString, QString>> &units
         sheet.setText(r + 2, 2, units[r].second);
     }
     return out.save(path);
+}
+
+// Puts `bytes` in place of a part of a workbook package.
+bool replacePart(const QString &path, const char *part, const QByteArray &bytes)
+{
+    int error = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), 0, &error);
+    if (!z)
+        return false;
+    const zip_int64_t at = zip_name_locate(z, part, 0);
+    zip_source_t *source = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    if (at < 0 || !source || zip_file_replace(z, zip_uint64_t(at), source, 0) < 0) {
+        zip_source_free(source);
+        zip_discard(z);
+        return false;
+    }
+    return zip_close(z) == 0;
 }
 
 QString python()
@@ -102,6 +137,8 @@ private slots:
     void numbersBreakingTheRulesRefuseTheRow_data();
     void numbersBreakingTheRulesRefuseTheRow();
     void closingMessageCountsTheRefusedRows();
+    void checkNamesTheRowsItDrops();
+    void damagedSharedStringsRefuseTheWorkbook();
     void longPassShowsProgressAndRefusesASecondStart_data();
     void longPassShowsProgressAndRefusesASecondStart();
     void sortReversesOnSameColumn();
@@ -158,10 +195,11 @@ void TestSpreadsheetImport::stockNumbers_data()
     QTest::addColumn<QString>("priceText");
     QTest::newRow("three decimals, two for the price") << QVariant(3.456) << QVariant(0.125) << "3,456" << "0,12";
     QTest::newRow("texts with blanks and commas") << QVariant("1 000,5") << QVariant("12.5") << "1000,5" << "12,5";
-    QTest::newRow("no leading number") << QVariant("нет") << QVariant("руб") << "0" << "0";
+    QTest::newRow("empty cells") << QVariant("") << QVariant(" ") << "0" << "0";
     QTest::newRow("more decimals rounded half to even") << QVariant(2.0005) << QVariant(1.005) << "2" << "1";
     // Kept as they are, for the import to refuse the row, never read as 1 or 0.
     QTest::newRow("not finite") << QVariant("1e309") << QVariant("NaN") << "1e309" << "NaN";
+    QTest::newRow("no number") << QVariant("нет") << QVariant(" 12 руб ") << "нет" << "12 руб";
 }
 
 void TestSpreadsheetImport::stockNumbers()
@@ -178,9 +216,9 @@ void TestSpreadsheetImport::stockNumbers()
         book({{"Продукт", "Количество", "Цена, руб."}, {"Мука", quantity, price}}, "По приходам"), kind::StockLots,
         columns);
     QCOMPARE(read.rows.size(), 1);
-    QCOMPARE(read.rows[0][2], quantityText);
-    QCOMPARE(read.rows[0][3], priceText);
-    QCOMPARE(read.rows[0][1], QString());  // "Ед.изм." missing from the sheet
+    QCOMPARE(read.rows[0].cells[2], quantityText);
+    QCOMPARE(read.rows[0].cells[3], priceText);
+    QCOMPARE(read.rows[0].cells[1], QString());  // "Ед.изм." missing from the sheet
 }
 
 void TestSpreadsheetImport::stockSheetRequired()
@@ -203,8 +241,8 @@ void TestSpreadsheetImport::longTextCut()
     const QString longText(size + 20, QLatin1Char('7'));
     const import::SheetRows read = import::readSheetRows(
         book({{"Наименование", "Телефон", "Примечание"}, {"Поставщик", longText, longText}}), kind::Suppliers, columns);
-    QCOMPARE(read.rows[0][2].size(), size);
-    QCOMPARE(read.rows[0][5], longText);  // a memo is never cut
+    QCOMPARE(read.rows[0].cells[2].size(), size);
+    QCOMPARE(read.rows[0].cells[5], longText);  // a memo is never cut
 }
 
 void TestSpreadsheetImport::checkDropsWhatWouldNotBeStored()
@@ -212,22 +250,34 @@ void TestSpreadsheetImport::checkDropsWhatWouldNotBeStored()
     auto db = makeDatabase();
     kitchen(*db);
     const QList<import::ImportColumn> columns = import::importColumns(*db, kind::DishCategories);
-    QList<QStringList> rows{{"Суп"}, {"каша"}, {""}, {"  Каша "}, {"Напитки"}, {"СУП "}, {"Салаты"}, {"напитки"}};
-    QCOMPARE(import::checkImportRows(*db, kind::DishCategories, columns, rows), 3);
+    QList<import::ImportRow> rows =
+        sheetRows({{"Суп"}, {"каша"}, {""}, {"  Каша "}, {"Напитки"}, {"СУП "}, {"Салаты"}, {"напитки"}});
+    import::ImportReport dropped;
+    QCOMPARE(import::checkImportRows(*db, kind::DishCategories, columns, rows, &dropped), 3);
     QCOMPARE(column(rows, 0), QStringList({"Суп", "Напитки", "Салаты"}));
+    // Each dropped row is named by its sheet row, with the reason.
+    QCOMPARE(dropped.text(),
+             QStringLiteral("Не импортировано строк: 5.\n"
+                            "Строка 3, поле \"Наименование\", значение \"каша\": уже есть в справочнике.\n"
+                            "Строка 4, поле \"Наименование\", значение \"\": не заполнено.\n"
+                            "Строка 5, поле \"Наименование\", значение \"Каша\": уже есть в справочнике.\n"
+                            "Строка 7, поле \"Наименование\", значение \"СУП\": повторяет строку 2.\n"
+                            "Строка 9, поле \"Наименование\", значение \"напитки\": повторяет строку 6."));
     // A second check finds nothing more.
-    QCOMPARE(import::checkImportRows(*db, kind::DishCategories, columns, rows), 3);
+    import::ImportReport again;
+    QCOMPARE(import::checkImportRows(*db, kind::DishCategories, columns, rows, &again), 3);
+    QCOMPARE(again.refused, 0);
 
     // Consumer types: a repeat of either name is a repeat; an unknown reference rejects a stock lot.
-    QList<QStringList> types{{"Взрослые", "Взр", "да"}, {"Сотрудники", "дети", "да"}, {"Дети 7-11 ЛЕТ", "Д", "да"},
-                             {"Гости", "Взр", "нет"}};
+    QList<import::ImportRow> types = sheetRows(
+        {{"Взрослые", "Взр", "да"}, {"Сотрудники", "дети", "да"}, {"Дети 7-11 ЛЕТ", "Д", "да"}, {"Гости", "Взр", "нет"}});
     QCOMPARE(import::checkImportRows(*db, kind::ConsumerTypes, import::importColumns(*db, kind::ConsumerTypes), types),
              1);
-    QCOMPARE(types[0][0], QStringLiteral("Взрослые"));
-    QList<QStringList> lots{{"Сахар", "кг", "1", "2", "01.10.2026", "01.09.2026"},
-                            {"Мука", "кг", "1", "2", "01.10.2026", "01.09.2026"},
-                            {"Мука", "л", "1", "2", "01.10.2026", "01.09.2026"},
-                            {"Мука", "кг", "1", "2", "01.10.2026", "01.09.2026"}};
+    QCOMPARE(types[0].cells[0], QStringLiteral("Взрослые"));
+    QList<import::ImportRow> lots = sheetRows({{"Сахар", "кг", "1", "2", "01.10.2026", "01.09.2026"},
+                                               {"Мука", "кг", "1", "2", "01.10.2026", "01.09.2026"},
+                                               {"Мука", "л", "1", "2", "01.10.2026", "01.09.2026"},
+                                               {"Мука", "кг", "1", "2", "01.10.2026", "01.09.2026"}});
     QCOMPARE(import::checkImportRows(*db, kind::StockLots, import::importColumns(*db, kind::StockLots), lots), 2);
     QCOMPARE(db->scalar("SELECT count(*) FROM storage").toInt(), 0);
     QCOMPARE(db->scalar("SELECT count(*) FROM type_meal").toInt(), 1);
@@ -238,7 +288,7 @@ void TestSpreadsheetImport::importSelectedRowsInOneTransaction()
     auto db = makeDatabase();
     kitchen(*db);
     const QList<import::ImportColumn> columns = import::importColumns(*db, kind::DishCategories);
-    const QList<QStringList> rows{{"Суп"}, {"Каша"}, {" Напитки"}, {"суп"}, {"Салаты"}};
+    const QList<import::ImportRow> rows = sheetRows({{"Суп"}, {"Каша"}, {" Напитки"}, {"суп"}, {"Салаты"}});
     // One selected row is the list's ordinary state: every row is taken,
     // and a repeat within the list is caught without a check.
     QCOMPARE(import::importRows(*db, kind::DishCategories, columns, rows, {4}, 0), 3);
@@ -246,7 +296,7 @@ void TestSpreadsheetImport::importSelectedRowsInOneTransaction()
              QStringLiteral("Каша|Суп|Напитки|Салаты"));
 
     // Two selected rows restrict the import to them.
-    const QList<QStringList> more{{"Гарниры"}, {"Выпечка"}, {"Соусы"}, {"Закуски"}};
+    const QList<import::ImportRow> more = sheetRows({{"Гарниры"}, {"Выпечка"}, {"Соусы"}, {"Закуски"}});
     QCOMPARE(import::importRows(*db, kind::DishCategories, columns, more, {1, 3}, 0), 2);
     QCOMPARE(db->scalar("SELECT count(*) FROM type_meal WHERE tname IN ('Выпечка', 'Закуски')").toInt(), 2);
     QCOMPARE(db->scalar("SELECT count(*) FROM type_meal").toInt(), 6);
@@ -255,7 +305,7 @@ void TestSpreadsheetImport::importSelectedRowsInOneTransaction()
     db->execute("CREATE TRIGGER refuse BEFORE INSERT ON type_meal WHEN NEW.tname = 'Ошибка' "
                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     QVERIFY_THROWS_EXCEPTION(dao::Error, import::importRows(*db, kind::DishCategories, columns,
-                                                            {{"Первое"}, {"Ошибка"}}, {}, 0));
+                                                            sheetRows({{"Первое"}, {"Ошибка"}}), {}, 0));
     QCOMPARE(db->scalar("SELECT count(*) FROM type_meal").toInt(), 6);
 }
 
@@ -276,7 +326,7 @@ void TestSpreadsheetImport::yesNoColumn()
     QFETCH(int, stored);
     auto db = makeDatabase();
     const int n = import::importRows(*db, kind::ConsumerTypes, import::importColumns(*db, kind::ConsumerTypes),
-                                     {{"Взрослые", "Взр", cell}}, {}, 0);
+                                     sheetRows({{"Взрослые", "Взр", cell}}), {}, 0);
     QCOMPARE(n, stored < 0 ? 0 : 1);
     if (stored >= 0)
         QCOMPARE(db->scalar("SELECT status <> 0 FROM type_eating").toInt(), stored);
@@ -286,8 +336,8 @@ void TestSpreadsheetImport::stockLotsImported()
 {
     auto db = makeDatabase();
     kitchen(*db);
-    const QList<QStringList> rows{{"Мука", "кг", "3,456", "0,12", "01.10.2026", "01.09.2026"},
-                                  {"Сахар", "кг", "1", "1", "01.10.2026", "01.09.2026"}};
+    const QList<import::ImportRow> rows = sheetRows({{"Мука", "кг", "3,456", "0,12", "01.10.2026", "01.09.2026"},
+                                                     {"Сахар", "кг", "1", "1", "01.10.2026", "01.09.2026"}});
     QCOMPARE(import::importRows(*db, kind::StockLots, import::importColumns(*db, kind::StockLots), rows, {}, 4), 1);
     dao::Recordset lot = db->snapshot("SELECT id_product, id_ed_izmer, quantity, cost, date_realization, rddate, "
                                       "status, IDSS FROM storage");
@@ -303,7 +353,7 @@ void TestSpreadsheetImport::stockLotsImported()
 
 void TestSpreadsheetImport::sortReversesOnSameColumn()
 {
-    QList<QStringList> rows{{"б", "2"}, {"а", "3"}, {"в", "1"}};
+    QList<import::ImportRow> rows = sheetRows({{"б", "2"}, {"а", "3"}, {"в", "1"}});
     import::ImportSort sort;
     sort.sortBy(rows, 0);
     QCOMPARE(column(rows, 0), QStringList({"а", "б", "в"}));
@@ -408,14 +458,16 @@ void TestSpreadsheetImport::xlsxWorkbookRead()
     PromptScript prompts;
     import::FrmImport dialog(*db, kind::StockLots, 4, dir.filePath("lots.xlsx"));
     QVERIFY(dialog.loaded());
-    QCOMPARE(dialog.rows(), QList<QStringList>({{"Мука", "кг", "3,456", "0,12", "01.10.2026", "01.09.2026"}}));
+    QCOMPARE(dialog.rows(),
+             QList<import::ImportRow>({{{"Мука", "кг", "3,456", "0,12", "01.10.2026", "01.09.2026"}, 4}}));
     dialog.importSelected();
     QCOMPARE(prompts->lastText(), QStringLiteral("Импортировано строк: 1."));
     QCOMPARE(db->scalar("SELECT IDSS FROM storage").toInt(), 4);
 }
 
-// A number that is not finite or below what its column takes refuses its
-// row, and the report says which row, field and value, and why; the rows
+// A value the field cannot hold (no number, no date, a number not finite or
+// past the field) or a number below what its column takes refuses its row,
+// and the report says which sheet row, field and value, and why; the rows
 // around it are stored.
 void TestSpreadsheetImport::numbersBreakingTheRulesRefuseTheRow_data()
 {
@@ -427,7 +479,7 @@ void TestSpreadsheetImport::numbersBreakingTheRulesRefuseTheRow_data()
     const QString negative = QStringLiteral("отрицательное число");
     const QString notFinite = QStringLiteral("не конечное число");
     const QString aboveZero = QStringLiteral("должно быть больше нуля");
-    const QStringList lot{"Мука", "кг", "3", "2", "01.10.2026", "01.09.2026"};
+    const QStringList lot = soundLot();
     auto with = [](QStringList row, int j, const QString &v) {
         row[j] = v;
         return row;
@@ -446,6 +498,20 @@ void TestSpreadsheetImport::numbersBreakingTheRulesRefuseTheRow_data()
     QTest::newRow("negative fat") << int(kind::PhysiologicalNorms)
                                   << QStringList{"Дети", "-1", "1", "1", "1", "1", "1", "1", "1", "1"} << "Жиры, г"
                                   << "-1" << negative;
+    const QString noNumber = QStringLiteral("не число");
+    QTest::newRow("unit factor abc") << int(kind::Units) << QStringList{"г", "abc"} << "Коэффициент пересчета в граммы"
+                                     << "abc" << noNumber;
+    QTest::newRow("unit factor 12abc") << int(kind::Units) << QStringList{"г", "12abc"}
+                                       << "Коэффициент пересчета в граммы" << "12abc" << noNumber;
+    QTest::newRow("quantity много") << int(kind::StockLots) << with(lot, 2, "много") << "Количество" << "много"
+                                    << noNumber;
+    QTest::newRow("fat abc") << int(kind::PhysiologicalNorms)
+                             << QStringList{"Дети", "abc", "1", "1", "1", "1", "1", "1", "1", "1"} << "Жиры, г" << "abc"
+                             << noNumber;
+    QTest::newRow("quantity past a single") << int(kind::StockLots) << with(lot, 2, "1e300") << "Количество" << "1e300"
+                                            << "число вне допустимого диапазона";
+    QTest::newRow("use-by date 31.02.2026") << int(kind::StockLots) << with(lot, 4, "31.02.2026") << "Реализовать до"
+                                            << "31.02.2026" << "не дата";
 }
 
 void TestSpreadsheetImport::numbersBreakingTheRulesRefuseTheRow()
@@ -459,19 +525,20 @@ void TestSpreadsheetImport::numbersBreakingTheRulesRefuseTheRow()
     kitchen(*db);
     const QString table = core::TableNames(kind);
     const int before = db->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
-    QStringList good = row;
+    QStringList good = kind == kind::StockLots ? soundLot() : row;
     for (QString &cell : good)
         if (cell == value)
             cell = QStringLiteral("5");
     if (kind == kind::Units)
         good[0] = QStringLiteral("л");
     import::ImportReport report;
-    const int n = import::importRows(*db, kind, import::importColumns(*db, kind), {good, row}, {}, 4, &report);
+    const int n =
+        import::importRows(*db, kind, import::importColumns(*db, kind), sheetRows({good, row}), {}, 4, &report);
     QCOMPARE(n, 1);
     QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(), before + 1);
     QCOMPARE(report.refused, 1);
     QCOMPARE(report.reasons.size(), 1);
-    QCOMPARE(report.reasons[0].where, QStringLiteral("Строка 2"));
+    QCOMPARE(report.reasons[0].where, QStringLiteral("Строка 3"));
     QCOMPARE(report.reasons[0].field, field);
     QCOMPARE(report.reasons[0].value, value);
     QCOMPARE(report.reasons[0].reason, reason);
@@ -488,17 +555,91 @@ void TestSpreadsheetImport::closingMessageCountsTheRefusedRows()
     import::FrmImport dialog(*db, kind::Units, 0, dir.filePath("u.xlsx"));
     QVERIFY(dialog.loaded());
     dialog.importSelected();
-    // "мг" with an unreadable factor is stored with the factor unset, as an
-    // unreadable text always was; the six others are refused, five told.
+    // Seven are refused, five told, each by its row on the sheet (the
+    // header is its first row).
     QCOMPARE(prompts->lastText(),
-             QStringLiteral("Импортировано строк: 2.\n"
-                            "Не импортировано строк: 6.\n"
-                            "Строка 2, поле \"Коэффициент пересчета в граммы\", значение \"-5\": должно быть больше нуля.\n"
-                            "Строка 3, поле \"Наименование\", значение \"кг\": уже есть в справочнике.\n"
-                            "Строка 4, поле \"Коэффициент пересчета в граммы\", значение \"0\": должно быть больше нуля.\n"
-                            "Строка 5, поле \"Наименование\", значение \"\": не заполнено.\n"
-                            "Строка 7, поле \"Коэффициент пересчета в граммы\", значение \"1e999\": не конечное число.\n"
+             QStringLiteral("Импортировано строк: 1.\n"
+                            "Не импортировано строк: 7.\n"
+                            "Строка 3, поле \"Коэффициент пересчета в граммы\", значение \"-5\": должно быть больше нуля.\n"
+                            "Строка 4, поле \"Наименование\", значение \"кг\": уже есть в справочнике.\n"
+                            "Строка 5, поле \"Коэффициент пересчета в граммы\", значение \"0\": должно быть больше нуля.\n"
+                            "Строка 6, поле \"Наименование\", значение \"\": не заполнено.\n"
+                            "Строка 7, поле \"Коэффициент пересчета в граммы\", значение \"x\": не число.\n"
                             "…"));
+    QCOMPARE(db->scalar("SELECT count(*) FROM ed_izmer WHERE koef IS NULL").toInt(), 0);
+}
+
+// "Проверка" keeps the rows that would be stored and names every row it
+// drops, by its row on the sheet, with the reason.
+void TestSpreadsheetImport::checkNamesTheRowsItDrops()
+{
+    auto db = makeDatabase();
+    kitchen(*db);
+    QTemporaryDir dir;
+    QVERIFY(writeUnits(dir.filePath("u.xlsx"), {{"г", "1"}, {"т", "-5"}, {"мг", "x"}, {"г", "2"}, {"л", "1"}}));
+    PromptScript prompts;
+    import::FrmImport dialog(*db, kind::Units, 0, dir.filePath("u.xlsx"));
+    QVERIFY(dialog.loaded());
+    auto *box = dialog.findChild<QPlainTextEdit *>();
+    QVERIFY(box);
+    QVERIFY(!box->isVisibleTo(&dialog));
+    QPushButton *check = nullptr;
+    for (QPushButton *b : dialog.findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("Проверка"))
+            check = b;
+    QVERIFY(check);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(check, Qt::LeftButton);
+    QCOMPARE(dialog.statusLine(), QStringLiteral("Строк к добавлению: 2"));
+    QCOMPARE(column(dialog.rows(), 0), QStringList({"г", "л"}));
+    QVERIFY(box->isVisible());
+    QCOMPARE(dialog.refusalsText(),
+             QStringLiteral("Не будет добавлено строк: 3.\n"
+                            "Строка 3, поле \"Коэффициент пересчета в граммы\", значение \"-5\": должно быть больше нуля.\n"
+                            "Строка 4, поле \"Коэффициент пересчета в граммы\", значение \"x\": не число.\n"
+                            "Строка 5, поле \"Наименование\", значение \"г\": повторяет строку 2."));
+    QCOMPARE(prompts->texts(), QStringList());
+    // A second check drops nothing more and says nothing of the first.
+    QTest::mouseClick(check, Qt::LeftButton);
+    QCOMPARE(dialog.statusLine(), QStringLiteral("Строк к добавлению: 2"));
+    QVERIFY(!box->isVisible());
+}
+
+// A workbook whose shared-strings part does not parse is refused with the
+// reason; read as far as it parsed, a five-row sheet gave one row and no word.
+void TestSpreadsheetImport::damagedSharedStringsRefuseTheWorkbook()
+{
+    auto db = makeDatabase();
+    kitchen(*db);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("u.xlsx");
+    QVERIFY(writeUnits(path, {{"г", "1"}, {"т", "1000000"}, {"мг", "0,001"}, {"л", "1000"}, {"мл", "1"}}));
+    const QByteArray strings = [&] {
+        int error = 0;
+        zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+        zip_stat_t st;
+        QByteArray data;
+        if (z && zip_stat(z, "xl/sharedStrings.xml", 0, &st) == 0)
+            if (zip_file_t *f = zip_fopen(z, "xl/sharedStrings.xml", 0)) {
+                data.resize(qsizetype(st.size));
+                zip_fread(f, data.data(), st.size);
+                zip_fclose(f);
+            }
+        if (z)
+            zip_discard(z);
+        return data;
+    }();
+    QVERIFY(strings.contains("<t>т</t>"));
+    QVERIFY(replacePart(path, "xl/sharedStrings.xml", QByteArray(strings).replace("<t>т</t>", "<t>т</x>")));
+    PromptScript prompts;
+    import::FrmImport dialog(*db, kind::Units, 0, path);
+    QVERIFY(!dialog.loaded());
+    QCOMPARE(prompts->texts().size(), 1);
+    const QString text = prompts->lastText();
+    QVERIFY2(text.startsWith(QStringLiteral("Произошла непредвиденная ошибка: Не удалось прочитать книгу")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("часть \"xl/sharedStrings.xml\" книги повреждена")), qPrintable(text));
+    QCOMPARE(db->scalar("SELECT count(*) FROM ed_izmer").toInt(), 1);
 }
 
 void TestSpreadsheetImport::longPassShowsProgressAndRefusesASecondStart_data()
