@@ -457,6 +457,23 @@ qlonglong CardWriter::write(const QDomElement &entry, const CardImportValues &v)
     return cardId;
 }
 
+EntryGroup entryGroup(const QDomElement &entry)
+{
+    if (entry.isNull() || baseName(entry) != QLatin1String("recipe"))
+        return EntryGroup::None;
+    bool named = false, nested = false;
+    for (const QDomElement &c : childElements(entry)) {
+        const QString n = baseName(c);
+        if (n == QLatin1String("name"))
+            named = true;
+        else if (n == QLatin1String("ingredient"))
+            for (const QDomElement &x : childElements(c))
+                if (baseName(x) == QLatin1String("isCard") && x.text() == QLatin1String("1"))
+                    nested = true;
+    }
+    return nested ? EntryGroup::Second : named ? EntryGroup::First : EntryGroup::None;
+}
+
 CollectionEntries collectionEntries(const QDomElement &root, const std::function<void()> &perEntry)
 {
     // The root's first child is the collection's name, never an entry.
@@ -469,20 +486,11 @@ CollectionEntries collectionEntries(const QDomElement &root, const std::function
         entries.any = true;
         if (perEntry)
             perEntry();
-        bool named = false, nested = false;
-        for (const QDomElement &c : childElements(entry)) {
-            const QString n = baseName(c);
-            if (n == QLatin1String("name"))
-                named = true;
-            else if (n == QLatin1String("ingredient"))
-                for (const QDomElement &x : childElements(c))
-                    if (baseName(x) == QLatin1String("isCard") && x.text() == QLatin1String("1"))
-                        nested = true;
+        switch (entryGroup(entry)) {
+        case EntryGroup::First: entries.first.push_back(entry); break;
+        case EntryGroup::Second: entries.second.push_back(entry); break;
+        case EntryGroup::None: break;
         }
-        if (nested)
-            entries.second.push_back(entry);
-        else if (named)
-            entries.first.push_back(entry);
     }
     return entries;
 }

@@ -42,6 +42,12 @@ CardImportValues readCardValues(dao::Database &db, const QDomElement &entry);
 // The `weight` elements of an entry, in document order.
 std::vector<EntryOutput> entryOutputs(const QDomElement &entry);
 
+// When an entry is written: with the named entries that hold no nested card
+// (First), after all those with the ones that hold one (Second, whatever
+// their name), or never (None: no `recipe`, or one without a name).
+enum class EntryGroup { None, First, Second };
+EntryGroup entryGroup(const QDomElement &entry);
+
 // The `recipe` entries of a collection root in the order they are written:
 // the named ones without a nested card first, then those holding a nested
 // card (whatever their name), each group in document order.

@@ -1,13 +1,12 @@
 #include "import/impcar.h"
 
-#include "import/packagefiles.h"
-
 #include "core/actionlog.h"
 #include "core/database.h"
 #include "core/catalogue.h"
 #include "core/commands.h"
 #include "core/mainwindow.h"
 #include "platform/programfolder.h"
+#include "import/collectionstream.h"
 #include "import/collectionsupport.h"
 #include "import/packagefiles.h"
 #include "platform/dao/dao.h"
@@ -534,6 +533,62 @@ CardMappingInput mappingInput(dao::Database &db, const QDomElement &entry)
     return in;
 }
 
+// Imports the entries of one collection document in the order they come,
+// each asked about first, into the transaction the caller holds.
+class CardImport {
+public:
+    CardImport(dao::Database &db, const CardMappingAsk &ask, ImportReport *refused)
+        : m_db(db), m_ask(ask), m_refused(refused), m_writer(db)
+    {
+    }
+
+    void entry(const QDomElement &entry)
+    {
+        const QString fileName = collection::childText(entry, QStringLiteral("name")).value_or(QString());
+        // A trial write, always rolled back, finds a value that breaks
+        // the rules before the user is asked about the card.
+        try {
+            dao::Transaction trial(m_db);
+            m_writer.write(entry, collection::readCardValues(m_db, entry));
+        } catch (const ValueRefused &r) {
+            refuse(fileName, r);
+            return;
+        } catch (const dao::Error &) {
+            // The write below says what the database refuses.
+        }
+        const std::optional<CardImportValues> values = m_ask(mappingInput(m_db, entry));
+        if (!values)
+            return;
+        try {
+            dao::Transaction card(m_db);
+            m_writer.write(entry, *values);
+            card.commit();
+        } catch (const ValueRefused &r) {
+            refuse(values->cardName, r);
+            return;
+        } catch (const dao::Error &e) {
+            throw dao::Error(QStringLiteral("Технологическая карта «%1»: %2").arg(values->cardName, e.message()),
+                             e.code());
+        }
+        ++m_written;
+    }
+
+    int written() const { return m_written; }
+
+private:
+    void refuse(const QString &name, const ValueRefused &r)
+    {
+        if (m_refused)
+            m_refused->add(collection::cardRefusal(name, r));
+    }
+
+    dao::Database &m_db;
+    const CardMappingAsk &m_ask;
+    ImportReport *m_refused;
+    collection::CardWriter m_writer;
+    int m_written = 0;
+};
+
 }  // namespace
 
 int ImportCardsFromDocument(dao::Database &db, const QDomDocument &document, const CardMappingAsk &ask,
@@ -544,44 +599,58 @@ int ImportCardsFromDocument(dao::Database &db, const QDomDocument &document, con
         return 0;
     const collection::CollectionEntries entries = collection::collectionEntries(root);
     dao::Transaction transaction(db);
-    collection::CardWriter writer(db);
-    int written = 0;
-    auto refuse = [&](const QString &name, const ValueRefused &r) {
-        if (refused)
-            refused->add(collection::cardRefusal(name, r));
-    };
+    CardImport import(db, ask, refused);
     for (const auto *group : {&entries.first, &entries.second})
-        for (const QDomElement &entry : *group) {
-            const QString fileName = collection::childText(entry, QStringLiteral("name")).value_or(QString());
-            // A trial write, always rolled back, finds a value that breaks
-            // the rules before the user is asked about the card.
-            try {
-                dao::Transaction trial(db);
-                writer.write(entry, collection::readCardValues(db, entry));
-            } catch (const ValueRefused &r) {
-                refuse(fileName, r);
-                continue;
-            } catch (const dao::Error &) {
-                // The write below says what the database refuses.
-            }
-            const std::optional<CardImportValues> values = ask(mappingInput(db, entry));
-            if (!values)
-                continue;
-            try {
-                dao::Transaction card(db);
-                writer.write(entry, *values);
-                card.commit();
-            } catch (const ValueRefused &r) {
-                refuse(values->cardName, r);
-                continue;
-            } catch (const dao::Error &e) {
-                throw dao::Error(QStringLiteral("Технологическая карта «%1»: %2").arg(values->cardName, e.message()),
-                                 e.code());
-            }
-            ++written;
-        }
+        for (const QDomElement &entry : *group)
+            import.entry(entry);
     transaction.commit();
-    return written;
+    return import.written();
+}
+
+std::optional<int> ImportCardsFromFile(dao::Database &db, const QString &path, const CardMappingAsk &ask,
+                                       ImportReport *refused, QString *error)
+{
+    using collection::EntryGroup;
+    auto fail = [&](int code, const QString &reason) -> std::optional<int> {
+        if (error)
+            *error = documentErrorMessage(code, reason);
+        return std::nullopt;
+    };
+    // The whole document is checked, and the order of its entries found,
+    // before anything is asked or written.
+    std::vector<EntryGroup> groups;
+    QString root;
+    int code = 0;
+    QString reason;
+    if (!collection::readCollectionEntries(
+            path,
+            [&](const collection::StreamedEntry &e) {
+                // The root's first child is the collection's name, never an entry.
+                groups.push_back(e.firstChild ? EntryGroup::None : collection::entryGroup(e.element));
+            },
+            &root, &code, &reason))
+        return fail(code, reason);
+    if (root != QLatin1String("entities")) {
+        if (error)
+            *error = QStringLiteral("В файле нет данных о технологических картах.");
+        return std::nullopt;
+    }
+
+    dao::Transaction transaction(db);
+    CardImport import(db, ask, refused);
+    for (const EntryGroup group : {EntryGroup::First, EntryGroup::Second}) {
+        const bool read = collection::readCollectionEntries(
+            path,
+            [&](const collection::StreamedEntry &e) {
+                if (size_t(e.index) < groups.size() && groups[size_t(e.index)] == group)
+                    import.entry(e.element);
+            },
+            nullptr, &code, &reason);
+        if (!read)
+            return fail(code, reason);  // changed since the check: nothing is kept
+    }
+    transaction.commit();
+    return import.written();
 }
 
 void ImportTechCards(dao::Database &db, const std::function<QString()> &chooseFile, const CardMappingAsk &ask)
@@ -589,22 +658,16 @@ void ImportTechCards(dao::Database &db, const std::function<QString()> &chooseFi
     const QString path = chooseFile ? chooseFile() : QString();
     if (path.isEmpty())
         return;
-    QDomDocument document;
-    QString reason;
-    int code = 0;
-    if (!loadPackageDocument(path, document, &code, &reason)) {
-        prompts::warning(documentErrorMessage(code, reason));
-        return;
-    }
-    if (document.documentElement().tagName() != QLatin1String("entities")) {
-        prompts::warning(QStringLiteral("В файле нет данных о технологических картах."));
-        return;
-    }
     try {
         ImportReport refused;
-        const int written = ImportCardsFromDocument(
-            db, document, ask ? ask : [](const CardMappingInput &in) { return ImpCar::ask(in); }, &refused);
-        const QString done = QStringLiteral("Импортировано технологических карт: %1.").arg(written);
+        QString error;
+        const std::optional<int> written = ImportCardsFromFile(
+            db, path, ask ? ask : [](const CardMappingInput &in) { return ImpCar::ask(in); }, &refused, &error);
+        if (!written) {
+            prompts::warning(error);
+            return;
+        }
+        const QString done = QStringLiteral("Импортировано технологических карт: %1.").arg(*written);
         if (refused.refused > 0)
             prompts::warning(done + QLatin1Char('\n') + refused.text());
         else

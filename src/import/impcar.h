@@ -162,13 +162,21 @@ private:
 // Imports the cards of a collection document into the dishes list, asking
 // for each through `ask` (the dialog, or a script in tests); a card whose
 // question is cancelled is passed over. A card whose entry holds a number
-// that breaks the rules is refused before it is asked about and counted in
-// `refused`. The cards are written in one transaction; answers how many were
-// written. A write the database refuses is thrown as dao::Error and nothing
-// is written.
+// that breaks the rules, or one its field cannot hold, is refused before it
+// is asked about and counted in `refused`; the other cards are written.
+// The cards are written in one transaction; answers how many were written.
+// A write the database refuses is thrown as dao::Error and nothing is
+// written.
 using CardMappingAsk = std::function<std::optional<collection::CardImportValues>(const CardMappingInput &)>;
 int ImportCardsFromDocument(dao::Database &db, const QDomDocument &document, const CardMappingAsk &ask,
                             ImportReport *refused = nullptr);
+// The same from the collection file at `path`, read entry by entry in a
+// stream, so that a large file never sits in memory whole: a first pass
+// checks the whole document and finds the order of its entries, then one
+// pass reads the entries of each group. A file that does not load or has
+// another root writes nothing: answers nullopt with the message in `error`.
+std::optional<int> ImportCardsFromFile(dao::Database &db, const QString &path, const CardMappingAsk &ask,
+                                       ImportReport *refused = nullptr, QString *error = nullptr);
 
 // The dishes list's import command: chooses a collection file, imports its
 // cards asking for each, and says how many were written or what went wrong.

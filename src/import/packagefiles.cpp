@@ -257,18 +257,14 @@ bool Unzip7z(const QString &archivePath, const QString &nameWord)
     return true;
 }
 
-namespace {
-
-template <typename Document>
-bool loadDocument(const QString &path, Document &document, int *errorCode, QString *reason)
+bool openPackageDocument(QFile &file, int *errorCode, QString *reason)
 {
-    QFile file(path);
     if (file.size() > kMaxPackageDocumentBytes) {
         if (errorCode)
             *errorCode = kDocumentTooLarge;
         if (reason)
             *reason = QStringLiteral("Файл \"%1\" слишком велик (больше %2). Файл не был открыт.")
-                          .arg(QFileInfo(path).fileName(), megabytes(kMaxPackageDocumentBytes));
+                          .arg(QFileInfo(file.fileName()).fileName(), megabytes(kMaxPackageDocumentBytes));
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -278,6 +274,17 @@ bool loadDocument(const QString &path, Document &document, int *errorCode, QStri
             *reason = file.errorString();
         return false;
     }
+    return true;
+}
+
+namespace {
+
+template <typename Document>
+bool loadDocument(const QString &path, Document &document, int *errorCode, QString *reason)
+{
+    QFile file(path);
+    if (!openPackageDocument(file, errorCode, reason))
+        return false;
     QString message;
     int line = 0;
     int column = 0;

@@ -11,6 +11,7 @@
 #include <QtCore/QtGlobal>
 
 class QDomDocument;
+class QFile;
 
 namespace import {
 
@@ -83,6 +84,10 @@ constexpr qint64 kMaxPackageDocumentBytes = qint64(64) << 20;
 // whole message.
 constexpr int kDocumentTooLarge = -2;
 
+// Opens a package document for reading; false with the error code and
+// reason loadPackageDocument gives when it is past kMaxPackageDocumentBytes
+// or cannot be opened.
+bool openPackageDocument(QFile &file, int *errorCode = nullptr, QString *reason = nullptr);
 // Loads a package document; false with an error code (non-zero) and the
 // parser's reason, with the line and position, when it does not parse, or
 // with kDocumentTooLarge when it passes kMaxPackageDocumentBytes.

@@ -2,9 +2,11 @@
 // collection file: the dialog's checks and answer, the questions the import
 // asks for each card, and what it writes.
 
+#include "import/collectionstream.h"
 #include "import/impcar.h"
 #include "lists/listsfixture.h"
 #include "db/dbfixture.h"
+#include "packagefixture.h"
 #include "support/scriptedprompts.h"
 
 #include <QtCore/QFile>
@@ -41,6 +43,58 @@ CardMappingInput sampleInput()
     return in;
 }
 
+// A collection document with what a DOM keeps besides elements: comments,
+// CDATA, a processing instruction, attributes, prefixed names, references,
+// spacing, and nested cards; `firstEntry` puts a recipe where the
+// collection's name stands, as the root's first child.
+QByteArray richCollection(bool firstEntry)
+{
+    const QByteArray soup =
+        "  <recipe kind=\"a\"><name>Суп &quot;Дачный&quot; &amp; хлеб</name><number>1</number><type>Супы</type>\n"
+        "    <sub-type>Варка</sub-type><author><id>1</id><!-- сборник --><namesh>СБ</namesh></author>\n"
+        "    <instructions><![CDATA[Варить <долго>]]> и &#1041;ыстро</instructions>\n"
+        "    <weight><type>Ст.школьники</type><output1>250</output1></weight>\n"
+        "    <ingredient><name>Мука</name><isCard>0</isCard><isComment>0</isComment><brutto>12,5</brutto>"
+        "<netto>10</netto><product><fat>1</fat><ed_izmer>кг<koef>1000</koef></ed_izmer></product></ingredient>\n"
+        "    <ingredient><name>Соль</name><isCard>0</isCard><isComment>0</isComment><netto>1</netto>"
+        "<product><ed_izmer><ename>г</ename><koef>1</koef></ed_izmer><product_group>Бакалея</product_group>"
+        "</product></ingredient>\n"
+        "  </recipe>\n";
+    const QByteArray body =
+        "  <!-- блюда -->\n"
+        "  <?note сборник?>\n"
+        "  <x:recipe><name>Соус</name><number>2</number><type>Соусы</type>"
+        "<ingredient><name>Мука</name><isCard>0</isCard><netto>5</netto></ingredient></x:recipe>\n"
+        "  <recipe><name>Котлета</name><number>3</number><type>Вторые блюда</type>\n"
+        "    <ingredient><name>Соус</name><isCard>1</isCard><Vloj_Number>2</Vloj_Number><netto>30</netto></ingredient>\n"
+        "    <ingredient><name>Суп \"Дачный\" &amp; хлеб</name><isCard>1</isCard><netto>1</netto></ingredient>\n"
+        "  </recipe>\n"
+        "  <recipe><number>9</number></recipe>\n"
+        "  <header>не блюдо</header>\n"
+        "  <recipe><name>Чай</name><number>4</number><type>Напитки</type>"
+        "<nutrition><fat>0</fat><C>1,5</C></nutrition></recipe>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<entities>\n"
+           + (firstEntry ? soup : QByteArray("  <name>Сборник</name>\n") + soup) + body + "</entities>\n";
+}
+
+// Takes every card as the file names it, the first entry of a list where
+// the file names none, outputs of 100 where the file gives none, and notes
+// which card was asked about.
+import::CardMappingAsk acceptAll(QStringList &asked)
+{
+    return [&asked](const CardMappingInput &in) {
+        asked << in.cardName;
+        CardMapping m(in);
+        for (const L list : {L::Collection, L::Category, L::Treatment})
+            if (m.choice(list).entry < 0)
+                m.choose(list, 0);
+        for (auto &row : m.rows)
+            if (row.output1.isEmpty() || row.output1 == "0")
+                row.output1 = "100";
+        return m.accept(nullptr);
+    };
+}
+
 }  // namespace
 
 class TestCardMapping : public QObject {
@@ -57,6 +111,8 @@ private slots:
     void dietPages();
     void dietsPanel();
     void commandReportsTheOutcome();
+    void fileReadInAStreamWritesWhatTheDocumentDoes_data();
+    void fileReadInAStreamWritesWhatTheDocumentDoes();
 };
 
 void TestCardMapping::refusals_data()
@@ -399,6 +455,99 @@ void TestCardMapping::commandReportsTheOutcome()
     QCOMPARE(dbtest::count(*f.db, "SELECT count(*) FROM card_recipes WHERE cname IN ('Суп', 'Морс', 'Щи')"), 0);
     QCOMPARE(dbtest::count(*f.db, "SELECT count(*) FROM products WHERE pname IN ('Репа', 'Капуста')"), 0);
     QCOMPARE(dbtest::count(*f.db, "SELECT count(*) FROM card_recipes WHERE cname = 'Кисель'"), 1);
+}
+
+void TestCardMapping::fileReadInAStreamWritesWhatTheDocumentDoes_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::newRow("names, comments, CDATA, nested cards") << richCollection(false);
+    QTest::newRow("a recipe as the root's first child") << richCollection(true);
+    QTest::newRow("the collection the program carries") << packagetest::carriedCollectionBytes();
+}
+
+// The dishes list reads a collection file entry by entry in a stream: each
+// entry it hands over is the whole document's DOM of that entry, node for
+// node, and the import asks the same questions and writes the same rows as
+// the import of the whole document.
+void TestCardMapping::fileReadInAStreamWritesWhatTheDocumentDoes()
+{
+    QFETCH(QByteArray, document);
+    QVERIFY(!document.isEmpty());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("сборник.xml");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(document);
+    }
+    QDomDocument whole;
+    QVERIFY(bool(whole.setContent(document)));
+    QStringList fromDom;
+    bool first = true;
+    for (QDomNode n = whole.documentElement().firstChild(); !n.isNull(); n = n.nextSibling()) {
+        if (n.isElement())
+            fromDom << QString::number(first) + n.toElement().tagName() + ": " + whole.documentElement().tagName() + "/"
+                           + n.toElement().text() + "|" + QString::number(n.childNodes().count()) + "|"
+                           + [&] {
+                                 QString xml;
+                                 QTextStream out(&xml);
+                                 n.save(out, 0);
+                                 return xml;
+                             }();
+        first = false;
+    }
+    QStringList streamed;
+    QString root, reason;
+    int code = 0;
+    QVERIFY2(import::collection::readCollectionEntries(
+                 path,
+                 [&](const import::collection::StreamedEntry &e) {
+                     QString xml;
+                     QTextStream out(&xml);
+                     e.element.save(out, 0);
+                     QCOMPARE(e.index, streamed.size());
+                     QCOMPARE(e.element.ownerDocument().documentElement().tagName(), QStringLiteral("entities"));
+                     streamed << QString::number(e.firstChild) + e.element.tagName() + ": "
+                                     + e.element.parentNode().toElement().tagName() + "/" + e.element.text() + "|"
+                                     + QString::number(e.element.childNodes().count()) + "|" + xml;
+                 },
+                 &root, &code, &reason),
+             qPrintable(reason));
+    QCOMPARE(root, QStringLiteral("entities"));
+    QCOMPARE(streamed, fromDom);
+
+    auto import = [&](bool stream, QStringList &asked, QString &report) {
+        liststest::Fixture f;
+        f.exec("DELETE FROM recipes");
+        f.exec("DELETE FROM output");
+        f.exec("INSERT INTO type_eating (shname) VALUES ('Ст.школьники')");
+        f.exec("INSERT INTO type_meal (tname) VALUES ('Соусы')");
+        f.exec("INSERT INTO type_culinary (cname) VALUES ('Жарка')");
+        f.exec("INSERT INTO RECEPTUR (namev, namesh) VALUES ('Сборник школы', 'СШ')");
+        f.exec("INSERT INTO products (pname) VALUES ('Мука')");
+        import::ImportReport refused;
+        int written = 0;
+        if (stream) {
+            QString error;
+            const std::optional<int> n = import::ImportCardsFromFile(*f.db, path, acceptAll(asked), &refused, &error);
+            if (!n)
+                qWarning("%s", qPrintable(error));
+            written = n.value_or(-1);
+        } else {
+            written = import::ImportCardsFromDocument(*f.db, whole, acceptAll(asked), &refused);
+        }
+        report = refused.text();
+        return std::pair(written, dbtest::dump(*f.db));
+    };
+    QStringList askedWhole, askedStream;
+    QString reportWhole, reportStream;
+    const auto [writtenWhole, rowsWhole] = import(false, askedWhole, reportWhole);
+    const auto [writtenStream, rowsStream] = import(true, askedStream, reportStream);
+    QVERIFY(writtenWhole >= 3);
+    QCOMPARE(writtenStream, writtenWhole);
+    QCOMPARE(askedStream, askedWhole);
+    QCOMPARE(reportStream, reportWhole);
+    QVERIFY(rowsStream == rowsWhole);
 }
 
 #include "tst_import_cardmapping.moc"
