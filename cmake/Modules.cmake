@@ -7,25 +7,34 @@
 # use: its sources and headers may include the headers of those modules and
 # of every module they may use in turn, and of no other module of src/. A
 # module's DEPS are declared before it, so the graph has no cycle. Every
-# include is checked when the build is configured: an include of a module not
-# in the list stops the configuration, naming the file, the line and the
-# modules it may use.
+# build checks the includes of each module whose sources changed
+# (cmake/CheckIncludes.cmake) before it compiles the module: an include of a
+# module not in the list, in any spelling, stops the build, naming the file,
+# the line and the modules it may use.
 set(VELMORA_MODULE_TARGETS "" CACHE INTERNAL "")
+set(VELMORA_CHECK_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/CheckIncludes.cmake")
 
-# The module whose folder holds an included header ("platform/dao/dao.h" is
-# dao's, "core/widgets/windows.h" corewidgets', "lists/listview.h" lists'),
-# or empty when the header is no module's.
-function(velmora_module_of_include include out)
-  get_filename_component(folder "${include}" DIRECTORY)
-  set(found "")
-  while(folder AND NOT found)
-    string(REPLACE "/" "_" key "${folder}")
-    get_property(found GLOBAL PROPERTY VELMORA_MODULE_OF_${key})
-    if(NOT found)
-      get_filename_component(folder "${folder}" DIRECTORY)
-    endif()
-  endwhile()
-  set(${out} "${found}" PARENT_SCOPE)
+# The rule of each module for its check, written once every module is
+# declared (a module may include a header of a module declared after it, and
+# the check must name that module). A rule file is rewritten only when it
+# changes, so a new configuration re-checks only the modules whose rule did.
+function(velmora_write_module_rules)
+  get_property(names GLOBAL PROPERTY VELMORA_MODULE_NAMES)
+  get_property(folders GLOBAL PROPERTY VELMORA_MODULE_FOLDERS)
+  foreach(name ${names})
+    get_property(allowed GLOBAL PROPERTY VELMORA_ALLOWED_${name})
+    get_property(sources GLOBAL PROPERTY VELMORA_SOURCES_${name})
+    set(rule "${CMAKE_BINARY_DIR}/modules/${name}.cmake")
+    file(WRITE "${rule}.new"
+         "set(VELMORA_SRC [[${CMAKE_SOURCE_DIR}/src]])\n"
+         "set(VELMORA_FOLDERS [[${folders}]])\n"
+         "set(VELMORA_OWNERS [[${names}]])\n"
+         "set(VELMORA_NAME [[${name}]])\n"
+         "set(VELMORA_ALLOWED [[${allowed}]])\n"
+         "set(VELMORA_SOURCES [[${sources}]])\n")
+    file(COPY_FILE "${rule}.new" "${rule}" ONLY_IF_DIFFERENT)
+    file(REMOVE "${rule}.new")
+  endforeach()
 endfunction()
 
 function(velmora_module name folder)
@@ -51,35 +60,18 @@ function(velmora_module name folder)
   endforeach()
   list(REMOVE_DUPLICATES allowed)
   string(REGEX REPLACE "^src/" "" own "${folder}")
-  string(REPLACE "/" "_" key "${own}")
-  set_property(GLOBAL PROPERTY VELMORA_MODULE_OF_${key} ${name})
   set_property(GLOBAL PROPERTY VELMORA_MODULE_${name} TRUE)
   set_property(GLOBAL PROPERTY VELMORA_ALLOWED_${name} ${allowed})
 
-  # Every include of a module's header names a module in the list.
-  set(bad "")
-  foreach(file ${sources})
-    if(NOT file MATCHES "\\.(cpp|h)$")
-      continue()
-    endif()
-    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-    foreach(line ${lines})
-      if(NOT line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
-        continue()
-      endif()
-      set(included "${CMAKE_MATCH_1}")
-      velmora_module_of_include("${included}" module)
-      if(module AND NOT module IN_LIST allowed)
-        file(RELATIVE_PATH shown "${CMAKE_SOURCE_DIR}" "${file}")
-        string(APPEND bad "\n  ${shown}: #include \"${included}\" (module ${module})")
-      endif()
-    endforeach()
-  endforeach()
-  if(bad)
-    list(JOIN allowed ", " names)
-    message(FATAL_ERROR "Module ${name} includes modules it may not use:${bad}\n"
-                        "It may use: ${names}. Declare the module in its DEPS (CMakeLists.txt) "
-                        "if the graph allows it, or reach it through a registry.")
+  set_property(GLOBAL APPEND PROPERTY VELMORA_MODULE_NAMES ${name})
+  set_property(GLOBAL APPEND PROPERTY VELMORA_MODULE_FOLDERS ${own})
+  set(checked ${sources})
+  list(FILTER checked INCLUDE REGEX "\\.(cpp|h)$")
+  set_property(GLOBAL PROPERTY VELMORA_SOURCES_${name} ${checked})
+  get_property(deferred GLOBAL PROPERTY VELMORA_RULES_DEFERRED)
+  if(NOT deferred)
+    set_property(GLOBAL PROPERTY VELMORA_RULES_DEFERRED TRUE)
+    cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL velmora_write_module_rules)
   endif()
 
   set(target vel_${name})
@@ -96,4 +88,16 @@ function(velmora_module name folder)
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
   set(VELMORA_MODULE_TARGETS ${VELMORA_MODULE_TARGETS} ${target} CACHE INTERNAL "")
+
+  # The check of the includes, run again whenever a source or the rule
+  # changes; the module compiles only after it passed.
+  set(rule "${CMAKE_BINARY_DIR}/modules/${name}.cmake")
+  set(stamp "${CMAKE_BINARY_DIR}/modules/${name}.checked")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND "${CMAKE_COMMAND}" "-DRULE=${rule}" "-DSTAMP=${stamp}" -P "${VELMORA_CHECK_SCRIPT}"
+    DEPENDS ${checked} "${rule}" "${VELMORA_CHECK_SCRIPT}"
+    COMMENT "Checking the includes of module ${name}"
+    VERBATIM)
+  add_custom_target(${target}_includes ALL DEPENDS "${stamp}")
+  add_dependencies(${target} ${target}_includes)
 endfunction()
