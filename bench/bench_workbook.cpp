@@ -1,6 +1,10 @@
 // Writing a large printed table through the workbook model against writing
-// the same cells directly with libxlsxwriter, in one run.
-// Prints "workbook_write ratio <model time / direct time>".
+// the same cells directly with libxlsxwriter, in one run, twice: with
+// numbers whose printed text is exact (quarters) and with numbers such as
+// 0.56 that the writer prints with binary noise (hundredths, as quantities
+// and prices are), which the model's file must hold without it.
+// Prints "workbook_write ratio <model time / direct time>" and
+// "workbook_write_noisy ratio <...>".
 
 #include "platform/workbook/workbook.h"
 
@@ -22,8 +26,12 @@ namespace {
 constexpr int kRows = 5000;
 constexpr int kColumns = 30;
 
+bool noisyNumbers = false;
+
 double cellNumber(int row, int column)
 {
+    if (noisyNumbers)
+        return (row % 1000) * 0.01 + column;
     return row * 0.25 + column;
 }
 
@@ -110,14 +118,8 @@ qint64 writeDirectly(const QString &path)
     return timer.nsecsElapsed();
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+void measure(const char *name, const QString &modelPath, const QString &directPath)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString modelPath = dir.filePath(QStringLiteral("model.xlsx"));
-    const QString directPath = dir.filePath(QStringLiteral("direct.xlsx"));
     // warm up both paths once, then take the best of several alternating runs
     writeThroughModel(modelPath);
     writeDirectly(directPath);
@@ -127,7 +129,20 @@ int main(int argc, char **argv)
         model = std::min(model, writeThroughModel(modelPath));
         direct = std::min(direct, writeDirectly(directPath));
     }
-    std::printf("workbook_write model %.1f ms, direct %.1f ms\n", model / 1e6, direct / 1e6);
-    std::printf("workbook_write ratio %.3f\n", double(model) / double(direct));
+    std::printf("%s model %.1f ms, direct %.1f ms\n", name, model / 1e6, direct / 1e6);
+    std::printf("%s ratio %.3f\n", name, double(model) / double(direct));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString modelPath = dir.filePath(QStringLiteral("model.xlsx"));
+    const QString directPath = dir.filePath(QStringLiteral("direct.xlsx"));
+    measure("workbook_write", modelPath, directPath);
+    noisyNumbers = true;
+    measure("workbook_write_noisy", modelPath, directPath);
     return 0;
 }

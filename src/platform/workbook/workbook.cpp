@@ -7,6 +7,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 
+#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -556,7 +557,27 @@ double withoutBinaryNoise(double value)
 {
     if (!std::isfinite(value) || value == 0)
         return value;
-    return QByteArray::number(value, 'g', 15).toDouble();
+    // Most numbers already are what they stand for: the shortest text that
+    // reads back as the value has at most 15 digits, and rounding to 15
+    // digits gives that very text. Only the others are rounded.
+    char text[32];
+    const std::to_chars_result shortest = std::to_chars(text, text + sizeof text, value);
+    int digits = 0;
+    bool leading = true;
+    for (const char *c = text; c != shortest.ptr && *c != 'e'; ++c) {
+        if (*c < '0' || *c > '9')
+            continue;
+        leading = leading && *c == '0';
+        if (!leading)
+            ++digits;
+    }
+    if (digits <= 15)
+        return value;
+    const std::to_chars_result rounded =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+    double result = value;
+    std::from_chars(text, rounded.ptr, result);
+    return result;
 }
 
 void Sheet::setValue(int row, int column, const QVariant &value)

@@ -8,6 +8,8 @@
 
 #include <xlsxwriter.h>
 
+#include <charconv>
+#include <cmath>
 #include <vector>
 #if defined(Q_OS_UNIX)
 #include <locale.h>
@@ -161,7 +163,30 @@ QString errorText(lxw_error e)
     return QString::fromUtf8(lxw_strerror(e));
 }
 
-bool writeSheet(lxw_workbook *book, lxw_worksheet *ws, const SheetData &sd, FormatCache &format, QString *error)
+// Whether the writer's text of a number ("%.16G") carries binary noise: more
+// than 15 significant digits in a fraction (0.56 prints 0.5600000000000001).
+bool printsWithNoise(double value)
+{
+    // Whole numbers below 1e15 and quarters below 1e11 print exactly.
+    if (!std::isfinite(value) || (value == std::trunc(value) && std::abs(value) < 1e15) ||
+        (value * 4 == std::trunc(value * 4) && std::abs(value) < 1e11))
+        return false;
+    char text[32];
+    const auto printed = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 16);
+    int digits = 0;
+    bool fraction = false;
+    for (const char *c = text; c != printed.ptr && *c != 'e'; ++c) {
+        if (*c >= '0' && *c <= '9')
+            ++digits;
+        else if (*c == '.')
+            fraction = true;
+    }
+    return fraction && digits > 15;
+}
+
+// Writes one sheet; *noisy tells whether a number of it will print with noise.
+bool writeSheet(lxw_workbook *book, lxw_worksheet *ws, const SheetData &sd, FormatCache &format, bool *noisy,
+                QString *error)
 {
     // merged areas first: the cells written afterwards keep their own formats
     for (const Range &m : sd.merges) {
@@ -235,9 +260,12 @@ bool writeSheet(lxw_workbook *book, lxw_worksheet *ws, const SheetData &sd, Form
                     e = worksheet_write_blank(ws, row, col, f);
                 break;
             case CellType::Number:
-            case CellType::Date:
-                e = worksheet_write_number(ws, row, col, withoutBinaryNoise(cell.number), f);
+            case CellType::Date: {
+                const double value = withoutBinaryNoise(cell.number);
+                *noisy = *noisy || printsWithNoise(value);
+                e = worksheet_write_number(ws, row, col, value, f);
                 break;
+            }
             case CellType::Boolean:
                 e = worksheet_write_boolean(ws, row, col, cell.number != 0, f);
                 break;
@@ -251,9 +279,11 @@ bool writeSheet(lxw_workbook *book, lxw_worksheet *ws, const SheetData &sd, Form
             case CellType::Formula: {
                 const QByteArray text = QByteArray("=") + cell.text.toUtf8();
                 const auto result = sheet.formulaResult(int(r + 1), int(c + 1));
-                if (result)
-                    e = worksheet_write_formula_num(ws, row, col, text.constData(), f, withoutBinaryNoise(*result));
-                else
+                if (result) {
+                    const double value = withoutBinaryNoise(*result);
+                    *noisy = *noisy || printsWithNoise(value);
+                    e = worksheet_write_formula_num(ws, row, col, text.constData(), f, value);
+                } else
                     e = worksheet_write_formula(ws, row, col, text.constData(), f);
                 break;
             }
@@ -335,24 +365,32 @@ QByteArray withCleanNumbers(const QByteArray &xml, bool *changed)
         }
         if (!number || !fraction || digits <= 15)
             continue;
-        bool ok = false;
-        const double value = QByteArray::fromRawData(xml.constData() + start, end - start).toDouble(&ok);
-        if (!ok)
+        double value = 0;
+        const char *first = xml.constData() + start, *last = xml.constData() + end;
+        const std::from_chars_result read = std::from_chars(*first == '+' ? first + 1 : first, last, value);
+        if (read.ec != std::errc() || read.ptr != last)
             continue;
-        out += QByteArrayView(xml.constData() + from, start - from);
-        out += QByteArray::number(value, 'g', 15);
+        if (!*changed)
+            out.reserve(xml.size());
+        char text[32];
+        const std::to_chars_result written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+        out.append(xml.constData() + from, start - from);
+        out.append(text, written.ptr - text);
         from = end;
         *changed = true;
     }
     if (!*changed)
         return xml;
-    out += QByteArrayView(xml.constData() + from, xml.size() - from);
+    out.append(xml.constData() + from, xml.size() - from);
     return out;
 }
 
-// Rewrites the numbers of every sheet part of a written package.
-bool cleanNumbers(const QString &path, QString *why)
+// Rewrites the numbers of the given sheets of a written package (by their
+// place in the book, from 0); with none, the package stays as written.
+bool cleanNumbers(const QString &path, const std::vector<int> &sheets, QString *why)
 {
+    if (sheets.empty())
+        return true;
     int err = 0;
     zip_t *z = zip_open(QFile::encodeName(path).constData(), 0, &err);
     if (!z) {
@@ -360,15 +398,14 @@ bool cleanNumbers(const QString &path, QString *why)
         return false;
     }
     std::vector<QByteArray> kept;  // the new parts live until the package is closed
-    const zip_int64_t count = zip_get_num_entries(z, 0);
-    kept.reserve(size_t(std::max<zip_int64_t>(count, 0)));
+    kept.reserve(sheets.size());
     bool ok = true;
-    for (zip_int64_t i = 0; i < count && ok; ++i) {
-        const QByteArray part(zip_get_name(z, zip_uint64_t(i), 0));
-        if (!part.startsWith("xl/worksheets/sheet") || !part.endsWith(".xml"))
-            continue;
+    for (const int sheet : sheets) {
+        // the writer names its sheet parts by their place in the book
+        const QByteArray part = "xl/worksheets/sheet" + QByteArray::number(sheet + 1) + ".xml";
+        const zip_int64_t i = zip_name_locate(z, part.constData(), 0);
         QByteArray name, data;
-        if (!readPackagePart(z, zip_uint64_t(i), &name, &data)) {
+        if (i < 0 || !readPackagePart(z, zip_uint64_t(i), &name, &data)) {
             ok = false;
             break;
         }
@@ -379,8 +416,15 @@ bool cleanNumbers(const QString &path, QString *why)
         kept.push_back(data);
         zip_source_t *src = zip_source_buffer(z, kept.back().constData(), zip_uint64_t(kept.back().size()), 0);
         ok = src && zip_file_replace(z, zip_uint64_t(i), src, 0) == 0;
+        // The fastest deflate: the zip library's default, its best, took
+        // longer than all the rest of the save. (It drops the level given with
+        // a method equal to the entry's own, so the default method is named.)
+        if (ok)
+            zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFAULT, 1);
         if (!ok && src)
             zip_source_free(src);
+        if (!ok)
+            break;
     }
     if (!ok) {
         zip_discard(z);
@@ -436,6 +480,7 @@ bool XlsxAccess::write(const Workbook &workbook, const QString &path, QString *e
         return fail(QStringLiteral("не удалось создать файл"));
 
     FormatCache format(book, bd.styles);
+    std::vector<int> noisySheets;
     QString why;
     bool ok = true;
     for (size_t i = 0; i < bd.sheets.size() && ok; ++i) {
@@ -448,10 +493,13 @@ bool XlsxAccess::write(const Workbook &workbook, const QString &path, QString *e
         }
         if (int(i) == bd.active)
             worksheet_activate(ws);
-        if (!writeSheet(book, ws, sd, format, &why)) {
+        bool noisy = false;
+        if (!writeSheet(book, ws, sd, format, &noisy, &why)) {
             why = QStringLiteral("лист \"%1\", %2").arg(sd.name, why);
             ok = false;
         }
+        if (noisy)
+            noisySheets.push_back(int(i));
     }
     const lxw_error closed = workbook_close(book); // frees the workbook in every case
     if (ok && closed != LXW_NO_ERROR) {
@@ -459,7 +507,7 @@ bool XlsxAccess::write(const Workbook &workbook, const QString &path, QString *e
         ok = false;
     }
     if (ok)
-        ok = cleanNumbers(temp, &why);
+        ok = cleanNumbers(temp, noisySheets, &why);
     if (!ok) {
         QFile::remove(temp);
         return fail(why);

@@ -270,6 +270,7 @@ private slots:
     void cellFarRightStaysOneCell();
     void dataReaderTakesTheCellsPresentWithinLimits();
     void numbersWithoutBinaryNoise();
+    void numbersWithoutBinaryNoiseOnEachSheet();
     void limitsRefuseTheFile_data();
     void limitsRefuseTheFile();
 
@@ -748,6 +749,44 @@ void TestWorkbookXlsx::numbersWithoutBinaryNoise()
     QVERIFY(xml.contains("<v>0.333333333333333</v>"));
     QVERIFY(xml.contains("<v>123456789.125</v>"));
     QVERIFY(!xml.contains("99999"));
+}
+
+// A book whose sheets differ: one with exact numbers only, one with a
+// number the writer would print with noise, one where only a formula's
+// result would. Each sheet part holds its numbers as meant and reads back.
+void TestWorkbookXlsx::numbersWithoutBinaryNoiseOnEachSheet()
+{
+    volatile double a = 0.7, b = 0.8;
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &exact = book.activeSheet();
+    exact.setNumber(1, 1, 12);
+    exact.setNumber(2, 1, 0.25);
+    wb::Sheet &noisy = book.addSheet(QStringLiteral("Шум"));
+    noisy.setNumber(1, 1, 3);
+    noisy.setNumber(2, 1, a * b);
+    wb::Sheet &formula = book.addSheet(QStringLiteral("Формула"));
+    formula.setNumber(1, 1, 0.7);
+    formula.setNumber(2, 1, 0.8);
+    QVERIFY(formula.setFormula(3, 1, QStringLiteral("A1*A2")));
+    const QString path = dir.filePath(QStringLiteral("листы.xlsx"));
+    QString error;
+    QVERIFY2(book.save(path, &error), qPrintable(error));
+
+    const QByteArray first = readPart(path, "xl/worksheets/sheet1.xml");
+    QVERIFY(first.contains("<v>12</v>") && first.contains("<v>0.25</v>"));
+    const QByteArray second = readPart(path, "xl/worksheets/sheet2.xml");
+    QVERIFY2(second.contains("<v>0.56</v>"), second.constData());
+    const QByteArray third = readPart(path, "xl/worksheets/sheet3.xml");
+    QVERIFY2(third.contains("<v>0.56</v>"), third.constData());
+    for (const QByteArray &xml : {first, second, third})
+        QVERIFY(!xml.contains("0000000"));
+
+    const auto read = wb::Workbook::load(path, &error);
+    QVERIFY2(read, qPrintable(error));
+    QCOMPARE(read->sheetCount(), 3);
+    QVERIFY(read->sheet(0).value(2, 1).toDouble() == 0.25);
+    QVERIFY(read->sheet(1).value(2, 1).toDouble() == 0.56);
+    QVERIFY(read->sheet(2).value(1, 1).toDouble() == 0.7);
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookXlsx)
