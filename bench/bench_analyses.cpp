@@ -3,7 +3,10 @@
 // nested cards, norms for every product of every type. Prints
 //   norms_analysis ratio <the norms analysis with its result list / the bare expansion of its cards>
 // The baseline expands every planned dish for every consumer type through
-// the costing engine (its lines read once), without anything else.
+// the costing engine (its lines read once), without anything else. One run
+// of either takes milliseconds: each sample repeats it kRepeats times, so a
+// preemption on a loaded machine is a small part of a sample, and the two
+// alternate, the best sample of each counting.
 #include "costing/cardexpansion.h"
 #include "planmenu/analyses.h"
 #include "platform/dao/dao.h"
@@ -23,7 +26,8 @@ constexpr int kDays = 20;
 constexpr int kTypes = 4;
 constexpr int kCards = 400;
 constexpr int kProducts = 300;
-constexpr int kRuns = 5;
+constexpr int kSamples = 7;
+constexpr int kRepeats = 10;
 
 int build(plantest::Fixture &f)
 {
@@ -75,8 +79,6 @@ int build(plantest::Fixture &f)
 
 double bareExpansion(dao::Database &db, int typeMenu)
 {
-    QElapsedTimer t;
-    t.start();
     costing::CardExpander expander(db);
     expander.preloadAll();
     double sink = 0;
@@ -87,21 +89,28 @@ double bareExpansion(dao::Database &db, int typeMenu)
         for (int type = 1; type <= kTypes; ++type)
             for (const costing::ExpandedLine &l : expander.expandForType(rs.value(0).toInt(), type))
                 sink += l.net;
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    if (sink == -1)
-        std::printf("%f\n", sink);
-    return ms;
+    return sink;
 }
 
 double normsAnalysis(dao::Database &db, int typeMenu)
 {
-    QElapsedTimer t;
-    t.start();
     const planmenu::NormsAnalysis a = planmenu::BuildNormsAnalysis(db, typeMenu);
     const std::vector<planmenu::AnalysisRow> rows = planmenu::normsResultList(db, a);
+    return double(rows.size());
+}
+
+// The milliseconds of kRepeats runs of the work.
+template <typename Work>
+double sample(Work work)
+{
+    QElapsedTimer t;
+    t.start();
+    double sink = 0;
+    for (int i = 0; i < kRepeats; ++i)
+        sink += work();
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    if (rows.empty())
-        std::printf("no rows\n");
+    if (sink == -1)
+        std::printf("%f\n", sink);
     return ms;
 }
 
@@ -112,11 +121,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     plantest::Fixture f;
     const int typeMenu = build(f);
+    if (normsAnalysis(*f.db, typeMenu) == 0)
+        std::printf("no rows\n");
     double bare = 1e300, ours = 1e300;
-    for (int i = 0; i < kRuns; ++i) {
-        bare = std::min(bare, bareExpansion(*f.db, typeMenu));
-        ours = std::min(ours, normsAnalysis(*f.db, typeMenu));
+    for (int i = 0; i < kSamples; ++i) {
+        bare = std::min(bare, sample([&] { return bareExpansion(*f.db, typeMenu); }));
+        ours = std::min(ours, sample([&] { return normsAnalysis(*f.db, typeMenu); }));
     }
+    std::printf("norms_analysis one run: ours %.2f ms, bare %.2f ms\n", ours / kRepeats, bare / kRepeats);
     std::printf("norms_analysis ratio %.2f\n", ours / bare);
     return 0;
 }
