@@ -6,10 +6,12 @@
 // the costing engine (its lines read once), without anything else. One run
 // of either takes milliseconds: each sample repeats it kRepeats times, so a
 // preemption on a loaded machine is a small part of a sample, and the two
-// alternate, the best sample of each counting.
+// alternate, the best sample of each counting. The heap keeps freed memory
+// as in the program (platform/heap.h).
 #include "costing/cardexpansion.h"
 #include "planmenu/analyses.h"
 #include "platform/dao/dao.h"
+#include "platform/heap.h"
 
 #include "planmenu/planfixture.h"
 
@@ -118,6 +120,7 @@ double sample(Work work)
 
 int main(int argc, char **argv)
 {
+    heap::keepFreedMemory();  // as the program does at its start
     QCoreApplication app(argc, argv);
     plantest::Fixture f;
     const int typeMenu = build(f);

@@ -5,6 +5,7 @@
 #include "core/actionlog.h"
 #include "core/widgets/qtprompts.h"
 #include "import/defaultpackage.h"
+#include "platform/heap.h"
 #include "platform/programfolder.h"
 #include "platform/workbook/templates.h"
 #include "shell/about.h"
@@ -19,6 +20,7 @@
 
 int main(int argc, char **argv)
 {
+    heap::keepFreedMemory();
     // Without TZ the C library looks at /etc/localtime again for every local
     // date-time it converts, which dominates reading long journals; naming
     // the same zone file lets it read the file once.
