@@ -59,15 +59,17 @@ void RefreshListWindow()
     QMdiArea *area = core::mdiArea();
     if (!area)
         return;
-    for (QMdiSubWindow *sub : area->subWindowList(QMdiArea::CreationOrder)) {
-        const QVariant kind = sub->property(core::KindProperty);
-        if (!kind.isValid() || !core::isListWindowKind(kind.toInt()) || !sub->widget())
-            continue;
-        area->setActiveSubWindow(sub);
-        sub->widget()->update();
-        core::invokeChildCommand(sub->widget(), QStringLiteral("Form_Activate"));
+    // The window the user works in (the journal whose document started the
+    // re-posting) stays in front; another list would take the turn and the
+    // next command, while the status bar still spoke of the journal.
+    QMdiSubWindow *sub = area->currentSubWindow();
+    if (!sub || !sub->widget())
         return;
-    }
+    const QVariant kind = sub->property(core::KindProperty);
+    if (!kind.isValid() || !core::isListWindowKind(kind.toInt()))
+        return;
+    sub->widget()->update();
+    core::invokeChildCommand(sub->widget(), QStringLiteral("Form_Activate"));
 }
 
 RepostHooks repostWindowHooks(int keepDayMenuId)

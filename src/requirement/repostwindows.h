@@ -2,7 +2,7 @@
 // What the re-posting of the approved menu-requirements does with the
 // program's windows: it closes the menu-requirement and document windows
 // before it starts, runs the main window's progress bar, and reloads the
-// first list window at the end.
+// active list window at the end.
 
 #include "requirement/posting.h"
 
@@ -16,8 +16,9 @@ namespace requirement {
 // not closed behind the user's back.
 bool UnloadPostingWindows(int keepDayMenuId);
 
-// The first list window opened (in the order of opening) comes forward and
-// reloads; nothing without one.
+// The active child window reloads when it is a list window, and stays the
+// active one; nothing otherwise. The other list windows read their rows
+// again when they are next activated.
 void RefreshListWindow();
 
 // The hooks of a re-posting run from the program's windows.

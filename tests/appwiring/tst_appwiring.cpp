@@ -13,15 +13,23 @@
 #include "requirement/requirementfixture.h"
 #include "requirement/requirement.h"
 #include "requirement/requirementwindow.h"
+#include "lists/frmsprav.h"
+#include "lists/listcontroller.h"
 #include "shell/dbcommands.h"
+#include "shell/frmmain.h"
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
 #include "warehouse/requirementhooks.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeView>
 
 Q_DECLARE_METATYPE(core::CommandId)
 
@@ -85,6 +93,77 @@ private slots:
                 && h.checkAndRepair && h.showMainWindow);
         h.showMainWindow();
         QVERIFY(shown);
+    }
+
+    // A receipt approved from its journal with the products and the dishes
+    // open: through "Выполнить приход?", the two re-posting questions and
+    // the closing message, the journal stays the active window, so the
+    // status bar and "Печать" speak of it.
+    void journalStaysActiveAfterItsDocumentReposts()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = reqtest::makeDatabase();
+        QVERIFY(db);
+        reqtest::kitchen(*db);
+        const QDate today = QDate::currentDate();
+        reqtest::dayMenu(*db, 1, today.addDays(-1).toString(Qt::ISODate), 10, 5);
+        reqtest::savedRequirement(*db);
+        db->execute("UPDATE MENUTR SET status = -1");
+        db->execute("INSERT INTO INF (VestSkl, norms) VALUES (-1, -1)");
+        db->execute("INSERT INTO product_group (id, pname) VALUES (1, 'Бакалея')");
+        db->execute("UPDATE products SET id_product_group = 1");
+        db->execute("INSERT INTO type_culinary (id, cname) VALUES (1, 'Варка')");
+        db->execute("INSERT INTO receptur (id, namev, namesh) VALUES (1, 'Сборник', 'Сб')");
+        db->execute("INSERT INTO type_meal (id, tname) VALUES (1, 'Вторые')");
+        db->execute("INSERT INTO supplier (id, sname) VALUES (1, 'Хлебозавод')");
+        db->execute("INSERT INTO receipt (id, \"№docum\", id_supplier, rdate, rtime, status) VALUES (1, '1', 1, ?, "
+                    "'09:00:00', -1)",
+                    {today.addDays(-2).toString(Qt::ISODate)});
+        db->execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS, rddate) "
+                    "VALUES (1, 5, 1, 40, 2, 0, 1, ?)",
+                    {today.addDays(-2).toString(Qt::ISODate)});
+        core::state().setDatabase(std::move(db));
+        {
+            shell::FrmMain w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            for (const char *item : {"mnuProducts", "mnuCardRecipes", "mnuPrihod"}) {
+                QVERIFY(w.runCommandByName(QString::fromLatin1(item)));
+                QApplication::processEvents();
+            }
+            auto *journal = qobject_cast<lists::frmSprav *>(w.activeChild());
+            QVERIFY(journal && journal->kind() == core::kind::Receipts);
+            QCOMPARE(journal->masterView()->model()->rowCount(), 1);
+            journal->masterView()->setFocus();
+            QVERIFY(QTest::qWaitFor([journal] { return QApplication::focusWidget() == journal->masterView(); }));
+
+            bool closed = false;
+            QTimer::singleShot(0, this, [&closed] {
+                auto *document = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                if (!document)
+                    return;
+                for (QPushButton *b : document->findChildren<QPushButton *>())
+                    if (b->text() == QStringLiteral("OK")) {
+                        QTest::mouseClick(b, Qt::LeftButton);
+                        break;
+                    }
+                closed = !document->isVisible();
+                if (!closed)
+                    document->reject();
+            });
+            prompts->expect(prompts::Answer::Yes);  // "Выполнить приход?"
+            prompts->expect(prompts::Answer::Yes);  // the re-posting, twice
+            prompts->expect(prompts::Answer::Yes);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // the receipt opens
+            QVERIFY(closed);
+            QApplication::processEvents();
+            QVERIFY2(prompts->lastText().startsWith(QStringLiteral("Операция перерасчета")), qPrintable(prompts->lastText()));
+            QCOMPARE(w.activeChild(), journal);
+            QCOMPARE(w.statusText(), journal->controller()->listStatusText(lists::ListSide::Master));
+            w.close();
+        }
+        core::resetState();
     }
 
     // The commands the main window, the list windows and the document

@@ -25,6 +25,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
@@ -98,6 +99,7 @@ private slots:
     void shutdownClosesOtherWindows();
     void settingsDialogWritesEachKey();
     void settingsDialogRejectsBadRounding();
+    void settingsDialogKeepsTheActiveWindow();
     void helperLinksRunCommands();
     void manualIsShippedWhereHelpLooks();
     void windowsTakeTheRoomTheyNeed();
@@ -574,6 +576,41 @@ void TestShellMainWindow::settingsDialogRejectsBadRounding()
         QCOMPARE(settings::text(QStringLiteral("Settings"), QStringLiteral("tochOkrugl")), QStringLiteral("3"));
     }
     QVERIFY(!settings::contains(QStringLiteral("User"), QStringLiteral("ChOdin")));
+}
+
+// "Сервис" > "Параметры..." > OK with the dishes and the products open, the
+// products in front: the products stay in front, the dishes behind.
+void TestShellMainWindow::settingsDialogKeepsTheActiveWindow()
+{
+    shelltest::makeFixture(m_dbPath);
+    shelltest::openAsCurrent(m_dbPath);
+    PromptScript script;
+    shell::FrmMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(w.runCommandByName(QStringLiteral("mnuCardRecipes")));
+    QVERIFY(w.runCommandByName(QStringLiteral("mnuProducts")));
+    QMdiSubWindow *products = w.mdiArea()->currentSubWindow();
+    QVERIFY(products);
+    QCOMPARE(products->property(core::KindProperty).toInt(), int(kind::Products));
+    bool answered = false;
+    QTimer::singleShot(0, this, [&answered] {
+        auto *dialog = qobject_cast<shell::FrmParameters *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->activateWindow();  // as the window system does with a new dialog
+        if (QTest::qWaitFor([dialog] { return dialog->isAncestorOf(QApplication::focusWidget()); })) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // OK, the default button
+            answered = true;
+        }
+        dialog->reject();  // not closed by the key: the test fails below, without hanging
+    });
+    QVERIFY(w.runCommandByName(QStringLiteral("mnuToolsOptions")));
+    QVERIFY(answered);
+    QApplication::processEvents();
+    QCOMPARE(w.mdiArea()->currentSubWindow(), products);
+    QCOMPARE(w.activeChild(), products->widget());
+    w.close();
 }
 
 void TestShellMainWindow::helperLinksRunCommands()

@@ -435,16 +435,15 @@ void RefreshDishesWindow()
     const QList<QWidget *> open = openWindowsOfKind(kind::Dishes);
     if (open.isEmpty())
         return;
+    // The dish list reloads where it is the active window; behind another
+    // one it reads its rows again when it is next activated, and the window
+    // the user was in stays in front.
     QWidget *w = open.first();
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
-        sub->show();
-        if (sub->mdiArea())
-            sub->mdiArea()->setActiveSubWindow(sub);
-    } else {
-        w->show();
-        w->activateWindow();
-    }
-    w->setFocus();
+    auto *sub = qobject_cast<QMdiSubWindow *>(w);
+    if (sub && sub->mdiArea() && sub->mdiArea()->currentSubWindow() != sub)
+        return;
+    if (!sub && !w->isActiveWindow())
+        return;
     invokeChildCommand(w, QStringLiteral("Form_Activate"));
 }
 

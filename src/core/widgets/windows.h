@@ -81,7 +81,9 @@ void showMainWindow();
 // the button key as its one argument. Answers whether the window ran it.
 bool invokeChildCommand(QWidget *window, const QString &command, const QString &argument = {});
 
-// Brings the dish list (kind 2) forward and makes it reload.
+// Makes the dish list (kind 2) reload where it is the active window,
+// without bringing it forward: behind another window it reloads when it is
+// next activated.
 void RefreshDishesWindow();
 
 // The document window (a norm, a day menu, an expense, a receipt, a
