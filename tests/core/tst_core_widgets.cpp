@@ -33,6 +33,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QTreeView>
 
@@ -110,6 +111,7 @@ private slots:
     void fillingProgressWindow();
     void promptsBelongToTheAskingWindow();
     void windowsOpenInSight();
+    void restoredWindowsFitTheArea();
     void windowBehindTheNewOneStaysBehind();
 
 private:
@@ -858,6 +860,53 @@ void CoreWidgetsTest::windowsOpenInSight()
     QVERIFY(screen.contains(dialog.frameGeometry()));
     QCOMPARE(dialog.frameGeometry().width(), screen.width());
     dialog.hide();
+}
+
+// Windows opened while the area's windows are maximized open maximized; each
+// restored comes back inside the area, without scroll bars: one larger than
+// the area, and one that fitted until the area shrank while it was maximized.
+void CoreWidgetsTest::restoredWindowsFitTheArea()
+{
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->resize(900, 600);
+    m_area->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_area.get()));
+    auto sized = [](const QSize &size) {
+        return [size](const core::WindowRequest &) {
+            auto *w = new QWidget;
+            w->resize(size);
+            return w;
+        };
+    };
+    core::registerWindowFactory(kind::Analysis60, sized(QSize(500, 400)));
+    core::registerWindowFactory(kind::Analysis61, sized(QSize(1200, 800)));
+    core::OpenTableWindow(kind::Analysis60);
+    QMdiSubWindow *first = m_area->currentSubWindow();
+    QVERIFY(first);
+    first->showMaximized();
+    core::OpenTableWindow(kind::Analysis61);
+    QMdiSubWindow *second = m_area->currentSubWindow();
+    QVERIFY(second && second != first);
+    QVERIFY(second->isMaximized());
+    auto inside = [this](QMdiSubWindow *sub) {
+        QApplication::processEvents();
+        return m_area->viewport()->rect().contains(sub->geometry()) && !m_area->horizontalScrollBar()->isVisible()
+               && !m_area->verticalScrollBar()->isVisible();
+    };
+
+    second->showNormal();
+    QVERIFY2(inside(second), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                            .arg(second->x()).arg(second->y()).arg(second->width()).arg(second->height())));
+
+    second->close();
+    m_area->setActiveSubWindow(first);
+    first->showMaximized();
+    m_area->resize(450, 350);
+    first->showNormal();
+    QVERIFY2(inside(first), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                           .arg(first->x()).arg(first->y()).arg(first->width()).arg(first->height())
+                                           .arg(m_area->viewport()->width()).arg(m_area->viewport()->height())));
 }
 
 // A journal that comes forward for a moment (the window over it closes) and

@@ -182,8 +182,11 @@ void placeModeless(QWidget *w, int kind, int cardId, bool show)
             area->addSubWindow(sub);
         }
         markWindow(sub, kind, cardId);
+        keepInSightWhenRestored(sub);
         if (show) {
             if (maximized) {
+                // The size it is restored to lies within the area too.
+                keepInSight(sub);
                 sub->showMaximized();
             } else {
                 sub->show();
@@ -558,6 +561,22 @@ void keepInSight(QWidget *window)
         window->resize(inner);
     if (fitted.topLeft() != now.topLeft())
         window->move(fitted.topLeft());
+}
+
+void keepInSightWhenRestored(QMdiSubWindow *sub)
+{
+    if (!sub || sub->property("velmoraKeptInSight").toBool())
+        return;
+    sub->setProperty("velmoraKeptInSight", true);
+    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub,
+                     [sub](Qt::WindowStates before, Qt::WindowStates now) {
+                         // Restored from maximized or minimized: the size and
+                         // place it comes back to may no longer fit the area
+                         // (it grew, or the area shrank, while maximized).
+                         if ((before & (Qt::WindowMaximized | Qt::WindowMinimized))
+                             && !(now & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+                             keepInSight(sub);
+                     });
 }
 
 void keepWindowsInSight()

@@ -112,6 +112,9 @@ QList<QWidget *> openWindowsOfKind(int kind, int cardId = -1);
 // its area's visible part, a top-level window or dialog into the available
 // part of its screen.
 void keepInSight(QWidget *window);
+// Does keepInSight for a child window each time it is restored from
+// maximized or minimized. The window opener does it for the windows it opens.
+void keepInSightWhenRestored(QMdiSubWindow *sub);
 // Does keepInSight for every top-level window and dialog of the program as
 // it is shown. Child windows are kept in sight by the window opener.
 void keepWindowsInSight();
