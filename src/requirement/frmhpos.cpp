@@ -14,7 +14,11 @@
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
+#include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
@@ -93,24 +97,93 @@ QVariant RequirementGridModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void showGrid(QTableView *view, RequirementGridModel *model, const RequirementGrid &grid)
+namespace {
+
+// The grid's columns and rows at the grid's own widths and heights, made
+// wider where a word of a cell (a product's name) would not fit its column,
+// and taller where a cell's text (a dish name under its meal) needs more
+// lines at its width: every name reads whole.
+void showColumnWidths(QTableView *view, const RequirementGrid &grid)
 {
-    view->clearSpans();
-    model->setGrid(grid);
-    for (int r = 0; r < grid.rows(); ++r) {
-        const int h = grid.rowHeight(r);
-        view->setRowHidden(r, h == 0);
-        if (h > 0)
-            view->setRowHeight(r, std::max(2, pixels(h)));
-    }
     for (int c = 0; c < grid.columns(); ++c) {
         const int w = grid.columnWidth(c);
         view->setColumnHidden(c, w == 0);
         if (w > 0)
             view->setColumnWidth(c, pixels(w));
     }
+    for (int r = 0; r < grid.rows(); ++r) {
+        const int h = grid.rowHeight(r);
+        view->setRowHidden(r, h == 0);
+        if (h != 0)
+            view->setRowHeight(r, h > 0 ? std::max(2, pixels(h)) : view->verticalHeader()->defaultSectionSize());
+    }
+
+    // Each cell once, at the first cell of its merged range.
+    QHash<QPair<int, int>, RequirementGrid::Span> merged;
+    QSet<QPair<int, int>> covered;
+    for (const RequirementGrid::Span &s : grid.spans()) {
+        merged.insert({s.row, s.column}, s);
+        for (int r = s.row; r < s.row + s.rowSpan; ++r)
+            for (int c = s.column; c < s.column + s.columnSpan; ++c)
+                if (r != s.row || c != s.column)
+                    covered.insert({r, c});
+    }
+    struct Cell {
+        RequirementGrid::Span span;
+        QString text;
+        QFontMetrics metrics;
+    };
+    QList<Cell> cells;
+    for (int r = 0; r < grid.rows(); ++r)
+        for (int c = 0; c < grid.columns(); ++c) {
+            const QString text = grid.text(r, c).trimmed();
+            if (text.isEmpty() || covered.contains({r, c}))
+                continue;
+            const QVariant font = view->model()->index(r, c).data(Qt::FontRole);
+            cells.append({merged.value({r, c}, RequirementGrid::Span{r, c, 1, 1}), text,
+                          QFontMetrics(font.isValid() ? font.value<QFont>() : view->font())});
+        }
+    // The item's text margins and the grid line on each side.
+    constexpr int Margins = 10;
+    for (const Cell &cell : std::as_const(cells)) {
+        if (cell.span.columnSpan != 1 || view->isColumnHidden(cell.span.column))
+            continue;
+        int widest = 0;
+        for (const QString &word : cell.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            widest = std::max(widest, cell.metrics.horizontalAdvance(word));
+        if (widest + Margins > view->columnWidth(cell.span.column))
+            view->setColumnWidth(cell.span.column, widest + Margins);
+    }
+    for (const Cell &cell : std::as_const(cells)) {
+        const RequirementGrid::Span &s = cell.span;
+        int width = 0;
+        for (int c = s.column; c < s.column + s.columnSpan; ++c)
+            width += view->isColumnHidden(c) ? 0 : view->columnWidth(c);
+        int height = 0;
+        int last = s.row;
+        for (int r = s.row; r < s.row + s.rowSpan; ++r)
+            if (!view->isRowHidden(r)) {
+                height += view->rowHeight(r);
+                last = r;
+            }
+        if (width == 0 || height == 0)
+            continue;  // a cell of hidden rows or columns only
+        const QRect room(0, 0, std::max(1, width - Margins), 100000);
+        const int needed = cell.metrics.boundingRect(room, Qt::TextWordWrap, cell.text).height() + 6;
+        if (needed > height)
+            view->setRowHeight(last, view->rowHeight(last) + needed - height);
+    }
+}
+
+}  // namespace
+
+void showGrid(QTableView *view, RequirementGridModel *model, const RequirementGrid &grid)
+{
+    view->clearSpans();
+    model->setGrid(grid);
     for (const RequirementGrid::Span &s : grid.spans())
         view->setSpan(s.row, s.column, s.rowSpan, s.columnSpan);
+    showColumnWidths(view, grid);
 }
 
 // ---------------------------------------------------------------- print settings
@@ -480,7 +553,10 @@ void frmHPos::Cm1_Click()
 void frmHPos::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_controller->setExtraWidth(extraColumnWidth(double(width()) * TwipsPerPixel));
+    // Maximized, restored or dragged wider, the grid's columns follow the
+    // window's width at once: a dish name cut in a narrow column reads whole.
+    if (m_controller->setExtraWidth(extraColumnWidth(double(width()) * TwipsPerPixel)))
+        showColumnWidths(m_grid, m_controller->grid());
 }
 
 bool frmHPos::eventFilter(QObject *watched, QEvent *event)

@@ -401,6 +401,16 @@ void RequirementWindowController::ref()
     core::setStatusText(QStringLiteral("Готово"));
 }
 
+bool RequirementWindowController::setExtraWidth(double twips)
+{
+    if (twips == m_extraWidth)
+        return false;
+    m_extraWidth = twips;
+    if (m_grid.columns() > 0)
+        layoutGrid(m_grid, m_extraWidth);
+    return true;
+}
+
 // ---------------------------------------------------------------- the information panel
 
 QString RequirementWindowController::unitName(const QString &productName) const

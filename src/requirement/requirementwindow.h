@@ -158,7 +158,9 @@ public:
     const RequirementGrid &grid() const { return m_grid; }
     QString totalText() const { return m_totalText; }
     const InfoPanel &info() const { return m_info; }
-    void setExtraWidth(double twips) { m_extraWidth = twips; }
+    // The extra column width of the window's width now: the grid's columns
+    // take it at once, not only at the next refresh. True when it changed.
+    bool setExtraWidth(double twips);
 
     // The refresh: the grid of the chosen view, the panel reset, the total.
     void ref();

@@ -23,6 +23,7 @@
 
 #include <QtTest/QTest>
 #include <QtGui/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QGroupBox>
@@ -30,6 +31,7 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QFontMetrics>
 #include <QtCore/QPointer>
 #include <QtWidgets/QTableView>
 
@@ -535,6 +537,83 @@ private slots:
         window.Cm1_Click();
         QVERIFY(!window.productList()->isHidden());
         QCOMPARE(window.productList()->count(), 1);
+    }
+
+    // The grid lays its columns out again as its window changes size:
+    // maximized, the window's columns are those of a window opened at that
+    // size (a dish name cut in a narrow column reads whole), and back to
+    // the narrow ones when it is restored.
+    void gridFollowsTheWindowsWidth()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchenDay(*db);
+        const QString name = QStringLiteral("Кофейный напиток злаковый на молоке с сахаром");
+        db->execute("UPDATE card_recipes SET cname = ? WHERE id = 1", {name});
+        db->execute("UPDATE products SET pname = 'Мука пшеничная хлебопекарная' WHERE id = 1");
+        const core::ProgramOptions options = plainOptions();
+        QMdiArea area;
+        area.resize(1500, 900);
+        area.show();
+        auto *window = new requirement::frmHPos(*db, freshCopy(*db, options));
+        QMdiSubWindow *sub = area.addSubWindow(window);
+        sub->resize(700, 500);
+        sub->show();
+        QApplication::processEvents();
+        auto widths = [](QTableView *grid) {
+            QList<int> out;
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                out << (grid->isColumnHidden(c) ? 0 : grid->columnWidth(c));
+            return out;
+        };
+        // A window of a given size, its grid laid out by its refresh.
+        auto openedAt = [&](const QSize &size) {
+            auto fresh = std::make_unique<requirement::frmHPos>(*db, freshCopy(*db, options));
+            fresh->resize(size);
+            fresh->show();
+            fresh->ref();
+            return widths(fresh->gridView());
+        };
+        // Every text of the grid (the dish's long name under its meal, the
+        // products' names) reads whole in its cell, however narrow the window:
+        // no word wider than its cell, no line below it.
+        auto nameIsWhole = [&name](QTableView *grid) {
+            const QAbstractItemModel *m = grid->model();
+            bool named = false;
+            for (int r = 0; r < m->rowCount(); ++r)
+                for (int c = 0; c < m->columnCount(); ++c) {
+                    const QModelIndex cell = m->index(r, c);
+                    const QString text = cell.data().toString().trimmed();
+                    if (text.isEmpty() || grid->isRowHidden(r) || grid->isColumnHidden(c))
+                        continue;
+                    named = named || text.startsWith(name);
+                    const QVariant font = cell.data(Qt::FontRole);
+                    const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : grid->font());
+                    const QRect rect = grid->visualRect(cell).adjusted(4, 0, -4, 0);
+                    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                        if (metrics.horizontalAdvance(word) > rect.width())
+                            return false;
+                    if (metrics.boundingRect(rect, Qt::TextWordWrap, text).height() > rect.height())
+                        return false;
+                }
+            return named;
+        };
+        const QList<int> narrow = widths(window->gridView());
+        QCOMPARE(narrow, openedAt(window->size()));
+        QVERIFY(nameIsWhole(window->gridView()));
+
+        sub->showMaximized();
+        QApplication::processEvents();
+        QVERIFY(window->width() > 1300);
+        const QList<int> wide = widths(window->gridView());
+        QCOMPARE(wide, openedAt(window->size()));
+        QVERIFY(wide.at(2) > narrow.at(2));  // the first dish's quantity column
+        QVERIFY(nameIsWhole(window->gridView()));
+
+        sub->showNormal();
+        QApplication::processEvents();
+        QCOMPARE(widths(window->gridView()), narrow);
     }
 
     // The print settings: first use, the size limits, the short layout of
