@@ -278,11 +278,14 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
         int id = 0;
         int dayMenuId = 0;
         QDate date;
+        QString number;  // its day menu's, as the window's caption names it
     };
     std::vector<Item> items;
     {
-        QString sql = QStringLiteral("SELECT t.IDM, (SELECT m.ID_day_menu FROM MENUTM AS m WHERE m.IDM = t.IDM "
-                                     "ORDER BY m.IDTM LIMIT 1), t.date FROM MENUTR AS t "
+        QString sql = QStringLiteral("SELECT t.IDM, t.dm, t.date, d.nom FROM (SELECT r.IDM, r.date, r.status, "
+                                     "(SELECT m.ID_day_menu FROM MENUTM AS m WHERE m.IDM = r.IDM "
+                                     "ORDER BY m.IDTM LIMIT 1) AS dm FROM MENUTR AS r) AS t "
+                                     "LEFT JOIN day_menu AS d ON d.id = t.dm "
                                      "WHERE substr(t.date, 1, 10) >= ? AND t.status = -1");
         QVariantList params{fromDate.toString(Qt::ISODate)};
         if (skipDayMenuId != 0) {
@@ -292,7 +295,8 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
         sql += QStringLiteral(" ORDER BY t.date, t.IDM");
         dao::Recordset rs = db.snapshot(sql, params);
         for (; !rs.eof(); rs.moveNext())
-            items.push_back({rs.value(0).toInt(), rs.value(1).toInt(), rs.value(2).toDate()});
+            items.push_back({rs.value(0).toInt(), rs.value(1).toInt(), rs.value(2).toDate(),
+                             rs.value(3).toString().trimmed()});
     }
     result.candidates = int(items.size());
     if (items.empty())
@@ -358,7 +362,10 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
     for (const Item &item : items) {
         if (hooks.progress)
             hooks.progress(++done, int(items.size()));
-        const QString name = QStringLiteral("Меню-требование от %1").arg(dateText(item.date));
+        // Two menu-requirements of one date are told apart by their numbers.
+        const QString name = item.number.isEmpty()
+                                 ? QStringLiteral("Меню-требование от %1").arg(dateText(item.date))
+                                 : QStringLiteral("Меню-требование № %1 от %2").arg(item.number, dateText(item.date));
         if (item.dayMenuId <= 0) {
             result.failures << name + QStringLiteral(": не найдено меню на день");
             continue;

@@ -730,6 +730,30 @@ private slots:
         QCOMPARE(expenseLines(*db, r.documentId), before);
         QCOMPARE(refreshed, 4);
     }
+
+    // Two menu-requirements of one date that cannot issue their flour (no
+    // lot) are named in the closing warning by their numbers and the date.
+    void repostingFailuresNameEachRequirement()
+    {
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchen(*db);
+        dayMenu(*db, 1, "2026-12-18", 10, 0, "5");
+        dayMenu(*db, 2, "2026-12-18", 0, 10, "6");
+        const core::ProgramOptions options = warehouseOptions();
+        for (int day : {1, 2})
+            savedRequirement(*db, day);
+        db->execute("UPDATE MENUTR SET status = -1");
+
+        prompts->expect(prompts::Answer::Yes);
+        prompts->expect(prompts::Answer::Yes);
+        const auto r = requirement::RecalcBatches(*db, QDate(2026, 12, 1), 0, options, {});
+        QCOMPARE(r.reposted, 2);
+        QCOMPARE(r.failures, (QStringList{QStringLiteral("Меню-требование № 5 от 18.12.2026: не выданы продукты Мука"),
+                                          QStringLiteral("Меню-требование № 6 от 18.12.2026: не выданы продукты Мука")}));
+        QCOMPARE(prompts->lastText(), QStringLiteral("Перерасчет остатков партий продуктов выполнен не полностью:\n")
+                                          + r.failures.join(QLatin1Char('\n')));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRequirementPosting)
