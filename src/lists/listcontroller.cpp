@@ -556,9 +556,10 @@ QString ListController::listStatusText(ListSide side) const
     if (count == 0)
         return QString();
     const int current = side == ListSide::Master ? currentMasterRow() : currentDetailRow();
-    if (current < 0)
-        return QString();
-    QString text = QStringLiteral("Строка: %1. Всего строк: %2. ").arg(current + 1).arg(count);
+    // With no row selected (the last one taken off with Ctrl+click) there is
+    // no row to name, and none is counted as selected.
+    QString text = current < 0 ? QStringLiteral("Всего строк: %1. ").arg(count)
+                               : QStringLiteral("Строка: %1. Всего строк: %2. ").arg(current + 1).arg(count);
     const bool multi = side == ListSide::Master ? m_masterMulti : true;
     if (multi) {
         const QItemSelectionModel *sel = side == ListSide::Master ? m_masterSelection : m_detailSelection;

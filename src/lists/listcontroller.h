@@ -105,7 +105,8 @@ public:
     qlonglong masterRowId(int row) const;  // the number in the row's last column
     qlonglong detailRowId(int row) const;
     // "Строка: 3. Всего строк: 25. " (+ "Выделено строк: 2." with multiple selection);
-    // empty when the list has no rows or no selected row.
+    // without a selected row "Всего строк: 25. " (+ "Выделено строк: 0.");
+    // empty when the list has no rows.
     QString listStatusText(ListSide side) const;
     void showListStatus(ListSide side);
     // The master list's status after it is filled: the row count of what it

@@ -375,6 +375,39 @@ private slots:
         closeArea(area);
     }
 
+    // In "Остатки" the status bar counts the selected rows as they are:
+    // after a Ctrl+click takes the only selected row off, none.
+    void stockSelectionCountFollowsCtrlClick()
+    {
+        resetListContext();
+        core::resetState();
+        liststest::Fixture f;
+        f.exec("INSERT INTO STORAGES (IDSS, name) VALUES (1, 'Основной')");
+        f.exec("INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000)");
+        f.exec("INSERT INTO product_group (id, pname) VALUES (1, 'Бакалея')");
+        f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES (1, 'Мука', 1, 1), "
+               "(2, 'Сахар', 1, 1)");
+        f.exec("INSERT INTO storage (id, id_product, quantity, id_receipt, IDSS, status, rddate, id_ed_izmer) VALUES "
+               "(1, 1, 10, 0, 1, -1, '2024-03-01', 1), (2, 2, 5, 0, 1, -1, '2024-03-01', 1)");
+        core::state().setDatabase(std::move(f.db));
+        QMdiArea area;
+        showArea(area);
+        frmSprav *w = openWindow(kind::StockLots);
+        QVERIFY(w);
+        QTreeView *list = w->masterView();
+        QCOMPARE(list->model()->rowCount(), 2);
+        const QPoint first = list->visualRect(list->model()->index(0, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
+        QCOMPARE(core::statusText(), QStringLiteral("Строка: 1. Всего строк: 2. Выделено строк: 1."));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, first);
+        QVERIFY(list->selectionModel()->selectedRows().isEmpty());
+        QCOMPARE(core::statusText(), QStringLiteral("Всего строк: 2. Выделено строк: 0."));
+        const QPoint second = list->visualRect(list->model()->index(1, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, second);
+        QCOMPARE(core::statusText(), QStringLiteral("Строка: 2. Всего строк: 2. Выделено строк: 1."));
+        closeArea(area);
+    }
+
     // Closing the main window closes the list windows one by one; each close
     // activates the next window, whose activation is queued. The database
     // is closed by then: the queued activation must not read from it.
