@@ -19,6 +19,10 @@ constexpr int CheckWidth = 495;
 constexpr int PrintCheckWidth = 5800;
 constexpr int SmallHeight = 255;
 constexpr int OptionWidth = 1695;
+constexpr int LabelGap = 225;       // between a label's right edge and its control
+constexpr int WrapSlack = 30;       // the label's own wrapping is a little wider than the measured words
+constexpr int MaxLabelWidth = 6000;
+constexpr int CheckIndicator = 600;  // a check box's box and the gap before its caption
 
 bool isPrintOptions(int kind) { return kind == kind::PrintOptions || kind == kind::CardPrintOptions; }
 
@@ -39,6 +43,43 @@ void setTabIndex(QList<int> &chain, int member, int position)
 {
     chain.removeAll(member);
     chain.insert(std::clamp(position, 0, int(chain.size())), member);
+}
+
+// Whether a caption wrapped at its spaces takes at most `lines` lines of
+// `width`; a word wider than the line never fits.
+bool fitsInLines(const QString &caption, int width, int lines, const TextWidth &textWidth)
+{
+    int used = 0;
+    QString line;
+    for (const QString &word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (textWidth(word) > width)
+            return false;
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && textWidth(longer) <= width) {
+            line = longer;
+            continue;
+        }
+        line = word;
+        if (++used > lines)
+            return false;
+    }
+    return true;
+}
+
+// The label column: as the kind has it, or wider where a caption would not
+// read whole on the two lines a label has.
+int labelColumnWidth(int kind, const FieldDescriptors &fields, const TextWidth &textWidth)
+{
+    int width = labelWidthOf(kind);
+    if (!textWidth || isPrintOptions(kind))
+        return width;
+    for (const FieldDescriptor &d : fields) {
+        if (d.controlKind == control::Header)
+            continue;
+        while (width < MaxLabelWidth && !fitsInLines(d.caption, width - LabelGap - WrapSlack, 2, textWidth))
+            width += 150;
+    }
+    return width;
 }
 
 }  // namespace
@@ -64,8 +105,11 @@ int widthUnitOf(int kind)
 EditorLayout layoutFields(int kind, const FieldDescriptors &fields, const TextWidth &textWidth)
 {
     EditorLayout out;
-    const int L = labelWidthOf(kind);
+    const int L = labelColumnWidth(kind, fields, textWidth);
     const int U = widthUnitOf(kind);
+    // A wider label column moves the second column over by as much.
+    const int columnPitch = ColumnPitch + L - labelWidthOf(kind);
+    int rightmost = 0;  // the right edge of a caption grown past the frame
     out.labelWidth = L;
     out.widthUnit = U;
     const int n = int(fields.size());
@@ -78,7 +122,7 @@ EditorLayout layoutFields(int kind, const FieldDescriptors &fields, const TextWi
         const FieldDescriptor &d = fields.at(i);
         FieldPlacement p;
         ++r;
-        const int x = c * ColumnPitch + L;
+        const int x = c * columnPitch + L;
         const int top = r * RowPitch + 240;
         const int width = d.widthUnits * U;
         if (makesControl(d.controlKind)) {
@@ -103,7 +147,11 @@ EditorLayout layoutFields(int kind, const FieldDescriptors &fields, const TextWi
                 p.spin = QRect(x + width - SpinWidth, top, SpinWidth, ControlHeight);
                 break;
             case control::Check:
-                p.control = QRect(x, r * RowPitch + 320, isPrintOptions(kind) ? PrintCheckWidth : CheckWidth, SmallHeight);
+                // The print options' check boxes carry their captions: as wide as the caption needs.
+                p.control = QRect(x, r * RowPitch + 320,
+                                  isPrintOptions(kind) ? std::max(PrintCheckWidth, textWidth ? textWidth(d.caption) + CheckIndicator : 0)
+                                                       : CheckWidth,
+                                  SmallHeight);
                 break;
             case control::Option:
                 p.control = QRect(x, r * RowPitch + 320, OptionWidth, SmallHeight);
@@ -121,16 +169,23 @@ EditorLayout layoutFields(int kind, const FieldDescriptors &fields, const TextWi
         if (!isPrintOptions(kind) || heading) {
             p.hasLabel = true;
             p.heading = heading;
-            int left = c * ColumnPitch + 120;
+            int left = c * columnPitch + 120;
             if (kind == kind::TechCards && (i == 18 || i == 28))
-                left = c * ColumnPitch + 550;
-            const int labelWidth = heading ? 2 * U + L : L - 225;
+                left = c * columnPitch + 550;
+            int labelWidth = heading ? 2 * U + L : L - LabelGap;
+            // A heading reads on one line, however long.
+            if (heading && textWidth && textWidth(d.caption) + WrapSlack > labelWidth) {
+                labelWidth = textWidth(d.caption) + WrapSlack;
+                rightmost = std::max(rightmost, left + labelWidth);
+            }
             p.label = QRect(left, r * RowPitch + 340, labelWidth, SmallHeight);
             // A caption wider than its label is raised and given two lines.
             if (!heading && textWidth && textWidth(d.caption) > labelWidth)
                 p.label = QRect(left, r * RowPitch + 340 - 120, labelWidth, 435);
         }
         deepest = std::max(deepest, r);
+        if (p.hasControl && isPrintOptions(kind))
+            rightmost = std::max(rightmost, p.control.x() + p.control.width());
         out.fields.append(p);
         if (r > 17 && c == 0) {
             R = r;
@@ -150,7 +205,8 @@ EditorLayout layoutFields(int kind, const FieldDescriptors &fields, const TextWi
     setTabIndex(chain, HelpButton, n + 2);
     out.tabOrder = chain;
     out.columns = c + 1;
-    const int frameWidth = kind == kind::RecipeCollections ? 2 * U + L + c * 3300 : 2 * U + L + 240 + c * ColumnPitch;
+    int frameWidth = kind == kind::RecipeCollections ? 2 * U + L + c * 3300 : 2 * U + L + 240 + c * columnPitch;
+    frameWidth = std::max(frameWidth, rightmost + 120);
     out.frame = QRect(0, 0, frameWidth, (R + 1) * RowPitch + 240 + 100);
     out.formWidth = out.frame.width() + 90;
     out.formHeight = out.frame.height() + 360 + 500 + 50;

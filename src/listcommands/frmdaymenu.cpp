@@ -9,6 +9,8 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPushButton>
 
+#include <algorithm>
+
 namespace listcommands {
 
 namespace {
@@ -18,6 +20,9 @@ constexpr int px(int twips)
 {
     return twips / 15;
 }
+
+// A longer name than this is cut; its tooltip still shows it whole.
+constexpr int MaxCheckWidth = 900;
 
 }  // namespace
 
@@ -58,9 +63,23 @@ FrmDayMenu::FrmDayMenu(dao::Database &db, QWidget *parent)
         m_days.append(days);
     }
 
-    auto button = [this](const QString &text, int left, int top, int width, int height) {
+    // Every plan-menu reads by its whole name: the check boxes take the width
+    // of the longest, and the day boxes, the frame and the dialog move over.
+    int checkWidth = px(3855);
+    for (QCheckBox *check : std::as_const(m_checks))
+        checkWidth = std::max(checkWidth, check->sizeHint().width());
+    const int wider = std::min(checkWidth, MaxCheckWidth) - px(3855);
+    for (int i = 0; i < m_checks.size(); ++i) {
+        m_checks.at(i)->resize(m_checks.at(i)->width() + wider, m_checks.at(i)->height());
+        m_days.at(i)->move(m_days.at(i)->x() + wider, m_days.at(i)->y());
+    }
+    m_frame->resize(m_frame->width() + wider, m_frame->height());
+    setFixedSize(width() + wider, height());
+
+    auto button = [this, wider](const QString &text, int left, int top, int width, int height) {
         auto *b = new QPushButton(text, this);
-        b->setGeometry(px(left), px(top), px(width), px(height));
+        // Every button but the one at the left edge moves with the right edge.
+        b->setGeometry(px(left) + (left > 50 ? wider : 0), px(top), px(width), px(height));
         b->setAutoDefault(false);
         return b;
     };

@@ -6,6 +6,7 @@
 #include "editor/frmsd1.h"
 #include "editorfixture.h"
 #include "support/focuskeys.h"
+#include "support/wholetexts.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -160,6 +161,37 @@ private slots:
         QCOMPARE(dialog.model().field(3).currentIndex, -1);
         prompts->expect(prompts::Answer::No);
         dialog.cancelButton()->click();
+    }
+
+    // Every label and check box caption reads whole at the editor's size:
+    // a caption too long for two lines of the label column widens the
+    // column, a print option's check box is as wide as its caption.
+    void captionsReadWhole_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("row");
+        QTest::newRow("ingredient line") << int(kind::Recipes) << 0;
+        QTest::newRow("print options") << int(kind::PrintOptions) << 1;
+    }
+
+    void captionsReadWhole()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, row);
+        editortest::Fixture fx;
+        PromptScript prompts;
+        editor::EditorContext c;
+        c.kind = kind;
+        c.currentRowId = row;
+        c.editorCardId = fx.ids.card2;
+        auto model = std::make_unique<editor::RowEditorModel>(*fx.db, c);
+        QVERIFY(model->load());
+        editor::FrmSD1 dialog(std::move(model));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QStringList cut = cutTexts(&dialog);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        dialog.reject();
     }
 
     // The main window's "frmSD1" command opens the editor on the editing context.

@@ -3,6 +3,7 @@
 
 #include "commandsfixture.h"
 #include "listcommands/frmdaymenu.h"
+#include "support/wholetexts.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -16,6 +17,7 @@ class TestDayMenuDialog : public QObject {
     Q_OBJECT
 private slots:
     void tickedMenuTypeNeedsItsDay();
+    void namesReadWhole();
 };
 
 void TestDayMenuDialog::tickedMenuTypeNeedsItsDay()
@@ -46,6 +48,25 @@ void TestDayMenuDialog::tickedMenuTypeNeedsItsDay()
     ok->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.chosen(), (ChosenPlanDays{{2, 21}, {1, 10}}));
+}
+
+// A plan-menu with a long name reads by its whole name: the dialog grows
+// to the longest, and its buttons keep to its right edge.
+void TestDayMenuDialog::namesReadWhole()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Сад', 2), "
+           "(2, 'Завтрак и обед для групп продленного дня (осенне-зимний)', 2)");
+    f.exec("INSERT INTO days (id, dname, id_type_menu) VALUES (10, 'День 1', 1), (20, 'День 1', 2)");
+    listcommands::FrmDayMenu dialog(*f.db);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QStringList cut = cutTexts(&dialog);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    for (QPushButton *b : dialog.findChildren<QPushButton *>())
+        QVERIFY2(dialog.rect().contains(b->geometry()), qPrintable(b->text()));
+    for (QComboBox *days : dialog.findChildren<QComboBox *>())
+        QVERIFY(dialog.rect().contains(days->mapTo(&dialog, days->rect().bottomRight())));
 }
 
 QTEST_MAIN(TestDayMenuDialog)
