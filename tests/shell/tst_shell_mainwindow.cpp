@@ -24,6 +24,7 @@
 #include "support/testenv.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -37,6 +38,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -102,6 +104,7 @@ private slots:
     void settingsDialogKeepsTheActiveWindow();
     void helperLinksRunCommands();
     void manualIsShippedWhereHelpLooks();
+    void manualNamesWhatTheProgramHas();
     void windowsTakeTheRoomTheyNeed();
     void qtTextsAreRussianAndTheIconIsTheProgramsOwn();
     void cLibraryNumbersKeepThePoint();
@@ -656,6 +659,47 @@ void TestShellMainWindow::manualIsShippedWhereHelpLooks()
     pdf.close();
     QVERIFY(shell::writeMissingManual(path));
     QCOMPARE(QFileInfo(path).size(), qint64(8));
+}
+
+// The manual names the menus as the program has them: every «menu» >
+// «item» path it gives is in the main window's menus. The form of a
+// menu-requirement's print is chosen where it says, among the forms it
+// names, which are those the setting offers.
+void TestShellMainWindow::manualNamesWhatTheProgramHas()
+{
+    shelltest::makeFixture(m_dbPath);
+    shelltest::openAsCurrent(m_dbPath);
+    shell::FrmMain w;
+    const QString html = shell::manualHtml();
+    auto plain = [](QString text) { return text.remove(QLatin1Char('&')); };
+    static const QRegularExpression path(QStringLiteral("«[^»]+»(?:\\s*&gt;\\s*«[^»]+»)+"));
+    static const QRegularExpression name(QStringLiteral("«([^»]+)»"));
+    int paths = 0;
+    for (const QRegularExpressionMatch &m : path.globalMatch(html)) {
+        QList<QAction *> level = w.menuBar()->actions();
+        for (const QRegularExpressionMatch &step : name.globalMatch(m.captured())) {
+            QAction *found = nullptr;
+            for (QAction *a : std::as_const(level))
+                if (plain(a->text()) == step.captured(1))
+                    found = a;
+            QVERIFY2(found, qPrintable(m.captured() + QStringLiteral(": no ") + step.captured(1)));
+            level = found->menu() ? found->menu()->actions() : QList<QAction *>{};
+        }
+        ++paths;
+    }
+    QVERIFY(paths >= 5);
+
+    QVERIFY(html.contains(QStringLiteral("«Сервис» &gt; «Параметры...» в поле «Печатная форма меню-требования»")));
+    shell::FrmParameters parameters;
+    QComboBox *forms = nullptr;
+    for (QLabel *label : parameters.findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("Печатная форма меню-требования:"))
+            forms = qobject_cast<QComboBox *>(label->buddy());
+    QVERIFY(forms);
+    QVERIFY(forms->count() > 0);
+    for (int i = 0; i < forms->count(); ++i)
+        QVERIFY2(html.contains(QStringLiteral("«") + forms->itemText(i) + QStringLiteral("»")),
+                 qPrintable(forms->itemText(i)));
 }
 
 void TestShellMainWindow::windowsTakeTheRoomTheyNeed()
