@@ -21,6 +21,8 @@
 #include <QtCore/QItemSelectionModel>
 #include <QtCore/QRegularExpression>
 
+#include <cmath>
+
 namespace reports {
 
 namespace {
@@ -576,11 +578,20 @@ int fillProductSheet(wb::Sheet &sheet, dao::Database &db, bool allGroups, std::o
     const int last = vitaminColumn - 1 + int(vitamins.size());
     wb::DrawExcelBorders(sheet, wb::Range(3, 1, 3, last));
     wb::DrawExcelBorders(sheet, wb::Range(4, 1, i + 3, last));
+    // A template that repeats the name columns prints across pages, a
+    // product's row on pages that follow each other, the body at 8 pt or
+    // more; the title stands over the repeated columns, on page 1.
+    const wb::PageSetup &page = sheet.pageSetup();
+    const bool across = !page.fitToPages && page.titleFirstColumn == 1 && page.titleLastColumn < last;
+    sheet.merge(wb::Range(1, 1, 1, across ? page.titleLastColumn : last));  // before the fit: it takes no part
     sheet.autoFitColumns(1, allGroups ? 3 : last);
     sheet.widenToWords(1, last);  // group names and captions break between words only
     sheet.setBold(wb::Range(1, 1), true);
     sheet.setFontSize(wb::Range(1, 1), allGroups ? 14 : 12);
-    sheet.merge(wb::Range(1, 1, 1, last));
+    if (across) {
+        const double body = std::max(1.0, sheet.style(4, first).fontSize);
+        wb::printAcross(sheet, 1, page.titleLastColumn, last, int(std::ceil(800 / body)));
+    }
     sheet.setHorizontalAlignment(wb::Range(1, 1), wb::HAlign::Center);
     sheet.setVerticalAlignment(wb::Range(1, 1), wb::VAlign::Center);
     return i;

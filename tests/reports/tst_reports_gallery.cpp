@@ -181,15 +181,28 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
     const wb::PageSetup &p = sh.pageSetup();
     if (p.paperSize != 9)
         bad(QStringLiteral("paper %1, not A4").arg(p.paperSize));
+    const SheetLayout l = layoutOf(sh);
     if (rules.wide) {
         if ((p.fitToPages && p.fitWidth != 0) || p.titleFirstColumn == 0)
             bad(QStringLiteral("a wide table fitted to %1 pages wide, title columns %2")
                     .arg(p.fitToPages ? p.fitWidth : 0)
                     .arg(p.titleFirstColumn));
+        // a row is read on pages that follow each other
+        if (!p.acrossThenDown)
+            bad(QStringLiteral("a wide table printed down, then across"));
+        // the title heads page 1: it stands within the columns of the first page
+        double titleWidth = 0;
+        const Merges titleMerges(sh);
+        const auto title = titleMerges.areas.find({1, 1});
+        for (int c = 1; c <= (title != titleMerges.areas.end() ? title->second.right : 1); ++c)
+            titleWidth += columnPoints(sh.columnWidth(c));
+        if (titleWidth * l.scale > l.printableWidth)
+            bad(QStringLiteral("the title runs over %1 pt, past page 1 (%2 pt)")
+                    .arg(titleWidth * l.scale, 0, 'f', 0)
+                    .arg(l.printableWidth, 0, 'f', 0));
     } else if (!p.fitToPages || p.fitWidth != 1) {
         bad(QStringLiteral("not fitted to the page width"));
     }
-    const SheetLayout l = layoutOf(sh);
     const double pages = l.tableHeight * l.scale / l.printableHeight;
     if (rules.onePage && pages > 1.0)
         bad(QStringLiteral("takes %1 pages").arg(pages, 0, 'f', 1));
@@ -370,16 +383,21 @@ class TstReportsGallery : public QObject {
                                              [](const QString &) { return true; });
     }
 
-    wb::SaveResult printList(int kind)
+    // A list's print; groupFilter chooses that entry of the list's filter and
+    // prints by it ("Нет" to "all groups").
+    wb::SaveResult printList(int kind, const QString &groupFilter = {})
     {
         lists::ListController list(kind, m_db);
         list.open(QDate::currentDate());
+        if (!groupFilter.isEmpty() && !list.chooseFilterText(groupFilter))
+            return {};
         list.ref();
         reports::PrintEnvironment env;
         env.programFolder = m_folder;
         env.opener = [](const QString &) { return true; };
         env.runCommand = [](core::CommandId, const QVariantList &) {};
-        m_prompts->get().expect(prompts::Answer::Yes);  // "Печатать справочник ...?" / all groups
+        // "Печатать справочник ...?": all groups, or the one chosen
+        m_prompts->get().expect(groupFilter.isEmpty() ? prompts::Answer::Yes : prompts::Answer::No);
         return reports::printReferenceBook(reports::listPrintSource(list), *m_db, env).saved;
     }
 
@@ -570,20 +588,23 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("wide");
-        QTest::newRow("Справочник Продукты") << core::kind::Products << true;
-        QTest::newRow("Справочник Склады") << core::kind::Storages << false;
-        QTest::newRow("Справочник Поставщики") << core::kind::Suppliers << false;
-        QTest::newRow("Справочник Типы довольствующихся") << core::kind::ConsumerTypes << false;
-        QTest::newRow("Журнал документов Приход") << core::kind::Receipts << false;
-        QTest::newRow("Справочник Сезонные проценты потерь") << core::kind::SeasonalLosses << false;
+        QTest::addColumn<QString>("group");  // the filter's entry to print by
+        QTest::newRow("Справочник Продукты") << core::kind::Products << true << QString();
+        QTest::newRow("Справочник Продукты по группе") << core::kind::Products << true << QStringLiteral("Яйца");
+        QTest::newRow("Справочник Склады") << core::kind::Storages << false << QString();
+        QTest::newRow("Справочник Поставщики") << core::kind::Suppliers << false << QString();
+        QTest::newRow("Справочник Типы довольствующихся") << core::kind::ConsumerTypes << false << QString();
+        QTest::newRow("Журнал документов Приход") << core::kind::Receipts << false << QString();
+        QTest::newRow("Справочник Сезонные проценты потерь") << core::kind::SeasonalLosses << false << QString();
     }
     void referenceBooks()
     {
         QFETCH(int, kind);
         QFETCH(bool, wide);
+        QFETCH(QString, group);
         FormRules rules;
         rules.wide = wide;
-        check(printList(kind), QString::fromUtf8(QTest::currentDataTag()), rules);
+        check(printList(kind, group), QString::fromUtf8(QTest::currentDataTag()), rules);
     }
 
     // The prints of what a window shows: the plan-menu's tablet, the

@@ -7,6 +7,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -1049,6 +1050,53 @@ void setFormPage(Sheet &sheet, PageSetup::Orientation orientation, int titleFirs
     p.fitHeight = 0;
     p.titleFirstRow = titleFirstRow;
     p.titleLastRow = titleFirstRow > 0 ? std::max(titleFirstRow, titleLastRow) : 0;
+}
+
+namespace {
+
+// A column's width on paper, in points: characters of the default font's
+// seven pixels and five pixels of padding, at 96 pixels an inch.
+double columnPoints(double width)
+{
+    return width <= 0 ? 0 : (width * 7 + 5) * 0.75;
+}
+
+}  // namespace
+
+int printAcross(Sheet &sheet, int titleFirstColumn, int titleLastColumn, int lastColumn, int minScale)
+{
+    PageSetup &p = sheet.pageSetup();
+    p.fitToPages = false;
+    p.acrossThenDown = true;
+    p.titleFirstColumn = titleFirstColumn;
+    p.titleLastColumn = titleFirstColumn > 0 ? std::max(titleFirstColumn, titleLastColumn) : 0;
+    const double paper = p.orientation == PageSetup::Orientation::Landscape ? 841.9 : 595.3;  // A4, points
+    const double printable = (paper - (p.leftMargin + p.rightMargin) * 72) * 0.98;  // a little room for rounding
+    double titles = 0;
+    for (int c = titleFirstColumn; c >= 1 && c <= p.titleLastColumn; ++c)
+        titles += columnPoints(sheet.columnWidth(c));
+    // the pages wide at a scale: whole columns on a page after the titles
+    auto pagesAt = [&](int scale) {
+        const double room = printable * 100 / scale - titles;
+        int pages = 1;
+        double used = 0;
+        for (int c = std::max(1, p.titleLastColumn + 1); c <= lastColumn; ++c) {
+            const double w = columnPoints(sheet.columnWidth(c));
+            if (used > 0 && used + w > room) {
+                ++pages;
+                used = 0;
+            }
+            used += w;
+        }
+        return pages;
+    };
+    minScale = std::clamp(minScale, 10, 100);
+    const int fewest = pagesAt(minScale);
+    int scale = 100;
+    while (scale > minScale && pagesAt(scale) > fewest)
+        --scale;
+    p.scale = scale;
+    return fewest;
 }
 
 void DrawExcelBorders(Sheet &sheet, const Range &range, bool outlineOnly)

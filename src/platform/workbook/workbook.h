@@ -202,6 +202,7 @@ struct PageSetup {
     int titleLastColumn = 0;
     bool centerHorizontally = false;
     bool centerVertically = false;
+    bool acrossThenDown = false;       // page order: the pages of a row band first, then the next band
     std::vector<int> rowBreaks;        // a manual page break above each of these rows
 
     friend bool operator==(const PageSetup &, const PageSetup &) = default;
@@ -405,6 +406,12 @@ private:
 // an inch of margin (0.4 at the sides), scaled to one page wide and as many
 // tall as needed, the rows given repeated at the top of every page (0: none).
 void setFormPage(Sheet &sheet, PageSetup::Orientation orientation, int titleFirstRow = 0, int titleLastRow = 0);
+// A table too wide to read at one page wide prints across pages: not fitted,
+// the page order across then down, the columns titleFirstColumn to
+// titleLastColumn on every page, at the largest scale (at most 100%, at
+// least minScale) that takes the fewest pages wide for its columns up to
+// lastColumn. Returns those pages wide.
+int printAcross(Sheet &sheet, int titleFirstColumn, int titleLastColumn, int lastColumn, int minScale);
 
 // Every row of no set height takes the height its texts need, wrapped ones
 // in as many lines as their words take (a spreadsheet program opening the

@@ -587,6 +587,7 @@ bool readSheet(const QByteArray &xml, SheetData &sd, StyleTable &table, const St
                 p.scale = av(a, "scale").toInt();
             p.fitWidth = ah(a, "fitToWidth") ? av(a, "fitToWidth").toInt() : 1;
             p.fitHeight = ah(a, "fitToHeight") ? av(a, "fitToHeight").toInt() : 1;
+            p.acrossThenDown = av(a, "pageOrder") == u"overThenDown";
         } else if (name == u"rowBreaks") {
             while (!x.atEnd()) {
                 const auto tk = x.readNext();

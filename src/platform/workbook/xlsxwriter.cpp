@@ -319,6 +319,8 @@ bool writeSheet(lxw_workbook *book, lxw_worksheet *ws, const SheetData &sd, Form
         worksheet_repeat_rows(ws, lxw_row_t(p.titleFirstRow - 1), lxw_row_t(p.titleLastRow - 1));
     if (p.titleFirstColumn > 0 && p.titleLastColumn >= p.titleFirstColumn)
         worksheet_repeat_columns(ws, lxw_col_t(p.titleFirstColumn - 1), lxw_col_t(p.titleLastColumn - 1));
+    if (p.acrossThenDown)
+        worksheet_print_across(ws);
     if (p.centerHorizontally)
         worksheet_center_horizontally(ws);
     if (p.centerVertically)
