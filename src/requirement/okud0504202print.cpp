@@ -392,6 +392,7 @@ void OkudPrint::writeDishColumn(const DishColumn &dish)
     put(sh, r + 4, c, dish.dish, size);
     sh.setBold(Range(r + 4, c), true);
     sh.setOrientation(Range(r + 4, c), 90);
+    sh.setWrapText(Range(r + 4, c), true);  // a long name on two lines up its column
     if (!dish.output.isNull())
         putNumber(sh, r + 7, c, number(dish.output), size);
     sh.setBold(Range(r + 7, c), true);
@@ -469,6 +470,7 @@ void OkudPrint::writeDishColumns()
     if (D + T > 0) {
         sh.merge(Range(r + 1, 9, r + 1, 8 + D + T));
         sh.setRowHeight(r + 4, 75);
+        wb::growRowsToFit(sh, r + 4, r + 4);  // tall enough for the longest dish name
     }
     dishes = kids + staff;
     E = S + T;

@@ -1721,7 +1721,33 @@ void Sheet::autoFitRows(int firstRow, int lastRow)
             const QString t = text(r, c);
             double lines = 0;
             if (s.orientation != 0) {
-                height = std::max(height, textWidth(t, s) * 11.0 / 11.0 * 5.5 + 4);
+                // turned text runs up the cell; wrapped, its lines stand side by side
+                // across the cell's width, as many as the width holds
+                double length = textWidth(t, s);
+                if (s.wrap) {
+                    const double points = (width * 7 + 5) * 0.75 - 2;
+                    const int lines = std::max(1, int(points / (s.fontSize * 1.3)));
+                    const QStringList words = t.simplified().split(u' ');
+                    double longest = 0;
+                    for (const QString &word : words)
+                        longest = std::max(longest, textWidth(word, s));
+                    // the shortest line length that takes every word in those lines
+                    for (length = std::max(longest, length / lines);; length += 0.25) {
+                        double used = 0;
+                        int count = 1;
+                        for (const QString &word : words) {
+                            const double w = textWidth(word + u' ', s);
+                            if (used > 0 && used + w > length + textWidth(QStringLiteral(" "), s)) {
+                                ++count;
+                                used = 0;
+                            }
+                            used += w;
+                        }
+                        if (count <= lines)
+                            break;
+                    }
+                }
+                height = std::max(height, length * 5.5 + 4);
                 continue;
             }
             const double avail = std::max(1.0, width - 0.5);
