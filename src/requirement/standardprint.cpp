@@ -305,6 +305,7 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
             put(sh, r, 6, row.dish, size);
             sh.setBold(wb::Range(r, 6), true);
         }
+        sh.setWrapText(wb::Range(r, 6), true);  // a long name in full, on two lines
         sh.setNumber(r, 1, row.cardId);
         sh.setNumber(r, 2, row.typeId);
         QString portionsSql = QStringLiteral("SELECT max(q.quantity) FROM quantity_eating AS q JOIN day_menu_point AS d "
@@ -363,6 +364,8 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
     sh.setColumnWidth(4, 5, std::max(sh.columnWidth(4), 4.5));
     sh.setColumnWidth(6, std::max(sh.columnWidth(6), 24.0));
     sh.setColumnWidth(7, 8, std::max(sh.columnWidth(7), 8.0));
+    if (n > 0)
+        wb::growRowsToFit(sh, first, first + n - 1);  // the dish rows hold their wrapped names
     sh.merge(wb::Range(15, 4, 15, 8));
     caption(sh, 15, 4, QStringLiteral("Наименование продуктов"), size);
     sh.merge(wb::Range(16, 4, 16, 8));
@@ -621,6 +624,12 @@ void fillStandardRequirement(dao::Database &db, wb::Workbook &book, const PrintJ
     const int lastTableColumn = writeTable(db, sh, job, options, typeCount, size);
     sh.setWrapText(wb::Range::columns(8, 9), true);
     printcells::narrowEmptyColumns(sh, lastTableColumn + 1);
+    // Fitted to one page wide, a kitchen's day of products prints too small to
+    // read: the default page prints across pages instead, the body at 6 pt or
+    // more, the dish columns on every page, a row's pages one after another.
+    const wb::PageSetup &page = sh.pageSetup();
+    if (page.fitToPages && page.fitWidth == 1 && page.titleFirstColumn == 0)
+        wb::printAcross(sh, 3, 8, std::max(lastTableColumn, sh.lastColumn()), int(std::ceil(600 / std::max(1.0, size))));
     // the table's header rows (products, units, captions) on every page
     if (sh.pageSetup().titleFirstRow == 0) {
         sh.pageSetup().titleFirstRow = 15;

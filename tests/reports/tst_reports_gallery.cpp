@@ -47,6 +47,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
 
@@ -231,9 +232,32 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
                 height += sh.rowHeight(row);
             width -= 3;  // the cell's own padding
             if (st.orientation != 0) {
-                // turned text runs up the cell: its height must hold it
-                if (textPoints(text, st) > height - 2 && !st.wrap)
-                    bad(cell + QStringLiteral(" is cut (turned, %1 pt)").arg(height));
+                // turned text runs up the cell: its height must hold it; wrapped,
+                // its lines stand side by side across the cell's width
+                const double length = height - 2;
+                const int room = st.wrap ? std::max(1, int(width / (st.fontSize * 1.15))) : 1;
+                int lines = 0;
+                QString broken;
+                for (const QString &part : text.split(u'\n')) {
+                    double line = 0;
+                    int count = 1;
+                    for (const QString &word : st.wrap ? part.split(u' ') : QStringList{part}) {
+                        if (broken.isEmpty() && textPoints(word, st) > length)
+                            broken = word;
+                        const double w = textPoints(word + u' ', st);
+                        if (line > 0 && line + w > length + textPoints(QStringLiteral(" "), st)) {
+                            ++count;
+                            line = 0;
+                        }
+                        line += w;
+                    }
+                    lines += count;
+                }
+                if (lines > room || !broken.isEmpty())
+                    bad(cell + QStringLiteral(" is cut (turned, %1 lines of %2 in %3 pt)")
+                                   .arg(lines)
+                                   .arg(room)
+                                   .arg(height));
                 continue;
             }
             const double need = textPoints(text, st);
@@ -486,9 +510,23 @@ private slots:
     void requirementForms()
     {
         QFETCH(int, form);
+        // a dish of the day by a long name, as kitchens name them, for these forms only
+        const int dish = firstId("select id_card_recipe from day_menu_point order by id desc");
+        const QVariant name = m_db->scalar(QStringLiteral("select cname from card_recipes where id = ?"), {dish});
+        m_db->execute(QStringLiteral("update card_recipes set cname = 'Кофейный напиток злаковый на молоке с сахаром' "
+                                     "where id = ?"),
+                      {dish});
+        const auto restore = qScopeGuard([&] {
+            m_db->execute(QStringLiteral("update card_recipes set cname = ? where id = ?"), {name, dish});
+        });
         FormRules rules;
         rules.minBodyPoints = 5;
         rules.ownPages = form == int(requirement::PrintForm::Okud0504202);
+        if (form == int(requirement::PrintForm::Standard)) {
+            // a day of many products: across pages, the body at 6 pt or more
+            rules.wide = true;
+            rules.minBodyPoints = 6;
+        }
         if (form == int(requirement::PrintForm::Okud0504202))
             m_prompts->get().expect(prompts::Answer::Ok);  // the print settings dialog
         check(printRequirement(requirement::PrintForm(form)), QString::fromUtf8(QTest::currentDataTag()), rules);
