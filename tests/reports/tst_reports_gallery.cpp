@@ -95,6 +95,29 @@ double textPoints(const QString &text, const wb::CellStyle &style)
     return em * fontSize * (bold ? 1.05 : 1.0) * narrow;
 }
 
+// The lines a text takes in lines of a length (points), its words whole
+// when it wraps; *broken gets the first word longer than a line.
+int wrappedLines(const QString &text, const wb::CellStyle &style, double length, bool wrap, QString *broken)
+{
+    int lines = 0;
+    for (const QString &part : text.split(u'\n')) {
+        double line = 0;
+        int count = 1;
+        for (const QString &word : wrap ? part.split(u' ') : QStringList{part}) {
+            if (broken->isEmpty() && textPoints(word, style) > length + 1)
+                *broken = word;
+            const double w = textPoints(word + u' ', style);
+            if (line > 0 && line + w > length + textPoints(QStringLiteral(" "), style)) {
+                ++count;
+                line = 0;
+            }
+            line += w;
+        }
+        lines += count;
+    }
+    return lines;
+}
+
 struct FormRules {
     double minBodyPoints = 8;  // the body text's size after the fit, at least
     bool onePage = false;      // a one-document form: one A4 page
@@ -236,23 +259,8 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
                 // its lines stand side by side across the cell's width
                 const double length = height - 2;
                 const int room = st.wrap ? std::max(1, int(width / (st.fontSize * 1.15))) : 1;
-                int lines = 0;
                 QString broken;
-                for (const QString &part : text.split(u'\n')) {
-                    double line = 0;
-                    int count = 1;
-                    for (const QString &word : st.wrap ? part.split(u' ') : QStringList{part}) {
-                        if (broken.isEmpty() && textPoints(word, st) > length)
-                            broken = word;
-                        const double w = textPoints(word + u' ', st);
-                        if (line > 0 && line + w > length + textPoints(QStringLiteral(" "), st)) {
-                            ++count;
-                            line = 0;
-                        }
-                        line += w;
-                    }
-                    lines += count;
-                }
+                const int lines = wrappedLines(text, st, length, st.wrap, &broken);
                 if (lines > room || !broken.isEmpty())
                     bad(cell + QStringLiteral(" is cut (turned, %1 lines of %2 in %3 pt)")
                                    .arg(lines)
@@ -272,23 +280,8 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
             if (st.wrap || text.contains(u'\n')) {
                 // wrapped: the lines must fit the row's height (a spreadsheet
                 // program opening the file keeps the heights it finds)
-                int lines = 0;
                 QString broken;  // a word wider than the cell breaks inside itself
-                for (const QString &part : text.split(u'\n')) {
-                    double line = 0;
-                    int count = 1;
-                    for (const QString &word : part.split(u' ')) {
-                        if (broken.isEmpty() && textPoints(word, st) > width + 1)
-                            broken = word;
-                        const double w = textPoints(word + u' ', st);
-                        if (line > 0 && line + w > width + textPoints(QStringLiteral(" "), st)) {
-                            ++count;
-                            line = 0;
-                        }
-                        line += w;
-                    }
-                    lines += count;
-                }
+                const int lines = wrappedLines(text, st, width, true, &broken);
                 const double needHeight = lines * st.fontSize * 1.15;
                 if (needHeight > height + 1)
                     bad(cell + QStringLiteral(" is cut: %1 lines in %2 pt").arg(lines).arg(height));
