@@ -417,7 +417,8 @@ private slots:
         QCOMPARE(x.number("N5"), 0.5);
         QCOMPARE(x.number("N4"), 0.0);
         QVERIFY(!x.has("O5") && !x.has("O3"));
-        QVERIFY(x.merges.contains(QStringLiteral("A1:N1")));
+        // printed across pages: the title over the columns every page repeats, on page 1
+        QVERIFY(x.merges.contains(QStringLiteral("A1:C1")));
 
         // One group.
         s.filterIndex = 0;
