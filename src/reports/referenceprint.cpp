@@ -364,10 +364,13 @@ int fillListSheet(wb::Sheet &sheet, const ListPrintSource &source, dao::Database
         if (db)
             for (const costing::Vitamin &v : costing::calculatedVitamins(*db))
                 vitamins.append(v.shname + QStringLiteral(", мг"));
-        if (vitamins.isEmpty())
+        if (vitamins.isEmpty()) {
             sheet.deleteColumns(7);
-        else
+        } else {
             N = 5 + int(vitamins.size());
+            // a column a vitamin: the page turns to the width
+            sheet.pageSetup().orientation = wb::PageSetup::Orientation::Landscape;
+        }
     }
 
     // A journal's sum caption names the main currency, as the list's does;
@@ -419,7 +422,8 @@ int fillListSheet(wb::Sheet &sheet, const ListPrintSource &source, dao::Database
         }
     }
     const int L = std::max(1, N - h + R);
-    sheet.merge(wb::Range(1, 1, 1, L));
+    // the title over the whole table (the nutrient distribution's columns go in pairs)
+    sheet.merge(wb::Range(1, 1, 1, k == core::kind::NutrientDistribution ? N + 2 + R : L));
     if (formRows)
         for (int n = 1; n <= U - 1 - h; ++n)
             sheet.setNumber(5, n, n);
@@ -433,6 +437,9 @@ int fillListSheet(wb::Sheet &sheet, const ListPrintSource &source, dao::Database
             wb::DrawExcelBorders(sheet, wb::Range(4, 1, r + 3, L));
         if (k == core::kind::PhysiologicalNorms) {
             sheet.autoFitColumns(2, 2);
+            // the nutrient columns as narrow as their wrapped captions' words
+            sheet.setColumnWidth(3, 6, 9);
+            sheet.widenToWords(3, 6);
             if (L >= 7)
                 sheet.autoFitColumns(7, L);
         } else if (L >= 2) {

@@ -542,6 +542,7 @@ private slots:
         QTest::newRow("Нормы питания") << 10;
         QTest::newRow("Химический состав блюд") << 11;
         QTest::newRow("Оборудование помещений") << 12;
+        QTest::newRow("Журнал учета движения товаров") << 13;
     }
     void designedForms()
     {
@@ -610,6 +611,7 @@ private slots:
                                          "(902, 902, 'у окна, на отдельном фундаменте')"));
             saved = reports::printEquipmentList(*m_db, m_target);
             break;
+        case 13: saved = reports::printGoodsMovement(*m_db, storage, {product}, today, m_target); break;
         }
         check(saved, QString::fromUtf8(QTest::currentDataTag()), rules);
     }
@@ -627,6 +629,18 @@ private slots:
         QTest::newRow("Справочник Типы довольствующихся") << core::kind::ConsumerTypes << false << QString();
         QTest::newRow("Журнал документов Приход") << core::kind::Receipts << false << QString();
         QTest::newRow("Справочник Сезонные проценты потерь") << core::kind::SeasonalLosses << false << QString();
+        QTest::newRow("Журнал документов Расход") << core::kind::Expense << false << QString();
+        QTest::newRow("Журнал документов Списание") << core::kind::WriteOffs << false << QString();
+        QTest::newRow("Журнал документов Заказы") << core::kind::Orders << false << QString();
+        QTest::newRow("Журнал документов Меню на день") << core::kind::DayMenus << false << QString();
+        using namespace core::kind;
+        // (a new database leaves the substitutes, the fixed plan costs and the
+        // frying-fat books empty: they print nothing)
+        for (int kind : {DishCategories, CulinaryTypes, Meals, ProductGroups, Vitamins, VitaminContents, Units,
+                         PlannedDays, MenuTypes, Users, PhysiologicalNorms, Currencies, RecipeCollections, DishVolume,
+                         NutrientDistribution, Rooms, Equipment})
+            QTest::newRow(qPrintable(QStringLiteral("Справочник %1 (%2)").arg(reports::PrintTitles(kind)).arg(kind)))
+                << kind << false << QString();
     }
     void referenceBooks()
     {
