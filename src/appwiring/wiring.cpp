@@ -6,6 +6,7 @@
 #include "core/catalogue.h"
 #include "core/widgets/newdbdialogs.h"
 #include "core/widgets/windows.h"
+#include "platform/dao/dao.h"
 #include "platform/prompts.h"
 #include "costing/seasonal.h"
 #include "db/newdatabase.h"
@@ -65,6 +66,8 @@ shell::DatabaseHooks databaseHooks()
 void wireModules()
 {
     shell::setDatabaseHooks(databaseHooks());
+    // A database file replaced under the running program is written no more.
+    dao::setFileReplacedHandler([](const QString &path) { shell::offerToEndWork(path); });
 
     // The windows a new database asks through: the collection chooser and
     // the progress of the filling.

@@ -10,6 +10,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -331,6 +332,20 @@ bool restoreDamagedDatabase(const QString &path)
     if (!choice.accepted || choice.index < 0)
         return false;
     return restoreDatabaseFile(path, copies.at(choice.index).absoluteFilePath(), nullptr);
+}
+
+void offerToEndWork(const QString &replacedPath)
+{
+    core::LogAction(QStringLiteral("Файл базы данных заменен другим файлом во время работы: ") + native(replacedPath));
+    if (!prompts::yesNo(dao::fileReplacedMessage(replacedPath)
+                            + QStringLiteral("\n\nЗавершить работу программы сейчас?"),
+                        prompts::Icon::Critical, true))
+        return;
+    core::LogAction(QStringLiteral("Работа завершена: файл базы данных заменен"));
+    // Every window's loop ends here, the dialogs' too; nothing more is
+    // written. Before the main loop runs, the queued call ends it at once.
+    QCoreApplication::exit(0);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 bool switchToDatabase(const QString &path)

@@ -76,6 +76,12 @@ bool checkCurrentDatabase();
 // backupPath (when given) receives the kept file.
 [[nodiscard]] bool restoreCurrentDatabase(const QString &source, QString *backupPath = nullptr);
 
+// What the program does when the open database's file was replaced under it
+// (dao::setFileReplacedHandler): says so, naming the file, and offers to end
+// the work at once (the user starts again on the file now there); "No" goes
+// on with every write refused.
+void offerToEndWork(const QString &replacedPath);
+
 // Opens another existing database file and remembers it ("User"/"DB").
 bool switchToDatabase(const QString &path);
 // Creates and fills a new database file and remembers it ("User"/"DB"). On

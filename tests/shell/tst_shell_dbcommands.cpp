@@ -16,6 +16,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 
 class TestShellDbCommands : public QObject {
@@ -36,6 +38,8 @@ private slots:
     void switchingRefusedKeepsCurrent();
     void failedMoveReopensPrevious();
     void workingTablesEmptied();
+    void replacedFileIsNeverWrittenAgain_data();
+    void replacedFileIsNeverWrittenAgain();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -325,6 +329,53 @@ void TestShellDbCommands::workingTablesEmptied()
     shell::emptyWorkingTables(*core::state().db());
     for (const char *t : {"menutr1", "menutm1", "menutr_point1"})
         QCOMPARE(shelltest::rows(QString::fromLatin1(t)), 0);
+}
+
+void TestShellDbCommands::replacedFileIsNeverWrittenAgain_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("moved over") << QStringLiteral("mv");
+    QTest::newRow("copied over") << QStringLiteral("cp");
+}
+
+// A copy put over the open database by hand: compacting, archiving and
+// saving a copy write nothing, the user is told once (naming the file) and
+// offered to end the work, and the copy stays as it was put there.
+void TestShellDbCommands::replacedFileIsNeverWrittenAgain()
+{
+    QFETCH(QString, command);
+    const QString copy = m_env->filePath(QStringLiteral("saved.db"));
+    QVERIFY(shell::copyDatabaseTo(*core::state().db(), copy));
+    core::state().db()->execute(QStringLiteral("INSERT INTO menutr1 (v) VALUES (5)"));
+    QFile copyFile(copy);
+    QVERIFY(copyFile.open(QIODevice::ReadOnly));
+    const QByteArray placed = copyFile.readAll();
+    copyFile.close();
+    dao::setFileReplacedHandler([](const QString &path) { shell::offerToEndWork(path); });
+    const auto noHandler = qScopeGuard([] { dao::setFileReplacedHandler({}); });
+    QCOMPARE(QProcess::execute(command, {copy, m_path}), 0);
+
+    PromptScript script;
+    script->expect(prompts::Answer::No);  // go on for now
+    QVERIFY(!shell::compactCurrentDatabase());
+    QVERIFY(shell::archiveCurrentDatabase().isEmpty());
+    QVERIFY(!shell::saveCurrentDatabaseCopy(m_env->filePath(QStringLiteral("chosen.db"))));
+    QVERIFY(script->allAnswered());
+    const QString replaced = dao::fileReplacedMessage(m_path);
+    QVERIFY(replaced.contains(QDir::toNativeSeparators(m_path)));
+    QCOMPARE(script->texts(),
+             (QStringList{replaced + QStringLiteral("\n\nЗавершить работу программы сейчас?"),
+                          QStringLiteral("Не удалось сжать базу данных. ") + replaced,
+                          QStringLiteral("Не удалось сохранить копию базы данных. ") + replaced,
+                          QStringLiteral("Не удалось сохранить копию базы данных. ") + replaced}));
+    QCOMPARE(script->records().first().prompt.buttons, prompts::Buttons::YesNo);
+    QVERIFY(QDir(programfolder::subfolder(QStringLiteral("Архив"))).entryList(QDir::Files).isEmpty());
+    QVERIFY(!QFile::exists(m_env->filePath(QStringLiteral("chosen.db"))));
+    shell::emptyWorkingTables(*core::state().db());  // as at closing: refused quietly
+    shell::closeCurrentDatabase();
+    QFile atPath(m_path);
+    QVERIFY(atPath.open(QIODevice::ReadOnly));
+    QCOMPARE(atPath.readAll(), placed);
 }
 
 QTEST_MAIN(TestShellDbCommands)

@@ -13,6 +13,7 @@
 #include <QtCore/QVariantList>
 #include <QtCore/QVariantMap>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -78,6 +79,10 @@ public:
     QString message() const;
     int code() const { return m_code; }  // SQLite's extended result code, 0 for the layer's own
     bool diskFull() const;               // the disk (or the file's size limit) had no room left
+    // The database file was moved or copied over while the program held it:
+    // nothing more is written to it (Database, "the file under the path").
+    bool fileReplaced() const { return m_code == FileReplacedCode; }
+    static constexpr int FileReplacedCode = -1;
     QString sql() const { return m_sql; }
 
 private:
@@ -175,6 +180,26 @@ enum class OpenOutcome {
     NotADatabase,   // the file is not a database (or is damaged)
     ReadOnly,       // the file or its folder cannot be written
 };
+
+// A database file opened for writing is watched: before each write
+// transaction (a statement run outside a transaction that writes, or the
+// start of a transaction) the file at the path must still be the file the
+// connection last left, the same file (device and inode) with the same
+// size, change time and header. Another program moving a copy over the
+// path would otherwise get none of the writes (they go to the file moved
+// away), and one copying a copy over it would get the connection's cached
+// pages written over its own. Such a file is never written again: the write
+// throws Error with fileReplaced(), naming the file, and so does every later
+// write on the connection. The check costs a stat and, when size and time
+// agree, a read of the file's first 100 bytes; nothing per statement inside
+// a transaction.
+//
+// Called once per connection, with the file's path, when it first finds its
+// file replaced, before the write is refused (the program offers to end the
+// work there). Null: none.
+void setFileReplacedHandler(std::function<void(const QString &path)> handler);
+// The text of that refusal.
+QString fileReplacedMessage(const QString &path);
 
 class Database {
 public:

@@ -45,6 +45,46 @@ struct Connection {
         return k.generation == generation && k.changes == sqlite3_total_changes64(db);
     }
     void flushPendingKeys();
+
+    // The file under the path (see setFileReplacedHandler in dao.h): the
+    // file as this connection last left it.
+    struct FileMark {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 mtimeNs = 0;
+        QByteArray header;         // the first 100 bytes
+        unsigned dataVersion = 0;  // the engine's count of changes made through this connection
+    };
+    QString watchedPath;  // empty: not watched (read-only, in memory)
+    FileMark mark;
+    bool replaced = false;
+    // Starts watching the file just opened at path.
+    void watchFile(const QString &path);
+    // Before a write transaction: throws Error (fileReplaced) unless the
+    // file at the path is the one last left.
+    void checkFile();
+    // Once a write is over (no transaction open): the file as it is now is
+    // the one last left. Strict: a file moved away meanwhile throws (the
+    // write went to the file moved away); else that is left to the next check.
+    void markFile(bool strict);
+};
+
+// Brackets one run of a statement. Run outside a transaction, a statement
+// that writes is a write transaction of its own: it runs only on the file
+// the connection last left, and the file is marked anew after it.
+class WriteScope {
+public:
+    WriteScope(Connection &conn, sqlite3_stmt *stmt);
+    ~WriteScope();
+    WriteScope(const WriteScope &) = delete;
+    WriteScope &operator=(const WriteScope &) = delete;
+    // The statement ran: marks the file (strictly).
+    void done();
+
+private:
+    Connection &m_conn;
+    bool m_own = false;
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

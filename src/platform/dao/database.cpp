@@ -3,11 +3,14 @@
 
 #include "platform/dao/dao_p.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
 #include <atomic>
 #include <cstring>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace dao {
 
@@ -361,6 +364,18 @@ void Connection::flushPendingKeys()
 {
     if (pendingKeys.isEmpty() || !db)
         return;
+    const bool own = sqlite3_get_autocommit(db) != 0;
+    if (own)
+        checkFile();
+    struct Mark {
+        Connection *c;
+        bool own;
+        ~Mark()
+        {
+            if (own)
+                c->markFile(false);
+        }
+    } markAfter{this, own};
     const QHash<QString, qlonglong> pending = std::exchange(pendingKeys, {});
     for (auto it = pending.begin(); it != pending.end(); ++it) {
         Statement up(db, QStringLiteral("UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1 AND seq < ?2"));
@@ -372,6 +387,118 @@ void Connection::flushPendingKeys()
         bindValue(db, add.get(), 1, it.key());
         bindValue(db, add.get(), 2, it.value());
         add.step();
+    }
+}
+
+namespace {
+
+std::function<void(const QString &)> &replacedHandler()
+{
+    static std::function<void(const QString &)> handler;
+    return handler;
+}
+
+struct FileState {
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+};
+
+FileState fileAt(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+unsigned dataVersion(sqlite3 *db)
+{
+    unsigned version = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    return version;
+}
+
+// The file's first 100 bytes, read through the engine's own handle: a second
+// handle of this process on the file, once closed, would drop the engine's
+// lock on it.
+QByteArray fileHeader(sqlite3 *db)
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return {};
+    QByteArray header(100, '\0');
+    const int rc = file->pMethods->xRead(file, header.data(), int(header.size()), 0);
+    return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ ? header : QByteArray();
+}
+
+}  // namespace
+
+void Connection::watchFile(const QString &path)
+{
+    watchedPath = QFileInfo(path).absoluteFilePath();
+    replaced = false;
+    const FileState now = fileAt(watchedPath);
+    mark = {now.device, now.inode, now.size, now.mtimeNs, fileHeader(db), dataVersion(db)};
+}
+
+void Connection::checkFile()
+{
+    if (watchedPath.isEmpty() || !db)
+        return;
+    if (!replaced) {
+        const FileState now = fileAt(watchedPath);
+        if (!now.exists || now.device != mark.device || now.inode != mark.inode) {
+            replaced = true;
+        } else if (dataVersion(db) != mark.dataVersion) {
+            // Changed through this connection since the mark was taken: the
+            // file is ours as it is.
+            mark = {now.device, now.inode, now.size, now.mtimeNs, fileHeader(db), dataVersion(db)};
+        } else if (now.size != mark.size || now.mtimeNs != mark.mtimeNs || fileHeader(db) != mark.header) {
+            replaced = true;
+        }
+        if (!replaced)
+            return;
+        if (const auto &handler = replacedHandler())
+            handler(watchedPath);
+    }
+    throw Error(fileReplacedMessage(watchedPath), Error::FileReplacedCode);
+}
+
+void Connection::markFile(bool strict)
+{
+    if (watchedPath.isEmpty() || !db || replaced || !sqlite3_get_autocommit(db))
+        return;
+    const FileState now = fileAt(watchedPath);
+    if (!now.exists || now.device != mark.device || now.inode != mark.inode) {
+        if (strict)
+            checkFile();
+        return;
+    }
+    mark = {now.device, now.inode, now.size, now.mtimeNs, fileHeader(db), dataVersion(db)};
+}
+
+WriteScope::WriteScope(Connection &conn, sqlite3_stmt *stmt)
+    : m_conn(conn), m_own(conn.db && sqlite3_get_autocommit(conn.db) && !sqlite3_stmt_readonly(stmt))
+{
+    if (m_own)
+        m_conn.checkFile();
+}
+
+WriteScope::~WriteScope()
+{
+    if (m_own)
+        m_conn.markFile(false);
+}
+
+void WriteScope::done()
+{
+    if (m_own) {
+        m_own = false;
+        m_conn.markFile(true);
     }
 }
 
@@ -398,6 +525,20 @@ QString autoIncrementColumn(sqlite3 *db, const QString &storedTable)
 }  // namespace detail
 
 // ---------------------------------------------------------------------------
+
+void setFileReplacedHandler(std::function<void(const QString &path)> handler)
+{
+    detail::replacedHandler() = std::move(handler);
+}
+
+QString fileReplacedMessage(const QString &path)
+{
+    return QStringLiteral("Файл базы данных \"") + QDir::toNativeSeparators(path)
+           + QStringLiteral("\" заменен другим файлом или изменен другой программой во время работы с ним. Чтобы не "
+                            "испортить его, программа больше ничего в него не записывает: последние изменения не "
+                            "сохранены. Завершите работу программы и запустите ее снова — она откроет файл, который "
+                            "теперь находится на этом месте.");
+}
 
 Database::Database(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
 
@@ -493,6 +634,8 @@ static std::unique_ptr<Database::Impl> finishOpen(sqlite3 *db, const QString &pa
     impl->conn = std::make_shared<detail::Connection>();
     impl->conn->db = db;
     impl->path = path;
+    if (!path.isEmpty())
+        impl->conn->watchFile(path);
     if (outcome)
         *outcome = OpenOutcome::Opened;
     if (message)
@@ -702,12 +845,14 @@ void Database::execute(const QString &sql, const Params &params)
     d->conn->flushPendingKeys();
     ++d->conn->generation;
     withStatement(d->conn, sql, params, [&](sqlite3 *db, sqlite3_stmt *stmt) {
+        detail::WriteScope scope(*d->conn, stmt);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE)
             detail::throwSqlite(db, rc, QString::fromUtf8(sqlite3_sql(stmt)));
         d->changes = sqlite3_changes(db);
+        scope.done();
     });
 }
 
@@ -747,12 +892,14 @@ void PreparedStatement::execute(const Params &params)
         }
     } reset{m_stmt};
     detail::bindParams(h, m_stmt, params);
+    detail::WriteScope scope(*conn, m_stmt);
     int rc;
     while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
         detail::throwSqlite(h, rc, m_sql);
     m_db.d->changes = sqlite3_changes(h);
+    scope.done();
 }
 
 int Database::changes() const
@@ -769,12 +916,16 @@ QVariant Database::scalar(const QString &sql, const Params &params)
 {
     QVariant result;
     withStatement(d->conn, sql, params, [&](sqlite3 *db, sqlite3_stmt *stmt) {
+        detail::WriteScope scope(*d->conn, stmt);
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {
             result = detail::readColumn(stmt, 0, detail::parseDeclaredType(sqlite3_column_decltype(stmt, 0)).kind);
         } else if (rc != SQLITE_DONE) {
             detail::throwSqlite(db, rc, QString::fromUtf8(sqlite3_sql(stmt)));
         }
+        if (rc == SQLITE_ROW)
+            sqlite3_reset(stmt);  // a write is over only once its statement is
+        scope.done();
     });
     return result;
 }
@@ -1101,6 +1252,8 @@ int Database::deleteQueriesByPrefix(const QString &prefix)
 void Database::begin()
 {
     sqlite3 *db = d->db();
+    if (d->depth == 0 && sqlite3_get_autocommit(db))
+        d->conn->checkFile();
     if (d->depth == 0)
         execPlain(db, "BEGIN");
     else
@@ -1118,6 +1271,8 @@ void Database::commit()
     else
         execPlain(db, QStringLiteral("RELEASE dao_sp%1").arg(d->depth - 1).toUtf8().constData());
     --d->depth;
+    if (d->depth == 0)
+        d->conn->markFile(true);
 }
 
 void Database::rollback()
@@ -1128,10 +1283,13 @@ void Database::rollback()
     // The level ends whatever happens below.
     const int level = d->depth--;
     ++d->conn->generation;  // remembered keys may belong to rolled back rows
-    if (sqlite3_get_autocommit(db))
+    if (sqlite3_get_autocommit(db)) {
+        d->conn->markFile(false);
         return;  // SQLite has already rolled the whole transaction back after an error
+    }
     if (level == 1) {
         execPlain(db, "ROLLBACK");
+        d->conn->markFile(false);
     } else {
         const QByteArray name = QStringLiteral("dao_sp%1").arg(level - 1).toUtf8();
         execPlain(db, ("ROLLBACK TO " + name).constData());

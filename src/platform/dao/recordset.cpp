@@ -448,12 +448,14 @@ sqlite3_stmt *Recordset::Impl::prepare(sqlite3 *db, const QString &sql)
 
 void Recordset::Impl::step(sqlite3 *db, sqlite3_stmt *stmt)
 {
+    detail::WriteScope scope(*conn, stmt);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE)
         detail::throwSqlite(db, rc, QString::fromUtf8(sqlite3_sql(stmt)));
+    scope.done();
 }
 
 // The next auto-increment key, taken at once as the desktop engine does: it

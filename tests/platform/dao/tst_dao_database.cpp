@@ -1,7 +1,11 @@
 // Opening, definitions, stored queries and transactions of the engine layer.
 #include "platform/dao/dao.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -27,6 +31,23 @@ TableDef sampleTable(const QString &name)
     return t;
 }
 
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A database of its own beside the program's: the copy a user puts in place.
+QByteArray makeCopy(const QString &path)
+{
+    {
+        auto copy = dao::Database::create(path);
+        copy->createTable(sampleTable(QStringLiteral("products")));
+        copy->execute(QStringLiteral("INSERT INTO products (pname) VALUES ('from the copy')"));
+    }
+    return contentOf(path);
+}
+
 }  // namespace
 
 class DaoDatabaseTest : public QObject {
@@ -48,6 +69,10 @@ private slots:
     void errorsCarryTheEngineMessage();
     void parametersBound();
     void preparedStatementRunsForEachRow();
+    void fileReplacedUnderTheConnectionIsNeverWritten_data();
+    void fileReplacedUnderTheConnectionIsNeverWritten();
+    void fileMovedDuringATransactionFailsItsCommit();
+    void ownWritesAreNeverTakenForAReplacement();
 };
 
 void DaoDatabaseTest::createRefusesExistingFile()
@@ -440,3 +465,137 @@ void DaoDatabaseTest::preparedStatementRunsForEachRow()
 
 QTEST_GUILESS_MAIN(DaoDatabaseTest)
 #include "tst_dao_database.moc"
+
+void DaoDatabaseTest::fileReplacedUnderTheConnectionIsNeverWritten_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("moved over") << QStringLiteral("mv");
+    QTest::newRow("copied over") << QStringLiteral("cp");
+    QTest::newRow("removed") << QStringLiteral("rm");
+}
+
+// Another program puts a copy where the open database file is (or takes
+// the file away): nothing is written to the file there, and nothing is
+// reported as written.
+void DaoDatabaseTest::fileReplacedUnderTheConnectionIsNeverWritten()
+{
+    QFETCH(QString, command);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vlmr.db"));
+    const QString other = dir.filePath(QStringLiteral("copy.db"));
+    const QByteArray copy = makeCopy(other);
+    auto db = dao::Database::create(path);
+    db->createTable(sampleTable(QStringLiteral("products")));
+    db->execute(QStringLiteral("INSERT INTO products (pname) VALUES ('before')"));
+    QStringList told;
+    dao::setFileReplacedHandler([&told](const QString &p) { told << p; });
+    const auto noHandler = qScopeGuard([] { dao::setFileReplacedHandler({}); });
+
+    const QStringList arguments = command == QLatin1String("rm") ? QStringList{path} : QStringList{other, path};
+    QCOMPARE(QProcess::execute(command, arguments), 0);
+
+    const std::function<void()> writes[] = {
+        [&] { db->execute(QStringLiteral("INSERT INTO products (pname) VALUES ('after')")); },
+        [&] {
+            dao::Transaction t(*db);
+            db->execute(QStringLiteral("INSERT INTO products (pname) VALUES ('after')"));
+            t.commit();
+        },
+        [&] {
+            dao::Recordset rs = db->openTable(QStringLiteral("products"));
+            rs.edit();
+            rs.setValue(QStringLiteral("pname"), QStringLiteral("edited"));
+            rs.update();
+        },
+        [&] { dao::PreparedStatement(*db, QStringLiteral("DELETE FROM products")).execute(); },
+        [&] { db->execute(QStringLiteral("VACUUM")); },
+        [&] { db->execute(QStringLiteral("VACUUM INTO ?"), {dir.filePath(QStringLiteral("archive.db"))}); },
+    };
+    for (const auto &write : writes) {
+        try {
+            write();
+            QFAIL("a write went through");
+        } catch (const dao::Error &e) {
+            QVERIFY2(e.fileReplaced(), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+        }
+    }
+    QCOMPARE(told, QStringList{QFileInfo(path).absoluteFilePath()});  // told once
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("archive.db"))));
+    db.reset();
+
+    if (command == QLatin1String("rm")) {
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    QCOMPARE(contentOf(path), copy);
+    auto placed = dao::Database::openReadOnly(path);
+    QVERIFY(placed);
+    QCOMPARE(placed->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(placed->scalar(QStringLiteral("SELECT group_concat(pname) FROM products")).toString(),
+             QStringLiteral("from the copy"));
+}
+
+// A copy moved over the path while a transaction is open: its commit went to
+// the file moved away, and says so instead of reporting it done.
+void DaoDatabaseTest::fileMovedDuringATransactionFailsItsCommit()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vlmr.db"));
+    const QString other = dir.filePath(QStringLiteral("copy.db"));
+    makeCopy(other);
+    auto db = dao::Database::create(path);
+    db->createTable(sampleTable(QStringLiteral("products")));
+    try {
+        dao::Transaction t(*db);
+        db->execute(QStringLiteral("INSERT INTO products (pname) VALUES ('lost')"));
+        QCOMPARE(QProcess::execute(QStringLiteral("mv"), {other, path}), 0);
+        t.commit();
+        QFAIL("the commit was reported done");
+    } catch (const dao::Error &e) {
+        QVERIFY2(e.fileReplaced(), qPrintable(e.message()));
+    }
+    QCOMPARE(db->transactionDepth(), 0);
+    QVERIFY_THROWS_EXCEPTION(dao::Error, db->execute(QStringLiteral("DELETE FROM products")));
+}
+
+// The program's own writes, by every road and at any pace, never look like
+// another program's.
+void DaoDatabaseTest::ownWritesAreNeverTakenForAReplacement()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vlmr.db"));
+    auto db = dao::Database::create(path);
+    db->createTable(sampleTable(QStringLiteral("products")));
+    db->execute(QStringLiteral("CREATE TABLE big (b BLOB)"));
+    for (int round = 0; round < 3; ++round) {
+        db->execute(QStringLiteral("INSERT INTO products (pname) VALUES ('a')"));
+        {
+            dao::Transaction t(*db);
+            db->execute(QStringLiteral("INSERT INTO products (pname) VALUES ('b')"));
+            t.commit();
+        }
+        {
+            // A rolled back transaction large enough to spill pages into the file.
+            dao::Transaction t(*db);
+            db->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                       "INSERT INTO big SELECT zeroblob(4000) FROM n"));
+        }
+        dao::Recordset rs = db->openTable(QStringLiteral("products"));
+        rs.addNew();
+        rs.setValue(QStringLiteral("pname"), QStringLiteral("c"));
+        rs.update();
+        rs.addNew();
+        rs.cancelUpdate();  // the reserved key is recorded
+        rs.moveFirst();
+        rs.deleteCurrent();
+        dao::PreparedStatement(*db, QStringLiteral("UPDATE products SET price = 1")).execute();
+        db->scalar(QStringLiteral("INSERT INTO products (pname) VALUES ('d') RETURNING id"));
+        db->createIndex(QStringLiteral("products"), {QStringLiteral("ByName"), QStringLiteral("+pname"), false, false});
+        db->dropIndex(QStringLiteral("products"), QStringLiteral("ByName"));
+        db->execute(QStringLiteral("VACUUM"));
+        QTest::qWait(5);
+    }
+    QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM products")).toLongLong(), 9LL);
+    QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM big")).toLongLong(), 0LL);
+}
