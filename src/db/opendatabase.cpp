@@ -286,6 +286,19 @@ bool openRun(const QString &path)
             prompts::critical(text);
         return false;
     }
+    // The program makes no trigger: one in the file is someone else's and
+    // would change or delete rows behind every edit. The file is left as it is.
+    QStringList triggers;
+    try {
+        triggers = db->triggerNames();
+    } catch (const dao::Error &) {
+        prompts::critical(openFailureMessage(path, dao::OpenOutcome::NotADatabase));
+        return false;
+    }
+    if (!triggers.isEmpty()) {
+        prompts::critical(triggerRefusalMessage(path, triggers));
+        return false;
+    }
     return detail::verifyAndUpgrade(*db);
 }
 
@@ -318,6 +331,14 @@ QString openFailureMessage(const QString &path, dao::OpenOutcome outcome)
         break;
     }
     return exclusiveAccessMessage(path);
+}
+
+QString triggerRefusalMessage(const QString &path, const QStringList &triggers)
+{
+    return QStringLiteral("В файле базы данных ") + QDir::toNativeSeparators(path)
+           + QStringLiteral(" есть триггеры, которых программа не создает: ") + triggers.join(QStringLiteral(", "))
+           + QStringLiteral(". Они могут менять и удалять данные при каждом изменении. Файл не открыт и не изменен."
+                            " Продолжение работы с этим файлом невозможно.");
 }
 
 namespace detail {

@@ -4,8 +4,10 @@
 // check, strict check of the base tables, missing extended tables with their
 // initial rows, the upgrade steps, the type passes, the index pass and the
 // version stamp). Each run works on a connection of its own and closes it.
+// A file that has a trigger is refused before anything is written to it.
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <memory>
 
@@ -28,6 +30,8 @@ bool OpenAndVerifyDatabase(const QString &path, bool create);
 // file asks for exclusive access, a damaged one points to the archive, a
 // read-only file or folder says so.
 QString openFailureMessage(const QString &path, dao::OpenOutcome outcome);
+// The refusal of a file that has triggers (the program makes none), naming them.
+QString triggerRefusalMessage(const QString &path, const QStringList &triggers);
 
 // A new database in one go: the create run and the open run on one
 // connection and in one transaction, on a file made under a temporary name

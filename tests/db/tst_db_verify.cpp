@@ -228,6 +228,44 @@ private slots:
         QCOMPARE(script->records().first().prompt.icon, icon);
     }
 
+    // A file that carries triggers (one that empties the cards at any product
+    // edit) is refused by name and left byte for byte as it was, an older
+    // version stamp that would be upgraded included; views are no reason.
+    void fileWithTriggersIsRefusedUnchanged()
+    {
+        QVERIFY(dbtest::makeDatabase(m_path));
+        {
+            auto d = dbtest::openDatabase(m_path);
+            d->execute(QStringLiteral("update INF set appMajor = 1, appMinor = 0, appRevision = 0"));
+            d->execute(QStringLiteral("create view own_view as select * from products"));
+            d->execute(QStringLiteral("create trigger wipe_cards after update on products begin "
+                                      "delete from card_recipes; end"));
+            d->execute(QStringLiteral("create trigger keep_log after insert on supplier begin select 1; end"));
+        }
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        PromptScript script;
+        QVERIFY(!db::OpenAndVerifyDatabase(m_path, false));
+        QCOMPARE(script->records().size(), 1);
+        QCOMPARE(script->records().first().prompt.icon, prompts::Icon::Critical);
+        const QString text = script->lastText();
+        QVERIFY2(text.contains(QDir::toNativeSeparators(m_path)) && text.contains(QStringLiteral("wipe_cards"))
+                     && text.contains(QStringLiteral("keep_log")),
+                 qPrintable(text));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == before);
+        file.close();
+
+        dbtest::openDatabase(m_path)->execute(QStringLiteral("drop trigger wipe_cards"));
+        dbtest::openDatabase(m_path)->execute(QStringLiteral("drop trigger keep_log"));
+        script->clear();
+        QVERIFY(db::OpenAndVerifyDatabase(m_path, false));
+        QVERIFY(dbtest::openDatabase(m_path)->hasQuery(QStringLiteral("own_view")));
+    }
+
     void newerFileKeepsItsStamp()
     {
         QVERIFY(dbtest::makeDatabase(m_path));

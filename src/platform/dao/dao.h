@@ -261,6 +261,9 @@ public:
     void createIndex(const QString &table, const IndexDef &index);
     void dropIndex(const QString &table, const QString &index);
 
+    // Triggers: the program makes none; a file that has any is not its own.
+    QStringList triggerNames() const;
+
     // Stored queries (views).
     QStringList queryNames() const;
     bool hasQuery(const QString &name) const;

@@ -1181,6 +1181,11 @@ void Database::dropIndex(const QString &table, const QString &index)
 // ---------------------------------------------------------------------------
 // Stored queries
 
+QStringList Database::triggerNames() const
+{
+    return masterNames(d->db(), "trigger");
+}
+
 QStringList Database::queryNames() const
 {
     return masterNames(d->db(), "view");
