@@ -38,6 +38,9 @@ void rememberDatabase(const QString &path)
 
 QString g_collectionName;
 
+// The ending of a damaged database file kept in "Архив": not a copy to restore.
+const char kDamagedSuffix[] = ".damaged";
+
 // Copies `source` to a temporary file beside `target` and moves it over
 // `target` in one step.
 bool placeCopy(const QString &source, const QString &target)
@@ -251,6 +254,21 @@ bool checkCurrentDatabase()
 
 namespace {
 
+// Whether the file is a sound database of the program, fit to put in place
+// of the current one; it is only read, never written to (a copy on a
+// read-only medium will do). Says why when it is not.
+bool isSoundCopy(const QString &source)
+{
+    dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
+    auto copy = dao::Database::openReadOnly(source, &outcome);
+    if (!copy || !integrityProblems(*copy).isEmpty() || !copy->hasTable(QStringLiteral("INF"))) {
+        prompts::critical(QStringLiteral("Файл \"") + native(source)
+                          + QStringLiteral("\" не является исправной базой данных программы."));
+        return false;
+    }
+    return true;
+}
+
 // Puts the copy `source` in place of the database file `current` and opens
 // it as the program's database; on failure `current` is open again.
 bool restoreDatabaseFile(const QString &current, const QString &source, QString *backupPath)
@@ -263,16 +281,8 @@ bool restoreDatabaseFile(const QString &current, const QString &source, QString 
         prompts::warning(QStringLiteral("Выбран файл открытой базы данных."));
         return false;
     }
-    {   // The copy must be a sound database file; it is only read, never
-        // written to (a copy on a read-only medium will do).
-        dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
-        auto copy = dao::Database::openReadOnly(source, &outcome);
-        if (!copy || !integrityProblems(*copy).isEmpty() || !copy->hasTable(QStringLiteral("INF"))) {
-            prompts::critical(QStringLiteral("Файл \"") + native(source)
-                              + QStringLiteral("\" не является исправной базой данных программы."));
-            return false;
-        }
-    }
+    if (!isSoundCopy(source))
+        return false;
     core::setStatusText(QStringLiteral("Идет восстановление базы данных..."));
     closeCurrentDatabase();
     const QString backup = archiveFileName(programfolder::subfolder(QStringLiteral("Архив")), current, QDate::currentDate());
@@ -311,27 +321,93 @@ bool restoreCurrentDatabase(const QString &source, QString *backupPath)
     return restoreDatabaseFile(core::state().DatabasePath, source, backupPath);
 }
 
+QString damagedFileName(const QString &folder, const QString &databasePath, const QDate &date)
+{
+    const QFileInfo info(databasePath);
+    const QString base = (info.completeBaseName().isEmpty() ? QStringLiteral("vlmr") : info.completeBaseName())
+                         + QLatin1Char('_') + date.toString(QStringLiteral("dd.MM.yyyy"))
+                         + QStringLiteral(" (поврежденная)");
+    const QDir dir(folder);
+    QString candidate = dir.filePath(base + QLatin1String(kDamagedSuffix));
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = dir.filePath(base + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')')
+                                 + QLatin1String(kDamagedSuffix));
+    return candidate;
+}
+
+QFileInfoList archiveCopies(const QString &folder)
+{
+    return QDir(folder).entryInfoList({QStringLiteral("*.db"), QStringLiteral("*.mdb")}, QDir::Files, QDir::Time);
+}
+
 bool restoreDamagedDatabase(const QString &path)
 {
-    const QDir archive(QDir(programfolder::path()).filePath(QStringLiteral("Архив")));
-    const QFileInfoList copies =
-        archive.entryInfoList({QStringLiteral("*.db"), QStringLiteral("*.mdb")}, QDir::Files, QDir::Time);
-    if (copies.isEmpty()) {
-        prompts::critical(QStringLiteral("В папке \"Архив\" нет копий базы данных для восстановления. Продолжение "
-                                         "работы с базой данных невозможно!"));
-        return false;
+    const QString folder = programfolder::subfolder(QStringLiteral("Архив"));
+    // The damaged file is kept aside once, under a name that says what it is
+    // and outside the copies offered (a second damage never offers it).
+    QString kept;
+    if (QFileInfo::exists(path)) {
+        kept = damagedFileName(folder, path, QDate::currentDate());
+        if (!QFile::copy(path, kept)) {
+            prompts::critical(QStringLiteral("Не удалось сохранить поврежденный файл базы данных \"") + native(path)
+                              + QStringLiteral("\" в папку \"Архив\". Восстановление отменено. Продолжение работы с "
+                                               "базой данных невозможно!"));
+            return false;
+        }
+        core::LogAction(QStringLiteral("Поврежденный файл базы данных сохранен: ") + native(kept));
     }
-    QStringList names;
-    for (const QFileInfo &copy : copies)
-        names << copy.fileName() + QStringLiteral(" (") + copy.lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm"))
-                     + QLatin1Char(')');
-    const prompts::ChoiceResult choice = prompts::chooseItem(
-        QStringLiteral("Восстановить базу данных из архивной копии? Выберите копию (первой стоит самая новая). "
-                       "\"Отмена\" – завершить работу программы."),
-        QStringLiteral("Восстановление базы данных"), names, 0);
-    if (!choice.accepted || choice.index < 0)
+    // The damaged file is back at its place when no copy is restored: the
+    // next start offers the restore again.
+    bool replaced = false;
+    auto giveUp = [&] {
+        closeCurrentDatabase();
+        if (replaced && !kept.isEmpty())
+            placeCopy(kept, path);
         return false;
-    return restoreDatabaseFile(path, copies.at(choice.index).absoluteFilePath(), nullptr);
+    };
+    QStringList refused;
+    while (true) {
+        QFileInfoList copies;
+        for (const QFileInfo &copy : archiveCopies(folder))
+            if (!refused.contains(copy.absoluteFilePath()))
+                copies << copy;
+        if (copies.isEmpty()) {
+            prompts::critical(refused.isEmpty()
+                                  ? QStringLiteral("В папке \"Архив\" нет копий базы данных для восстановления. "
+                                                   "Продолжение работы с базой данных невозможно!")
+                                  : QStringLiteral("В папке \"Архив\" нет других копий базы данных для "
+                                                   "восстановления. Продолжение работы с базой данных невозможно!"));
+            return giveUp();
+        }
+        QStringList names;
+        for (const QFileInfo &copy : copies)
+            names << copy.fileName() + QStringLiteral(" (")
+                         + copy.lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")) + QLatin1Char(')');
+        const prompts::ChoiceResult choice = prompts::chooseItem(
+            QStringLiteral("Восстановить базу данных из архивной копии? Выберите копию (первой стоит самая новая). "
+                           "\"Отмена\" – завершить работу программы."),
+            QStringLiteral("Восстановление базы данных"), names, 0);
+        if (!choice.accepted || choice.index < 0 || choice.index >= copies.size())
+            return giveUp();
+        const QString source = copies.at(choice.index).absoluteFilePath();
+        // A copy refused here or by the program's verification (which says
+        // why) leaves the list, and the list comes back.
+        refused << source;
+        if (!isSoundCopy(source))
+            continue;
+        closeCurrentDatabase();
+        if (!placeCopy(source, path)) {
+            prompts::critical(QStringLiteral("Не удалось записать копию \"") + native(source) + QStringLiteral("\" на место файла \"")
+                              + native(path) + QStringLiteral("\"."));
+            continue;
+        }
+        replaced = true;
+        if (openCurrentDatabase(path, true)) {
+            core::LogAction(QStringLiteral("Восстановление базы данных из копии: ") + native(source));
+            core::setStatusText(QStringLiteral("База данных восстановлена."));
+            return true;
+        }
+    }
 }
 
 void offerToEndWork(const QString &replacedPath)

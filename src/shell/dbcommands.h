@@ -10,6 +10,7 @@
 // sets at start-up (src/app/main.cpp) and tests set as they need.
 
 #include <QtCore/QDate>
+#include <QtCore/QFileInfoList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -65,10 +66,20 @@ QStringList integrityProblems(dao::Database &db);
 // texts; true when no problem was found.
 bool checkCurrentDatabase();
 
-// At start, for the damaged database file at `path`: offers the copies in
-// "Архив", the newest first, and puts the chosen one in its place (the
-// damaged file is kept in "Архив"). True when the restored database is open.
+// At start, for the damaged database file at `path`: keeps the damaged file
+// in "Архив" under a name that says so (damagedFileName), then offers the
+// copies there, the newest first, and puts the chosen one in its place. A
+// copy that is no sound database, or that the verification refuses, is said
+// so and the list (without it) is offered again. True when the restored
+// database is open; false (cancelled, no copy left) with the damaged file
+// back in its place.
 [[nodiscard]] bool restoreDamagedDatabase(const QString &path);
+// The name a damaged database file is kept under in `folder`:
+// "<name>_dd.MM.yyyy (поврежденная).damaged", then with " (2)" ... — never
+// one of the copies offered to restore (archiveCopies).
+QString damagedFileName(const QString &folder, const QString &databasePath, const QDate &date);
+// The database copies in an archive folder (*.db, *.mdb), the newest first.
+QFileInfoList archiveCopies(const QString &folder);
 
 // Replaces the current database with the copy `source`: verifies the copy,
 // keeps the current file in the "Архив" subfolder, puts the copy in its

@@ -35,6 +35,7 @@ private slots:
     void restoreRefusesBrokenCopy();
     void damagedDatabaseIsRestoredAtStart_data();
     void damagedDatabaseIsRestoredAtStart();
+    void secondDamageOffersOnlySoundCopies();
     void switchingRefusedKeepsCurrent();
     void failedMoveReopensPrevious();
     void workingTablesEmptied();
@@ -251,6 +252,79 @@ void TestShellDbCommands::damagedDatabaseIsRestoredAtStart()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray(8192, 'x'));
     }
+}
+
+// After a restore at start the damaged file lies in "Архив" under a name
+// that says so and is no copy to restore: a second damage offers the sound
+// copies only, and a copy refused at the restore brings the list back
+// without it.
+void TestShellDbCommands::secondDamageOffersOnlySoundCopies()
+{
+    const QDir archive(programfolder::subfolder(QStringLiteral("Архив")));
+    const QString sound = archive.filePath(QStringLiteral("vlmr_01.02.2026.db"));
+    QVERIFY(shell::copyDatabaseTo(*core::state().db(), sound));
+    QFile(sound).setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime);
+    const auto damage = [this](char byte) {
+        shell::closeCurrentDatabase();
+        QFile f(m_path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(8192, byte));
+    };
+    const auto listed = [](const QString &path) {
+        const QFileInfo info(path);
+        return info.fileName() + QStringLiteral(" (") + info.lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm"))
+               + QLatin1Char(')');
+    };
+    settings::setValue(QStringLiteral("User"), QStringLiteral("DB"), m_path);
+    core::StartupHooks hooks;
+    hooks.openAndVerify = [](const QString &) { return false; };
+    hooks.restoreFromArchive = [](const QString &path) { return shell::restoreDamagedDatabase(path); };
+    hooks.showMainWindow = [] {};
+
+    damage('x');
+    PromptScript script;
+    script->expectInput(listed(sound));
+    QCOMPARE(core::Main(hooks), core::StartupResult::MainWindowShown);
+    const QStringList kept = archive.entryList({QStringLiteral("*поврежденная*")}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QFile keptFile(archive.filePath(kept.first()));
+    QVERIFY(keptFile.open(QIODevice::ReadOnly));
+    QCOMPARE(keptFile.readAll(), QByteArray(8192, 'x'));
+    // The copies offered are the archive's database files: the sound one alone.
+    QCOMPARE(archive.entryList({QStringLiteral("*.db"), QStringLiteral("*.mdb")}, QDir::Files),
+             QStringList{QStringLiteral("vlmr_01.02.2026.db")});
+
+    // The second damage, and a newer file in the archive that is no database.
+    damage('y');
+    const QString junk = archive.filePath(QStringLiteral("vlmr_01.03.2026.db"));
+    {
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a database");
+    }
+    script->clear();
+    script->expectInput(listed(junk));
+    script->expectInput(listed(sound));
+    QCOMPARE(core::Main(hooks), core::StartupResult::MainWindowShown);
+    QCOMPARE(script->records().size(), 3);
+    QCOMPARE(script->records().at(1).prompt.text,
+             QStringLiteral("Файл \"") + QDir::toNativeSeparators(junk)
+                 + QStringLiteral("\" не является исправной базой данных программы."));
+    QVERIFY(script->records().at(2).prompt.text.startsWith(QStringLiteral("Восстановить базу данных")));
+    QCOMPARE(shelltest::rows(QStringLiteral("menutr1")), 1);
+    QCOMPARE(archive.entryList({QStringLiteral("*поврежденная*")}, QDir::Files).size(), 2);
+
+    // A third damage with no sound copy left: the damaged file stays where it was.
+    QVERIFY(QFile::remove(sound));
+    damage('z');
+    script->clear();
+    script->expectInput(listed(junk));
+    QCOMPARE(core::Main(hooks), core::StartupResult::DatabaseFailed);
+    QCOMPARE(script->records().size(), 3);
+    QVERIFY(script->lastText().startsWith(QStringLiteral("В папке \"Архив\" нет других копий")));
+    QFile left(m_path);
+    QVERIFY(left.open(QIODevice::ReadOnly));
+    QCOMPARE(left.readAll(), QByteArray(8192, 'z'));
 }
 
 void TestShellDbCommands::restoreRefusesBrokenCopy()
