@@ -16,15 +16,20 @@ PrintTarget &printTarget()
     return target;
 }
 
-wb::Workbook openFormTemplate(const QString &templateName, const QString &programFolder)
+std::optional<wb::Workbook> openFormTemplate(const QString &templateName, const QString &programFolder)
 {
     const QString folder = programFolder.isEmpty() ? programfolder::path() : programFolder;
     const QString path = QDir(folder).filePath(QStringLiteral("Шаблоны/") + wb::templateFileName(templateName));
-    if (QFileInfo::exists(path))
-        if (std::optional<wb::Workbook> book = wb::Workbook::load(path); book && book->sheetCount() > 0)
-            return std::move(*book);
+    if (QFileInfo::exists(path)) {
+        wb::PrintTemplate read =
+            wb::readPrintTemplate(path, QStringLiteral("Выполнить печать без шаблона, по форме программы?"));
+        if (read.stopped)
+            return std::nullopt;
+        if (read.book && read.book->sheetCount() > 0)
+            return std::move(read.book);
+    }
     if (std::optional<wb::Workbook> book = wb::defaultTemplate(templateName))
-        return std::move(*book);
+        return book;
     return wb::Workbook::blank();
 }
 
@@ -32,7 +37,10 @@ wb::SaveResult runDesignedPrint(const QString &templateName, const QString &base
                                 const std::function<bool(wb::Workbook &)> &fill, const PrintTarget &target)
 {
     const QString folder = target.programFolder.isEmpty() ? programfolder::path() : target.programFolder;
-    wb::Workbook book = openFormTemplate(templateName, folder);
+    std::optional<wb::Workbook> opened = openFormTemplate(templateName, folder);
+    if (!opened)
+        return {};
+    wb::Workbook &book = *opened;
     bool filled = false;
     try {
         filled = fill(book);
@@ -47,11 +55,9 @@ wb::SaveResult runDesignedPrint(const QString &templateName, const QString &base
         wb::fitUnsetRowHeights(book.sheet(i));
     wb::SaveResult result = wb::saveAndOpen(book, wb::documentsFolder(folder), baseName, target.opener);
     if (result.saved)
-        prompts::information(QStringLiteral("Печатная форма выполнена и сохранена в файле \"") + result.fileName +
-                             QStringLiteral("\"."));
+        prompts::information(wb::savedPrintText(result));
     else
-        prompts::warning(QStringLiteral("Печатная форма выполнена, но не сохранена в файле.") +
-                         (result.error.isEmpty() ? QString() : QLatin1Char('\n') + result.error));
+        prompts::warning(wb::savedPrintText(result));
     return result;
 }
 

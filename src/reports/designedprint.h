@@ -1,9 +1,10 @@
 #pragma once
 // The frame of the prints whose forms this program designs itself (cards,
 // statements, journals): the form's template from "Шаблоны" (our own default
-// when the file is missing or unreadable), the sheet filled by the print,
-// the workbook saved under the first free name in "Документы", opened with
-// the desktop's program, and the result told to the user.
+// when the file is missing, or unreadable and the user says to print so),
+// the sheet filled by the print, the workbook saved under the first free name
+// in "Документы", opened with the desktop's program, and the result told to
+// the user.
 
 #include "platform/workbook/printframe.h"
 #include "platform/workbook/workbook.h"
@@ -11,6 +12,7 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <optional>
 
 namespace reports {
 
@@ -24,8 +26,10 @@ struct PrintTarget {
 PrintTarget &printTarget();
 
 // The workbook of a form: its template file in "Шаблоны" when it can be read,
-// else the registered default, else a blank book.
-wb::Workbook openFormTemplate(const QString &templateName, const QString &programFolder);
+// else the registered default, else a blank book. A template file there that
+// cannot be read is said, and the default taken only when the user says so
+// (wb::readPrintTemplate); nothing when the user stops the print.
+std::optional<wb::Workbook> openFormTemplate(const QString &templateName, const QString &programFolder);
 
 // Opens the template, fills it and saves it under the base name; reports
 // "Печатная форма ... выполнена и сохранена в файле "..."." (or that it was not

@@ -108,14 +108,16 @@ bool askWithoutTemplate(const QString &text)
 }
 
 // The workbook of a print: its template, or a blank one when the template
-// is missing or cannot be read.
-// useTemplate is cleared when the blank one is taken.
-wb::Workbook openPrintBook(const QString &path, bool &useTemplate, const PrintEnvironment &env)
+// is missing or cannot be read and the user said to print without it
+// (useTemplate is then cleared). Nothing when the user stopped the print.
+std::optional<wb::Workbook> openPrintBook(const QString &path, bool &useTemplate, const PrintEnvironment &env)
 {
     if (useTemplate) {
-        QString error;
-        if (std::optional<wb::Workbook> book = wb::Workbook::load(path, &error))
-            return std::move(*book);
+        wb::PrintTemplate read = wb::readPrintTemplate(path, QStringLiteral("Выполнить печать без шаблона?"));
+        if (read.book)
+            return std::move(read.book);
+        if (read.stopped)
+            return std::nullopt;
         say(env, QStringLiteral("Создаем рабочий лист"));
         useTemplate = false;
     }
@@ -130,14 +132,11 @@ wb::SaveResult saveAndReport(const wb::Workbook &book, const QString &baseName, 
     for (int i = 0; i < fitted.sheetCount(); ++i)
         wb::fitUnsetRowHeights(fitted.sheet(i));
     wb::SaveResult r = wb::saveAndOpen(fitted, wb::documentsFolder(env.programFolder), baseName, env.opener);
-    if (r.saved) {
-        prompts::information(QStringLiteral("Печатная форма ") + word + QStringLiteral("выполнена и сохранена в файле \"") +
-                             r.fileName + QStringLiteral("\"."));
+    prompts::information(wb::savedPrintText(r, word));
+    if (r.saved)
         say(env, QStringLiteral("Печатная форма ") + word + QStringLiteral("выполнена."));
-    } else {
-        prompts::information(QStringLiteral("Печатная форма ") + word + QStringLiteral("выполнена, но не сохранена в файле."));
+    else
         say(env, QStringLiteral("Печатная форма ") + word + QStringLiteral("выполнена, но не сохранена."));
-    }
     return r;
 }
 
@@ -687,7 +686,12 @@ PrintOutcome PrintSeasonalLosses(const ListPrintSource &source, dao::Database &d
                             QStringLiteral("\" в папке \"Шаблоны\". Выполнить печать без шаблона?")))
         return out;
     say(env, QStringLiteral("Идет создание печатной формы справочника."));
-    wb::Workbook book = openPrintBook(path, useTemplate, env);
+    std::optional<wb::Workbook> opened = openPrintBook(path, useTemplate, env);
+    if (!opened) {
+        say(env, QStringLiteral("Печатная форма не создана."));
+        return out;
+    }
+    wb::Workbook book = std::move(*opened);
     wb::Sheet &sheet = book.activeSheet();
     fillSeasonalSheet(sheet, db, all ? std::nullopt : source.filterData(), source.filterText());
     out.printed = true;
@@ -864,7 +868,12 @@ PrintOutcome printReferenceBook(const ListPrintSource &source, dao::Database &db
             return out;
     }
 
-    wb::Workbook book = openPrintBook(path, useTemplate, env);
+    std::optional<wb::Workbook> opened = openPrintBook(path, useTemplate, env);
+    if (!opened) {
+        say(env, QStringLiteral("Печатная форма не создана."));
+        return out;
+    }
+    wb::Workbook book = std::move(*opened);
     say(env, QStringLiteral("Идет создание печатной формы ") +
                  (isJournalKind(k) ? QStringLiteral("журнала документов.") : QStringLiteral("справочника.")));
     wb::Sheet &sheet = book.activeSheet();

@@ -7,6 +7,7 @@
 #include "platform/programfolder.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "platform/workbook/printframe.h"
 #include "platform/workbook/templates.h"
 #include "platform/workbook/workbook.h"
 
@@ -141,10 +142,14 @@ wb::SaveResult printRequirement(dao::Database &db, PrintForm form, const PrintJo
         return result;
     }
 
-    // The workbook from the template; an unreadable template gives a blank book.
-    std::optional<wb::Workbook> book = wb::Workbook::load(templatePath);
-    if (!book)
-        book = wb::Workbook::blank();
+    // The workbook from the template; one that cannot be read stops the
+    // print, as a missing one does.
+    wb::PrintTemplate read = wb::readPrintTemplate(templatePath, {});
+    if (read.stopped) {
+        status(QStringLiteral("Печатная форма меню-требования не выполнена."));
+        return result;
+    }
+    std::optional<wb::Workbook> &book = read.book;
     if (!book->selectSheet(QStringLiteral("Лист1")))
         book->activeSheet();
 
@@ -176,11 +181,10 @@ wb::SaveResult printRequirement(dao::Database &db, PrintForm form, const PrintJo
     core::showMainWindow();
     if (result.saved) {
         if (!job.quiet)
-            prompts::information(QStringLiteral("Печатная форма меню-требования выполнена и сохранена в файле \"")
-                                 + result.fileName + QStringLiteral("\"."));
+            prompts::information(wb::savedPrintText(result, QStringLiteral("меню-требования ")));
         status(QStringLiteral("Печатная форма меню-требования выполнена."));
     } else {
-        prompts::information(QStringLiteral("Печатная форма меню-требования выполнена, но не сохранена в файле."));
+        prompts::information(wb::savedPrintText(result, QStringLiteral("меню-требования ")));
         status(QStringLiteral("Печатная форма меню-требования выполнена, но не сохранена."));
     }
     return result;

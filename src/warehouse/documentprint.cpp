@@ -5,6 +5,7 @@
 #include "core/rounding.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
+#include "platform/workbook/printframe.h"
 #include "platform/workbook/templates.h"
 #include "warehouse/amountinwords.h"
 #include "warehouse/documentcontroller.h"
@@ -552,7 +553,10 @@ wb::SaveResult printDocument(DocumentController &document, const QString &progra
         QDir(programFolder).filePath(QStringLiteral("Шаблоны/") + wb::templateFileName(name));
     std::optional<wb::Workbook> book;
     if (QFileInfo::exists(templatePath)) {
-        book = wb::Workbook::load(templatePath);
+        wb::PrintTemplate read = wb::readPrintTemplate(templatePath, QStringLiteral("Выполнить печать без шаблона?"));
+        if (read.stopped)
+            return result;
+        book = std::move(read.book);
     } else {
         prompts::Prompt p;
         p.text = QStringLiteral("Шаблон документа не найден! Он должен находиться в файле \"") +
@@ -584,13 +588,11 @@ wb::SaveResult printDocument(DocumentController &document, const QString &progra
     result = wb::saveAndOpen(*book, wb::documentsFolder(programFolder),
                              printedFileBaseName(document.kind(), document.field(document.numberField()).text, date),
                              opener);
+    prompts::message(wb::savedPrintText(result, QStringLiteral("документа ")));
     if (result.saved) {
-        prompts::message(QStringLiteral("Печатная форма документа выполнена и сохранена в файле \"") + result.fileName +
-                         QStringLiteral("\"."));
         if (statusText)
             *statusText = QStringLiteral("Печатная форма документа выполнена.");
     } else {
-        prompts::message(QStringLiteral("Печатная форма документа выполнена, но не сохранена в файле."));
         if (statusText)
             *statusText = QStringLiteral("Печатная форма документа выполнена, но не сохранена.");
     }

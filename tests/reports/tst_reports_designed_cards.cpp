@@ -171,7 +171,7 @@ void TstReportsDesignedCards::techCardAlternativesAndComments()
            "(51, 12, 2, 110, 85, -1, 50)");
     f.exec("INSERT INTO recipes (id, id_card_recipes, id_product, isComment, comment) VALUES "
            "(52, 12, 0, -1, 'Подавать горячим')");
-    wb::Workbook book = openFormTemplate(techCardTemplateName(TechCardForm::Other), f.folder());
+    wb::Workbook book = *openFormTemplate(techCardTemplateName(TechCardForm::Other), f.folder());
     fillTechCards(*f.db, book, {12}, TechCardForm::Other);
     const wb::Sheet &s = book.sheet(0);
     QCOMPARE(s.text(8, 2), QStringLiteral("Картофель"));
@@ -191,7 +191,7 @@ void TstReportsDesignedCards::techCardsOfTheSelectionOnSheetsOfTheirOwn()
     f.exec("INSERT INTO card_recipes (id, number, cname, id_type_meal, id_type_culinary, id_receptur) VALUES "
            "(11, 13, 'Котлета с пюре', 1, 1, 1)");
     f.exec("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isCard) VALUES (11, 10, 50, 50, -1)");
-    wb::Workbook book = openFormTemplate(techCardTemplateName(TechCardForm::Other), f.folder());
+    wb::Workbook book = *openFormTemplate(techCardTemplateName(TechCardForm::Other), f.folder());
     fillTechCards(*f.db, book, {Kitchen::Card, 999, 11}, TechCardForm::Other);
     QCOMPARE(book.sheetCount(), 2);
     const wb::Sheet &s = book.sheet(1);

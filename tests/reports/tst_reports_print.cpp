@@ -11,10 +11,12 @@
 #include "lists/listcontroller.h"
 #include "platform/settings.h"
 #include "platform/workbook/templates.h"
+#include "reports/designedprint.h"
 #include "reports/frmurdial.h"
 #include "reports/referenceprint.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtTest/QTest>
 
 using namespace reports;
@@ -180,7 +182,8 @@ private slots:
     }
 
     // The frying-fat form puts its rows under its numbered columns (row 6 on);
-    // a template that cannot be read gives a blank sheet with the general layout.
+    // a template that cannot be read gives, when the user says so, a blank
+    // sheet with the general layout.
     void fryingFatForm()
     {
         Fixture f;
@@ -198,7 +201,13 @@ private slots:
         QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
         broken.write("not a workbook");
         broken.close();
+        f.prompts->expect(Answer::Yes);
         out = printReferenceBook(s, *f.db, p.env);
+        QVERIFY(f.prompts->texts().contains(QStringLiteral("Шаблон \"") + QFileInfo(broken).fileName()
+                                            + QStringLiteral("\" в папке \"")
+                                            + QDir::toNativeSeparators(QFileInfo(broken).absolutePath())
+                                            + QStringLiteral("\" не удалось прочитать: это не книга .xlsx. Выполнить "
+                                                             "печать без шаблона?")));
         setColumnChoiceHook({});
         QVERIFY(out.saved.saved);
         QVERIFY(p.statuses.contains(QStringLiteral("Создаем рабочий лист")));
@@ -302,7 +311,9 @@ private slots:
         QVERIFY(out.saved.saved);
         QCOMPARE(out.saved.fileName, QStringLiteral("Журнал документов Приход.xlsx"));
         QCOMPARE(f.prompts->lastText(),
-                 QStringLiteral("Печатная форма журнала документов выполнена и сохранена в файле \"Журнал документов Приход.xlsx\"."));
+                 QStringLiteral("Печатная форма журнала документов выполнена и сохранена в файле \"Журнал документов "
+                                "Приход.xlsx\" в папке \"")
+                     + QDir::toNativeSeparators(QFileInfo(out.saved.path).absolutePath()) + QStringLiteral("\"."));
         QCOMPARE(p.statuses.last(), QStringLiteral("Печатная форма журнала документов выполнена."));
 
         const reportstest::XlsxSheet x = readFirstSheet(out.saved.path);
@@ -451,6 +462,93 @@ private slots:
         out = printReferenceBook(s, *f.db, p.env);
         QVERIFY(!out.saved.saved);
         QCOMPARE(f.prompts->lastText(), QStringLiteral("Справочник пуст. Печать невозможна."));
+    }
+
+    // A template that cannot be read (random bytes in the products book's
+    // template; a designed form's template) is named with its folder and the
+    // user asked whether to print without it, as for a missing one: "Нет"
+    // prints nothing, "Да" prints without it.
+    void damagedTemplateIsSaidAndAsked_data()
+    {
+        QTest::addColumn<bool>("designed");
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("products book, printed without it") << false << true;
+        QTest::newRow("products book, stopped") << false << false;
+        QTest::newRow("designed form, printed by the program's form") << true << true;
+        QTest::newRow("designed form, stopped") << true << false;
+    }
+    void damagedTemplateIsSaidAndAsked()
+    {
+        QFETCH(bool, designed);
+        QFETCH(bool, goOn);
+        Fixture f;
+        Printing p(f);
+        const int kg = f.insert("insert into ed_izmer (ename, koef) values ('кг', 1000)");
+        const int dairy = f.insert("insert into product_group (pname) values ('Молочные')");
+        f.insert("insert into products (pname, id_ed_izmer, id_product_group) values ('Молоко', ?, ?)", {kg, dairy});
+        wb::registerDefaultTemplate(QStringLiteral("Проверочная форма"), [] {
+            wb::Workbook book = wb::Workbook::blank();
+            book.activeSheet().setText(1, 1, QStringLiteral("Форма программы"));
+            return book;
+        });
+        const QString name = designed ? QStringLiteral("Проверочная форма.xlsx")
+                                      : wb::templateFileName(productTemplateName(true));
+        const QDir templates(QDir(f.folder()).filePath(QStringLiteral("Шаблоны")));
+        QFile damaged(templates.filePath(name));
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (int i = 0; i < 4000; ++i)
+            damaged.putChar(char((i * 7919 + 13) % 251));
+        damaged.close();
+        const QString asked = QStringLiteral("Шаблон \"") + name + QStringLiteral("\" в папке \"")
+                              + QDir::toNativeSeparators(templates.absolutePath())
+                              + QStringLiteral("\" не удалось прочитать: это не книга .xlsx. ");
+
+        wb::SaveResult saved;
+        if (designed) {
+            f.prompts->expect(goOn ? Answer::Yes : Answer::No);
+            saved = runDesignedPrint(QStringLiteral("Проверочная форма"), QStringLiteral("Проверка"),
+                                     [](wb::Workbook &book) {
+                                         book.activeSheet().setText(2, 1, QStringLiteral("заполнено"));
+                                         return true;
+                                     },
+                                     {f.folder(), [](const QString &) { return true; }});
+            QCOMPARE(f.prompts->texts().first(),
+                     asked + QStringLiteral("Выполнить печать без шаблона, по форме программы?"));
+        } else {
+            f.prompts->expect(Answer::Yes);  // every group
+            f.prompts->expect(goOn ? Answer::Yes : Answer::No);
+            ListPrintSource s = source(core::kind::Products, 13, rowsNamed(1, 13));
+            saved = printReferenceBook(s, *f.db, p.env).saved;
+            QCOMPARE(f.prompts->texts().at(1), asked + QStringLiteral("Выполнить печать без шаблона?"));
+        }
+        QCOMPARE(saved.saved, goOn);
+        QCOMPARE(QDir(f.folder() + QStringLiteral("/Документы")).entryList(QDir::Files).size(), goOn ? 1 : 0);
+        if (!goOn)
+            return;
+        const reportstest::XlsxSheet x = readFirstSheet(saved.path);
+        QVERIFY(x.ok);
+        if (designed)
+            QCOMPARE(x.text("A1"), QStringLiteral("Форма программы"));
+        else
+            QCOMPARE(x.text("C4"), QStringLiteral("Молоко"));
+    }
+
+    // A print that cannot be saved says why.
+    void unsavedPrintSaysWhy()
+    {
+        Fixture f;
+        Printing p(f);
+        // A folder no file can be made in stands for the documents folder.
+        QVERIFY(QDir(f.folder()).rmdir(QStringLiteral("Документы")));
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/fdinfo"), QDir(f.folder()).filePath(QStringLiteral("Документы"))));
+        f.prompts->expect(Answer::Yes);
+        const PrintOutcome out =
+            printReferenceBook(source(core::kind::ConsumerTypes, 2, rowsNamed(2, 2)), *f.db, p.env);
+        QVERIFY(out.printed);
+        QVERIFY(!out.saved.saved);
+        QVERIFY(!out.saved.error.isEmpty());
+        QCOMPARE(f.prompts->lastText(), QStringLiteral("Печатная форма справочника выполнена, но не сохранена в файле. ")
+                                            + out.saved.error);
     }
 
     void seasonalLosses()

@@ -310,6 +310,30 @@ private slots:
         QVERIFY(sumFormula(20, {}).isEmpty());
     }
 
+    // A template file that cannot be read stops the print as a missing one
+    // does, named with its folder, instead of printing on a blank book.
+    void damagedTemplateStopsThePrint()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        const PrintJob job = jobFor(printableDay(*db, 2));
+        const QString templates = programfolder::subfolder(QStringLiteral("Шаблоны"));
+        wb::writeMissingTemplates(templates);
+        const QString documents = programfolder::subfolder(QStringLiteral("Документы"));
+        QFile damaged(QDir(templates).filePath(QStringLiteral("Меню-требованиеПродукты.xlsx")));
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray("PK\x03\x04 cut short"));
+        damaged.close();
+        QVERIFY(!requirement::printRequirement(*db, PrintForm::Standard, job, warehouseOptions(), noOpen).saved);
+        QVERIFY2(prompts->lastText().startsWith(QStringLiteral("Шаблон \"Меню-требованиеПродукты.xlsx\" в папке \"")
+                                                + QDir::toNativeSeparators(templates)
+                                                + QStringLiteral("\" не удалось прочитать: ")),
+                 qPrintable(prompts->lastText()));
+        QVERIFY(prompts->lastText().endsWith(QStringLiteral(". Печать невозможна.")));
+        QVERIFY(QDir(documents).entryList(QDir::Files).isEmpty());
+    }
+
     void frameMessagesAndFreeNames()
     {
         TestEnvironment env;

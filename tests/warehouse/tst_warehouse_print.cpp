@@ -1,5 +1,6 @@
 // The printed documents: the amount in words, row heights, the file name,
 // and a printed receipt read back from its file.
+#include "platform/workbook/templates.h"
 #include "platform/workbook/workbook.h"
 #include "warehouse/amountinwords.h"
 #include "warehouse/documentcontroller.h"
@@ -27,6 +28,7 @@ private slots:
     void emptyDocumentNotPrinted();
     void unreadablePartNotPrinted_data();
     void unreadablePartNotPrinted();
+    void damagedTemplateIsSaidAndAsked();
 };
 
 void TstWarehousePrint::amountInWords_data()
@@ -216,6 +218,45 @@ void TstWarehousePrint::unreadablePartNotPrinted()
     QVERIFY(opened.isEmpty());
     QVERIFY(QDir(folder + QStringLiteral("/Документы")).isEmpty());
     QVERIFY2(f.prompts->lastText().startsWith(QStringLiteral("Печать не выполнена: ")), qPrintable(f.prompts->lastText()));
+}
+
+// A template file that cannot be read is never taken for a blank form in
+// silence: it is named with its folder and the user asked, as for a missing one.
+void TstWarehousePrint::damagedTemplateIsSaidAndAsked()
+{
+    Fixture f;
+    f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status, id_supplier) VALUES (4, '7', '2010-10-12', -1, 1)");
+    f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS) VALUES "
+           "(1, 4, 1, 10, 50, 1, 1)");
+    auto c = f.open(core::kind::Receipts, 4);
+    QVERIFY(c);
+    const QString folder = f.db->path().section(QLatin1Char('/'), 0, -2);
+    const QDir documents(QDir(folder).filePath(QStringLiteral("Документы")));
+    QVERIFY(documents.mkpath(QStringLiteral(".")));
+    const QDir templates(QDir(folder).filePath(QStringLiteral("Шаблоны")));
+    QVERIFY(templates.mkpath(QStringLiteral(".")));
+    const QString name = wb::templateFileName(documentTemplateName(core::kind::Receipts));
+    QFile damaged(templates.filePath(name));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray("\x13\x87random bytes, no workbook").repeated(50));
+    damaged.close();
+    const QString asked = QStringLiteral("Шаблон \"") + name + QStringLiteral("\" в папке \"")
+                          + QDir::toNativeSeparators(templates.absolutePath())
+                          + QStringLiteral("\" не удалось прочитать: это не книга .xlsx. Выполнить печать без шаблона?");
+    const auto opener = [](const QString &) { return true; };
+
+    f.expect(A::No);
+    QVERIFY(!printDocument(*c, folder, nullptr, opener).saved);
+    QCOMPARE(f.prompts->lastText(), asked);
+    QVERIFY(documents.entryList(QDir::Files).isEmpty());
+
+    f.expect(A::Yes);
+    const wb::SaveResult printed = printDocument(*c, folder, nullptr, opener);
+    QVERIFY(printed.saved);
+    QCOMPARE(f.prompts->texts().mid(f.prompts->texts().size() - 2),
+             (QStringList{asked, QStringLiteral("Печатная форма документа выполнена и сохранена в файле \"")
+                                     + printed.fileName + QStringLiteral("\" в папке \"")
+                                     + QDir::toNativeSeparators(documents.absolutePath()) + QStringLiteral("\".")}));
 }
 
 QTEST_MAIN(TstWarehousePrint)

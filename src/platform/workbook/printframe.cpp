@@ -83,4 +83,39 @@ SaveResult saveAndOpen(const Workbook &book, const QString &folder, const QStrin
     return r;
 }
 
+QString savedPrintText(const SaveResult &result, const QString &form)
+{
+    if (result.saved)
+        return QStringLiteral("Печатная форма ") + form + QStringLiteral("выполнена и сохранена в файле \"") + result.fileName
+               + QStringLiteral("\" в папке \"") + QDir::toNativeSeparators(QFileInfo(result.path).absolutePath())
+               + QStringLiteral("\".");
+    return QStringLiteral("Печатная форма ") + form + QStringLiteral("выполнена, но не сохранена в файле.")
+           + (result.error.isEmpty() ? QString() : QLatin1Char(' ') + result.error);
+}
+
+PrintTemplate readPrintTemplate(const QString &path, const QString &withoutQuestion)
+{
+    PrintTemplate out;
+    QString error;
+    out.book = Workbook::load(path, &error);
+    if (out.book)
+        return out;
+    // The reader names the file itself; here the template and its folder are named apart.
+    const QFileInfo info(path);
+    const QString prefix = QStringLiteral("Не удалось прочитать книгу \"") + QDir::toNativeSeparators(path) + QStringLiteral("\": ");
+    const QString why = error.startsWith(prefix) ? error.mid(prefix.size()) : error;
+    QString text = QStringLiteral("Шаблон \"") + info.fileName() + QStringLiteral("\" в папке \"")
+                   + QDir::toNativeSeparators(info.absolutePath()) + QStringLiteral("\" не удалось прочитать")
+                   + (why.isEmpty() ? QString() : QStringLiteral(": ") + why) + QStringLiteral(". ");
+    if (withoutQuestion.isEmpty()) {
+        prompts::warning(text + QStringLiteral("Печать невозможна."));
+        out.stopped = true;
+        return out;
+    }
+    out.stopped = prompts::question(text + withoutQuestion, prompts::Buttons::YesNo, prompts::Icon::Warning,
+                                    prompts::Answer::No)
+                  != prompts::Answer::Yes;
+    return out;
+}
+
 } // namespace wb

@@ -2,13 +2,14 @@
 // The frame every print shares: where the produced workbook goes, under
 // which free name, and opening it with the desktop's spreadsheet program.
 
+#include "platform/workbook/workbook.h"
+
 #include <QtCore/QString>
 
 #include <functional>
+#include <optional>
 
 namespace wb {
-
-class Workbook;
 
 // A file name from a text: each *, |, \, :, ", <, >, ?, / and control
 // character becomes a blank, ".." is broken up, and the name is kept short
@@ -42,5 +43,24 @@ struct SaveResult {
 // that no program opened is reported by name and folder.
 [[nodiscard]] SaveResult saveAndOpen(const Workbook &book, const QString &folder, const QString &baseName,
                        const DesktopOpener &opener = {});
+
+// What a print tells once it has tried to save its workbook; `form` is the
+// word after "Печатная форма " ("справочника ", "документа ", or empty).
+// Saved: "Печатная форма <form>выполнена и сохранена в файле "<name>" в папке
+// "<folder>"." (the user finds it even when no program showed it); not
+// saved: "Печатная форма <form>выполнена, но не сохранена в файле." and why.
+QString savedPrintText(const SaveResult &result, const QString &form = {});
+
+// The template of a print, read from its file. The caller has dealt with a
+// missing file (its own question); a file there that cannot be read is never
+// taken silently for a blank book: the user is told the file, its folder and
+// why, and asked `withoutQuestion` ("Выполнить печать без шаблона?"), as the
+// print asks for a missing template. An empty question: the print stops with
+// "Печать невозможна.".
+struct PrintTemplate {
+    std::optional<Workbook> book;  // read; empty when printed without it
+    bool stopped = false;          // the user said no, or the print cannot go on
+};
+PrintTemplate readPrintTemplate(const QString &path, const QString &withoutQuestion);
 
 } // namespace wb

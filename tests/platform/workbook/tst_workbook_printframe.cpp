@@ -111,6 +111,11 @@ void TestWorkbookPrintFrame::saveAndOpen()
     QCOMPARE(first.fileName, QStringLiteral("Документ Приход №15 2 от 12.10.2010.xlsx"));
     QCOMPARE(opened, QStringList{first.path});
     QVERIFY(wb::Workbook::load(first.path));
+    // The print's message names the file and its folder, shown or not.
+    QCOMPARE(wb::savedPrintText(first),
+             QStringLiteral("Печатная форма выполнена и сохранена в файле \"Документ Приход №15 2 от 12.10.2010.xlsx\" в "
+                            "папке \"")
+                 + QDir::toNativeSeparators(QFileInfo(dir.path()).absoluteFilePath()) + QStringLiteral("\"."));
     // the same print again goes to the next free name; an explicit opener wins
     bool explicitCalled = false;
     const wb::SaveResult second = wb::saveAndOpen(book, dir.path(), QStringLiteral("Документ Приход №15/2 от 12.10.2010"),
@@ -151,6 +156,9 @@ void TestWorkbookPrintFrame::failedSaveOpensNothing()
     QVERIFY(!r.saved);
     QVERIFY(!r.error.isEmpty());
     QVERIFY(!called);
+    // The print's message says why.
+    QCOMPARE(wb::savedPrintText(r, QStringLiteral("справочника ")),
+             QStringLiteral("Печатная форма справочника выполнена, но не сохранена в файле. ") + r.error);
     programfolder::setDesktopOpener({});
 }
 
