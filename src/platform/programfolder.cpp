@@ -4,6 +4,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <unistd.h>
@@ -97,12 +99,55 @@ QString failureReason(int error)
     }
 }
 
+namespace {
+
+// The free desktops' launcher tells whether a program took the file: it ends
+// with a failure at once when none did (no program for the type), and
+// waits, or ends well, when one did. The desktop service only tells that the
+// launcher started.
+constexpr int kLauncherAnswerMs = 2000;
+
+std::optional<bool> openWithLauncher(const QString &filePath)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (launcher.isEmpty())
+        return std::nullopt;
+    auto *process = new QProcess;
+    process->setProgram(launcher);
+    process->setArguments({filePath});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted(kLauncherAnswerMs)) {
+        delete process;
+        return false;
+    }
+    if (process->waitForFinished(kLauncherAnswerMs)) {
+        const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        delete process;
+        return opened;
+    }
+    // Still running: the program it started holds it. It is left to run on
+    // when this program ends (the object is never destroyed, which would end it).
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
+#else
+    Q_UNUSED(filePath);
+    return std::nullopt;
+#endif
+}
+
+}  // namespace
+
 bool openWithDesktop(const QString &filePath)
 {
     if (g_opener)
         return g_opener(filePath);
     if (!g_opening)
         return true;
+    if (const std::optional<bool> opened = openWithLauncher(filePath))
+        return *opened;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
 }
 

@@ -30,7 +30,9 @@ QString file(const QString &name);
 
 // Opens a produced file with the desktop's program. Off while the
 // environment has VELMORA_TEST set, or after setDesktopOpening(false).
-// Returns true when the file was handed on (or opening is off).
+// Returns true when a program took the file (or opening is off): where the
+// desktop's launcher (xdg-open) is there, its answer decides, as it fails
+// when no program opens files of the type; else the desktop service's.
 bool openWithDesktop(const QString &filePath);
 void setDesktopOpening(bool enabled);
 // What the user is told when no program took a file: its name, its type and

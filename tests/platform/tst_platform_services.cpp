@@ -27,6 +27,8 @@ private slots:
     void testsWorkOutsideTheBuildTree();
     void subfoldersAreCreatedOnDemand();
     void desktopOpeningGoesThroughTheSwitch();
+    void desktopLauncherAnswerDecides_data();
+    void desktopLauncherAnswerDecides();
 };
 
 void PlatformServicesTest::settingsSectionIgnoresCase()
@@ -236,6 +238,39 @@ void PlatformServicesTest::desktopOpeningGoesThroughTheSwitch()
     programfolder::setDesktopOpener({});
     QCOMPARE(opened, QStringList{QStringLiteral("/tmp/a.xlsx")});
     QVERIFY(!programfolder::desktopOpening());
+}
+
+void PlatformServicesTest::desktopLauncherAnswerDecides_data()
+{
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("a program took the file") << 0 << true;
+    QTest::newRow("no program for the type") << 3 << false;
+    QTest::newRow("the program failed") << 4 << false;
+}
+
+// The desktop's launcher started is not the file shown: its answer decides.
+void PlatformServicesTest::desktopLauncherAnswerDecides()
+{
+    QFETCH(int, exitCode);
+    QFETCH(bool, opened);
+    QTemporaryDir bin;
+    const QString handed = bin.filePath(QStringLiteral("handed"));
+    QFile script(bin.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n").arg(handed).arg(exitCode).toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    programfolder::setDesktopOpening(true);
+    const bool answer = programfolder::openWithDesktop(QStringLiteral("/tmp/Справочник Склады.xlsx"));
+    programfolder::setDesktopOpening(false);
+    qputenv("PATH", path);
+    QCOMPARE(answer, opened);
+    QFile got(handed);
+    QVERIFY(got.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(got.readAll()), QStringLiteral("/tmp/Справочник Склады.xlsx"));
 }
 
 QTEST_GUILESS_MAIN(PlatformServicesTest)

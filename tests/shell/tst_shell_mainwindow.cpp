@@ -25,6 +25,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -653,6 +654,25 @@ void TestShellMainWindow::manualIsShippedWhereHelpLooks()
     prompts->clear();
     QVERIFY(shell::openManual());  // desktop opening is off in tests
     QVERIFY(prompts->texts().isEmpty());
+
+    // The desktop's launcher finds no program for a PDF: F1 says where the manual lies.
+    {
+        QTemporaryDir bin;
+        QFile launcher(bin.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(launcher.open(QIODevice::WriteOnly));
+        launcher.write("#!/bin/sh\nexit 3\n");
+        launcher.close();
+        launcher.setPermissions(launcher.permissions() | QFileDevice::ExeOwner);
+        const QByteArray searchPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + searchPath);
+        programfolder::setDesktopOpening(true);
+        const bool shown = shell::openManual();
+        programfolder::setDesktopOpening(false);
+        qputenv("PATH", searchPath);
+        QVERIFY(!shown);
+        QCOMPARE(prompts->texts(), QStringList{programfolder::notOpenedText(path)});
+        QVERIFY(prompts->lastText().contains(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    }
 
     QVERIFY(pdf.open(QIODevice::WriteOnly | QIODevice::Truncate));
     pdf.write("own copy");
