@@ -8,7 +8,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QXmlStreamReader>
 #include "import/packagexml.h"
@@ -18,6 +20,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -117,20 +120,25 @@ QString ratioReason(double limit)
 
 QString unpackMessage(const UnpackResult &r)
 {
+    const QString package = QStringLiteral("Пакет \"%1\"").arg(QFileInfo(r.archive).fileName());
     switch (r.code) {
     case 0:
         return {};
+    case UnpackResult::CannotWrite:
+        return package + QStringLiteral(" не распакован: не удалось записать файл \"%1\" в папку \"%2\": %3.")
+            .arg(r.detail, QDir::toNativeSeparators(r.folder), r.reason);
     case 1:
         return QStringLiteral("При создании ZIP-архива произошла некритическая ошибка. Например, доступ к одному или "
                               "нескольким файлам был запрещен, поэтому они не были включены в архив");
     case 2:
-        return QStringLiteral("При создании ZIP-архива произошла критическая ошибка!");
+        return QStringLiteral("При создании ZIP-архива произошла критическая ошибка! ") + package
+               + QStringLiteral(" не распакован.");
     case UnpackResult::RefusedName:
-        return QStringLiteral("Пакет не распакован: в архиве есть файл с недопустимым именем \"%1\" "
-                              "(путь вне папки распаковки).")
-            .arg(r.detail);
+        return package + QStringLiteral(" не распакован: в архиве есть файл с недопустимым именем \"%1\" "
+                                        "(путь вне папки распаковки).")
+                             .arg(r.detail);
     case UnpackResult::TooLarge:
-        return QStringLiteral("Пакет не распакован: файл \"%1\" в архиве %2.").arg(r.detail, r.reason);
+        return package + QStringLiteral(" не распакован: файл \"%1\" в архиве %2.").arg(r.detail, r.reason);
     case 7:
         return QStringLiteral("При создании ZIP-архива произошла ошибка командной строки!");
     case 8:
@@ -143,7 +151,24 @@ QString unpackMessage(const UnpackResult &r)
     }
 }
 
+namespace {
+
+UnpackResult unpackEntries(const QString &archivePath, const QString &folder, const QString &nameWord,
+                           const UnpackLimits &limits);
+
+}  // namespace
+
 UnpackResult unpackArchive(const QString &archivePath, const QString &folder, const QString &nameWord,
+                           const UnpackLimits &limits)
+{
+    UnpackResult r = unpackEntries(archivePath, folder, nameWord, limits);
+    r.archive = archivePath;
+    return r;
+}
+
+namespace {
+
+UnpackResult unpackEntries(const QString &archivePath, const QString &folder, const QString &nameWord,
                            const UnpackLimits &limits)
 {
     int error = 0;
@@ -205,8 +230,14 @@ UnpackResult unpackArchive(const QString &archivePath, const QString &folder, co
         // The unpack folder is scratch space: no flush to disk is waited for.
         const QString target = QDir(folder).filePath(e.fileName);
         QFile out(target);
+        // What stops a write (a full disk above all) is said with the folder.
+        const auto cannotWrite = [&] {
+            const int error = errno;
+            return fail({UnpackResult::CannotWrite, e.fileName, programfolder::failureReason(error), {}, folder});
+        };
+        errno = 0;
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return fail({2, e.fileName, {}});
+            return cannotWrite();
         written.append(target);
         qint64 size = 0;
         while (true) {
@@ -227,11 +258,15 @@ UnpackResult unpackArchive(const QString &archivePath, const QString &folder, co
                              QStringLiteral("вместе с остальными файлами пакета больше допустимого размера (%1)")
                                  .arg(megabytes(limits.maxTotalBytes))});
             if (out.write(buffer.constData(), n) != n)
-                return fail({8, e.fileName, out.errorString()});
+                return cannotWrite();
         }
+        if (!out.flush())
+            return cannotWrite();
     }
     return {};
 }
+
+}  // namespace
 
 void clearUnpackFolder()
 {
@@ -242,14 +277,23 @@ void clearUnpackFolder()
         dir.remove(name);
 }
 
-bool Unzip7z(const QString &archivePath, const QString &nameWord)
+namespace {
+
+UnpackResult unpackIntoFolder(const QString &archivePath, const QString &nameWord)
 {
     const QString folder = unpackFolder();
     if (!QDir(folder).exists())
         QDir().mkpath(folder);
     else if (!ListFiles(folder, QStringLiteral(".xml")).isEmpty())
         clearUnpackFolder();
-    const UnpackResult result = unpackArchive(archivePath, folder, nameWord);
+    return unpackArchive(archivePath, folder, nameWord);
+}
+
+}  // namespace
+
+bool Unzip7z(const QString &archivePath, const QString &nameWord)
+{
+    const UnpackResult result = unpackIntoFolder(archivePath, nameWord);
     if (result.code != 0) {
         prompts::critical(unpackMessage(result));
         return false;
@@ -360,8 +404,21 @@ QString FindPackageXml(const QString &word, const QString &sanpin)
 QString ReadCollectionName(const QString &archivePath, bool second)
 {
     const UnpackScope scope;
-    if (!Unzip7z(archivePath, QStringLiteral("Сборник")))
+    // The name is read from a package several times a run (a first start
+    // reads each package's two names more than once): a refused package is
+    // said once, while it stays the same file.
+    static QSet<QString> told;
+    const UnpackResult unpacked = unpackIntoFolder(archivePath, QStringLiteral("Сборник"));
+    if (unpacked.code != 0) {
+        const QFileInfo info(archivePath);
+        const QString key = info.absoluteFilePath() + QLatin1Char('|') + QString::number(info.size())
+                            + QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch());
+        if (!told.contains(key)) {
+            told.insert(key);
+            prompts::critical(unpackMessage(unpacked));
+        }
         return {};
+    }
     const QString path = FindPackageXml(QStringLiteral("Сборник"), {});
     QFile file(path);
     if (path.isEmpty() || file.size() > kMaxPackageDocumentBytes || !file.open(QIODevice::ReadOnly))

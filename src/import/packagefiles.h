@@ -43,9 +43,12 @@ struct UnpackLimits {
 struct UnpackResult {
     static constexpr int RefusedName = 3;
     static constexpr int TooLarge = 4;
+    static constexpr int CannotWrite = 5;  // a file could not be written out (a full disk, no rights)
     int code = 0;
-    QString detail;  // the entry or file concerned, for the message
-    QString reason;  // for TooLarge: which limit it passed
+    QString detail;   // the entry or file concerned, for the message
+    QString reason;   // for TooLarge: which limit it passed; for CannotWrite: why (a full disk...)
+    QString archive;  // the package's file, named by the message
+    QString folder;   // for CannotWrite: where it was written
 };
 // Unpacks the file entries of the archive into `folder` under their bare file
 // names (folders dropped); an entry of that name already there is replaced.
@@ -56,7 +59,8 @@ struct UnpackResult {
 // the unpack at once, and every file it wrote is removed again.
 UnpackResult unpackArchive(const QString &archivePath, const QString &folder, const QString &nameWord = {},
                            const UnpackLimits &limits = {});
-// The message that tells the user why an unpack failed; empty for success.
+// The message that tells the user why an unpack failed, naming the package;
+// empty for success.
 QString unpackMessage(const UnpackResult &result);
 // Decodes an entry name as stored in an archive.
 QString decodeEntryName(const QByteArray &raw);

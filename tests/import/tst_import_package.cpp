@@ -222,7 +222,8 @@ private slots:
         if (!entryLimit && !totalLimit) {
             QVERIFY(!import::Unzip7z(zip));
             QCOMPARE(script->lastText(),
-                     QStringLiteral("Пакет не распакован: файл \"%1\" в архиве ").arg(last) + reason + QLatin1Char('.'));
+                     QStringLiteral("Пакет \"big.zip\" не распакован: файл \"%1\" в архиве ").arg(last) + reason
+                         + QLatin1Char('.'));
         } else {
             import::UnpackLimits limits;
             if (entryLimit)
@@ -236,6 +237,46 @@ private slots:
         }
         // The documents unpacked before the refused one are gone too.
         QVERIFY(QDir(import::unpackFolder()).entryList(QDir::Files).isEmpty());
+    }
+
+    // A package refused for its collection document, at a first start (the
+    // search for the standard collection, the list of collections, the
+    // search again): said once, naming the package.
+    void refusedPackageIsSaidOnceByName()
+    {
+        PromptScript script;
+        const QString folder = examples();
+        QVERIFY(writeZip(QDir(folder).filePath(QStringLiteral("плохой.zip")),
+                         {{QByteArray("Сборник.xml"), QByteArray(10 << 20, ' ')}}));
+        QVERIFY(writeZip(QDir(folder).filePath(QStringLiteral("c.zip")),
+                         {{QByteArray("Сборник.xml"),
+                           collectionDocument(import::defaultPackageCollectionName(), QStringLiteral("наш"))}}));
+        QCOMPARE(import::ListCollections(true), QDir(folder).filePath(QStringLiteral("c.zip")));
+        QStringList seconds;
+        QCOMPARE(import::ListCollections(false, &seconds), import::defaultPackageCollectionName());
+        QCOMPARE(import::ListCollections(true), QDir(folder).filePath(QStringLiteral("c.zip")));
+        QCOMPARE(script->texts(), QStringList{QStringLiteral("Пакет \"плохой.zip\" не распакован: файл \"Сборник.xml\" в "
+                                                             "архиве сжат более чем в 100 раз.")});
+    }
+
+    // A disk that fills up while a package is unpacked is said as such, with
+    // the folder, and nothing of the package is left (a short document too,
+    // whose bytes reach the disk only when the file is flushed).
+    void fullDiskIsSaidWithTheFolder()
+    {
+        const QString zip = m_env->filePath(QStringLiteral("p.zip"));
+        QVERIFY(writeZip(zip, {{QByteArray("Продукты.xml"), productsDocument()},
+                               {QByteArray("Сборник.xml"), collectionDocument(QStringLiteral("Сборник А"))}}));
+        const QString folder = m_env->filePath(QStringLiteral("Tempp"));
+        QVERIFY(QDir().mkpath(folder));
+        // Writing this one file meets a full disk.
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), QDir(folder).filePath(QStringLiteral("Сборник.xml"))));
+        const import::UnpackResult result = import::unpackArchive(zip, folder);
+        QVERIFY(result.code != 0);
+        QCOMPARE(import::unpackMessage(result),
+                 QStringLiteral("Пакет \"p.zip\" не распакован: не удалось записать файл \"Сборник.xml\" в папку \"")
+                     + QDir::toNativeSeparators(folder) + QStringLiteral("\": недостаточно места на диске."));
+        QVERIFY(import::ListFiles(folder, QStringLiteral(".xml")).isEmpty());
     }
 
     // The start-up search reads only each package's collection document and
