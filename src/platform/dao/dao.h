@@ -82,7 +82,9 @@ public:
     // The database file was moved or copied over while the program held it:
     // nothing more is written to it (Database, "the file under the path").
     bool fileReplaced() const { return m_code == FileReplacedCode; }
-    static constexpr int FileReplacedCode = -1;
+    // The engine's own code for a database file moved under its connection
+    // (SQLITE_READONLY_DBMOVED), which the engine reports too in some cases.
+    static constexpr int FileReplacedCode = 1032;
     QString sql() const { return m_sql; }
 
 private:

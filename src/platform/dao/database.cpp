@@ -526,6 +526,8 @@ QString autoIncrementColumn(sqlite3 *db, const QString &storedTable)
 
 // ---------------------------------------------------------------------------
 
+static_assert(Error::FileReplacedCode == SQLITE_READONLY_DBMOVED);
+
 void setFileReplacedHandler(std::function<void(const QString &path)> handler)
 {
     detail::replacedHandler() = std::move(handler);
