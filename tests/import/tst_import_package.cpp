@@ -241,20 +241,21 @@ private slots:
 
     // A package refused for its collection document, at a first start (the
     // search for the standard collection, the list of collections, the
-    // search again): said once, naming the package.
+    // search again, each reading the refused package first): said once,
+    // naming the package.
     void refusedPackageIsSaidOnceByName()
     {
         PromptScript script;
         const QString folder = examples();
         QVERIFY(writeZip(QDir(folder).filePath(QStringLiteral("плохой.zip")),
                          {{QByteArray("Сборник.xml"), QByteArray(10 << 20, ' ')}}));
-        QVERIFY(writeZip(QDir(folder).filePath(QStringLiteral("c.zip")),
+        QVERIFY(writeZip(QDir(folder).filePath(QStringLiteral("хороший.zip")),
                          {{QByteArray("Сборник.xml"),
                            collectionDocument(import::defaultPackageCollectionName(), QStringLiteral("наш"))}}));
-        QCOMPARE(import::ListCollections(true), QDir(folder).filePath(QStringLiteral("c.zip")));
+        QCOMPARE(import::ListCollections(true), QDir(folder).filePath(QStringLiteral("хороший.zip")));
         QStringList seconds;
         QCOMPARE(import::ListCollections(false, &seconds), import::defaultPackageCollectionName());
-        QCOMPARE(import::ListCollections(true), QDir(folder).filePath(QStringLiteral("c.zip")));
+        QCOMPARE(import::ListCollections(true), QDir(folder).filePath(QStringLiteral("хороший.zip")));
         QCOMPARE(script->texts(), QStringList{QStringLiteral("Пакет \"плохой.zip\" не распакован: файл \"Сборник.xml\" в "
                                                              "архиве сжат более чем в 100 раз.")});
     }
