@@ -2,12 +2,15 @@
 
 #include "platform/workbook/workbook_p.h"
 
+#include "platform/programfolder.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -503,9 +506,16 @@ bool XlsxAccess::write(const Workbook &workbook, const QString &path, QString *e
         if (noisy)
             noisySheets.push_back(int(i));
     }
+    errno = 0;
     const lxw_error closed = workbook_close(book); // frees the workbook in every case
+    const int closeErrno = errno;
     if (ok && closed != LXW_NO_ERROR) {
-        why = errorText(closed);
+        // What stopped the file's writing (a full disk above all) is said as
+        // the system tells it, not as the library's code.
+        const bool fileError = closed == LXW_ERROR_CREATING_XLSX_FILE || closed == LXW_ERROR_CREATING_TMPFILE
+                               || closed == LXW_ERROR_READING_TMPFILE || closed == LXW_ERROR_ZIP_FILE_OPERATION
+                               || closed == LXW_ERROR_ZIP_FILE_ADD || closed == LXW_ERROR_ZIP_CLOSE;
+        why = fileError && closeErrno != 0 ? programfolder::failureReason(closeErrno) : errorText(closed);
         ok = false;
     }
     if (ok)

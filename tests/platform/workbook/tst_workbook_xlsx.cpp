@@ -2,6 +2,7 @@
 // template that keeps its styles and page setup through fill and save, and
 // files checked or made by an independent reader (openpyxl).
 
+#include "platform/programfolder.h"
 #include "platform/workbook/sheetgrid.h"
 #include "platform/workbook/workbook.h"
 
@@ -13,7 +14,11 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <clocale>
+#include <csignal>
+
+#include <sys/resource.h>
 
 using wb::Range;
 
@@ -267,6 +272,7 @@ private slots:
     void failuresAreReported();
     void damagedPartRefusesTheBook_data();
     void damagedPartRefusesTheBook();
+    void stoppedWritingSaysWhy();
     void cellFarRightStaysOneCell();
     void dataReaderTakesTheCellsPresentWithinLimits();
     void numbersWithoutBinaryNoise();
@@ -615,6 +621,33 @@ void TestWorkbookXlsx::damagedPartRefusesTheBook()
         QVERIFY2(error.contains(refusal), qPrintable(error));
         QVERIFY2(error.contains(QStringLiteral("(строка ")), qPrintable(error));  // where the parser stopped
     }
+}
+
+// A file whose writing the system stops (a full disk; here the size limit of
+// the process's files) is said as the system says it, and nothing is left.
+void TestWorkbookXlsx::stoppedWritingSaysWhy()
+{
+    QTemporaryDir dir;
+    wb::Workbook book = wb::Workbook::blank();
+    for (int row = 0; row < 3000; ++row)
+        book.activeSheet().setValue(row, 0, QStringLiteral("строка %1 с текстом, который занимает место").arg(row));
+    const QString path = dir.filePath(QStringLiteral("большая.xlsx"));
+    QString error;
+    {
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old {};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
+        rlimit small = old;
+        small.rlim_cur = 2048;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        const bool saved = book.save(path, &error);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldSignal);
+        QVERIFY(!saved);
+    }
+    QVERIFY2(error.endsWith(programfolder::failureReason(EFBIG)), qPrintable(error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // One cell in the last column on each of 2,000 rows: the rows keep the cells
