@@ -5,10 +5,8 @@
 #include "core/widgets/combocomplete.h"
 #include "core/commands.h"
 #include "core/mainwindow.h"
-#include "core/options.h"
 #include "core/windowrequest.h"
 #include "editor/fieldsets.h"
-#include "editor/rowsave.h"
 #include "editor/searchcommands.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
@@ -471,9 +469,6 @@ EditorResult openRowEditor(const core::WindowRequest &request)
 void registerRowEditor()
 {
     registerReferenceSearch();
-    RowEditorModel::setSaveStep([](RowEditorModel &m) {
-        return SaveRow(m.database(), m, core::options()) != SaveResult::Refused;
-    });
     // The editor of the call's kind on the row in its first argument.
     core::registerCommand(core::CommandId::RowEditor, [](const core::CommandCall &call) {
         const int row = call.arguments.isEmpty() ? 0 : call.arguments.first().toInt();

@@ -3,9 +3,10 @@
 #include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
-#include "core/mainwindow.h"
+#include "core/options.h"
 #include "editor/columnvalue.h"
 #include "editor/fieldsets.h"
+#include "editor/rowsave.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 #include "core/codes.h"
@@ -18,12 +19,6 @@ namespace editor {
 namespace kind = core::kind;
 
 namespace {
-
-RowEditorModel::SaveStep &saveStep()
-{
-    static RowEditorModel::SaveStep step;
-    return step;
-}
 
 // A stored value as the whole number a lookup combo matches on: "0" put in
 // front of its text; false when the text is no whole number.
@@ -182,11 +177,6 @@ RowEditorModel::RowEditorModel(dao::Database &db, const EditorContext &context, 
 }
 
 RowEditorModel::~RowEditorModel() = default;
-
-void RowEditorModel::setSaveStep(SaveStep step)
-{
-    saveStep() = std::move(step);
-}
 
 QString RowEditorModel::okCaption() const
 {
@@ -1089,11 +1079,9 @@ void RowEditorModel::setTime(int i, const QTime &time)
 
 bool RowEditorModel::ok()
 {
-    if (!saveStep()) {
-        core::setStatusText(QStringLiteral("Сохранение строки пока недоступно."));
-        return false;
-    }
-    return saveStep()(*this);
+    if (m_saveStep)
+        return m_saveStep(*this);
+    return SaveRow(m_db, *this, core::options()) != SaveResult::Refused;
 }
 
 bool RowEditorModel::askSaveChanges()

@@ -173,10 +173,11 @@ public:
     bool cancel();
     bool queryClose();
 
-    // The save step OK runs. Without one, OK says saving is unavailable and
-    // the editor stays open.
+    // The save step OK runs on this editor: its own save (SaveRow with the
+    // program's options) unless another is given here (tests); true when the
+    // row was saved and the editor may close.
     using SaveStep = std::function<bool(RowEditorModel &)>;
-    static void setSaveStep(SaveStep step);
+    void setSaveStep(SaveStep step) { m_saveStep = std::move(step); }
 
 signals:
     void fieldChanged(int i);
@@ -203,6 +204,7 @@ private:
     dao::Database &m_db;
     EditorContext m_ctx;
     EditorResult m_result;
+    SaveStep m_saveStep;
     FieldDescriptors m_fields;
     QList<FieldState> m_state;
     LoadedRow m_row;

@@ -72,12 +72,6 @@ const QHash<int, double> *RequirementShares::forField(int field) const
     }
 }
 
-RequirementShares &requirementShares()
-{
-    static RequirementShares shares;
-    return shares;
-}
-
 RowEvents::RowEvents(RowEditorModel &model)
     : m(model), m_db(model.database()), m_menuGrouping(model.context().menuGrouping)
 {
@@ -710,7 +704,7 @@ int rowPortions(const dao::Recordset &rs, double koef)
 
 void RowEvents::takeShares()
 {
-    RequirementShares &shares = requirementShares();
+    RequirementShares &shares = m_shares;
     shares.clear();
     try {
         dao::Recordset rs = cellRows(m_db, m.context(), 0);
@@ -791,7 +785,7 @@ bool RowEvents::recalcByShares(int i)
         return false;
     }
     if (askRecalc(target)) {
-        const QHash<int, double> *shares = requirementShares().forField(i);
+        const QHash<int, double> *shares = m_shares.forField(i);
         const bool perPortion = i == 1 || i == 4;
         double sum = 0;
         for (; !rs.eof(); rs.moveNext()) {

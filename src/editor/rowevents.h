@@ -45,9 +45,6 @@ struct RequirementShares {
     const QHash<int, double> *forField(int field) const;  // null for other fields
     QHash<int, double> *forField(int field);
 };
-// The shares taken when the editor of a cell with every consumer type last
-// became active; the save writes the rows of the cell from them.
-RequirementShares &requirementShares();
 
 class RowEvents {
 public:
@@ -101,6 +98,9 @@ public:
     int menuGrouping() const { return m_menuGrouping; }
     // The number of portions of the last recalculated menu-requirement row.
     int requirementPortions() const { return m_portions; }
+    // The shares of the rows of a cell with every consumer type, taken when
+    // this editor became active; its recalculations share a value by them.
+    const RequirementShares &requirementShares() const { return m_shares; }
 
 private:
     enum class Event { Click, Change, KeyDown, Leave };
@@ -126,6 +126,7 @@ private:
     int m_menuGrouping = 0;
     int m_portions = 0;
     bool m_inLeave = false;
+    RequirementShares m_shares;
 };
 
 }  // namespace editor

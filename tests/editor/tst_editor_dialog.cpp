@@ -118,7 +118,6 @@ private slots:
         QVERIFY(!dialog.isVisible());
         QVERIFY(dialog.model().result().saved);
         QCOMPARE(fx.db->scalar(QStringLiteral("select koef from ed_izmer where ename = 'gr'")).toInt(), 1);
-        editor::RowEditorModel::setSaveStep({});
         core::resetState();
     }
 

@@ -548,7 +548,8 @@ private slots:
     }
 
     // Every consumer type: shares taken on activation, the partner summed row
-    // by row; the rows meet their shares by key.
+    // by row; the rows meet their shares by key. The shares are the editor's
+    // own: another cell's editor activated meanwhile leaves them alone.
     void requirementByShares()
     {
         editortest::Fixture fx;
@@ -570,13 +571,22 @@ private slots:
         c.reqEditMealId = fx.ids.meal;
         c.reqEditProductId = fx.ids.product;
         c.requirementWorkId = 7;
+        fx.exec(insert, {fx.ids.card, fx.ids.meal, fx.ids.product2, fx.ids.consumerType, 30, 1, 30, 1});
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
         RowEvents ev(m);
         QCOMPARE(m.field(1).text, QStringLiteral("150"));
         ev.activated();
-        QCOMPARE(editor::requirementShares().grossPerPortion.value(first), 66.66667);
-        QCOMPARE(editor::requirementShares().grossTotal.value(first), 50.0);
+        QCOMPARE(ev.requirementShares().grossPerPortion.value(first), 66.66667);
+        QCOMPARE(ev.requirementShares().grossTotal.value(first), 50.0);
+
+        EditorContext otherCell = c;
+        otherCell.reqEditProductId = fx.ids.product2;
+        RowEditorModel other(*fx.db, otherCell);
+        QVERIFY(other.load());
+        RowEvents otherEvents(other);
+        otherEvents.activated();
+        QCOMPARE(otherEvents.requirementShares().grossPerPortion.size(), 1);
 
         prompts->expect(prompts::Answer::Yes);
         m.setText(1, QStringLiteral("300"));

@@ -42,8 +42,6 @@ class TestEditorLoad : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { RowEditorModel::setSaveStep({}); }
-
     // A receipt line (a stock lot): lookups chosen by the stored ids, numbers
     // with the decimal comma, dates, and the sum worked out from quantity and
     // price rounded half to even.
@@ -629,11 +627,11 @@ private slots:
         editortest::Fixture fx;
         PromptScript prompts;
         int calls = 0;
-        RowEditorModel::setSaveStep([&](RowEditorModel &) {
+        RowEditorModel m(*fx.db, ctx(kind, kind == kind::ProductGroups ? fx.ids.group : 1));
+        m.setSaveStep([&](RowEditorModel &) {
             ++calls;
             return saves;
         });
-        RowEditorModel m(*fx.db, ctx(kind, kind == kind::ProductGroups ? fx.ids.group : 1));
         QVERIFY(m.load());
         if (kind == kind::ProductGroups)
             m.setText(0, QStringLiteral("Фрукты"));
@@ -651,6 +649,24 @@ private slots:
         // Nothing was written by leaving.
         QCOMPARE(fx.db->scalar(QStringLiteral("select pname from product_group where id = ?"), {fx.ids.group}).toString(),
                  QStringLiteral("Овощи"));
+    }
+
+    // A save step given to one editor is that editor's alone: another editor
+    // open at the same time saves its row through its own save.
+    void saveStepBelongsToItsEditor()
+    {
+        editortest::Fixture fx;
+        PromptScript prompts;
+        RowEditorModel other(*fx.db, ctx(kind::ProductGroups, fx.ids.group));
+        QVERIFY(other.load());
+        other.setSaveStep([](RowEditorModel &) { return false; });
+        RowEditorModel m(*fx.db, ctx(kind::ProductGroups, fx.ids.group));
+        QVERIFY(m.load());
+        m.setText(0, QStringLiteral("Фрукты"));
+        QVERIFY(m.ok());
+        QVERIFY(m.result().saved);
+        QCOMPARE(fx.db->scalar(QStringLiteral("select pname from product_group where id = ?"), {fx.ids.group}).toString(),
+                 QStringLiteral("Фрукты"));
     }
 
     // An unchanged row closes without asking.
