@@ -8,7 +8,6 @@
 #include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/options.h"
-#include "lists/listcontext.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 
@@ -740,9 +739,6 @@ bool CardEditorModel::save()
     m_isCopy = false;
     m_saveSucceeded = true;
     core::noteDataChanged();
-    lists::ListContext &lists = lists::listContext();
-    lists.SkipFilterRestore = false;
-    lists.OpenCardLinesAfterSave = false;
     m_loadedTexts = m_texts;
     m_loadedChoices = m_choices;
     m_loadedComposition = m_composition;

@@ -35,6 +35,7 @@ struct EditorContext {
     int menuGrouping = 0;       // MenuGrouping: 1 by dish categories, 2 by meals
     bool updateSumMode = false; // the day menu is costed on its date, not today's
     QDate periodEndDate;        // PeriodEndDate: dates of a new stock lot
+    int storageId = 0;          // the storage (STORAGES.IDSS) chosen in the stock list: a new lot's storage
     QDate documentDate;         // DocumentDate: the date of an expense document
     QDate writeOffDate;         // WriteOffDate: the date of a write-off
     bool lineEditFromCardWindow = false;  // LineEditFromCardWindow: the dish of the line is fixed
@@ -83,7 +84,14 @@ struct EditorResult {
     int editorParentId = -1;   // a master id of the saved row (the consumer type of a day-menu line ...); -1 none
     int editorParentId2 = -1;  // the master row of the first field (the dish of an output ...); -1 none
     int parentRowId = -1;      // the plan-menu day of a saved plan-menu line; -1 none
+    // The master row the saved row now belongs to: the dish of a recipe line
+    // or an output, the product of vitamin content or a stock lot; -1 none.
+    int cardId = -1;
     bool requirementModified = false;  // a menu-requirement cell was changed
+    // A new technological card that was saved (0 none) and its dish
+    // category: the opener opens its outputs and recipes lists on it.
+    int newCardId = 0;
+    int newCardCategoryId = 0;
 };
 
 }  // namespace editor

@@ -878,6 +878,11 @@ void RowEditorModel::afterFields()
     if (newRow) {
         switch (k) {
         case kind::StockLots:
+            selectItemData(0, m_ctx.editorCardId);
+            // The storage chosen in the stock list.
+            if (const int storage = fieldIndexByCaption(QStringLiteral("Склад")); storage >= 0 && m_ctx.storageId > 0)
+                selectItemData(storage, m_ctx.storageId);
+            break;
         case kind::VitaminContents:
             selectItemData(0, m_ctx.editorCardId);
             break;

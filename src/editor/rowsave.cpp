@@ -15,7 +15,6 @@
 #include "editor/fieldsets.h"
 #include "editor/saverun.h"
 #include "lists/listcommands.h"
-#include "lists/listcontext.h"
 #include "lists/plandaytools.h"
 #include "platform/prompts.h"
 #include "core/codes.h"
@@ -888,19 +887,6 @@ void SaveRun::newCardOutputs()
                {savedId, output});
 }
 
-void SaveRun::openNewCardLists()
-{
-    lists::ListContext &lc = lists::listContext();
-    lc.SkipFilterRestore = true;
-    lc.NewCardId = savedId;
-    core::runMainWindowCommand(QStringLiteral("mnuOutput"));
-    prompts::information(QStringLiteral("Для корректной работы программы необходимо добавить ингредиенты в справочник "
-                                        "\"Рецептуры\"."));
-    core::runMainWindowCommand(QStringLiteral("mnuRecipes"));
-    lc.SkipFilterRestore = false;
-    lc.OpenCardLinesAfterSave = true;
-}
-
 // --- The save --------------------------------------------------------------------------------
 
 SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::ProgramOptions &options)
@@ -945,13 +931,18 @@ SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::Program
         handed.editorParentId2 = run.id(0);
     if (k == kind::PlanMenu && run.chosen(1))
         handed.parentRowId = run.id(1);
+    if (k == kind::Recipes && run.chosen(1))
+        handed.cardId = run.id(1);
+    if ((k == kind::Outputs || k == kind::VitaminContents || k == kind::StockLots) && run.chosen(0))
+        handed.cardId = run.id(0);
+    // A new technological card goes back to the opener, which opens its
+    // outputs and recipes lists on it; the save itself opens no window.
+    if (k == kind::TechCards && b.newCardSaved) {
+        handed.newCardId = run.savedId;
+        handed.newCardCategoryId = run.id(1);
+    }
     model.setResult(handed);
     model.clearModified();
-    lists::ListContext &lc = lists::listContext();
-    lc.SkipFilterRestore = false;
-    lc.OpenCardLinesAfterSave = false;
-    if (k == kind::TechCards && b.newCardSaved)
-        run.openNewCardLists();
     return SaveResult::Saved;
 }
 

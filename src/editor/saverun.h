@@ -30,7 +30,6 @@ public:
 
     SaveResult run();
     const HandBack &handBack() const { return m_back; }
-    void openNewCardLists();  // after the commit
 
     // --- Checks (rowchecks.cpp) ---
     bool validateSpecialFields();

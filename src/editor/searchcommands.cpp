@@ -124,7 +124,10 @@ QWidget *windowByCaption(const QString &caption)
     return nullptr;
 }
 
-// The user's own moves in the searched list start a new cycle.
+// The user's own moves in the searched list start a new cycle: a row made
+// current starts it there, a section chosen at row 1. The rows the search
+// selects, and the rows a section the search moves to is loaded with, are
+// not the user's.
 void followUserMoves(lists::frmSprav *w)
 {
     if (w->property("velmoraSearchFollowed").toBool())
@@ -132,11 +135,20 @@ void followUserMoves(lists::frmSprav *w)
     w->setProperty("velmoraSearchFollowed", true);
     if (QItemSelectionModel *sel = w->masterView()->selectionModel())
         QObject::connect(sel, &QItemSelectionModel::currentRowChanged, w, [](const QModelIndex &current) {
-            if (current.isValid() && !searchSelecting)
+            if (current.isValid() && !searchSelecting && !searchState().movingSelection)
                 searchRowSelected(searchState(), current.row() + 1);
         });
     if (QComboBox *filter = w->filterCombo())
         QObject::connect(filter, &QComboBox::currentIndexChanged, w, [] { searchSectionChosen(searchState()); });
+}
+
+// The row a new search of a list window starts at: the row the user stands
+// on, 1 when none.
+int startRow(lists::frmSprav *w)
+{
+    const QModelIndex current = w->masterView()->selectionModel() ? w->masterView()->selectionModel()->currentIndex()
+                                                                  : QModelIndex();
+    return current.isValid() ? current.row() + 1 : 1;
 }
 
 void find()
@@ -159,8 +171,13 @@ void find()
         core::countOrReport(*db, QStringLiteral("select * from nametable where nomTable = ?"), {s.table});
     if (!fields || *fields == 0)
         return;
-    if (lists::frmSprav *w = listWindow(active))
-        followUserMoves(w);
+    lists::frmSprav *list = listWindow(active);
+    // A list the search did not follow yet: its moves so far are where the
+    // user stands now.
+    if (list && !list->property("velmoraSearchFollowed").toBool())
+        searchRowSelected(s, startRow(list));
+    if (list)
+        followUserMoves(list);
 
     QPointer<FrmSD1> &dialog = searchDialog();
     if (dialog && dialogTable == s.table) {

@@ -9,7 +9,6 @@
 #include "listcommands/commandcontext.h"
 #include "listcommands/groupcopies.h"
 #include "lists/listcommands.h"
-#include "lists/listcontext.h"
 #include "lists/listcontroller.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
@@ -366,7 +365,12 @@ void DeletePlanMenu(ListController &list)
 
 void Выходы(ListController &list)
 {
-    lists::ListContext &remembered = lists::listContext();
+    // The dish category and consumer type the editor was last opened with:
+    // the next opening offers them when the lists name none.
+    static struct {
+        int OutputsCategoryId = 0;
+        int OutputsConsumerTypeId = 0;
+    } remembered;
     dao::Database *db = list.database();
     // The consumer type of the selected detail row; on a menu type's heading
     // row the first consumer type under it.

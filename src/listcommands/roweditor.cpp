@@ -46,22 +46,24 @@ void reselectAfterCard(ListController &list, int categoryId, int rowId, bool fil
         refillDetail(list);
 }
 
-// The filter value that follows the saved row, by kind; 0 none.
-int filterFollowing(dao::Database &db, int k, const Launch &l, int savedRowId)
+// The filter value that follows the saved row, by kind: the group of the
+// master row it belongs to (master), or of the row itself; 0 none.
+int filterFollowing(dao::Database &db, int k, const Launch &l, int master, int savedRowId)
 {
     QString sql;
     QString field;
     int key = 0;
     switch (k) {
     case kind::Recipes:
+    case kind::Outputs:
         sql = QStringLiteral("SELECT id_type_meal FROM card_recipes WHERE id = ?");
         field = QStringLiteral("id_type_meal");
-        key = l.editorCardId;
+        key = master;
         break;
     case kind::VitaminContents:
         sql = QStringLiteral("SELECT id_product_group FROM products WHERE id = ?");
         field = QStringLiteral("id_product_group");
-        key = l.editorCardId;
+        key = master;
         break;
     case kind::StockLots:
         sql = QStringLiteral("SELECT idss FROM storage WHERE id = ?");
@@ -106,20 +108,43 @@ std::optional<QDate> repostDateOfLot(dao::Database &db, int lotId)
     }
 }
 
-void afterRowEditor(ListController &list, ListSide side, const Launch &l, bool confirmed, int saved)
+// What an editor handed back to the launcher.
+struct Handed {
+    bool confirmed = false;
+    int rowId = 0;       // the saved row
+    int filterId = -1;   // the filter entry the saved row is filed under (a norm's consumer type); -1 none
+    int masterId = -1;   // the master row of a saved detail row (the dish of a recipe line ...); -1 none
+};
+
+// After the editor: the list stands on the row the editor saved, under the
+// filter entry and master row the editor handed back (a row moved to another
+// consumer type, dish or product is followed there), else the launcher's own.
+void afterRowEditor(ListController &list, ListSide side, const Launch &l, const Handed &h)
 {
     dao::Database &db = *list.database();
     const int k = list.kind();
+    const bool confirmed = h.confirmed;
+    const int saved = h.rowId;
     if (confirmed) {
         if (k == kind::Norms)
-            chooseFilterId(list, l.editorParentId2);
+            chooseFilterId(list, h.filterId >= 0 ? h.filterId : l.editorParentId2);
         if (k == kind::StockLots) {
             const std::optional<QDate> from = repostDateOfLot(db, saved);
             if (from && from->isValid() && warehouse::requirementHooks().recalcBatches)
                 warehouse::requirementHooks().recalcBatches(db, *from, 0);
         }
-        const bool reselectMasterFirst = k == kind::Recipes || k == kind::VitaminContents || k == kind::StockLots;
-        if (k == kind::Outputs || k == kind::VitaminContents || k == kind::Substitutes) {
+        // The master row of the saved detail row: the one the editor handed
+        // back; else the launcher's (the lot's own product for a lot, the dish
+        // stood on for an output).
+        int master = h.masterId > 0 ? h.masterId : l.editorCardId;
+        if (h.masterId <= 0 && k == kind::StockLots && l.editorCardId == 0)
+            master = intOf(core::LookupValue(db, QStringLiteral("SELECT id_product FROM storage WHERE id = ?"),
+                                             QStringLiteral("id_product"), {saved}));
+        if (h.masterId <= 0 && k == kind::Outputs)
+            master = static_cast<int>(selectedIdOf(list, ListSide::Master));
+        const bool reselectMasterFirst =
+            k == kind::Recipes || k == kind::VitaminContents || k == kind::StockLots || k == kind::Outputs;
+        if (k == kind::VitaminContents || k == kind::Substitutes) {
             refillDetail(list);
         } else if (k == kind::Norms) {
             list.ref();
@@ -127,16 +152,11 @@ void afterRowEditor(ListController &list, ListSide side, const Launch &l, bool c
         } else if (!reselectMasterFirst) {
             list.ref();
         }
-        const int v = filterFollowing(db, k, l, saved);
+        const int v = filterFollowing(db, k, l, master, saved);
         if (!list.filterEntries().isEmpty() && v >= 1 && filterId(list) != v)
             chooseFilterId(list, v);
         if (reselectMasterFirst) {
             list.ref();
-            // An edited lot hands no product over: its own product is chosen.
-            const int master = k == kind::StockLots && l.editorCardId == 0
-                                   ? intOf(core::LookupValue(db, QStringLiteral("SELECT id_product FROM storage WHERE id = ?"),
-                                                             QStringLiteral("id_product"), {saved}))
-                                   : l.editorCardId;
             if (selectOnlyId(list, ListSide::Master, master))
                 refillDetail(list);
             selectOnlyId(list, ListSide::Detail, saved);
@@ -161,6 +181,23 @@ void afterRowEditor(ListController &list, ListSide side, const Launch &l, bool c
     }
 }
 
+// A new technological card the row editor saved: its outputs list, the
+// reminder of its ingredients, then its recipes list, each standing on the
+// card in its category.
+void openListsOfNewCard(int cardId, int categoryId)
+{
+    if (!openers().window)
+        return;
+    core::WindowRequest request;
+    request.kind = kind::Outputs;
+    request.positionAt = core::ListPosition{cardId, categoryId};
+    openers().window(request);
+    inform(QStringLiteral("Для корректной работы программы необходимо добавить ингредиенты в справочник "
+                          "\"Рецептуры\"."));
+    request.kind = kind::Recipes;
+    openers().window(request);
+}
+
 editor::EditorContext rowEditorContext(const ListController &list, const Launch &l, int parentRowId)
 {
     editor::EditorContext c = editor::EditorContext::forKind(list.kind(), l.rowId, l.copy);
@@ -174,6 +211,8 @@ editor::EditorContext rowEditorContext(const ListController &list, const Launch 
     c.vitaminEditLimited = l.vitaminEditLimited;
     c.typeMenuCreatedFromDialog = l.typeMenuCreatedFromDialog;
     c.editorFromDocument = list.kind() == kind::StockLots;
+    if (list.kind() == kind::StockLots)
+        c.storageId = filterId(list);  // the storage chosen in the list, preselected for a new lot
     return c;
 }
 
@@ -319,8 +358,9 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
         OpenDayMenuRequirement(*db, l.dayMenuId, l.rowId);
         return;
     }
-    bool confirmed = false;
-    int saved = l.rowId;
+    Handed handed;
+    handed.rowId = l.rowId;
+    editor::EditorResult edited;
     if (isDocumentKind(k)) {
         core::DocumentRequest r;
         r.kind = k;
@@ -335,8 +375,8 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
         }
         if (openers().documentWindow) {
             const core::DocumentResult result = openers().documentWindow(r);
-            confirmed = result.confirmed;
-            saved = result.rowId;
+            handed.confirmed = result.confirmed;
+            handed.rowId = result.rowId;
         }
     } else {
         if (k == kind::Recipes && l.copy)
@@ -347,14 +387,17 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
         }
         editor::EditorContext c = rowEditorContext(list, l, parentRowId);
         c.selectedRowCaption = normGroup;
-        saved = l.rowId;
         if (openers().rowEditor) {
-            const editor::EditorResult result = openers().rowEditor(c);
-            confirmed = result.saved;
-            saved = result.rowId;
+            edited = openers().rowEditor(c);
+            handed.confirmed = edited.saved;
+            handed.rowId = edited.rowId;
+            handed.filterId = edited.editorParentId2;
+            handed.masterId = edited.cardId;
         }
     }
-    afterRowEditor(list, side, l, confirmed, saved);
+    afterRowEditor(list, side, l, handed);
+    if (handed.confirmed && edited.newCardId > 0)
+        openListsOfNewCard(edited.newCardId, edited.newCardCategoryId);
 }
 
 std::optional<int> normOfSelectedLine(ListController &list)

@@ -6,7 +6,6 @@
 #include "core/widgets/listview.h"
 #include "costing/costingoptions.h"
 #include "costing/dishcost.h"
-#include "lists/listcontext.h"
 #include "lists/listcontroller.h"
 #include "lists/listdetailfill.h"
 #include "lists/recalc.h"
@@ -123,17 +122,6 @@ bool CreatePlanDays(dao::Database &db, int typeMenuId, int dayCount)
         prompts::warning(QStringLiteral("Не удалось создать дни плана-меню: ") + e.message());
         return false;
     }
-}
-
-ListContext &listContext()
-{
-    static ListContext context;
-    return context;
-}
-
-void resetListContext()
-{
-    listContext() = ListContext{};
 }
 
 }  // namespace lists

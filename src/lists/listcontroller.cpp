@@ -6,7 +6,6 @@
 #include "core/options.h"
 #include "core/widgets/listview.h"
 #include "core/widgets/windows.h"
-#include "lists/listcontext.h"
 #include "lists/listquery.h"
 #include "lists/relatedrows.h"
 #include "platform/dao/dao.h"
@@ -153,23 +152,8 @@ void ListController::activate(const QTime &now)
     if (secondOfDay(now) != m_lastActivationSecond) {
         if (m_filter.hasCombo)
             fillFilterEntries();
-        if (restoresFilterChoice(m_kind)) {
-            ListContext &ctx = listContext();
-            if (!ctx.SkipFilterRestore) {
-                putBackFilterIndex(lists::restoreFilterIndex(storedFilterChoice(m_kind), m_entries.size()));
-            } else if (m_kind == kind::Recipes || m_kind == kind::Outputs) {
-                const QVariant category = m_db ? core::LookupValue(*m_db, QStringLiteral("select id_type_meal from card_recipes where id = ?"),
-                                                                   QStringLiteral("id_type_meal"), dao::Params{ctx.NewCardId})
-                                               : QVariant();
-                int found = -1;
-                for (int i = 0; i < m_entries.size(); ++i)
-                    if (!category.isNull() && category.toString() != QString() && m_entries.at(i).itemData == category.toInt()) {
-                        found = i;
-                        break;
-                    }
-                putBackFilterIndex(found);
-            }
-        }
+        if (restoresFilterChoice(m_kind))
+            putBackFilterIndex(lists::restoreFilterIndex(storedFilterChoice(m_kind), m_entries.size()));
         m_filterVisible = m_filter.hasCombo || (m_kind == kind::StockLots);
         if (m_kind == kind::RecipeCollections)
             m_filterVisible = false;
@@ -217,19 +201,6 @@ void ListController::activate(const QTime &now)
                 if (m_rememberedDetailRow <= m_detail->rowCount())
                     selectDetailRow(m_rememberedDetailRow - 1);
             }
-        }
-        ListContext &ctx = listContext();
-        if ((m_kind == kind::Recipes || m_kind == kind::Outputs) && ctx.OpenCardLinesAfterSave && m_db) {
-            const QVariant name = core::LookupValue(*m_db, QStringLiteral("select cname from card_recipes where id = ?"),
-                                                    QStringLiteral("cname"), dao::Params{ctx.NewCardId});
-            const int nameColumn = 2;  // "Наименование"
-            for (int r = 0; r < m_master->rowCount(); ++r)
-                if (!name.isNull() && m_master->text(r, nameColumn) == name.toString()) {
-                    selectMasterRow(r);
-                    break;
-                }
-            ctx.OpenCardLinesAfterSave = false;
-            fillDetailFor(currentMasterRow());
         }
         // The row chosen again after the reload is the one the status names.
         if (m_reloads > reloadsBefore && !m_loadFailed)
@@ -335,13 +306,8 @@ void ListController::putBackFilterIndex(int index)
 void ListController::runChoice(bool reload)
 {
     storeFilterChoice(m_kind, m_filterIndex);
-    ListContext &ctx = listContext();
-    if (m_kind == kind::StockLots)
-        ctx.CurrentWarehouseId = filterChoice().value_or(0);  // the storage's key, not its position
     if (reload)
         ref();
-    if (!ctx.SearchMovingSelection)
-        ctx.restartSearchAt(1);
 }
 
 void ListController::setPeriodStart(const QDate &date)
@@ -597,10 +563,6 @@ void ListController::masterClicked()
     const int row = currentMasterRow();
     if (!m_restoringFilter && row >= 0)
         m_rememberedRow = row + 1;
-    ListContext &ctx = listContext();
-    if (row >= 0)
-        ctx.SearchLastPosition = row + 1;
-    ctx.restartSearchAt(ctx.SearchLastPosition);
 }
 
 void ListController::masterItemClicked(int row)
@@ -871,11 +833,13 @@ void ListController::importCommand()
     if (m_kind == kind::Dishes) {
         run(CommandId::ImportTechCards);
     } else {
+        // The storage new stock lots go into: the stock list's choice; with
+        // none chosen, the storage the last stock import went into.
+        static int importStorage = 0;
         if (m_kind == kind::StockLots)
             if (const std::optional<int> storage = filterChoice())
-                listContext().ImportWarehouseId = *storage;
-        // The storage new stock lots go into.
-        run(CommandId::Import, {listContext().ImportWarehouseId});
+                importStorage = *storage;
+        run(CommandId::Import, {importStorage});
     }
     activate();
     ref();
@@ -991,9 +955,6 @@ void ListController::listKeyReleased(int key, ListSide from)
         return;
     if (from == ListSide::Master) {
         showListStatus(ListSide::Master);
-        const int row = currentMasterRow();
-        if (row >= 0)
-            listContext().restartSearchAt(row + 1);
     } else {
         showListStatus(ListSide::Detail);
         if (m_kind == kind::Dishes || m_kind == kind::Recipes)

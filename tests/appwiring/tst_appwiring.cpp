@@ -15,9 +15,11 @@
 #include "requirement/requirementwindow.h"
 #include "lists/frmsprav.h"
 #include "lists/listcontroller.h"
+#include "editor/frmsd1.h"
 #include "shell/dbcommands.h"
 #include "shell/frmmain.h"
 #include "support/scriptedprompts.h"
+#include "support/templatedb.h"
 #include "support/testenv.h"
 #include "warehouse/requirementhooks.h"
 
@@ -26,10 +28,102 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtCore/QFile>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
+
+namespace {
+
+// The program's database with the products of two groups: "Крупы" (10)
+// holds "Молоко рисовое", "Рис" and "Рис бурый", "Молочные" (20) "Молоко",
+// "Молоко топленое" and "Сыр".
+std::unique_ptr<dao::Database> productsDatabase(const TestEnvironment &env)
+{
+    const QString path = env.filePath(QStringLiteral("wired.db"));
+    QFile::copy(templateDatabase(), path);
+    auto db = dao::Database::open(path);
+    for (const char *table : {"products", "product_group", "vitamin_quantity"})
+        db->execute(QStringLiteral("DELETE FROM \"%1\"").arg(QString::fromLatin1(table)));
+    db->execute("INSERT INTO ed_izmer (id, ename, koef) VALUES (901, 'кг', 1000)");
+    db->execute("INSERT INTO product_group (id, pname) VALUES (10, 'Крупы'), (20, 'Молочные')");
+    db->execute("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES "
+                "(1, 'Молоко рисовое', 901, 10), (2, 'Рис', 901, 10), (3, 'Рис бурый', 901, 10), "
+                "(4, 'Молоко', 901, 20), (5, 'Молоко топленое', 901, 20), (6, 'Сыр', 901, 20)");
+    return db;
+}
+
+lists::frmSprav *activeList()
+{
+    QMdiArea *area = core::mdiArea();
+    QMdiSubWindow *sub = area ? area->activeSubWindow() : nullptr;
+    return sub ? qobject_cast<lists::frmSprav *>(sub->widget()) : nullptr;
+}
+
+// The main window of the running program, in front, with the list window of
+// a kind opened from it as the active window; null when it did not open.
+lists::frmSprav *openListInMainWindow(std::unique_ptr<shell::FrmMain> &main, int kind)
+{
+    main = std::make_unique<shell::FrmMain>();
+    main->show();
+    if (!QTest::qWaitForWindowActive(main.get()))
+        return nullptr;
+    core::OpenTableWindow(kind);
+    QApplication::processEvents();
+    return activeList();
+}
+
+QString currentName(lists::frmSprav *w)
+{
+    const QModelIndex current = w->masterView()->currentIndex();
+    return current.isValid() ? current.sibling(current.row(), 0).data().toString() : QString();
+}
+
+void clickRow(QTreeView *view, int row)
+{
+    const QRect r = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+// The hidden search dialog hands the activation back to the main window, as
+// the window system does; then a key goes to the widget with the focus.
+void pressInMain(QWidget *main, Qt::Key key)
+{
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QApplication::processEvents();
+}
+
+// Ctrl+F in the main window, the pattern typed into the search dialog that
+// comes up, and its "Найти далее".
+editor::FrmSD1 *searchFor(const QString &pattern)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    editor::FrmSD1 *dialog = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<editor::FrmSD1 *>(w); d && d->isVisible())
+            dialog = d;
+    if (!dialog)
+        return nullptr;
+    QApplication::setActiveWindow(dialog);
+    if (!QTest::qWaitForWindowActive(dialog))
+        return nullptr;
+    QWidget *text = dialog->fieldWidget(0);
+    if (auto *combo = qobject_cast<QComboBox *>(text))
+        combo->setFocus();
+    else
+        text->setFocus();
+    for (const QChar ch : pattern)  // keyClicks takes Latin letters only
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    dialog->okButton()->click();
+    return dialog;
+}
+
+}  // namespace
 
 Q_DECLARE_METATYPE(core::CommandId)
 
@@ -224,6 +318,44 @@ private slots:
 
         QCOMPARE(shown, (QList<QPair<int, int>>{{42, 7}}));
         QCOMPARE(journals, 1);
+    }
+
+    // The reference search on a list window of the running program starts at
+    // the row the user clicked before the first Ctrl+F, and F3 goes on from
+    // there; searching every section moves the window's group filter itself
+    // and ends its cycle back where it started.
+    void referenceSearchOnAListWindow()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        core::state().setDatabase(productsDatabase(env));
+        std::unique_ptr<shell::FrmMain> main;
+        lists::frmSprav *products = openListInMainWindow(main, core::kind::Products);
+        QVERIFY(products);
+        products->filterCombo()->setCurrentIndex(products->filterCombo()->findText(QStringLiteral("Молочные")));
+        QCOMPARE(products->masterView()->model()->rowCount(), 3);
+        clickRow(products->masterView(), 1);  // "Молоко топленое"
+        QCOMPARE(currentName(products), QStringLiteral("Молоко топленое"));
+
+        editor::FrmSD1 *dialog = searchFor(QStringLiteral("Молоко*"));
+        QVERIFY(dialog);
+        QApplication::processEvents();
+        QCOMPARE(currentName(products), QStringLiteral("Молоко топленое"));
+        pressInMain(main.get(), Qt::Key_F3);
+        // Past the last "Молоко" of the group: the next group, then back.
+        QCOMPARE(products->filterCombo()->currentText(), QStringLiteral("Крупы"));
+        QCOMPARE(currentName(products), QStringLiteral("Молоко рисовое"));
+        pressInMain(main.get(), Qt::Key_F3);
+        QCOMPARE(products->filterCombo()->currentText(), QStringLiteral("Молочные"));
+        QCOMPARE(currentName(products), QStringLiteral("Молоко"));
+        QVERIFY(prompts->texts().isEmpty());
+        pressInMain(main.get(), Qt::Key_F3);
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Поиск завершен.")});
+
+        dialog->hide();
+        QVERIFY(main->close());
+        main.reset();
+        core::resetState();
     }
 
     // The document window's working copy of a day menu's menu-requirement:

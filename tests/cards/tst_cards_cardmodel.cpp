@@ -5,7 +5,6 @@
 #include "cardsfixture.h"
 #include "core/appstate.h"
 #include "core/mainwindow.h"
-#include "lists/listcontext.h"
 
 #include <QtTest/QTest>
 
@@ -69,12 +68,8 @@ void TestCardModel::newCardSavesCompositionPerHundredGrams()
     m.setComposition(4, QStringLiteral("3,5"));
     m.setLoss(4, QString());
     core::state().DataVersion = 30000;
-    lists::listContext().SkipFilterRestore = true;
-    lists::listContext().OpenCardLinesAfterSave = true;
     QVERIFY(m.save());
     QCOMPARE(core::state().DataVersion, 0);
-    QVERIFY(!lists::listContext().SkipFilterRestore);
-    QVERIFY(!lists::listContext().OpenCardLinesAfterSave);
     QVERIFY(m.cardId() > 0);
     QCOMPARE(m.caption(), QStringLiteral("Технологическая карта: Сок т.м."));
 

@@ -4,6 +4,12 @@
 #include "cards/productmodel.h"
 #include "cardsfixture.h"
 #include "core/appstate.h"
+#include "core/options.h"
+#include "core/widgets/listview.h"
+#include "editor/roweditormodel.h"
+#include "editor/rowsave.h"
+#include "lists/listcontroller.h"
+#include "platform/settings.h"
 
 #include <QtTest/QTest>
 
@@ -48,6 +54,7 @@ private slots:
     void refusedValues();
     void failingVitaminWriteRollsBack();
     void untouchedCardsWriteNothing();
+    void noListFollowsANewCardAfterAProductSave();
 };
 
 void TestProductModel::newProductWithVitaminsOnSecondPage()
@@ -202,5 +209,55 @@ void TestProductModel::untouchedCardsWriteNothing()
     QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM products")), 1);
 }
 
-QTEST_GUILESS_MAIN(TestProductModel)
+// A new technological card saved in the row editor, then a product saved:
+// the recipes list, activated again later, restores its own category and
+// stands on the row the user chose, never on the new card (nothing of the
+// card's save is left behind for a later list to act on).
+void TestProductModel::noListFollowsANewCardAfterAProductSave()
+{
+    cardstest::Fixture f;
+    prepare(f);
+    f.addCard(QStringLiteral("Борщ"), QStringLiteral("1"));
+    const int soup = f.addCard(QStringLiteral("Уха"), QStringLiteral("2"));
+
+    editor::EditorContext c = editor::EditorContext::forKind(core::kind::TechCards);
+    editor::RowEditorModel card(*f.db, c);
+    QVERIFY(card.load());
+    auto choose = [&card](int field, int id) {
+        const QList<core::ComboItem> &items = card.field(field).items;
+        for (int i = 0; i < items.size(); ++i)
+            if (items.at(i).itemData == id)
+                card.setCurrentIndex(field, i);
+    };
+    choose(1, 1);
+    card.setText(2, QStringLiteral("3"));
+    card.setText(3, QStringLiteral("Щи"));
+    choose(5, 1);
+    choose(6, 1);
+    for (int i : {9, 10, 11, 12})  // protein, fat, carbohydrates, calories per 100 g
+        card.setText(i, QStringLiteral("1"));
+    f.prompts->expectInput(QStringLiteral("250"));
+    QCOMPARE(editor::SaveRow(*f.db, card, core::ProgramOptions{}), editor::SaveResult::Saved);
+    QVERIFY(card.result().newCardId > 0);
+
+    ProductEditorModel product(*f.db);
+    QVERIFY(product.load(0, 1, false));
+    fillNew(product, QStringLiteral("Свёкла"));
+    f.prompts->expect(Answer::No);  // open the norms?
+    QVERIFY(product.save());
+
+    settings::setValue(QStringLiteral("User"), QStringLiteral("DG4"), QStringLiteral("1"));  // "Супы"
+    lists::ListController recipes(core::kind::Recipes, f.db.get());
+    recipes.open(QDate(2024, 3, 10), QTime(10, 0, 0));
+    recipes.ref();  // as the window's showing does
+    QCOMPARE(recipes.filterEntries().at(recipes.filterIndex()).text, QStringLiteral("Супы"));
+    QCOMPARE(recipes.masterModel()->rowCount(), 3);
+    recipes.selectMasterRow(recipes.masterModel()->rowOfId(soup));
+    recipes.masterClicked();
+    recipes.deactivate();
+    recipes.activate(QTime(10, 0, 5));
+    QCOMPARE(recipes.masterRowId(recipes.currentMasterRow()), qlonglong(soup));
+}
+
+QTEST_MAIN(TestProductModel)
 #include "tst_cards_productmodel.moc"

@@ -80,6 +80,32 @@ private slots:
         QVERIFY(!m.isModified());
     }
 
+    // A new stock lot from "Остатки" stands on the product and the storage
+    // chosen there; a copy keeps the storage of the lot it copies.
+    void newStockLotTakesTheChosenStorage()
+    {
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into STORAGES (name) values ('Кладовая')"));
+        const int pantry = int(fx.db->lastInsertId());
+        EditorContext c = ctx(kind::StockLots);
+        c.editorFromDocument = true;
+        c.editorCardId = fx.ids.product;
+        c.storageId = pantry;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        QCOMPARE(m.field(11).label, QStringLiteral("Склад"));
+        QCOMPARE(m.selectedItemData(0), fx.ids.product);
+        QCOMPARE(m.selectedItemData(11), pantry);
+        QVERIFY(!m.isModified());
+
+        EditorContext copy = ctx(kind::StockLots, fx.ids.lot, true);
+        copy.editorFromDocument = true;
+        copy.storageId = pantry;
+        RowEditorModel copied(*fx.db, copy);
+        QVERIFY(copied.load());
+        QCOMPARE(copied.selectedItemData(11), fx.ids.storage);
+    }
+
     // Yes/No columns hold -1 and 0; Null loads as cleared.
     void yesNo_data()
     {

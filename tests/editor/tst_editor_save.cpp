@@ -1341,6 +1341,84 @@ private slots:
                  stored);
     }
 
+    // An edited row moved to another dish or product hands that master row
+    // back, so the list that opened the editor can follow the row there.
+    void movedRowHandsItsMasterBack_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("field");  // the field of the master row
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("recipe line to another dish") << int(kind::Recipes) << 1 << "recipes" << "id_card_recipes";
+        QTest::newRow("stock lot to another product") << int(kind::StockLots) << 0 << "storage" << "id_product";
+    }
+
+    void movedRowHandsItsMasterBack()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, field);
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        editortest::Fixture fx;
+        PromptScript prompts;
+        prompts->setAutoAcknowledge(true);
+        const bool recipe = kind == kind::Recipes;
+        const int row = recipe ? fx.ids.line : fx.ids.lot;
+        const int target = recipe ? fx.ids.card2 : fx.ids.product2;
+        fx.exec(QStringLiteral("update storage set date_izg = '2019-12-20' where id = ?"), {fx.ids.lot});
+        EditorContext c = ctx(kind, row);
+        c.editorFromDocument = !recipe;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        choose(m, field, target);
+        m.setText(recipe ? 4 : 2, QStringLiteral("11"));  // the gross weight, the quantity
+        if (recipe)
+            prompts->expect(Answer::No);  // recalculate the card?
+        const SaveResult saved = save(fx, m);
+        QVERIFY2(saved == SaveResult::Saved, qPrintable(prompts->texts().join(QLatin1Char('|'))));
+        QCOMPARE(value(fx, QStringLiteral("select %1 from %2 where id = ?").arg(column, table), {row}).toInt(), target);
+        QCOMPARE(m.result().cardId, target);
+    }
+
+    // A new technological card: one output per consumer type with the weight
+    // asked for, and the card with its category handed back to the opener.
+    // The save opens no list and says nothing beyond its own two questions;
+    // an edited card hands no new card back.
+    void newTechCardHandedBack()
+    {
+        editortest::Fixture fx;
+        PromptScript prompts;
+        RowEditorModel m(*fx.db, ctx(kind::TechCards));
+        QVERIFY(m.load());
+        choose(m, 1, fx.ids.category);
+        m.setText(2, QStringLiteral("77"));
+        m.setText(3, QStringLiteral("Компот"));
+        choose(m, 5, fx.ids.culinary);
+        choose(m, 6, fx.ids.collection);
+        for (int i : {9, 10, 11, 12})  // protein, fat, carbohydrates, calories per 100 g
+            m.setText(i, QStringLiteral("1"));
+        prompts->expectInput(QStringLiteral("180"));
+        const SaveResult saved = save(fx, m);
+        QVERIFY2(saved == SaveResult::Saved, qPrintable(prompts->texts().join(QLatin1Char('|'))));
+        const int card = value(fx, QStringLiteral("select id from card_recipes where cname = 'Компот'")).toInt();
+        QVERIFY(card > 0);
+        QCOMPARE(m.result().newCardId, card);
+        QCOMPARE(m.result().newCardCategoryId, fx.ids.category);
+        QCOMPARE(prompts->texts(),
+                 (QStringList{QStringLiteral("Вы добавили технологическую карту. Необходимо добавить выходы для "
+                                             "каждого типа довольствующихся."),
+                              QStringLiteral("Введите выход блюда")}));
+        QCOMPARE(value(fx, QStringLiteral("select count(*) from output where id_card_recipe = ? and output1 = 180"),
+                       {card}),
+                 value(fx, QStringLiteral("select count(*) from type_eating")));
+
+        RowEditorModel edited(*fx.db, ctx(kind::TechCards, card));
+        QVERIFY(edited.load());
+        edited.setText(3, QStringLiteral("Компот из яблок"));
+        QCOMPARE(save(fx, edited), SaveResult::Saved);
+        QCOMPARE(edited.result().newCardId, 0);
+    }
+
     // The hand-back: confirmed, the new row's id, DataVersion counting up and
     // starting again after 30000.
     void handBack_data()

@@ -43,6 +43,10 @@ public:
     // they saved (0: the row they were opened on).
     bool editorConfirms = true;
     int editorSavedRow = 0;
+    int editorFilterBack = -1;      // the filter entry a confirmed row editor hands back (-1 none)
+    int editorMasterBack = -1;      // the master row it hands back (-1 none)
+    int editorNewCard = 0;          // the new technological card a confirmed row editor hands back
+    int editorNewCardCategory = 0;  // and its category
     std::function<void()> onDocument;  // runs inside the recorded document window
     std::function<void(const core::WindowRequest &)> onWindow;  // runs inside a recorded window (a modal editor)
     PickResult pickAnswer{true, -1};
@@ -60,6 +64,12 @@ public:
             editor::EditorResult result;
             result.saved = editorConfirms;
             result.rowId = savedRow(c.currentRowId);
+            if (editorConfirms) {
+                result.editorParentId2 = editorFilterBack;
+                result.cardId = editorMasterBack;
+                result.newCardId = editorNewCard;
+                result.newCardCategoryId = editorNewCardCategory;
+            }
             return result;
         };
         o.documentWindow = [this](const core::DocumentRequest &r) {

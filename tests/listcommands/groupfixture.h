@@ -9,7 +9,6 @@
 #include "editor/editorcontext.h"
 #include "listcommands/commandcontext.h"
 #include "listcommands/groupcommands.h"
-#include "lists/listcontext.h"
 #include "lists/listcontroller.h"
 #include "lists/listsfixture.h"
 #include "support/scriptedprompts.h"
@@ -34,7 +33,6 @@ public:
     Fixture()
     {
         core::resetState();
-        lists::resetListContext();
         // Rows the new database brings into the tables the cases fill.
         for (const char *table : {"eating", "output", "recipes", "replace", "sezon", "norms_point", "plan_menu",
                                   "day_menu_point", "MENUTR_POINT", "MENUTR_POINT1", "RASPS_CALL", "SOBBLUD"})

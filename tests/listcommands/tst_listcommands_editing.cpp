@@ -22,6 +22,9 @@ private slots:
     void editRefusals_data();
     void editRefusals();
     void confirmedEditSelectsTheSavedRowAlone();
+    void newCardOpensItsOutputsAndRecipes();
+    void editedRowFollowedWhereItWent_data();
+    void editedRowFollowedWhereItWent();
     void copyOfDayMenu();
     void unreadableMenuTypeOpensNoDayMenu_data();
     void unreadableMenuTypeOpensNoDayMenu();
@@ -33,6 +36,7 @@ private slots:
     void lotAfterItsEditor();
     void unreadableLotDateIsToldNotReposted();
     void lotGoesWithItsLinesAndTheSumsFollow();
+    void newLotTakesTheChosenStorage();
     void addWithMissingPrerequisite_data();
     void addWithMissingPrerequisite();
     void newNormTakesItsGroup_data();
@@ -249,6 +253,125 @@ void TestEditing::productListFollowsTheProductCard()
     QCOMPARE(listcommands::rowIdOf(*list, ListSide::Master, list->currentMasterRow()), 5LL);
 }
 
+// A row editor that saved a new technological card hands it back; the
+// launcher, once its own list stands on the saved row, opens the outputs
+// list on the card, tells about its ingredients, then opens the recipes list
+// on the card. A cancelled editor opens nothing.
+void TestEditing::newCardOpensItsOutputsAndRecipes()
+{
+    Fixture f;
+    f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг'), (2, 'шт'), (3, 'л')");
+    auto list = f.openList(kind::Units);
+    Fixture::select(*list, ListSide::Master, {3});
+    f.editorNewCard = 40;
+    f.editorNewCardCategory = 6;
+    QStringList seen;
+    f.onWindow = [&](const core::WindowRequest &r) {
+        seen << QStringLiteral("window %1 at %2/%3 after %4 messages")
+                    .arg(r.kind)
+                    .arg(r.positionAt ? r.positionAt->rowId : 0)
+                    .arg(r.positionAt ? r.positionAt->groupId : 0)
+                    .arg(f.prompts->texts().size());
+    };
+
+    listcommands::EditSelectedRow(*list, ListSide::Master);
+
+    QCOMPARE(seen, (QStringList{"window 5 at 40/6 after 0 messages", "window 4 at 40/6 after 1 messages"}));
+    QCOMPARE(f.prompts->texts(),
+             QStringList{"Для корректной работы программы необходимо добавить ингредиенты в справочник \"Рецептуры\"."});
+    QCOMPARE(list->masterRowId(list->currentMasterRow()), qlonglong(3));
+
+    f.windows.clear();
+    f.editorConfirms = false;
+    listcommands::EditSelectedRow(*list, ListSide::Master);
+    QVERIFY(f.windows.isEmpty());
+}
+
+// After a confirmed edit the list stands on what the editor handed back: a
+// norm moved to another consumer type, a recipe line or an output moved to
+// another dish and vitamin content moved to another product are followed
+// there (the filter entry, the master row and the saved row); a cancelled
+// editor leaves the list where it was.
+void TestEditing::editedRowFollowedWhereItWent_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<int>("filter");  // the filter entry (item data) the list shows afterwards
+    QTest::addColumn<int>("master");  // the master row stood on (0: none checked)
+    QTest::newRow("norm") << kind::Norms << true << 2 << 0;
+    QTest::newRow("recipe line") << kind::Recipes << true << 2 << 2;
+    QTest::newRow("output") << kind::Outputs << true << 2 << 2;
+    QTest::newRow("vitamin content") << kind::VitaminContents << true << 20 << 2;
+    QTest::newRow("recipe line, cancelled") << kind::Recipes << false << 1 << 1;
+}
+
+void TestEditing::editedRowFollowedWhereItWent()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, confirmed);
+    QFETCH(int, filter);
+    QFETCH(int, master);
+    Fixture f;
+    f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг')");
+    f.exec("INSERT INTO product_group (id, pname) VALUES (10, 'Крупы'), (20, 'Овощи')");
+    f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES (1, 'Рис', 1, 10), "
+           "(2, 'Морковь', 1, 20)");
+    f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Вторые'), (2, 'Супы')");
+    f.exec("INSERT INTO type_culinary (id, cname) VALUES (1, 'Варка')");
+    f.exec("INSERT INTO receptur (ID) VALUES (1)");
+    f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, id_type_culinary, id_receptur) VALUES "
+           "(1, 'Плов', 1, 1, 1), (2, 'Щи', 2, 1, 1)");
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 2)");
+    f.exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES (1, 'Дети', 'Д', -1, 1), "
+           "(2, 'Взрослые', 'В', -1, 1)");
+    f.exec("INSERT INTO vitamin (id, vname, shname) VALUES (7, 'K', 'K')");
+    // The edited row (9) of each kind, under the first consumer type, dish or product.
+    f.exec("INSERT INTO norms (id, id_type_eating, id_product, gname, norm) VALUES (9, 1, 1, 'Крупы', 40)");
+    f.exec("INSERT INTO recipes (id, id_card_recipes, id_product, brutto, netto, iscard) VALUES (9, 1, 1, 50, 40, 0)");
+    f.exec("INSERT INTO output (id, id_card_recipe, id_type_eating, output1) VALUES (9, 1, 1, 200)");
+    f.exec("INSERT INTO vitamin_quantity (id, id_product, id_vitamin, quantity) VALUES (9, 1, 7, 3)");
+    auto list = f.openList(kind);
+    QVERIFY(listcommands::chooseFilterId(*list, kind == kind::VitaminContents ? 10 : 1));
+    const ListSide side = kind == kind::Norms ? ListSide::Master : ListSide::Detail;
+    if (side == ListSide::Detail) {
+        QVERIFY(listcommands::selectOnlyId(*list, ListSide::Master, 1));
+        listcommands::refillDetail(*list);
+    }
+    QVERIFY(listcommands::selectOnlyId(*list, side, 9));
+
+    // The editor moves the row to the second consumer type, dish or product.
+    f.editorConfirms = confirmed;
+    if (confirmed) {
+        switch (kind) {
+        case kind::Norms:
+            f.exec("UPDATE norms SET id_type_eating = 2 WHERE id = 9");
+            f.editorFilterBack = 2;
+            break;
+        case kind::Recipes:
+            f.exec("UPDATE recipes SET id_card_recipes = 2 WHERE id = 9");
+            f.editorMasterBack = 2;
+            break;
+        case kind::Outputs:
+            f.exec("UPDATE output SET id_card_recipe = 2 WHERE id = 9");
+            f.editorFilterBack = 2;
+            f.editorMasterBack = 2;
+            break;
+        default:
+            f.exec("UPDATE vitamin_quantity SET id_product = 2 WHERE id = 9");
+            f.editorMasterBack = 2;
+            break;
+        }
+    }
+
+    listcommands::EditSelectedRow(*list, side);
+
+    QCOMPARE(f.rowEditors.size(), 1);
+    QCOMPARE(listcommands::filterId(*list), filter);
+    if (master > 0)
+        QCOMPARE(listcommands::selectedIdOf(*list, ListSide::Master), qlonglong(master));
+    QCOMPARE(listcommands::selectedIdOf(*list, side), qlonglong(9));
+}
+
 void TestEditing::copyOfDayMenu()
 {
     Fixture f;
@@ -342,6 +465,23 @@ void TestEditing::unreadableLotDateIsToldNotReposted()
     QVERIFY2(f.prompts->texts().value(0).startsWith(QStringLiteral("Не удалось прочитать данные из базы данных.")) &&
                  f.prompts->texts().value(0).endsWith(QStringLiteral("Остатки продуктов не пересчитаны.")),
              qPrintable(f.prompts->texts().join(QLatin1Char('|'))));
+}
+
+// A new lot entered in "Остатки" goes to the storage chosen there: the
+// storage's key goes to the editor in its request.
+void TestEditing::newLotTakesTheChosenStorage()
+{
+    Fixture f;
+    stockFixture(f);
+    f.exec("INSERT INTO STORAGES (IDSS, name) VALUES (7, 'Кладовая')");
+    auto list = openStock(f);
+    QVERIFY(listcommands::chooseFilterId(*list, 7));
+    f.editorConfirms = false;
+
+    listcommands::AddRow(*list);
+
+    QCOMPARE(f.log, QStringList{"row editor 19:0"});
+    QCOMPARE(f.rowEditors[0].storageId, 7);
 }
 
 // A lot goes with its expense and write-off lines; the documents that held

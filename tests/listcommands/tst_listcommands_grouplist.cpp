@@ -90,7 +90,7 @@ private slots:
         QTest::newRow("a consumer type's row") << 2 << 1;
         QTest::newRow("a menu type's heading") << 0 << 2;
         QTest::newRow("a short name with a quote") << 4 << 3;
-        QTest::newRow("no row: the previous use") << -1 << 77;
+        QTest::newRow("no row: the previous use") << -1 << 1;
     }
 
     void outputsOfACategory()
@@ -106,11 +106,16 @@ private slots:
         f.exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES "
                "(1, 'Ясли', 'Я', -1, 1), (2, 'Сад', 'С', -1, 1), (3, 'Сад \"Б\"', 'С\"Б\"', -1, 2)");
         f.exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (5, 1, 100), (5, 2, 150), (5, 3, 200)");
-        lists::listContext().OutputsConsumerTypeId = 77;
         auto list = f.open(kind::Outputs, 2);
         Fixture::selectId(*list, 5);
         list->masterItemClicked(list->currentMasterRow());
         QCOMPARE(list->detailModel()->rowCount(), 5);  // Зима, Я, С, Лето, С"Б"
+        if (detailRow < 0) {
+            // A use on a consumer type's row before this one.
+            list->selectDetailRow(2);
+            QVERIFY(list->toolbarButton("keyVich"));
+            f.editors.clear();
+        }
         list->detailSelection()->clearSelection();
         list->detailSelection()->clearCurrentIndex();
         if (detailRow >= 0)

@@ -7,7 +7,6 @@
 #include "core/commands.h"
 #include "core/widgets/listview.h"
 #include "core/widgets/windows.h"
-#include "lists/listcontext.h"
 #include "lists/listcontroller.h"
 #include "listsfixture.h"
 #include "platform/settings.h"
@@ -106,7 +105,6 @@ class TestListsController : public QObject {
 private slots:
     void init()
     {
-        resetListContext();
         core::resetState();
     }
 
@@ -329,7 +327,6 @@ private slots:
         QCOMPARE(c->listStatusText(ListSide::Master), QStringLiteral("Строка: 3. Всего строк: 3. Выделено строк: 2."));
         c->masterClicked();
         QCOMPARE(c->rememberedRowIndex(), 3);
-        QCOMPARE(listContext().SearchPosition, 3);
         QCOMPARE(c->SetIds(), 4);  // Свёкла
 
         auto empty = openList(f, kind::Suppliers, nullptr);
@@ -374,14 +371,13 @@ private slots:
         QCOMPARE(c->lastStatus(), QStringLiteral("Всего строк: 0. "));
     }
 
-    void stockListHandsOnTheStorageKey()
+    void stockListRemembersTheChosenStorage()
     {
         liststest::Fixture f;
         fillReferenceBooks(f);
         auto c = openList(f, kind::StockLots, nullptr);
         QCOMPARE(c->periodStart(), QDate(2024, 3, 10));  // the stock date starts on the day of the opening
         c->setFilterIndex(1);
-        QCOMPARE(listContext().CurrentWarehouseId, 7);
         QCOMPARE(settings::text("User", "DG19"), QStringLiteral("1"));
     }
 

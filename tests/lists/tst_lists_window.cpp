@@ -8,7 +8,6 @@
 #include "core/widgets/listview.h"
 #include "core/widgets/windows.h"
 #include "lists/frmsprav.h"
-#include "lists/listcontext.h"
 #include "lists/listcontroller.h"
 #include "lists/listdetailfill.h"
 #include "lists/listwindows.h"
@@ -120,7 +119,6 @@ class TestListsWindow : public QObject {
 private slots:
     void productsWindowRemembersItsGroup()
     {
-        resetListContext();
         core::resetState();
         liststest::Fixture f;
         f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг')");
@@ -188,7 +186,6 @@ private slots:
     // typed letter, and a text that is no entry is erased on leaving.
     void filterBoxTyping()
     {
-        resetListContext();
         core::resetState();
         liststest::Fixture f;
         f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг')");
@@ -224,7 +221,6 @@ private slots:
     // queues does not load the list again after the positioning.
     void broughtForwardWindowKeepsTheRowItWasPositionedOn()
     {
-        resetListContext();
         core::resetState();
         liststest::Fixture f;
         f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг')");
@@ -254,20 +250,30 @@ private slots:
     // dishes window, new or open on another category, switches its filter
     // to the dish's category, stands on the dish and shows its composition.
     // What the last chosen detail line would open (a product) plays no part.
+    // The outputs and recipes windows stand on a new card the same way.
     void dishesWindowPositionedByRequest_data()
     {
+        QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("openBefore");
         QTest::addColumn<bool>("productLineChosen");
-        QTest::newRow("not yet open") << false << false;
-        QTest::newRow("open on another category") << true << false;
-        QTest::newRow("open, a product line chosen") << true << true;
+        QTest::addColumn<QString>("shown");     // a text of the dish's detail list
+        QTest::addColumn<QString>("notShown");  // one of the first dish's
+        QTest::newRow("not yet open") << kind::Dishes << false << false << "Мука пшеничная" << "Рис";
+        QTest::newRow("open on another category") << kind::Dishes << true << false << "Мука пшеничная" << "Рис";
+        QTest::newRow("open, a product line chosen") << kind::Dishes << true << true << "Мука пшеничная" << "Рис";
+        QTest::newRow("recipes, not yet open") << kind::Recipes << false << false << "Мука пшеничная" << "Рис";
+        QTest::newRow("recipes, open on another category") << kind::Recipes << true << false << "Мука пшеничная"
+                                                            << "Рис";
+        QTest::newRow("outputs, open on another category") << kind::Outputs << true << false << "50" << "200";
     }
 
     void dishesWindowPositionedByRequest()
     {
+        QFETCH(int, kind);
         QFETCH(bool, openBefore);
         QFETCH(bool, productLineChosen);
-        resetListContext();
+        QFETCH(QString, shown);
+        QFETCH(QString, notShown);
         core::resetState();
         liststest::Fixture f;
         fillDishBook(f);
@@ -276,12 +282,12 @@ private slots:
         showArea(area);
 
         if (openBefore) {
-            frmSprav *dishes = openWindow(kind::Dishes);
+            frmSprav *dishes = openWindow(kind);
             QVERIFY(dishes);
             QVERIFY(dishes->controller()->chooseFilterText(QStringLiteral("Вторые")));
             ListController *c = dishes->controller();
             c->selectMasterRow(c->masterModel()->rowOfId(1));
-            QVERIFY(detailTexts(dishes).contains(QStringLiteral("Рис")));
+            QVERIFY(detailTexts(dishes).contains(notShown));
             if (productLineChosen) {
                 int line = 0;
                 while (line < c->detailModel()->rowCount()
@@ -295,12 +301,12 @@ private slots:
         }
 
         core::WindowRequest request;
-        request.kind = kind::Dishes;
+        request.kind = kind;
         request.positionAt = core::ListPosition{3, 2};
         core::OpenWindow(request);
         QApplication::processEvents();  // the activation the showing or the turn queues
 
-        const QList<QWidget *> open = core::openWindowsOfKind(kind::Dishes);
+        const QList<QWidget *> open = core::openWindowsOfKind(kind);
         QCOMPARE(open.size(), 1);
         auto *w = qobject_cast<frmSprav *>(qobject_cast<QMdiSubWindow *>(open.first())->widget());
         QVERIFY(w);
@@ -312,9 +318,9 @@ private slots:
         QCOMPARE(w->masterView()->currentIndex().row(), selected.first().row());
         QVERIFY2(core::statusText().startsWith(QStringLiteral("Строка: %1. Всего строк: 2.").arg(selected.first().row() + 1)),
                  qPrintable(core::statusText()));
-        // The composition shown is the dish's own.
+        // The detail list shown is the dish's own.
         const QStringList composition = detailTexts(w);
-        QVERIFY2(composition.contains(QStringLiteral("Мука пшеничная")) && !composition.contains(QStringLiteral("Рис")),
+        QVERIFY2(composition.contains(shown) && !composition.contains(notShown),
                  qPrintable(composition.join(QLatin1Char('|'))));
         // Nothing else opened on the way (the products window in particular).
         QVERIFY(core::openWindowsOfKind(kind::Products).isEmpty());
@@ -334,7 +340,6 @@ private slots:
     void recipesProductLineOpensItsProduct()
     {
         QFETCH(bool, openBefore);
-        resetListContext();
         core::resetState();
         liststest::Fixture f;
         fillDishBook(f);
@@ -413,7 +418,6 @@ private slots:
     // is closed by then: the queued activation must not read from it.
     void quitWithListWindowsOpen()
     {
-        resetListContext();
         core::resetState();
         liststest::Fixture f;
         f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг')");
@@ -457,7 +461,6 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(QSize, client);
-        resetListContext();
         core::resetState();
         liststest::Fixture f;
         core::state().setDatabase(std::move(f.db));
@@ -476,7 +479,6 @@ private slots:
 
     void journalWindowShowsItsPeriod()
     {
-        resetListContext();
         core::resetState();
         liststest::Fixture f;
         const QDate today = QDate::currentDate();
