@@ -8,6 +8,7 @@
 #include "listcommands/roweditor.h"
 #include "lists/listcontroller.h"
 #include "platform/dao/dao.h"
+#include "warehouse/dayrequirement.h"
 
 #include <QtCore/QDateTime>
 
@@ -20,26 +21,16 @@ namespace {
 void requirementOfDayMenu(ListController &list, int dayMenuId)
 {
     dao::Database &db = *list.database();
-    OfferExpiredWriteOff(db);
-    const std::optional<QVariant> consumers =
-        core::valueOrReport(db, QStringLiteral("SELECT sum(q.quantity) AS q FROM day_menu_point AS d, quantity_eating AS q "
-                                               "WHERE q.id_day_menu_point = d.id AND d.id_day_menu = ?"),
-                            QStringLiteral("q"), {dayMenuId});
-    if (!consumers)
+    warehouse::OfferExpiredWriteOff(db);
+    if (!warehouse::DayMenuHasConsumers(db, dayMenuId))
         return;
-    if (consumers->toDouble() == 0) {
-        warn(QStringLiteral("Сначала введите количество питающихся."));
-        return;
-    }
     try {
         db.execute(QStringLiteral("UPDATE day_menu SET status = 0 WHERE id = ?"), {dayMenuId});
     } catch (const dao::Error &e) {
         warn(QStringLiteral("Не удалось изменить статус меню на день: ") + e.message());
         return;
     }
-    // The expired-lot write-off was offered above.
-    const bool opened = OpenDayMenuRequirement(db, dayMenuId, 0, false);
-    if (!opened)
+    if (!warehouse::OpenDayMenuRequirement(db, dayMenuId))
         return;
     list.ref();
 }

@@ -7,6 +7,7 @@
 #include "core/widgets/listview.h"
 #include "lists/listcontroller.h"
 #include "platform/dao/dao.h"
+#include "warehouse/dayrequirement.h"
 #include "warehouse/requirementhooks.h"
 
 namespace listcommands {
@@ -218,69 +219,6 @@ editor::EditorContext rowEditorContext(const ListController &list, const Launch 
 
 }  // namespace
 
-bool OfferExpiredWriteOff(dao::Database &db)
-{
-    const warehouse::RequirementHooks &h = warehouse::requirementHooks();
-    if (core::options(&db).autoWriteOffOff || !h.writeOffExpiredStock)
-        return false;
-    const int writeOff = h.writeOffExpiredStock(db);
-    if (writeOff <= 0)
-        return false;
-    core::DocumentRequest r;
-    r.kind = kind::WriteOffs;
-    r.rowId = writeOff;
-    r.documentId = writeOff;
-    if (openers().documentWindow)
-        openers().documentWindow(r);
-    return true;
-}
-
-bool OpenDayMenuRequirement(dao::Database &db, int dayMenuId, int requirementId, bool offerWriteOff)
-{
-    const warehouse::RequirementHooks &h = warehouse::requirementHooks();
-    if (offerWriteOff)
-        OfferExpiredWriteOff(db);
-    if (requirementId == 0) {
-        int made = 0;
-        int only = 0;
-        try {
-            dao::Recordset rs = db.snapshot(QStringLiteral("SELECT idm FROM menutm WHERE id_day_menu = ?"), {dayMenuId});
-            for (; !rs.eof(); rs.moveNext()) {
-                if (made == 0)
-                    only = rs.value(0).toInt();
-                ++made;
-            }
-        } catch (const dao::Error &e) {
-            warn(QStringLiteral("Не удалось прочитать меню-требования меню на день: ") + e.message());
-            return false;
-        }
-        const bool calculate =
-            made == 0
-            || askYesNo(QStringLiteral("Уже есть составленные меню-требования. Создать новый документ меню-требования?"),
-                        prompts::Icon::Question, true);
-        if (!calculate) {
-            int chosen = only;
-            if (made > 1) {
-                PickRequest pick;
-                pick.caption = QStringLiteral("Выберите меню-требование");
-                pick.frameCaption = QStringLiteral("Меню-требования");
-                const std::optional<QList<core::ComboItem>> requirements = choiceItems(db, 42, {.dayMenuId = dayMenuId});
-                if (!requirements)
-                    return false;
-                pick.items = *requirements;
-                const std::optional<int> picked = pickOne(pick, QStringLiteral("Не был выбран документ меню-требования."));
-                if (!picked)
-                    return false;
-                chosen = *picked;
-            }
-            requirementId = chosen;
-        }
-    }
-    if (h.openRequirement)
-        h.openRequirement(db, dayMenuId, requirementId);
-    return true;
-}
-
 void OpenRowEditor(ListController &list, ListSide side, Launch l)
 {
     dao::Database *db = list.database();
@@ -355,7 +293,8 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
         return;
     }
     if (k == kind::Requirements) {
-        OpenDayMenuRequirement(*db, l.dayMenuId, l.rowId);
+        warehouse::OfferExpiredWriteOff(*db);
+        warehouse::OpenDayMenuRequirement(*db, l.dayMenuId, l.rowId);
         return;
     }
     Handed handed;

@@ -2,8 +2,10 @@
 // Editing and copying the selected row of a list window, and the launcher
 // that every add, edit and copy ends in: it hands the row to the editor that
 // serves the window kind (the row editor, the store document window, a card
-// editor or the menu-requirement window) and, when the editor has closed,
-// reloads the list and selects the saved row again.
+// editor or the menu-requirement window, the last through the day menu's
+// road of warehouse/dayrequirement.h) and, when the editor has closed,
+// reloads the list and selects the saved row again, where the editor says
+// the row now belongs.
 
 #include "listcommands/commandcontext.h"
 
@@ -45,16 +47,5 @@ std::optional<int> normOfSelectedLine(ListController &list);
 // Edit (keyEdit, Enter, double click) and copy (keyCopy, F9).
 void EditSelectedRow(ListController &list, ListSide side);
 void CopySelectedRow(ListController &list, ListSide side);
-
-// The menu-requirement of a day menu: the offer of the expired-lot
-// write-off, then the stored menu-requirement `requirementId`, or for 0 a
-// new one computed from the day menu (or one of those made for it already,
-// as the user chooses), opened in the menu-requirement window. False when
-// the user left the choice without one. offerWriteOff off skips the offer.
-bool OpenDayMenuRequirement(dao::Database &db, int dayMenuId, int requirementId, bool offerWriteOff = true);
-
-// Offers the write-off of expired lots (unless switched off in the options)
-// and shows the write-off document made; false when none was made.
-bool OfferExpiredWriteOff(dao::Database &db);
 
 }  // namespace listcommands

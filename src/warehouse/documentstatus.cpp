@@ -9,6 +9,7 @@
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 #include "requirement/statusrules.h"
+#include "warehouse/dayrequirement.h"
 #include "warehouse/documentsupport.h"
 #include "warehouse/requirementhooks.h"
 
@@ -188,24 +189,9 @@ bool DocumentController::confirmDayMenu()
     }
 
     const QDate day = headerDate();
-    if (!core::options(&m_db).autoWriteOffOff && requirementHooks().writeOffExpiredStock) {
-        const int writeOff = requirementHooks().writeOffExpiredStock(m_db);
-        if (writeOff > 0 && requirementHooks().showDocument)
-            requirementHooks().showDocument(core::kind::WriteOffs, writeOff);
-    }
-    const core::Lookup consumers = core::readValue(m_db,
-                                                     QStringLiteral("SELECT sum(q.quantity) AS q FROM day_menu_point AS d, "
-                                                                    "quantity_eating AS q WHERE q.id_day_menu_point = d.id "
-                                                                    "AND d.id_day_menu = ?"),
-                                                     QStringLiteral("q"), {id});
-    if (consumers.outcome == core::Lookup::Outcome::Failed) {
-        exclaim(readErrorText(consumers.error));
+    OfferExpiredWriteOff(m_db);
+    if (!DayMenuHasConsumers(m_db, id))
         return false;
-    }
-    if (consumers.value.toDouble() == 0) {
-        exclaim(QStringLiteral("Сначала введите количество питающихся."));
-        return false;
-    }
     m_dialogResult = true;
     m_modified = false;
     m_headerSaved = false;
@@ -243,49 +229,7 @@ bool DocumentController::confirmDayMenu()
             exclaim(saveErrorText(QStringLiteral("документе"), e));
             return;
         }
-        const RequirementHooks &h = requirementHooks();
-        struct Req {
-            int idm;
-            QDate date;
-            bool approved;
-        };
-        std::vector<Req> reqs;
-        try {
-            for (dao::Recordset rs = db.snapshot(
-                     QStringLiteral("SELECT r.idm AS idm, r.date AS date, r.status AS status FROM menutm AS m JOIN "
-                                    "menutr AS r ON r.idm = m.idm WHERE m.ID_day_menu = ? ORDER BY r.status, m.IDTM"),
-                     {id});
-                 !rs.eof(); rs.moveNext())
-                reqs.push_back({int(rs.value(0).toLongLong()), dateOf(rs.value(1)), core::flagValue(rs.value(2), false)});
-        } catch (const dao::Error &e) {
-            // Not knowing the day's menu-requirements is no reason to calculate another one.
-            exclaim(QStringLiteral("Не удалось прочитать меню-требования меню на день: ") + e.message());
-            return;
-        }
-        int chosen = 0;  // 0: a menu-requirement calculated afresh
-        if (!reqs.empty()
-            && ask(QStringLiteral("Уже есть составленные меню-требования. Создать новый документ "
-                                  "меню-требования?"),
-                   prompts::Buttons::YesNo, prompts::Icon::Question) != prompts::Answer::Yes) {
-            chosen = reqs.front().idm;
-            if (reqs.size() > 1) {
-                QList<RequirementChoice> choices;
-                for (const Req &r : reqs)
-                    choices.append({r.date.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" (") +
-                                        (r.approved ? QStringLiteral("Утверждено") : QStringLiteral("Черновик")) +
-                                        QLatin1Char(')'),
-                                    r.idm});
-                chosen = h.pickRequirement ? h.pickRequirement(choices) : 0;
-                if (chosen == 0)
-                    return;
-                if (chosen < 0) {
-                    exclaim(QStringLiteral("Не был выбран документ меню-требования."));
-                    return;
-                }
-            }
-        }
-        if (h.openRequirement)
-            h.openRequirement(db, id, chosen);
+        OpenDayMenuRequirement(db, id);
     };
     return true;
 }

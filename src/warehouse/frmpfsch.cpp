@@ -1,5 +1,7 @@
 #include "warehouse/frmpfsch.h"
 
+#include "warehouse/dayrequirement.h"
+
 #include "core/actionlog.h"
 #include "core/appstate.h"
 #include "core/catalogue.h"
@@ -567,14 +569,7 @@ void registerWarehouse()
             core::OpenTableWindow(core::kind::Requirements);
         };
     if (!h.pickRequirement)
-        h.pickRequirement = [](const QList<RequirementChoice> &choices) {
-            QStringList texts;
-            for (const RequirementChoice &c : choices)
-                texts << c.text;
-            const prompts::ChoiceResult chosen = prompts::chooseItem(
-                QStringLiteral("Меню-требования"), QStringLiteral("Выберите меню-требование"), texts);
-            return chosen.accepted ? choices[chosen.index].id : 0;
-        };
+        h.pickRequirement = pickRequirementFromList;
 }
 
 }  // namespace warehouse

@@ -99,6 +99,24 @@ public:
             log << QStringLiteral("write-off offered");
             return expiredWriteOff;
         };
+        h.showDocument = [this](int kind, int id) {
+            core::DocumentRequest r;
+            r.kind = kind;
+            r.rowId = id;
+            r.documentId = id;
+            documents << r;
+            log << QStringLiteral("document %1:%2").arg(kind).arg(id);
+        };
+        h.pickRequirement = [this](const QList<warehouse::RequirementChoice> &choices) {
+            PickRequest r;
+            r.caption = QStringLiteral("Выберите меню-требование");
+            r.frameCaption = QStringLiteral("Меню-требования");
+            for (const warehouse::RequirementChoice &c : choices)
+                r.items.append({c.text, c.id});
+            picks << r;
+            log << QStringLiteral("pick ") + r.caption;
+            return pickAnswer.accepted ? pickAnswer.id : 0;
+        };
         h.openRequirement = [this](dao::Database &, int dayMenu, int requirement) {
             log << (requirement == 0 ? QStringLiteral("requirement of %1 calculated").arg(dayMenu)
                                      : QStringLiteral("requirement %2 of %1").arg(dayMenu).arg(requirement));

@@ -7,6 +7,7 @@
 #include "listcommands/addrow.h"
 #include "listcommands/documentsfromplan.h"
 #include "listcommands/followup.h"
+#include "warehouse/documentcontroller.h"
 
 #include <QtTest/QTest>
 
@@ -32,6 +33,8 @@ private slots:
     void skippedDishesMessage();
     void emptyDayMenuKeepsTheChosenDays();
     void requirementOfDayMenu();
+    void dayMenuToItsRequirementIsOneRoad_data();
+    void dayMenuToItsRequirementIsOneRoad();
 };
 
 namespace {
@@ -361,6 +364,66 @@ void TestDocuments::requirementOfDayMenu()
     QCOMPARE(f.picks[0].items.size(), 2);
     QVERIFY(f.picks[0].items[0].text.endsWith(QStringLiteral("(Утверждено)")));
     QCOMPARE(f.log, (QStringList{"write-off offered", "pick Выберите меню-требование", "requirement 8 of 1"}));
+}
+
+// "Открыть меню-требование" of a day menu in its document window and the
+// day-menu journal's follow-up take one road: the expired-lot write-off shown
+// in its document window, the question about the menu-requirements made
+// already, the one picker of the day's menu-requirements (approved first),
+// and the one picked opened. The list commands' own picker and document
+// window play no part in it.
+void TestDocuments::dayMenuToItsRequirementIsOneRoad_data()
+{
+    QTest::addColumn<bool>("documentWindow");
+    QTest::newRow("document window") << true;
+    QTest::newRow("day-menu journal") << false;
+}
+
+void TestDocuments::dayMenuToItsRequirementIsOneRoad()
+{
+    QFETCH(bool, documentWindow);
+    Fixture f;
+    listcommands::Openers o = listcommands::openers();
+    o.pick = [](const PickRequest &) { return PickResult{false, -1}; };
+    o.documentWindow = [](const core::DocumentRequest &) { return core::DocumentResult{}; };
+    listcommands::setOpeners(std::move(o));
+    f.exec("UPDATE INF SET AvtSpis = 0");
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Ясли', 2)");
+    f.exec("INSERT INTO day_menu (id, ddate, id_type_menu, status, nom) VALUES (1, '2024-03-09', 1, -1, '1')");
+    f.exec("INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe) VALUES (1, 1, 1)");
+    f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 12)");
+    f.exec("INSERT INTO MENUTR (IDM, date, status, id_ex) VALUES (7, '2024-03-09', 0, 0), (8, '2024-03-09', -1, 0)");
+    f.exec("INSERT INTO MENUTM (IDTM, IDM, id_day_menu) VALUES (1, 7, 1), (2, 8, 1)");
+    f.expiredWriteOff = 5;
+    f.pickAnswer = {true, 8};
+
+    if (documentWindow) {
+        warehouse::OpenRequest r;
+        r.kind = kind::DayMenus;
+        r.rowId = 1;
+        r.documentId = 1;
+        warehouse::DocumentController c(*f.db, r, kToday, QTime(9, 30));
+        QVERIFY(c.load());
+        f.prompts->expect(Answer::Yes);  // open the menu-requirement
+        QVERIFY(c.confirm());
+        f.prompts->expect(Answer::No);  // no new menu-requirement
+        c.runAfterClose();
+    } else {
+        auto list = f.openList(kind::DayMenus);
+        f.prompts->expect(Answer::No);
+        listcommands::EnterFollowUpDocument(*list);
+    }
+
+    QCOMPARE(f.log, (QStringList{"write-off offered", "document 25:5", "pick Выберите меню-требование",
+                                 "requirement 8 of 1"}));
+    QCOMPARE(f.picks.size(), 1);
+    QStringList offered;
+    for (const core::ComboItem &item : f.picks[0].items)
+        offered << item.text;
+    QCOMPARE(offered, (QStringList{"09.03.2024 (Утверждено)", "09.03.2024 (Черновик)"}));
+    QCOMPARE(f.prompts->texts().last(),
+             QStringLiteral("Уже есть составленные меню-требования. Создать новый документ меню-требования?"));
+    QVERIFY(f.prompts->allAnswered());
 }
 
 QTEST_MAIN(TestDocuments)

@@ -7,6 +7,7 @@
 #include "listcommands/addrow.h"
 #include "listcommands/deleterows.h"
 #include "listcommands/roweditor.h"
+#include "warehouse/dayrequirement.h"
 #include "platform/settings.h"
 
 #include <QtTest/QTest>
@@ -762,9 +763,7 @@ void TestEditing::copiedOutputKeepsItsDish()
 void TestEditing::pickerKeepsEntriesOfOneTextApart()
 {
     Fixture f;
-    listcommands::Openers o = listcommands::openers();
-    o.pick = listcommands::pickThroughPrompts;
-    listcommands::setOpeners(std::move(o));
+    warehouse::requirementHooks().pickRequirement = warehouse::pickRequirementFromList;
     f.exec("UPDATE INF SET AvtSpis = -1");
     f.exec("INSERT INTO day_menu (id, ddate, id_type_menu, nom) VALUES (3, '2024-03-09', 1, '5')");
     f.exec("INSERT INTO MENUTR (IDM, date, status) VALUES (7, '2024-03-09', 0), (8, '2024-03-09', 0)");
@@ -772,7 +771,7 @@ void TestEditing::pickerKeepsEntriesOfOneTextApart()
     f.prompts->expect(Answer::No);  // open one made already
     f.prompts->expectChoice(1);
 
-    QVERIFY(listcommands::OpenDayMenuRequirement(*f.db, 3, 0, false));
+    QVERIFY(warehouse::OpenDayMenuRequirement(*f.db, 3));
 
     QCOMPARE(f.prompts->records().last().prompt.text, QStringLiteral("Меню-требования"));
     QCOMPARE(f.log, (QStringList{"requirement 8 of 3"}));
