@@ -1,6 +1,7 @@
 #include "import/impcar.h"
 
 #include "core/actionlog.h"
+#include "core/appstate.h"
 #include "core/database.h"
 #include "core/catalogue.h"
 #include "core/commands.h"
@@ -604,6 +605,7 @@ int ImportCardsFromDocument(dao::Database &db, const QDomDocument &document, con
         for (const QDomElement &entry : *group)
             import.entry(entry);
     transaction.commit();
+    core::noteDataChanged();
     return import.written();
 }
 
@@ -650,6 +652,7 @@ std::optional<int> ImportCardsFromFile(dao::Database &db, const QString &path, c
             return fail(code, reason);  // changed since the check: nothing is kept
     }
     transaction.commit();
+    core::noteDataChanged();
     return import.written();
 }
 

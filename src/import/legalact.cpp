@@ -318,6 +318,7 @@ bool TransitionToCurrentLegalAct(int edition, bool flag, const TransitionAsk &as
         ImportSanpinNutrientDistribution(db, document, true, hooks);
         db.execute(QStringLiteral("update INF set NewSanpin = ?"), {act});
         transaction.commit();
+        core::noteDataChanged();
     } catch (const std::exception &) {
         return failed();
     }

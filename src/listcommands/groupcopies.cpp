@@ -1,5 +1,6 @@
 #include "listcommands/groupcopies.h"
 
+#include "core/appstate.h"
 #include "costing/cardexpansion.h"
 #include "platform/dao/dao.h"
 
@@ -55,6 +56,7 @@ int copyReplacements(dao::Database &db, int sourceProductId, int targetProductId
         ++copied;
     }
     tx.commit();
+    core::noteDataChanged();
     return copied;
 }
 
@@ -76,6 +78,7 @@ int copyOutputs(dao::Database &db, int sourceTypeId, int targetTypeId, bool repl
                {targetTypeId, sourceTypeId});
     const int copied = db.changes();
     tx.commit();
+    core::noteDataChanged();
     return copied;
 }
 
@@ -109,6 +112,7 @@ int copyNorms(dao::Database &db, int sourceTypeId, int targetTypeId, bool replac
         ++copied;
     }
     tx.commit();
+    core::noteDataChanged();
     return copied;
 }
 
@@ -119,6 +123,7 @@ void deleteAllNorms(dao::Database &db, int consumerTypeId)
                {consumerTypeId});
     db.execute(QStringLiteral("delete from norms where id_type_eating = ?"), {consumerTypeId});
     tx.commit();
+    core::noteDataChanged();
 }
 
 // ---------------------------------------------------------------- seasonal losses
@@ -180,6 +185,7 @@ SeasonalCopyResult copySeasonalLosses(dao::Database &db, int sourceProductId, in
         ++result.copied;
     }
     tx.commit();
+    core::noteDataChanged();
     return result;
 }
 
@@ -234,6 +240,7 @@ RecipeCopyResult copyRecipeLines(dao::Database &db, int sourceCardId, int target
         ++result.copied;
     }
     tx.commit();
+    core::noteDataChanged();
     return result;
 }
 
@@ -290,6 +297,7 @@ void exchangeMeals(dao::Database &db, int mealA, int mealB)
                        .arg(table),
                    {mealA, mealB, mealA, mealA, mealB});
     tx.commit();
+    core::noteDataChanged();
 }
 
 void exchangeDayNames(dao::Database &db, int dayA, int dayB)
@@ -302,6 +310,7 @@ void exchangeDayNames(dao::Database &db, int dayA, int dayB)
     db.execute(QStringLiteral("update days set dname = ? where id = ?"), {nameB, dayA});
     db.execute(QStringLiteral("update days set dname = ? where id = ?"), {nameA, dayB});
     tx.commit();
+    core::noteDataChanged();
 }
 
 }  // namespace listcommands

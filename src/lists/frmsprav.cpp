@@ -432,6 +432,17 @@ void frmSprav::showEvent(QShowEvent *event)
     }
 }
 
+bool frmSprav::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // Back in front as the active list (a dialog of the main menu has closed
+    // over it): what that dialog saved shows at once.
+    if (event->type() == QEvent::WindowActivate && m_controller && m_active && usable()
+        && !m_controller->runningCommand())
+        m_controller->reloadIfDataChanged();
+    return handled;
+}
+
 bool frmSprav::usable() const
 {
     // A closed window, or one whose database has been closed (shut-down, a

@@ -71,12 +71,15 @@ void registerListCommands()
         dao::Database *db = list.database();
         if (!db)
             return QVariant();
-        return QVariant(costing::RecalcCardCosts(*db, costing::readCostingOptions(*db, core::state().RoundingDigits),
-                                                 QDate::currentDate(), args.value(0).toInt(),
-                                                 [&list](const QString &text) {
-                                                     list.showStatus(text);
-                                                     core::keepAlive();
-                                                 }));
+        const int recalculated =
+            costing::RecalcCardCosts(*db, costing::readCostingOptions(*db, core::state().RoundingDigits),
+                                     QDate::currentDate(), args.value(0).toInt(), [&list](const QString &text) {
+                                         list.showStatus(text);
+                                         core::keepAlive();
+                                     });
+        if (recalculated > 0)
+            core::noteDataChanged();
+        return QVariant(recalculated);
     });
     registerListCommand(CommandId::FillDetailList, [](ListController &list, const QVariantList &args) {
         lists::fillDetailList(list, args.value(0).toInt());
@@ -117,6 +120,7 @@ bool CreatePlanDays(dao::Database &db, int typeMenuId, int dayCount)
             db.execute(QStringLiteral("INSERT INTO days (dname, id_type_menu) VALUES (?, ?)"),
                        dao::Params{QStringLiteral("День ") + QString::number(day), typeMenuId});
         t.commit();
+        core::noteDataChanged();
         return true;
     } catch (const dao::Error &e) {
         prompts::warning(QStringLiteral("Не удалось создать дни плана-меню: ") + e.message());

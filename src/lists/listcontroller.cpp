@@ -1,6 +1,7 @@
 #include "lists/listcontroller.h"
 
 #include "core/actionlog.h"
+#include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "core/options.h"
@@ -190,8 +191,8 @@ void ListController::activate(const QTime &now)
 
     if (!m_suppressActivateReload) {
         // The list that the opening has just loaded is not loaded again by the
-        // activation that shows the window.
-        if (!m_loadedByOpening || daysCreated)
+        // activation that shows the window, unless data changed since.
+        if (!m_loadedByOpening || daysCreated || dataChangedSinceLoad())
             ref();
         m_loadedByOpening = false;
         if (m_rememberedRow > 0 && m_rememberedRow <= m_master->rowCount()) {
@@ -358,6 +359,7 @@ void ListController::ref()
     m_loadedEnd = m_end;
     m_loadedFilter = filterChoice();
     m_listLoaded = m_db != nullptr;
+    m_dataVersion = core::state().DataVersion;
     MainListRows rows;
     if (m_db) {
         MainListRequest req;
@@ -402,6 +404,42 @@ void ListController::ref()
             m_detail->clear();
     }
     emit listReloaded();
+}
+
+bool ListController::dataChangedSinceLoad() const
+{
+    return m_listLoaded && m_dataVersion != core::state().DataVersion;
+}
+
+void ListController::reloadIfDataChanged()
+{
+    if (!m_opened || !dataChangedSinceLoad())
+        return;
+    // The rows stood on, by their ids.
+    QList<qlonglong> selected;
+    for (int r : selectedMasterRows())
+        selected << masterRowId(r);
+    const int current = currentMasterRow();
+    const qlonglong currentId = current >= 0 ? masterRowId(current) : 0;
+    const int detailRow = currentDetailRow();
+    const qlonglong detailId = detailRow >= 0 ? detailRowId(detailRow) : 0;
+    ref();
+    const int again = current >= 0 ? m_master->rowOfId(currentId) : -1;
+    if (again < 0)
+        return;  // gone: the list stands where the reload put it
+    selectMasterRow(again);
+    for (const qlonglong id : std::as_const(selected)) {
+        const int r = m_master->rowOfId(id);
+        if (r >= 0 && r != again)
+            m_masterSelection->select(m_master->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    if (m_kind == kind::Dishes || m_kind == kind::Recipes || m_kind == kind::Outputs || m_kind == kind::Norms
+        || m_kind == kind::VitaminContents || m_kind == kind::Substitutes || m_kind == kind::StockLots) {
+        fillDetailFor(again);
+        if (detailId != 0)
+            selectDetailRow(m_detail->rowOfId(detailId));
+    }
+    showListStatus(ListSide::Master);
 }
 
 void ListController::fillDetailFor(int row)
@@ -611,6 +649,7 @@ void ListController::detailColumnClicked(int column)
 
 void ListController::masterDoubleClicked()
 {
+    const CommandSpan command(*this);
     switch (m_kind) {
     case kind::Dishes:
         // The card editor of the dish; it waits until the editor closes, then
@@ -651,6 +690,7 @@ void ListController::masterDoubleClicked()
 
 void ListController::detailDoubleClicked()
 {
+    const CommandSpan command(*this);
     switch (m_kind) {
     case kind::Dishes: {
         const int row = currentMasterRow();
@@ -688,6 +728,7 @@ int ListController::SetIds() const
 
 bool ListController::toolbarButton(const QString &key)
 {
+    const CommandSpan command(*this);
     const ToolbarButtonSpec *button = findToolbarButton(key);
     core::LogAction(QStringLiteral("Кнопка тулбара ") + (button ? button->caption : key) + QStringLiteral(" (") +
                     caption() + QStringLiteral(")"));
@@ -907,6 +948,7 @@ bool ListController::printMenuItem(const QString &key)
 
 void ListController::listKeyPressed(int key, Qt::KeyboardModifiers modifiers, ListSide from)
 {
+    const CommandSpan command(*this);
     if (m_kind == kind::Norms && from == ListSide::Master && (key == Qt::Key_Up || key == Qt::Key_Down)) {
         emit focusRequested(FocusTarget::MasterList);
         return;

@@ -67,6 +67,18 @@ public:
     // Reloads the master list (and the detail list of its first row).
     void ref();
 
+    // The data version (core::state().DataVersion) the list was last loaded
+    // at: every save of data a list shows counts the version up. True when it
+    // was counted up since the list was loaded.
+    bool dataChangedSinceLoad() const;
+    // Reloads the list when the data changed since it was loaded, standing
+    // again on the rows it stood on (found by their ids). The list runs it
+    // after each of its own commands; the window runs it when it comes back
+    // to the front while it is the active list (a modal dialog of the main
+    // menu closed over it), except in the middle of a command of its own.
+    void reloadIfDataChanged();
+    bool runningCommand() const { return m_commandDepth > 0; }
+
     // Stands on a row: the filter switches to the entry of groupId (the
     // first entry when there is none and nothing is chosen), the rows with
     // rowId are selected and the detail list shows the first of them.
@@ -178,6 +190,22 @@ private:
     void dispatchPrint(const QString &key);
     void importCommand();
     void reselectParentRow(qlonglong parent);
+    // The span of one command of the list: at its end the list is reloaded
+    // when the command changed data it shows.
+    class CommandSpan {
+    public:
+        explicit CommandSpan(ListController &list) : m_list(list) { ++m_list.m_commandDepth; }
+        ~CommandSpan()
+        {
+            if (--m_list.m_commandDepth == 0)
+                m_list.reloadIfDataChanged();
+        }
+        CommandSpan(const CommandSpan &) = delete;
+        CommandSpan &operator=(const CommandSpan &) = delete;
+
+    private:
+        ListController &m_list;
+    };
 
     int m_kind;
     bool m_reloading = false;  // the reload fills the detail list itself
@@ -226,6 +254,8 @@ private:
     ListSide m_commandSide = ListSide::Master;
     QString m_lastStatus;
     int m_reloads = 0;
+    int m_dataVersion = 0;   // the data version the list was last loaded at
+    int m_commandDepth = 0;  // commands of the list under way
 };
 
 }  // namespace lists

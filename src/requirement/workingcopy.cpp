@@ -2,6 +2,7 @@
 
 #include "requirement/statusrules.h"
 
+#include "core/appstate.h"
 #include "core/mainwindow.h"
 #include "core/rounding.h"
 #include "costing/cardexpansion.h"
@@ -382,6 +383,7 @@ int saveWorkingRequirement(dao::Database &db, const SaveRequest &r, const core::
         db.execute(QStringLiteral("UPDATE day_menu SET status = ? WHERE id = ?"), {dayStatus, r.dayMenuId});
     }
     tx.commit();
+    core::noteDataChanged();
     return id;
 }
 

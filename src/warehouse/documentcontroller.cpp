@@ -6,6 +6,7 @@
 #include "warehouse/documentcontroller.h"
 
 #include "core/actionlog.h"
+#include "core/appstate.h"
 #include "core/dbhelpers.h"
 #include "core/options.h"
 #include "platform/dao/dao.h"
@@ -238,6 +239,7 @@ bool DocumentController::copyAtLoad()
             }
         }
         tx.commit();
+        core::noteDataChanged();
     } catch (const dao::Error &e) {
         // Header and lines go in together or not at all.
         exclaim(saveErrorText(m_kind == core::kind::Norms ? QStringLiteral("норме") : QStringLiteral("документе"), e));
@@ -291,6 +293,7 @@ void DocumentController::autoWriteOff()
             return;  // no line without its document
         writeOffLots(m_db, m_documentId, lots);
         tx.commit();
+        core::noteDataChanged();
     } catch (const dao::Error &e) {
         exclaim(saveErrorText(QStringLiteral("документе"), e));
         m_documentId = 0;

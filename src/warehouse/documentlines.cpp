@@ -423,6 +423,7 @@ int DocumentController::deleteSelectedLines(const QList<int> &rows)
             }
         }
         tx.commit();
+        core::noteDataChanged();
     } catch (const dao::Error &e) {
         m_statusText = QStringLiteral("Строка не удалена.");
         prompts::message(QStringLiteral("Произошла непредвиденная ошибка: ") + QString::number(e.code()) +
@@ -483,6 +484,7 @@ void DocumentController::deleteAllLines()
                          {m_documentId});
         m_db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.lineTable, t.parentKey), {m_documentId});
         tx.commit();
+        core::noteDataChanged();
     } catch (const dao::Error &e) {
         // Nothing was deleted: said so, and the list is not reloaded as if it had worked.
         prompts::message(QStringLiteral("Не удалось удалить строки документа: ") + e.message(), prompts::Icon::Warning);
@@ -536,6 +538,7 @@ int DocumentController::moveDayMenuLine(int row, bool down)
                                     "THEN ? ELSE ? END WHERE id_day_menu_point IN (?, ?)"),
                      {a, b, a, a, b});
         tx.commit();
+        core::noteDataChanged();
     } catch (const dao::Error &) {
         return row;
     }

@@ -3,6 +3,7 @@
 // the closing, the closing questions, and a receipt's move to another date.
 #include "warehouse/documentcontroller.h"
 
+#include "core/appstate.h"
 #include "core/dbhelpers.h"
 #include "core/options.h"
 #include "costing/stocklots.h"
@@ -109,6 +110,7 @@ bool DocumentController::confirm()
     if (dateChange) {
         try {
             dateChange->commit();
+            core::noteDataChanged();
         } catch (const dao::Error &e) {
             exclaim(saveErrorText(QStringLiteral("документе"), e));
             return keepEdits(false);
@@ -155,6 +157,7 @@ bool DocumentController::storeStatus(bool execute)
             requirement::followExpenseStatus(m_db, m_documentId, execute);
         }
         tx.commit();
+        core::noteDataChanged();
     } catch (const dao::Error &e) {
         exclaim(saveErrorText(QStringLiteral("документе"), e));
         return false;
@@ -178,6 +181,7 @@ bool DocumentController::confirmDayMenu()
             dao::Transaction tx(m_db);
             requirement::draftDayMenu(m_db, id);
             tx.commit();
+            core::noteDataChanged();
         } catch (const dao::Error &e) {
             exclaim(saveErrorText(QStringLiteral("документе"), e));
             return false;
@@ -225,6 +229,7 @@ bool DocumentController::confirmDayMenu()
             }
             db.execute(QStringLiteral("UPDATE day_menu SET ddate = ? WHERE id = ?"), {dateToStore, id});
             tx.commit();
+            core::noteDataChanged();
         } catch (const dao::Error &e) {
             exclaim(saveErrorText(QStringLiteral("документе"), e));
             return;
@@ -266,6 +271,7 @@ void DocumentController::removeNormCopy()
         m_db.execute(QStringLiteral("DELETE FROM norms_point WHERE id_norms = ?"), {m_documentId});
         m_db.execute(QStringLiteral("DELETE FROM norms WHERE id = ?"), {m_documentId});
         tx.commit();
+        core::noteDataChanged();
         m_copyWrittenAtLoad = false;
         m_documentId = 0;
         m_modified = false;
@@ -307,6 +313,7 @@ bool DocumentController::recalcLotExpiry()
         for (const auto &[lot, d] : dates)
             m_db.execute(QStringLiteral("UPDATE storage SET date_realization = ? WHERE id = ?"), {d, lot});
         tx.commit();
+        core::noteDataChanged();
     } catch (const dao::Error &e) {
         exclaim(saveErrorText(QStringLiteral("документе"), e));
         return false;

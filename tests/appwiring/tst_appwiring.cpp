@@ -16,6 +16,8 @@
 #include "lists/frmsprav.h"
 #include "lists/listcontroller.h"
 #include "editor/frmsd1.h"
+#include "ordering/autoorder.h"
+#include "ordering/orderingfixture.h"
 #include "shell/dbcommands.h"
 #include "shell/frmmain.h"
 #include "support/scriptedprompts.h"
@@ -26,9 +28,9 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QDialog>
 #include <QtCore/QFile>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
@@ -353,6 +355,63 @@ private slots:
         QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Поиск завершен.")});
 
         dialog->hide();
+        QVERIFY(main->close());
+        main.reset();
+        core::resetState();
+    }
+
+    // An open journal shows what a dialog of the main menu saved behind it:
+    // the orders journal, active while automatic ordering writes a second
+    // order, shows it as soon as the main window is in front again, still
+    // standing on the order the user had selected.
+    void journalShowsTheOrderWrittenBehindIt()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = ordertest::makeDatabase();
+        ordertest::kitchen(*db);
+        ordertest::setting(*db, 1, 1, 1, 60);
+        db->execute("INSERT INTO INF (IDLU, VestSkl) VALUES (1, -1)");
+        if (!db->fieldDef("order_point", "quantity1"))
+            db->execute("ALTER TABLE order_point ADD COLUMN quantity1 FLOAT");
+        const QDate today = QDate::currentDate();
+        db->execute("INSERT INTO orders (id, odate, \"№docum\", status, status1, sum) VALUES (7, ?, '1', -1, 0, 0)",
+                    {today});
+        core::state().setDatabase(std::move(db));
+        std::unique_ptr<shell::FrmMain> main;
+        lists::frmSprav *journal = openListInMainWindow(main, core::kind::Orders);
+        QVERIFY(journal);
+        QCOMPARE(journal->masterView()->model()->rowCount(), 1);
+        clickRow(journal->masterView(), 0);
+
+        // "Автозаказ": a modal dialog of the main menu, the run writing its order.
+        int written = 0;
+        {
+        QDialog dialog(main.get());
+        QTimer::singleShot(0, &dialog, [&] {
+            QApplication::setActiveWindow(&dialog);
+            ordering::RunHooks hooks;
+            hooks.chooseStartDay = [](const ordering::StartDayQuestion &q) -> std::optional<int> {
+                return q.dayIds.value(q.preselected);
+            };
+            if (ordering::АвтоСоставЗаказ(*core::state().db(), today, ordertest::options(), hooks, &written)
+                == ordering::RunResult::OrderWritten)
+                dialog.accept();
+            else
+                dialog.reject();
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        }
+        QVERIFY(written > 0);
+        QApplication::setActiveWindow(main.get());  // the window system gives the front back
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        QApplication::processEvents();
+
+        QCOMPARE(journal->masterView()->model()->rowCount(), 2);
+        const QModelIndex current = journal->masterView()->currentIndex();
+        QVERIFY(current.isValid());
+        QCOMPARE(journal->controller()->masterRowId(current.row()), qlonglong(7));
+
         QVERIFY(main->close());
         main.reset();
         core::resetState();

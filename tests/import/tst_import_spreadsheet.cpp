@@ -3,6 +3,7 @@
 // the import (selected rows, one transaction) and the list sort; workbooks
 // made by xlwt (.xls) and by our own writer (.xlsx).
 
+#include "core/appstate.h"
 #include "costing/costingfixture.h"
 #include "core/catalogue.h"
 #include "core/mainwindow.h"
@@ -295,9 +296,12 @@ void TestSpreadsheetImport::importSelectedRowsInOneTransaction()
     QCOMPARE(db->scalar("SELECT group_concat(tname, '|') FROM (SELECT tname FROM type_meal ORDER BY id)").toString(),
              QStringLiteral("Каша|Суп|Напитки|Салаты"));
 
-    // Two selected rows restrict the import to them.
+    // Two selected rows restrict the import to them. The import counts the
+    // data version up, so the open lists reload.
     const QList<import::ImportRow> more = sheetRows({{"Гарниры"}, {"Выпечка"}, {"Соусы"}, {"Закуски"}});
+    const int version = core::state().DataVersion;
     QCOMPARE(import::importRows(*db, kind::DishCategories, columns, more, {1, 3}, 0), 2);
+    QVERIFY(core::state().DataVersion != version);
     QCOMPARE(db->scalar("SELECT count(*) FROM type_meal WHERE tname IN ('Выпечка', 'Закуски')").toInt(), 2);
     QCOMPARE(db->scalar("SELECT count(*) FROM type_meal").toInt(), 6);
 

@@ -8,6 +8,7 @@
 #include "platform/settings.h"
 
 #include <QtCore/QItemSelectionModel>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 
 namespace kind = core::kind;
@@ -265,6 +266,7 @@ void TestDelete::rule()
     for (int a : answers)
         f.prompts->expect(static_cast<Answer>(a));
 
+    const int version = core::state().DataVersion;
     listcommands::DeleteSelectedRows(*list, ListSide::Master);
 
     if (!asked.isEmpty())
@@ -272,6 +274,10 @@ void TestDelete::rule()
     QVERIFY(f.prompts->allAnswered());
     QCOMPARE(f.count(check), expected);
     QCOMPARE(list->lastStatus(), status);
+    // A deletion that took rows counts the data version up: the other open lists reload.
+    const QRegularExpressionMatch done = QRegularExpression(QStringLiteral("^Удалено [^:]+: (\\d+)")).match(status);
+    if (done.hasMatch())
+        QCOMPARE(core::state().DataVersion != version, done.captured(1).toInt() > 0);
 }
 
 void TestDelete::refusalProtocolOverThreeRows_data()

@@ -340,6 +340,57 @@ private slots:
 
     // The status bar counts the rows the list shows after every fill, filter
     // and activation, not those of the list before.
+    // The list keeps the data version it was loaded at. A command of its
+    // own that saved data it shows, without reloading the list itself, is
+    // followed by a reload that stands on the same rows (by their ids, not
+    // their places); a version counted up while the window was away reloads
+    // it as it comes back, even right after its opening; an unchanged version
+    // reloads nothing after a command.
+    void reloadsWhenTheDataVersionMoves()
+    {
+        liststest::Fixture f;
+        f.exec("INSERT INTO supplier (id, sname) VALUES (1, 'Агро'), (2, 'Молоко'), (3, 'Хлеб')");
+        auto c = openList(f, kind::Suppliers, nullptr, QTime(10, 0, 0));
+        c->ref();  // as the window's showing does
+        core::unregisterCommand(core::CommandId::AddRow);
+        registerListCommand(core::CommandId::AddRow, [&f](ListController &, const QVariantList &) {
+            f.exec("INSERT INTO supplier (id, sname) VALUES (4, 'Баранки')");  // sorted before "Молоко"
+            core::noteDataChanged();
+            return QVariant();
+        });
+        core::unregisterCommand(core::CommandId::EditSelectedRow);
+        registerListCommand(core::CommandId::EditSelectedRow,
+                            [](ListController &, const QVariantList &) { return QVariant(); });
+        c->selectMasterRow(c->masterModel()->rowOfId(2));
+        const int reloads = c->reloadCount();
+
+        c->listKeyPressed(Qt::Key_Return, Qt::NoModifier, ListSide::Master);  // an edit that saves nothing
+        QCOMPARE(c->reloadCount(), reloads);
+
+        QVERIFY(c->toolbarButton("keyAdd"));
+        QCOMPARE(c->reloadCount(), reloads + 1);
+        QCOMPARE(c->masterModel()->rowCount(), 4);
+        QCOMPARE(c->masterRowId(c->currentMasterRow()), qlonglong(2));
+        QCOMPARE(c->currentMasterRow(), 2);
+        QCOMPARE(c->selectedMasterRows(), QList<int>{2});
+
+        // A list its opening has loaded through its remembered group is not
+        // loaded again as the window shows; saved in between, it is.
+        fillReferenceBooks(f);
+        settings::setValue("User", "DG12", "1");
+        for (const bool saved : {false, true}) {
+            auto products = openList(f, kind::Products, nullptr, QTime(11, 0, 0));
+            const int before = products->reloadCount();
+            if (saved) {
+                f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES (9, 'Лук', 1, 20)");
+                core::noteDataChanged();
+            }
+            products->activate(QTime(11, 0, 0));
+            QCOMPARE(products->reloadCount(), before + (saved ? 1 : 0));
+            QCOMPARE(products->masterModel()->rowCount(), saved ? 4 : 3);
+        }
+    }
+
     void statusCountsTheRowsShown()
     {
         liststest::Fixture f;
