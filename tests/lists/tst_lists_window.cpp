@@ -384,7 +384,6 @@ private slots:
     // after a Ctrl+click takes the only selected row off, none.
     void stockSelectionCountFollowsCtrlClick()
     {
-        resetListContext();
         core::resetState();
         liststest::Fixture f;
         f.exec("INSERT INTO STORAGES (IDSS, name) VALUES (1, 'Основной')");
