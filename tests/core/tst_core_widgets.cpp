@@ -113,6 +113,8 @@ private slots:
     void windowsOpenInSight();
     void restoredWindowsFitTheArea();
     void windowBehindTheNewOneStaysBehind();
+    void windowOpenedOverMaximizedOnesIsWhole_data();
+    void windowOpenedOverMaximizedOnesIsWhole();
 
 private:
     QComboBox *combo(const QStringList &items);
@@ -948,6 +950,61 @@ void CoreWidgetsTest::windowBehindTheNewOneStaysBehind()
     QCOMPARE(receipts.activations, 0);
     QCOMPARE(requirements.activations, 1);
     QCOMPARE(area->activeSubWindow(), requirementsSub);
+}
+
+void CoreWidgetsTest::windowOpenedOverMaximizedOnesIsWhole_data()
+{
+    QTest::addColumn<bool>("focusInside");
+    QTest::addColumn<bool>("ownSize");
+    // A window whose making already chose the control to take the focus
+    // (a date box) is activated by the area as soon as it is added.
+    QTest::newRow("focus chosen, own size") << true << true;
+    QTest::newRow("focus chosen, layout size") << true << false;
+    QTest::newRow("no focus, own size") << false << true;
+}
+
+// With the area's windows maximized, a new window opens maximized over the
+// whole area, in front and active, its contents filling it; restored, it
+// comes back at the size it set for itself.
+void CoreWidgetsTest::windowOpenedOverMaximizedOnesIsWhole()
+{
+    QFETCH(bool, focusInside);
+    QFETCH(bool, ownSize);
+    m_area->resize(900, 600);
+    m_area->show();
+    QApplication::setActiveWindow(m_area.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_area.get()));
+    core::registerWindowFactory(kind::Analysis60, [](const core::WindowRequest &) {
+        auto *w = new QWidget;
+        w->resize(300, 200);
+        return w;
+    });
+    core::registerWindowFactory(kind::Analysis61, [focusInside, ownSize](const core::WindowRequest &) {
+        auto *w = new QWidget;
+        auto *date = new QLineEdit(w);
+        if (ownSize)
+            w->resize(400, 250);
+        if (focusInside)
+            date->setFocus();
+        return w;
+    });
+    core::OpenTableWindow(kind::Analysis60);
+    QMdiSubWindow *first = m_area->currentSubWindow();
+    QVERIFY(first);
+    first->showMaximized();
+    core::OpenTableWindow(kind::Analysis61);
+    QApplication::processEvents();
+    QMdiSubWindow *second = m_area->currentSubWindow();
+    QVERIFY(second && second != first);
+    QCOMPARE(m_area->activeSubWindow(), second);
+    QVERIFY(second->isMaximized());
+    QCOMPARE(second->geometry(), m_area->viewport()->rect());
+    QCOMPARE(second->widget()->geometry(), second->contentsRect());
+    QCOMPARE(m_area->subWindowList(QMdiArea::StackingOrder).last(), second);
+    if (ownSize) {
+        second->showNormal();
+        QCOMPARE(second->widget()->size(), QSize(400, 250));
+    }
 }
 
 QTEST_MAIN(CoreWidgetsTest)

@@ -171,13 +171,18 @@ void placeModeless(QWidget *w, int kind, int cardId, bool show)
         if (!sub) {
             // The area sizes a new child window by its layout's wish; a
             // window that set its own first size keeps it (then fitted into
-            // the area below).
+            // the area below). The size is set before the window joins the
+            // area: the area activates a window whose control is already
+            // chosen for the focus as it joins, and beside a maximized one
+            // maximizes it then; a later resize would shrink it again.
             const bool sized = w->testAttribute(Qt::WA_Resized);
             const QSize own = w->size();
-            sub = area->addSubWindow(w);
+            sub = new QMdiSubWindow(area->viewport());
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->setWidget(w);
             if (sized)
                 sub->resize(own.expandedTo(w->minimumSizeHint()).grownBy(sub->contentsMargins()));
-            sub->setAttribute(Qt::WA_DeleteOnClose);
+            area->addSubWindow(sub);
         } else if (sub->mdiArea() != area) {
             area->addSubWindow(sub);
         }
