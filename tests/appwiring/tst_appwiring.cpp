@@ -262,6 +262,47 @@ private slots:
         core::resetState();
     }
 
+    // The menu-requirement window opened over the day-menu journal hands the
+    // turn back to that journal when it closes, not to the first list opened
+    // (the orders journal, still open behind both).
+    void journalIsActiveAgainAfterItsRequirementWindowCloses()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        dao::Database &db = *core::state().setCurrentDatabase(reqtest::makeDatabase(), QString());
+        reqtest::kitchen(db);
+        reqtest::dayMenu(db, 1, QDate::currentDate().toString(Qt::ISODate), 10, 5);
+        db.execute("INSERT INTO INF (VestSkl, norms) VALUES (-1, -1)");
+        {
+            shell::FrmMain w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            for (const char *item : {"mnuZakaz", "mnuDayMenu"}) {
+                QVERIFY(w.runCommandByName(QString::fromLatin1(item)));
+                QApplication::processEvents();
+            }
+            auto *journal = qobject_cast<lists::frmSprav *>(w.activeChild());
+            QVERIFY(journal && journal->kind() == core::kind::DayMenus);
+
+            warehouse::requirementHooks().openRequirement(db, 1, 0);
+            QApplication::processEvents();
+            const QList<QWidget *> open = core::openWindowsOfKind(core::kind::RequirementWindow);
+            QCOMPARE(open.size(), 1);
+            QVERIFY(w.activeChild() != journal);
+            prompts->expect(prompts::Answer::No);  // not approved: approve and post? No
+            QVERIFY(open.first()->close());
+            QApplication::processEvents();
+            QVERIFY(core::openWindowsOfKind(core::kind::RequirementWindow).isEmpty());
+            auto *active = qobject_cast<lists::frmSprav *>(w.activeChild());
+            QVERIFY(active);
+            QCOMPARE(active->kind(), core::kind::DayMenus);
+            QCOMPARE(active, journal);
+            QCOMPARE(w.statusText(), journal->controller()->listStatusText(lists::ListSide::Master));
+            w.close();
+        }
+        core::resetState();
+    }
+
     // The commands the main window, the list windows and the document
     // window run, each found for the kind it is run with.
     void commandsFindTheirModule_data()

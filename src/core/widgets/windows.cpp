@@ -159,6 +159,37 @@ void keepFocusIn(QMdiSubWindow *sub)
     (target ? target : content)->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+// A window opened from another one gives the turn back to it when it closes
+// in front: the area by itself would activate the next window in the order
+// of opening (the first list opened), not the journal the user came from.
+// Nothing when the opener has closed in the meantime.
+class ReturnToOpener : public QObject {
+public:
+    ReturnToOpener(QMdiSubWindow *sub, QMdiSubWindow *opener) : QObject(sub), m_opener(opener)
+    {
+        sub->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *sub = static_cast<QMdiSubWindow *>(watched);
+        QMdiArea *area = sub->mdiArea();
+        if (event->type() == QEvent::Close) {
+            m_inFront = area && area->currentSubWindow() == sub;
+        } else if (event->type() == QEvent::Hide && sub->isHidden() && m_inFront) {
+            // Closed: the area has already handed the turn on.
+            m_inFront = false;
+            if (area && m_opener && m_opener != sub && m_opener->mdiArea() == area && !m_opener->isHidden())
+                area->setActiveSubWindow(m_opener);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QMdiSubWindow> m_opener;
+    bool m_inFront = false;
+};
+
 void placeModeless(QWidget *w, int kind, int cardId, bool show)
 {
     QMdiArea *area = registry().area;
@@ -177,12 +208,15 @@ void placeModeless(QWidget *w, int kind, int cardId, bool show)
             // maximizes it then; a later resize would shrink it again.
             const bool sized = w->testAttribute(Qt::WA_Resized);
             const QSize own = w->size();
+            QMdiSubWindow *opener = area->currentSubWindow();
             sub = new QMdiSubWindow(area->viewport());
             sub->setAttribute(Qt::WA_DeleteOnClose);
             sub->setWidget(w);
             if (sized)
                 sub->resize(own.expandedTo(w->minimumSizeHint()).grownBy(sub->contentsMargins()));
             area->addSubWindow(sub);
+            if (opener)
+                new ReturnToOpener(sub, opener);
         } else if (sub->mdiArea() != area) {
             area->addSubWindow(sub);
         }
