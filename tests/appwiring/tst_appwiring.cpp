@@ -21,6 +21,7 @@
 #include "shell/dbcommands.h"
 #include "shell/frmmain.h"
 #include "support/scriptedprompts.h"
+#include "support/stockreads.h"
 #include "support/templatedb.h"
 #include "support/testenv.h"
 #include "warehouse/requirementhooks.h"
@@ -37,6 +38,7 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
+#include <QtWidgets/QDateEdit>
 
 namespace {
 
@@ -453,6 +455,52 @@ private slots:
         QVERIFY(current.isValid());
         QCOMPARE(journal->controller()->masterRowId(current.row()), qlonglong(7));
 
+        QVERIFY(main->close());
+        main.reset();
+        core::resetState();
+    }
+
+    // "Остатки" opened from the main window reads its rows once, and once
+    // again for each change of its date or of its storage; bringing the main
+    // window to the front again reads nothing. The lot detail reads the lots
+    // of the row stood on alone.
+    void stockListReadsItsRowsOnce()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = reqtest::makeDatabase();
+        QVERIFY(db);
+        reqtest::kitchen(*db);
+        db->execute("INSERT INTO STORAGES (IDSS, name) VALUES (2, 'Второй')");
+        reqtest::flourLot(*db, QDate::currentDate().addDays(-3).toString(Qt::ISODate), 5, QVariant());
+        sqlite3 *handle = db->handle();
+        core::state().setDatabase(std::move(db));
+        StockReads reads(handle);
+        std::unique_ptr<shell::FrmMain> main;
+        lists::frmSprav *list = openListInMainWindow(main, core::kind::StockLots);
+        QVERIFY(list);
+        QApplication::processEvents();
+        QCOMPARE(list->masterView()->model()->rowCount(), 1);
+        QCOMPARE(reads.everyProduct(), 1);
+        QCOMPARE(reads.narrowed(), 1);
+
+        list->periodStartEdit()->setDate(QDate::currentDate().addDays(-5));
+        QApplication::processEvents();
+        QCOMPARE(list->masterView()->model()->rowCount(), 0);
+        QCOMPARE(reads.everyProduct(), 2);
+        list->periodStartEdit()->setDate(QDate::currentDate());
+        QApplication::processEvents();
+        QCOMPARE(reads.everyProduct(), 3);
+        QComboBox *storages = list->filterCombo();
+        QVERIFY(storages->count() >= 2);
+        storages->setCurrentIndex(storages->currentIndex() == 0 ? 1 : 0);
+        QApplication::processEvents();
+        QCOMPARE(reads.everyProduct(), 4);
+
+        QApplication::setActiveWindow(main.get());
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        QApplication::processEvents();
+        QCOMPARE(reads.everyProduct(), 4);
         QVERIFY(main->close());
         main.reset();
         core::resetState();

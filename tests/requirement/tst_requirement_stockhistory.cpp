@@ -2,10 +2,11 @@
 // receipts, opening lots, expenses and write-offs, approved and draft,
 // dated with and without a time, lots used up to the last gram, over-drawn
 // or without a unit row, in two storages and one that does not exist. What
-// the stock list, the stock statement, the per-product stock of the
-// calculation and the posting read is held against a plain computation of
-// each lot's balance from the rows themselves; and the summary of spent lots
-// the product readers skip by is held against it after every kind of write.
+// the stock list, the stock and turnover statements, the per-product stock
+// of the calculation and the posting read is held against a plain
+// computation of each lot's balance from the rows themselves; and the
+// summary of spent lots the product readers skip by is held against it after
+// every kind of write.
 #include "core/catalogue.h"
 #include "core/rounding.h"
 #include "costing/stocklots.h"
@@ -352,6 +353,10 @@ private slots:
         }
 
         // The stock statement: lots holding something, in the product's unit and at their price.
+        auto inProductUnit = [&](const Plain::Lot &l, double q) {
+            const double lk = plain.unitKoef.value(l.unit), pk = plain.unitKoef.value(plain.productUnit.value(l.product));
+            return lk > 0 && pk > 0 ? q * lk / pk : q;
+        };
         QMap<int, std::pair<double, double>> statement;
         for (const Plain::Lot &l : plain.lots) {
             if (!plain.counts(l, day, storage) || !plain.productName.contains(l.product))
@@ -359,8 +364,7 @@ private slots:
             const double b = plain.balance(l, day).value_or(0.0);
             if (dao::roundHalfEven(b, 3) == 0)
                 continue;
-            const double lk = plain.unitKoef.value(l.unit), pk = plain.unitKoef.value(plain.productUnit.value(l.product));
-            statement[l.product].first += lk > 0 && pk > 0 ? b * lk / pk : b;
+            statement[l.product].first += inProductUnit(l, b);
             statement[l.product].second += b * l.cost;
         }
         const QList<reports::BalanceRow> rows = reports::stockBalanceRows(*db, storage, day);
@@ -370,6 +374,26 @@ private slots:
             QVERIFY2(near(row.quantity, statement[row.productId].first) && near(row.sum, statement[row.productId].second),
                      qPrintable(row.product));
         }
+
+        // The turnover statement of the month up to the day: each product's
+        // balances at its start and at its end.
+        const QDate monthBefore = day.addMonths(-1);
+        QMap<int, std::pair<double, double>> turnover;
+        for (const Plain::Lot &l : plain.lots)
+            if (plain.counts(l, day, storage) && plain.productName.contains(l.product)) {
+                const bool before = plain.counts(l, monthBefore.addDays(-1), storage);
+                turnover[l.product].first += before ? inProductUnit(l, plain.balance(l, monthBefore.addDays(-1)).value_or(0.0)) : 0.0;
+                turnover[l.product].second += inProductUnit(l, plain.balance(l, day).value_or(0.0));
+            }
+        reports::TurnoverRequest period;
+        period.start = monthBefore;
+        period.end = day;
+        period.storageId = storage;
+        const QList<reports::TurnoverRow> moved = reports::turnoverRows(*db, period);
+        QVERIFY(!moved.isEmpty());
+        for (const reports::TurnoverRow &row : moved)
+            QVERIFY2(near(row.opening, turnover.value(row.productId).first) && near(row.closing, turnover.value(row.productId).second),
+                     qPrintable(row.product));
 
         // The stock of the products, as the calculation and the window read
         // it: the spent lots are skipped, and nothing else changes.
@@ -474,7 +498,9 @@ private slots:
     void summaryFollowsEveryWrite_data()
     {
         QTest::addColumn<QStringList>("writes");
-        QTest::addColumn<int>("transaction");  // 0 none, 1 a savepoint in a transaction, 2 a transaction
+        // 0 none, 1 a savepoint in a transaction, 2 a transaction, 3 a transaction in which the
+        // summary is first made (it was asked for in an earlier one, and could not be made there)
+        QTest::addColumn<int>("transaction");
         QTest::addColumn<bool>("rolledBack");
         QTest::newRow("lines deleted") << QStringList{"DELETE FROM expense WHERE id IN (SELECT id FROM expense ORDER BY id LIMIT 40)"} << 0 << false;
         QTest::newRow("lines' quantities changed") << QStringList{"UPDATE expense SET quantity = quantity / 2 WHERE id % 3 = 0"} << 0 << false;
@@ -492,6 +518,8 @@ private slots:
         QTest::newRow("lines deleted in a savepoint") << QStringList{"DELETE FROM expense WHERE id % 2 = 0"} << 1 << false;
         QTest::newRow("lines added, rolled back to the savepoint")
             << QStringList{"INSERT INTO expense (id_storage, quantity, id_expence_docum) SELECT id, quantity, 1 FROM storage"} << 1 << true;
+        QTest::newRow("lines added, the summary made in their transaction, rolled back")
+            << QStringList{"INSERT INTO expense (id_storage, quantity, id_expence_docum) SELECT id, quantity, 1 FROM storage"} << 3 << true;
         QTest::newRow("the expense table made again")
             << QStringList{"CREATE TABLE expense_copy AS SELECT * FROM expense", "DROP TABLE expense",
                            "CREATE TABLE expense (id INTEGER PRIMARY KEY, quantity FLOAT, id_storage INTEGER, "
@@ -514,10 +542,17 @@ private slots:
         const costing::StockFilter products = productsOn(kLast);
         auto read = [&] { return productsText(costing::productStock(*db, products, costing::GramRounding::None)); };
         auto plain = [&] { return productsText(Plain(*db).productStock(kLast, 0, false)); };
-        // Made from the history, and right as it stands.
+        // Made from the history, and right as it stands (not made where it is
+        // first asked for in a transaction it did not see begin).
         const QString before = plain();
-        QCOMPARE(read(), before);
-        QVERIFY(costing::withoutSpentLots(*db, products).lotIds);
+        if (transaction == 3) {
+            dao::Transaction t(*db);
+            QCOMPARE(read(), before);
+            QVERIFY(!costing::withoutSpentLots(*db, products).lotIds);
+        } else {
+            QCOMPARE(read(), before);
+            QVERIFY(costing::withoutSpentLots(*db, products).lotIds);
+        }
         auto write = [&] {
             for (const QString &sql : writes)
                 db->execute(sql);
@@ -528,13 +563,15 @@ private slots:
             std::optional<dao::Transaction> outer;
             if (transaction == 1)
                 outer.emplace(*db);
-            read();  // read before the writes, in the transaction
+            if (transaction != 3)
+                read();  // read before the writes, in the transaction
             {
                 dao::Transaction t(*db);
                 write();
                 const QString now = plain();
                 QVERIFY(now != before);
                 QCOMPARE(read(), now);
+                QVERIFY(costing::withoutSpentLots(*db, products).lotIds);
                 if (!rolledBack)
                     t.commit();
             }

@@ -19,6 +19,7 @@
 #include "requirement/requirementwindow.h"
 #include "requirement/workingcopy.h"
 #include "support/scriptedprompts.h"
+#include "support/stockreads.h"
 #include "support/testenv.h"
 
 #include <QtTest/QTest>
@@ -362,6 +363,37 @@ private slots:
 
     // A lot that arrives while the substitution dialog is open counts once
     // it closes: the window recomputes the stock of its lines.
+    // The stock column reads the lots of the copy's own products only, on
+    // opening, on activation and for another storage: the lots of a product
+    // the menu does not use are never read.
+    void stockColumnReadsTheCopysProductsOnly()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchenDay(*db);
+        product(*db, 2, "Крупа", 2);
+        db->execute("INSERT INTO STORAGES (IDSS, name) VALUES (2, 'Второй')");
+        flourLot(*db, "2024-03-01", 5, QVariant());
+        db->execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS, rddate) "
+                    "VALUES (1, 7, 0, 10, 2, -1, 2, '2024-03-01'), (2, 9, 0, 10, 2, -1, 1, '2024-03-01')");
+        const core::ProgramOptions options = warehouseOptions();
+        StockReads reads(db->handle());
+        Controller c(*db, freshCopy(*db, options), options);
+        c.load();
+        c.activate();
+        QCOMPARE(c.products().size(), 1);
+        // Flour left after the day's 2 kg: in every storage, the first, the second.
+        const QHash<int, double> left{{0, 10}, {1, 3}, {2, 5}};
+        QCOMPARE(c.storages().size(), 3);
+        for (int i : {1, 2, 0}) {
+            c.chooseStorage(i);
+            QCOMPARE(*c.products()[0].left, left.value(c.storages()[i].data));
+        }
+        QCOMPARE(reads.everyProduct(), 0);
+        QVERIFY(reads.narrowed() >= 5);
+    }
+
     void replaceRecomputesStockWhenTheDialogCloses()
     {
         TestEnvironment env;
