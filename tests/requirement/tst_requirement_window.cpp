@@ -34,6 +34,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFontMetrics>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QTableView>
 
 using namespace reqtest;
@@ -475,14 +476,27 @@ private slots:
 
     // The print button of a window on the first of two storages costs the
     // flour at that storage's delivery (20 a kg: 2 a portion of 100 g), not
-    // at the dearer one of the second (30), which all storages would take.
+    // at the dearer one of the second (30), which all storages would take:
+    // in each printed form, at the cost of one consumer of type "А".
+    void printCostsAtTheWindowsStorage_data()
+    {
+        QTest::addColumn<int>("form");  // the form setting
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::newRow("standard") << 0 << 11 << 6;  // its consumer block, the key column deleted
+        QTest::newRow("form 299") << 1 << 7 << 17;
+        QTest::newRow("OKUD 0504202") << 2 << 9 << 14;
+    }
     void printCostsAtTheWindowsStorage()
     {
+        QFETCH(int, form);
+        QFETCH(int, row);
+        QFETCH(int, column);
         auto db = makeDatabase();  // first: the first database of a run is made in a folder of its own
         TestEnvironment env;
         PromptScript prompts;
         kitchenDay(*db);
-        db->execute("INSERT INTO INF (IDLU, VestSkl) VALUES (1, -1)");
+        db->execute("INSERT INTO INF (IDLU, VestSkl, schab) VALUES (1, -1, ?)", {form});
         db->execute("INSERT INTO STORAGES (IDSS, name) VALUES (2, 'Второй')");
         flourLot(*db, "2024-03-01", 10, QVariant(), 20);
         db->execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS, rddate) "
@@ -496,14 +510,23 @@ private slots:
         const auto copy = requirement::loadWorkingRequirement(*db, 1, saved);
         requirement::frmHPos window(*db, {1, copy.workId, saved, false});
         QCOMPARE(window.controller().storageId(), 1);
+        bool asked = false;
+        if (form == 2)  // OKUD 0504202 asks its print settings first
+            QTimer::singleShot(0, [&asked] {
+                auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                asked = true;
+                dialog->accept();
+            });
         window.Toolbar1_ButtonClick(QStringLiteral("Den"));
         const QStringList printed = QDir(folder).entryList({QStringLiteral("*.xlsx")}, QDir::Files);
+        QCOMPARE(asked, form == 2);
         QVERIFY2(printed.size() == 1, qPrintable(prompts->texts().join(" / ")));
         const auto book = wb::Workbook::load(QDir(folder).filePath(printed.first()));
         QVERIFY(book);
-        // The consumer block of type "А" (its key column deleted): the cost of one consumer.
-        QCOMPARE(book->sheet(0).value(11, 6).toDouble(), 2.0);
-        QCOMPARE(book->sheet(0).value(14, 6).toDouble(), 20.0);  // 10 consumers
+        QCOMPARE(book->sheet(0).value(row, column).toDouble(), 2.0);
+        if (form == 0)
+            QCOMPARE(book->sheet(0).value(14, 6).toDouble(), 20.0);  // the 10 consumers
     }
 
     // The menu-document entries hand the day menu, the working copy, the
