@@ -548,7 +548,7 @@ private slots:
         QVERIFY(!out.saved.saved);
         QVERIFY(!out.saved.error.isEmpty());
         QCOMPARE(f.prompts->lastText(), QStringLiteral("Печатная форма справочника выполнена, но не сохранена в файле. ")
-                                            + out.saved.error);
+                                            + out.saved.error + QLatin1Char('.'));
     }
 
     void seasonalLosses()

@@ -89,8 +89,11 @@ QString savedPrintText(const SaveResult &result, const QString &form)
         return QStringLiteral("Печатная форма ") + form + QStringLiteral("выполнена и сохранена в файле \"") + result.fileName
                + QStringLiteral("\" в папке \"") + QDir::toNativeSeparators(QFileInfo(result.path).absolutePath())
                + QStringLiteral("\".");
+    QString why = result.error.trimmed();
+    if (!why.isEmpty() && !why.endsWith(u'.') && !why.endsWith(u'!'))
+        why += u'.';  // the reason is a sentence of the message
     return QStringLiteral("Печатная форма ") + form + QStringLiteral("выполнена, но не сохранена в файле.")
-           + (result.error.isEmpty() ? QString() : QLatin1Char(' ') + result.error);
+           + (why.isEmpty() ? QString() : QLatin1Char(' ') + why);
 }
 
 PrintTemplate readPrintTemplate(const QString &path, const QString &withoutQuestion)

@@ -158,7 +158,8 @@ void TestWorkbookPrintFrame::failedSaveOpensNothing()
     QVERIFY(!called);
     // The print's message says why.
     QCOMPARE(wb::savedPrintText(r, QStringLiteral("справочника ")),
-             QStringLiteral("Печатная форма справочника выполнена, но не сохранена в файле. ") + r.error);
+             QStringLiteral("Печатная форма справочника выполнена, но не сохранена в файле. ") + r.error
+                 + QLatin1Char('.'));
     programfolder::setDesktopOpener({});
 }
 
