@@ -5,7 +5,10 @@
 # one first beside the including file, then (as an angled one) under src/; so
 # "core/x.h", <core/x.h>, "../core/x.h" and an absolute path are all the same
 # header. An include that resolves to no file under src/ (Qt, the system) is
-# not a module's.
+# not a module's. The directive is read as the compiler reads it: "#" or
+# "%:", comments between its words, "include", "include_next" or "import".
+# An include whose header is not written on its line (a macro, or the line
+# continued on the next one) cannot be resolved here and is refused as such.
 #
 # -DRULE=<file> holds, written at configure time for the module:
 #   VELMORA_SRC      the src/ folder
@@ -21,16 +24,27 @@ include("${RULE}")
 set(bad "")
 foreach(file ${VELMORA_SOURCES})
   get_filename_component(here "${file}" DIRECTORY)
-  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include")
+  # The lines that may begin an include: a directive whose name is
+  # "include" or "import", or is on the next line.
+  file(STRINGS "${file}" lines REGEX "^[ \t]*(#|%:)([ \t]|/\\*.*\\*/)*(include|import|\\\\$)")
   foreach(line ${lines})
-    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
+    # A comment is a blank to the compiler.
+    string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" " " bare "${line}")
+    if(bare MATCHES "^[ \t]*(#|%:)[ \t]*(include|include_next|import)[ \t]*([<\"])([^>\"]+)[>\"]")
+      set(spelled "${CMAKE_MATCH_0}")
+      set(delimiter "${CMAKE_MATCH_3}")
+      set(included "${CMAKE_MATCH_4}")
+    elseif(bare MATCHES "^[ \t]*(#|%:)[ \t]*((include|include_next|import)([^A-Za-z0-9_]|$)|\\\\$)")
+      file(RELATIVE_PATH shown "${VELMORA_SRC}/.." "${file}")
+      string(STRIP "${line}" line)
+      string(APPEND bad "\n  ${shown}: ${line} (unreadable: its header is named through a macro or on the next line)")
+      continue()
+    else()
       continue()
     endif()
-    set(spelled "${CMAKE_MATCH_0}")
-    set(included "${CMAKE_MATCH_2}")
     if(IS_ABSOLUTE "${included}")
       set(candidates "${included}")
-    elseif(CMAKE_MATCH_1 STREQUAL "\"")
+    elseif(delimiter STREQUAL "\"")
       set(candidates "${here}/${included}" "${VELMORA_SRC}/${included}")
     else()
       set(candidates "${VELMORA_SRC}/${included}")

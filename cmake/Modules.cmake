@@ -11,8 +11,74 @@
 # (cmake/CheckIncludes.cmake) before it compiles the module: an include of a
 # module not in the list, in any spelling, stops the build, naming the file,
 # the line and the modules it may use.
+#
+# A module compiles against an include folder of its own,
+# <build>/modules/include/<name>, which holds a link to each header of the
+# modules it may use, at the header's path under src/: the compiler finds no
+# header of another module there, so "x/y.h" or <x/y.h> of a module not
+# allowed is not even found. (A path beside the including file, "../x/y.h",
+# or an absolute one reaches every file whatever the include folders are:
+# those the check stops.) Where links cannot be made (Windows without the
+# right to make them) every module compiles against src/ and the check alone
+# holds the rule. Nothing of a module's include folder passes to what links
+# it: the program's main(), the tools and the tests, which are no modules,
+# include from src/ themselves.
 set(VELMORA_MODULE_TARGETS "" CACHE INTERNAL "")
 set(VELMORA_CHECK_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/CheckIncludes.cmake")
+# The Qt headers every module precompiles; a project that sets it empty
+# before including this file (the graph of tests/modulegraph) precompiles none.
+if(NOT DEFINED VELMORA_PRECOMPILED_HEADER)
+  set(VELMORA_PRECOMPILED_HEADER "${CMAKE_CURRENT_LIST_DIR}/pch.h")
+endif()
+set(VELMORA_INCLUDE_ROOT "${CMAKE_BINARY_DIR}/modules/include")
+file(MAKE_DIRECTORY "${VELMORA_INCLUDE_ROOT}")
+set(probe "${VELMORA_INCLUDE_ROOT}/.link")
+file(REMOVE "${probe}")
+file(CREATE_LINK "${CMAKE_CURRENT_LIST_FILE}" "${probe}" RESULT linked SYMBOLIC)
+file(REMOVE "${probe}")
+if(linked EQUAL 0)
+  set(VELMORA_INCLUDE_TREES ON)
+else()
+  set(VELMORA_INCLUDE_TREES OFF)
+  message(STATUS "No links can be made in ${VELMORA_INCLUDE_ROOT} (${linked}): "
+                 "every module compiles against src/, the include check holds the module rule")
+endif()
+
+# The include folder of module <name>: a link to every header of the modules
+# it may use, at its path under src/. Links of headers that are gone, or of
+# modules it may no longer use, are taken away; a link is made again only
+# when it is missing or points elsewhere, so a new configuration leaves the
+# compiled objects as they are.
+function(velmora_write_include_tree name)
+  set(tree "${VELMORA_INCLUDE_ROOT}/${name}")
+  get_property(allowed GLOBAL PROPERTY VELMORA_ALLOWED_${name})
+  set(wanted "")
+  foreach(used ${allowed})
+    get_property(files GLOBAL PROPERTY VELMORA_SOURCES_${used})
+    list(FILTER files INCLUDE REGEX "\\.h$")
+    foreach(header ${files})
+      file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}/src" "${header}")
+      list(APPEND wanted "${relative}")
+      set(link "${tree}/${relative}")
+      if(IS_SYMLINK "${link}")
+        file(READ_SYMLINK "${link}" target)
+        if(target STREQUAL header)
+          continue()
+        endif()
+        file(REMOVE "${link}")
+      endif()
+      get_filename_component(folder "${link}" DIRECTORY)
+      file(MAKE_DIRECTORY "${folder}")
+      file(CREATE_LINK "${header}" "${link}" SYMBOLIC)
+    endforeach()
+  endforeach()
+  file(GLOB_RECURSE present LIST_DIRECTORIES false RELATIVE "${tree}" "${tree}/*")
+  foreach(relative ${present})
+    if(NOT relative IN_LIST wanted)
+      file(REMOVE "${tree}/${relative}")
+    endif()
+  endforeach()
+endfunction()
 
 # The rule of each module for its check, written once every module is
 # declared (a module may include a header of a module declared after it, and
@@ -34,6 +100,9 @@ function(velmora_write_module_rules)
          "set(VELMORA_SOURCES [[${sources}]])\n")
     file(COPY_FILE "${rule}.new" "${rule}" ONLY_IF_DIFFERENT)
     file(REMOVE "${rule}.new")
+    if(VELMORA_INCLUDE_TREES)
+      velmora_write_include_tree(${name})
+    endif()
   endforeach()
 endfunction()
 
@@ -77,14 +146,21 @@ function(velmora_module name folder)
   set(target vel_${name})
   set(cpp ${sources})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
+  if(VELMORA_INCLUDE_TREES)
+    set(include_folder "${VELMORA_INCLUDE_ROOT}/${name}")
+  else()
+    set(include_folder "${CMAKE_SOURCE_DIR}/src")
+  endif()
   if(cpp)
     add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+    target_include_directories(${target} PRIVATE "${include_folder}")
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-    target_precompile_headers(${target} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/pch.h")
+    if(VELMORA_PRECOMPILED_HEADER)
+      target_precompile_headers(${target} PRIVATE "${VELMORA_PRECOMPILED_HEADER}")
+    endif()
   else()
+    # Headers alone: whoever includes them compiles them with its own folder.
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE "${CMAKE_SOURCE_DIR}/src")
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
   set(VELMORA_MODULE_TARGETS ${VELMORA_MODULE_TARGETS} ${target} CACHE INTERNAL "")

@@ -4,6 +4,7 @@
 # vel_dbtemplate copies it for every new database; one that does not runs the
 # structure steps itself.
 add_executable(make_new_database "${CMAKE_SOURCE_DIR}/tools/newdatabase/make_new_database.cpp")
+target_include_directories(make_new_database PRIVATE "${CMAKE_SOURCE_DIR}/src")
 target_link_libraries(make_new_database PRIVATE vel_db)
 
 set(VELMORA_NEW_DATABASE "${CMAKE_BINARY_DIR}/newdatabase/newdatabase.db")

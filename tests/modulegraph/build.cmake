@@ -1,19 +1,35 @@
-# One case of the module check (cmake/Modules.cmake) on the three-module graph
+# One case of the module rule (cmake/Modules.cmake) on the three-module graph
 # of this folder, run by ctest as a script: configures a fresh copy of the
-# graph (mid declaring low or not, DECLARE_LOW) and builds it; with PLANT set,
-# that build must pass, PLANT is added as a line to src/low/low.h and the tree
-# is built again without configuring, as an everyday incremental build. The
-# last build must pass (EXPECT pass) or stop with the check's message naming
-# the file, the include and its module (EXPECT the message's file and module,
-# "<file>|<module>").
-#   -DWORK=<scratch folder> -DDECLARE_LOW=ON|OFF [-DPLANT=<line>] -DEXPECT=...
+# graph (mid declaring low or not, DECLARE_LOW) in a temporary folder of its
+# own, removed at the end, and builds it; with PLANT set, that build must
+# pass, PLANT is added as a line to src/low/low.h ("<br>" in it a line
+# break) and the tree is built again without configuring, as an everyday
+# incremental build. The last build must pass (EXPECT pass), stop with the
+# check's message naming the file, the include and its module (EXPECT the
+# message's file and module, "<file>|<module>"; "<file>|unreadable" for an
+# include the check cannot resolve), or stop as the compiler finds no such header (EXPECT
+# "missing|<header>"). FOLDERS, when given, is what each module's include
+# folder must hold after the configuration: "<module>:<header>,<header>+...".
+#   -DDECLARE_LOW=ON|OFF [-DPLANT=<line>] -DEXPECT=... [-DFOLDERS=...]
 cmake_minimum_required(VERSION 3.25)
 set(graph "${CMAKE_CURRENT_LIST_DIR}")
-file(REMOVE_RECURSE "${WORK}")
+foreach(base "$ENV{TMPDIR}" "$ENV{TEMP}" "/tmp")
+  if(base AND IS_DIRECTORY "${base}")
+    break()
+  endif()
+endforeach()
+string(RANDOM LENGTH 12 tag)
+set(WORK "${base}/velmora-modulegraph-${tag}")
 file(MAKE_DIRECTORY "${WORK}")
 file(COPY "${graph}/CMakeLists.txt" "${graph}/src" DESTINATION "${WORK}/tests/modulegraph")
 file(COPY "${graph}/../../cmake/Modules.cmake" "${graph}/../../cmake/CheckIncludes.cmake"
      DESTINATION "${WORK}/cmake")
+
+# Ends the case with a failure, the temporary folder removed first.
+function(fail text)
+  file(REMOVE_RECURSE "${WORK}")
+  message(FATAL_ERROR "${text}")
+endfunction()
 
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -24,29 +40,51 @@ endfunction()
 
 run(configure "${CMAKE_COMMAND}" -S "${WORK}/tests/modulegraph" -B "${WORK}/build" -G Ninja -DDECLARE_LOW=${DECLARE_LOW})
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "The graph does not configure:\n${out}")
+  fail("The graph does not configure:\n${out}")
+endif()
+if(DEFINED FOLDERS)
+  string(REPLACE "+" ";" entries "${FOLDERS}")
+  foreach(entry ${entries})
+    string(REPLACE ":" ";" parts "${entry}")
+    list(GET parts 0 module)
+    list(GET parts 1 headers)
+    string(REPLACE "," ";" expected "${headers}")
+    set(folder "${WORK}/build/modules/include/${module}")
+    file(GLOB_RECURSE present LIST_DIRECTORIES false RELATIVE "${folder}" "${folder}/*")
+    list(SORT present)
+    list(SORT expected)
+    if(NOT present STREQUAL expected)
+      fail("The include folder of ${module} holds \"${present}\" instead of \"${expected}\"")
+    endif()
+  endforeach()
 endif()
 run(build "${CMAKE_COMMAND}" --build "${WORK}/build")
 if(DEFINED PLANT)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "The graph does not build before the include is planted:\n${out}")
+    fail("The graph does not build before the include is planted:\n${out}")
   endif()
-  file(APPEND "${WORK}/tests/modulegraph/src/low/low.h" "${PLANT}\n")
+  string(REPLACE "<br>" "\n" planted "${PLANT}")
+  file(APPEND "${WORK}/tests/modulegraph/src/low/low.h" "${planted}\n")
   run("build after planting ${PLANT}" "${CMAKE_COMMAND}" --build "${WORK}/build")
 endif()
 
 if(EXPECT STREQUAL "pass")
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "The build stopped:\n${out}")
+    fail("The build stopped:\n${out}")
   endif()
 else()
   string(REPLACE "|" ";" expected "${EXPECT}")
   list(GET expected 0 file)
   list(GET expected 1 module)
   if(rc EQUAL 0)
-    message(FATAL_ERROR "The build passed an undeclared include:\n${out}")
+    fail("The build passed an undeclared include:\n${out}")
   endif()
-  if(NOT out MATCHES "includes modules it may not use:\n(  [^\n]*\n)*  src/${file}: [^\n]* \\(module ${module}\\)\n")
-    message(FATAL_ERROR "The build stopped without naming ${file} and module ${module}:\n${out}")
+  if(file STREQUAL "missing")
+    if(NOT out MATCHES "${module}: No such file|'${module}' file not found")
+      fail("The build stopped, but not on a missing ${module}:\n${out}")
+    endif()
+  elseif(NOT out MATCHES "includes modules it may not use:\n(  [^\n]*\n)*  src/${file}: [^\n]* \\((module ${module}\\)|${module}:)")
+    fail("The build stopped without naming ${file} and module ${module}:\n${out}")
   endif()
 endif()
+file(REMOVE_RECURSE "${WORK}")

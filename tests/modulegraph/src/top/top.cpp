@@ -1,0 +1,6 @@
+#include "top/top.h"
+
+int topValue()
+{
+    return top();
+}
