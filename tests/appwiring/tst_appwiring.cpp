@@ -165,6 +165,14 @@ private slots:
     {
         appwiring::wireModules();
     }
+    // Also after a failed check: no test leaves the program state, the work
+    // area or the main window it set for the next one (or for the exit).
+    void cleanup()
+    {
+        core::setMainWindowHost(nullptr);
+        core::setMdiArea(nullptr);
+        core::resetState();
+    }
 
     void everyHookIsFilled()
     {
