@@ -521,7 +521,9 @@ void RowEvents::textEntered(int i)
     const int k = m.kind();
     if (k != kind::Receipts && k != kind::StockLots)
         return;
-    if (i >= 0 && i == m.fieldIndexByCaption(QStringLiteral("Сумма с НДС, ") + mainCurrencyShortName(m_db)))
+    // The sum-with-VAT box, known by its column: its caption ends in a
+    // currency that a read could fail to name again.
+    if (i >= 0 && i < m.fieldCount() && m.descriptors().at(i).column == QLatin1String("sum_NDS"))
         ComputeLineSums();
 }
 

@@ -174,6 +174,24 @@ private slots:
         QCOMPARE(m.field(5).text, wantVat);
     }
 
+    // Entering the sum-with-VAT box works the sums out, also when the
+    // currency its caption ends in can no longer be read.
+    void enteredVatBoxComputesTheSums()
+    {
+        editortest::Fixture fx;
+        PromptScript prompts;
+        fx.exec(QStringLiteral("update inf set NDS = -1, NDS_PR = 20"));
+        RowEditorModel m(*fx.db, ctx(kind::Receipts, fx.ids.lot));
+        QVERIFY(m.load());
+        RowEvents ev(m);
+        m.setText(2, QStringLiteral("2,5"));
+        m.setText(3, QStringLiteral("40"));
+        fx.exec(QStringLiteral("alter table valuta rename to valuta_away"));
+        ev.textEntered(5);
+        QCOMPARE(m.field(4).text, QStringLiteral("100"));
+        QCOMPARE(m.field(5).text, QStringLiteral("120"));
+    }
+
     // An order line has no VAT box: its storage list stays as it was.
     void orderLineHasNoVatBox()
     {
