@@ -61,6 +61,8 @@ private slots:
     void formsByKeyAndAct();
     void byDishes_data();
     void byDishes();
+    void commandPrintsTheFormOfTheLegalAct_data();
+    void commandPrintsTheFormOfTheLegalAct();
     void byProducts_data();
     void byProducts();
     void tabletAsShown();
@@ -134,6 +136,38 @@ void TstReportsDesignedPlanMenu::byDishes()
     const int second = s->findRowInColumn(QStringLiteral("A"), QStringLiteral("День 2"));
     QVERIFY(second > protein);
     QCOMPARE(s->text(at(1, second + 1)), QStringLiteral("Обед"));
+}
+
+void TstReportsDesignedPlanMenu::commandPrintsTheFormOfTheLegalAct_data()
+{
+    QTest::addColumn<int>("act");
+    QTest::addColumn<bool>("firstForm");
+    QTest::newRow("act 3: the first form") << 3 << true;
+    QTest::newRow("act 4: the second") << 4 << false;
+}
+
+// The plan-menu window's print command takes the form of the database's
+// legal act: "keyPlan" prints the vitamins (the first form) under act 3, not
+// under act 4.
+void TstReportsDesignedPlanMenu::commandPrintsTheFormOfTheLegalAct()
+{
+    QFETCH(int, act);
+    QFETCH(bool, firstForm);
+    Fixture f;
+    Kitchen k(f);
+    planTwoDays(f);
+    f.exec("UPDATE INF SET NewSanpin = ?", {act});
+    core::unregisterCommands();
+    registerDesignedPrints();
+    QVERIFY(core::runCommand(core::CommandId::PrintPlanMenu, {1, QStringLiteral("keyPlan")}).toBool());
+    core::unregisterCommands();
+    const QStringList printed = QDir(wb::documentsFolder(f.folder())).entryList({QStringLiteral("План-меню по блюдам*")});
+    QCOMPARE(printed.size(), 1);
+    QString why;
+    const std::optional<QList<ReadSheet>> book =
+        reportstest::readBack(wb::documentsFolder(f.folder()) + QLatin1Char('/') + printed.first(), &why);
+    QVERIFY2(book, qPrintable(why));
+    QCOMPARE(book->first().findRowInColumn(QStringLiteral("C"), QStringLiteral("C, мг")) > 0, firstForm);
 }
 
 void TstReportsDesignedPlanMenu::byProducts_data()

@@ -623,6 +623,14 @@ private slots:
         QCOMPARE(p.commands.size(), 1);
         QCOMPARE(p.commands[0].first, core::CommandId::PrintCostingCard);
         QCOMPARE(p.commands[0].second, (QVariantList{101, false}));
+        // The dishes list: the technological cards in the form of the
+        // database's legal act.
+        f.exec("UPDATE INF SET NewSanpin = 3");
+        printReferenceBook(source(core::kind::Dishes, 3, rowsNamed(2, 3)), *f.db, p.env);
+        QCOMPARE(p.commands.size(), 2);
+        QCOMPARE(p.commands[1].first, core::CommandId::PrintTechCards);
+        QCOMPARE(p.commands[1].second, QVariantList{3});
+        p.commands.removeLast();
 
         printReferenceBook(source(core::kind::Requirements, 3, rowsNamed(2, 3)), *f.db, p.env);
         QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Для того, чтобы распечатать меню-требование")));
