@@ -44,9 +44,13 @@ void recordCommands(QStringList *log)
     for (CommandId id : {CommandId::AddRow, CommandId::EnterFollowUpDocument, CommandId::DeleteAllNorms, CommandId::DeletePlanMenu,
                          CommandId::CopyReplacementsToProduct, CommandId::CopyOutputsToConsumerType,
                          CommandId::CopyRecipeOrPlanDay, CommandId::Outputs, CommandId::EnableAllVitamins,
-                         CommandId::RecalcComposition, CommandId::Import, CommandId::ImportTechCards,
+                         CommandId::RecalcComposition, CommandId::ImportTechCards,
                          CommandId::PrintReferenceBook, CommandId::FillVitaminJournal})
         record(id, {});
+    // The stock list's import: the storage the lots go into.
+    record(CommandId::Import, [](ListController &list, const QVariantList &a) {
+        return list.kind() == core::kind::StockLots ? ":" + QString::number(a.value(0).toInt()) : QString();
+    });
     for (CommandId id : {CommandId::EditSelectedRow, CommandId::CopySelectedRow, CommandId::DeleteSelectedRows})
         record(id, [](ListController &, const QVariantList &a) { return ":" + sideName(sideArgument(a)); });
     // The launcher's row and the editor it is told to open, when given.
@@ -422,14 +426,20 @@ private slots:
         QCOMPARE(c->lastStatus(), QStringLiteral("Всего строк: 0. "));
     }
 
+    // The chosen storage is remembered by position, and the import brings
+    // its lots into that storage by key.
     void stockListRemembersTheChosenStorage()
     {
         liststest::Fixture f;
         fillReferenceBooks(f);
-        auto c = openList(f, kind::StockLots, nullptr);
+        QStringList log;
+        auto c = openList(f, kind::StockLots, &log);
         QCOMPARE(c->periodStart(), QDate(2024, 3, 10));  // the stock date starts on the day of the opening
         c->setFilterIndex(1);
         QCOMPARE(settings::text("User", "DG19"), QStringLiteral("1"));
+        log.clear();
+        c->toolbarButton("keyImp");
+        QCOMPARE(log.filter(QStringLiteral("Import")), QStringList{QStringLiteral("Import:7")});
     }
 
     void stockListShowsTheBalancesOfTheDateItShows_data()
