@@ -21,8 +21,7 @@ namespace {
 void requirementOfDayMenu(ListController &list, int dayMenuId)
 {
     dao::Database &db = *list.database();
-    warehouse::OfferExpiredWriteOff(db);
-    if (!warehouse::DayMenuHasConsumers(db, dayMenuId))
+    if (!warehouse::DayMenuReadyForRequirement(db, dayMenuId))
         return;
     try {
         db.execute(QStringLiteral("UPDATE day_menu SET status = 0 WHERE id = ?"), {dayMenuId});

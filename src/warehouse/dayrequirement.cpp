@@ -69,8 +69,9 @@ bool OfferExpiredWriteOff(dao::Database &db)
     return true;
 }
 
-bool DayMenuHasConsumers(dao::Database &db, int dayMenuId)
+bool DayMenuReadyForRequirement(dao::Database &db, int dayMenuId)
 {
+    OfferExpiredWriteOff(db);
     const std::optional<QVariant> consumers =
         core::valueOrReport(db, QStringLiteral("SELECT sum(q.quantity) AS q FROM day_menu_point AS d, quantity_eating AS q "
                                                "WHERE q.id_day_menu_point = d.id AND d.id_day_menu = ?"),

@@ -2,10 +2,12 @@
 // The road from a day menu to its menu-requirement, one for every window
 // that takes it: the document window's "Открыть меню-требование" of a day
 // menu, the day-menu journal's follow-up and the menu-requirement journal.
-// The write-off of expired lots is offered first; a day menu must count its
-// consumers; then a stored menu-requirement of the day menu, or one
-// calculated afresh, opens in the menu-requirement window, as the user
-// chooses. The windows and the picker are the requirement hooks'
+// A day menu goes first through DayMenuReadyForRequirement (the write-off
+// of expired lots offered, its consumers counted), then the caller approves
+// it in its own way (the document window with its dates, when it has
+// closed; the journal by its status), then OpenDayMenuRequirement opens a
+// stored menu-requirement of the day menu, or one calculated afresh, as the
+// user chooses. The windows and the picker are the requirement hooks'
 // (warehouse/requirementhooks.h).
 
 #include "warehouse/requirementhooks.h"
@@ -18,9 +20,11 @@ namespace warehouse {
 // and shows the write-off document made; true when one was made.
 bool OfferExpiredWriteOff(dao::Database &db);
 
-// True when the lines of the day menu count consumers; otherwise false after
-// "Сначала введите количество питающихся." (or after the read failure).
-bool DayMenuHasConsumers(dao::Database &db, int dayMenuId);
+// The first steps of the road: the write-off of expired lots offered
+// (OfferExpiredWriteOff); true when the lines of the day menu count
+// consumers, otherwise false after "Сначала введите количество питающихся."
+// (or after the read failure).
+bool DayMenuReadyForRequirement(dao::Database &db, int dayMenuId);
 
 // Opens the menu-requirement window of a day menu on its stored
 // menu-requirement requirementId; for 0 on one calculated afresh from the

@@ -193,8 +193,7 @@ bool DocumentController::confirmDayMenu()
     }
 
     const QDate day = headerDate();
-    OfferExpiredWriteOff(m_db);
-    if (!DayMenuHasConsumers(m_db, id))
+    if (!DayMenuReadyForRequirement(m_db, id))
         return false;
     m_dialogResult = true;
     m_modified = false;
