@@ -1052,53 +1052,6 @@ void setFormPage(Sheet &sheet, PageSetup::Orientation orientation, int titleFirs
     p.titleLastRow = titleFirstRow > 0 ? std::max(titleFirstRow, titleLastRow) : 0;
 }
 
-namespace {
-
-// A column's width on paper, in points: characters of the default font's
-// seven pixels and five pixels of padding, at 96 pixels an inch.
-double columnPoints(double width)
-{
-    return width <= 0 ? 0 : (width * 7 + 5) * 0.75;
-}
-
-}  // namespace
-
-int printAcross(Sheet &sheet, int titleFirstColumn, int titleLastColumn, int lastColumn, int minScale)
-{
-    PageSetup &p = sheet.pageSetup();
-    p.fitToPages = false;
-    p.acrossThenDown = true;
-    p.titleFirstColumn = titleFirstColumn;
-    p.titleLastColumn = titleFirstColumn > 0 ? std::max(titleFirstColumn, titleLastColumn) : 0;
-    const double paper = p.orientation == PageSetup::Orientation::Landscape ? 841.9 : 595.3;  // A4, points
-    const double printable = (paper - (p.leftMargin + p.rightMargin) * 72) * 0.98;  // a little room for rounding
-    double titles = 0;
-    for (int c = titleFirstColumn; c >= 1 && c <= p.titleLastColumn; ++c)
-        titles += columnPoints(sheet.columnWidth(c));
-    // the pages wide at a scale: whole columns on a page after the titles
-    auto pagesAt = [&](int scale) {
-        const double room = printable * 100 / scale - titles;
-        int pages = 1;
-        double used = 0;
-        for (int c = std::max(1, p.titleLastColumn + 1); c <= lastColumn; ++c) {
-            const double w = columnPoints(sheet.columnWidth(c));
-            if (used > 0 && used + w > room) {
-                ++pages;
-                used = 0;
-            }
-            used += w;
-        }
-        return pages;
-    };
-    minScale = std::clamp(minScale, 10, 100);
-    const int fewest = pagesAt(minScale);
-    int scale = 100;
-    while (scale > minScale && pagesAt(scale) > fewest)
-        --scale;
-    p.scale = scale;
-    return fewest;
-}
-
 void DrawExcelBorders(Sheet &sheet, const Range &range, bool outlineOnly)
 {
     if (!range.isValid())
@@ -1307,21 +1260,30 @@ void adjustAllFormulas(BookData *book, SheetData *changed, const AxisChange &ch,
 
 void adjustPage(PageSetup &page, const AxisChange &ch)
 {
+    // a break follows the row or column it stands before; deleted with it, it goes
+    auto adjustBreaks = [&ch](std::vector<int> &breaks) {
+        std::vector<int> kept;
+        for (int b : breaks) {
+            // one before deleted rows or columns stands before those after them
+            if (!ch.insert && b >= ch.at && b <= ch.lastDeleted())
+                b = ch.lastDeleted() + 1;
+            if (ch.position(b) && b > 1 && std::find(kept.begin(), kept.end(), b) == kept.end())
+                kept.push_back(b);
+        }
+        breaks = kept;
+    };
     if (!ch.rows) {
         // title columns follow the columns they name; deleted with them, they go
         if (page.titleFirstColumn > 0 && !ch.interval(page.titleFirstColumn, page.titleLastColumn))
             page.titleFirstColumn = page.titleLastColumn = 0;
+        adjustBreaks(page.columnBreaks);
         return;
     }
     if (page.titleFirstRow > 0) {
         if (!ch.interval(page.titleFirstRow, page.titleLastRow))
             page.titleFirstRow = page.titleLastRow = 0;
     }
-    std::vector<int> breaks;
-    for (int b : page.rowBreaks)
-        if (ch.position(b) && b > 1)
-            breaks.push_back(b);
-    page.rowBreaks = breaks;
+    adjustBreaks(page.rowBreaks);
 }
 
 void adjustMerges(std::vector<Range> &merges, const AxisChange &ch)
@@ -1646,23 +1608,182 @@ double textWidth(const QString &text, const CellStyle &s)
 }
 } // namespace
 
+namespace {
+
+// A column's width on paper, in points: characters of the default font's
+// seven pixels and five pixels of padding, at 96 pixels an inch.
+double columnPoints(double width)
+{
+    return width <= 0 ? 0 : (width * 7 + 5) * 0.75;
+}
+
+// What a page beginning at each column from `first` to `last` would cut:
+// the rows in which a merged area, or a text of one line running on over
+// the empty cells beside it (to the right, both ways when centred, to the
+// left when right-aligned), goes on from the column before: 1 for each
+// merged frame or line, textCut for each text, headingCut for any cut in
+// the rows repeated on every page (a table's headings: a product's name
+// over its columns).
+constexpr int textCut = 1 << 10;
+constexpr int headingCut = 1 << 20;
+
+std::vector<int> pageCuts(const Sheet &sheet, int first, int last)
+{
+    std::vector<int> cuts(size_t(std::max(0, last + 2)), 0);
+    const PageSetup &p = sheet.pageSetup();
+    auto cut = [&](int r, int c, int weight) {
+        if (c < first || c > last)
+            return;
+        if (p.titleFirstRow > 0 && r >= p.titleFirstRow && r <= p.titleLastRow)
+            weight = headingCut;
+        cuts[size_t(c)] = std::min(headingCut, cuts[size_t(c)] + weight);
+    };
+    for (const Range &m : sheet.merges())
+        for (int c = m.left + 1; c <= m.right; ++c)
+            cut(m.top, c, 1);
+    auto empty = [&sheet](int r, int c) {
+        return c < 1 || (sheet.type(r, c) == CellType::Empty && !sheet.mergedAreaAt(r, c));
+    };
+    for (int r = 1; r <= sheet.lastRow(); ++r)
+        for (int c = 1; c <= std::min(sheet.lastColumn(), last); ++c) {
+            if (sheet.type(r, c) != CellType::Text || sheet.mergedAreaAt(r, c))
+                continue;
+            const CellStyle &s = sheet.style(r, c);
+            if (s.wrap || s.orientation != 0)
+                continue;
+            double over = textWidth(sheet.text(r, c), s) - sheet.columnWidth(c);
+            if (over <= 0)
+                continue;
+            const bool right = s.hAlign != HAlign::Right;
+            const bool left = s.hAlign == HAlign::Right || s.hAlign == HAlign::Center;
+            if (right && left)
+                over /= 2;
+            double run = over;
+            for (int n = c + 1; right && run > 0 && n <= last && empty(r, n); ++n) {
+                cut(r, n, textCut);
+                run -= sheet.columnWidth(n);
+            }
+            run = over;
+            for (int n = c; left && run > 0 && n > first && empty(r, n - 1); --n) {
+                cut(r, n, textCut);
+                run -= sheet.columnWidth(n - 1);
+            }
+        }
+    return cuts;
+}
+
+}  // namespace
+
+int printAcross(Sheet &sheet, int titleFirstColumn, int titleLastColumn, int lastColumn, int minScale)
+{
+    PageSetup &p = sheet.pageSetup();
+    p.fitToPages = false;
+    p.acrossThenDown = true;
+    p.titleFirstColumn = titleFirstColumn;
+    p.titleLastColumn = titleFirstColumn > 0 ? std::max(titleFirstColumn, titleLastColumn) : 0;
+    const double paper = p.orientation == PageSetup::Orientation::Landscape ? 841.9 : 595.3;  // A4, points
+    // Room for a spreadsheet program that draws the columns wider than their
+    // width in characters of the default font says: one without that font
+    // (Calibri) measures the characters by the font it takes instead, and
+    // draws every column up to a quarter wider (a third, to be safe). A page break of its own inside
+    // a page set here would cut a product or a heading in two.
+    const double printable = (paper - (p.leftMargin + p.rightMargin) * 72) * 0.75;
+    double titles = 0;
+    for (int c = titleFirstColumn; c >= 1 && c <= p.titleLastColumn; ++c)
+        titles += columnPoints(sheet.columnWidth(c));
+    const int first = std::max(1, p.titleLastColumn + 1);
+    const std::vector<int> cuts = pageCuts(sheet, first, lastColumn);
+    // the pages wide at a scale, and the columns that begin the second and
+    // later pages: whole columns on a page after the titles, a page ending
+    // early where the next cuts nothing, within the last quarter of the
+    // page; else where it cuts least within the last half, no heading cut;
+    // else at the last column that cuts no heading
+    auto pagesAt = [&](int scale, std::vector<int> *breaks) {
+        const double room = printable * 100 / scale - titles;
+        int pages = 1;
+        int start = first;
+        double used = 0;
+        for (int c = first; c <= lastColumn; ++c) {
+            const double w = columnPoints(sheet.columnWidth(c));
+            if (used > 0 && used + w > room) {
+                int clear = 0, least = 0, noHeading = 0;
+                double back = 0;
+                for (int k = c; k > start && clear == 0; --k) {
+                    const int cost = cuts[size_t(k)];
+                    if (cost == 0 && back <= room / 4)
+                        clear = k;
+                    if (back <= room / 2 && cost < headingCut && (least == 0 || cost < cuts[size_t(least)]))
+                        least = k;
+                    if (noHeading == 0 && cost < headingCut)
+                        noHeading = k;
+                    back += columnPoints(sheet.columnWidth(k - 1));
+                }
+                const int b = clear ? clear : least ? least : noHeading ? noHeading : c;
+                if (breaks)
+                    breaks->push_back(b);
+                ++pages;
+                start = b;
+                used = 0;
+                for (int k = b; k < c; ++k)
+                    used += columnPoints(sheet.columnWidth(k));
+            }
+            used += w;
+        }
+        return pages;
+    };
+    minScale = std::clamp(minScale, 10, 100);
+    const int fewest = pagesAt(minScale, nullptr);
+    int scale = 100;
+    while (scale > minScale && pagesAt(scale, nullptr) > fewest)
+        --scale;
+    p.scale = scale;
+    p.columnBreaks.clear();
+    pagesAt(scale, &p.columnBreaks);
+    return fewest;
+}
+
+namespace {
+
+// The width (in characters) a column needs for its texts: the longest word
+// of its wrapped ones (merged areas one column wide included), or the
+// longest line of its unwrapped, unmerged ones.
+double neededWidth(const Sheet &sheet, int column, bool words)
+{
+    double width = 0;
+    for (int r = 1; r <= sheet.lastRow(); ++r) {
+        if (sheet.type(r, column) != CellType::Text)
+            continue;
+        const CellStyle &s = sheet.style(r, column);
+        const auto area = sheet.mergedAreaAt(r, column);
+        if (s.orientation != 0 || s.wrap != words || (area && (!words || area->left != area->right)))
+            continue;
+        const QString text = sheet.text(r, column);
+        const QStringList parts = words ? text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)
+                                        : text.split(u'\n');
+        for (const QString &part : parts)
+            width = std::max(width, textWidth(part, s));
+    }
+    return width;
+}
+
+}  // namespace
+
 void Sheet::widenToWords(int firstColumn, int lastColumn)
+{
+    widenTo(firstColumn, lastColumn, true);
+}
+
+void Sheet::widenToTexts(int firstColumn, int lastColumn)
+{
+    widenTo(firstColumn, lastColumn, false);
+}
+
+void Sheet::widenTo(int firstColumn, int lastColumn, bool words)
 {
     firstColumn = std::max(firstColumn, 1);
     lastColumn = std::min(lastColumn, kMaxColumns);
     for (int c = firstColumn; c <= lastColumn; ++c) {
-        double width = 0;
-        for (int r = 1; size_t(r) <= d->rows.size(); ++r) {
-            const Cell *cell = d->find(r, c);
-            if (!cell || cell->type != CellType::Text)
-                continue;
-            const CellStyle &s = style(r, c);
-            const auto area = mergedAreaAt(r, c);
-            if (!s.wrap || s.orientation != 0 || (area && area->left != area->right))
-                continue;
-            for (const QString &word : text(r, c).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-                width = std::max(width, textWidth(word, s));
-        }
+        const double width = neededWidth(*this, c, words);
         if (width > 0 && width + 1.5 > columnWidth(c))
             setColumnWidth(c, std::min(255.0, std::round((width + 1.5) * 100) / 100));
     }

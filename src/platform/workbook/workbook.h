@@ -204,6 +204,7 @@ struct PageSetup {
     bool centerVertically = false;
     bool acrossThenDown = false;       // page order: the pages of a row band first, then the next band
     std::vector<int> rowBreaks;        // a manual page break above each of these rows
+    std::vector<int> columnBreaks;     // a manual page break left of each of these columns
 
     friend bool operator==(const PageSetup &, const PageSetup &) = default;
 };
@@ -321,6 +322,9 @@ public:
     // the longest word of its wrapped texts (merged areas one column wide
     // included); a wider column keeps its width.
     void widenToWords(int firstColumn, int lastColumn);
+    // A text of one line reads whole in its own column: each column grows to
+    // its longest unwrapped, unmerged text; a wider column keeps its width.
+    void widenToTexts(int firstColumn, int lastColumn);
     PageSetup &pageSetup();
     const PageSetup &pageSetup() const;
 
@@ -338,6 +342,7 @@ private:
     friend struct SheetData;
     friend class XlsxAccess;
     explicit Sheet(SheetData *d) : d(d) {}
+    void widenTo(int firstColumn, int lastColumn, bool words);
     SheetData *d;
 };
 
@@ -410,7 +415,13 @@ void setFormPage(Sheet &sheet, PageSetup::Orientation orientation, int titleFirs
 // the page order across then down, the columns titleFirstColumn to
 // titleLastColumn on every page, at the largest scale (at most 100%, at
 // least minScale) that takes the fewest pages wide for its columns up to
-// lastColumn. Returns those pages wide.
+// lastColumn. A page begins where nothing runs over from the page before (a
+// merged area, a text of one line running on from the columns beside it)
+// when such a column lies within the last quarter of the page before; else
+// where it cuts least (a frame or line before a text) within the last half,
+// and never inside the repeated rows' merged headings (a product's name over
+// its columns) while another column will do. The breaks are set by hand.
+// Returns those pages wide.
 int printAcross(Sheet &sheet, int titleFirstColumn, int titleLastColumn, int lastColumn, int minScale);
 
 // Every row of no set height takes the height its texts need, wrapped ones

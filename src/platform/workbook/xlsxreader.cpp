@@ -588,19 +588,19 @@ bool readSheet(const QByteArray &xml, SheetData &sd, StyleTable &table, const St
             p.fitWidth = ah(a, "fitToWidth") ? av(a, "fitToWidth").toInt() : 1;
             p.fitHeight = ah(a, "fitToHeight") ? av(a, "fitToHeight").toInt() : 1;
             p.acrossThenDown = av(a, "pageOrder") == u"overThenDown";
-        } else if (name == u"rowBreaks") {
+        } else if (name == u"rowBreaks" || name == u"colBreaks") {
+            const bool rows = name == u"rowBreaks";
+            const QString element = name.toString();
             while (!x.atEnd()) {
                 const auto tk = x.readNext();
-                if (tk == QXmlStreamReader::EndElement && x.name() == u"rowBreaks")
+                if (tk == QXmlStreamReader::EndElement && x.name() == element)
                     break;
                 if (tk == QXmlStreamReader::StartElement && x.name() == u"brk") {
                     const int id = av(x.attributes(), "id").toInt();
-                    if (id >= 1 && id < kMaxRows)
-                        sd.page.rowBreaks.push_back(id + 1);
+                    if (id >= 1 && id < (rows ? kMaxRows : kMaxColumns))
+                        (rows ? sd.page.rowBreaks : sd.page.columnBreaks).push_back(id + 1);
                 }
             }
-        } else if (name == u"colBreaks") {
-            x.skipCurrentElement();
         }
     }
     sd.page.fitToPages = fitToPage;

@@ -187,6 +187,21 @@ bool printsWithNoise(double value)
     return fraction && digits > 15;
 }
 
+// Page breaks as libxlsxwriter takes them: a break before row or column b
+// (from 1) as b - 1, sorted, once each, ending in 0.
+template <typename Index>
+std::vector<Index> pageBreaks(const std::vector<int> &before)
+{
+    std::vector<Index> breaks;
+    for (int b : before)
+        if (b > 1)
+            breaks.push_back(Index(b - 1));
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+    breaks.push_back(0);
+    return breaks;
+}
+
 // Writes one sheet; *noisy tells whether a number of it will print with noise.
 bool writeSheet(lxw_workbook *book, lxw_worksheet *ws, const SheetData &sd, FormatCache &format, bool *noisy,
                 QString *error)
@@ -328,17 +343,14 @@ bool writeSheet(lxw_workbook *book, lxw_worksheet *ws, const SheetData &sd, Form
         worksheet_center_horizontally(ws);
     if (p.centerVertically)
         worksheet_center_vertically(ws);
-    if (!p.rowBreaks.empty()) {
-        // zero-terminated list of the rows above each break; libxlsxwriter copies it
-        std::vector<lxw_row_t> breaks;
-        for (int b : p.rowBreaks)
-            if (b > 1)
-                breaks.push_back(lxw_row_t(b - 1));
-        std::sort(breaks.begin(), breaks.end());
-        breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
-        breaks.push_back(0);
-        worksheet_set_h_pagebreaks(ws, breaks.data());
-    }
+    // zero-terminated lists of the rows above and the columns left of each
+    // break; libxlsxwriter copies them
+    std::vector<lxw_row_t> rowBreaks = pageBreaks<lxw_row_t>(p.rowBreaks);
+    if (rowBreaks.size() > 1)
+        worksheet_set_h_pagebreaks(ws, rowBreaks.data());
+    std::vector<lxw_col_t> columnBreaks = pageBreaks<lxw_col_t>(p.columnBreaks);
+    if (columnBreaks.size() > 1)
+        worksheet_set_v_pagebreaks(ws, columnBreaks.data());
     Q_UNUSED(book);
     return true;
 }

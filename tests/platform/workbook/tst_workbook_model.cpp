@@ -35,6 +35,8 @@ private slots:
     void sheetNames();
     void autoFitFollowsTextAndFont();
     void wholeColumnFormat();
+    void printAcrossBeginsPagesAtWholeRuns_data();
+    void printAcrossBeginsPagesAtWholeRuns();
 };
 
 void TestWorkbookModel::addresses_data()
@@ -359,11 +361,14 @@ void TestWorkbookModel::insertAndDeleteColumns()
     s.merge(Range(3, 4, 3, 6));
     s.pageSetup().titleFirstColumn = 5;  // the name column, repeated on every page
     s.pageSetup().titleLastColumn = 5;
+    s.pageSetup().columnBreaks = {3, 6};  // pages begin at these columns
     // two deletions of column M's place, as a reference book removes two columns
     s.deleteColumns(3, 1);
     s.deleteColumns(3, 1);
     QCOMPARE(s.pageSetup().titleFirstColumn, 3);  // deleted columns before it move it left
     QCOMPARE(s.pageSetup().titleLastColumn, 3);
+    // a page that began at a deleted column begins at the one after it
+    QCOMPARE(s.pageSetup().columnBreaks, (std::vector<int>{3, 4}));
     QCOMPARE(s.value(1, 3).toDouble(), 5.0);
     QCOMPARE(s.columnWidth(3), s.defaultColumnWidth());
     QCOMPARE(s.formula(2, 1), QStringLiteral("=SUM(B1:D1)"));
@@ -374,9 +379,11 @@ void TestWorkbookModel::insertAndDeleteColumns()
     QCOMPARE(s.formula(2, 1), QStringLiteral("=SUM(E1:G1)"));
     QCOMPARE(s.merges(), QList<Range>{Range(3, 6, 3, 7)});
     QCOMPARE(s.pageSetup().titleFirstColumn, 6);
+    QCOMPARE(s.pageSetup().columnBreaks, (std::vector<int>{6, 7}));
     s.deleteColumns(6, 1);  // the title column itself deleted: nothing repeats
     QCOMPARE(s.pageSetup().titleFirstColumn, 0);
     QCOMPARE(s.pageSetup().titleLastColumn, 0);
+    QCOMPARE(s.pageSetup().columnBreaks, std::vector<int>{6});  // the two pages are one
 }
 
 void TestWorkbookModel::insertCellsShiftRight()
@@ -608,6 +615,23 @@ void TestWorkbookModel::autoFitFollowsTextAndFont()
     wb::growRowsToFit(s, 6, 7);
     QCOMPARE(s.rowHeight(7), 40.0);
     QVERIFY(s.rowHeight(6) > s.defaultRowHeight());
+
+    // A text of one line widens its own column to the whole text (a wrapped
+    // or merged one does not; a wider column keeps its width).
+    const QString rule = QStringLiteral("тысячных (1,555)");
+    for (int c = 12; c <= 15; ++c) {
+        s.setColumnWidth(c, 6);
+        s.setText(14, c, rule);
+    }
+    s.setWrapText(Range(14, 13), true);
+    s.merge(Range(14, 14, 14, 15));
+    s.setColumnWidth(16, 30);
+    s.setText(14, 16, rule);
+    s.widenToTexts(12, 16);
+    QVERIFY(s.columnWidth(12) > 14 && s.columnWidth(12) < 20);
+    QCOMPARE(s.columnWidth(13), 6.0);
+    QCOMPARE(s.columnWidth(14), 6.0);
+    QCOMPARE(s.columnWidth(16), 30.0);
 }
 
 void TestWorkbookModel::wholeColumnFormat()
@@ -624,6 +648,64 @@ void TestWorkbookModel::wholeColumnFormat()
     s.setBold(Range::rows(7, 7), true);
     QVERIFY(s.style(7, 3).bold && s.style(7, 3).wrap);
     QVERIFY(s.style(7, 100).bold);
+}
+
+void TestWorkbookModel::printAcrossBeginsPagesAtWholeRuns_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<std::vector<int>>("breaks");
+    // Landscape A4 with 0.4 in margins holds, with room for a program that
+    // draws columns wider, the title column and nine more of ten characters:
+    // the second page begins at column 11, the third at 20.
+    QTest::newRow("plain columns") << "" << std::vector<int>{11, 20};
+    // Column 11 cannot begin a page: the page before ends at column 9.
+    QTest::newRow("a merged frame over the edge") << "merge" << std::vector<int>{10, 19};
+    QTest::newRow("a text running on over the edge") << "run on" << std::vector<int>{10, 19};
+    QTest::newRow("a right-aligned text running back") << "run back" << std::vector<int>{10, 19};
+    // Products' names over column pairs in the repeated rows, and a line
+    // below them over columns 6 to 12: no page begins inside a name, even
+    // where the line goes on.
+    QTest::newRow("names over pairs, a line below") << "pairs" << std::vector<int>{10, 18, 26};
+}
+
+// A page printed across begins where nothing of the page before runs over:
+// never inside a merged area, nor under a text of one line that spills from
+// the columns to its left (or, aligned right, from the column it begins);
+// where that cannot be, never inside a name of the repeated rows.
+void TestWorkbookModel::printAcrossBeginsPagesAtWholeRuns()
+{
+    QFETCH(QString, layout);
+    QFETCH(std::vector<int>, breaks);
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    s.setColumnWidth(1, 27, 10);
+    for (int c = 1; c <= 27; ++c)
+        s.setNumber(4, c, c);
+    const QString longText(15, QChar(u'а'));  // half a column more than its own
+    if (layout == QLatin1String("merge")) {
+        s.merge(Range(2, 10, 2, 11));
+    } else if (layout == QLatin1String("run on")) {
+        s.setText(2, 10, longText);
+    } else if (layout == QLatin1String("run back")) {
+        s.setText(2, 11, longText);
+        s.setHorizontalAlignment(Range(2, 11), wb::HAlign::Right);
+    } else if (layout == QLatin1String("pairs")) {
+        for (int c = 2; c < 27; c += 2) {
+            s.merge(Range(1, c, 1, c + 1));
+            s.setText(1, c, QStringLiteral("продукт"));
+        }
+        s.merge(Range(3, 6, 3, 12));
+        s.pageSetup().titleFirstRow = s.pageSetup().titleLastRow = 1;
+    }
+    s.pageSetup().orientation = wb::PageSetup::Orientation::Landscape;
+    s.pageSetup().leftMargin = s.pageSetup().rightMargin = 0.4;
+    QCOMPARE(wb::printAcross(s, 1, 1, 27, 100), int(breaks.size()) + 1);
+    const wb::PageSetup &p = s.pageSetup();
+    QCOMPARE(p.columnBreaks, breaks);
+    QCOMPARE(p.scale, 100);
+    QVERIFY(p.acrossThenDown && !p.fitToPages);
+    QCOMPARE(p.titleFirstColumn, 1);
+    QCOMPARE(p.titleLastColumn, 1);
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookModel)

@@ -187,6 +187,7 @@ void fillSample(wb::Workbook &book)
     p.titleFirstColumn = 1;
     p.titleLastColumn = 2;
     p.rowBreaks = {20, 40};
+    p.columnBreaks = {3};
     p.centerHorizontally = true;
 
     wb::Sheet &second = book.addSheet(QStringLiteral("Мой лист"));
@@ -250,6 +251,7 @@ void checkSample(const wb::Workbook &book)
     QCOMPARE(p.titleFirstColumn, 1);
     QCOMPARE(p.titleLastColumn, 2);
     QCOMPARE(p.rowBreaks, (std::vector<int>{20, 40}));
+    QCOMPARE(p.columnBreaks, (std::vector<int>{3}));
     QVERIFY(p.centerHorizontally);
     const wb::Sheet &second = book.sheet(1);
     QCOMPARE(second.name(), QStringLiteral("Мой лист"));
