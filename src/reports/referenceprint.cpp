@@ -372,13 +372,15 @@ int fillListSheet(wb::Sheet &sheet, const ListPrintSource &source, dao::Database
         }
     }
 
-    // A journal's sum caption names the main currency, as the list's does;
-    // the template leaves the name out, the database gives it.
-    if (db && isJournalKind(k)) {
+    // A journal's sum caption and the fixed planned cost's name the main
+    // currency, as the list's do; the template leaves the name out, the
+    // database gives it.
+    if (db && (isJournalKind(k) || k == core::kind::FixedPlanCosts)) {
         const QString currency = lists::readLayoutInputs(*db).currency;
         for (int c = 1; c <= N + R; ++c)
-            if (sheet.text(3, c).trimmed() == QStringLiteral("Сумма,"))
-                sheet.setText(3, c, QStringLiteral("Сумма, ") + currency);
+            for (const QString &caption : {QStringLiteral("Сумма,"), QStringLiteral("Стоимость,")})
+                if (sheet.text(3, c).trimmed() == caption)
+                    sheet.setText(3, c, caption + u' ' + currency);
     }
 
     int r = 0;
@@ -584,23 +586,31 @@ int fillProductSheet(wb::Sheet &sheet, dao::Database &db, bool allGroups, std::o
     const int last = vitaminColumn - 1 + int(vitamins.size());
     wb::DrawExcelBorders(sheet, wb::Range(3, 1, 3, last));
     wb::DrawExcelBorders(sheet, wb::Range(4, 1, i + 3, last));
-    // A template that repeats the name columns prints across pages, a
-    // product's row on pages that follow each other, the body at 8 pt or
-    // more; the title stands over the repeated columns, on page 1.
+    // A template that repeats the name columns prints across pages (below,
+    // once the columns the print leaves out have gone); the title stands
+    // over the repeated columns, on page 1.
     const wb::PageSetup &page = sheet.pageSetup();
     const bool across = !page.fitToPages && page.titleFirstColumn == 1 && page.titleLastColumn < last;
     sheet.merge(wb::Range(1, 1, 1, across ? page.titleLastColumn : last));  // before the fit: it takes no part
     sheet.autoFitColumns(1, allGroups ? 3 : last);
+    if (allGroups)
+        sheet.widenToTexts(4, last);  // a rounding rule or shelf life in full
     sheet.widenToWords(1, last);  // group names and captions break between words only
     sheet.setBold(wb::Range(1, 1), true);
     sheet.setFontSize(wb::Range(1, 1), allGroups ? 14 : 12);
-    if (across) {
-        const double body = std::max(1.0, sheet.style(4, first).fontSize);
-        wb::printAcross(sheet, 1, page.titleLastColumn, last, int(std::ceil(800 / body)));
-    }
     sheet.setHorizontalAlignment(wb::Range(1, 1), wb::HAlign::Center);
     sheet.setVerticalAlignment(wb::Range(1, 1), wb::VAlign::Center);
     return i;
+}
+
+void printProductsAcross(wb::Sheet &sheet, bool allGroups)
+{
+    const wb::PageSetup &page = sheet.pageSetup();
+    const int last = sheet.lastColumn();
+    if (page.fitToPages || page.titleFirstColumn != 1 || page.titleLastColumn >= last)
+        return;
+    const double body = std::max(1.0, sheet.style(4, allGroups ? 3 : 2).fontSize);
+    wb::printAcross(sheet, 1, page.titleLastColumn, last, int(std::ceil(800 / body)));
 }
 
 // --- the seasonal losses -----------------------------------------------------
@@ -887,6 +897,9 @@ PrintOutcome printReferenceBook(const ListPrintSource &source, dao::Database &db
         }
         // The planned price stays; the two yes/no marks are not printed.
         sheet.deleteColumns(allGroups ? 14 : 13, 2);
+        // Across pages, a product's row on pages that follow each other, the
+        // body at 8 pt or more.
+        printProductsAcross(sheet, allGroups);
     } else {
         fillListSheet(sheet, source, &db, !useTemplate);
     }

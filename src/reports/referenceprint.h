@@ -119,6 +119,10 @@ void writeHeadings(wb::Sheet &sheet, const ListPrintSource &source, bool allGrou
 // before the two columns the print removes).
 int fillProductSheet(wb::Sheet &sheet, dao::Database &db, bool allGroups, std::optional<int> groupId,
                      const std::function<void(const QString &)> &status = {});
+// The products book's page, once its columns are final: a template that
+// repeats the name columns prints across pages, then down, at the largest
+// scale that keeps the body at 8 pt and takes the fewest pages wide.
+void printProductsAcross(wb::Sheet &sheet, bool allGroups);
 // The seasonal losses of every product or of one, from row 5; returns the
 // number of lines written (headings included).
 int fillSeasonalSheet(wb::Sheet &sheet, dao::Database &db, std::optional<int> productId, const QString &productText);

@@ -41,6 +41,8 @@ wb::Workbook buildStandardTemplate()
     sh.setColumnWidth(4, 6, 4);
     sh.setColumnWidth(7, 8, 7);
     sh.setText(1, 22, QStringLiteral("Утверждаю:"));
+    // towards the head's name; printed across pages, it stays whole on its page
+    sh.setHorizontalAlignment(wb::Range(1, 22), wb::HAlign::Right);
     sh.setText(2, 3, QStringLiteral("(наименование учреждения)"));
     sh.setText(2, 25, QStringLiteral("(руководитель учреждения)"));
     sh.setText(3, 14, QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ"));
@@ -360,7 +362,7 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
         s.wrap = true;
         s.vAlign = wb::VAlign::Center;
     });
-    sh.setRowHeight(17, std::max(sh.rowHeight(17), 96.0));
+    sh.setRowHeight(17, std::max(sh.rowHeight(17), 112.0));  // "довольствующегося" whole in a wider font too
     sh.setColumnWidth(4, 5, std::max(sh.columnWidth(4), 4.5));
     sh.setColumnWidth(6, std::max(sh.columnWidth(6), 24.0));
     sh.setColumnWidth(7, 8, std::max(sh.columnWidth(7), 8.0));
@@ -626,15 +628,17 @@ void fillStandardRequirement(dao::Database &db, wb::Workbook &book, const PrintJ
     printcells::narrowEmptyColumns(sh, lastTableColumn + 1);
     // Fitted to one page wide, a kitchen's day of products prints too small to
     // read: the default page prints across pages instead, the body at 6 pt or
-    // more, the dish columns on every page, a row's pages one after another.
-    const wb::PageSetup &page = sh.pageSetup();
-    if (page.fitToPages && page.fitWidth == 1 && page.titleFirstColumn == 0)
-        wb::printAcross(sh, 3, 8, std::max(lastTableColumn, sh.lastColumn()), int(std::ceil(600 / std::max(1.0, size))));
-    // the table's header rows (products, units, captions) on every page
+    // more, the dish columns (from the group key's border column, 2, to the
+    // output, 7, once the key column 2 has gone) on every page, a row's pages
+    // one after another, each page beginning at a whole product.
+    // The table's header rows (products, units, captions) on every page.
     if (sh.pageSetup().titleFirstRow == 0) {
         sh.pageSetup().titleFirstRow = 15;
         sh.pageSetup().titleLastRow = 17;
     }
+    const wb::PageSetup &page = sh.pageSetup();
+    if (page.fitToPages && page.fitWidth == 1 && page.titleFirstColumn == 0)
+        wb::printAcross(sh, 2, 7, std::max(lastTableColumn, sh.lastColumn()), int(std::ceil(600 / std::max(1.0, size))));
 }
 
 }  // namespace requirement

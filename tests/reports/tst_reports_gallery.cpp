@@ -206,6 +206,45 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
     if (p.paperSize != 9)
         bad(QStringLiteral("paper %1, not A4").arg(p.paperSize));
     const SheetLayout l = layoutOf(sh);
+    // the last column of the page a column prints on: across pages, the
+    // repeated columns, then each page up to the next break set by hand
+    const int lastPrinted = printedEnd(sh).second;
+    std::vector<int> pageEnd(size_t(sh.lastColumn() + 2), sh.lastColumn() + 1);
+    if (rules.wide && p.titleFirstColumn > 0) {
+        std::vector<int> starts = {p.titleFirstColumn, p.titleLastColumn + 1};
+        for (int b : p.columnBreaks)
+            if (b > p.titleLastColumn + 1)
+                starts.push_back(b);
+        std::sort(starts.begin(), starts.end());
+        starts.push_back(std::max(lastPrinted, starts.back()) + 1);
+        const Merges merges(sh);
+        double titles = 0;
+        for (int c = p.titleFirstColumn; c <= p.titleLastColumn; ++c)
+            titles += columnPoints(sh.columnWidth(c));
+        for (size_t i = 0; i + 1 < starts.size(); ++i) {
+            double width = i == 0 ? 0 : titles;
+            for (int c = starts[i]; c < starts[i + 1]; ++c) {
+                width += columnPoints(sh.columnWidth(c));
+                if (size_t(c) < pageEnd.size())
+                    pageEnd[size_t(c)] = starts[i + 1] - 1;
+            }
+            // a page wider than the paper gets a break of the program's own, anywhere
+            if (width * l.scale > l.printableWidth + 1)
+                bad(QStringLiteral("the page of columns %1 to %2 is %3 pt wide in %4 pt")
+                        .arg(wb::columnName(starts[i]), wb::columnName(starts[i + 1] - 1))
+                        .arg(width * l.scale, 0, 'f', 0)
+                        .arg(l.printableWidth, 0, 'f', 0));
+            // no heading of the repeated rows (a product's name over its
+            // columns) is cut where a page begins; a frame or line of the
+            // header or the signatures may go on over the edge
+            if (i > 0)
+                for (const auto &[at, area] : merges.areas)
+                    if (area.left < starts[i] && area.right >= starts[i] && area.top <= p.titleLastRow &&
+                        area.bottom >= p.titleFirstRow)
+                        bad(QStringLiteral("%1 merged over the page edge at column %2")
+                                .arg(wb::cellName(area.top, area.left), wb::columnName(starts[i])));
+        }
+    }
     if (rules.wide) {
         if ((p.fitToPages && p.fitWidth != 0) || p.titleFirstColumn == 0)
             bad(QStringLiteral("a wide table fitted to %1 pages wide, title columns %2")
@@ -246,6 +285,8 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
             ++sizes[st.fontSize];
             if (noise.match(text).hasMatch())
                 bad(cell + QStringLiteral(" carries binary noise"));
+            if (text.trimmed().endsWith(u','))
+                bad(cell + QStringLiteral(" ends in a comma: its unit is missing"));
             const auto area = merges.areas.find({r, c});
             const wb::Range range = area != merges.areas.end() ? area->second : wb::Range(r, c);
             double width = 0, height = 0;
@@ -292,9 +333,14 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
                                    .arg(width, 0, 'f', 0));
                 continue;
             }
-            // one line: it may run on over empty cells to its right, unless merged
+            // one line: it may run on over empty cells to its right, unless
+            // merged, up to the edge of its page (from the table's repeated
+            // rows down; the form's heading above them prints once, across
+            // the pages of its first band, and may go on over a page edge)
             if (range.isSingleCell()) {
-                for (int next = c + 1; next <= sh.lastColumn() + 30 && need > width; ++next) {
+                const bool paged = rules.wide && r >= p.titleFirstRow;
+                const int edge = paged ? pageEnd[size_t(c)] : sh.lastColumn() + 30;
+                for (int next = c + 1; next <= edge && need > width; ++next) {
                     if (shown(sh, r, next) || merges.hidden.contains(Merges::key(r, next)) ||
                         merges.areas.count({r, next}))
                         break;
@@ -302,7 +348,8 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
                 }
                 if (st.hAlign == wb::HAlign::Center)
                     for (int prev = c - 1; prev >= 1 && need > width; --prev) {
-                        if (shown(sh, r, prev) || merges.hidden.contains(Merges::key(r, prev)) ||
+                        if ((paged && pageEnd[size_t(prev)] != pageEnd[size_t(c)]) || shown(sh, r, prev) ||
+                            merges.hidden.contains(Merges::key(r, prev)) ||
                             merges.areas.count({r, prev}))
                             break;
                         width += columnPoints(sh.columnWidth(prev));
@@ -452,6 +499,22 @@ private slots:
         lists::registerListCommands();
         reports::registerReports();
         reports::setColumnChoiceHook([](reports::ColumnChoice &) { return true; });  // every column
+        // What a new database leaves empty, as a kitchen fills it: rooms and
+        // their equipment by long names, a substitute for every product, a
+        // fixed planned cost for every consumer type.
+        m_db->execute(QStringLiteral("insert into ROOM (idRoom, Name) values (901, 'Горячий цех'), "
+                                     "(902, 'Овощной цех и помещение первичной обработки')"));
+        m_db->execute(QStringLiteral("insert into OBORUDOV (idObor, Naim, Marka) values "
+                                     "(901, 'Плита электрическая четырехконфорочная с жарочным шкафом', "
+                                     "'ЭП-4ЖШ'), (902, 'Машина картофелеочистительная', 'МОК-150')"));
+        m_db->execute(QStringLiteral("insert into ROOM_JUR (idRoom, idObor, Prim) values (901, 901, NULL), "
+                                     "(902, 902, 'у окна, на отдельном фундаменте')"));
+        m_db->execute(QStringLiteral("insert into replace (id_product, id_product_replace, pr_weight, repl_weight) "
+                                     "select p.id, r.id, 100, 125.5 from products as p join products as r "
+                                     "on r.id_product_group = p.id_product_group and r.id <> p.id"));
+        m_db->execute(QStringLiteral("insert into PLSTOIM (id_type_eating, pldate, stoim) select id, ?, 98.75 "
+                                     "from type_eating"),
+                      {QDate::currentDate()});
     }
     void cleanupTestCase()
     {
@@ -533,7 +596,8 @@ private slots:
         QTest::newRow("Меню по форме N 3-ОПит") << 1;
         QTest::newRow("Требование на выдачу продуктов") << 2;
         QTest::newRow("Технологическая карта") << 3;
-        QTest::newRow("Калькуляционная карточка") << 4;
+        QTest::newRow("Калькуляционная карточка по выходам") << 4;
+        QTest::newRow("Калькуляционная карточка на 100 г") << 14;
         QTest::newRow("План-меню по блюдам") << 5;
         QTest::newRow("План-меню по продуктам") << 6;
         QTest::newRow("Остатки на складе на дату") << 7;
@@ -566,11 +630,12 @@ private slots:
             rules.onePage = true;
             saved = reports::printTechCards(*m_db, {card}, std::nullopt, m_target);
             break;
-        case 4: {
+        case 4:
+        case 14: {
             rules.onePage = true;
             reports::CostingCardRequest r;
             r.cardId = card;
-            r.per100g = false;
+            r.per100g = form == 14;
             r.date = today;
             saved = reports::printCostingCard(*m_db, r, m_target);
             break;
@@ -600,17 +665,7 @@ private slots:
             break;
         case 10: saved = reports::printNutritionNorms(*m_db, 0, m_target); break;
         case 11: saved = reports::printComposition(*m_db, {card}, QStringLiteral("Химический состав блюд"), m_target); break;
-        case 12:
-            // a new database has no rooms yet: a kitchen's, with long names
-            m_db->execute(QStringLiteral("insert into ROOM (idRoom, Name) values (901, 'Горячий цех'), "
-                                         "(902, 'Овощной цех и помещение первичной обработки')"));
-            m_db->execute(QStringLiteral("insert into OBORUDOV (idObor, Naim, Marka) values "
-                                         "(901, 'Плита электрическая четырехконфорочная с жарочным шкафом', "
-                                         "'ЭП-4ЖШ'), (902, 'Машина картофелеочистительная', 'МОК-150')"));
-            m_db->execute(QStringLiteral("insert into ROOM_JUR (idRoom, idObor, Prim) values (901, 901, NULL), "
-                                         "(902, 902, 'у окна, на отдельном фундаменте')"));
-            saved = reports::printEquipmentList(*m_db, m_target);
-            break;
+        case 12: saved = reports::printEquipmentList(*m_db, m_target); break;
         case 13: saved = reports::printGoodsMovement(*m_db, storage, {product}, today, m_target); break;
         }
         check(saved, QString::fromUtf8(QTest::currentDataTag()), rules);
@@ -634,11 +689,10 @@ private slots:
         QTest::newRow("Журнал документов Заказы") << core::kind::Orders << false << QString();
         QTest::newRow("Журнал документов Меню на день") << core::kind::DayMenus << false << QString();
         using namespace core::kind;
-        // (a new database leaves the substitutes, the fixed plan costs and the
-        // frying-fat books empty: they print nothing)
-        for (int kind : {DishCategories, CulinaryTypes, Meals, ProductGroups, Vitamins, VitaminContents, Units,
-                         PlannedDays, MenuTypes, Users, PhysiologicalNorms, Currencies, RecipeCollections, DishVolume,
-                         NutrientDistribution, Rooms, Equipment})
+        // (the frying-fat books are not in the program's menus)
+        for (int kind : {DishCategories, CulinaryTypes, Meals, ProductGroups, Vitamins, VitaminContents, Substitutes,
+                         Units, PlannedDays, MenuTypes, Users, PhysiologicalNorms, Currencies, RecipeCollections,
+                         FixedPlanCosts, DishVolume, NutrientDistribution, Rooms, Equipment})
             QTest::newRow(qPrintable(QStringLiteral("Справочник %1 (%2)").arg(reports::PrintTitles(kind)).arg(kind)))
                 << kind << false << QString();
     }
