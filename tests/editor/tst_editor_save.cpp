@@ -1351,6 +1351,8 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::newRow("recipe line to another dish") << int(kind::Recipes) << 1 << "recipes" << "id_card_recipes";
         QTest::newRow("stock lot to another product") << int(kind::StockLots) << 0 << "storage" << "id_product";
+        QTest::newRow("vitamin content to another product")
+            << int(kind::VitaminContents) << 0 << "vitamin_quantity" << "id_product";
     }
 
     void movedRowHandsItsMasterBack()
@@ -1363,11 +1365,16 @@ private slots:
         PromptScript prompts;
         prompts->setAutoAcknowledge(true);
         const bool recipe = kind == kind::Recipes;
-        const int row = recipe ? fx.ids.line : fx.ids.lot;
+        int row = recipe ? fx.ids.line : fx.ids.lot;
         const int target = recipe ? fx.ids.card2 : fx.ids.product2;
         fx.exec(QStringLiteral("update storage set date_izg = '2019-12-20' where id = ?"), {fx.ids.lot});
+        if (kind == kind::VitaminContents) {
+            fx.exec(QStringLiteral("insert into vitamin_quantity (id_product, id_vitamin, quantity) values (?, ?, 3)"),
+                    {fx.ids.product, fx.ids.vitamin});
+            row = int(fx.db->lastInsertId());
+        }
         EditorContext c = ctx(kind, row);
-        c.editorFromDocument = !recipe;
+        c.editorFromDocument = kind == kind::StockLots;
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
         choose(m, field, target);
