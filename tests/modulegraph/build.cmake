@@ -64,7 +64,28 @@ if(DEFINED PLANT)
     fail("The graph does not build before the include is planted:\n${out}")
   endif()
   string(REPLACE "<br>" "\n" planted "${PLANT}")
-  file(APPEND "${WORK}/tests/modulegraph/src/low/low.h" "${planted}\n")
+  # Ninja rebuilds what is older than an input, and takes a header no newer
+  # than the outputs as unchanged: a header changed within the clock tick of
+  # the first build's last step, or after the clock was set back, would find
+  # no work. The changed header is dated a whole second past the newest file
+  # of the build.
+  set(header "${WORK}/tests/modulegraph/src/low/low.h")
+  file(APPEND "${header}" "${planted}\n")
+  file(GLOB_RECURSE built LIST_DIRECTORIES false "${WORK}/build/*")
+  set(newest 0)
+  foreach(file ${built})
+    file(TIMESTAMP "${file}" time "%s" UTC)
+    if(time GREATER newest)
+      set(newest "${time}")
+    endif()
+  endforeach()
+  math(EXPR later "${newest} + 1")
+  find_program(TOUCH touch REQUIRED)
+  run("dating the header at ${later}" "${TOUCH}" -d "@${later}" "${header}")
+  file(TIMESTAMP "${header}" dated "%s" UTC)
+  if(NOT rc EQUAL 0 OR NOT dated GREATER newest)
+    fail("The changed header could not be dated past the first build (${dated}, ${newest}):\n${out}")
+  endif()
   run("build after planting ${PLANT}" "${CMAKE_COMMAND}" --build "${WORK}/build")
 endif()
 
