@@ -875,12 +875,16 @@ void ListController::importCommand()
         run(CommandId::ImportTechCards);
     } else {
         // The storage new stock lots go into: the stock list's choice; with
-        // none chosen, the storage the last stock import went into.
+        // none chosen, the storage the last stock import went into. Only the
+        // stock list's import takes a storage.
         static int importStorage = 0;
-        if (m_kind == kind::StockLots)
+        if (m_kind == kind::StockLots) {
             if (const std::optional<int> storage = filterChoice())
                 importStorage = *storage;
-        run(CommandId::Import, {importStorage});
+            run(CommandId::Import, {importStorage});
+        } else {
+            run(CommandId::Import, {0});
+        }
     }
     activate();
     ref();
