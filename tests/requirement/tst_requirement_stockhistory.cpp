@@ -1,12 +1,12 @@
 // Stock balances over a generated history (seeded): four months of
 // receipts, opening lots, expenses and write-offs, approved and draft,
 // dated with and without a time, lots used up to the last gram, over-drawn
-// or without a unit row, in two storages and one that does not exist. What
-// the stock list, the stock and turnover statements, the per-product stock
-// of the calculation and the posting read is held against a plain
-// computation of each lot's balance from the rows themselves; and the
-// summary of spent lots the product readers skip by is held against it after
-// every kind of write.
+// or without a unit row, corrected below zero, in two storages and one that
+// does not exist. What the stock list, the stock and turnover statements,
+// the per-product stock of the calculation, the posting and the re-posting's
+// ledger read is held against a plain computation of each lot's balance
+// from the rows themselves; and the summary of spent lots the product
+// readers skip by is held against it after every kind of write.
 #include "core/catalogue.h"
 #include "core/rounding.h"
 #include "costing/stocklots.h"
@@ -138,6 +138,17 @@ void history(dao::Database &db)
     // days looked at, on lots used up before them.
     db.execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS, rddate) "
                "VALUES (2, NULL, 0, 5, 2, -1, 1, '2024-02-01')");
+    // A lot whose approved expense and write-off lines each sum below zero
+    // (corrections typed as negative quantities): neither sum adds to it.
+    db.execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS, rddate) "
+               "VALUES (4, 4, 0, 5, 2, -1, 1, '2024-01-20')");
+    const qlonglong corrected = db.lastInsertId();
+    db.execute("INSERT INTO expence_docum (id, ddate, status) VALUES (?, '2024-01-21', -1)", {++document});
+    db.execute("INSERT INTO expense (id_storage, quantity, id_expence_docum) VALUES (?, 1, ?), (?, -2.5, ?)",
+               {corrected, document, corrected, document});
+    db.execute("INSERT INTO spisanie (wdate, status) VALUES ('2024-01-22', -1)");
+    db.execute("INSERT INTO spisanie_point (id_storage, quantity, id_spisanie) VALUES (?, -0.5, ?)",
+               {corrected, db.lastInsertId()});
     db.execute("INSERT INTO expence_docum (id, ddate, status) VALUES (?, '2024-06-15', -1)", {++document});
     for (int product = 1; product <= kProducts; ++product)
         if (!lots[product].empty())
@@ -408,6 +419,49 @@ private slots:
             QCOMPARE(productsText(costing::productStock(*db, products, wholeGrams ? costing::GramRounding::WholeGrams
                                                                                      : costing::GramRounding::None)),
                      productsText(plain.productStock(day, storage, wholeGrams)));
+    }
+
+    // The ledger a re-posting carries from day to day holds the plain
+    // balances of the lots that count on each day it is moved to, forward
+    // a few days at a time and back again, in every storage and in one.
+    void ledgerHoldsThePlainBalances()
+    {
+        auto db = makeDatabase();
+        {
+            dao::Transaction t(*db);
+            history(*db);
+            t.commit();
+        }
+        const Plain plain(*db);
+        QList<int> products;
+        for (int p = 1; p <= kProducts; ++p)
+            products << p;
+        QList<QDate> days;
+        for (QDate d = kFirst; d <= kLast; d = d.addDays(6))
+            days << d;
+        days << QDate(2024, 7, 1) << QDate(2024, 2, 15) << QDate(2024, 2, 16);
+        costing::StockLedger ledger(*db);
+        for (const QDate &day : std::as_const(days)) {
+            for (int storage : {0, 1}) {
+                QHash<int, double> held;
+                for (const costing::StockLedger::Lot &lot : ledger.lots(day, storage, products))
+                    held.insert(lot.lotId, lot.balance);
+                int counted = 0;
+                for (const Plain::Lot &l : plain.lots) {
+                    if (!plain.counts(l, day, storage))
+                        continue;
+                    ++counted;
+                    QVERIFY2(held.contains(l.id) && near(held.value(l.id), plain.balance(l, day).value_or(0.0), 1e-9),
+                             qPrintable(QStringLiteral("%1, storage %2, lot %3: %4 held, %5 plain")
+                                            .arg(day.toString(Qt::ISODate))
+                                            .arg(storage)
+                                            .arg(l.id)
+                                            .arg(held.value(l.id))
+                                            .arg(plain.balance(l, day).value_or(0.0))));
+                }
+                QCOMPARE(held.size(), counted);
+            }
+        }
     }
 
     // The posting on the last day, with the summary of spent lots at hand,
