@@ -362,8 +362,6 @@ private slots:
         QVERIFY(!c.replaceContext(2));  // no cell chosen after a refresh
     }
 
-    // A lot that arrives while the substitution dialog is open counts once
-    // it closes: the window recomputes the stock of its lines.
     // The stock column reads the lots of the copy's own products only, on
     // opening, on activation and for another storage: the lots of a product
     // the menu does not use are never read.
@@ -395,6 +393,8 @@ private slots:
         QVERIFY(reads.narrowed() >= 5);
     }
 
+    // A lot that arrives while the substitution dialog is open counts once
+    // it closes: the window recomputes the stock of its lines.
     void replaceRecomputesStockWhenTheDialogCloses()
     {
         TestEnvironment env;
