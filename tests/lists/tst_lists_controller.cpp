@@ -47,9 +47,11 @@ void recordCommands(QStringList *log)
                          CommandId::RecalcComposition, CommandId::ImportTechCards,
                          CommandId::PrintReferenceBook, CommandId::FillVitaminJournal})
         record(id, {});
-    // The stock list's import: the storage the lots go into.
+    // The import: the storage the lots go into, shown for the stock list and
+    // wherever one is handed.
     record(CommandId::Import, [](ListController &list, const QVariantList &a) {
-        return list.kind() == core::kind::StockLots ? ":" + QString::number(a.value(0).toInt()) : QString();
+        const int storage = a.value(0).toInt();
+        return list.kind() == core::kind::StockLots || storage != 0 ? ":" + QString::number(storage) : QString();
     });
     for (CommandId id : {CommandId::EditSelectedRow, CommandId::CopySelectedRow, CommandId::DeleteSelectedRows})
         record(id, [](ListController &, const QVariantList &a) { return ":" + sideName(sideArgument(a)); });
@@ -440,6 +442,11 @@ private slots:
         log.clear();
         c->toolbarButton("keyImp");
         QCOMPARE(log.filter(QStringLiteral("Import")), QStringList{QStringLiteral("Import:7")});
+        // Another list's import is handed no storage.
+        log.clear();
+        auto groups = openList(f, kind::ProductGroups, &log);
+        groups->toolbarButton("keyImp");
+        QCOMPARE(log.filter(QStringLiteral("Import")), QStringList{QStringLiteral("Import")});
     }
 
     void stockListShowsTheBalancesOfTheDateItShows_data()
