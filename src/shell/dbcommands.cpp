@@ -5,6 +5,7 @@
 #include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/utils.h"
+#include "db/opendatabase.h"
 #include "platform/dao/dao.h"
 #include "platform/programfolder.h"
 #include "platform/prompts.h"
@@ -254,16 +255,31 @@ bool checkCurrentDatabase()
 
 namespace {
 
-// Whether the file is a sound database of the program, fit to put in place
-// of the current one; it is only read, never written to (a copy on a
-// read-only medium will do). Says why when it is not.
+// Whether the file is a sound database of the program without triggers, fit
+// to put in place of the current one; it is only read, never written to (a
+// copy on a read-only medium will do). Says why when it is not.
 bool isSoundCopy(const QString &source)
 {
-    dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
-    auto copy = dao::Database::openReadOnly(source, &outcome);
-    if (!copy || !integrityProblems(*copy).isEmpty() || !copy->hasTable(QStringLiteral("INF"))) {
+    const auto notSound = [&source] {
         prompts::critical(QStringLiteral("Файл \"") + native(source)
                           + QStringLiteral("\" не является исправной базой данных программы."));
+        return false;
+    };
+    dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
+    auto copy = dao::Database::openReadOnly(source, &outcome);
+    if (!copy || !integrityProblems(*copy).isEmpty() || !copy->hasTable(QStringLiteral("INF")))
+        return notSound();
+    // A copy that carries triggers is refused here, naming the copy, before
+    // it takes the database's place: the open would refuse it there under
+    // the database's own name.
+    QStringList triggers;
+    try {
+        triggers = copy->triggerNames();
+    } catch (const dao::Error &) {
+        return notSound();
+    }
+    if (!triggers.isEmpty()) {
+        prompts::critical(db::triggerRefusalMessage(source, triggers));
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "core/appstate.h"
 #include "core/mainwindow.h"
 #include "core/startup.h"
+#include "db/opendatabase.h"
 #include "platform/programfolder.h"
 #include "platform/settings.h"
 #include "shell/dbcommands.h"
@@ -340,6 +341,35 @@ void TestShellDbCommands::restoreRefusesBrokenCopy()
     QVERIFY(core::state().db());
     QCOMPARE(shelltest::rows(QStringLiteral("menutr1")), 1);
 
+    // A sound copy that carries a trigger is refused by its own name before
+    // it takes the database's place; neither file changes.
+    const QString armed = m_env->filePath(QStringLiteral("armed.db"));
+    QVERIFY(shell::copyDatabaseTo(*core::state().db(), armed));
+    dao::Database::open(armed)->execute(
+        QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON menutr1 BEGIN DELETE FROM menutr1; END"));
+    QFile armedFile(armed);
+    QVERIFY(armedFile.open(QIODevice::ReadOnly));
+    const QByteArray armedBytes = armedFile.readAll();
+    armedFile.close();
+    QStringList opened;
+    shell::DatabaseHooks recording;
+    recording.openAndVerify = [&opened](const QString &p) {
+        opened << p;
+        return true;
+    };
+    shell::setDatabaseHooks(recording);
+    script->clear();
+    QVERIFY(!shell::restoreCurrentDatabase(armed));
+    QCOMPARE(script->texts(), QStringList{db::triggerRefusalMessage(armed, {QStringLiteral("wipe")})});
+    QVERIFY(opened.isEmpty());
+    QVERIFY(QDir(programfolder::subfolder(QStringLiteral("Архив"))).entryList(QDir::Files).isEmpty());
+    QCOMPARE(core::state().DatabasePath, m_path);
+    core::state().db()->execute(QStringLiteral("INSERT INTO menutr1 (v) VALUES (7)"));
+    QCOMPARE(shelltest::rows(QStringLiteral("menutr1")), 2);
+    QVERIFY(armedFile.open(QIODevice::ReadOnly));
+    QVERIFY(armedFile.readAll() == armedBytes);
+    armedFile.close();
+
     // A sound copy that fails the program's verification: the previous file comes back.
     const QString copy = m_env->filePath(QStringLiteral("saved.db"));
     QVERIFY(shell::copyDatabaseTo(*core::state().db(), copy));
@@ -350,7 +380,7 @@ void TestShellDbCommands::restoreRefusesBrokenCopy()
     QVERIFY(!shell::restoreCurrentDatabase(copy));
     QVERIFY(core::state().db());
     QCOMPARE(core::state().DatabasePath, m_path);
-    QCOMPARE(shelltest::rows(QStringLiteral("menutr1")), 2);
+    QCOMPARE(shelltest::rows(QStringLiteral("menutr1")), 3);
 }
 
 void TestShellDbCommands::switchingRefusedKeepsCurrent()
