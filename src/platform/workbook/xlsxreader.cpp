@@ -39,8 +39,11 @@ QString partTooLargeText(const QString &part)
 // parser's reason, with where it stopped.
 QString damagedPartText(const QString &part, const QXmlStreamReader &x)
 {
+    QString why = x.errorString();
+    while (why.endsWith(u'.'))
+        why.chop(1);  // the place follows in brackets
     return QStringLiteral("часть \"%1\" книги повреждена: %2 (строка %3, позиция %4)")
-        .arg(part, x.errorString())
+        .arg(part, why)
         .arg(x.lineNumber())
         .arg(x.columnNumber());
 }

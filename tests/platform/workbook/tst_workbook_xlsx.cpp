@@ -622,6 +622,7 @@ void TestWorkbookXlsx::damagedPartRefusesTheBook()
         QVERIFY2(error.contains(QStringLiteral("строки.xlsx")), qPrintable(error));
         QVERIFY2(error.contains(refusal), qPrintable(error));
         QVERIFY2(error.contains(QStringLiteral("(строка ")), qPrintable(error));  // where the parser stopped
+        QVERIFY2(!error.contains(QStringLiteral(". (строка ")), qPrintable(error));  // one sentence, not two
     }
 }
 
