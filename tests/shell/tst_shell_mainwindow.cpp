@@ -658,9 +658,10 @@ void TestShellMainWindow::manualIsShippedWhereHelpLooks()
     // The desktop's launcher finds no program for a PDF: F1 says where the manual lies.
     {
         QTemporaryDir bin;
+        const QString handed = bin.filePath(QStringLiteral("handed"));
         QFile launcher(bin.filePath(QStringLiteral("xdg-open")));
         QVERIFY(launcher.open(QIODevice::WriteOnly));
-        launcher.write("#!/bin/sh\nexit 3\n");
+        launcher.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit 3\n").arg(handed).toUtf8());
         launcher.close();
         launcher.setPermissions(launcher.permissions() | QFileDevice::ExeOwner);
         const QByteArray searchPath = qgetenv("PATH");
@@ -670,6 +671,10 @@ void TestShellMainWindow::manualIsShippedWhereHelpLooks()
         programfolder::setDesktopOpening(false);
         qputenv("PATH", searchPath);
         QVERIFY(!shown);
+        // The launcher itself was asked, with the manual.
+        QFile asked(handed);
+        QVERIFY(asked.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(asked.readAll()), path);
         QCOMPARE(prompts->texts(), QStringList{programfolder::notOpenedText(path)});
         QVERIFY(prompts->lastText().contains(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
     }
