@@ -244,6 +244,7 @@ private:
         }
         m_code = 10 + counter;
         m_sh.setRowHeight(20, 22, 20);  // a turned consumer type's name in up to two lines
+        wb::growRowsToFit(m_sh, 20, 22);  // taller where a word of it would break
         if (m_code > 10) {
             wb::DrawExcelBorders(m_sh, wb::Range(15, 10, 23, m_code - 1));
             wb::DrawExcelBorders(m_sh, wb::Range(24, 10, 25, m_code - 1));

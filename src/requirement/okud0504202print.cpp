@@ -454,6 +454,7 @@ void OkudPrint::writeDishColumns()
         }
         i = j + 1;
     }
+    wb::growRowsToFit(sh, r + 3, r + 3);  // a turned type name whole, "Ст.школьники" too
     S = 9 + D;
 
     QList<DishColumn> staff = dishList(true);

@@ -297,8 +297,12 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
             width -= 3;  // the cell's own padding
             if (st.orientation != 0) {
                 // turned text runs up the cell: its height must hold it; wrapped,
-                // its lines stand side by side across the cell's width
-                const double length = height - 2;
+                // its lines stand side by side across the cell's width. A name up
+                // a narrow column reads whole in the font a spreadsheet program
+                // draws Calibri in where Calibri is missing, DejaVu Sans, with its
+                // padding a quarter longer than these metrics ("Ст.школьники" at
+                // 8 pt: 60 pt)
+                const double length = (height - 2) / 1.25;
                 const int room = st.wrap ? std::max(1, int(width / (st.fontSize * 1.15))) : 1;
                 QString broken;
                 const int lines = wrappedLines(text, st, length, st.wrap, &broken);
@@ -572,8 +576,13 @@ private slots:
         m_db->execute(QStringLiteral("update card_recipes set cname = 'Кофейный напиток злаковый на молоке с сахаром' "
                                      "where id = ?"),
                       {dish});
+        // and a consumer type by a name of one long word, as "Ст.школьники"
+        const int type = firstId("select id_type_eating from quantity_eating order by id");
+        const QVariant typeName = m_db->scalar(QStringLiteral("select shname from type_eating where id = ?"), {type});
+        m_db->execute(QStringLiteral("update type_eating set shname = 'Ст.школьники (целиакия)' where id = ?"), {type});
         const auto restore = qScopeGuard([&] {
             m_db->execute(QStringLiteral("update card_recipes set cname = ? where id = ?"), {name, dish});
+            m_db->execute(QStringLiteral("update type_eating set shname = ? where id = ?"), {typeName, type});
         });
         FormRules rules;
         rules.minBodyPoints = 5;

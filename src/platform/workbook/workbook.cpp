@@ -1028,6 +1028,10 @@ void fitUnsetRowHeights(Sheet &sheet)
             sheet.autoFitRows(r, r);
 }
 
+namespace {
+double turnedHeight(const QString &t, const CellStyle &s, double width);
+}  // namespace
+
 void growRowsToFit(Sheet &sheet, int firstRow, int lastRow)
 {
     for (int r = firstRow; r <= lastRow; ++r) {
@@ -1035,6 +1039,27 @@ void growRowsToFit(Sheet &sheet, int firstRow, int lastRow)
         sheet.autoFitRows(r, r);
         if (sheet.rowHeight(r) < before)
             sheet.setRowHeight(r, before);
+    }
+    // A turned text merged over rows of these: the rows together hold it,
+    // the shortfall shared among them.
+    for (const Range &m : sheet.merges()) {
+        if (m.top == m.bottom || m.top < firstRow || m.bottom > lastRow)
+            continue;
+        const CellStyle &s = sheet.style(m.top, m.left);
+        const QString t = sheet.text(m.top, m.left);
+        if (s.orientation == 0 || t.isEmpty())
+            continue;
+        double width = 0, height = 0;
+        for (int c = m.left; c <= m.right; ++c)
+            width += sheet.columnWidth(c);
+        for (int r = m.top; r <= m.bottom; ++r)
+            height += sheet.rowHeight(r);
+        const double shortfall = turnedHeight(t, s, width) - height;
+        if (shortfall <= 0)
+            continue;
+        const double each = std::ceil(shortfall / (m.bottom - m.top + 1) * 4) / 4;
+        for (int r = m.top; r <= m.bottom; ++r)
+            sheet.setRowHeight(r, std::min(409.0, sheet.rowHeight(r) + each));
     }
 }
 
@@ -1820,6 +1845,43 @@ void Sheet::autoFitColumns(int firstColumn, int lastColumn)
     }
 }
 
+// The height a turned text needs in a cell `width` characters wide: it
+// runs up the cell; wrapped, its lines stand side by side across the cell's
+// width, as many as the width holds, each word whole. Where Calibri is
+// missing, a spreadsheet program draws it in a font up to 40% wider
+// ("Ст.школьники" at 8 pt: 60 pt in DejaVu Sans), so the length has that room.
+namespace {
+double turnedHeight(const QString &t, const CellStyle &s, double width)
+{
+    constexpr double WiderFont = 1.4;
+    double length = textWidth(t, s);
+    if (s.wrap) {
+        const double points = (width * 7 + 5) * 0.75 - 2;
+        const int lines = std::max(1, int(points / (s.fontSize * 1.3)));
+        const QStringList words = t.simplified().split(u' ');
+        double longest = 0;
+        for (const QString &word : words)
+            longest = std::max(longest, textWidth(word, s));
+        // the shortest line length that takes every word in those lines
+        for (length = std::max(longest, length / lines);; length += 0.25) {
+            double used = 0;
+            int count = 1;
+            for (const QString &word : words) {
+                const double w = textWidth(word + u' ', s);
+                if (used > 0 && used + w > length + textWidth(QStringLiteral(" "), s)) {
+                    ++count;
+                    used = 0;
+                }
+                used += w;
+            }
+            if (count <= lines)
+                break;
+        }
+    }
+    return length * 5.5 * WiderFont + 4;
+}
+}  // namespace
+
 void Sheet::autoFitRows(int firstRow, int lastRow)
 {
     firstRow = std::max(firstRow, 1);
@@ -1842,33 +1904,7 @@ void Sheet::autoFitRows(int firstRow, int lastRow)
             const QString t = text(r, c);
             double lines = 0;
             if (s.orientation != 0) {
-                // turned text runs up the cell; wrapped, its lines stand side by side
-                // across the cell's width, as many as the width holds
-                double length = textWidth(t, s);
-                if (s.wrap) {
-                    const double points = (width * 7 + 5) * 0.75 - 2;
-                    const int lines = std::max(1, int(points / (s.fontSize * 1.3)));
-                    const QStringList words = t.simplified().split(u' ');
-                    double longest = 0;
-                    for (const QString &word : words)
-                        longest = std::max(longest, textWidth(word, s));
-                    // the shortest line length that takes every word in those lines
-                    for (length = std::max(longest, length / lines);; length += 0.25) {
-                        double used = 0;
-                        int count = 1;
-                        for (const QString &word : words) {
-                            const double w = textWidth(word + u' ', s);
-                            if (used > 0 && used + w > length + textWidth(QStringLiteral(" "), s)) {
-                                ++count;
-                                used = 0;
-                            }
-                            used += w;
-                        }
-                        if (count <= lines)
-                            break;
-                    }
-                }
-                height = std::max(height, length * 5.5 + 4);
+                height = std::max(height, turnedHeight(t, s, width));
                 continue;
             }
             const double avail = std::max(1.0, width - 0.5);

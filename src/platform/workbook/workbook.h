@@ -429,7 +429,8 @@ int printAcross(Sheet &sheet, int titleFirstColumn, int titleLastColumn, int las
 // file keeps the heights it finds).
 void fitUnsetRowHeights(Sheet &sheet);
 // Rows firstRow..lastRow grow to the height their texts need (as above);
-// a row already taller keeps its height.
+// a row already taller keeps its height. A turned text merged over some of
+// these rows has them grow together until it reads whole.
 void growRowsToFit(Sheet &sheet, int firstRow, int lastRow);
 
 // The program's standard table frame on a range: no diagonals, a medium

@@ -34,6 +34,8 @@ private slots:
     void sheetNames_data();
     void sheetNames();
     void autoFitFollowsTextAndFont();
+    void turnedNamesReadWholeInAWiderFont_data();
+    void turnedNamesReadWholeInAWiderFont();
     void wholeColumnFormat();
     void printAcrossBeginsPagesAtWholeRuns_data();
     void printAcrossBeginsPagesAtWholeRuns();
@@ -632,6 +634,43 @@ void TestWorkbookModel::autoFitFollowsTextAndFont()
     QCOMPARE(s.columnWidth(13), 6.0);
     QCOMPARE(s.columnWidth(14), 6.0);
     QCOMPARE(s.columnWidth(16), 30.0);
+}
+
+// A consumer type's name turned up a narrow column, alone in its row or
+// merged over the rows of its dishes, reads whole where the spreadsheet
+// program draws Calibri in DejaVu Sans: its longest word, "Ст.школьники",
+// takes 60.3 pt there at 8 pt (measured with the font's own metrics), and no
+// word breaks inside itself. Rows that already hold it keep their height.
+void TestWorkbookModel::turnedNamesReadWholeInAWiderFont_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<double>("height");  // of the rows together, afterwards
+    QTest::newRow("one row") << 1 << 0.0;
+    QTest::newRow("merged over three rows") << 3 << 0.0;
+    QTest::newRow("merged over six rows") << 6 << 90.0;
+}
+
+void TestWorkbookModel::turnedNamesReadWholeInAWiderFont()
+{
+    QFETCH(int, rows);
+    QFETCH(double, height);
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    s.setColumnWidth(4, 5.28);
+    s.setText(2, 4, QStringLiteral("Ст.школьники (целиакия)"));
+    s.setFontSize(Range(2, 4), 8);
+    s.setOrientation(Range(2, 4), 90);
+    s.setWrapText(Range(2, 4), true);
+    if (rows > 1)
+        s.merge(Range(2, 4, rows + 1, 4));
+    wb::growRowsToFit(s, 1, rows + 1);
+    double total = 0;
+    for (int r = 2; r <= rows + 1; ++r)
+        total += s.rowHeight(r);
+    QVERIFY2(total >= 60.3 + 2, qPrintable(QString::number(total)));
+    if (height > 0)
+        QCOMPARE(total, height);
+    QCOMPARE(s.rowHeight(1), s.defaultRowHeight());
 }
 
 void TestWorkbookModel::wholeColumnFormat()
