@@ -2,6 +2,7 @@
 
 #include "core/mainwindow.h"
 
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
@@ -41,6 +42,13 @@ QGroupBox *frame(const char *name, const QString &caption, bool visible, QWidget
     f->setObjectName(QString::fromLatin1(name));
     f->setVisible(visible);
     return f;
+}
+
+int titleBarWidth(const QString &title, QFont font)
+{
+    font.setBold(true);
+    constexpr int FrameRoom = 130;  // the icon, the three buttons and the frame's margins
+    return QFontMetrics(font).horizontalAdvance(title) + FrameRoom;
 }
 
 }  // namespace
@@ -221,6 +229,9 @@ FrmInput::FrmInput(InputForm &form, QWidget *parent)
     buttons->addStretch();
     buttons->addWidget(help);
     layout->addLayout(buttons);
+    // As wide as its title needs in the window's title bar: a title in bold
+    // beside the frame's icon and buttons.
+    layout->addStrut(titleBarWidth(windowTitle(), font()));
     connect(ok, &QPushButton::clicked, this, &FrmInput::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [] { core::runMainWindowCommand(QStringLiteral("mnuHelpManual")); });

@@ -9,6 +9,7 @@
 #include "dialogs/frminputdialog.h"
 #include "platform/settings.h"
 
+#include <QtGui/QFontMetrics>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -381,6 +382,37 @@ private slots:
 
     // The window: DT1 moves DT2 in mode 5; a refused OK keeps the dialog open;
     // the calculation card's storage follows the price kind.
+    // A dialog titled by its report is as wide as its title needs in the
+    // title bar: the title in bold beside the frame's icon and its three
+    // buttons, which took 120 pixels of a dialog's width on the desktop.
+    void titleReadsWhole_data()
+    {
+        QTest::addColumn<InputMode>("mode");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("turnover by product groups")
+            << InputMode::TurnoverStatement << QStringLiteral("Оборотная ведомость по группам продуктов");
+        QTest::newRow("turnover by storages") << InputMode::TurnoverStatement
+                                              << QStringLiteral("Оборотная ведомость по складам");
+        QTest::newRow("stock card") << InputMode::ProductTurnover << QStringLiteral("Карточка учета товара");
+    }
+    void titleReadsWhole()
+    {
+        QFETCH(InputMode, mode);
+        QFETCH(QString, title);
+        Fixture f;
+        InputRequest r = request(mode, f.db);
+        r.windowTitle = title;
+        InputForm form(r);
+        FrmInput dialog(form);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.windowTitle(), title);
+        QFont bold = dialog.font();
+        bold.setBold(true);
+        const int needed = QFontMetrics(bold).horizontalAdvance(title) + 120;
+        QVERIFY2(dialog.width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(dialog.width()).arg(needed)));
+    }
+
     void window()
     {
         Fixture f;
