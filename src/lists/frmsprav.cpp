@@ -165,6 +165,28 @@ frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
         }
     });
 
+    // The columns follow the rows they show: a reload, or rows added one by
+    // one, size them again once the event loop comes back.
+    for (QTreeView *v : {m_masterView, m_detailView}) {
+        const auto resize = [this] {
+            if (m_columnsPending)
+                return;
+            m_columnsPending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_columnsPending = false;
+                    if (m_masterView->isVisibleTo(this))
+                        sizeColumns(m_masterView, false);
+                    if (m_detailView->isVisibleTo(this))
+                        sizeColumns(m_detailView, true);
+                },
+                Qt::QueuedConnection);
+        };
+        connect(v->model(), &QAbstractItemModel::modelReset, this, resize);
+        connect(v->model(), &QAbstractItemModel::rowsInserted, this, resize);
+    }
+
     // The detail list follows the current master row (the controller sees
     // every change of it, by mouse or by key).
     connect(m_masterView, &QTreeView::clicked, this, [this](const QModelIndex &) { m_controller->masterClicked(); });
@@ -407,11 +429,16 @@ void frmSprav::sizeColumns(QTreeView *view, bool detail)
 {
     const QList<ColumnSpec> &cols = detail ? m_controller->layout().detail : m_controller->layout().master;
     const int listTwips = view->width() * kTwipsPerPixel;
+    // A shown column is wide enough for the texts of its rows ("Не выполнен
+    // расход" reads whole, not "Не вып..."), up to a third of the list, so
+    // that a long name or comment does not push the other columns away.
+    const int widest = std::max(view->viewport()->width() / 3, 1);
+    const QAbstractItemView *cells = view;  // the widest text, as the tree view measures it
     for (int i = 0; i < cols.size(); ++i) {
         const int w = columnWidth(listTwips, cols.at(i).divisor, cols.at(i).minWidth);
         view->setColumnHidden(i, w == 0);
         if (w > 0)
-            view->setColumnWidth(i, std::max(px(w), 1));
+            view->setColumnWidth(i, std::max({px(w), std::min(cells->sizeHintForColumn(i), widest), 1}));
     }
 }
 

@@ -23,6 +23,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeView>
 #include <QtTest/QTest>
@@ -474,6 +475,70 @@ private slots:
         QVERIFY(area.viewport()->rect().contains(sub->geometry()));
 
         closeArea(area);
+    }
+
+    // A journal at its designed size shows every text of a row whole: the
+    // status of a day menu whose menu-requirement was made anew, and the
+    // short texts of the other journals, fit their columns.
+    void journalTextsReadWhole_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("day menu not executed")
+            << int(kind::DayMenus)
+            << "INSERT INTO type_menu (id, tname, status) VALUES (1, 'Завтрак', 2);"
+               "INSERT INTO day_menu (id, ddate, status, id_type_menu, nom, sum) VALUES (1, :d, 0, 1, '1', 1898.96)"
+            << "Статус" << "Не выполнен расход";
+        QTest::newRow("day menu grouped by meals")
+            << int(kind::DayMenus)
+            << "INSERT INTO type_menu (id, tname, status) VALUES (1, 'Завтрак', 2);"
+               "INSERT INTO day_menu (id, ddate, status, id_type_menu, nom, sum) VALUES (1, :d, -1, 1, '1', 1898.96)"
+            << "Сформировано по:" << "по приемам пищи";
+        QTest::newRow("receipt executed")
+            << int(kind::Receipts)
+            << "INSERT INTO receipt (id, rdate, rtime, status, \"№docum\", sum) VALUES (1, :d, '07:09:18', -1, '1', 2298.96)"
+            << "Статус" << "Выполнен";
+        QTest::newRow("menu-requirement without expense")
+            << int(kind::Requirements)
+            << "INSERT INTO MENUTR (IDM, \"date\", status, STOIM) VALUES (1, :d, 0, 10)"
+            << "№ документа расхода" << "Нет документа расхода";
+    }
+
+    void journalTextsReadWhole()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, rows);
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        core::resetState();
+        liststest::Fixture f;
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        for (const QString &sql : rows.split(QLatin1Char(';')))
+            f.exec(QString(sql).replace(QStringLiteral(":d"), QLatin1Char('\'') + today + QLatin1Char('\'')));
+        core::state().setDatabase(std::move(f.db));
+        frmSprav w(kind);
+        w.resize(w.sizeHint());
+        w.show();
+        QApplication::processEvents();
+        QApplication::processEvents();  // the columns sized for the rows the showing loaded
+        QTreeView *view = w.masterView();
+        const QAbstractItemModel *m = view->model();
+        int column = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == caption)
+                column = c;
+        QVERIFY(column >= 0);
+        QCOMPARE(m->rowCount(), 1);
+        QCOMPARE(m->index(0, column).data().toString(), text);
+        // The text and the margins the style draws it within.
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const int needed = view->fontMetrics().horizontalAdvance(text) + 2 * margin;
+        QVERIFY2(view->columnWidth(column) >= needed,
+                 qPrintable(QStringLiteral("%1 < %2").arg(view->columnWidth(column)).arg(needed)));
+        w.close();
+        core::resetState();
     }
 
     void journalWindowShowsItsPeriod()
