@@ -50,8 +50,8 @@ void TestDayMenuDialog::tickedMenuTypeNeedsItsDay()
     QCOMPARE(dialog.chosen(), (ChosenPlanDays{{2, 21}, {1, 10}}));
 }
 
-// A plan-menu with a long name reads by its whole name: the dialog grows
-// to the longest, and its buttons keep to its right edge.
+// A plan-menu with a long name reads by its whole name: the dialog and its
+// frame grow to the longest, and its buttons keep to its right edge.
 void TestDayMenuDialog::namesReadWhole()
 {
     Fixture f;
@@ -65,8 +65,9 @@ void TestDayMenuDialog::namesReadWhole()
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     for (QPushButton *b : dialog.findChildren<QPushButton *>())
         QVERIFY2(dialog.rect().contains(b->geometry()), qPrintable(b->text()));
+    // Each day box beside its name, inside the frame that holds it.
     for (QComboBox *days : dialog.findChildren<QComboBox *>())
-        QVERIFY(dialog.rect().contains(days->mapTo(&dialog, days->rect().bottomRight())));
+        QVERIFY2(cutBy(days, &dialog).isEmpty(), qPrintable(cutBy(days, &dialog)));
 }
 
 QTEST_MAIN(TestDayMenuDialog)

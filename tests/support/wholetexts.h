@@ -1,19 +1,44 @@
 #pragma once
 // Whether a shown window's captions read whole at its size: each visible
 // label, check box, radio button, push button and group box title is as
-// wide (and a wrapped label as tall) as its text needs.
+// wide (and a wrapped label as tall) as its text needs, and lies inside
+// every widget that holds it up to the window.
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
-// The texts cut in `window`, each as "text (shown W×H, needs W×H)"; empty
-// when every caption reads whole.
+// The widget between `w` and `window` (the window included) whose edges cut
+// `w` off, as "name W×H"; empty when `w` lies inside each of them. A scroll
+// area's viewport cuts only at its sides: what lies below is scrolled to.
+inline QString cutBy(const QWidget *w, const QWidget *window)
+{
+    for (const QWidget *holder = w->parentWidget(); holder; holder = holder->parentWidget()) {
+        const QRect inHolder(w->mapTo(holder, QPoint(0, 0)), w->size());
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(holder->parentWidget());
+        const bool scrolled = area && area->viewport() == holder;
+        const bool inside = scrolled ? inHolder.left() >= 0 && inHolder.right() <= holder->rect().right()
+                                     : holder->rect().contains(inHolder);
+        if (!inside)
+            return QStringLiteral("%1 %2×%3")
+                .arg(holder->objectName().isEmpty() ? QString::fromLatin1(holder->metaObject()->className())
+                                                    : holder->objectName())
+                .arg(holder->width())
+                .arg(holder->height());
+        if (holder == window)
+            break;
+    }
+    return QString();
+}
+
+// The texts cut in `window`, each as "text (shown W×H, needs W×H)" or
+// "text (cut by holder W×H)"; empty when every caption reads whole.
 inline QStringList cutTexts(const QWidget *window)
 {
     QStringList cut;
@@ -54,6 +79,21 @@ inline QStringList cutTexts(const QWidget *window)
         const int needed = box->fontMetrics().horizontalAdvance(box->title()) + 16;
         if (needed > box->width())
             report(box->title(), box->size(), QSize(needed, box->height()));
+    }
+    // Each caption lies inside what holds it.
+    for (const QWidget *w : window->findChildren<QWidget *>()) {
+        QString text;
+        if (const auto *label = qobject_cast<const QLabel *>(w))
+            text = label->text();
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+            text = button->text();
+        else if (const auto *box = qobject_cast<const QGroupBox *>(w))
+            text = box->title();
+        if (text.isEmpty() || !w->isVisibleTo(window))
+            continue;
+        const QString holder = cutBy(w, window);
+        if (!holder.isEmpty())
+            cut << QStringLiteral("%1 (cut by %2)").arg(text, holder);
     }
     return cut;
 }
