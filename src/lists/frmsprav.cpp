@@ -123,6 +123,9 @@ frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
         v->setContextMenuPolicy(Qt::CustomContextMenu);
         v->header()->setSectionsMovable(false);
         v->header()->setStretchLastSection(false);
+        // A column sized to its texts measures the rows in view, not a
+        // thousand of them: a list of many columns still opens at once.
+        v->header()->setResizeContentsPrecision(0);
         v->header()->setSectionsClickable(true);
         v->header()->viewport()->installEventFilter(this);
         v->installEventFilter(this);
@@ -169,13 +172,15 @@ frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
     // one, size them again once the event loop comes back.
     for (QTreeView *v : {m_masterView, m_detailView}) {
         const auto resize = [this] {
-            if (m_columnsPending)
+            if (m_columnsStale)
                 return;
-            m_columnsPending = true;
+            m_columnsStale = true;
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    m_columnsPending = false;
+                    if (!m_columnsStale)
+                        return;  // the layout has sized them since
+                    m_columnsStale = false;
                     if (m_masterView->isVisibleTo(this))
                         sizeColumns(m_masterView, false);
                     if (m_detailView->isVisibleTo(this))
@@ -415,6 +420,7 @@ void frmSprav::layoutLists()
     }
     m_masterView->hide();
     place(m_masterView, g.master);
+    m_columnsStale = false;
     sizeColumns(m_masterView, false);
     m_masterView->show();
     if (g.hasDetail) {

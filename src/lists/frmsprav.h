@@ -96,7 +96,7 @@ private:
     bool m_active = false;
     bool m_shownOnce = false;
     bool m_closed = false;
-    bool m_columnsPending = false;  // the columns are sized again after a reload
+    bool m_columnsStale = false;  // rows came since the columns were last sized
 };
 
 }  // namespace lists
