@@ -19,6 +19,8 @@
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTreeView>
 
 using namespace planmenu;
@@ -119,6 +121,7 @@ private slots:
     void windowKeepsItsPlanMenu();
     void printAsksOnlyForTheNorms_data();
     void printAsksOnlyForTheNorms();
+    void captionsReadWholeAtTheOpeningSize();
 };
 
 // --- Period ---------------------------------------------------------------------------------
@@ -903,6 +906,52 @@ void TestPlanMenuAnalyses::printAsksOnlyForTheNorms()
         QCOMPARE(calls[0].target, static_cast<QObject *>(window.list()->model()));
         QCOMPARE(calls[0].arguments.value(0).toString(), window.windowTitle());
     }
+}
+
+// The norms analysis at the size it opens with (a restored window): every
+// column caption of its two lists reads whole in the header, on more lines
+// where the column is narrower than it ("Отклонение, +/-", not "клонение, -").
+void TestPlanMenuAnalyses::captionsReadWholeAtTheOpeningSize()
+{
+    Fixture f;
+    PromptScript script;
+    const int menu = f.menuType("Основное");
+    f.exec("update type_menu set alldays = -1 where id = ?", {menu});
+    f.plan(f.day(menu, "День 1"), f.meal("Обед"), f.card("Каша"));
+    frmRashod window(*f.db, {51, menu, 0, {}});
+    window.resize(window.sizeHint());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int checked = 0;
+    for (const QTreeView *view : window.findChildren<QTreeView *>()) {
+        if (!view->isVisible())
+            continue;
+        const QHeaderView *header = view->header();
+        const QFontMetrics metrics(header->font());
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const QImage shown = const_cast<QHeaderView *>(header)->grab().toImage();
+        for (int i = 0; i < header->count(); ++i) {
+            const QString caption = header->model()->headerData(i, Qt::Horizontal).toString();
+            // The caption is drawn: its section holds the ink of letters.
+            int ink = 0;
+            for (int x = header->sectionViewportPosition(i) + margin;
+                 x < header->sectionViewportPosition(i) + header->sectionSize(i) - margin; ++x)
+                for (int y = margin; y < header->height() - margin; ++y)
+                    ink += qGray(shown.pixel(x * shown.width() / header->width(), y * shown.height() / header->height())) < 96;
+            QVERIFY2(ink > 0, qPrintable(QStringLiteral("\"%1\" is not drawn").arg(caption)));
+            const int room = header->sectionSize(i) - 2 * margin;
+            const QRect needed = metrics.boundingRect(QRect(0, 0, room, 1 << 16), Qt::TextWordWrap, caption);
+            QVERIFY2(needed.width() <= room && needed.height() <= header->height() - 2 * margin,
+                     qPrintable(QStringLiteral("\"%1\" needs %2×%3 in %4×%5")
+                                    .arg(caption)
+                                    .arg(needed.width())
+                                    .arg(needed.height())
+                                    .arg(room)
+                                    .arg(header->height() - 2 * margin)));
+            ++checked;
+        }
+    }
+    QCOMPARE(checked, 10);
 }
 
 QTEST_MAIN(TestPlanMenuAnalyses)
