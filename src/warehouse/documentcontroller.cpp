@@ -102,10 +102,11 @@ bool DocumentController::load()
     if (m_copy || m_documentId == 0)
         proposeDocumentNumber();
 
-    // The caption is fixed at opening: a copy and a new document are "Новое".
+    // The caption is fixed at opening: a copy and a new document are "Новое";
+    // a day menu is named by its number, a copy by the number it gets.
     if (m_kind == core::kind::DayMenus) {
         QString number;
-        if (m_documentId != 0) {
+        if (m_documentId != 0 && !m_copy) {
             const auto row = firstRow(m_db, QStringLiteral("SELECT nom, ddate FROM day_menu WHERE id = ?"),
                                       {m_documentId});
             if (row)

@@ -398,6 +398,7 @@ void TstWarehouseHeader::copyDayMenuMovesCountsToNewLines()
     QVERIFY(copy != 5 && copy > 0);
     QVERIFY(!c->copyFlag());
     QCOMPARE(f.value("SELECT nom FROM day_menu WHERE id = ?", {copy}).toString(), QStringLiteral("4"));
+    QCOMPARE(c->caption(), QStringLiteral("Меню на день №4"));  // the copy's number, not the source's
     QCOMPARE(f.value("SELECT count(*) FROM day_menu_point WHERE id_day_menu = ?", {copy}).toInt(), 2);
     QCOMPARE(f.value("SELECT count(*) FROM quantity_eating AS q JOIN day_menu_point AS p ON p.id = q.id_day_menu_point "
                      "WHERE p.id_day_menu = ?",
