@@ -170,26 +170,26 @@ frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
 
     // The columns follow the rows they show: a reload, or rows added one by
     // one, size them again once the event loop comes back.
+    const auto sizeAgain = [this] {
+        if (m_columnsStale)
+            return;
+        m_columnsStale = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_columnsStale)
+                    return;  // the layout has sized them since
+                m_columnsStale = false;
+                if (m_masterView->isVisibleTo(this))
+                    sizeColumns(m_masterView, false);
+                if (m_detailView->isVisibleTo(this))
+                    sizeColumns(m_detailView, true);
+            },
+            Qt::QueuedConnection);
+    };
     for (QTreeView *v : {m_masterView, m_detailView}) {
-        const auto resize = [this] {
-            if (m_columnsStale)
-                return;
-            m_columnsStale = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (!m_columnsStale)
-                        return;  // the layout has sized them since
-                    m_columnsStale = false;
-                    if (m_masterView->isVisibleTo(this))
-                        sizeColumns(m_masterView, false);
-                    if (m_detailView->isVisibleTo(this))
-                        sizeColumns(m_detailView, true);
-                },
-                Qt::QueuedConnection);
-        };
-        connect(v->model(), &QAbstractItemModel::modelReset, this, resize);
-        connect(v->model(), &QAbstractItemModel::rowsInserted, this, resize);
+        connect(v->model(), &QAbstractItemModel::modelReset, this, sizeAgain);
+        connect(v->model(), &QAbstractItemModel::rowsInserted, this, sizeAgain);
     }
 
     // The detail list follows the current master row (the controller sees
@@ -439,7 +439,7 @@ void frmSprav::sizeColumns(QTreeView *view, bool detail)
     // расход" reads whole, not "Не вып..."), up to a third of the list, so
     // that a long name or comment does not push the other columns away.
     const int widest = std::max(view->viewport()->width() / 3, 1);
-    const QAbstractItemView *cells = view;  // the widest text, as the tree view measures it
+    const QAbstractItemView *cells = view;  // the widest text, as the tree view measures it (public in the base)
     for (int i = 0; i < cols.size(); ++i) {
         const int w = columnWidth(listTwips, cols.at(i).divisor, cols.at(i).minWidth);
         view->setColumnHidden(i, w == 0);

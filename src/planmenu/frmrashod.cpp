@@ -170,9 +170,6 @@ void sizeList(QTreeView *view, const QList<AnalysisColumn> &columns)
         const int w = c.divisor > 0 ? std::max(width / c.divisor, c.minWidth / kTwipsPerPixel) : 0;
         view->setColumnWidth(i, w > 0 ? std::max(w, header->widestWordWidth(i)) : 0);
     }
-    // The captions may need other lines at the new widths: the view makes
-    // room for the header as tall as it now asks.
-    emit view->header()->geometriesChanged();
 }
 
 }  // namespace

@@ -952,6 +952,14 @@ void TestPlanMenuAnalyses::captionsReadWholeAtTheOpeningSize()
         }
     }
     QCOMPARE(checked, 10);
+    // Widened (maximised) the captions take one line and the header shrinks
+    // to it; narrowed again it grows back to the lines they need.
+    const QTreeView *list = window.list();
+    const int narrow = list->header()->height();
+    window.resize(1400, window.height());
+    QTRY_VERIFY(list->header()->height() < narrow);
+    window.resize(window.sizeHint());
+    QTRY_COMPARE(list->header()->height(), narrow);
 }
 
 QTEST_MAIN(TestPlanMenuAnalyses)
