@@ -2,7 +2,6 @@
 
 #include "cards/editorcommon.h"
 
-#include "core/appstate.h"
 #include "costing/composition.h"
 #include "costing/costingoptions.h"
 #include "core/dbhelpers.h"
@@ -738,7 +737,6 @@ bool CardEditorModel::save()
     m_changed = true;
     m_isCopy = false;
     m_saveSucceeded = true;
-    core::noteDataChanged();
     m_loadedTexts = m_texts;
     m_loadedChoices = m_choices;
     m_loadedComposition = m_composition;
@@ -860,8 +858,6 @@ std::optional<int> CardEditorModel::deleteLines(bool ingredients, const QList<in
                              prompts::Icon::Warning);
         }
     }
-    if (deleted > 0)
-        core::noteDataChanged();
     return deleted;
 }
 

@@ -2,7 +2,6 @@
 
 #include "cards/editorcommon.h"
 
-#include "core/appstate.h"
 #include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/options.h"
@@ -373,7 +372,6 @@ bool ProductEditorModel::save()
     m_modified = false;
     if (m_caption.endsWith(QLatin1Char('*')))
         m_caption.chop(2);
-    core::noteDataChanged();
     m_saveSucceeded = true;
     return true;
 }

@@ -28,18 +28,6 @@ void AppState::readRoundingDigits()
     RoundingDigits = readRoundingSetting();
 }
 
-int nextDataVersion(int version)
-{
-    const int next = version + 1;
-    return next > 30000 ? 0 : next;
-}
-
-void noteDataChanged()
-{
-    AppState &s = state();
-    s.DataVersion = nextDataVersion(s.DataVersion);
-}
-
 void AppState::closeDatabase()
 {
     core::closeDatabase();

@@ -1,6 +1,7 @@
 #pragma once
-// Program-wide values: the current database, the start-up options and the
-// data version. Windows and commands hand ids to each other through their
+// Program-wide values: the current database and the start-up options.
+// (Writes are counted by the database layer itself, dao::Database::writeCount.)
+// Windows and commands hand ids to each other through their
 // requests and results, never through here. One instance for the whole run:
 // core::state().
 //
@@ -22,8 +23,6 @@ struct AppState {
     bool ComboAutoComplete = true;
     bool MainWindowReady = false;
 
-    int DataVersion = 0;          // counted up by every save (noteDataChanged)
-
     // The open database (core/database.h), or null.
     dao::Database *db() const { return database(); }
     // Takes over `db` as the open database; the recorded path stays.
@@ -38,10 +37,5 @@ struct AppState {
 };
 
 AppState &state();
-
-// DataVersion after one more save: counts up, 0 again past 30000.
-int nextDataVersion(int version);
-// A save has stored data: state().DataVersion counts up.
-void noteDataChanged();
 
 }  // namespace core

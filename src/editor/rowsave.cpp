@@ -921,7 +921,6 @@ SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::Program
     handed.saved = true;
     if (k == kind::RequirementDishLines || k == kind::RequirementProductLines)
         handed.requirementModified = model.isModified();
-    core::noteDataChanged();
     if (b.currentRowId >= 0)
         handed.rowId = b.currentRowId;
     if (b.editorParentId >= 0)

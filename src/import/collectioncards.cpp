@@ -6,7 +6,6 @@
 // by name, so the entries with a nested card are written after all others.
 #include "import/collectioncards.h"
 
-#include "core/appstate.h"
 #include "core/mainwindow.h"
 #include "core/xmlwalk.h"
 #include "costing/cardexpansion.h"
@@ -542,7 +541,6 @@ void ImportCollectionCards(dao::Database &db, const QDomDocument &document, Pack
             dao::Transaction card(db);
             writer.write(entry, readCardValues(db, entry));
             card.commit();
-            core::noteDataChanged();
         } catch (const ValueRefused &refused) {
             if (state.refused)
                 state.refused->add(cardRefusal(name, refused));
@@ -556,7 +554,6 @@ void ImportCollectionCards(dao::Database &db, const QDomDocument &document, Pack
     for (const QDomElement &entry : entries.second)
         import(entry, wait + QStringLiteral("..."));
     transaction.commit();
-    core::noteDataChanged();
 }
 
 }  // namespace import

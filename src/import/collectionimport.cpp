@@ -2,7 +2,6 @@
 // are written in collectioncards.cpp.
 #include "import/collectionimport.h"
 
-#include "core/appstate.h"
 #include "core/xmlwalk.h"
 #include "import/collectionsupport.h"
 #include "platform/dao/dao.h"
@@ -174,7 +173,6 @@ void ImportCollectionConsumerTypes(dao::Database &db, const QDomDocument &docume
         }
     }
     transaction.commit();
-    core::noteDataChanged();
 }
 
 // --- plan-menus ---
@@ -380,7 +378,6 @@ void ImportCollectionPlans(dao::Database &db, const QDomDocument &document, Pack
                   {QStringLiteral("id_type_meal"), line.categoryId}});
     }
     transaction.commit();
-    core::noteDataChanged();
 }
 
 }  // namespace import

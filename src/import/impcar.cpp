@@ -1,7 +1,6 @@
 #include "import/impcar.h"
 
 #include "core/actionlog.h"
-#include "core/appstate.h"
 #include "core/database.h"
 #include "core/catalogue.h"
 #include "core/commands.h"
@@ -605,7 +604,6 @@ int ImportCardsFromDocument(dao::Database &db, const QDomDocument &document, con
         for (const QDomElement &entry : *group)
             import.entry(entry);
     transaction.commit();
-    core::noteDataChanged();
     return import.written();
 }
 
@@ -652,7 +650,6 @@ std::optional<int> ImportCardsFromFile(dao::Database &db, const QString &path, c
             return fail(code, reason);  // changed since the check: nothing is kept
     }
     transaction.commit();
-    core::noteDataChanged();
     return import.written();
 }
 

@@ -318,7 +318,6 @@ bool TransitionToCurrentLegalAct(int edition, bool flag, const TransitionAsk &as
         ImportSanpinNutrientDistribution(db, document, true, hooks);
         db.execute(QStringLiteral("update INF set NewSanpin = ?"), {act});
         transaction.commit();
-        core::noteDataChanged();
     } catch (const std::exception &) {
         return failed();
     }

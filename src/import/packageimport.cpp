@@ -1,6 +1,5 @@
 #include "import/packageimport.h"
 
-#include "core/appstate.h"
 #include "core/mainwindow.h"
 #include "core/widgets/newdbdialogs.h"
 #include "core/xmlwalk.h"
@@ -62,7 +61,6 @@ bool inOneTransaction(dao::Database &db, const QString &path, const std::functio
         dao::Transaction transaction(db);
         load();
         transaction.commit();
-        core::noteDataChanged();
         return true;
     } catch (const std::exception &e) {
         const QString reason =
@@ -186,7 +184,6 @@ void ImportReferencePackage(dao::Database &db, const QString &archivePath, const
     if (package) {
         try {
             package->commit();
-            core::noteDataChanged();
         } catch (const dao::Error &e) {
             prompts::warning(QStringLiteral("Справочники пакета не записаны: ") + e.message());
         }

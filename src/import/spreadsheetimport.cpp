@@ -1,6 +1,5 @@
 #include "import/spreadsheetimport.h"
 
-#include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/rounding.h"
 #include "import/collectionsupport.h"
@@ -457,7 +456,6 @@ int importRows(dao::Database &db, int kind, const QList<ImportColumn> &columns, 
         ++count;
     }
     tx.commit();
-    core::noteDataChanged();
     return count;
 }
 

@@ -63,7 +63,6 @@ RowOutcome DeleteRun::write(const QString &name, const std::function<void(dao::D
         dao::Transaction tx(db());
         writes(db());
         tx.commit();
-        core::noteDataChanged();
         return RowOutcome::Deleted;
     } catch (const dao::Error &e) {
         return refuse(QStringLiteral("Не удалось удалить строку \"") + name + QStringLiteral("\": ") + e.message());

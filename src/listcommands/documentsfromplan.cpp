@@ -1,6 +1,5 @@
 #include "listcommands/documentsfromplan.h"
 
-#include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/numbering.h"
 #include "costing/stocklots.h"
@@ -78,7 +77,6 @@ DayMenuFill fillDayMenuFromPlan(dao::Database &db, const ChosenPlanDays &days, c
         }
     }
     tx.commit();
-    core::noteDataChanged();
     return fill;
 }
 
@@ -130,7 +128,6 @@ int writeReceiptFromOrder(dao::Database &db, int orderId, const QDate &today, co
     if (markDelivered)
         db.execute(QStringLiteral("UPDATE orders SET status1 = -1 WHERE id = ?"), {orderId});
     tx.commit();
-    core::noteDataChanged();
     return receipt;
 }
 

@@ -1,6 +1,5 @@
 #include "listcommands/groupcopies.h"
 
-#include "core/appstate.h"
 #include "costing/cardexpansion.h"
 #include "platform/dao/dao.h"
 
@@ -56,7 +55,6 @@ int copyReplacements(dao::Database &db, int sourceProductId, int targetProductId
         ++copied;
     }
     tx.commit();
-    core::noteDataChanged();
     return copied;
 }
 
@@ -78,7 +76,6 @@ int copyOutputs(dao::Database &db, int sourceTypeId, int targetTypeId, bool repl
                {targetTypeId, sourceTypeId});
     const int copied = db.changes();
     tx.commit();
-    core::noteDataChanged();
     return copied;
 }
 
@@ -112,7 +109,6 @@ int copyNorms(dao::Database &db, int sourceTypeId, int targetTypeId, bool replac
         ++copied;
     }
     tx.commit();
-    core::noteDataChanged();
     return copied;
 }
 
@@ -123,7 +119,6 @@ void deleteAllNorms(dao::Database &db, int consumerTypeId)
                {consumerTypeId});
     db.execute(QStringLiteral("delete from norms where id_type_eating = ?"), {consumerTypeId});
     tx.commit();
-    core::noteDataChanged();
 }
 
 // ---------------------------------------------------------------- seasonal losses
@@ -185,7 +180,6 @@ SeasonalCopyResult copySeasonalLosses(dao::Database &db, int sourceProductId, in
         ++result.copied;
     }
     tx.commit();
-    core::noteDataChanged();
     return result;
 }
 
@@ -240,7 +234,6 @@ RecipeCopyResult copyRecipeLines(dao::Database &db, int sourceCardId, int target
         ++result.copied;
     }
     tx.commit();
-    core::noteDataChanged();
     return result;
 }
 
@@ -297,7 +290,6 @@ void exchangeMeals(dao::Database &db, int mealA, int mealB)
                        .arg(table),
                    {mealA, mealB, mealA, mealA, mealB});
     tx.commit();
-    core::noteDataChanged();
 }
 
 void exchangeDayNames(dao::Database &db, int dayA, int dayB)
@@ -310,7 +302,6 @@ void exchangeDayNames(dao::Database &db, int dayA, int dayB)
     db.execute(QStringLiteral("update days set dname = ? where id = ?"), {nameB, dayA});
     db.execute(QStringLiteral("update days set dname = ? where id = ?"), {nameA, dayB});
     tx.commit();
-    core::noteDataChanged();
 }
 
 }  // namespace listcommands

@@ -77,8 +77,6 @@ void registerListCommands()
                                          list.showStatus(text);
                                          core::keepAlive();
                                      });
-        if (recalculated > 0)
-            core::noteDataChanged();
         return QVariant(recalculated);
     });
     registerListCommand(CommandId::FillDetailList, [](ListController &list, const QVariantList &args) {
@@ -120,7 +118,6 @@ bool CreatePlanDays(dao::Database &db, int typeMenuId, int dayCount)
             db.execute(QStringLiteral("INSERT INTO days (dname, id_type_menu) VALUES (?, ?)"),
                        dao::Params{QStringLiteral("День ") + QString::number(day), typeMenuId});
         t.commit();
-        core::noteDataChanged();
         return true;
     } catch (const dao::Error &e) {
         prompts::warning(QStringLiteral("Не удалось создать дни плана-меню: ") + e.message());

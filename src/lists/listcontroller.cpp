@@ -1,7 +1,6 @@
 #include "lists/listcontroller.h"
 
 #include "core/actionlog.h"
-#include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "core/options.h"
@@ -359,7 +358,7 @@ void ListController::ref()
     m_loadedEnd = m_end;
     m_loadedFilter = filterChoice();
     m_listLoaded = m_db != nullptr;
-    m_dataVersion = core::state().DataVersion;
+    m_writeCount = m_db ? m_db->writeCount() : 0;
     MainListRows rows;
     if (m_db) {
         MainListRequest req;
@@ -408,7 +407,7 @@ void ListController::ref()
 
 bool ListController::dataChangedSinceLoad() const
 {
-    return m_listLoaded && m_dataVersion != core::state().DataVersion;
+    return m_listLoaded && m_db && m_writeCount != m_db->writeCount();
 }
 
 void ListController::reloadIfDataChanged()

@@ -67,9 +67,10 @@ public:
     // Reloads the master list (and the detail list of its first row).
     void ref();
 
-    // The data version (core::state().DataVersion) the list was last loaded
-    // at: every save of data a list shows counts the version up. True when it
-    // was counted up since the list was loaded.
+    // The database's count of committed writes (dao::Database::writeCount)
+    // the list was last loaded at: whatever saves data counts it up, through
+    // the database itself. True when it was counted up since the list was
+    // loaded.
     bool dataChangedSinceLoad() const;
     // Reloads the list when the data changed since it was loaded, standing
     // again on the rows it stood on (found by their ids). The list runs it
@@ -254,7 +255,7 @@ private:
     ListSide m_commandSide = ListSide::Master;
     QString m_lastStatus;
     int m_reloads = 0;
-    int m_dataVersion = 0;   // the data version the list was last loaded at
+    quint64 m_writeCount = 0;  // the database's write count the list was last loaded at
     int m_commandDepth = 0;  // commands of the list under way
 };
 

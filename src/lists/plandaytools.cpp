@@ -1,6 +1,5 @@
 #include "lists/plandaytools.h"
 
-#include "core/appstate.h"
 #include "platform/dao/dao.h"
 
 namespace lists {
@@ -58,7 +57,6 @@ int copyPlanMenuDays(dao::Database &db, int fromTypeMenuId, int toTypeMenuId, bo
         ++copied;
     }
     tx.commit();
-    core::noteDataChanged();
     return copied;
 }
 
@@ -73,7 +71,6 @@ void ClearConsumerTypeData(dao::Database &db, int typeEatingId)
                {typeEatingId});
     db.execute(QStringLiteral("delete from fnorms where id_type_eating = ?"), {typeEatingId});
     tx.commit();
-    core::noteDataChanged();
 }
 
 }  // namespace lists

@@ -1,6 +1,5 @@
 #include "lists/recalc.h"
 
-#include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "core/options.h"
@@ -83,8 +82,6 @@ void sper(ListController &list)
     }
     const CompositionRecalcResult r =
         recalcCompositions(*db, cards, [&](int done) { list.showStatus(recalculatedCardsText(done)); });
-    if (r.recalculated > 0)
-        core::noteDataChanged();
     costing::reportCardCycles(*db, r.cycles);
     if (r.failed > 0)
         prompts::warning(QStringLiteral("Не удалось сохранить химический состав технологических карт: ") +
@@ -116,7 +113,6 @@ void ВключитьВитаминыВсе(ListController &list)
         } else {
             costing::SetCalculatedVitamins(*db, core::options(db).legalAct);
         }
-        core::noteDataChanged();
     } catch (const dao::Error &e) {
         prompts::critical(QStringLiteral("Не удалось изменить витамины, участвующие в расчетах: ") + e.message());
     }

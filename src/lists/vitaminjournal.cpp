@@ -1,6 +1,5 @@
 #include "lists/vitaminjournal.h"
 
-#include "core/appstate.h"
 #include "lists/listcontroller.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
@@ -128,7 +127,6 @@ VitaminJournalResult fillVitaminJournal(dao::Database &db, const QDate &from, co
             }
         }
         transaction.commit();
-        core::noteDataChanged();
     } catch (const dao::Error &e) {
         result = VitaminJournalResult{};
         result.outcome = VitaminJournalResult::Failed;

@@ -3,7 +3,6 @@
 #include "lists/plandaytools.h"
 
 #include "core/actionlog.h"
-#include "core/appstate.h"
 #include "core/numbering.h"
 #include "core/rounding.h"
 #include "costing/needqueries.h"
@@ -311,7 +310,6 @@ std::optional<int> writeOrder(dao::Database &db, const QList<StartDay> &startDay
         db.execute(QStringLiteral("INSERT INTO ZAKAZ (id_type_menu, id_day, id_orders) VALUES (?, ?, ?)"),
                    {s.menuTypeId, s.dayId, orderId});
     tx.commit();
-    core::noteDataChanged();
     return orderId;
 }
 

@@ -4,7 +4,6 @@
 
 #include "planmenu/planmenucontroller.h"
 
-#include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/widgets/listview.h"
 #include "core/options.h"
@@ -485,8 +484,6 @@ void PlanMenuController::deleteRows(PlanList list)
     }
     emit focusList(list);
     if (!rows.isEmpty()) {
-        // Other windows reload what they show of the plan-menu.
-        core::noteDataChanged();
         fillDishList();
         const int position = std::min(days ? 0 : rows.first() + 1, m_dishes->rowCount());
         if (position > 0)

@@ -1,6 +1,5 @@
 #include "requirement/stockdocuments.h"
 
-#include "core/appstate.h"
 #include "core/numbering.h"
 #include "costing/stocklots.h"
 #include "platform/dao/dao.h"
@@ -95,7 +94,6 @@ std::optional<int> WriteOffExpiredStock(dao::Database &db, const QDate &today, c
                    {lots.value(0), lots.value(1), id});
     UpdateDocumentSum(db, 25, id, options.roundingDigits);
     tx.commit();
-    core::noteDataChanged();
     return id;
 }
 

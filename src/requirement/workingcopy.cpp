@@ -2,7 +2,6 @@
 
 #include "requirement/statusrules.h"
 
-#include "core/appstate.h"
 #include "core/mainwindow.h"
 #include "core/rounding.h"
 #include "costing/cardexpansion.h"
@@ -383,7 +382,6 @@ int saveWorkingRequirement(dao::Database &db, const SaveRequest &r, const core::
         db.execute(QStringLiteral("UPDATE day_menu SET status = ? WHERE id = ?"), {dayStatus, r.dayMenuId});
     }
     tx.commit();
-    core::noteDataChanged();
     return id;
 }
 

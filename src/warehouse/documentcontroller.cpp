@@ -6,7 +6,6 @@
 #include "warehouse/documentcontroller.h"
 
 #include "core/actionlog.h"
-#include "core/appstate.h"
 #include "core/dbhelpers.h"
 #include "core/options.h"
 #include "platform/dao/dao.h"
@@ -240,7 +239,6 @@ bool DocumentController::copyAtLoad()
             }
         }
         tx.commit();
-        core::noteDataChanged();
     } catch (const dao::Error &e) {
         // Header and lines go in together or not at all.
         exclaim(saveErrorText(m_kind == core::kind::Norms ? QStringLiteral("норме") : QStringLiteral("документе"), e));
@@ -294,7 +292,6 @@ void DocumentController::autoWriteOff()
             return;  // no line without its document
         writeOffLots(m_db, m_documentId, lots);
         tx.commit();
-        core::noteDataChanged();
     } catch (const dao::Error &e) {
         exclaim(saveErrorText(QStringLiteral("документе"), e));
         m_documentId = 0;

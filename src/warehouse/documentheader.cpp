@@ -3,7 +3,6 @@
 // of the header row (a norm's group rules in normrules.cpp).
 #include "warehouse/documentcontroller.h"
 
-#include "core/appstate.h"
 #include "core/dbhelpers.h"
 #include "core/numbering.h"
 #include "core/options.h"
@@ -503,8 +502,6 @@ bool DocumentController::saveHeader()
     // The copy is stored now: later saves update it, never add a second one.
     m_copy = false;
     m_dialogResult = true;
-    // Other windows reload when they see the counter move.
-    core::noteDataChanged();
     return true;
 }
 

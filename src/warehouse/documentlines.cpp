@@ -3,7 +3,6 @@
 // (row editor context, deletions, moving a day menu's dishes).
 #include "warehouse/documentcontroller.h"
 
-#include "core/appstate.h"
 #include "core/dbhelpers.h"
 #include "core/options.h"
 #include "costing/costingoptions.h"
@@ -423,7 +422,6 @@ int DocumentController::deleteSelectedLines(const QList<int> &rows)
             }
         }
         tx.commit();
-        core::noteDataChanged();
     } catch (const dao::Error &e) {
         m_statusText = QStringLiteral("Строка не удалена.");
         prompts::message(QStringLiteral("Произошла непредвиденная ошибка: ") + QString::number(e.code()) +
@@ -484,7 +482,6 @@ void DocumentController::deleteAllLines()
                          {m_documentId});
         m_db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.lineTable, t.parentKey), {m_documentId});
         tx.commit();
-        core::noteDataChanged();
     } catch (const dao::Error &e) {
         // Nothing was deleted: said so, and the list is not reloaded as if it had worked.
         prompts::message(QStringLiteral("Не удалось удалить строки документа: ") + e.message(), prompts::Icon::Warning);
@@ -538,7 +535,6 @@ int DocumentController::moveDayMenuLine(int row, bool down)
                                     "THEN ? ELSE ? END WHERE id_day_menu_point IN (?, ?)"),
                      {a, b, a, a, b});
         tx.commit();
-        core::noteDataChanged();
     } catch (const dao::Error &) {
         return row;
     }

@@ -3,7 +3,6 @@
 // the closing, the closing questions, and a receipt's move to another date.
 #include "warehouse/documentcontroller.h"
 
-#include "core/appstate.h"
 #include "core/dbhelpers.h"
 #include "core/options.h"
 #include "costing/stocklots.h"
@@ -110,7 +109,6 @@ bool DocumentController::confirm()
     if (dateChange) {
         try {
             dateChange->commit();
-            core::noteDataChanged();
         } catch (const dao::Error &e) {
             exclaim(saveErrorText(QStringLiteral("документе"), e));
             return keepEdits(false);
@@ -157,7 +155,6 @@ bool DocumentController::storeStatus(bool execute)
             requirement::followExpenseStatus(m_db, m_documentId, execute);
         }
         tx.commit();
-        core::noteDataChanged();
     } catch (const dao::Error &e) {
         exclaim(saveErrorText(QStringLiteral("документе"), e));
         return false;
@@ -181,7 +178,6 @@ bool DocumentController::confirmDayMenu()
             dao::Transaction tx(m_db);
             requirement::draftDayMenu(m_db, id);
             tx.commit();
-            core::noteDataChanged();
         } catch (const dao::Error &e) {
             exclaim(saveErrorText(QStringLiteral("документе"), e));
             return false;
@@ -228,7 +224,6 @@ bool DocumentController::confirmDayMenu()
             }
             db.execute(QStringLiteral("UPDATE day_menu SET ddate = ? WHERE id = ?"), {dateToStore, id});
             tx.commit();
-            core::noteDataChanged();
         } catch (const dao::Error &e) {
             exclaim(saveErrorText(QStringLiteral("документе"), e));
             return;
@@ -270,7 +265,6 @@ void DocumentController::removeNormCopy()
         m_db.execute(QStringLiteral("DELETE FROM norms_point WHERE id_norms = ?"), {m_documentId});
         m_db.execute(QStringLiteral("DELETE FROM norms WHERE id = ?"), {m_documentId});
         tx.commit();
-        core::noteDataChanged();
         m_copyWrittenAtLoad = false;
         m_documentId = 0;
         m_modified = false;
@@ -312,7 +306,6 @@ bool DocumentController::recalcLotExpiry()
         for (const auto &[lot, d] : dates)
             m_db.execute(QStringLiteral("UPDATE storage SET date_realization = ? WHERE id = ?"), {d, lot});
         tx.commit();
-        core::noteDataChanged();
     } catch (const dao::Error &e) {
         exclaim(saveErrorText(QStringLiteral("документе"), e));
         return false;

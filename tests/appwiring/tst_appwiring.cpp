@@ -8,6 +8,7 @@
 #include "core/catalogue.h"
 #include "core/mainwindow.h"
 #include "core/statereset.h"
+#include "core/widgets/listview.h"
 #include "core/widgets/windows.h"
 #include "db/newdatabase.h"
 #include "requirement/requirementfixture.h"
@@ -308,6 +309,61 @@ private slots:
             QCOMPARE(active->kind(), core::kind::DayMenus);
             QCOMPARE(active, journal);
             QCOMPARE(w.statusText(), journal->controller()->listStatusText(lists::ListSide::Master));
+            w.close();
+        }
+        core::resetState();
+    }
+
+    // Opening a day menu from its journal stores the total its lines come
+    // to; no one tells the journal, yet it shows the stored total as the
+    // document closes, without "Обновить", and still stands on that day menu.
+    void dayMenuJournalShowsTheTotalItsDocumentStored()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        dao::Database &db = *core::state().setCurrentDatabase(reqtest::makeDatabase(), QString());
+        reqtest::kitchen(db);
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        reqtest::dayMenu(db, 1, today, 10, 5, "1");
+        reqtest::dayMenu(db, 2, today, 20, 0, "2");
+        reqtest::flourLot(db, today, 50, QVariant(), 40);
+        db.execute("INSERT INTO INF (VestSkl, norms) VALUES (-1, -1)");
+        {
+            shell::FrmMain w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QVERIFY(w.runCommandByName(QStringLiteral("mnuDayMenu")));
+            QApplication::processEvents();
+            auto *journal = qobject_cast<lists::frmSprav *>(w.activeChild());
+            QVERIFY(journal && journal->kind() == core::kind::DayMenus);
+            lists::ListController &list = *journal->controller();
+            QCOMPARE(list.masterModel()->rowCount(), 2);
+            int sumColumn = -1;
+            for (int c = 0; c < list.masterModel()->columnCount(); ++c)
+                if (list.masterModel()->headerData(c, Qt::Horizontal).toString().startsWith(QStringLiteral("Сумма")))
+                    sumColumn = c;
+            QVERIFY(sumColumn >= 0);
+            list.selectMasterRow(list.masterModel()->rowOfId(2));
+            QCOMPARE(list.masterModel()->text(list.currentMasterRow(), sumColumn), QStringLiteral("0"));
+            journal->masterView()->setFocus();
+            QVERIFY(QTest::qWaitFor([journal] { return QApplication::focusWidget() == journal->masterView(); }));
+
+            QVariant storedWhileOpen;
+            QTimer::singleShot(0, this, [&] {
+                auto *document = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                if (!document)
+                    return;
+                storedWhileOpen = db.scalar("SELECT sum FROM day_menu WHERE id = 2");
+                document->reject();
+            });
+            prompts->expect(prompts::Answer::No);  // "Меню на день создано. ... Показывать это сообщение ...?"
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // the day menu opens
+            QApplication::processEvents();
+            QVERIFY2(storedWhileOpen.isValid(), "the day menu did not open");
+            const double stored = storedWhileOpen.toDouble();
+            QVERIFY(stored > 0);
+            QCOMPARE(list.masterRowId(list.currentMasterRow()), qlonglong(2));
+            QCOMPARE(list.masterModel()->text(list.currentMasterRow(), sumColumn), dao::numberText(stored));
             w.close();
         }
         core::resetState();

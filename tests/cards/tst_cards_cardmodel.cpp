@@ -67,9 +67,9 @@ void TestCardModel::newCardSavesCompositionPerHundredGrams()
     m.setComposition(0, QStringLiteral("3,5"));
     m.setComposition(4, QStringLiteral("3,5"));
     m.setLoss(4, QString());
-    core::state().DataVersion = 30000;
+    const quint64 writes = f.db->writeCount();
     QVERIFY(m.save());
-    QCOMPARE(core::state().DataVersion, 0);
+    QVERIFY(f.db->writeCount() > writes);  // the open lists reload
     QVERIFY(m.cardId() > 0);
     QCOMPARE(m.caption(), QStringLiteral("Технологическая карта: Сок т.м."));
 

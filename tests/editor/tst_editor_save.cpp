@@ -1426,28 +1426,18 @@ private slots:
         QCOMPARE(edited.result().newCardId, 0);
     }
 
-    // The hand-back: confirmed, the new row's id, DataVersion counting up and
-    // starting again after 30000.
-    void handBack_data()
-    {
-        QTest::addColumn<int>("before");
-        QTest::addColumn<int>("after");
-        QTest::newRow("counts up") << 29999 << 30000;
-        QTest::newRow("wraps") << 30000 << 0;
-    }
-
+    // The hand-back: confirmed, the new row's id, the database's write
+    // count moved (the open lists reload).
     void handBack()
     {
-        QFETCH(int, before);
-        QFETCH(int, after);
         editortest::Fixture fx;
         PromptScript prompts;
-        core::state().DataVersion = before;
+        const quint64 before = fx.db->writeCount();
         RowEditorModel m(*fx.db, ctx(kind::Storages));
         QVERIFY(m.load());
         m.setText(0, QStringLiteral("Склад №2"));
         QCOMPARE(save(fx, m), SaveResult::Saved);
-        QCOMPARE(core::state().DataVersion, after);
+        QVERIFY(fx.db->writeCount() > before);
         QVERIFY(m.result().saved);
         QCOMPARE(value(fx, QStringLiteral("select name from STORAGES where IDSS = ?"), {m.result().rowId}).toString(),
                  QStringLiteral("Склад №2"));

@@ -296,12 +296,12 @@ void TestSpreadsheetImport::importSelectedRowsInOneTransaction()
     QCOMPARE(db->scalar("SELECT group_concat(tname, '|') FROM (SELECT tname FROM type_meal ORDER BY id)").toString(),
              QStringLiteral("Каша|Суп|Напитки|Салаты"));
 
-    // Two selected rows restrict the import to them. The import counts the
-    // data version up, so the open lists reload.
+    // Two selected rows restrict the import to them. The import moves the
+    // database's write count, so the open lists reload.
     const QList<import::ImportRow> more = sheetRows({{"Гарниры"}, {"Выпечка"}, {"Соусы"}, {"Закуски"}});
-    const int version = core::state().DataVersion;
+    const quint64 version = db->writeCount();
     QCOMPARE(import::importRows(*db, kind::DishCategories, columns, more, {1, 3}, 0), 2);
-    QVERIFY(core::state().DataVersion != version);
+    QVERIFY(db->writeCount() != version);
     QCOMPARE(db->scalar("SELECT count(*) FROM type_meal WHERE tname IN ('Выпечка', 'Закуски')").toInt(), 2);
     QCOMPARE(db->scalar("SELECT count(*) FROM type_meal").toInt(), 6);
 

@@ -266,7 +266,7 @@ void TestDelete::rule()
     for (int a : answers)
         f.prompts->expect(static_cast<Answer>(a));
 
-    const int version = core::state().DataVersion;
+    const quint64 version = f.db->writeCount();
     listcommands::DeleteSelectedRows(*list, ListSide::Master);
 
     if (!asked.isEmpty())
@@ -274,10 +274,10 @@ void TestDelete::rule()
     QVERIFY(f.prompts->allAnswered());
     QCOMPARE(f.count(check), expected);
     QCOMPARE(list->lastStatus(), status);
-    // A deletion that took rows counts the data version up: the other open lists reload.
+    // A deletion that took rows moves the database's write count: the other open lists reload.
     const QRegularExpressionMatch done = QRegularExpression(QStringLiteral("^Удалено [^:]+: (\\d+)")).match(status);
     if (done.hasMatch())
-        QCOMPARE(core::state().DataVersion != version, done.captured(1).toInt() > 0);
+        QCOMPARE(f.db->writeCount() != version, done.captured(1).toInt() > 0);
 }
 
 void TestDelete::refusalProtocolOverThreeRows_data()

@@ -346,13 +346,14 @@ private slots:
 
     // The status bar counts the rows the list shows after every fill, filter
     // and activation, not those of the list before.
-    // The list keeps the data version it was loaded at. A command of its
-    // own that saved data it shows, without reloading the list itself, is
-    // followed by a reload that stands on the same rows (by their ids, not
-    // their places); a version counted up while the window was away reloads
-    // it as it comes back, even right after its opening; an unchanged version
-    // reloads nothing after a command.
-    void reloadsWhenTheDataVersionMoves()
+    // The list keeps the database's write count it was loaded at; the
+    // writes below go through the plain database layer and tell no one. A
+    // command of its own that saved data it shows, without reloading the
+    // list itself, is followed by a reload that stands on the same rows (by
+    // their ids, not their places); a write while the window was away
+    // reloads it as it comes back, even right after its opening; a command
+    // that wrote nothing reloads nothing.
+    void reloadsWhenItsDatabaseWasWritten()
     {
         liststest::Fixture f;
         f.exec("INSERT INTO supplier (id, sname) VALUES (1, 'Агро'), (2, 'Молоко'), (3, 'Хлеб')");
@@ -361,7 +362,6 @@ private slots:
         core::unregisterCommand(core::CommandId::AddRow);
         registerListCommand(core::CommandId::AddRow, [&f](ListController &, const QVariantList &) {
             f.exec("INSERT INTO supplier (id, sname) VALUES (4, 'Баранки')");  // sorted before "Молоко"
-            core::noteDataChanged();
             return QVariant();
         });
         core::unregisterCommand(core::CommandId::EditSelectedRow);
@@ -389,7 +389,6 @@ private slots:
             const int before = products->reloadCount();
             if (saved) {
                 f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES (9, 'Лук', 1, 20)");
-                core::noteDataChanged();
             }
             products->activate(QTime(11, 0, 0));
             QCOMPARE(products->reloadCount(), before + (saved ? 1 : 0));

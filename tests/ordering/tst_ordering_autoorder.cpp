@@ -275,10 +275,10 @@ void TestAutoOrder::runWritesOneOrder()
     if (!mirror && db->fieldDef("order_point", "quantity1"))
         db->execute("ALTER TABLE order_point DROP COLUMN quantity1");
     int orderId = 0;
-    const int version = core::state().DataVersion;
+    const quint64 version = db->writeCount();
     const ordering::RunResult result = ordering::АвтоСоставЗаказ(*db, today, options(), hooks, &orderId);
     QVERIFY2(result == ordering::RunResult::OrderWritten, qPrintable(prompts->texts().join(" / ")));
-    QVERIFY(core::state().DataVersion != version);  // the orders journal reloads
+    QVERIFY(db->writeCount() != version);  // the orders journal reloads
     QCOMPARE(shown, orderId);
     QCOMPARE(asked.size(), 2);
     QCOMPARE(asked[0].caption, QStringLiteral("Основное"));

@@ -546,14 +546,14 @@ void TestPlanController::deleteDaysKeepsDays()
     openTable(c);
     c.daySelection()->select(c.daysModel()->index(1, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     PromptScript script;
-    const int version = core::state().DataVersion;
+    const quint64 version = f.db->writeCount();
     script->expect(Answer::No);
     c.deleteRows(PlanList::Days);
     QCOMPARE(f.count("select count(*) from plan_menu"), 3);
-    QCOMPARE(core::state().DataVersion, version);
+    QCOMPARE(f.db->writeCount(), version);
     script->expect(Answer::Yes);
     c.deleteRows(PlanList::Days);
-    QCOMPARE(core::state().DataVersion, version + 1);  // other windows reload
+    QCOMPARE(f.db->writeCount(), version + 1);  // other windows reload
     QCOMPARE(script->records().last().prompt.text, QStringLiteral("Удалить выделенные строки?"));
     QCOMPARE(script->records().last().prompt.defaultAnswer, Answer::No);
     QCOMPARE(f.count("select count(*) from plan_menu"), 0);

@@ -367,11 +367,11 @@ private slots:
         request.dayMenuId = 1;
         request.workId = copy.workId;
         request.today = QDate(2024, 3, 10);
-        const int version = core::state().DataVersion;
+        const quint64 version = db->writeCount();
         const auto result = requirement::ВыполнитьРасход(*db, request, options);
         QVERIFY(result.posted);
         QVERIFY(result.documentCreated);
-        QVERIFY(core::state().DataVersion != version);  // the open lists reload
+        QVERIFY(db->writeCount() != version);  // the open lists reload
         QVERIFY(prompts->records().isEmpty());  // enough stock: no question
         QCOMPARE(expenseLines(*db, result.documentId), QStringLiteral("%1:1:4;%1:2:4").arg(undated));
         Q_UNUSED(dated);
@@ -538,9 +538,9 @@ private slots:
         int progress = 0;
         requirement::RepostHooks hooks;
         hooks.progress = [&](int done, int) { progress = done; };
-        const int version = core::state().DataVersion;
+        const quint64 version = db->writeCount();
         const auto result = requirement::RecalcBatches(*db, QDate(2024, 3, 10), 0, options, hooks);
-        QVERIFY(core::state().DataVersion != version);  // the open lists reload
+        QVERIFY(db->writeCount() != version);  // the open lists reload
         QCOMPARE(result.candidates, 2);  // the 10th (the same day) and the 12th
         QCOMPARE(result.reposted, 2);
         QVERIFY(result.failures.isEmpty());

@@ -21,8 +21,7 @@ private slots:
     void headerTests_data();
     void headerTests();
     void newReceiptWritten();
-    void storedHeaderCountsDataVersion_data();
-    void storedHeaderCountsDataVersion();
+    void onlyAStoredHeaderIsCounted();
     void receiptStatus_data();
     void receiptStatus();
     void failedReadStopsOpening_data();
@@ -184,34 +183,24 @@ void TstWarehouseHeader::newReceiptWritten()
     QCOMPARE(f.value("SELECT nomerNaklText FROM receipt").toString(), QStringLiteral("Н-17"));
 }
 
-void TstWarehouseHeader::storedHeaderCountsDataVersion_data()
+// Only a header actually stored moves the database's write count (the
+// open lists reload): an unchanged document and a write the database
+// refuses leave it.
+void TstWarehouseHeader::onlyAStoredHeaderIsCounted()
 {
-    QTest::addColumn<int>("before");
-    QTest::addColumn<int>("after");
-    QTest::newRow("counts up") << 0 << 1;
-    QTest::newRow("up to the top") << 29999 << 30000;
-    QTest::newRow("past the top") << 30000 << 0;
-}
-
-// Only a header actually stored moves the counter: an unchanged document and
-// a write the database refuses leave it.
-void TstWarehouseHeader::storedHeaderCountsDataVersion()
-{
-    QFETCH(int, before);
-    QFETCH(int, after);
     Fixture f;
     auto c = f.open(core::kind::Receipts);
     QVERIFY(c);
-    core::state().DataVersion = before;
+    const quint64 before = f.db->writeCount();
     c->setText(0, QStringLiteral("2"));
     QVERIFY(c->saveHeader());
-    QCOMPARE(core::state().DataVersion, after);
+    QCOMPARE(f.db->writeCount(), before + 1);
     QVERIFY(c->saveHeader());
-    QCOMPARE(core::state().DataVersion, after);
+    QCOMPARE(f.db->writeCount(), before + 1);
     f.exec("CREATE TRIGGER no_receipts BEFORE UPDATE ON receipt BEGIN SELECT RAISE(ABORT, 'заблокировано'); END");
     c->setText(4, QStringLiteral("Н-17"));
     QVERIFY(!c->saveHeader());
-    QCOMPARE(core::state().DataVersion, after);
+    QCOMPARE(f.db->writeCount(), before + 1);
 }
 
 // A stored receipt with two lots moved to another date, confirmed with each

@@ -280,6 +280,15 @@ public:
     void rollback();
     int transactionDepth() const;
 
+    // Counts up once at every commit of a transaction that changed rows of
+    // the database, and once for every statement run outside a transaction
+    // that changed rows (a recordset's update included): whatever writes
+    // through this connection is counted here, by no call of its own. A
+    // window that shows rows compares the count it loaded them at with this
+    // one to see whether they may have changed. Rows of temporary tables,
+    // rows rolled back and schema changes alone are not counted.
+    quint64 writeCount() const;
+
     class Impl;
 
 private:

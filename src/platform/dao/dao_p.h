@@ -68,6 +68,17 @@ struct Connection {
     // the one last left. Strict: a file moved away meanwhile throws (the
     // write went to the file moved away); else that is left to the next check.
     void markFile(bool strict);
+
+    // Committed writes (Database::writeCount). Counted whenever the
+    // connection is back outside a transaction: one more when rows of the
+    // main database changed since the last count, that is when the engine's
+    // count of changed rows moved (not for schema changes alone) and the main
+    // file's data version moved too (not for rows of temporary tables, nor
+    // for rows written and rolled back).
+    quint64 writes = 0;
+    sqlite3_int64 countedChanges = 0;
+    unsigned countedVersion = 0;
+    void countWrites();
 };
 
 // Brackets one run of a statement. Run outside a transaction, a statement

@@ -372,8 +372,10 @@ void Connection::flushPendingKeys()
         bool own;
         ~Mark()
         {
-            if (own)
+            if (own) {
+                c->countWrites();
                 c->markFile(false);
+            }
         }
     } markAfter{this, own};
     const QHash<QString, qlonglong> pending = std::exchange(pendingKeys, {});
@@ -468,6 +470,18 @@ void Connection::checkFile()
     throw Error(fileReplacedMessage(watchedPath), Error::FileReplacedCode);
 }
 
+void Connection::countWrites()
+{
+    if (!db || !sqlite3_get_autocommit(db))
+        return;
+    const sqlite3_int64 changes = sqlite3_total_changes64(db);
+    const unsigned version = dataVersion(db);
+    if (changes != countedChanges && version != countedVersion)
+        ++writes;
+    countedChanges = changes;
+    countedVersion = version;
+}
+
 void Connection::markFile(bool strict)
 {
     if (watchedPath.isEmpty() || !db || replaced || !sqlite3_get_autocommit(db))
@@ -490,14 +504,17 @@ WriteScope::WriteScope(Connection &conn, sqlite3_stmt *stmt)
 
 WriteScope::~WriteScope()
 {
-    if (m_own)
+    if (m_own) {
+        m_conn.countWrites();
         m_conn.markFile(false);
+    }
 }
 
 void WriteScope::done()
 {
     if (m_own) {
         m_own = false;
+        m_conn.countWrites();
         m_conn.markFile(true);
     }
 }
@@ -1278,8 +1295,10 @@ void Database::commit()
     else
         execPlain(db, QStringLiteral("RELEASE dao_sp%1").arg(d->depth - 1).toUtf8().constData());
     --d->depth;
-    if (d->depth == 0)
+    if (d->depth == 0) {
+        d->conn->countWrites();
         d->conn->markFile(true);
+    }
 }
 
 void Database::rollback()
@@ -1291,11 +1310,13 @@ void Database::rollback()
     const int level = d->depth--;
     ++d->conn->generation;  // remembered keys may belong to rolled back rows
     if (sqlite3_get_autocommit(db)) {
+        d->conn->countWrites();  // nothing was committed: the count only catches up
         d->conn->markFile(false);
         return;  // SQLite has already rolled the whole transaction back after an error
     }
     if (level == 1) {
         execPlain(db, "ROLLBACK");
+        d->conn->countWrites();
         d->conn->markFile(false);
     } else {
         const QByteArray name = QStringLiteral("dao_sp%1").arg(level - 1).toUtf8();
@@ -1307,6 +1328,11 @@ void Database::rollback()
 int Database::transactionDepth() const
 {
     return d->depth;
+}
+
+quint64 Database::writeCount() const
+{
+    return d->conn ? d->conn->writes : 0;
 }
 
 Transaction::Transaction(Database &db) : m_db(db)

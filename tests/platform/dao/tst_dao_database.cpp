@@ -69,6 +69,8 @@ private slots:
     void errorsCarryTheEngineMessage();
     void parametersBound();
     void preparedStatementRunsForEachRow();
+    void writesAreCountedWhereTheyAreCommitted_data();
+    void writesAreCountedWhereTheyAreCommitted();
     void fileReplacedUnderTheConnectionIsNeverWritten_data();
     void fileReplacedUnderTheConnectionIsNeverWritten();
     void fileMovedDuringATransactionFailsItsCommit();
@@ -461,6 +463,87 @@ void DaoDatabaseTest::preparedStatementRunsForEachRow()
     QCOMPARE(db->scalar(rows).toString(), QStringLiteral("1r 2p00.5 3p11.5 4p22.5 5y7.0"));
     QVERIFY_THROWS_EXCEPTION(dao::Error, dao::PreparedStatement(*db, QStringLiteral("SELECT 1; SELECT 2")));
     QVERIFY_THROWS_EXCEPTION(dao::Error, dao::PreparedStatement(*db, QStringLiteral("SELECT nz(")));
+}
+
+void DaoDatabaseTest::writesAreCountedWhereTheyAreCommitted_data()
+{
+    // Each step is a statement, or begin / commit / rollback of a level, or
+    // a recordset's "add" (addNew and update) and "delete" of its first row,
+    // or "bulk" (a prepared statement run for three rows). counts: the write
+    // count after each step, from 0 when the steps begin.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int>>("counts");
+    const QString insert = QStringLiteral("INSERT INTO products (pname) VALUES ('a')");
+    QTest::newRow("a statement outside a transaction") << QStringList{insert, insert} << QList<int>{1, 2};
+    QTest::newRow("a statement that changes no row")
+        << QStringList{QStringLiteral("UPDATE products SET price = 1 WHERE id = 99"),
+                       QStringLiteral("DELETE FROM products WHERE id = 99")}
+        << QList<int>{0, 0};
+    QTest::newRow("a transaction counts at its commit")
+        << QStringList{"begin", insert, insert, "add", "commit"} << QList<int>{0, 0, 0, 0, 1};
+    QTest::newRow("a savepoint counts at the outer commit")
+        << QStringList{"begin", "begin", insert, "commit", "commit"} << QList<int>{0, 0, 0, 0, 1};
+    QTest::newRow("a rolled back transaction is not counted")
+        << QStringList{"begin", insert, "rollback", QStringLiteral("UPDATE products SET price = 1 WHERE id = 99")}
+        << QList<int>{0, 0, 0, 0};
+    QTest::newRow("a failed statement is not counted")
+        << QStringList{QStringLiteral("INSERT INTO products (id, pname) VALUES (1, 'x'), (1, 'y')"), insert}
+        << QList<int>{0, 1};
+    QTest::newRow("recordsets count each update outside a transaction")
+        << QStringList{"add", "add", "delete"} << QList<int>{1, 2, 3};
+    QTest::newRow("a prepared statement counts each run outside a transaction")
+        << QStringList{"bulk", "begin", "bulk", "commit"} << QList<int>{3, 3, 3, 4};
+    QTest::newRow("temporary tables and schema changes are not counted")
+        << QStringList{QStringLiteral("CREATE TEMP TABLE scratch (a)"), QStringLiteral("INSERT INTO scratch VALUES (1)"),
+                       "begin", QStringLiteral("INSERT INTO scratch VALUES (2)"), "commit",
+                       QStringLiteral("CREATE VIEW cheap AS SELECT * FROM products WHERE price < 1"),
+                       QStringLiteral("CREATE TABLE extra (a)")}
+        << QList<int>{0, 0, 0, 0, 0, 0, 0};
+}
+
+// The layer counts what is committed through it, whoever writes: no caller
+// tells it. A list that compares the count sees every saved row, and no
+// reload is caused by a scratch table, a view or a write taken back.
+void DaoDatabaseTest::writesAreCountedWhereTheyAreCommitted()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, counts);
+    QTemporaryDir dir;
+    auto db = dao::Database::create(dir.filePath(QStringLiteral("count.db")));
+    db->createTable(sampleTable(QStringLiteral("products")));
+    db->execute(QStringLiteral("INSERT INTO products (pname) VALUES ('first')"));
+    const quint64 start = db->writeCount();
+    for (int i = 0; i < steps.size(); ++i) {
+        const QString &step = steps.at(i);
+        try {
+            if (step == QLatin1String("begin")) {
+                db->begin();
+            } else if (step == QLatin1String("commit")) {
+                db->commit();
+            } else if (step == QLatin1String("rollback")) {
+                db->rollback();
+            } else if (step == QLatin1String("add")) {
+                auto rs = db->openTable(QStringLiteral("products"));
+                rs.addNew();
+                rs.setValue(QStringLiteral("pname"), QStringLiteral("r"));
+                rs.update();
+            } else if (step == QLatin1String("delete")) {
+                auto rs = db->openTable(QStringLiteral("products"));
+                rs.deleteCurrent();
+            } else if (step == QLatin1String("bulk")) {
+                dao::PreparedStatement bulk(*db, QStringLiteral("INSERT INTO products (pname) VALUES (?)"));
+                for (const char *name : {"x", "y", "z"})
+                    bulk.execute({QString::fromLatin1(name)});
+            } else {
+                db->execute(step);
+            }
+        } catch (const dao::Error &) {
+            // A refused statement is one of the cases.
+        }
+        QVERIFY2(db->writeCount() - start == quint64(counts.at(i)), qPrintable(QStringLiteral("after \"%1\": %2")
+                                                                               .arg(step)
+                                                                               .arg(db->writeCount() - start)));
+    }
 }
 
 QTEST_GUILESS_MAIN(DaoDatabaseTest)
