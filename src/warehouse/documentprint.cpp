@@ -200,16 +200,18 @@ wb::Workbook buildTemplate(int kind)
     sh.setBold(wb::Range(s, B, s, AW), true);
     wb::DrawExcelBorders(sh, wb::Range(s, B, s, AW));
 
-    // Totals: the quantity in AH, the sum in AT, each wide enough for its number.
+    // Totals: the quantity under the quantities (AH, the write-off's in AD),
+    // the sum in AT, each wide enough for its number.
     const QString sumFormat = QStringLiteral("#,##0.00");
+    const int quantity = writeOff ? AD : AH;
     for (int r : {s + 1, s + 2}) {
-        text(r, S, AG, r == s + 1 ? QStringLiteral("Итого") : QStringLiteral("Всего по документу"));
+        text(r, S, quantity - 1, r == s + 1 ? QStringLiteral("Итого") : QStringLiteral("Всего по документу"));
         sh.setHorizontalAlignment(wb::Range(r, S), wb::HAlign::Right);
         sh.setBold(wb::Range(r, S), true);
-        text(r, AH, AK, QString());
+        text(r, quantity, quantity + 3, QString());
         text(r, AT, AW, QString());
         sh.setNumberFormat(wb::Range(r, AT), sumFormat);
-        wb::DrawExcelBorders(sh, wb::Range(r, AH, r, AK), true);
+        wb::DrawExcelBorders(sh, wb::Range(r, quantity, r, quantity + 3), true);
         wb::DrawExcelBorders(sh, wb::Range(r, AT, r, AW), true);
     }
 
@@ -412,10 +414,10 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
                 const QString name = rs.value(QStringLiteral("pname")).toString();
                 sh.setText(s + n, B, name);
                 sh.setRowHeight(s + n, printedRowHeight(name.size()));
-                sh.setNumberFormat(wb::Range(s + n, AD), QStringLiteral("@"));
+                // a number, which the total under it sums
                 const double q = core::RoundAmount(rs.value(QStringLiteral("q")).toDouble(),
                                                    quantityDigits(rs.value(QStringLiteral("rule_okr"))));
-                sh.setText(s + n, AD, core::displayTextOf(QVariant(q)));
+                sh.setNumber(s + n, AD, q);
                 sh.setText(s + n, S, rs.value(QStringLiteral("ename")).toString());
                 const double cost = rs.value(QStringLiteral("cost")).toDouble();
                 sh.setNumber(s + n, AP, cost);
@@ -494,8 +496,10 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
     sh.setNumber(s + n + 1, AT, totalSum);
     sh.setNumber(s + n + 2, AT, totalSum);
     sh.setNumberFormat(wb::Range(s + n + 1, AT, s + n + 2, AT), sumFormat);
-    sh.setNumber(s + n + 1, AH, totalQuantity);
-    sh.setNumber(s + n + 2, AH, totalQuantity);
+    // the write-off's quantities stand in AD, under "Количество": so does their total
+    const int quantityColumn = kind == core::kind::WriteOffs ? AD : AH;
+    sh.setNumber(s + n + 1, quantityColumn, totalQuantity);
+    sh.setNumber(s + n + 2, quantityColumn, totalQuantity);
     const QString currency = mainCurrency(db);
     const QString words = AmountInWords(totalSum, currency, true).value_or(QString());
     if (kind == core::kind::WriteOffs) {

@@ -162,6 +162,11 @@ void TstWarehousePrint::printedWriteOffByItsId()
     QCOMPARE(sh.text(18, 21), QStringLiteral("6"));
     QCOMPARE(sh.text(s + 1, 2), QStringLiteral("Молоко"));
     QCOMPARE(sh.text(s + 1, 30), QStringLiteral("2,5"));
+    // the quantity is a number, and its total stands under it, not under the reason
+    QCOMPARE(sh.type(s + 1, 30), wb::CellType::Number);
+    QCOMPARE(sh.value(s + 2, 30).toDouble(), 2.5);
+    QCOMPARE(sh.value(s + 3, 30).toDouble(), 2.5);
+    QCOMPARE(sh.type(s + 2, 34), wb::CellType::Empty);
     QCOMPARE(sh.text(s + 1, 34), QStringLiteral("Порча"));
     QCOMPARE(sh.value(s + 1, 46).toDouble(), 100.0);
     QCOMPARE(sh.mergedAreaAt(s + 1, 35).value(), wb::Range(s + 1, 34, s + 1, 41));
