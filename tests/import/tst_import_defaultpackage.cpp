@@ -290,6 +290,20 @@ private slots:
         QCOMPARE(count("select count(*) from products where id_ed_izmer is null or id_ed_izmer = 0"), 0);
         // Every product names its rounding, which its card asks for on saving.
         QCOMPARE(count("select count(*) from products where coalesce(rule_okr, 0) = 0"), 0);
+        // what is counted in pieces is ordered in whole pieces, the rest to thousandths
+        QVERIFY(count("select count(*) from products p join ed_izmer e on e.id = p.id_ed_izmer where e.ename = 'шт'") > 0);
+        QCOMPARE(count("select count(*) from products p join ed_izmer e on e.id = p.id_ed_izmer "
+                       "where (e.ename = 'шт') <> (p.rule_okr = 1)"),
+                 0);
+        // each card's quality text is its dish's: no cut vegetables in portions of cheese or butter
+        QCOMPARE(count("select count(*) from card_recipes where cname in ('Сыр порциями', 'Масло сливочное порциями', "
+                       "'Икра кабачковая')"),
+                 3);
+        QCOMPARE(count("select count(*) from card_recipes where cname in ('Сыр порциями', 'Масло сливочное порциями', "
+                       "'Икра кабачковая') and (orgOc like '%Овощи нарезаны%' or coalesce(orgOc, '') = '')"),
+                 0);
+        QCOMPARE(count("select count(*) from card_recipes where cname = 'Яйцо вареное' and orgOc like '%пропеченное%'"),
+                 0);
         QVERIFY(count("select count(*) from vitamin_quantity") > 0);
         QCOMPARE(count("select count(*) from vitamin_quantity where id_vitamin = 0"), 0);
         QVERIFY(count("select count(*) from SEZON") > 0);

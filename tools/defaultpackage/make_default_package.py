@@ -205,8 +205,14 @@ def card_composition(card, products, cards_by_name, memo):
 # ---------------------------------------------------------------- documents
 
 # Products are rounded to thousandths ("Округлять до"), the rounding that
-# quantities get anyway when a product names no rule.
+# quantities get anyway when a product names no rule; those counted in
+# pieces to whole pieces.
 ROUNDING_RULE = 4
+WHOLE_UNITS = 1
+
+
+def rounding_rule(product):
+    return WHOLE_UNITS if product['unit'] == 'шт' else ROUNDING_RULE
 
 
 def menu_type_element(menu_name, legal):
@@ -237,7 +243,7 @@ def products_document(reference, products):
             val('time_storage', p['time_storage']), val('time_period', p['time_period']),
             val('schif', '%04d' % number_),
             val('plpris', p['plpris']),
-            val('rule_okr', ROUNDING_RULE),
+            val('rule_okr', rounding_rule(p)),
             val('ename', p['unit']),
             el('products_group', val('pname', p['group'])),
             val('trueVit', False), val('trueLak', False),
@@ -306,6 +312,12 @@ def legal_act_document(act, reference, legal, products):
     return DECLARATION + el('entities', val('sanpin', act['sanpin']), flags, replaces, *consumer_types, distribution)
 
 
+def assessment(collection, card):
+    """The quality of the finished dish: the dish's own text, else its category's."""
+    own = collection.get('assessment_of_dish', {})
+    return own.get(card['name'], collection['assessment'].get(card['category'], ''))
+
+
 def card_products(card, cards_by_name):
     """The names of the products a card uses, through its nested cards."""
     names = set()
@@ -354,14 +366,14 @@ def collection_document(collection, legal, reference, products, cards, cards_by_
                                    val('product_group', p['group']),
                                    *(val(n, p[n]) for n in NUTRIENTS),
                                    val('time_storage', p['time_storage']), val('time_period', p['time_period']),
-                                   val('plpris', p['plpris']), val('rule_okr', ROUNDING_RULE),
+                                   val('plpris', p['plpris']), val('rule_okr', rounding_rule(p)),
                                    *(val(s, q) for s, q in p['vitamins'].items() if q)))
             ingredients.append(el('ingredient', *children))
         recipes.append(el('recipe',
                           val('id', card['number']), val('name', card['name']), val('number', card['number']),
                           val('type', card['category']), val('sub-type', card['treatment']), author,
                           val('instructions', card['instructions']),
-                          val('orgocen', collection['assessment'].get(card['category'], '')),
+                          val('orgocen', assessment(collection, card)),
                           nutrition, *weights, *ingredients))
 
     lines = []
@@ -389,7 +401,10 @@ def collection_document(collection, legal, reference, products, cards, cards_by_
                             *consumer_types, *recipes, el('plans', *lines))
 
 
-def check(reference, legal, products, cards):
+def check(reference, legal, products, cards, collection):
+    for name in collection.get('assessment_of_dish', {}):
+        if name not in {card['name'] for card in cards}:
+            raise DataError('quality text for unknown dish %r' % name)
     shnames = [s for _, s in reference['vitamins']]
     for s in shnames:
         if len(s) > 10:
@@ -441,7 +456,7 @@ def build(data_dir):
     products = {p['name']: p for p in product_list}
     cards, cards_by_name = load_dishes(os.path.join(data_dir, 'dishes.txt'), products)
     plan = load_plan(os.path.join(data_dir, 'plan.txt'), cards_by_name, dict(reference['meals']))
-    check(reference, legal, product_list, cards)
+    check(reference, legal, product_list, cards, collection)
 
     documents = [(collection['products_entry'] + '.xml', products_document(reference, product_list))]
     for act in legal['acts']:
