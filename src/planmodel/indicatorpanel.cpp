@@ -345,7 +345,7 @@ IndicatorPanel buildPlanMenuTotals(dao::Database &db, const TotalsRequest &q)
                                         {q.planMenuId});
         for (; !rs.eof(); rs.moveNext()) {
             types.append(int(rs.value(0).toLongLong()));
-            panel.columns.append({rs.value(1).toString(), 3, 500, 2, QString()});
+            panel.columns.append({rs.value(1).toString(), 3, 500, 2, QString(), types.last()});
         }
     }
     if (types.isEmpty())

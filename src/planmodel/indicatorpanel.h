@@ -25,6 +25,7 @@ struct IndicatorColumn {
     int minWidth = 0;
     int alignment = 0; // 0 left, 1 right, 2 centre
     QString field;     // "pp", "pp*" (share of energy), "$C" (vitamin), "stoim", "stoimpl"
+    int typeId = 0;    // the consumer type of a column of the plan-menu's totals
 };
 
 struct IndicatorCell {
@@ -94,7 +95,8 @@ struct TotalsRequest {
     int roundingDigits = 3;
 };
 
-// Column 0 is empty, column 1 holds the row captions ("Показатель").
+// Column 0 is empty, column 1 holds the row captions ("Показатель"), then
+// a column for each consumer type (its id in typeId), by short name.
 IndicatorPanel buildPlanMenuTotals(dao::Database &db, const TotalsRequest &request);
 
 }  // namespace planmenu

@@ -137,7 +137,7 @@ bool fillCostingCard(dao::Database &db, wb::Workbook &book, const CostingCardReq
                                                 ? std::optional<double>(engine.plannedPrices().pricePerGram(id))
                                                 : engine.receiptPrices().pricePerGram(id);
         if (price) {
-            putNumber(sh, r, 4, *price * (factor > 0 ? factor : 1.0), 2);
+            putMoney(sh, r, 4, *price * (factor > 0 ? factor : 1.0), 2);
         } else {
             // Never delivered before the date: the line counts nothing.
             sh.setText(r, 4, kNoPrice);
@@ -151,7 +151,7 @@ bool fillCostingCard(dao::Database &db, wb::Workbook &book, const CostingCardReq
             if (lines.empty())
                 continue;
             putNumber(sh, r, kCostingFirstGroupColumn + 2 * g, grams, 2);
-            putNumber(sh, r, kCostingFirstGroupColumn + 1 + 2 * g, sumOf(lines), digits);
+            putMoney(sh, r, kCostingFirstGroupColumn + 1 + 2 * g, sumOf(lines), digits);
         }
     }
     if (r > kCostingFirstLine)
@@ -165,15 +165,13 @@ bool fillCostingCard(dao::Database &db, wb::Workbook &book, const CostingCardReq
     for (int g = 0; g < groups.size(); ++g) {
         const int c = kCostingFirstGroupColumn + 1 + 2 * g;
         const double sum = sumOf(all[g]);
-        putNumber(sh, totals, c, sum, digits);
+        putMoney(sh, totals, c, sum, digits);
         putNumber(sh, totals + 1, c, percent, 2);
-        putNumber(sh, totals + 2, c, percent > 0 ? costing::applyMarkup(sum, percent, digits) : sum, digits);
+        putMoney(sh, totals + 2, c, percent > 0 ? costing::applyMarkup(sum, percent, digits) : sum, digits);
     }
     wb::DrawExcelBorders(sh, wb::Range(totals, 1, totals + 2, lastColumn));
     if (unpriced)
-        sh.setText(totals + 4, 2,
-                   QStringLiteral("Продукты с пометкой \"") + kNoPrice +
-                       QStringLiteral("\" не поступали на склад до даты карточки: их стоимость в сумму не вошла."));
+        sh.setText(totals + 4, 2, noPriceNote(QStringLiteral("до даты карточки")));
     costing::reportCardCycles(db, engine.expander().cycles());
     return true;
 }

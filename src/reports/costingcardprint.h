@@ -29,6 +29,13 @@ inline constexpr int kCostingFirstLine = 9;
 inline constexpr int kCostingFirstGroupColumn = 5;
 // The price cell of a product without a delivery at receipt prices.
 inline const QString kNoPrice = QStringLiteral("нет цены");
+// The note under a table that marks such products; `until` says before
+// when they were not delivered ("до даты карточки").
+inline QString noPriceNote(const QString &until)
+{
+    return QStringLiteral("Продукты с пометкой \"") + kNoPrice + QStringLiteral("\" не поступали на склад ") + until +
+           QStringLiteral(": их стоимость в сумму не вошла.");
+}
 
 // False (after the message) when the card is missing or has no outputs to print.
 bool fillCostingCard(dao::Database &db, wb::Workbook &book, const CostingCardRequest &request);

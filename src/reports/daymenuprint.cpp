@@ -97,7 +97,7 @@ bool fillDayMenu(dao::Database &db, wb::Workbook &book, int dayMenuId, bool with
             sh.setNumber(r, 3 + per * t, *output);
             if (withCosts) {
                 const double price = costing::DishCostAtReceiptPrices(engine, card, *output);
-                putNumber(sh, r, 4 + per * t, price, digits);
+                putMoney(sh, r, 4 + per * t, price, digits);
                 totals[t] += dao::roundHalfEven(price, digits);
             }
         }
@@ -107,7 +107,7 @@ bool fillDayMenu(dao::Database &db, wb::Workbook &book, int dayMenuId, bool with
     if (withCosts) {
         sh.setText(r, 2, QStringLiteral("Итого"));
         for (int t = 0; t < types.size(); ++t)
-            putNumber(sh, r, 4 + per * t, totals[t], digits);
+            putMoney(sh, r, 4 + per * t, totals[t], digits);
         wb::DrawExcelBorders(sh, wb::Range(r, 1, r, last));
         sh.setBold(wb::Range(r, 1, r, last), true);
     }

@@ -68,6 +68,12 @@ void putNumber(wb::Sheet &sheet, int row, int column, double value, int digits)
                           digits > 0 ? QStringLiteral("0.") + QString(digits, QLatin1Char('0')) : QStringLiteral("0"));
 }
 
+void putMoney(wb::Sheet &sheet, int row, int column, double value, int digits)
+{
+    sheet.setNumber(row, column, dao::roundHalfEven(value, digits));
+    sheet.setNumberFormat(wb::Range(row, column), kMoneyFormat);
+}
+
 wb::Workbook titledTemplate(const QString &sheetName, const QString &title, const QList<double> &widths,
                             bool landscape)
 {

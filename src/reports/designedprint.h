@@ -40,6 +40,10 @@ wb::SaveResult runDesignedPrint(const QString &templateName, const QString &base
 // Shared cell helpers of the forms.
 // A number rounded half to even to `digits` decimals with a format showing them.
 void putNumber(wb::Sheet &sheet, int row, int column, double value, int digits);
+// An amount of money: rounded half to even to `digits` decimals (the
+// rounding setting), shown in roubles and kopecks.
+void putMoney(wb::Sheet &sheet, int row, int column, double value, int digits);
+inline const QString kMoneyFormat = QStringLiteral("0.00");
 // A bold, centred, wrapped, framed table header on a range.
 void putHeader(wb::Sheet &sheet, const wb::Range &range, const QString &text);
 // The same header reading upwards, for the narrow number columns of a wide

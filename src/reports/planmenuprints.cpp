@@ -1,5 +1,6 @@
 #include "reports/planmenuprints.h"
 #include "reports/designedprint.h"
+#include "reports/costingcardprint.h"
 
 #include "costing/dishcost.h"
 #include "costing/needqueries.h"
@@ -43,30 +44,54 @@ void heading(wb::Sheet &sh, int row, int last, const QString &text)
     wb::DrawExcelBorders(sh, wb::Range(row, 1, row, last));
 }
 
-// The day's figures as the totals panel gives them: its captions in column
-// `captionColumn`, one column per consumer type after it.
-int putTotals(wb::Sheet &sh, int row, int captionColumn, const planmenu::IndicatorPanel &panel)
+// The day's figures as the totals panel gives them, its captions in column
+// `captionColumn`, each consumer type's figures under that type's columns
+// of the table (the first of `types` from `firstColumn` on, `per` columns
+// each, merged over them).
+int putTotals(wb::Sheet &sh, int row, int captionColumn, const planmenu::IndicatorPanel &panel,
+              const QList<std::pair<int, QString>> &types, int firstColumn, int per)
 {
     const int first = row;
-    for (int c = 2; c < panel.columns.size(); ++c)
-        putHeader(sh, wb::Range(row, captionColumn + c - 1), panel.columns[c].caption);
+    QList<int> columnOf;  // the panel's column of each type of the table, -1 none
+    for (const auto &[typeId, name] : types) {
+        int found = -1;
+        for (int c = 2; c < panel.columns.size() && found < 0; ++c)
+            if (panel.columns[c].typeId == typeId)
+                found = c;
+        columnOf << found;
+    }
+    const int last = firstColumn + per * int(types.size()) - 1;
+    auto span = [&](int r, int t) { return wb::Range(r, firstColumn + per * t, r, firstColumn + per * t + per - 1); };
     putHeader(sh, wb::Range(row, captionColumn), QStringLiteral("Итого за день"));
+    for (int t = 0; t < types.size(); ++t)
+        putHeader(sh, span(row, t), types[t].second);
     ++row;
     for (const QList<planmenu::IndicatorCell> &cells : panel.rows) {
-        for (int c = 1; c < cells.size(); ++c) {
-            const int column = captionColumn + c - 1;
+        if (cells.size() > 1) {
+            sh.setText(row, captionColumn, cells[1].text);
+            sh.setBold(wb::Range(row, captionColumn), cells[1].bold);
+            sh.setWrapText(wb::Range(row, captionColumn), true);  // a long caption on two lines
+        }
+        for (int t = 0; t < types.size(); ++t) {
+            if (columnOf[t] < 0 || columnOf[t] >= cells.size())
+                continue;
+            const planmenu::IndicatorCell &cell = cells[columnOf[t]];
+            const wb::Range range = span(row, t);
+            if (per > 1)
+                sh.merge(range);
             double v = 0;
-            if (c > 1 && dao::parseNumber(cells[c].text.trimmed(), &v))
-                sh.setNumber(row, column, v);
-            else if (!cells[c].text.isEmpty())
-                sh.setText(row, column, cells[c].text);
-            if (cells[c].bold)
-                sh.setBold(wb::Range(row, column), true);
+            if (dao::parseNumber(cell.text.trimmed(), &v))
+                sh.setNumber(row, range.left, v);
+            else if (!cell.text.isEmpty())
+                sh.setText(row, range.left, cell.text);
+            sh.setHorizontalAlignment(range, wb::HAlign::Right);
+            if (cell.bold)
+                sh.setBold(range, true);
         }
         ++row;
     }
     if (row > first + 1)
-        wb::DrawExcelBorders(sh, wb::Range(first + 1, captionColumn, row - 1, captionColumn + int(panel.columns.size()) - 2));
+        wb::DrawExcelBorders(sh, wb::Range(first + 1, captionColumn, row - 1, std::max(last, captionColumn)));
     return row;
 }
 
@@ -119,7 +144,7 @@ void fillPlanMenuByDishes(dao::Database &db, wb::Workbook &book, const PlanMenuP
                 if (!output.isNull())
                     sh.setNumber(r, 4 + per * t, dao::numberValue(output));
                 if (request.costing)
-                    putNumber(sh, r, 5 + per * t,
+                    putMoney(sh, r, 5 + per * t,
                               costing::PlanMenuCost(engine, day.id, types[t].first, costing::PlanScope::Dish,
                                                     dish.groupId, costing::MarkupMode::Both, dish.cardId)
                                   .actual,
@@ -138,7 +163,7 @@ void fillPlanMenuByDishes(dao::Database &db, wb::Workbook &book, const PlanMenuP
         totals.vitamins = request.firstForm;
         totals.today = engine.date();
         totals.roundingDigits = engine.options().roundingDigits;
-        r = putTotals(sh, r, 3, planmenu::buildPlanMenuTotals(db, totals)) + 1;
+        r = putTotals(sh, r, 3, planmenu::buildPlanMenuTotals(db, totals), types, 4, per) + 1;
     }
 }
 
@@ -195,6 +220,7 @@ void fillPlanMenuByProducts(dao::Database &db, wb::Workbook &book, const PlanMen
         blocks.append(all);
     }
     int r = kPlanFirstRow;
+    bool unpriced = false;
     for (const Block &block : blocks) {
         heading(sh, r++, last, block.title);
         QMap<QString, int> names;                    // product name -> id, in name order
@@ -221,9 +247,14 @@ void fillPlanMenuByProducts(dao::Database &db, wb::Workbook &book, const PlanMen
                 for (const costing::PricedLine &line : l)
                     gross += line.gross;
                 putNumber(sh, r, 3 + per * t, gross / block.divisor, 1);
-                if (request.costing) {
+                if (request.costing && !engine.receiptPrices().pricePerGram(it.value())) {
+                    // never delivered before the date: as the costing card marks it
+                    sh.setText(r, 4 + per * t, kNoPrice);
+                    sh.setHorizontalAlignment(wb::Range(r, 4 + per * t), wb::HAlign::Right);
+                    unpriced = true;
+                } else if (request.costing) {
                     const double sum = engine.receiptSum(l) / block.divisor;
-                    putNumber(sh, r, 4 + per * t, sum, digits);
+                    putMoney(sh, r, 4 + per * t, sum, digits);
                     sums[t] += dao::roundHalfEven(sum, digits);
                 }
             }
@@ -233,13 +264,15 @@ void fillPlanMenuByProducts(dao::Database &db, wb::Workbook &book, const PlanMen
         if (request.costing) {
             sh.setText(r, 2, QStringLiteral("Итого"));
             for (int t = 0; t < types.size(); ++t)
-                putNumber(sh, r, 4 + per * t, sums[t], digits);
+                putMoney(sh, r, 4 + per * t, sums[t], digits);
             wb::DrawExcelBorders(sh, wb::Range(r, 1, r, last));
             sh.setBold(wb::Range(r, 1, r, last), true);
             ++r;
         }
         ++r;
     }
+    if (unpriced)
+        sh.setText(r, 2, noPriceNote(QStringLiteral("до ") + engine.date().toString(QStringLiteral("dd.MM.yyyy"))));
 }
 
 wb::SaveResult printPlanMenuByProducts(dao::Database &db, const PlanMenuPrint &request, const PrintTarget &target)

@@ -11,6 +11,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "platform/workbook/templates.h"
+#include "reports/designedprint.h"
 #include "reports/frmurdial.h"
 
 #include "core/widgets/listview.h"
@@ -564,6 +565,7 @@ int fillProductSheet(wb::Sheet &sheet, dao::Database &db, bool allGroups, std::o
         };
         for (int v = 0; v < values.size(); ++v)
             writeValue(sheet, r, first + v, printedCellValue(values[v], v == 0 || v == 1 || v == 7 || v == 8 || v >= 11));
+        sheet.setNumberFormat(wb::Range(r, first + 10), kMoneyFormat);  // the planned price in roubles and kopecks
         const int pid = rs.value(QStringLiteral("pid")).toInt();
         for (size_t v = 0; v < vitamins.size(); ++v) {
             const int c = vitaminColumn + int(v);

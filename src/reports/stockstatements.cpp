@@ -206,14 +206,14 @@ void fillStockBalance(dao::Database &db, wb::Workbook &book, int storageId, cons
         sh.setText(r, 2, row.product);
         sh.setText(r, 3, row.unit);
         putNumber(sh, r, 4, row.quantity, 3);
-        putNumber(sh, r, 5, row.sum, digits);
+        putMoney(sh, r, 5, row.sum, digits);
         total += dao::roundHalfEven(row.sum, digits);
         ++r;
     }
     if (r > kStatementFirstRow)
         wb::DrawExcelBorders(sh, wb::Range(kStatementFirstRow, 1, r - 1, 5));
     sh.setText(r, 2, QStringLiteral("Итого"));
-    putNumber(sh, r, 5, total, digits);
+    putMoney(sh, r, 5, total, digits);
     framedRow(sh, r, 5, true);
 }
 
@@ -344,7 +344,7 @@ void fillTurnover(dao::Database &db, wb::Workbook &book, const TurnoverRequest &
         sh.setText(r, 2, caption);
         if (sumColumn)
             for (int i = 0; i < 5; ++i)
-                putNumber(sh, r, sumColumn + i, sums[i], digits);
+                putMoney(sh, r, sumColumn + i, sums[i], digits);
         framedRow(sh, r, last, true);
         ++r;
     };
@@ -378,7 +378,7 @@ void fillTurnover(dao::Database &db, wb::Workbook &book, const TurnoverRequest &
         for (int i = 0; i < 5; ++i) {
             const double s = dao::roundHalfEven(sums[i], digits);
             if (sumColumn)
-                putNumber(sh, r, sumColumn + i, s, digits);
+                putMoney(sh, r, sumColumn + i, s, digits);
             groupSums[i] += s;
             totalSums[i] += s;
         }

@@ -5,6 +5,7 @@
 #include "core/widgets/listview.h"
 #include "designedfixture.h"
 #include "readback.h"
+#include "reports/costingcardprint.h"
 #include "reports/daymenuprint.h"
 #include "reports/designedprint.h"
 #include "reports/planmenuprints.h"
@@ -61,10 +62,13 @@ private slots:
     void formsByKeyAndAct();
     void byDishes_data();
     void byDishes();
+    void byDishesTotalsUnderTheirTypes_data();
+    void byDishesTotalsUnderTheirTypes();
     void commandPrintsTheFormOfTheLegalAct_data();
     void commandPrintsTheFormOfTheLegalAct();
     void byProducts_data();
     void byProducts();
+    void byProductsMarksWhatHasNoPrice();
     void tabletAsShown();
     void analysisAsListed();
     void dayMenuForParents_data();
@@ -138,6 +142,45 @@ void TstReportsDesignedPlanMenu::byDishes()
     QCOMPARE(s->text(at(1, second + 1)), QStringLiteral("Обед"));
 }
 
+void TstReportsDesignedPlanMenu::byDishesTotalsUnderTheirTypes_data()
+{
+    QTest::addColumn<bool>("costing");
+    QTest::newRow("outputs") << false;
+    QTest::newRow("outputs and costs") << true;
+}
+
+// The day's totals stand under the columns of their consumer types, the
+// types in the table's order (by id) while the totals come by short name:
+// Д3-7 (150 g of the purée, 3 g of protein) before А1-3 (100 g, 2 g).
+void TstReportsDesignedPlanMenu::byDishesTotalsUnderTheirTypes()
+{
+    QFETCH(bool, costing);
+    Fixture f;
+    Kitchen k(f);
+    planTwoDays(f);
+    f.exec("UPDATE type_eating SET shname = 'А1-3' WHERE id = 2");
+    const wb::SaveResult r = printPlanMenuByDishes(*f.db, {1, false, costing, QDate(2024, 3, 15)});
+    QVERIFY(r.saved);
+    const std::optional<ReadSheet> s = readPrint(r);
+    QVERIFY(s);
+    const int per = costing ? 2 : 1;
+    QCOMPARE(s->text(at(4, 4)), QStringLiteral("Выход, г Д3-7"));
+    QCOMPARE(s->text(at(4 + per, 4)), QStringLiteral("Выход, г А1-3"));
+    const int head = s->findRowInColumn(QStringLiteral("C"), QStringLiteral("Итого за день"));
+    QVERIFY(head > 0);
+    QCOMPARE(s->text(at(4, head)), QStringLiteral("Д3-7"));
+    QCOMPARE(s->text(at(4 + per, head)), QStringLiteral("А1-3"));
+    const int protein = s->findRowInColumn(QStringLiteral("C"), QStringLiteral("Белки, г"));
+    QVERIFY(protein > head);
+    QVERIFY2(s->text(at(4, protein)).startsWith(QStringLiteral("3")), qPrintable(s->text(at(4, protein))));
+    QVERIFY2(s->text(at(4 + per, protein)).startsWith(QStringLiteral("2")), qPrintable(s->text(at(4 + per, protein))));
+    if (costing) {
+        // each type's figure spans its output and cost columns; nothing stands beyond the table
+        QVERIFY(s->merges.contains(at(4, protein) + u':' + at(5, protein)));
+        QVERIFY(!s->has(at(4 + 2 * per, protein)));
+    }
+}
+
 void TstReportsDesignedPlanMenu::commandPrintsTheFormOfTheLegalAct_data()
 {
     QTest::addColumn<int>("act");
@@ -205,6 +248,31 @@ void TstReportsDesignedPlanMenu::byProducts()
         QCOMPARE(s->number("D8"), 12.0);
         QVERIFY(!s->has("A10"));
     }
+}
+
+// A product never delivered before the date has no price: its sum reads
+// "нет цены", as on the costing card, the note under the table says why,
+// and the total holds what has a price (not 0,000 for salt).
+void TstReportsDesignedPlanMenu::byProductsMarksWhatHasNoPrice()
+{
+    Fixture f;
+    Kitchen k(f);
+    planTwoDays(f);
+    f.exec("INSERT INTO products (id, pname, id_ed_izmer) VALUES (3, 'Соль', 1)");
+    f.exec("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto) VALUES (10, 3, 2, 2)");
+    const wb::SaveResult r = printPlanMenuByProducts(*f.db, {1, false, true, QDate(2024, 3, 15)});
+    QVERIFY(r.saved);
+    const std::optional<ReadSheet> s = readPrint(r);
+    QVERIFY(s);
+    const int salt = s->findRowInColumn(QStringLiteral("B"), QStringLiteral("Соль"));
+    QVERIFY(salt > 5);
+    QCOMPARE(s->number(at(3, salt)), 3.0);  // 2 g in 100 g of the 150 g portion
+    QCOMPARE(s->text(at(4, salt)), kNoPrice);
+    QCOMPARE(s->text(at(6, salt)), kNoPrice);
+    const int total = s->findRowInColumn(QStringLiteral("B"), QStringLiteral("Итого"));
+    QVERIFY(total > salt);
+    QCOMPARE(s->number(at(4, total)), 12.0);
+    QCOMPARE(s->text(at(2, total + 2)), noPriceNote(QStringLiteral("до 15.03.2024")));
 }
 
 // The tablet prints as the window shows it, through its command.
