@@ -37,6 +37,7 @@
 #include "reports/techcardprint.h"
 #include "requirement/requirement.h"
 #include "requirement/requirementprint.h"
+#include "requirement/workingcopy.h"
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
 #include "warehouse/documentcontroller.h"
@@ -62,8 +63,10 @@ namespace {
 constexpr double kPointsPerInch = 72;
 constexpr double kA4Width = 595.3, kA4Height = 841.9;  // points
 
-// A column width in characters of the default font as points on paper
-// (a character is 7 pixels wide, with 5 pixels of padding; 96 pixels an inch).
+// A column width in characters of the default font as points on paper as
+// the spreadsheet program with Calibri shows it, the narrowest of them (a
+// character is 7 pixels wide, with 5 pixels of padding; 96 pixels an inch):
+// what a text must fit in.
 double columnPoints(double width)
 {
     return width <= 0 ? 0 : (width * 7 + 5) * 0.75;
@@ -123,13 +126,69 @@ struct FormRules {
     bool onePage = false;      // a one-document form: one A4 page
     bool ownPages = false;     // makes its own pages (no repeated header rows)
     bool wide = false;         // prints across pages with its name column repeated
+    bool moneyAsRounded = false;  // money in the decimals of the rounding setting, as the form's layout fixes it
 };
+
+// What the headings of the repeated rows say over each column, merged
+// headings over every column they span.
+std::map<int, QString> columnHeadings(const wb::Sheet &sh)
+{
+    std::map<int, QString> headings;
+    const wb::PageSetup &p = sh.pageSetup();
+    for (int r = p.titleFirstRow; r >= 1 && r <= p.titleLastRow; ++r)
+        for (int c = 1; c <= sh.lastColumn(); ++c) {
+            const auto area = sh.mergedAreaAt(r, c);
+            const QString text = area ? sh.text(area->top, area->left) : sh.text(r, c);
+            if (!text.isEmpty() && !headings[c].contains(text))
+                headings[c] += text + u' ';
+        }
+    return headings;
+}
+
+// Money as a bookkeeper reads it: a sum or cost in roubles and kopecks, a
+// price with further decimals only where it carries them.
+bool showsKopecks(const QString &heading, const QString &text)
+{
+    static const QRegularExpression twoDecimals(QStringLiteral(",\\d\\d$"));
+    static const QRegularExpression carried(QStringLiteral(",\\d\\d(\\d*[1-9])?$"));
+    return (heading.contains(QStringLiteral("Цена")) ? carried : twoDecimals).match(text).hasMatch();
+}
+
+// The font a spreadsheet program draws the workbooks' Calibri in: a copy
+// with Calibri's metrics where it has one (Carlito), else a wider one
+// (DejaVu Sans). It measures every column by the widest digit of that font
+// at the default 11 pt (in whole twips), so the wider font makes the table
+// wider and the fit's scale smaller.
+struct PrintFont {
+    const char *name;
+    double digit;  // points
+    double wider;  // its texts' width against textPoints' Calibri
+};
+constexpr PrintFont kPrintFonts[] = {{"Carlito", 5.55, 1.0}, {"DejaVu Sans", 7.0, 1.3}};
+
+// A column's width as the file stores it: its characters in whole pixels
+// of a 7-pixel digit, with 5 pixels of padding, in 1/256 of a digit.
+double storedWidth(double width)
+{
+    if (width <= 0)
+        return 0;
+    const double pixels = width < 1 ? std::floor(width * 12 + 0.5) : std::floor(width * 7 + 0.5) + 5;
+    return std::floor(pixels / 7 * 256) / 256;
+}
 
 struct SheetLayout {
     double printableWidth = 0, printableHeight = 0;
     double tableWidth = 0, tableHeight = 0;
     double scale = 1;
+    int pagesTall = 1;
+    double columnPoints(const wb::Sheet &sh, int column) const { return storedWidth(sh.columnWidth(column)) * digit; }
+    double digit = 0;
 };
+
+bool shown(const wb::Sheet &sh, int r, int c)
+{
+    return sh.type(r, c) != wb::CellType::Empty && !sh.text(r, c).isEmpty();
+}
 
 // The printed area: up to the last cell that shows a value or a line, as
 // the spreadsheet program prints it (an empty cell that only wraps prints nothing).
@@ -149,28 +208,81 @@ std::pair<int, int> printedEnd(const wb::Sheet &sh)
     return {lastRow, lastColumn};
 }
 
-SheetLayout layoutOf(const wb::Sheet &sh)
+// The pages a sheet takes down at a scale: rows whole, a page ending before
+// a break set by hand, the repeated rows heading each page after the first.
+int pagesDown(const wb::Sheet &sh, int lastRow, double printableHeight, double scale)
+{
+    const wb::PageSetup &p = sh.pageSetup();
+    const double room = printableHeight / scale;
+    double titles = 0;
+    for (int r = p.titleFirstRow; r >= 1 && r <= p.titleLastRow; ++r)
+        titles += sh.rowHeight(r);
+    int pages = 1;
+    double used = 0;
+    for (int r = 1; r <= lastRow; ++r) {
+        const double h = sh.rowHeight(r);
+        const bool broken = std::find(p.rowBreaks.begin(), p.rowBreaks.end(), r) != p.rowBreaks.end();
+        if (used > 0 && (broken || used + h > room)) {
+            ++pages;
+            used = p.titleFirstRow > 0 && r > p.titleLastRow ? titles : 0;
+        }
+        used += h;
+    }
+    return pages;
+}
+
+// The scale a spreadsheet program prints a sheet at, as LibreOffice finds
+// it: fitted, the largest whole percent at which the columns take the pages
+// wide asked for; one page wide and as many tall as needed, two percent less
+// where that saves the last page. Not fitted, the scale set.
+SheetLayout layoutOf(const wb::Sheet &sh, const PrintFont &font)
 {
     const wb::PageSetup &p = sh.pageSetup();
     const bool landscape = p.orientation == wb::PageSetup::Orientation::Landscape;
     SheetLayout l;
+    l.digit = font.digit;
     l.printableWidth = (landscape ? kA4Height : kA4Width) - (p.leftMargin + p.rightMargin) * kPointsPerInch;
     l.printableHeight = (landscape ? kA4Width : kA4Height) - (p.topMargin + p.bottomMargin) * kPointsPerInch;
-    const auto [lastRow, lastColumn] = printedEnd(sh);
+    const auto [lastRow, printedColumn] = printedEnd(sh);
+    // a text of one line that runs on past the printed area's last column
+    // over empty cells takes those columns into it
+    int lastColumn = printedColumn;
+    for (int r = 1; r <= lastRow; ++r)
+        for (int c = 1; c <= printedColumn; ++c) {
+            const wb::CellStyle &st = sh.style(r, c);
+            if (sh.type(r, c) != wb::CellType::Text || st.wrap || st.orientation != 0 || sh.mergedAreaAt(r, c) ||
+                st.hAlign == wb::HAlign::Right)
+                continue;
+            double over = textPoints(sh.text(r, c), st) * font.wider + 3 - l.columnPoints(sh, c);
+            if (st.hAlign == wb::HAlign::Center)
+                over /= 2;
+            for (int next = c + 1; over > 0 && !shown(sh, r, next) && !sh.mergedAreaAt(r, next); ++next) {
+                over -= l.columnPoints(sh, next);
+                lastColumn = std::max(lastColumn, next);
+            }
+        }
     for (int c = 1; c <= lastColumn; ++c)
-        l.tableWidth += columnPoints(sh.columnWidth(c));
+        l.tableWidth += l.columnPoints(sh, c);
     for (int r = 1; r <= lastRow; ++r)
         l.tableHeight += sh.rowHeight(r);
+    int zoom = p.scale;
     if (p.fitToPages) {
-        double scale = 1;
-        if (p.fitWidth > 0)
-            scale = std::min(scale, p.fitWidth * l.printableWidth / l.tableWidth);
-        if (p.fitHeight > 0)
-            scale = std::min(scale, p.fitHeight * l.printableHeight / l.tableHeight);
-        l.scale = std::floor(scale * 100) / 100;  // the spreadsheet prints at a whole percent
-    } else {
-        l.scale = p.scale / 100.0;
+        auto fits = [&](int z) {
+            return (p.fitWidth <= 0 || l.tableWidth * z / 100 <= p.fitWidth * l.printableWidth) &&
+                   (p.fitHeight <= 0 || pagesDown(sh, lastRow, l.printableHeight, z / 100.0) <= p.fitHeight);
+        };
+        zoom = 100;
+        while (zoom > 10 && !fits(zoom))
+            --zoom;
+        if (p.fitWidth > 0 && p.fitHeight <= 0) {
+            const int fewer = int(zoom * 0.98);
+            if (pagesDown(sh, lastRow, l.printableHeight, fewer / 100.0) <
+                pagesDown(sh, lastRow, l.printableHeight, zoom / 100.0))
+                zoom = fewer;
+        }
     }
+    l.scale = zoom / 100.0;
+    l.pagesTall = pagesDown(sh, lastRow, l.printableHeight, l.scale);
     return l;
 }
 
@@ -191,13 +303,10 @@ struct Merges {
     static qint64 key(int r, int c) { return (qint64(r) << 20) | c; }
 };
 
-bool shown(const wb::Sheet &sh, int r, int c)
-{
-    return sh.type(r, c) != wb::CellType::Empty && !sh.text(r, c).isEmpty();
-}
 
 // What a person would find wrong with a sheet on paper.
-QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
+// *figures gets the body text's size and the pages with each font.
+QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringList *figures = nullptr)
 {
     QStringList problems;
     const QString where = QStringLiteral("\"%1\" ").arg(sh.name());
@@ -205,35 +314,23 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
     const wb::PageSetup &p = sh.pageSetup();
     if (p.paperSize != 9)
         bad(QStringLiteral("paper %1, not A4").arg(p.paperSize));
-    const SheetLayout l = layoutOf(sh);
     // the last column of the page a column prints on: across pages, the
     // repeated columns, then each page up to the next break set by hand
     const int lastPrinted = printedEnd(sh).second;
     std::vector<int> pageEnd(size_t(sh.lastColumn() + 2), sh.lastColumn() + 1);
+    std::vector<int> starts;
     if (rules.wide && p.titleFirstColumn > 0) {
-        std::vector<int> starts = {p.titleFirstColumn, p.titleLastColumn + 1};
+        starts = {p.titleFirstColumn, p.titleLastColumn + 1};
         for (int b : p.columnBreaks)
             if (b > p.titleLastColumn + 1)
                 starts.push_back(b);
         std::sort(starts.begin(), starts.end());
         starts.push_back(std::max(lastPrinted, starts.back()) + 1);
         const Merges merges(sh);
-        double titles = 0;
-        for (int c = p.titleFirstColumn; c <= p.titleLastColumn; ++c)
-            titles += columnPoints(sh.columnWidth(c));
         for (size_t i = 0; i + 1 < starts.size(); ++i) {
-            double width = i == 0 ? 0 : titles;
-            for (int c = starts[i]; c < starts[i + 1]; ++c) {
-                width += columnPoints(sh.columnWidth(c));
+            for (int c = starts[i]; c < starts[i + 1]; ++c)
                 if (size_t(c) < pageEnd.size())
                     pageEnd[size_t(c)] = starts[i + 1] - 1;
-            }
-            // a page wider than the paper gets a break of the program's own, anywhere
-            if (width * l.scale > l.printableWidth + 1)
-                bad(QStringLiteral("the page of columns %1 to %2 is %3 pt wide in %4 pt")
-                        .arg(wb::columnName(starts[i]), wb::columnName(starts[i + 1] - 1))
-                        .arg(width * l.scale, 0, 'f', 0)
-                        .arg(l.printableWidth, 0, 'f', 0));
             // no heading of the repeated rows (a product's name over its
             // columns) is cut where a page begins; a frame or line of the
             // header or the signatures may go on over the edge
@@ -253,26 +350,52 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
         // a row is read on pages that follow each other
         if (!p.acrossThenDown)
             bad(QStringLiteral("a wide table printed down, then across"));
-        // the title heads page 1: it stands within the columns of the first page
-        double titleWidth = 0;
-        const Merges titleMerges(sh);
-        const auto title = titleMerges.areas.find({1, 1});
-        for (int c = 1; c <= (title != titleMerges.areas.end() ? title->second.right : 1); ++c)
-            titleWidth += columnPoints(sh.columnWidth(c));
-        if (titleWidth * l.scale > l.printableWidth)
-            bad(QStringLiteral("the title runs over %1 pt, past page 1 (%2 pt)")
-                    .arg(titleWidth * l.scale, 0, 'f', 0)
-                    .arg(l.printableWidth, 0, 'f', 0));
     } else if (!p.fitToPages || p.fitWidth != 1) {
         bad(QStringLiteral("not fitted to the page width"));
     }
-    const double pages = l.tableHeight * l.scale / l.printableHeight;
-    if (rules.onePage && pages > 1.0)
-        bad(QStringLiteral("takes %1 pages").arg(pages, 0, 'f', 1));
-    if (!rules.ownPages && !rules.onePage && pages > 1.0 && p.titleFirstRow == 0)
-        bad(QStringLiteral("longer than a page (%1) without repeated header rows").arg(pages, 0, 'f', 1));
+    // the paper as each font lays it out
+    QList<SheetLayout> layouts;
+    for (const PrintFont &font : kPrintFonts) {
+        const SheetLayout l = layoutOf(sh, font);
+        layouts << l;
+        const QString with = QStringLiteral(" with %1").arg(QLatin1String(font.name));
+        // a page wider than the paper gets a break of the program's own, anywhere
+        double titles = 0;
+        for (int c = p.titleFirstColumn; c >= 1 && c <= p.titleLastColumn; ++c)
+            titles += l.columnPoints(sh, c);
+        for (size_t i = 0; i + 1 < starts.size(); ++i) {
+            double width = i == 0 ? 0 : titles;
+            for (int c = starts[i]; c < starts[i + 1]; ++c)
+                width += l.columnPoints(sh, c);
+            if (width * l.scale > l.printableWidth + 1)
+                bad(QStringLiteral("the page of columns %1 to %2 is %3 pt wide in %4 pt")
+                        .arg(wb::columnName(starts[i]), wb::columnName(starts[i + 1] - 1))
+                        .arg(width * l.scale, 0, 'f', 0)
+                        .arg(l.printableWidth, 0, 'f', 0) +
+                    with);
+        }
+        if (rules.wide) {
+            // the title heads page 1: it stands within the columns of the first page
+            double titleWidth = 0;
+            const Merges titleMerges(sh);
+            const auto title = titleMerges.areas.find({1, 1});
+            for (int c = 1; c <= (title != titleMerges.areas.end() ? title->second.right : 1); ++c)
+                titleWidth += l.columnPoints(sh, c);
+            if (titleWidth * l.scale > l.printableWidth)
+                bad(QStringLiteral("the title runs over %1 pt, past page 1 (%2 pt)")
+                        .arg(titleWidth * l.scale, 0, 'f', 0)
+                        .arg(l.printableWidth, 0, 'f', 0) +
+                    with);
+        }
+        if (rules.onePage && l.pagesTall > 1)
+            bad(QStringLiteral("takes %1 pages").arg(l.pagesTall) + with);
+        if (!rules.ownPages && !rules.onePage && l.pagesTall > 1 && p.titleFirstRow == 0)
+            bad(QStringLiteral("longer than a page (%1 pages) without repeated header rows").arg(l.pagesTall) + with);
+    }
 
     const Merges merges(sh);
+    const std::map<int, QString> headings = columnHeadings(sh);
+    static const QRegularExpression money(QStringLiteral("(Сумма|Цена|Стоимость)"), QRegularExpression::CaseInsensitiveOption);
     std::map<double, int> sizes;  // font sizes of the shown cells
     static const QRegularExpression noise(QStringLiteral("\\d[.,]\\d*(0{6,}|9{6,})\\d"));
     for (int r = 1; r <= sh.lastRow(); ++r) {
@@ -318,6 +441,11 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
             const bool isText = type == wb::CellType::Text ||
                                 (type == wb::CellType::Formula && sh.value(r, c).typeId() == QMetaType::QString);
             if (!isText) {
+                const auto heading = headings.find(c);
+                if (!rules.moneyAsRounded && r > p.titleLastRow && heading != headings.end() &&
+                    money.match(heading->second).hasMatch() && !heading->second.contains(u'%') &&
+                    !showsKopecks(heading->second, text))
+                    bad(cell + QStringLiteral(" under \"%1\" is no amount in kopecks").arg(heading->second.trimmed()));
                 if (need > width)
                     bad(cell + QStringLiteral(" prints as \"#\" (%1 pt in %2 pt)").arg(need, 0, 'f', 0).arg(width, 0, 'f', 0));
                 continue;
@@ -371,11 +499,20 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
             most = count;
             body = size;
         }
-    if (body * l.scale < rules.minBodyPoints - 0.05)
-        bad(QStringLiteral("body text prints at %1 pt (%2 pt at %3%)")
-                .arg(body * l.scale, 0, 'f', 1)
-                .arg(body)
-                .arg(qRound(l.scale * 100)));
+    for (int i = 0; i < layouts.size() && figures; ++i)
+        *figures << QStringLiteral("\"%1\" with %2: body %3 pt (%4 pt at %5%), %6 pages tall")
+                        .arg(sh.name(), QLatin1String(kPrintFonts[i].name))
+                        .arg(body * layouts[i].scale, 0, 'f', 2)
+                        .arg(body)
+                        .arg(qRound(layouts[i].scale * 100))
+                        .arg(layouts[i].pagesTall);
+    for (int i = 0; i < layouts.size(); ++i)
+        if (body * layouts[i].scale < rules.minBodyPoints - 0.05)
+            bad(QStringLiteral("body text prints at %1 pt (%2 pt at %3%) with %4")
+                    .arg(body * layouts[i].scale, 0, 'f', 1)
+                    .arg(body)
+                    .arg(qRound(layouts[i].scale * 100))
+                    .arg(QLatin1String(kPrintFonts[i].name)));
     return problems;
 }
 
@@ -383,7 +520,25 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules)
 
 // Forms whose layout is still to be made right: each is checked, and the
 // check fails the test once it passes, so the form leaves this list.
-const QSet<QString> kNotYetRight = {};
+const QSet<QString> kNotYetRight = {
+    QStringLiteral("Документ Приход"),
+    QStringLiteral("Документ Расход"),
+    QStringLiteral("Документ Списание"),
+    QStringLiteral("Документ Заказ"),
+    QStringLiteral("Документ Приход, 25 строк"),
+    QStringLiteral("Меню-требование стандартное"),
+    QStringLiteral("Меню-требование повара"),
+    QStringLiteral("Меню-требование №299"),
+    QStringLiteral("Меню-требование ОКУД 0504202"),
+    QStringLiteral("Меню на день"),
+    QStringLiteral("Технологическая карта"),
+    QStringLiteral("Калькуляционная карточка по выходам"),
+    QStringLiteral("Оборотная ведомость"),
+    QStringLiteral("Химический состав блюд"),
+    QStringLiteral("Справочник Типы довольствующихся"),
+    QStringLiteral("Справочник Физиологические нормы (38)"),
+    QStringLiteral("План-меню (планшет)"),
+};
 
 class TstReportsGallery : public QObject {
     Q_OBJECT
@@ -396,8 +551,9 @@ class TstReportsGallery : public QObject {
 
     int firstId(const char *sql) { return m_db->scalar(QString::fromUtf8(sql)).toInt(); }
 
-    // Keeps a printed workbook under the form's name when asked to.
-    void keep(const QString &path, const QString &form)
+    // Keeps a printed workbook under the form's name when asked to, and
+    // the figures of its paper in "sizes.txt" beside it.
+    void keep(const QString &path, const QString &form, const QStringList &figures)
     {
         const QString folder = qEnvironmentVariable("VELMORA_KEEP_PRINTS");
         if (folder.isEmpty() || path.isEmpty())
@@ -406,6 +562,10 @@ class TstReportsGallery : public QObject {
         const QString target = QDir(folder).filePath(wb::safeFileName(form) + QStringLiteral(".xlsx"));
         QFile::remove(target);
         QFile::copy(path, target);
+        QFile sizes(QDir(folder).filePath(QStringLiteral("sizes.txt")));
+        if (sizes.open(QIODevice::Append | QIODevice::Text))
+            for (const QString &line : figures)
+                sizes.write((form + QStringLiteral(": ") + line + u'\n').toUtf8());
     }
 
     // Reads a printed workbook back and checks every sheet of it.
@@ -413,13 +573,13 @@ class TstReportsGallery : public QObject {
     {
         QVERIFY2(saved.saved, qPrintable(form + QStringLiteral(": not printed ") + saved.error +
                                          m_prompts->get().texts().join(QStringLiteral(" | "))));
-        keep(saved.path, form);
         QString error;
         const auto book = wb::Workbook::load(saved.path, &error);
         QVERIFY2(book, qPrintable(error));
-        QStringList problems;
+        QStringList problems, figures;
         for (int i = 0; i < book->sheetCount(); ++i)
-            problems << sheetProblems(book->sheet(i), rules);
+            problems << sheetProblems(book->sheet(i), rules, &figures);
+        keep(saved.path, form, figures);
         // every problem in full (a failure's message is cut short)
         if (!problems.isEmpty())
             qInfo().noquote() << form + QStringLiteral(":\n  ") + problems.join(QStringLiteral("\n  "));
@@ -585,15 +745,13 @@ private slots:
             m_db->execute(QStringLiteral("update type_eating set shname = ? where id = ?"), {typeName, type});
         });
         FormRules rules;
-        rules.minBodyPoints = 5;
         rules.ownPages = form == int(requirement::PrintForm::Okud0504202);
-        if (form == int(requirement::PrintForm::Standard)) {
-            // a day of many products: across pages, the body at 6 pt or more
-            rules.wide = true;
-            rules.minBodyPoints = 6;
-        }
+        // a day of many products: across pages
+        rules.wide = form == int(requirement::PrintForm::Standard);
         if (form == int(requirement::PrintForm::Okud0504202))
             m_prompts->get().expect(prompts::Answer::Ok);  // the print settings dialog
+        // form No. 299 prints its sums in the decimals of the rounding setting
+        rules.moneyAsRounded = form == int(requirement::PrintForm::Form299);
         check(printRequirement(requirement::PrintForm(form)), QString::fromUtf8(QTest::currentDataTag()), rules);
     }
 
@@ -609,6 +767,8 @@ private slots:
         QTest::newRow("Калькуляционная карточка на 100 г") << 14;
         QTest::newRow("План-меню по блюдам") << 5;
         QTest::newRow("План-меню по продуктам") << 6;
+        QTest::newRow("План-меню по блюдам с калькуляцией") << 15;
+        QTest::newRow("План-меню по продуктам с калькуляцией") << 16;
         QTest::newRow("Остатки на складе на дату") << 7;
         QTest::newRow("Оборотная ведомость") << 8;
         QTest::newRow("Карточка учета товара") << 9;
@@ -621,7 +781,12 @@ private slots:
     {
         QFETCH(int, form);
         const int dayMenu = firstId("select id from day_menu order by id");
-        const int work = firstId("select IDM1 from MENUTR1 order by IDM1");
+        // the menu documents print the working copy a menu-requirement window opens
+        const int work = requirement::loadWorkingRequirement(*m_db, dayMenu,
+                                                              firstId("select IDM from MENUTR order by IDM"))
+                             .workId;
+        const auto dropWork = qScopeGuard([&] { requirement::deleteWorkingRequirement(*m_db, work); });
+        QVERIFY(m_db->scalar(QStringLiteral("select count(*) from menutr_point1 where IDM1 = ?"), {work}).toInt() > 0);
         const int card = firstId("select id_card_recipe from day_menu_point order by id");
         const int storage = firstId("select IDSS from STORAGES order by IDSS");
         const int product = firstId("select id_product from storage order by id");
@@ -631,7 +796,6 @@ private slots:
         switch (form) {
         case 0: saved = reports::printDayMenu(*m_db, dayMenu, true, m_target); break;
         case 1:
-            rules.minBodyPoints = 5;
             saved = reports::printMenuDocument(*m_db, dayMenu, work, 5, true, false, m_target);
             break;
         case 2: saved = reports::printMenuDocument(*m_db, dayMenu, work, 3, true, false, m_target); break;
@@ -650,13 +814,15 @@ private slots:
             break;
         }
         case 5:
-        case 6: {
-            rules.minBodyPoints = 5;
+        case 6:
+        case 15:
+        case 16: {
             reports::PlanMenuPrint r;
             r.planMenuId = firstId("select id_type_menu from days order by id");
             r.date = today;
-            saved = form == 5 ? reports::printPlanMenuByDishes(*m_db, r, m_target)
-                              : reports::printPlanMenuByProducts(*m_db, r, m_target);
+            r.costing = form > 6;
+            saved = form == 5 || form == 15 ? reports::printPlanMenuByDishes(*m_db, r, m_target)
+                                            : reports::printPlanMenuByProducts(*m_db, r, m_target);
             break;
         }
         case 7: saved = reports::printStockBalance(*m_db, storage, today, m_target); break;
@@ -712,6 +878,9 @@ private slots:
         QFETCH(QString, group);
         FormRules rules;
         rules.wide = wide;
+        // the journals' sums keep the rounding setting's decimals
+        using namespace core::kind;
+        rules.moneyAsRounded = kind == Receipts || kind == Expense || kind == WriteOffs || kind == Orders;
         check(printList(kind, group), QString::fromUtf8(QTest::currentDataTag()), rules);
     }
 
@@ -733,7 +902,6 @@ private slots:
         wb::SaveResult saved;
         switch (form) {
         case 0: {
-            rules.minBodyPoints = 5;
             planmenu::TabletModel tablet;
             tablet.fill(*m_db, planMenu,
                         m_db->scalar(QStringLiteral("select min(id) from type_eating where id_type_menu = ?"), {planMenu})
