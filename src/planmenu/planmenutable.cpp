@@ -181,12 +181,15 @@ void PlanMenuController::sortDays(int column)
 void PlanMenuController::refreshTableView()
 {
     ref();
-    if (m_selectedDayIndex == 0)
+    // The day chosen before comes back with its own dishes; a day no longer
+    // in the list leaves the first one, as the reload chose it.
+    const int day = m_selectedDayIndex - 1;
+    if (day < 0 || day >= m_days->rowCount())
         return;
-    reselect(PlanList::Days, m_selectedDayIndex - 1);
+    reselect(PlanList::Days, day);
+    fillDishList();
     if (m_selectedDishIndex == 0)
         return;
-    fillDishList();
     reselect(PlanList::Dishes, m_selectedDishIndex - 1);
 }
 

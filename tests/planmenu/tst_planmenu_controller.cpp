@@ -86,6 +86,7 @@ private slots:
     void deleteDishesReselects();
     void clearPlanMenu();
     void tabletCopyAndPaste();
+    void tabletDeleteRefillsTheTablet();
     void tabletCommandsUnderLock();
     void tabletPickerGetsTheCell();
     void findDishInBookPositionsTheDishes_data();
@@ -310,6 +311,14 @@ void TestPlanController::loadsTopDayAndMarksIt()
     QCOMPARE(c.dishesModel()->rowCount(), 0);
     QVERIFY(c.daysModel()->rowBold(1));
     QVERIFY(!c.daysModel()->rowBold(0));
+    // Chosen by a click, as the window reports it, and activated again (back
+    // from another window): the chosen day stays, marked, with its own dishes.
+    c.dayClicked();
+    c.activate();
+    QCOMPARE(c.selectedDayId(), p.days[3]);
+    QVERIFY(c.daysModel()->rowBold(1));
+    QVERIFY(!c.daysModel()->rowBold(0));
+    QCOMPARE(c.dishesModel()->rowCount(), 0);
     // A second click on the header reverses the order; a reload keeps it.
     c.sortDays(2);
     c.sortDays(2);
@@ -635,6 +644,25 @@ void TestPlanController::tabletCopyAndPaste()
     c.markTabletCell(false);
     QCOMPARE(script->lastText(), QStringLiteral("Невозможно выполнить операцию. Для вырезания выделите ячейку с блюдом."));
     QVERIFY(!c.tabletCutPending());
+}
+
+// A dish deleted on the tablet leaves its cell: the next dish of the meal
+// moves up into it.
+void TestPlanController::tabletDeleteRefillsTheTablet()
+{
+    plantest::Fixture f;
+    Plan p(f);
+    settings::setValue("User", "DG6", "1");
+    PlanMenuController c(f.db.get());
+    c.load();
+    QCOMPARE(c.tabletModel()->grid().text(2, 1), QStringLiteral("Каша - "));
+    PromptScript script;
+    c.tabletClicked(2, 1);
+    script->expect(Answer::Yes);
+    c.deleteTabletCell();
+    QCOMPARE(f.rowsOf(p.days[2]), (QStringList{"Чай/Завтрак", "Суп/Обед"}));
+    QCOMPARE(c.tabletModel()->grid().text(2, 1), QStringLiteral("Чай - "));
+    QCOMPARE(core::statusText(), QStringLiteral("Удаление выполнено"));
 }
 
 void TestPlanController::tabletCommandsUnderLock()
