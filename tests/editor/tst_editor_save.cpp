@@ -410,6 +410,53 @@ private slots:
                  QStringLiteral("Фрукты"));
     }
 
+    // The group's norm is that of the row's own consumer type: the same group
+    // of another type, stored first, is never asked about nor taken, and
+    // keeps its own norm.
+    void normOfGroupIsOfItsConsumerType_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer");  // -1: no question
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("unchanged") << QStringLiteral("250") << -1 << QStringLiteral("250") << 250.0;
+        QTest::newRow("group's norm kept") << QStringLiteral("300") << int(Answer::No) << QStringLiteral("250") << 250.0;
+        QTest::newRow("whole group") << QStringLiteral("300") << int(Answer::Yes) << QStringLiteral("300") << 300.0;
+    }
+
+    void normOfGroupIsOfItsConsumerType()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(QString, shown);
+        QFETCH(double, stored);
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into type_eating (ename, shname, status, id_type_menu) "
+                               "values ('Взрослые', 'Взр', -1, ?)"),
+                {fx.ids.menuType});
+        fx.exec(QStringLiteral("insert into norms (gname, id_type_eating, norm, id_product) values ('Фрукты', ?, 999, ?)"),
+                {fx.db->lastInsertId(), fx.ids.product2});
+        const int otherTypeNorm = int(fx.db->lastInsertId());
+        fx.exec(QStringLiteral("insert into norms (gname, id_type_eating, norm, id_product) values ('Фрукты', ?, 250, ?)"),
+                {fx.ids.consumerType, fx.ids.product2});
+        const int own = int(fx.db->lastInsertId());
+        PromptScript prompts;
+        EditorContext c = ctx(kind::Norms, own);
+        c.selectedRowCaption = QStringLiteral("Фрукты");
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        m.setText(2, typed);
+        m.markModified();
+        if (answer >= 0)
+            prompts->expect(Answer(answer));
+        QCOMPARE(save(fx, m), SaveResult::Saved);
+        QCOMPARE(prompts->texts().size(), answer >= 0 ? 1 : 0);
+        QCOMPARE(m.field(2).text, shown);
+        auto norm = [&](int id) { return value(fx, QStringLiteral("select norm from norms where id = ?"), {id}).toDouble(); };
+        QCOMPARE(norm(own), stored);
+        QCOMPARE(norm(otherTypeNorm), 999.0);
+    }
+
     // A meal's share of a norm is stored under its norm; a second share of
     // the same meal in that norm is refused, a copy included.
     void normMealSplit_data()

@@ -50,6 +50,7 @@ private slots:
     void dayRowAgainstBandsAndNorms_data();
     void dayRowAgainstBandsAndNorms();
     void cellWithoutDish();
+    void normCostInForceToday_data();
     void normCostInForceToday();
     void totalsByScope_data();
     void totalsByScope();
@@ -131,13 +132,23 @@ void TestIndicators::cellWithoutDish()
     QVERIFY(!panel.rows[Menu][2].red);  // no norm, nothing is short of it
 }
 
+// The panel is built on 17.12.2026: the planned cost dated last before it,
+// or on that day, is the norm; a later one is not yet.
+void TestIndicators::normCostInForceToday_data()
+{
+    QTest::addColumn<QString>("inForce");  // the date of the cost of 60
+    QTest::newRow("dated the day before") << QStringLiteral("2026-12-16");
+    QTest::newRow("dated today") << QStringLiteral("2026-12-17");
+}
+
 void TestIndicators::normCostInForceToday()
 {
+    QFETCH(QString, inForce);
     plantest::Fixture f;
     Panel p(f, 15);
-    for (auto [date, cost] : std::initializer_list<std::pair<const char *, double>>{
-             {"2026-01-10", 50}, {"2026-12-16", 60}, {"2026-12-20", 70}})
-        f.exec("insert into PLSTOIM (id_type_eating, pldate, stoim) values (?, ?, ?)", {p.type, QString::fromLatin1(date), cost});
+    for (auto [date, cost] : std::initializer_list<std::pair<QString, double>>{
+             {QStringLiteral("2026-01-10"), 50}, {inForce, 60}, {QStringLiteral("2026-12-20"), 70}})
+        f.exec("insert into PLSTOIM (id_type_eating, pldate, stoim) values (?, ?, ?)", {p.type, date, cost});
     const IndicatorPanel panel = p.build(f, {p.card, p.meal, p.days[0], p.row}, true);
     const int fact = int(panel.columns.size()) - 2;
     QVERIFY(panel.columns.at(fact).caption.startsWith("Стоимость по факт. ценам|чел,"));

@@ -525,7 +525,8 @@ void TestPlanWindow::totalsPanelFollowsTheSelectedDay()
 // The tablet opens at its first day. Scrolled to its last cell it still
 // shows the day names in a row over the cells and the slot numbers in a
 // column beside them; a click on a day's name there makes the day's header
-// the current cell, a click on a slot number that slot's row.
+// the current cell, a click on a slot number that slot's row, and neither
+// moves the grid.
 void TestPlanWindow::tabletKeepsDayNamesAndSlotNumbers()
 {
     plantest::Fixture f;
@@ -553,20 +554,29 @@ void TestPlanWindow::tabletKeepsDayNamesAndSlotNumbers()
     QVERIFY(tablet->verticalScrollBar()->value() > tablet->verticalScrollBar()->minimum());
     QCOMPARE(w.controller()->tabletCellIds().dayId, days[9]);
 
-    // The top edge of the tablet, over the last day's dish column.
+    // The top edge of the tablet, over the last day's dish column and over
+    // the next column of its merged name: the day's first column either way,
+    // and the grid does not move.
     const int lastDish = 1 + 3 * 9;
-    const int x = tablet->viewport()->mapTo(tablet, QPoint(tablet->columnViewportPosition(lastDish) + 5, 0)).x();
-    clickAt(tablet, QPoint(x, tablet->frameWidth() + 3));
-    QCOMPARE(w.controller()->tabletRow(), 0);
-    QCOMPARE(w.controller()->tabletCellIds(), (TabletCellIds{0, 0, days[9], 0}));
+    const int shownFrom = tablet->verticalScrollBar()->value();
+    for (int column : {lastDish, lastDish + 1}) {
+        const int x = tablet->viewport()->mapTo(tablet, QPoint(tablet->columnViewportPosition(column) + 5, 0)).x();
+        clickAt(tablet, QPoint(x, tablet->frameWidth() + 3));
+        QCOMPARE(w.controller()->tabletRow(), 0);
+        QCOMPARE(w.controller()->tabletColumn(), lastDish);
+        QCOMPARE(w.controller()->tabletCellIds(), (TabletCellIds{0, 0, days[9], 0}));
+        QCOMPARE(tablet->verticalScrollBar()->value(), shownFrom);
+    }
 
     // The left edge, beside a dish row in the middle of what is shown.
     const int row = tablet->rowAt(tablet->viewport()->height() / 2);
     QVERIFY(row > 0);
     const int middle = tablet->rowViewportPosition(row) + tablet->rowHeight(row) / 2;
     const int y = tablet->viewport()->mapTo(tablet, QPoint(0, middle)).y();
+    const int shownAcross = tablet->horizontalScrollBar()->value();
     clickAt(tablet, QPoint(tablet->frameWidth() + 3, y));
     QCOMPARE(w.controller()->tabletRow(), row);
     QCOMPARE(w.controller()->tabletColumn(), 0);
+    QCOMPARE(tablet->horizontalScrollBar()->value(), shownAcross);
     w.close();
 }

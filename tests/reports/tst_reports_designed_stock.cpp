@@ -38,10 +38,12 @@ private slots:
     }
     void balanceOnDate_data();
     void balanceOnDate();
+    void turnoverBalances_data();
     void turnoverBalances();
     void turnoverLayouts_data();
     void turnoverLayouts();
     void turnoverRefusesAReversedPeriod();
+    void stockCard_data();
     void stockCard();
     void commandsAskTheirParameters();
     void goodsMovementOfTheSelectedProducts();
@@ -90,20 +92,43 @@ void TstReportsDesignedStock::balanceOnDate()
     QCOMPARE(s.number(at(5, row + 2)), total);
 }
 
-// Opening + receipts - expenses - write-offs = closing, for quantities and sums.
+// Opening + receipts - expenses - write-offs = closing, for quantities and
+// sums. The opening balance is that of the day before the period, and the
+// movements of its first and last days count.
+void TstReportsDesignedStock::turnoverBalances_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<double>("opening");       // of potato, kg
+    QTest::addColumn<double>("expenses");      // of potato, kg
+    QTest::addColumn<double>("expensesSum");   // of potato
+    QTest::addColumn<double>("openingTotal");  // the sum of every product
+    QTest::newRow("nothing moves on the first and the last day")
+        << QDate(2024, 3, 6) << QDate(2024, 3, 31) << 90.0 << 30.0 << 1800.0 << 8300.0;
+    // The expenses of 05.03 (10 kg at 50) and of 20.03 (30 kg at 60).
+    QTest::newRow("expenses on the first and the last day")
+        << QDate(2024, 3, 5) << QDate(2024, 3, 20) << 100.0 << 40.0 << 2300.0 << 9000.0;
+}
+
 void TstReportsDesignedStock::turnoverBalances()
 {
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    QFETCH(double, opening);
+    QFETCH(double, expenses);
+    QFETCH(double, expensesSum);
+    QFETCH(double, openingTotal);
     Fixture f;
     Kitchen k(f);
     Kitchen::addMovements(f);
-    TurnoverRequest request{QDate(2024, 3, 6), QDate(2024, 3, 31), 0, true, true, TurnoverLayout::Products};
+    TurnoverRequest request{start, end, 0, true, true, TurnoverLayout::Products};
     const QList<TurnoverRow> rows = turnoverRows(*f.db, request);
     QCOMPARE(rows.size(), 2);
     const TurnoverRow &potato = rows[0];
     QCOMPARE(potato.product, QStringLiteral("Картофель"));
-    QCOMPARE(potato.opening, 90.0);
+    QCOMPARE(potato.opening, opening);
     QCOMPARE(potato.receipts, 100.0);
-    QCOMPARE(potato.expenses, 30.0);  // the expense not approved is left out
+    QCOMPARE(potato.expenses, expenses);  // the expense not approved is left out
     QCOMPARE(potato.writeOffs, 2.0);
     QCOMPARE(potato.closing, 158.0);
     QCOMPARE(potato.closingSum, 8600.0);
@@ -114,19 +139,21 @@ void TstReportsDesignedStock::turnoverBalances()
 
     const wb::SaveResult saved = printTurnover(*f.db, request);
     QVERIFY(saved.saved);
-    QCOMPARE(saved.fileName, QStringLiteral("Оборотная ведомость с 06.03.2024 по 31.03.2024.xlsx"));
+    const QString period = QStringLiteral("с %1 по %2").arg(start.toString(QStringLiteral("dd.MM.yyyy")),
+                                                            end.toString(QStringLiteral("dd.MM.yyyy")));
+    QCOMPARE(saved.fileName, QStringLiteral("Оборотная ведомость %1.xlsx").arg(period));
     const ReadSheet s = readOrFail(saved).value(0);
-    QCOMPARE(s.text("B3"), QStringLiteral("с 06.03.2024 по 31.03.2024"));
+    QCOMPARE(s.text("B3"), period);
     QCOMPARE(s.text("D4"), QStringLiteral("Количество"));
     QCOMPARE(s.text("I4"), QStringLiteral("Сумма"));
     QVERIFY(s.merges.contains(QStringLiteral("D4:H4")));
     QVERIFY(s.merges.contains(QStringLiteral("I4:M4")));
     QCOMPARE(s.text("H5"), QStringLiteral("Остаток на конец"));
-    QCOMPARE(s.number("D6"), 90.0);
+    QCOMPARE(s.number("D6"), opening);
     QCOMPARE(s.number("H6"), 158.0);
-    QCOMPARE(s.number("K6"), 1800.0);
+    QCOMPARE(s.number("K6"), expensesSum);
     QCOMPARE(s.text("B8"), QStringLiteral("Итого"));
-    QCOMPARE(s.number("I8"), 8300.0);
+    QCOMPARE(s.number("I8"), openingTotal);
     QCOMPARE(s.number("M8"), 12400.0);
 }
 
@@ -190,13 +217,25 @@ void TstReportsDesignedStock::turnoverRefusesAReversedPeriod()
     QCOMPARE(f.prompts->lastText(), QStringLiteral("Неверно задан период. Печать невозможна."));
 }
 
+// The card of a period, its first and last days' movements included: the
+// same documents and balances whether the period starts and ends on them.
+void TstReportsDesignedStock::stockCard_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::newRow("nothing moves on the first and the last day") << QDate(2024, 3, 2) << QDate(2024, 3, 31);
+    QTest::newRow("expenses on the first and the last day") << QDate(2024, 3, 5) << QDate(2024, 3, 20);
+}
+
 void TstReportsDesignedStock::stockCard()
 {
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
     Fixture f;
     Kitchen k(f);
     Kitchen::addMovements(f);
-    const wb::SaveResult r = printStockCards(*f.db, 0, {Kitchen::Potato, Kitchen::Carrot}, QDate(2024, 3, 2),
-                                             QDate(2024, 3, 31), QStringLiteral("Карточка учета"));
+    const wb::SaveResult r = printStockCards(*f.db, 0, {Kitchen::Potato, Kitchen::Carrot}, start, end,
+                                             QStringLiteral("Карточка учета"));
     QVERIFY(r.saved);
     const QList<ReadSheet> book = readOrFail(r);
     QCOMPARE(book.size(), 2);

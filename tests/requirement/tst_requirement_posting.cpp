@@ -664,9 +664,20 @@ private slots:
     }
 
     // A lot lowered after its flour was issued: the re-posting still issues
-    // the whole 4 kg, and its closing message says the lot is 1 kg short.
+    // the whole 4 kg, and its closing message says the lot is 1 kg short. A
+    // lot lowered to exactly what was issued stands at 0 and is not named.
+    void repostingNamesLotsBelowZero_data()
+    {
+        QTest::addColumn<double>("lowered");
+        QTest::addColumn<QStringList>("belowZero");
+        QTest::newRow("1 kg short") << 3.0 << QStringList{QStringLiteral("Мука: -1 кг")};
+        QTest::newRow("left at exactly 0") << 4.0 << QStringList{};
+    }
+
     void repostingNamesLotsBelowZero()
     {
+        QFETCH(double, lowered);
+        QFETCH(QStringList, belowZero);
         PromptScript prompts;
         auto db = makeDatabase();
         kitchen(*db);
@@ -674,19 +685,24 @@ private slots:
         const int lot = flourLot(*db, "2024-03-01", 5, QVariant());
         const core::ProgramOptions options = warehouseOptions();
         const auto posted = approvedPosting(*db, options);
-        db->execute("UPDATE storage SET quantity = 3 WHERE id = ?", {lot});
+        db->execute("UPDATE storage SET quantity = ? WHERE id = ?", {lowered, lot});
 
         prompts->expect(prompts::Answer::Yes);
         prompts->expect(prompts::Answer::Yes);
         const auto result = requirement::RecalcBatches(*db, QDate(2024, 3, 1), 0, options);
         QCOMPARE(result.reposted, 1);
         QVERIFY(result.failures.isEmpty());
-        QCOMPARE(result.belowZero, QStringList{QStringLiteral("Мука: -1 кг")});
+        QCOMPARE(result.belowZero, belowZero);
         QCOMPARE(expenseLines(*db, posted.documentId), QStringLiteral("%1:1:4").arg(lot));
-        QCOMPARE(prompts->records().last().prompt.icon, prompts::Icon::Warning);
-        QCOMPARE(prompts->lastText(), QStringLiteral("Операция перерасчета остатков партий продуктов успешно выполнена.\n"
-                                                     "Остаток партий этих продуктов стал меньше нуля (выдано больше, "
-                                                     "чем было в партиях):\nМука: -1 кг"));
+        const QString done = QStringLiteral("Операция перерасчета остатков партий продуктов успешно выполнена.");
+        if (belowZero.isEmpty()) {
+            QCOMPARE(prompts->records().last().prompt.icon, prompts::Icon::Information);
+            QCOMPARE(prompts->lastText(), done);
+        } else {
+            QCOMPARE(prompts->records().last().prompt.icon, prompts::Icon::Warning);
+            QCOMPARE(prompts->lastText(), done + QStringLiteral("\nОстаток партий этих продуктов стал меньше нуля (выдано "
+                                                               "больше, чем было в партиях):\n") + belowZero.join('\n'));
+        }
     }
 
     void repostingDeclinedOrNothingToDo()

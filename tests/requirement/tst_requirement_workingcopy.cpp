@@ -2,6 +2,7 @@
 // copy of a saved menu-requirement, saving it back and deleting it.
 #include "requirement/requirement.h"
 #include "core/mainwindow.h"
+#include "costing/stocklots.h"
 #include "requirement/requirementfixture.h"
 #include "requirement/workingcopy.h"
 #include "db/newdatabase.h"
@@ -153,6 +154,38 @@ private slots:
         QCOMPARE(db->scalar("SELECT count(*) FROM MENUTR_POINT1").toInt(), 2);
         QCOMPARE(db->scalar("SELECT count(*) FROM MENUTR1").toInt(), 1);
         QCOMPARE(db->scalar("SELECT count(*) FROM MENUTM1").toInt(), 1);
+    }
+
+    // The approved expense of the day menu used a lot up: left out, it gives
+    // the lot back, whether the first stock read of the connection is the
+    // calculation's own (in its transaction) or a window's before it.
+    void ownExpenseGivesBackTheLotItUsedUp_data()
+    {
+        QTest::addColumn<bool>("readBefore");
+        QTest::newRow("first read in the calculation") << false;
+        QTest::newRow("a stock read outside a transaction before") << true;
+    }
+
+    void ownExpenseGivesBackTheLotItUsedUp()
+    {
+        QFETCH(bool, readBefore);
+        auto db = makeDatabase();
+        kitchen(*db);
+        dayMenu(*db, 1, "2024-03-10", 40, 0, "7");
+        const int lot = flourLot(*db, "2024-03-01", 10, QVariant());
+        expenseDocument(*db, 60, "2024-03-05", true, lot, 1);  // another day's
+        expenseDocument(*db, 50, "2024-03-10", true, lot, 9);  // this day menu's own: the lot is used up
+        savedRequirement(*db, 1, true, 50);
+        costing::StockFilter window;
+        window.date = QDate(2024, 3, 10);
+        window.productId = 1;
+        if (readBefore)
+            QCOMPARE(costing::productStock(*db, window, costing::GramRounding::WholeGrams).value(1), 0.0);
+        const auto copy = requirement::calculateWorkingRequirement(*db, 1, warehouseOptions());
+        QCOMPARE(copy.excludedExpenseId, 50);
+        const QList<Line> lines = workingLines(*db, copy.workId);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines[0].ost, 9.0);
     }
 
     void dayMenuWithoutConsumers()

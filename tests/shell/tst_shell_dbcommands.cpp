@@ -258,7 +258,7 @@ void TestShellDbCommands::damagedDatabaseIsRestoredAtStart()
 // After a restore at start the damaged file lies in "Архив" under a name
 // that says so and is no copy to restore: a second damage offers the sound
 // copies only, and a copy refused at the restore brings the list back
-// without it.
+// without it. With no copy left the damaged file stays at its place.
 void TestShellDbCommands::secondDamageOffersOnlySoundCopies()
 {
     const QDir archive(programfolder::subfolder(QStringLiteral("Архив")));
@@ -326,6 +326,22 @@ void TestShellDbCommands::secondDamageOffersOnlySoundCopies()
     QFile left(m_path);
     QVERIFY(left.open(QIODevice::ReadOnly));
     QCOMPARE(left.readAll(), QByteArray(8192, 'z'));
+    left.close();
+
+    // A fourth, whose only sound copy is put in place and then refused by the
+    // program's verification: the damaged file comes back to its place.
+    QVERIFY(QFile::remove(junk));
+    shelltest::makeFixture(sound);
+    shell::DatabaseHooks refusing;
+    refusing.openAndVerify = [](const QString &) { return false; };
+    shell::setDatabaseHooks(refusing);
+    damage('w');
+    script->clear();
+    script->expectInput(listed(sound));
+    QCOMPARE(core::Main(hooks), core::StartupResult::DatabaseFailed);
+    QVERIFY(script->lastText().startsWith(QStringLiteral("В папке \"Архив\" нет других копий")));
+    QVERIFY(left.open(QIODevice::ReadOnly));
+    QCOMPARE(left.readAll(), QByteArray(8192, 'w'));
 }
 
 void TestShellDbCommands::restoreRefusesBrokenCopy()

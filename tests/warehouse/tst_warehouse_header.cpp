@@ -231,6 +231,7 @@ void TstWarehouseHeader::receiptStatus()
     f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS, rddate, "
            "date_realization) VALUES (1, 4, 1, 10, 50, 1, 1, '2024-03-05', '2024-03-20'), "
            "(2, 4, 2, 30, 8, 1, 1, '2024-03-05', '2024-03-20')");
+    f.exec("UPDATE products SET time_storage = 3, time_period = 2 WHERE id = 1");  // kept 3 days
     if (statusRefused)
         f.exec("CREATE TRIGGER no_status BEFORE UPDATE OF status ON receipt BEGIN SELECT RAISE(ABORT, 'заблокировано'); END");
     auto c = f.open(core::kind::Receipts, 4);
@@ -249,6 +250,9 @@ void TstWarehouseHeader::receiptStatus()
     if (closes) {
         QCOMPARE(f.value("SELECT rdate FROM receipt WHERE id = 4").toDate(), QDate(2024, 3, 1));
         QCOMPARE(f.value("SELECT count(*) FROM storage WHERE rddate = '2024-03-01' AND rdtime = '08:15:00'").toInt(), 2);
+        // The use-by dates count from the receipt's new date.
+        QCOMPARE(f.value("SELECT date_realization FROM storage WHERE id = 1").toDate(), QDate(2024, 3, 4));
+        QCOMPARE(f.value("SELECT date_realization FROM storage WHERE id = 2").toDate(), QDate(2024, 3, 1));
         QCOMPARE(f.calls.recalc.first(), QDate(2024, 3, 1));
         QVERIFY(!c->modified());
     } else {
@@ -319,9 +323,11 @@ void TstWarehouseHeader::expenseOfRequirement_data()
     QTest::addColumn<bool>("posted");
     QTest::addColumn<QList<int>>("statuses");  // expense 10, A, M, B, expense 11
     QTest::addColumn<int>("journal");
-    QTest::newRow("execute") << int(A::Yes) << false << QList<int>{-1, -1, -1, 0, 0} << 0;
-    QTest::newRow("draft") << int(A::No) << false << QList<int>{0, 0, 0, -1, -1} << 0;
-    QTest::newRow("draft of a posting") << int(A::No) << true << QList<int>{0, 0, 0, -1, -1} << 1;
+    QTest::addColumn<bool>("undated");  // expense 10 has no date stored, and the shown one is kept
+    QTest::newRow("execute") << int(A::Yes) << false << QList<int>{-1, -1, -1, 0, 0} << 0 << false;
+    QTest::newRow("draft") << int(A::No) << false << QList<int>{0, 0, 0, -1, -1} << 0 << false;
+    QTest::newRow("draft of a posting") << int(A::No) << true << QList<int>{0, 0, 0, -1, -1} << 1 << false;
+    QTest::newRow("execute an undated expense") << int(A::Yes) << false << QList<int>{-1, -1, -1, 0, 0} << 0 << true;
 }
 
 void TstWarehouseHeader::expenseOfRequirement()
@@ -330,6 +336,7 @@ void TstWarehouseHeader::expenseOfRequirement()
     QFETCH(bool, posted);
     QFETCH(QList<int>, statuses);
     QFETCH(int, journal);
+    QFETCH(bool, undated);
     Fixture f;
     f.exec("INSERT INTO day_menu (id, nom, ddate, status) VALUES (7, '1', '2024-03-10', -1), (8, '1', '2023-03-10', -1)");
     f.exec("INSERT INTO expence_docum (id, \"№docum\", ddate, status) VALUES (10, '1', '2024-03-09', 0), "
@@ -342,6 +349,8 @@ void TstWarehouseHeader::expenseOfRequirement()
         f.exec("UPDATE MENUTR SET status = -1");
         f.exec("UPDATE expence_docum SET status = -1");
     }
+    if (undated)
+        f.exec("UPDATE expence_docum SET ddate = NULL WHERE id = 10");
     OpenRequest r;
     r.kind = core::kind::Expense;
     r.rowId = r.documentId = 10;
@@ -351,7 +360,12 @@ void TstWarehouseHeader::expenseOfRequirement()
     QVERIFY(c.load());
     QVERIFY(c.linesLocked());
     QVERIFY(!c.field(1).enabled);
-    c.setDate(1, QDate(2024, 3, 11));
+    // An undated expense shows the day the window opened on.
+    const QDate dated = undated ? QDate(2024, 3, 10) : QDate(2024, 3, 11);
+    if (undated)
+        QCOMPARE(c.field(1).date, dated);
+    else
+        c.setDate(1, dated);
     f.expect(A(answer));
     QVERIFY(c.confirm());
     c.runAfterClose();
@@ -363,9 +377,9 @@ void TstWarehouseHeader::expenseOfRequirement()
     QCOMPARE(got, statuses);
     // The day menu of the same number a year before is never touched.
     QCOMPARE(f.flag("SELECT status FROM day_menu WHERE id = 8"), -1);
-    QCOMPARE(f.value("SELECT ddate FROM expence_docum WHERE id = 10").toDate(), QDate(2024, 3, 11));
+    QCOMPARE(f.value("SELECT ddate FROM expence_docum WHERE id = 10").toDate(), dated);
     QCOMPARE(f.calls.journal, journal);
-    QCOMPARE(f.calls.recalc, QList<QDate>{QDate(2024, 3, 11)});
+    QCOMPARE(f.calls.recalc, QList<QDate>{dated});
     // The re-posting after a posting's expense leaves the posting's day menu
     // alone; any other expense re-posts every day menu.
     QCOMPARE(f.calls.skipped, QList<int>{posted ? 7 : 0});
@@ -519,10 +533,11 @@ void TstWarehouseHeader::normOfGroup()
     Fixture f;
     f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Дети', 'Дети', -1), "
            "(2, 'Взрослые', 'Взр', -1)");
-    // The same group of another consumer type keeps its own norm whatever the answer.
-    f.exec("INSERT INTO norms (id, id_type_eating, gname, norm, id_product) VALUES (1, 1, 'Молочные', 300, 1), "
-           "(2, 1, 'Молочные', 300, 2), (3, 2, 'Молочные', 200, 1)");
-    auto c = f.open(core::kind::Norms, 1);
+    // The same group of another consumer type, stored before this type's rows,
+    // keeps its own norm whatever the answer and is never the group's norm here.
+    f.exec("INSERT INTO norms (id, id_type_eating, gname, norm, id_product) VALUES (1, 2, 'Молочные', 200, 1), "
+           "(2, 1, 'Молочные', 300, 1), (3, 1, 'Молочные', 300, 2)");
+    auto c = f.open(core::kind::Norms, 2);
     QVERIFY(c);
     c->setText(2, typed);
     if (answer >= 0)
@@ -534,9 +549,9 @@ void TstWarehouseHeader::normOfGroup()
         QVERIFY(f.prompts->texts().isEmpty());
     QCOMPARE(c->failedField(), saved ? -1 : 2);
     QCOMPARE(c->field(2).text, shown);
-    QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 1").toInt(), stored);
-    QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 2").toInt(), other);
-    QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 3").toInt(), 200);
+    QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 2").toInt(), stored);
+    QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 3").toInt(), other);
+    QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 1").toInt(), 200);
 }
 
 // A norm opened in the window shows its value as stored, not through the
