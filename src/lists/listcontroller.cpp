@@ -176,9 +176,7 @@ void ListController::activate(const QTime &now)
         }
     }
 
-    m_restoringFilter = true;
     masterClicked();
-    m_restoringFilter = false;
 
     bool daysCreated = false;
     if (m_kind == kind::PlannedDays) {
@@ -191,20 +189,10 @@ void ListController::activate(const QTime &now)
     if (!m_suppressActivateReload) {
         // The list that the opening has just loaded is not loaded again by the
         // activation that shows the window, unless data changed since.
+        // The reload stands on the rows the list stood on, by their ids.
         if (!m_loadedByOpening || daysCreated || dataChangedSinceLoad())
             ref();
         m_loadedByOpening = false;
-        if (m_rememberedRow > 0 && m_rememberedRow <= m_master->rowCount()) {
-            selectMasterRow(m_rememberedRow - 1);
-            if (m_rememberedDetailRow > 0) {
-                fillDetailFor(m_rememberedRow - 1);
-                if (m_rememberedDetailRow <= m_detail->rowCount())
-                    selectDetailRow(m_rememberedDetailRow - 1);
-            }
-        }
-        // The row chosen again after the reload is the one the status names.
-        if (m_reloads > reloadsBefore && !m_loadFailed)
-            showFilledStatus();
     } else {
         // A list loaded for other dates than the pickers now show, or before
         // plan days were made, is loaded again when the window is shown.
@@ -335,6 +323,7 @@ void ListController::ref()
     if (!m_opened)
         return;
     ++m_reloads;
+    const RowMark mark = markRows();
     if (m_kind == kind::Norms) {
         if (m_db) {
             try {
@@ -380,9 +369,11 @@ void ListController::ref()
     }
     if (m_kind != kind::Norms)
         sortMaster();
-    if (m_master->rowCount() > 0) {
-        selectMasterRow(0);
-        emit scrollToMaster(0);
+    const int row = rowAfterReload(mark);
+    if (row >= 0) {
+        selectMasterRow(row);
+        reselectOthers(mark, row);
+        emit scrollToMaster(row);
     }
     m_reloading = false;
     m_loadFailed = rows.queryFailed;
@@ -397,12 +388,69 @@ void ListController::ref()
     }
     if (m_kind == kind::Dishes || m_kind == kind::Recipes || m_kind == kind::Outputs || m_kind == kind::Norms
         || m_kind == kind::VitaminContents || m_kind == kind::Substitutes || m_kind == kind::StockLots) {
-        if (m_master->rowCount() > 0)
-            fillDetailFor(0);
-        else
+        if (row >= 0) {
+            fillDetailFor(row);
+            if (mark.detailId != 0 && masterRowId(row) == mark.id && sameList(mark)) {
+                const int detailRow = m_detail->rowOfId(mark.detailId);
+                if (detailRow >= 0)
+                    selectDetailRow(detailRow);
+            }
+        } else {
             m_detail->clear();
+        }
     }
     emit listReloaded();
+}
+
+ListController::RowMark ListController::markRows() const
+{
+    RowMark mark;
+    const int current = currentMasterRow();
+    if (!m_listLoaded || current < 0)
+        return mark;
+    mark.valid = true;
+    mark.filter = m_loadedFilter;
+    mark.start = m_loadedStart;
+    mark.end = m_loadedEnd;
+    mark.row = current;
+    mark.id = masterRowId(current);
+    for (int r : selectedMasterRows())
+        if (r != current)
+            mark.selected << masterRowId(r);
+    const int detailRow = currentDetailRow();
+    mark.detailId = detailRow >= 0 ? detailRowId(detailRow) : 0;
+    return mark;
+}
+
+bool ListController::sameList(const RowMark &mark) const
+{
+    return mark.valid && mark.filter == m_loadedFilter && mark.start == m_loadedStart && mark.end == m_loadedEnd;
+}
+
+int ListController::rowAfterReload(const RowMark &mark) const
+{
+    const int count = m_master->rowCount();
+    if (count == 0)
+        return -1;
+    if (!sameList(mark))
+        return 0;
+    if (mark.id != 0) {
+        const int again = m_master->rowOfId(mark.id);
+        if (again >= 0)
+            return again;
+    }
+    return std::min(mark.row, count - 1);
+}
+
+void ListController::reselectOthers(const RowMark &mark, int row)
+{
+    if (!sameList(mark) || !m_masterMulti)
+        return;
+    for (const qlonglong id : mark.selected) {
+        const int r = m_master->rowOfId(id);
+        if (r >= 0 && r != row)
+            m_masterSelection->select(m_master->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
 }
 
 bool ListController::dataChangedSinceLoad() const
@@ -414,31 +462,7 @@ void ListController::reloadIfDataChanged()
 {
     if (!m_opened || !dataChangedSinceLoad())
         return;
-    // The rows stood on, by their ids.
-    QList<qlonglong> selected;
-    for (int r : selectedMasterRows())
-        selected << masterRowId(r);
-    const int current = currentMasterRow();
-    const qlonglong currentId = current >= 0 ? masterRowId(current) : 0;
-    const int detailRow = currentDetailRow();
-    const qlonglong detailId = detailRow >= 0 ? detailRowId(detailRow) : 0;
     ref();
-    const int again = current >= 0 ? m_master->rowOfId(currentId) : -1;
-    if (again < 0)
-        return;  // gone: the list stands where the reload put it
-    selectMasterRow(again);
-    for (const qlonglong id : std::as_const(selected)) {
-        const int r = m_master->rowOfId(id);
-        if (r >= 0 && r != again)
-            m_masterSelection->select(m_master->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-    if (m_kind == kind::Dishes || m_kind == kind::Recipes || m_kind == kind::Outputs || m_kind == kind::Norms
-        || m_kind == kind::VitaminContents || m_kind == kind::Substitutes || m_kind == kind::StockLots) {
-        fillDetailFor(again);
-        if (detailId != 0)
-            selectDetailRow(m_detail->rowOfId(detailId));
-    }
-    showListStatus(ListSide::Master);
 }
 
 void ListController::fillDetailFor(int row)
@@ -597,9 +621,6 @@ void ListController::showStatus(const QString &text)
 void ListController::masterClicked()
 {
     showListStatus(ListSide::Master);
-    const int row = currentMasterRow();
-    if (!m_restoringFilter && row >= 0)
-        m_rememberedRow = row + 1;
 }
 
 void ListController::masterItemClicked(int row)
@@ -612,9 +633,6 @@ void ListController::masterItemClicked(int row)
 void ListController::detailClicked()
 {
     showListStatus(ListSide::Detail);
-    const int row = currentDetailRow();
-    if (row >= 0)
-        m_rememberedDetailRow = row + 1;
     if (m_kind == kind::Dishes || m_kind == kind::Recipes)
         UpdateIngredientOpenMode(*this);
 }
@@ -626,11 +644,14 @@ void ListController::columnClicked(int column)
     if (column == m_sortColumn)
         m_sortDescending = !m_sortDescending;
     m_sortColumn = column;
-    const qlonglong selectedId = masterRowId(currentMasterRow());
-    const bool hadSelection = currentMasterRow() >= 0;
+    // The rows stood on stay chosen, wherever they sort to.
+    const RowMark mark = markRows();
     sortMaster();
-    if (hadSelection)
-        selectRowsWithId(selectedId);
+    if (!mark.valid)
+        return;
+    const int row = rowAfterReload(mark);
+    selectMasterRow(row);
+    reselectOthers(mark, row);
 }
 
 void ListController::detailColumnClicked(int column)

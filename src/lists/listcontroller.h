@@ -64,7 +64,13 @@ public:
     void activate(const QTime &now = QTime::currentTime());
     void deactivate();
 
-    // Reloads the master list (and the detail list of its first row).
+    // Reloads the master list and the detail list of its selected row. A
+    // reload of the list on screen (the same filter entry and period: "Обновить",
+    // an activation, a command's reload) stands on the rows it stood on, found
+    // by their ids (the hidden last column), so a row that sorted elsewhere is
+    // followed there; only when the current row is gone it stands on the row
+    // now at that place (the last one when the list got shorter). A list read
+    // for another entry or period stands on its first row.
     void ref();
 
     // The database's count of committed writes (dao::Database::writeCount)
@@ -73,7 +79,7 @@ public:
     // loaded.
     bool dataChangedSinceLoad() const;
     // Reloads the list when the data changed since it was loaded, standing
-    // again on the rows it stood on (found by their ids). The list runs it
+    // again on the rows it stood on (as ref does). The list runs it
     // after each of its own commands; the window runs it when it comes back
     // to the front while it is the active list (a modal dialog of the main
     // menu closed over it), except in the middle of a command of its own.
@@ -129,7 +135,7 @@ public:
     QString lastStatus() const { return m_lastStatus; }
 
     // Events of the lists.
-    void masterClicked();               // status, remembered row, search start
+    void masterClicked();               // status
     void masterItemClicked(int row);    // detail list of the row
     void detailClicked();
     void columnClicked(int column);     // 1-based list column (2 = first shown column)
@@ -162,7 +168,6 @@ public:
     bool sortDescending() const { return m_sortDescending; }
     int detailSortColumn() const { return m_detailSortColumn; }  // 1-based; below 2: none chosen
     bool detailSortDescending() const { return m_detailSortDescending; }
-    int rememberedRowIndex() const { return m_rememberedRow; }
     int reloadCount() const { return m_reloads; }
 
 signals:
@@ -191,6 +196,26 @@ private:
     void dispatchPrint(const QString &key);
     void importCommand();
     void reselectParentRow(qlonglong parent);
+    // The rows the master and detail lists stand on, by their ids, and the
+    // list they stand in (its filter entry and period).
+    struct RowMark {
+        bool valid = false;
+        std::optional<int> filter;
+        QDate start;
+        QDate end;
+        int row = -1;
+        qlonglong id = 0;
+        QList<qlonglong> selected;  // the other selected master rows
+        qlonglong detailId = 0;
+    };
+    RowMark markRows() const;
+    // The master row to stand on after the list was filled again: the
+    // marked row by its id, else the row at its place; 0 for a list of
+    // another entry or period.
+    int rowAfterReload(const RowMark &mark) const;
+    bool sameList(const RowMark &mark) const;
+    // Selects the marked master rows other than `row` again, by their ids.
+    void reselectOthers(const RowMark &mark, int row);
     // The span of one command of the list: at its end the list is reloaded
     // when the command changed data it shows.
     class CommandSpan {
@@ -240,10 +265,7 @@ private:
     bool m_firstActivation = true;
     bool m_suppressActivateReload = true;
     bool m_loadedByOpening = false;
-    bool m_restoringFilter = false;
     int m_lastActivationSecond = -1;
-    int m_rememberedRow = 0;        // 1-based; 0 none
-    int m_rememberedDetailRow = 0;  // 1-based; 0 none
     int m_seasonalCopyProductId = 0;
     int m_sortColumn = 1;
     bool m_sortDescending = false;

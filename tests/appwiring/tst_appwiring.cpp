@@ -316,8 +316,10 @@ private slots:
 
     // Opening a day menu from its journal stores the total its lines come
     // to; no one tells the journal, yet it shows the stored total as the
-    // document closes, without "Обновить", and still stands on that day menu.
-    void dayMenuJournalShowsTheTotalItsDocumentStored()
+    // document closes, without "Обновить", and still stands on that day menu
+    // (the second of two): also after the day menu's menu-requirement window
+    // closes over it, and after "Обновить".
+    void dayMenuJournalShowsWhatItsDocumentStoredAndKeepsItsRow()
     {
         TestEnvironment env;
         PromptScript prompts;
@@ -364,6 +366,21 @@ private slots:
             QVERIFY(stored > 0);
             QCOMPARE(list.masterRowId(list.currentMasterRow()), qlonglong(2));
             QCOMPARE(list.masterModel()->text(list.currentMasterRow(), sumColumn), dao::numberText(stored));
+
+            warehouse::requirementHooks().openRequirement(db, 2, 0);
+            QApplication::processEvents();
+            const QList<QWidget *> open = core::openWindowsOfKind(core::kind::RequirementWindow);
+            QCOMPARE(open.size(), 1);
+            prompts->expect(prompts::Answer::No);  // not approved: approve and post? No
+            QVERIFY(open.first()->close());
+            QApplication::processEvents();
+            QCOMPARE(w.activeChild(), journal);
+            QCOMPARE(list.masterRowId(list.currentMasterRow()), qlonglong(2));
+            const int reloads = list.reloadCount();
+            QVERIFY(w.runCommandByName(QStringLiteral("mnuViewRefresh")));
+            QCOMPARE(list.reloadCount(), reloads + 1);
+            QCOMPARE(list.masterRowId(list.currentMasterRow()), qlonglong(2));
+            QCOMPARE(w.statusText(), QStringLiteral("Строка: 2. Всего строк: 2. Выделено строк: 1."));
             w.close();
         }
         core::resetState();

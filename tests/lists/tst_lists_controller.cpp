@@ -306,8 +306,12 @@ private slots:
         settings::setValue("User", "DG12", "1");
         auto c = openList(f, kind::Products, nullptr);
         QCOMPARE(c->sortColumn(), 2);
+        c->selectMasterRow(0);  // Капуста, and Морковь with it
+        c->masterSelection()->select(c->masterModel()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         c->columnClicked(2);  // the same column: descending
         QCOMPARE(column(c->masterModel(), 0), (QStringList{"Свёкла", "Морковь", "Капуста"}));
+        QCOMPARE(c->currentMasterRow(), 2);  // the rows stood on are chosen where they sorted to
+        QCOMPARE(c->selectedMasterRows(), (QList<int>{1, 2}));
         c->columnClicked(5);  // protein, as numbers, keeps the direction
         QCOMPARE(column(c->masterModel(), 3), (QStringList{"1,8", "1,5", "1,3"}));
         c->columnClicked(5);
@@ -322,6 +326,67 @@ private slots:
         QCOMPARE(meals->sortColumn(), 1);
     }
 
+    void reloadStandsOnTheRowsItHad_data()
+    {
+        // The vegetables: Капуста 3, Лук 5, Морковь 2, Свёкла 4, Тыква 6.
+        QTest::addColumn<QList<qlonglong>>("standOn");  // ids; the first is the current row
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("filterAfter");  // the group entry chosen instead of "Обновить"; -1 none
+        QTest::addColumn<QList<qlonglong>>("standing");  // the ids stood on after, the current one first
+        QTest::addColumn<int>("currentRow");
+        QTest::newRow("renamed, sorted elsewhere")
+            << QList<qlonglong>{2, 6} << "UPDATE products SET pname = 'Ячмень' WHERE id = 2" << -1
+            << QList<qlonglong>{2, 6} << 4;
+        QTest::newRow("a row added before it")
+            << QList<qlonglong>{2} << "INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES "
+                                      "(7, 'Баклажан', 1, 20)"
+            << -1 << QList<qlonglong>{2} << 3;
+        QTest::newRow("gone: the row now at its place")
+            << QList<qlonglong>{2, 6} << "DELETE FROM products WHERE id = 2" << -1 << QList<qlonglong>{4, 6} << 2;
+        QTest::newRow("the last row gone: the new last row")
+            << QList<qlonglong>{6} << "DELETE FROM products WHERE id = 6" << -1 << QList<qlonglong>{4} << 3;
+        QTest::newRow("another group: its first row") << QList<qlonglong>{2, 6} << QString() << 0
+                                                      << QList<qlonglong>{1} << 0;
+    }
+
+    // "Обновить" reads the list again and stands on the rows the user had,
+    // found by their ids, wherever they sort to now; a row that is gone
+    // gives its place to the row now there. The detail list follows the
+    // row stood on.
+    void reloadStandsOnTheRowsItHad()
+    {
+        QFETCH(QList<qlonglong>, standOn);
+        QFETCH(QString, change);
+        QFETCH(int, filterAfter);
+        QFETCH(QList<qlonglong>, standing);
+        QFETCH(int, currentRow);
+        liststest::Fixture f;
+        fillReferenceBooks(f);
+        f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES "
+               "(5, 'Лук', 1, 20), (6, 'Тыква', 1, 20)");
+        settings::setValue("User", "DG12", "1");
+        auto c = openList(f, kind::Products, nullptr, QTime(10, 0, 0));
+        c->activate(QTime(10, 0, 0));
+        QCOMPARE(column(c->masterModel(), 0), (QStringList{"Капуста", "Лук", "Морковь", "Свёкла", "Тыква"}));
+        c->selectMasterRow(c->masterModel()->rowOfId(standOn.first()));
+        for (const qlonglong id : standOn.mid(1))
+            c->masterSelection()->select(c->masterModel()->index(c->masterModel()->rowOfId(id), 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (!change.isEmpty())
+            f.exec(change);
+        if (filterAfter >= 0)
+            c->setFilterIndex(filterAfter);
+        else
+            c->ref();
+        QCOMPARE(c->currentMasterRow(), currentRow);
+        QList<qlonglong> ids{c->masterRowId(c->currentMasterRow())};
+        for (int r : c->selectedMasterRows())
+            if (r != c->currentMasterRow())
+                ids << c->masterRowId(r);
+        QCOMPARE(ids, standing);
+        QCOMPARE(c->lastStatus().left(10), QStringLiteral("Строка: %1.").arg(currentRow + 1).left(10));
+    }
+
     void statusAndIds()
     {
         liststest::Fixture f;
@@ -332,8 +397,11 @@ private slots:
         c->masterSelection()->select(c->masterModel()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QCOMPARE(c->listStatusText(ListSide::Master), QStringLiteral("Строка: 3. Всего строк: 3. Выделено строк: 2."));
         c->masterClicked();
-        QCOMPARE(c->rememberedRowIndex(), 3);
         QCOMPARE(c->SetIds(), 4);  // Свёкла
+        c->deactivate();
+        c->activate(QTime(10, 0, 9));  // back to the window: the same two rows, Свёкла current
+        QCOMPARE(c->selectedMasterRows(), (QList<int>{0, 2}));
+        QCOMPARE(c->SetIds(), 4);
 
         auto empty = openList(f, kind::Suppliers, nullptr);
         QCOMPARE(empty->SetIds(), -1);
@@ -409,16 +477,20 @@ private slots:
         QCOMPARE(c->lastStatus(), QStringLiteral("Строка: 1. Всего строк: 1. Выделено строк: 1."));
 
         // Three more rows appear while another window is active; the
-        // activation that reloads counts them, and the row chosen again.
+        // activation that reloads counts them, and stands on the row chosen
+        // (Свёкла, by its id: two of the new rows sort before it, not on the
+        // row now at its old place).
         c->setFilterIndex(1);
         c->selectMasterRow(2);
         c->masterClicked();
+        QCOMPARE(c->SetIds(), 4);
         f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES "
                "(5, 'Лук', 1, 20), (6, 'Репа', 1, 20), (7, 'Тыква', 1, 20)");
         c->deactivate();
         c->activate(QTime(10, 0, 5));
         QCOMPARE(c->masterModel()->rowCount(), 6);
-        QCOMPARE(c->lastStatus(), QStringLiteral("Строка: 3. Всего строк: 6. Выделено строк: 1."));
+        QCOMPARE(c->SetIds(), 4);
+        QCOMPARE(c->lastStatus(), QStringLiteral("Строка: 5. Всего строк: 6. Выделено строк: 1."));
 
         // A list that shows no rows says so.
         f.exec("DELETE FROM products WHERE id_product_group = 10");
@@ -617,10 +689,11 @@ private slots:
         c->masterSelection()->setCurrentIndex(c->masterModel()->index(1, 0),
                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         QCOMPARE(log, QStringList{"FillDetailList:1"});
-        // A reload fills the detail list of its first row once.
+        // A reload stands on the same row and fills its detail list once.
         log.clear();
         c->ref();
-        QCOMPARE(log, QStringList{"FillDetailList:0"});
+        QCOMPARE(log, QStringList{"FillDetailList:1"});
+        QCOMPARE(c->currentMasterRow(), 1);
     }
 
     void dishCostsAreRecalculatedFromTheToolbar()
