@@ -5,6 +5,7 @@
 #include "core/commands.h"
 #include "core/mainwindow.h"
 #include "core/widgets/windows.h"
+#include "core/widgets/wrappingheader.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 
@@ -35,82 +36,10 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 
-// A header whose captions wrap onto more lines where a column is narrower
-// than its caption ("План к норме, %" over a column of numbers), so that each
-// reads whole instead of being cut off at both edges; the header grows to
-// the lines its captions need.
-class WrappingHeader : public QHeaderView {
-public:
-    explicit WrappingHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
-
-    QSize sizeHint() const override
-    {
-        QSize hint = QHeaderView::sizeHint();
-        for (int i = 0; i < count(); ++i)
-            if (!isSectionHidden(i))
-                hint.setHeight(std::max(hint.height(), wrappedHeight(i)));
-        return hint;
-    }
-
-protected:
-    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
-    {
-        QStyleOptionHeader option;
-        initStyleOption(&option);
-        initStyleOptionForIndex(&option, logicalIndex);
-        option.rect = rect;
-        const QString text = option.text;
-        option.text.clear();
-        // The style leaves its own clip behind: the caption is drawn on a
-        // painter as it was before.
-        painter->save();
-        style()->drawControl(QStyle::CE_Header, &option, painter, this);
-        painter->restore();
-        painter->save();
-        painter->setPen(option.palette.color(QPalette::ButtonText));
-        painter->drawText(textRoom(rect, &option), int(option.textAlignment) | Qt::TextWordWrap, text);
-        painter->restore();
-    }
-
-public:
-    // The width that holds the widest word of a caption, which no wrapping
-    // can break.
-    int widestWordWidth(int logicalIndex) const
-    {
-        QStyleOptionHeader option;
-        initStyleOption(&option);
-        initStyleOptionForIndex(&option, logicalIndex);
-        int widest = 0;
-        for (const QString &word : option.text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            widest = std::max(widest, option.fontMetrics.horizontalAdvance(word));
-        return widest + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this) + 2;
-    }
-
-private:
-    QRect textRoom(const QRect &section, const QStyleOptionHeader *option) const
-    {
-        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
-        return section.adjusted(margin, margin, -margin, -margin);
-    }
-
-    // The height of the section with its caption wrapped at its width: one
-    // line as the style makes it, and the further lines the caption needs.
-    int wrappedHeight(int logicalIndex) const
-    {
-        QStyleOptionHeader option;
-        initStyleOption(&option);
-        initStyleOptionForIndex(&option, logicalIndex);
-        const QRect room = textRoom(QRect(0, 0, sectionSize(logicalIndex), 1 << 16), &option);
-        const QRect text = option.fontMetrics.boundingRect(QRect(0, 0, std::max(room.width(), 1), room.height()),
-                                                           Qt::TextWordWrap, option.text);
-        return sectionSizeFromContents(logicalIndex).height() + std::max(text.height() - option.fontMetrics.height(), 0);
-    }
-};
-
 QTreeView *makeList(QWidget *parent, QStandardItemModel *model)
 {
     auto *view = new QTreeView(parent);
-    view->setHeader(new WrappingHeader(view));
+    view->setHeader(new core::WrappingHeader(view));
     view->setModel(model);
     view->setRootIsDecorated(false);
     view->setUniformRowHeights(true);
@@ -163,12 +92,11 @@ void fill(QStandardItemModel *model, const QList<AnalysisColumn> &columns, const
 
 void sizeList(QTreeView *view, const QList<AnalysisColumn> &columns)
 {
-    const auto *header = static_cast<const WrappingHeader *>(view->header());
     const int width = view->viewport()->width();
     for (int i = 0; i < columns.size(); ++i) {
         const AnalysisColumn &c = columns.at(i);
         const int w = c.divisor > 0 ? std::max(width / c.divisor, c.minWidth / kTwipsPerPixel) : 0;
-        view->setColumnWidth(i, w > 0 ? std::max(w, header->widestWordWidth(i)) : 0);
+        view->setColumnWidth(i, core::fitColumnToCaption(view->header(), i, w));
     }
 }
 
@@ -230,6 +158,9 @@ frmRashod::frmRashod(dao::Database &db, const AnalysisContext &context, QWidget 
     QFont labelFont = m_periodLabel->font();
     labelFont.setPointSize(12);
     m_periodLabel->setFont(labelFont);
+    // A long period ("План-меню проанализирован с ... на количество дней
+    // равное 5.") takes a second line rather than running under the buttons.
+    m_periodLabel->setWordWrap(true);
     m_periodLabel->setVisible(c.hasPeriod());
     bottom->addWidget(m_periodLabel, 1);
     m_parameters = new QPushButton(QStringLiteral("Параметры"), this);

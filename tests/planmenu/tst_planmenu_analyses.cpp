@@ -15,11 +15,14 @@
 #include "planmenu/plancopy.h"
 #include "planmodel/plantools.h"
 #include "support/scriptedprompts.h"
+#include "support/wholetexts.h"
 
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QTreeView>
 
@@ -910,18 +913,33 @@ void TestPlanMenuAnalyses::printAsksOnlyForTheNorms()
 
 // The norms analysis at the size it opens with (a restored window): every
 // column caption of its two lists reads whole in the header, on more lines
-// where the column is narrower than it ("Отклонение, +/-", not "клонение, -").
+// where the column is narrower than it ("Отклонение, +/-", not "клонение, -"),
+// and so does the analysed period under the lists, on more lines too.
 void TestPlanMenuAnalyses::captionsReadWholeAtTheOpeningSize()
 {
     Fixture f;
     PromptScript script;
     const int menu = f.menuType("Основное");
     f.exec("update type_menu set alldays = -1 where id = ?", {menu});
-    f.plan(f.day(menu, "День 1"), f.meal("Обед"), f.card("Каша"));
-    frmRashod window(*f.db, {51, menu, 0, {}});
-    window.resize(window.sizeHint());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int first = f.day(menu, "День 1");
+    f.plan(first, f.meal("Обед"), f.card("Каша"));
+    // A child window of the main window's area, as the program opens it.
+    QMdiArea area;
+    area.resize(1500, 760);
+    area.show();
+    auto *opened = new frmRashod(*f.db, {51, menu, 0, {}});
+    QMdiSubWindow *sub = area.addSubWindow(opened);
+    sub->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    frmRashod &window = *opened;
+    // A period chosen with "Параметры" reads whole in the window as it is.
+    f.exec("update type_menu set alldays = 0, sDay = ?, countDays = 1 where id = ?", {first, menu});
+    window.controller().periodChanged();
+    window.ref();
+    QTRY_VERIFY2(cutTexts(sub).isEmpty(), qPrintable(cutTexts(sub).join(QStringLiteral("; "))));
+    f.exec("update type_menu set alldays = -1 where id = ?", {menu});
+    window.controller().periodChanged();
+    window.ref();
     int checked = 0;
     for (const QTreeView *view : window.findChildren<QTreeView *>()) {
         if (!view->isVisible())
@@ -956,9 +974,10 @@ void TestPlanMenuAnalyses::captionsReadWholeAtTheOpeningSize()
     // to it; narrowed again it grows back to the lines they need.
     const QTreeView *list = window.list();
     const int narrow = list->header()->height();
-    window.resize(1400, window.height());
+    const QSize opening = sub->size();
+    sub->resize(1400, sub->height());
     QTRY_VERIFY(list->header()->height() < narrow);
-    window.resize(window.sizeHint());
+    sub->resize(opening);
     QTRY_COMPARE(list->header()->height(), narrow);
 }
 
