@@ -8,6 +8,7 @@
 #include "core/commands.h"
 #include "core/mainwindow.h"
 #include "core/widgets/windows.h"
+#include "core/widgets/wrappingheader.h"
 #include "editor/frmsd1.h"
 #include "platform/dao/dao.h"
 #include "platform/programfolder.h"
@@ -18,6 +19,7 @@
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
@@ -29,6 +31,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeWidget>
@@ -55,7 +58,6 @@ void FrmPFSch::build()
 {
     DocumentController &c = *m_controller;
     const int kind = c.kind();
-    resize(10815 / kTwipsPerPixel, 5880 / kTwipsPerPixel);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
 
@@ -102,6 +104,7 @@ void FrmPFSch::build()
                        });
     m_recount->setCheckable(true);
     m_priceMode = new QComboBox(this);
+    m_priceMode->setObjectName(QStringLiteral("CmS"));
     for (const core::ComboItem &item : c.priceModeItems())
         m_priceMode->addItem(item.text, item.itemData);
     m_priceMode->setCurrentIndex(c.priceModePosition());
@@ -126,6 +129,9 @@ void FrmPFSch::build()
 
     m_list = new QTreeWidget(frame);
     m_list->setObjectName(QStringLiteral("Спр"));
+    // A caption wider than its column ("Количество", "Дата выработки") takes
+    // more lines instead of being cut off.
+    m_list->setHeader(new core::WrappingHeader(m_list));
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setSortingEnabled(false);
@@ -178,6 +184,29 @@ void FrmPFSch::build()
 
     showLines();
     showCaption();
+    sizeToControls();
+}
+
+// The window is designed 10815 × 5880 twips; it opens larger where its
+// controls need it: as wide as its toolbar with every control on the bar
+// (the price mode of a day menu last) and as high as the header, a dozen
+// rows of lines and what lies below them need, within the screen's work
+// area (core::keepInSight fits the frame into it as the window shows).
+void FrmPFSch::sizeToControls()
+{
+    constexpr int kRows = 12;
+    const QSize designed(10815 / kTwipsPerPixel, 5880 / kTwipsPerPixel);
+    const QSize hint = layout()->sizeHint();
+    const QMargins margins = layout()->contentsMargins();
+    const int rowHeight = std::max(m_list->sizeHintForRow(0), m_list->fontMetrics().height() + 2);
+    const int listHeight = m_list->header()->sizeHint().height() + kRows * rowHeight +
+                           m_list->horizontalScrollBar()->sizeHint().height() + 2 * m_list->frameWidth();
+    QSize wanted(std::max({designed.width(), hint.width(),
+                           m_toolbar->sizeHint().width() + margins.left() + margins.right()}),
+                 std::max(designed.height(), hint.height() - m_list->sizeHint().height() + listHeight));
+    if (const QScreen *s = screen())
+        wanted = wanted.boundedTo(s->availableGeometry().size());
+    resize(wanted);
 }
 
 void FrmPFSch::buildHeader(QWidget *frame)
@@ -305,7 +334,7 @@ void FrmPFSch::showLines(int selectRow)
     for (int c = 0; c < lines.columns.size(); ++c) {
         const int width = columnWidth(lines.columns[c], m_list->viewport()->width() * kTwipsPerPixel);
         m_list->setColumnHidden(c, width == 0);
-        m_list->setColumnWidth(c, width / kTwipsPerPixel);
+        m_list->setColumnWidth(c, core::fitColumnToCaption(m_list->header(), c, width / kTwipsPerPixel));
     }
     for (const QStringList &cells : lines.rows) {
         auto *item = new QTreeWidgetItem(m_list, cells);
@@ -333,8 +362,10 @@ void FrmPFSch::resizeEvent(QResizeEvent *event)
         return;
     const LineList &lines = m_controller->lines();
     for (int c = 0; c < lines.columns.size() && c < m_list->columnCount(); ++c)
-        m_list->setColumnWidth(c, columnWidth(lines.columns[c], m_list->viewport()->width() * kTwipsPerPixel) /
-                                      kTwipsPerPixel);
+        m_list->setColumnWidth(c, core::fitColumnToCaption(m_list->header(), c,
+                                                            columnWidth(lines.columns[c],
+                                                                        m_list->viewport()->width() * kTwipsPerPixel) /
+                                                                kTwipsPerPixel));
 }
 
 void FrmPFSch::ref()

@@ -46,6 +46,7 @@ protected:
 private:
     void build();
     void buildHeader(QWidget *frame);
+    void sizeToControls();
     void showLines(int selectRow = -1);
     void showCaption();
     void okClicked();

@@ -945,7 +945,8 @@ void TestPlanMenuAnalyses::captionsReadWholeAtTheOpeningSize()
         if (!view->isVisible())
             continue;
         const QHeaderView *header = view->header();
-        const QFontMetrics metrics(header->font());
+        const QStringList cut = cutCaptions(header);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
         const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
         const QImage shown = const_cast<QHeaderView *>(header)->grab().toImage();
         for (int i = 0; i < header->count(); ++i) {
@@ -957,15 +958,6 @@ void TestPlanMenuAnalyses::captionsReadWholeAtTheOpeningSize()
                 for (int y = margin; y < header->height() - margin; ++y)
                     ink += qGray(shown.pixel(x * shown.width() / header->width(), y * shown.height() / header->height())) < 96;
             QVERIFY2(ink > 0, qPrintable(QStringLiteral("\"%1\" is not drawn").arg(caption)));
-            const int room = header->sectionSize(i) - 2 * margin;
-            const QRect needed = metrics.boundingRect(QRect(0, 0, room, 1 << 16), Qt::TextWordWrap, caption);
-            QVERIFY2(needed.width() <= room && needed.height() <= header->height() - 2 * margin,
-                     qPrintable(QStringLiteral("\"%1\" needs %2×%3 in %4×%5")
-                                    .arg(caption)
-                                    .arg(needed.width())
-                                    .arg(needed.height())
-                                    .arg(room)
-                                    .arg(header->height() - 2 * margin)));
             ++checked;
         }
     }

@@ -10,9 +10,11 @@
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStyle>
 
 // The widget between `w` and `window` (the window included) whose edges cut
 // `w` off, as "name W×H"; empty when `w` lies inside each of them. A scroll
@@ -94,6 +96,30 @@ inline QStringList cutTexts(const QWidget *window)
         const QString holder = cutBy(w, window);
         if (!holder.isEmpty())
             cut << QStringLiteral("%1 (cut by %2)").arg(text, holder);
+    }
+    return cut;
+}
+
+// The column captions of a shown list header that do not read whole in their
+// sections, each as "caption needs W×H in W×H": a caption may take more lines
+// where its section is narrower, but no word of it may be cut off.
+inline QStringList cutCaptions(const QHeaderView *header)
+{
+    QStringList cut;
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i) || header->sectionSize(i) == 0)
+            continue;
+        const QString caption = header->model()->headerData(i, header->orientation()).toString();
+        const int room = header->sectionSize(i) - 2 * margin;
+        const QRect needed = header->fontMetrics().boundingRect(QRect(0, 0, room, 1 << 16), Qt::TextWordWrap, caption);
+        if (needed.width() > room || needed.height() > header->height() - 2 * margin)
+            cut << QStringLiteral("\"%1\" needs %2×%3 in %4×%5")
+                       .arg(caption)
+                       .arg(needed.width())
+                       .arg(needed.height())
+                       .arg(room)
+                       .arg(header->height() - 2 * margin);
     }
     return cut;
 }

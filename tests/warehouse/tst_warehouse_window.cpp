@@ -1,13 +1,19 @@
-// The document window over its controller: what each kind shows, and the
-// closing question that keeps a refused save open.
+// The document window over its controller: what each kind shows, the size
+// it opens with on a 1280×800 screen, and the closing question that keeps a
+// refused save open.
 #include "core/database.h"
 #include "warehouse/frmpfsch.h"
 #include "warehousefixture.h"
+#include "core/widgets/windows.h"
+#include "support/screen.h"
+#include "support/wholetexts.h"
 
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
@@ -23,6 +29,8 @@ class TstWarehouseWindow : public QObject {
 private slots:
     void kinds_data();
     void kinds();
+    void opensAtTheSizeOfItsControls_data();
+    void opensAtTheSizeOfItsControls();
     void closingWithRefusedSaveStaysOpen();
     void handsBackTheDocument_data();
     void handsBackTheDocument();
@@ -85,6 +93,66 @@ void TstWarehouseWindow::kinds()
     QVERIFY(!w.isVisible());
 }
 
+void TstWarehouseWindow::opensAtTheSizeOfItsControls_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("day menu: the price mode on the toolbar") << core::kind::DayMenus;
+    QTest::newRow("receipt: ten columns of lines") << core::kind::Receipts;
+}
+
+// On a 1280×800 screen the window opens inside the work area, every control
+// of its toolbar on the bar (none behind the "››" of the overflow, the price
+// mode of a day menu included), its list a dozen rows high and every column
+// caption of the list whole, on more lines where its column is narrower.
+void TstWarehouseWindow::opensAtTheSizeOfItsControls()
+{
+    QFETCH(int, kind);
+    Fixture f;
+    f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status) VALUES (4, '15', '2024-03-05', 0)");
+    f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS, rddate, "
+           "date_realization) VALUES (1, 4, 1, 10, 50, 1, 1, '2024-03-05', '2024-03-20')");
+    core::keepWindowsInSight();  // as the program does for each window it shows
+    OpenRequest r;
+    r.kind = kind;
+    if (kind == core::kind::Receipts)
+        r.rowId = r.documentId = 4;
+    FrmPFSch w(*f.db, r);
+    QVERIFY(w.loaded());
+    if (kind == core::kind::DayMenus)
+        f.expect(A::No);  // the hint about consumer counts, not again
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect room = w.screen()->availableGeometry();
+    QVERIFY2(room.contains(w.frameGeometry()), qPrintable(QStringLiteral("%1×%2 at %3,%4")
+                                                              .arg(w.frameGeometry().width())
+                                                              .arg(w.frameGeometry().height())
+                                                              .arg(w.frameGeometry().x())
+                                                              .arg(w.frameGeometry().y())));
+    auto *toolbar = w.findChild<QToolBar *>();
+    QVERIFY(toolbar);
+    for (QAction *a : toolbar->actions())
+        if (a->isVisible() && !a->isSeparator())
+            QVERIFY2(toolbar->widgetForAction(a) && toolbar->widgetForAction(a)->isVisible(),
+                     qPrintable(QStringLiteral("\"%1\" is not on the bar")
+                                    .arg(a->text().isEmpty() ? toolbar->widgetForAction(a)->objectName() : a->text())));
+    for (const QToolButton *b : toolbar->findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        QVERIFY2(!b->isVisible(), "the toolbar overflows");
+    if (kind == core::kind::DayMenus)
+        QVERIFY(toolbar->findChild<QComboBox *>()->isVisible());
+    auto *list = w.findChild<QTreeWidget *>(QStringLiteral("Спр"));
+    QVERIFY(list);
+    const int rowHeight = list->fontMetrics().height() + 2;
+    QVERIFY2(list->viewport()->height() >= 12 * rowHeight,
+             qPrintable(QStringLiteral("%1 px for rows of %2 px").arg(list->viewport()->height()).arg(rowHeight)));
+    const QStringList cut = cutCaptions(list->header());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    int captions = 0;
+    for (int i = 0; i < list->header()->count(); ++i)
+        captions += !list->header()->isSectionHidden(i);
+    QVERIFY(captions >= (kind == core::kind::Receipts ? 10 : 7));
+    QVERIFY(f.prompts->allAnswered());
+}
+
 void TstWarehouseWindow::closingWithRefusedSaveStaysOpen()
 {
     Fixture f;
@@ -145,5 +213,5 @@ void TstWarehouseWindow::handsBackTheDocument()
     core::closeDatabase();
 }
 
-QTEST_MAIN(TstWarehouseWindow)
+VELMORA_TEST_MAIN_ON_SCREEN(TstWarehouseWindow, 1280, 800, true)
 #include "tst_warehouse_window.moc"
