@@ -20,6 +20,7 @@
 #include "platform/workbook/templates.h"
 #include "platform/workbook/workbook.h"
 #include "requirement/costs.h"
+#include "requirement/dayconsumers.h"
 #include "requirement/printcells.h"
 #include "requirement/printedquantity.h"
 #include "requirement/requirementprint.h"
@@ -318,6 +319,7 @@ void Form299::writeDishColumns()
     core::setStatusText(Progress + QStringLiteral("10%"));
 
     const int n = int(dishes.size());
+    const DayConsumers consumers(db, job.dayMenuId, job.grouping != core::grouping::ByCategories);
     for (int k = 0; k < n; ++k) {
         const DishColumn &d = dishes[k];
         const int c = 9 + k;
@@ -338,19 +340,11 @@ void Form299::writeDishColumns()
 
         // The consumers of the dish and type: the largest count for the
         // day's output, the first line's count for the lookup row.
-        QString where = QStringLiteral(" FROM quantity_eating AS q JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
-                                       "WHERE q.id_type_eating = ? AND d.id_day_menu = ? AND d.id_card_recipe = ?");
-        QVariantList params{d.typeId, job.dayMenuId, d.cardId};
-        if (job.grouping != core::grouping::ByCategories) {
-            where += QStringLiteral(" AND d.id_eating = ?");
-            params.append(d.mealId);
-        }
-        const QVariant most = db.scalar(QStringLiteral("SELECT max(q.quantity)") + where, params);
+        const QVariant most = consumers.most(d.cardId, d.typeId, d.mealId);
         sh.setFontSize(wb::Range(R + 10, c), size);
         if (!most.isNull() && !d.output.isNull())
             sh.setNumber(R + 10, c, dao::roundHalfEven(number(d.output) * number(most), 2));
-        const QVariant first = db.scalar(QStringLiteral("SELECT q.quantity") + where + QStringLiteral(" ORDER BY q.id LIMIT 1"),
-                                         params);
+        const QVariant first = consumers.first(d.cardId, d.typeId, d.mealId);
         if (!first.isNull())
             sh.setNumber(R + 12, c, number(first));
         centred(R + 10, c);

@@ -18,6 +18,7 @@
 #include "platform/workbook/templates.h"
 #include "platform/workbook/workbook.h"
 #include "requirement/costs.h"
+#include "requirement/dayconsumers.h"
 #include "requirement/printcells.h"
 #include "requirement/printedquantity.h"
 #include "requirement/requirementprint.h"
@@ -207,7 +208,7 @@ private:
     void writeHeading();
     void writeConsumerTypes();
     QList<DishColumn> dishList(bool staff);
-    void writeDishColumn(const DishColumn &dish);
+    void writeDishColumn(const DishColumn &dish, const DayConsumers &consumers);
     void writeDishColumns();
     void writeExpenseHeading();
     void writePair(int column, const QString &text, double number);
@@ -383,7 +384,7 @@ QList<DishColumn> OkudPrint::dishList(bool staff)
     return out;
 }
 
-void OkudPrint::writeDishColumn(const DishColumn &dish)
+void OkudPrint::writeDishColumn(const DishColumn &dish, const DayConsumers &consumers)
 {
     const int c = dish.column;
     putNumber(sh, r + 5, c, cellNumber(sh, r + 5, c - 1) + 1, size);
@@ -397,15 +398,7 @@ void OkudPrint::writeDishColumn(const DishColumn &dish)
         putNumber(sh, r + 7, c, number(dish.output), size);
     sh.setBold(Range(r + 7, c), true);
     // The consumers of the first matching line of the day menu.
-    QString sql = QStringLiteral("SELECT q.quantity FROM quantity_eating AS q JOIN day_menu_point AS d "
-                                 "ON d.id = q.id_day_menu_point WHERE q.id_type_eating = ? AND d.id_day_menu = ? "
-                                 "AND d.id_card_recipe = ?");
-    QVariantList params{dish.typeId, job.dayMenuId, dish.cardId};
-    if (job.grouping != core::grouping::ByCategories) {
-        sql += QStringLiteral(" AND d.id_eating = ?");
-        params.append(dish.groupId);
-    }
-    const QVariant eaters = db.scalar(sql + QStringLiteral(" ORDER BY q.id LIMIT 1"), params);
+    const QVariant eaters = consumers.first(dish.cardId, dish.typeId, dish.groupId);
     if (!eaters.isNull())
         putNumber(sh, r + 6, c, number(eaters), size);
     sh.setFontSize(Range(r + 6, c), size);
@@ -417,11 +410,12 @@ void OkudPrint::writeDishColumn(const DishColumn &dish)
 void OkudPrint::writeDishColumns()
 {
     QList<DishColumn> kids = dishList(false);
+    const DayConsumers consumers(db, job.dayMenuId, job.grouping != core::grouping::ByCategories);
     status(QStringLiteral("10%"));
     const int D = int(kids.size());
     for (int i = 0; i < D; ++i) {
         kids[i].column = 9 + i;
-        writeDishColumn(kids[i]);
+        writeDishColumn(kids[i], consumers);
     }
     auto heading = [this](int row, int first, int last, const QString &text, bool asText) {
         sh.merge(Range(row, first, row, last));
@@ -464,7 +458,7 @@ void OkudPrint::writeDishColumns()
         sh.setHorizontalAlignment(Range(r + 2, S), wb::HAlign::Center);
         for (int i = 0; i < T; ++i) {
             staff[i].column = S + i;
-            writeDishColumn(staff[i]);
+            writeDishColumn(staff[i], consumers);
         }
         sh.merge(Range(r + 2, S, r + 3, S + T - 1));
     }

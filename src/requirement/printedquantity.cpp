@@ -44,6 +44,12 @@ QList<Line> SavedLines::take(int cardId, int typeId, int mealId)
     return std::exchange(found->second, {});
 }
 
+QList<Line> SavedLines::lines(int cardId, int typeId, int mealId) const
+{
+    const auto found = m_lines.find(Key{cardId, typeId, m_byMeal ? mealId : 0});
+    return found == m_lines.end() ? QList<Line>() : found->second;
+}
+
 Settings Settings::read(const core::ProgramOptions &options)
 {
     Settings s;

@@ -41,6 +41,8 @@ class SavedLines {
 public:
     SavedLines(dao::Database &db, int requirementId, bool byMeal);
     QList<Line> take(int cardId, int typeId, int mealId);
+    // The lines of a group, every time it is asked for (none when taken).
+    QList<Line> lines(int cardId, int typeId, int mealId) const;
 
 private:
     using Key = std::tuple<int, int, int>;  // dish, consumer type, meal (0 by dish categories)

@@ -11,7 +11,9 @@
 #include "platform/workbook/templates.h"
 #include "platform/workbook/workbook.h"
 #include "requirement/costs.h"
+#include "requirement/dayconsumers.h"
 #include "requirement/printcells.h"
+#include "requirement/printedquantity.h"
 #include "requirement/requirementprint.h"
 #include "core/codes.h"
 
@@ -296,6 +298,8 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
     // Dish rows from row 18, groups and inner runs merged.
     const int first = 18;
     const int n = int(rows.size());
+    const bool byMeal = job.grouping != core::grouping::ByCategories;
+    const DayConsumers consumers(db, job.dayMenuId, byMeal);
     auto innerKey = [dishFirst](const DishRow &r) { return dishFirst ? r.cardId : r.typeId; };
     for (int i = 0; i < n; ++i) {
         const int r = first + i;
@@ -310,15 +314,7 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
         sh.setWrapText(wb::Range(r, 6), true);  // a long name in full, on two lines
         sh.setNumber(r, 1, row.cardId);
         sh.setNumber(r, 2, row.typeId);
-        QString portionsSql = QStringLiteral("SELECT max(q.quantity) FROM quantity_eating AS q JOIN day_menu_point AS d "
-                                             "ON d.id = q.id_day_menu_point WHERE q.id_type_eating = ? "
-                                             "AND d.id_day_menu = ? AND d.id_card_recipe = ?");
-        QVariantList params{row.typeId, job.dayMenuId, row.cardId};
-        if (job.grouping != core::grouping::ByCategories) {
-            portionsSql += QStringLiteral(" AND d.id_eating = ?");
-            params.append(row.groupId);
-        }
-        const QVariant portions = db.scalar(portionsSql, params);
+        const QVariant portions = consumers.most(row.cardId, row.typeId, row.groupId);
         if (!portions.isNull())
             putNumber(sh, r, 7, number(portions), size);
         if (!row.output.isNull())
@@ -448,25 +444,20 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
     core::setStatusText(Progress + QStringLiteral("80%"));
 
     // Quantities: the lines of each dish row's dish, consumer type (and
-    // meal), several lines of one product added up.
+    // meal), several lines of one product added up; a dish row listed
+    // twice shows them twice.
+    const printedquantity::SavedLines saved(db, job.requirementId, byMeal);
     for (int i = 0; i < n; ++i) {
         const int r = first + i;
         const DishRow &row = rows[i];
-        QString sql = QStringLiteral("SELECT id_product, kol, kolN, kolv, kolNv FROM MENUTR_POINT WHERE IDM = ? "
-                                     "AND id_type_eating = ? AND id_card = ?");
-        QVariantList params{job.requirementId, row.typeId, row.cardId};
-        if (job.grouping != core::grouping::ByCategories) {
-            sql += QStringLiteral(" AND id_eating = ?");
-            params.append(row.groupId);
-        }
         QMap<int, std::pair<double, double>> sums;  // column: portion, total
-        for (dao::Recordset rs = db.snapshot(sql + QStringLiteral(" ORDER BY IDMP"), params); !rs.eof(); rs.moveNext()) {
-            const int c = columnOf.value(rs.value(0).toInt(), 0);
+        for (const printedquantity::Line &line : saved.lines(row.cardId, row.typeId, row.groupId)) {
+            const int c = columnOf.value(int(line.productId), 0);
             if (c == 0)
                 continue;
             auto &s = sums[c];
-            s.first += number(rs.value(job.gross ? 1 : 2));
-            s.second += number(rs.value(job.gross ? 3 : 4));
+            s.first += job.gross ? line.portionGross : line.portionNet;
+            s.second += job.gross ? line.allGross : line.allNet;
         }
         for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
             const int c = it.key();

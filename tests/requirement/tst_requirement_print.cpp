@@ -15,6 +15,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 
 using namespace reqtest;
@@ -47,6 +48,33 @@ int printableDay(dao::Database &db, int types)
                "FamK, ImK) VALUES (1, 'Школа №1', 'Петров', 'пётр', 'петрович', '123', '456', 'Иванов', 'Иван', "
                "'Иванович', 'Сидоров', 'Семён', NULL, 'Козлов', NULL)");
     return savedRequirement(db);
+}
+
+// Day menu 1 with the pancakes at lunch (10 of type "А", 20 of "Б") and
+// twice at the afternoon snack (7 of "А", then 12 of "А" and 30 of "Б"),
+// grouped by meals (2) or by dish categories (1); day menu 2 has the snack
+// for 99 of "А". Returns the saved menu-requirement of day menu 1.
+int repeatedDishDay(dao::Database &db, int grouping)
+{
+    kitchen(db);
+    if (grouping == 1) {
+        db.execute("UPDATE type_menu SET status = 1");
+        db.execute("INSERT INTO type_meal (id, tname) VALUES (1, 'Выпечка')");
+    }
+    db.execute("INSERT INTO eating (id, ename) VALUES (2, 'Полдник')");
+    dayMenu(db, 1, "2024-03-10", 10, 20, "15");
+    dayMenu(db, 2, "2024-03-11", 99, 0, "16");
+    db.execute("UPDATE day_menu_point SET id_eating = 2 WHERE id_day_menu = 2");
+    auto snack = [&db](const QList<std::pair<int, int>> &counts) {
+        db.execute("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (1, 1, 2)");
+        const qlonglong point = db.lastInsertId();
+        for (const auto &[type, count] : counts)
+            db.execute("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?, ?, ?)",
+                       {point, type, count});
+    };
+    snack({{1, 7}});
+    snack({{1, 12}, {2, 30}});
+    return savedRequirement(db, 1, grouping);
 }
 
 }  // namespace
@@ -168,6 +196,52 @@ private slots:
         QCOMPARE(sh.text(24, 22), QStringLiteral("Сидоров С."));
         QCOMPARE(sh.text(27, 22), QStringLiteral("Козлов "));
         QCOMPARE(sh.text(33, 6), QStringLiteral("(подпись)"));
+    }
+
+    // Each form reads a dish's consumers of a type from the day menu's lines
+    // of that dish, meal and type alone (not those of another meal or day
+    // menu): the standard form the largest count as the portions, with the
+    // lines of its dish row; No. 299 the largest count in the day's output;
+    // OKUD 0504202 the first line's count.
+    void consumersOfEachDish_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<int>("grouping");
+        QTest::addColumn<QStringList>("cells");  // "row:column=value"
+        // Rows lunch "А", lunch "Б", snack "А", snack "Б".
+        QTest::newRow("standard") << int(PrintForm::Standard) << 2
+                                  << QStringList{"18:6=10", "19:6=20", "20:6=12", "21:6=30", "20:8=160", "20:9=1.52",
+                                                 "21:9=2.4"};
+        // A row a listing of the dish, "А" three times, "Б" twice: each the
+        // largest count of the type and every line of the dish and type.
+        QTest::newRow("standard by categories")
+            << int(PrintForm::Standard) << 1
+            << QStringList{"18:6=12", "20:6=12", "21:6=30", "22:6=30", "18:8=240", "20:8=240", "20:9=2.32", "22:9=4"};
+        // Columns lunch "А", "Б", snack "А", "Б": the output of 100 g times the count.
+        QTest::newRow("No. 299") << int(PrintForm::Form299) << 2
+                                 << QStringList{"22:9=1000", "22:10=2000", "22:11=1200", "22:12=3000"};
+        QTest::newRow("OKUD 0504202") << int(PrintForm::Okud0504202) << 2
+                                      << QStringList{"18:8=10", "18:9=20", "18:10=7", "18:11=30"};
+    }
+    void consumersOfEachDish()
+    {
+        QFETCH(int, form);
+        QFETCH(int, grouping);
+        QFETCH(QStringList, cells);
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        const int saved = repeatedDishDay(*db, grouping);
+        const auto fill = form == int(PrintForm::Standard) ? &requirement::fillStandardRequirement
+                          : form == int(PrintForm::Form299) ? &requirement::fillForm299Requirement
+                                                              : &requirement::fillOkud0504202Requirement;
+        wb::Workbook book = *wb::defaultTemplate(requirement::templateNameOf(PrintForm(form)));
+        fill(*db, book, jobFor(saved, grouping), warehouseOptions());
+        const wb::Sheet &sh = book.sheet(0);
+        for (const QString &cell : cells) {
+            const QStringList parts = cell.split(QRegularExpression(QStringLiteral("[:=]")));
+            QCOMPARE(sh.value(parts[0].toInt(), parts[1].toInt()).toDouble(), parts[2].toDouble());
+        }
     }
 
     // Dishes grouped by dish categories: one total block for every consumer
