@@ -1669,8 +1669,10 @@ std::vector<int> pageCuts(const Sheet &sheet, int first, int last)
     auto empty = [&sheet](int r, int c) {
         return c < 1 || (sheet.type(r, c) == CellType::Empty && !sheet.mergedAreaAt(r, c));
     };
-    for (int r = 1; r <= sheet.lastRow(); ++r)
-        for (int c = 1; c <= std::min(sheet.lastColumn(), last); ++c) {
+    const int lastRow = sheet.lastRow();
+    const int lastColumn = std::min(sheet.lastColumn(), last);
+    for (int r = 1; r <= lastRow; ++r)
+        for (int c = 1; c <= lastColumn; ++c) {
             if (sheet.type(r, c) != CellType::Text || sheet.mergedAreaAt(r, c))
                 continue;
             const CellStyle &s = sheet.style(r, c);
