@@ -210,22 +210,37 @@ QList<Dish> dishes(dao::Database &db, int workId, int grouping, std::optional<in
     return out;
 }
 
-// Adds the column pair of a dish: the group name over both columns, the
-// dish name and its card over the quantity column. Returns that column.
-int addDishColumns(RequirementGrid &grid, const Dish &dish)
+// Adds the column pair of each dish before the last two columns, the grid
+// grown once: the group name over both columns, the dish name and its card
+// over the quantity column. Returns the quantity columns in dish order.
+QList<int> addDishColumns(RequirementGrid &grid, const QList<Dish> &list)
 {
-    const int spacer = grid.columns() - 2;
-    grid.resize(grid.rows(), grid.columns() + 2);
-    grid.setText(1, spacer, dish.group);
-    grid.setText(1, spacer + 1, dish.group);
-    grid.setText(2, spacer + 1, dish.name);
-    grid.setCardOfColumn(spacer + 1, dish.cardId);
-    grid.setMergeColumn(spacer, false);
-    grid.setMergeColumn(spacer + 1, false);
-    grid.setMergeRow(0, true);
-    grid.setMergeRow(1, true);
-    grid.cell(1, spacer).centred = true;
-    return spacer + 1;
+    const int first = grid.columns() - 2;
+    grid.resize(grid.rows(), grid.columns() + 2 * int(list.size()));
+    QList<int> columns;
+    for (int i = 0; i < list.size(); ++i) {
+        const Dish &dish = list[i];
+        const int spacer = first + 2 * i;
+        grid.setText(1, spacer, dish.group);
+        grid.setText(1, spacer + 1, dish.group);
+        grid.setText(2, spacer + 1, dish.name);
+        grid.setCardOfColumn(spacer + 1, dish.cardId);
+        grid.setMergeColumn(spacer, false);
+        grid.setMergeColumn(spacer + 1, false);
+        grid.setMergeRow(0, true);
+        grid.setMergeRow(1, true);
+        grid.cell(1, spacer).centred = true;
+        columns << spacer + 1;
+    }
+    return columns;
+}
+
+// The dish a line belongs to: its card and, when dishes are grouped by
+// meals, its meal (0 otherwise).
+using DishKey = std::pair<int, int>;
+DishKey dishKey(int grouping, int cardId, int mealId)
+{
+    return {cardId, grouping == core::grouping::ByCategories ? 0 : mealId};
 }
 
 // The captions of the totals rows and of the corner.
@@ -334,30 +349,44 @@ RequirementGrid buildGridAllConsumers(dao::Database &db, const GridRequest &requ
     }
     bodyHeights(grid);
 
-    for (const Dish &dish : dishes(db, request.workId, request.grouping, std::nullopt)) {
-        const int column = addDishColumns(grid, dish);
-        QString sql = QStringLiteral(
-            "SELECT p.pname, p.rule_okr, sum(m.kol), sum(m.kolN), sum(m.kolv), sum(m.kolNv) FROM MENUTR_POINT1 AS m "
-            "JOIN products AS p ON p.id = m.id_product WHERE m.IDM1 = ? AND m.id_card = ?");
-        QVariantList params{request.workId, dish.cardId};
-        if (request.grouping != core::grouping::ByCategories) {
-            sql += QStringLiteral(" AND m.id_eating = ?");
-            params.append(dish.groupId);
-        }
-        sql += QStringLiteral(" GROUP BY m.id_eating, m.id_product, p.pname, p.rule_okr ORDER BY p.pname");
+    // Every dish's sums of a product (of a meal), read at once: a dish's
+    // groups by product name, those of one product by meal.
+    struct Group {
+        QString name;
+        QVariant rule, kol, kolN, kolv, kolNv;
+    };
+    QHash<DishKey, QList<Group>> groups;
+    for (dao::Recordset rs = db.snapshot(
+             QStringLiteral("SELECT m.id_card, m.id_eating, p.pname, p.rule_okr, sum(m.kol), sum(m.kolN), sum(m.kolv), "
+                            "sum(m.kolNv) FROM MENUTR_POINT1 AS m JOIN products AS p ON p.id = m.id_product "
+                            "WHERE m.IDM1 = ? GROUP BY m.id_card, m.id_eating, m.id_product, p.pname, p.rule_okr "
+                            "ORDER BY m.id_card, p.pname, m.id_eating, m.id_product"),
+             {request.workId});
+         !rs.eof(); rs.moveNext()) {
+        if (rs.value(0).isNull() || (request.grouping != core::grouping::ByCategories && rs.value(1).isNull()))
+            continue;  // a line no dish column reads
+        groups[dishKey(request.grouping, rs.value(0).toInt(), rs.value(1).toInt())].append(
+            {rs.value(2).toString(), rs.value(3), rs.value(4), rs.value(5), rs.value(6), rs.value(7)});
+    }
+
+    const QList<Dish> list = dishes(db, request.workId, request.grouping, std::nullopt);
+    const QList<int> columns = addDishColumns(grid, list);
+    for (int i = 0; i < list.size(); ++i) {
+        const Dish &dish = list[i];
+        const int column = columns[i];
         QMap<int, std::pair<Quantity, Quantity>> cells;  // row: grams, units
-        for (dao::Recordset rs = db.snapshot(sql, params); !rs.eof(); rs.moveNext()) {
-            const int r = rowOf.value(rs.value(0).toString(), -1);
+        for (const Group &g : groups.value(dishKey(request.grouping, dish.cardId, dish.groupId))) {
+            const int r = rowOf.value(g.name, -1);
             if (r < 0)
                 continue;
-            const bool whole = !rs.value(1).isNull() && dao::numberValue(rs.value(1)) == 1;
+            const bool whole = !g.rule.isNull() && dao::numberValue(g.rule) == 1;
             auto up = [whole](const QVariant &v) -> QVariant {
                 if (v.isNull() || !whole)
                     return v;
                 return std::ceil(dao::numberValue(v));
             };
-            cells[r].first.add(up(rs.value(2)), up(rs.value(3)));
-            cells[r].second.add(up(rs.value(4)), up(rs.value(5)));
+            cells[r].first.add(up(g.kol), up(g.kolN));
+            cells[r].second.add(up(g.kolv), up(g.kolNv));
         }
         for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
             grid.setText(it.key(), column, it.value().first.text(request.mode));
@@ -387,23 +416,40 @@ namespace {
 
 // Writes the product's quantities of each dish for one consumer type into
 // its gram row and unit row (`gramRow` + 2).
-void fillTypeRows(dao::Database &db, const GridRequest &request, RequirementGrid &grid, const QList<Dish> &list,
+// The lines of the working copy whose product bears the request's product
+// name, by consumer type and dish, in the order they were written.
+struct ProductLine {
+    QVariant kol, kolN, kolv, kolNv;
+};
+using ProductLines = QHash<std::pair<int, DishKey>, QList<ProductLine>>;
+
+ProductLines productLines(dao::Database &db, const GridRequest &request)
+{
+    ProductLines out;
+    for (dao::Recordset rs = db.snapshot(QStringLiteral("SELECT m.id_type_eating, m.id_card, m.id_eating, m.kol, m.kolN, "
+                                                        "m.kolv, m.kolNv FROM MENUTR_POINT1 AS m "
+                                                        "JOIN products AS p ON p.id = m.id_product "
+                                                        "WHERE m.IDM1 = ? AND p.pname = ? ORDER BY m.IDMP1"),
+                                         {request.workId, request.productName});
+         !rs.eof(); rs.moveNext()) {
+        if (rs.value(0).isNull() || rs.value(1).isNull()
+            || (request.grouping != core::grouping::ByCategories && rs.value(2).isNull()))
+            continue;  // a line no dish column reads
+        out[{rs.value(0).toInt(), dishKey(request.grouping, rs.value(1).toInt(), rs.value(2).toInt())}].append(
+            {rs.value(3), rs.value(4), rs.value(5), rs.value(6)});
+    }
+    return out;
+}
+
+void fillTypeRows(const GridRequest &request, RequirementGrid &grid, const ProductLines &lines, const QList<Dish> &list,
                   const QList<int> &columns, int typeId, int gramRow)
 {
     for (int i = 0; i < list.size(); ++i) {
-        QString sql = QStringLiteral("SELECT m.kol, m.kolN, m.kolv, m.kolNv FROM MENUTR_POINT1 AS m "
-                                     "JOIN products AS p ON p.id = m.id_product "
-                                     "WHERE m.IDM1 = ? AND m.id_type_eating = ? AND m.id_card = ? AND p.pname = ?");
-        QVariantList params{request.workId, typeId, list[i].cardId, request.productName};
-        if (request.grouping != core::grouping::ByCategories) {
-            sql += QStringLiteral(" AND m.id_eating = ?");
-            params.append(list[i].groupId);
-        }
         Quantity grams, units;
         bool any = false;
-        for (dao::Recordset rs = db.snapshot(sql, params); !rs.eof(); rs.moveNext()) {
-            grams.add(rs.value(0), rs.value(1));
-            units.add(rs.value(2), rs.value(3));
+        for (const ProductLine &line : lines.value({typeId, dishKey(request.grouping, list[i].cardId, list[i].groupId)})) {
+            grams.add(line.kol, line.kolN);
+            units.add(line.kolv, line.kolNv);
             any = true;
         }
         if (any) {
@@ -429,10 +475,8 @@ RequirementGrid buildGridOneConsumerType(dao::Database &db, const GridRequest &r
     const std::optional<int> only =
         request.allDishes ? std::nullopt : std::optional<int>(productIdByName(db, request.productName));
     const QList<Dish> list = dishes(db, request.workId, request.grouping, only);
-    QList<int> columns;
-    for (const Dish &d : list)
-        columns << addDishColumns(grid, d);
-    fillTypeRows(db, request, grid, list, columns, request.consumerTypeId, 3);
+    const QList<int> columns = addDishColumns(grid, list);
+    fillTypeRows(request, grid, productLines(db, request), list, columns, request.consumerTypeId, 3);
     if (!list.isEmpty())
         grid.setRowHeight(4, 0);
 
@@ -471,11 +515,10 @@ RequirementGrid buildGridByConsumerType(dao::Database &db, const GridRequest &re
     const std::optional<int> only =
         request.allDishes ? std::nullopt : std::optional<int>(productIdByName(db, request.productName));
     const QList<Dish> list = dishes(db, request.workId, request.grouping, only);
-    QList<int> columns;
-    for (const Dish &d : list)
-        columns << addDishColumns(grid, d);
+    const QList<int> columns = addDishColumns(grid, list);
+    const ProductLines lines = productLines(db, request);
     for (int j = 0; j < n; ++j) {
-        fillTypeRows(db, request, grid, list, columns, types[j].id, 3 + 4 * j);
+        fillTypeRows(request, grid, lines, list, columns, types[j].id, 3 + 4 * j);
         if (!list.isEmpty()) {
             grid.setRowHeight(4 + 4 * j, 0);
             grid.setRowHeight(6 + 4 * j, 0);

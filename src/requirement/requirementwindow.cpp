@@ -206,10 +206,20 @@ void RequirementWindowController::recomputeStock()
     if (filter.productIds.isEmpty())
         return;
     const QHash<int, double> stock = costing::productStock(m_db, filter, costing::GramRounding::WholeGrams);
+    // Every line's stock in one statement a few hundred products at a time,
+    // the figures bound as they were read.
+    constexpr qsizetype chunk = 500;
     dao::Transaction tx(m_db);
-    for (int p : std::as_const(filter.productIds))
-        m_db.execute(QStringLiteral("UPDATE MENUTR_POINT1 SET ost = ? WHERE IDM1 = ? AND id_product = ?"),
-                     {stock.value(p, 0.0), m_ids.workId, p});
+    for (qsizetype from = 0; from < filter.productIds.size(); from += chunk) {
+        QString sql = QStringLiteral("UPDATE MENUTR_POINT1 SET ost = CASE id_product");
+        QVariantList params;
+        for (qsizetype i = from; i < std::min(from + chunk, filter.productIds.size()); ++i) {
+            const int p = filter.productIds[i];
+            sql += QStringLiteral(" WHEN ? THEN ?");
+            params << p << stock.value(p, 0.0);
+        }
+        m_db.execute(sql + QStringLiteral(" ELSE ost END WHERE IDM1 = ?"), params << m_ids.workId);
+    }
     tx.commit();
 }
 

@@ -174,6 +174,49 @@ private slots:
         QCOMPARE(byType.text(5, 2), QStringLiteral("1,5/1,2"));
     }
 
+    // A dish at two meals: grouped by meals, a column a meal with that meal's
+    // lines only; grouped by dish categories, one column adding both, in
+    // every view.
+    void dishAtTwoMeals_data()
+    {
+        QTest::addColumn<int>("grouping");
+        QTest::addColumn<int>("view");  // 0 every consumer, 1 one type, 2 by type
+        QTest::addColumn<QStringList>("cells");  // row 3 of the dish columns
+        for (int view = 0; view <= 2; ++view) {
+            QTest::addRow("by meals, view %d", view) << 2 << view << QStringList{"100", "60"};
+            QTest::addRow("by categories, view %d", view) << 1 << view << QStringList{"160"};
+        }
+    }
+    void dishAtTwoMeals()
+    {
+        QFETCH(int, grouping);
+        QFETCH(int, view);
+        QFETCH(QStringList, cells);
+        auto db = makeDatabase();
+        twoDishes(*db);
+        db->execute("INSERT INTO eating (id, ename) VALUES (2, 'Полдник')");
+        db->execute("INSERT INTO type_meal (id, tname) VALUES (1, 'Выпечка')");
+        const int work = workCopy(*db);
+        workLine(*db, work, 1, 1, 1, 100, 80, 1, 0.8, 1);
+        workLine(*db, work, 1, 1, 1, 60, 50, 0.6, 0.5, 2);
+        workLine(*db, work, 1, 2, 1, 30, 20, 0.3, 0.2, 1);  // another type: in no cell of type "А"'s rows
+        GridRequest r = request(work, QuantityMode::Gross);
+        r.grouping = grouping;
+        r.productName = QStringLiteral("Мука");
+        r.consumerTypeId = 1;
+        r.consumerTypeName = QStringLiteral("А");
+        const RequirementGrid g = view == 0   ? requirement::buildGridAllConsumers(*db, r)
+                                  : view == 1 ? requirement::buildGridOneConsumerType(*db, r)
+                                              : requirement::buildGridByConsumerType(*db, r);
+        QCOMPARE(g.columns(), 3 + 2 * int(cells.size()));
+        for (int i = 0; i < cells.size(); ++i) {
+            QCOMPARE(g.text(2, 2 + 2 * i), QStringLiteral("Блины"));
+            // every consumer adds type "Б"'s 30 g to the lunch
+            QCOMPARE(g.text(3, 2 + 2 * i),
+                     view == 0 && i == 0 ? QString::number(cells[i].toInt() + 30) : cells[i]);
+        }
+    }
+
     // A product counted in whole units shows each dish's sum rounded up; a
     // missing net half counts 0 in the totals.
     void wholeUnitsAndMissingParts()

@@ -393,6 +393,35 @@ private slots:
         QVERIFY(reads.narrowed() >= 5);
     }
 
+    // Every product of the copy gets its own stock, in every storage.
+    void everyProductHasItsOwnStock()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchenDay(*db);
+        product(*db, 3, "Сахар", 2);
+        db->execute("UPDATE products SET rule_okr = 3 WHERE id = 3");
+        line(*db, 1, 3, 50, 50);
+        db->execute("INSERT INTO STORAGES (IDSS, name) VALUES (2, 'Второй')");
+        flourLot(*db, "2024-03-01", 5, QVariant());
+        db->execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS, rddate) "
+                    "VALUES (3, 9, 0, 10, 2, -1, 1, '2024-03-01'), (3, 4, 0, 10, 2, -1, 2, '2024-03-01')");
+        const core::ProgramOptions options = warehouseOptions();
+        Controller c(*db, freshCopy(*db, options), options);
+        c.load();
+        c.activate();
+        QCOMPARE(c.products().size(), 2);
+        // Left after the day's 2 kg of flour and 1 kg of sugar: every storage, the first, the second.
+        const QHash<int, QPair<double, double>> left{{0, {3, 12}}, {1, {3, 8}}, {2, {-2, 3}}};
+        for (int i : {1, 2, 0}) {
+            c.chooseStorage(i);
+            QCOMPARE(c.products()[0].name, QStringLiteral("Мука"));
+            QCOMPARE(*c.products()[0].left, left.value(c.storages()[i].data).first);
+            QCOMPARE(*c.products()[1].left, left.value(c.storages()[i].data).second);
+        }
+    }
+
     // A lot that arrives while the substitution dialog is open counts once
     // it closes: the window recomputes the stock of its lines.
     void replaceRecomputesStockWhenTheDialogCloses()
