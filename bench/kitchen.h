@@ -12,6 +12,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QVariant>
+#include <QtCore/QVariantList>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -146,24 +147,32 @@ inline std::unique_ptr<dao::Database> copyOf(dao::Database &db, const QString &n
 }
 
 // Milliseconds of reading every column of every row, as a bare client would;
-// the one parameter is bound when it is given (an integer or a text).
-inline double readAll(sqlite3 *h, const char *sql, const QVariant &param = QVariant())
+// the parameters are bound in order (integers or texts).
+inline double readAll(sqlite3 *h, const char *sql, const QVariantList &params)
 {
     QElapsedTimer timer;
     timer.start();
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
         qFatal("%s", sqlite3_errmsg(h));
-    if (param.typeId() == QMetaType::Int)
-        sqlite3_bind_int(st, 1, param.toInt());
-    else if (param.isValid())
-        sqlite3_bind_text(st, 1, param.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    for (int i = 0; i < params.size(); ++i) {
+        if (params[i].typeId() == QMetaType::Int)
+            sqlite3_bind_int(st, i + 1, params[i].toInt());
+        else
+            sqlite3_bind_text(st, i + 1, params[i].toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    }
     volatile size_t bytes = 0;
     while (sqlite3_step(st) == SQLITE_ROW)
         for (int i = 0; i < sqlite3_column_count(st); ++i)
             bytes = bytes + size_t(sqlite3_column_bytes(st, i)) + (sqlite3_column_text(st, i) ? 1 : 0);
     sqlite3_finalize(st);
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The same with one parameter bound when it is given.
+inline double readAll(sqlite3 *h, const char *sql, const QVariant &param = QVariant())
+{
+    return readAll(h, sql, param.isValid() ? QVariantList{param} : QVariantList{});
 }
 
 inline double median(std::vector<double> v)
