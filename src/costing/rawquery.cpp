@@ -18,11 +18,11 @@ void forEachRow(dao::Database &db, const QString &sql, const QVariantList &param
 void forEachRowWhile(dao::Database &db, const QString &sql, const QVariantList &params,
                      const std::function<bool(sqlite3_stmt *)> &row)
 {
-    sqlite3 *h = db.handle();
+    sqlite3 *h = db.liveHandle();
     sqlite3_stmt *st = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-        throw dao::Error(QString::fromUtf8(sqlite3_errmsg(h)), sqlite3_extended_errcode(h), sql);
+    if (const int rc = sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr); rc != SQLITE_OK)
+        dao::throwEngineError(h, rc, sql);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guard(st, sqlite3_finalize);
     for (int i = 0; i < params.size(); ++i) {
         const QVariant &p = params.at(i);
@@ -46,7 +46,7 @@ void forEachRowWhile(dao::Database &db, const QString &sql, const QVariantList &
             return;
     }
     if (rc != SQLITE_DONE)
-        throw dao::Error(QString::fromUtf8(sqlite3_errmsg(h)), sqlite3_extended_errcode(h), sql);
+        dao::throwEngineError(h, rc, sql);
 }
 
 QVariant columnValue(sqlite3_stmt *st, int column)

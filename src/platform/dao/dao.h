@@ -79,6 +79,10 @@ public:
     QString message() const;
     int code() const { return m_code; }  // SQLite's extended result code, 0 for the layer's own
     bool diskFull() const;               // the disk (or the file's size limit) had no room left
+    // The file or its disk failed: a full disk, an I/O error, a damaged or
+    // replaced file. An operation goes no further on it: what it wrote
+    // before in the same transaction is not kept either.
+    bool fileFailure() const;
     // The database file was moved or copied over while the program held it:
     // nothing more is written to it (Database, "the file under the path").
     bool fileReplaced() const { return m_code == FileReplacedCode; }
@@ -185,20 +189,26 @@ enum class OpenOutcome {
 
 // A database file opened for writing is watched: before each write
 // transaction (a statement run outside a transaction that writes, or the
-// start of a transaction) the file at the path must still be the file the
+// start of a transaction), before the first write inside a transaction and
+// before its commit, the file at the path must still be the file the
 // connection last left, the same file (device and inode) with the same
 // size, change time and header. Another program moving a copy over the
 // path would otherwise get none of the writes (they go to the file moved
 // away), and one copying a copy over it would get the connection's cached
-// pages written over its own. Such a file is never written again: the write
-// throws Error with fileReplaced(), naming the file, and so does every later
-// write on the connection. The check costs a stat and, when size and time
-// agree, a read of the file's first 100 bytes; nothing per statement inside
-// a transaction.
+// pages written over its own. A transaction writes nothing to the file
+// before its commit, so one found on a replaced file is rolled back with
+// nothing written. Such a file is never written again: the write throws
+// Error with fileReplaced(), naming the file, and so does every later write
+// on the connection; a read that finds pages it cannot make sense of on it
+// says so too. After a write the file is taken as the connection's own
+// only when its size and page count agree with the connection's. The check
+// costs a stat and, when size and time agree, a read of the file's first
+// 100 bytes; nothing per statement inside a transaction after its first
+// write.
 //
 // Called once per connection, with the file's path, when it first finds its
-// file replaced, before the write is refused (the program offers to end the
-// work there). Null: none.
+// file replaced, after the open transaction was rolled back and before the
+// write is refused (the program offers to end the work there). Null: none.
 void setFileReplacedHandler(std::function<void(const QString &path)> handler);
 // The text of that refusal.
 QString fileReplacedMessage(const QString &path);
@@ -225,6 +235,10 @@ public:
 
     QString path() const;
     sqlite3 *handle() const;
+    // The handle for statements of one's own: throws as a statement of the
+    // layer would when the database is closed or the open transaction has
+    // ended under its levels. Their failures go to throwEngineError.
+    sqlite3 *liveHandle() const;
     // A number no other Database of this run has: tells a reopened or
     // switched database from the one before even at the same address.
     quint64 serial() const;
@@ -274,11 +288,24 @@ public:
     void deleteQuery(const QString &name);                        // missing is no error
     int deleteQueriesByPrefix(const QString &prefix);             // case-insensitive prefix
 
-    // Transactions: nested calls become savepoints.
+    // Transactions: nested calls become savepoints. Before the first write
+    // of a transaction and before its commit the file is checked as before
+    // a write (setFileReplacedHandler): a replaced file rolls the whole
+    // transaction back. SQLite itself rolls it back on some errors (a full
+    // disk, an I/O error). Either way every open level has failed: until
+    // the outermost has ended, each statement and begin() throws the error
+    // that ended it, every level's commit() throws it, and rollback() only
+    // ends a level.
     void begin();
     void commit();
     void rollback();
     int transactionDepth() const;
+    bool transactionFailed() const;  // the open transaction has ended under its levels
+    // In the handler of a nested level, after its level has ended: whether
+    // the error fails the levels around it too (the transaction has ended
+    // under them, or the file or its disk failed). The level's owner
+    // rethrows it then, and the outermost level's owner reports it.
+    bool failsOuterLevels(const Error &error) const;
 
     // Counts up once at every commit of a transaction that changed rows of
     // the database, and once for every statement run outside a transaction
@@ -315,6 +342,12 @@ private:
     QString m_sql;
     sqlite3_stmt *m_stmt = nullptr;
 };
+
+// Throws the failure of a statement stepped on db with result code rc as
+// the layer's own statements do: a full disk, an I/O error, a damaged or
+// replaced file said in Russian and naming the file, and a transaction
+// SQLite rolled back failing every level of its nesting.
+[[noreturn]] void throwEngineError(sqlite3 *db, int rc, const QString &sql = {});
 
 // Rolls back unless commit() was called.
 class Transaction {

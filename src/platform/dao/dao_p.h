@@ -7,6 +7,8 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 
+#include <optional>
+
 #include <sqlite3.h>
 
 namespace dao::detail {
@@ -17,7 +19,11 @@ namespace dao::detail {
 struct Connection {
     sqlite3 *db = nullptr;
     ~Connection();
+    // Takes the handle just opened; the layer finds the connection of a
+    // handle that failed by it (of).
+    void attach(sqlite3 *handle);
     void close();
+    static Connection *of(sqlite3 *handle);
 
     // Prepared statements of Database::execute/scalar, reused by SQL text.
     // A statement is taken out of the cache while it runs, so a nested use
@@ -46,6 +52,25 @@ struct Connection {
     }
     void flushPendingKeys();
 
+    // Transactions (Database::begin, commit, rollback): the levels open.
+    // SQLite itself rolls the whole transaction back on some errors (a full
+    // disk, an I/O error, an interrupt), and the layer does on a replaced
+    // file: every open level has failed then. Until the outermost level has
+    // ended, no statement runs (each throws the failure), no level begins,
+    // and every level's commit throws the failure.
+    int depth = 0;
+    bool wrote = false;            // the open transaction has written (its file was checked first)
+    std::optional<Error> failure;  // what ended the open transaction under its levels
+    bool transactionLost() const { return depth > 0 && (failure || (db && sqlite3_get_autocommit(db))); }
+    // Before a statement: throws the failure while the levels of a
+    // transaction that has ended are open.
+    void requireLive();
+    // After a statement failed with error: notes a transaction SQLite
+    // rolled back.
+    void noteError(const Error &error);
+    // Rolls the open transaction back at once and fails its levels.
+    void abandon(const Error &error);
+
     // The file under the path (see setFileReplacedHandler in dao.h): the
     // file as this connection last left it.
     struct FileMark {
@@ -59,15 +84,24 @@ struct Connection {
     QString watchedPath;  // empty: not watched (read-only, in memory)
     FileMark mark;
     bool replaced = false;
+    bool told = false;  // the program was told of the replaced file
     // Starts watching the file just opened at path.
     void watchFile(const QString &path);
-    // Before a write transaction: throws Error (fileReplaced) unless the
-    // file at the path is the one last left.
+    // Whether the file at the path is still the one last left (or, once a
+    // write of this connection is over, the one it left now). The first
+    // time it is not, the open transaction is rolled back and the program
+    // is told (setFileReplacedHandler), outside any transaction.
+    bool fileIsOurs();
+    // Before a write transaction, the first write inside one and its
+    // commit: throws Error (fileReplaced) unless fileIsOurs().
     void checkFile();
-    // Once a write is over (no transaction open): the file as it is now is
-    // the one last left. Strict: a file moved away meanwhile throws (the
-    // write went to the file moved away); else that is left to the next check.
+    // Once a write of this connection is over (no transaction open): the
+    // file as it is now is the one last left, when it agrees with what the
+    // connection holds (its size and page count). A file moved away, or one
+    // that does not agree, is replaced: strict throws (the write went
+    // elsewhere); else that is left to the next check.
     void markFile(bool strict);
+    Error replacedError() const;
 
     // Committed writes (Database::writeCount). Counted whenever the
     // connection is back outside a transaction: one more when rows of the
@@ -79,11 +113,15 @@ struct Connection {
     sqlite3_int64 countedChanges = 0;
     unsigned countedVersion = 0;
     void countWrites();
+
+private:
+    bool agreesWithConnection(qint64 size, const QByteArray &header) const;
 };
 
 // Brackets one run of a statement. Run outside a transaction, a statement
 // that writes is a write transaction of its own: it runs only on the file
-// the connection last left, and the file is marked anew after it.
+// the connection last left, and the file is marked anew after it. The first
+// write inside a transaction checks the file too.
 class WriteScope {
 public:
     WriteScope(Connection &conn, sqlite3_stmt *stmt);
@@ -102,6 +140,9 @@ using ConnectionPtr = std::shared_ptr<Connection>;
 
 sqlite3 *checkedHandle(const ConnectionPtr &conn);
 
+// Throws the engine's error on db: the full disk, an I/O error, a damaged
+// or replaced file said in Russian, naming the file; the connection of db
+// learns whether SQLite rolled its transaction back.
 [[noreturn]] void throwSqlite(sqlite3 *db, int rc, const QString &sql = {});
 
 // Owns one prepared statement.
@@ -188,7 +229,6 @@ class Database::Impl {
 public:
     detail::ConnectionPtr conn;
     QString path;
-    int depth = 0;    // open transaction levels
     int changes = 0;  // rows changed by the last execute
     quint64 serial = nextSerial();
     static quint64 nextSerial();

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include <sys/stat.h>
@@ -38,13 +40,9 @@ bool sameName(const QString &a, const QString &b)
 
 void execPlain(sqlite3 *db, const char *sql)
 {
-    char *err = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_free(err);
-        throw Error(msg, sqlite3_extended_errcode(db), QString::fromUtf8(sql));
-    }
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        detail::throwSqlite(db, rc, QString::fromUtf8(sql));
 }
 
 QStringList masterNames(sqlite3 *db, const char *type)
@@ -318,9 +316,32 @@ void setupConnection(sqlite3 *db)
 
 namespace detail {
 
+namespace {
+
+// The connections open, by handle: a failure the engine reports on a
+// handle reaches the connection's transaction state.
+std::mutex g_connectionsMutex;
+std::unordered_map<sqlite3 *, Connection *> g_connections;
+
+}  // namespace
+
 Connection::~Connection()
 {
     close();
+}
+
+void Connection::attach(sqlite3 *handle)
+{
+    db = handle;
+    const std::lock_guard<std::mutex> lock(g_connectionsMutex);
+    g_connections[handle] = this;
+}
+
+Connection *Connection::of(sqlite3 *handle)
+{
+    const std::lock_guard<std::mutex> lock(g_connectionsMutex);
+    const auto it = g_connections.find(handle);
+    return it == g_connections.end() ? nullptr : it->second;
 }
 
 void Connection::close()
@@ -329,9 +350,40 @@ void Connection::close()
         sqlite3_finalize(s);
     cache.clear();
     if (db) {
+        {
+            const std::lock_guard<std::mutex> lock(g_connectionsMutex);
+            g_connections.erase(db);
+        }
         sqlite3_close_v2(db);
         db = nullptr;
     }
+}
+
+void Connection::requireLive()
+{
+    if (depth == 0)
+        return;
+    if (!failure && db && sqlite3_get_autocommit(db))
+        failure = Error(QStringLiteral("Запись в базу данных прервана: изменения этого действия не сохранены."));
+    if (failure)
+        throw *failure;
+}
+
+void Connection::noteError(const Error &error)
+{
+    if (depth > 0 && !failure && db && sqlite3_get_autocommit(db)) {
+        failure = error;
+        ++generation;  // remembered keys may belong to rolled back rows
+    }
+}
+
+void Connection::abandon(const Error &error)
+{
+    if (db && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (depth > 0 && !failure)
+        failure = error;
+    ++generation;
 }
 
 sqlite3_stmt *Connection::take(const QString &sql)
@@ -362,8 +414,8 @@ void Connection::giveBack(const QString &sql, sqlite3_stmt *stmt)
 
 void Connection::flushPendingKeys()
 {
-    if (pendingKeys.isEmpty() || !db)
-        return;
+    if (pendingKeys.isEmpty() || !db || transactionLost())
+        return;  // a transaction that has ended keeps them for the next statement after it
     const bool own = sqlite3_get_autocommit(db) != 0;
     if (own)
         checkFile();
@@ -443,31 +495,90 @@ void Connection::watchFile(const QString &path)
 {
     watchedPath = QFileInfo(path).absoluteFilePath();
     replaced = false;
+    told = false;
     const FileState now = fileAt(watchedPath);
     mark = {now.device, now.inode, now.size, now.mtimeNs, fileHeader(db), dataVersion(db)};
 }
 
-void Connection::checkFile()
+Error Connection::replacedError() const
+{
+    return Error(fileReplacedMessage(watchedPath), Error::FileReplacedCode);
+}
+
+namespace {
+
+qint64 pragmaNumber(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *st = nullptr;
+    qint64 value = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        value = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return value;
+}
+
+quint32 headerNumber(const QByteArray &header, int offset)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(header.constData()) + offset;
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+}
+
+}  // namespace
+
+// The file as the connection holds it once a write is over: as many pages
+// as the connection counts, and the header counting them too (where it is
+// valid: its version-valid-for number equals its change counter).
+bool Connection::agreesWithConnection(qint64 size, const QByteArray &header) const
+{
+    const qint64 pages = pragmaNumber(db, "PRAGMA page_count");
+    const qint64 pageSize = pragmaNumber(db, "PRAGMA page_size");
+    if (pages < 0 || pageSize <= 0)
+        return true;  // nothing to tell by
+    if (size != pages * pageSize)
+        return false;
+    if (header.size() < 100 || headerNumber(header, 92) != headerNumber(header, 24))
+        return true;
+    return headerNumber(header, 28) == quint32(pages);
+}
+
+bool Connection::fileIsOurs()
 {
     if (watchedPath.isEmpty() || !db)
-        return;
+        return true;
     if (!replaced) {
         const FileState now = fileAt(watchedPath);
         if (!now.exists || now.device != mark.device || now.inode != mark.inode) {
             replaced = true;
         } else if (dataVersion(db) != mark.dataVersion) {
             // Changed through this connection since the mark was taken: the
-            // file is ours as it is.
-            mark = {now.device, now.inode, now.size, now.mtimeNs, fileHeader(db), dataVersion(db)};
+            // file is ours as it is, when it agrees with the connection.
+            const QByteArray header = fileHeader(db);
+            if (agreesWithConnection(now.size, header))
+                mark = {now.device, now.inode, now.size, now.mtimeNs, header, dataVersion(db)};
+            else
+                replaced = true;
         } else if (now.size != mark.size || now.mtimeNs != mark.mtimeNs || fileHeader(db) != mark.header) {
             replaced = true;
         }
         if (!replaced)
-            return;
+            return true;
+    }
+    // Nothing of an open transaction reaches the file, and the program
+    // asks its question with no transaction waiting on it.
+    if (!sqlite3_get_autocommit(db))
+        abandon(replacedError());
+    if (!told) {
+        told = true;
         if (const auto &handler = replacedHandler())
             handler(watchedPath);
     }
-    throw Error(fileReplacedMessage(watchedPath), Error::FileReplacedCode);
+    return false;
+}
+
+void Connection::checkFile()
+{
+    if (!fileIsOurs())
+        throw replacedError();
 }
 
 void Connection::countWrites()
@@ -487,19 +598,29 @@ void Connection::markFile(bool strict)
     if (watchedPath.isEmpty() || !db || replaced || !sqlite3_get_autocommit(db))
         return;
     const FileState now = fileAt(watchedPath);
-    if (!now.exists || now.device != mark.device || now.inode != mark.inode) {
+    const QByteArray header = fileHeader(db);
+    if (!now.exists || now.device != mark.device || now.inode != mark.inode
+        || !agreesWithConnection(now.size, header)) {
+        replaced = true;
         if (strict)
             checkFile();
         return;
     }
-    mark = {now.device, now.inode, now.size, now.mtimeNs, fileHeader(db), dataVersion(db)};
+    mark = {now.device, now.inode, now.size, now.mtimeNs, header, dataVersion(db)};
 }
 
-WriteScope::WriteScope(Connection &conn, sqlite3_stmt *stmt)
-    : m_conn(conn), m_own(conn.db && sqlite3_get_autocommit(conn.db) && !sqlite3_stmt_readonly(stmt))
+WriteScope::WriteScope(Connection &conn, sqlite3_stmt *stmt) : m_conn(conn)
 {
-    if (m_own)
+    if (!conn.db || sqlite3_stmt_readonly(stmt))
+        return;
+    if (sqlite3_get_autocommit(conn.db)) {
+        m_own = true;
         m_conn.checkFile();
+    } else if (!conn.wrote) {
+        // The file may have been replaced since the transaction began.
+        m_conn.checkFile();
+        conn.wrote = true;
+    }
 }
 
 WriteScope::~WriteScope()
@@ -575,7 +696,7 @@ quint64 Database::serial() const
 Database::~Database()
 {
     if (d->conn) {
-        if (d->conn->db && d->depth > 0 && !sqlite3_get_autocommit(d->conn->db)) {
+        if (d->conn->db && d->conn->depth > 0 && !sqlite3_get_autocommit(d->conn->db)) {
             sqlite3_exec(d->conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
         } else {
             try {
@@ -614,6 +735,12 @@ static std::unique_ptr<Database::Impl> finishOpen(sqlite3 *db, const QString &pa
         rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             return classify(rc);
+        // A transaction's pages stay in memory until its commit, however
+        // many: the file is written only by a commit, just after the file
+        // was checked, and a transaction rolled back leaves it untouched.
+        rc = sqlite3_exec(db, "PRAGMA cache_spill=OFF", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return classify(rc);
     }
     // SQLite reads the header only when it first needs it: probe at once.
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
@@ -622,7 +749,7 @@ static std::unique_ptr<Database::Impl> finishOpen(sqlite3 *db, const QString &pa
     if (readOnly) {
         auto impl = std::make_unique<Database::Impl>();
         impl->conn = std::make_shared<detail::Connection>();
-        impl->conn->db = db;
+        impl->conn->attach(db);
         impl->path = path;
         if (outcome)
             *outcome = OpenOutcome::Opened;
@@ -651,7 +778,7 @@ static std::unique_ptr<Database::Impl> finishOpen(sqlite3 *db, const QString &pa
     }
     auto impl = std::make_unique<Database::Impl>();
     impl->conn = std::make_shared<detail::Connection>();
-    impl->conn->db = db;
+    impl->conn->attach(db);
     impl->path = path;
     if (!path.isEmpty())
         impl->conn->watchFile(path);
@@ -773,6 +900,16 @@ QString Database::path() const
 sqlite3 *Database::handle() const
 {
     return d->conn ? d->conn->db : nullptr;
+}
+
+sqlite3 *Database::liveHandle() const
+{
+    return detail::checkedHandle(d->conn);
+}
+
+void throwEngineError(sqlite3 *db, int rc, const QString &sql)
+{
+    detail::throwSqlite(db, rc, sql);
 }
 
 // ---------------------------------------------------------------------------
@@ -1275,49 +1412,66 @@ int Database::deleteQueriesByPrefix(const QString &prefix)
 
 void Database::begin()
 {
-    sqlite3 *db = d->db();
-    if (d->depth == 0 && sqlite3_get_autocommit(db))
-        d->conn->checkFile();
-    if (d->depth == 0)
+    sqlite3 *db = d->db();  // a level of a transaction that has ended begins none
+    detail::Connection &c = *d->conn;
+    if (c.depth == 0) {
+        if (sqlite3_get_autocommit(db))
+            c.checkFile();
         execPlain(db, "BEGIN");
-    else
-        execPlain(db, QStringLiteral("SAVEPOINT dao_sp%1").arg(d->depth).toUtf8().constData());
-    ++d->depth;
+        c.wrote = false;
+    } else {
+        execPlain(db, QStringLiteral("SAVEPOINT dao_sp%1").arg(c.depth).toUtf8().constData());
+    }
+    ++c.depth;
 }
 
 void Database::commit()
 {
-    sqlite3 *db = d->db();
-    if (d->depth == 0)
+    if (!d->conn || !d->conn->db)
+        throw Error(QStringLiteral("База данных закрыта"));
+    detail::Connection &c = *d->conn;
+    sqlite3 *db = c.db;
+    if (c.depth == 0)
         throw Error(QStringLiteral("Нет начатой транзакции"));
-    if (d->depth == 1)
+    // A transaction that has ended under its levels commits at none of
+    // them; its levels end by rolling back.
+    c.requireLive();
+    if (c.depth == 1) {
+        c.checkFile();  // a replaced file: rolled back, nothing written
         execPlain(db, "COMMIT");
-    else
-        execPlain(db, QStringLiteral("RELEASE dao_sp%1").arg(d->depth - 1).toUtf8().constData());
-    --d->depth;
-    if (d->depth == 0) {
-        d->conn->countWrites();
-        d->conn->markFile(true);
+        c.depth = 0;
+        c.countWrites();
+        c.markFile(true);
+    } else {
+        execPlain(db, QStringLiteral("RELEASE dao_sp%1").arg(c.depth - 1).toUtf8().constData());
+        --c.depth;
     }
 }
 
 void Database::rollback()
 {
-    sqlite3 *db = d->db();
-    if (d->depth == 0)
+    if (!d->conn || !d->conn->db)
+        throw Error(QStringLiteral("База данных закрыта"));
+    detail::Connection &c = *d->conn;
+    sqlite3 *db = c.db;
+    if (c.depth == 0)
         throw Error(QStringLiteral("Нет начатой транзакции"));
     // The level ends whatever happens below.
-    const int level = d->depth--;
-    ++d->conn->generation;  // remembered keys may belong to rolled back rows
-    if (sqlite3_get_autocommit(db)) {
-        d->conn->countWrites();  // nothing was committed: the count only catches up
-        d->conn->markFile(false);
-        return;  // SQLite has already rolled the whole transaction back after an error
+    const int level = c.depth--;
+    ++c.generation;  // remembered keys may belong to rolled back rows
+    if (c.failure || sqlite3_get_autocommit(db)) {
+        // Rolled back already, by SQLite after an error or for a replaced
+        // file; SQLite may have put back pages of a failed commit.
+        c.countWrites();  // nothing was committed: the count only catches up
+        if (c.depth == 0) {
+            c.failure.reset();
+            c.markFile(false);
+        }
+        return;
     }
     if (level == 1) {
-        execPlain(db, "ROLLBACK");
-        d->conn->countWrites();
-        d->conn->markFile(false);
+        execPlain(db, "ROLLBACK");  // the file is as it was: nothing reached it before the commit
+        c.countWrites();
     } else {
         const QByteArray name = QStringLiteral("dao_sp%1").arg(level - 1).toUtf8();
         execPlain(db, ("ROLLBACK TO " + name).constData());
@@ -1327,7 +1481,17 @@ void Database::rollback()
 
 int Database::transactionDepth() const
 {
-    return d->depth;
+    return d->conn ? d->conn->depth : 0;
+}
+
+bool Database::transactionFailed() const
+{
+    return d->conn && d->conn->transactionLost();
+}
+
+bool Database::failsOuterLevels(const Error &error) const
+{
+    return transactionDepth() > 0 && (transactionFailed() || error.fileFailure());
 }
 
 quint64 Database::writeCount() const

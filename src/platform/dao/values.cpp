@@ -5,6 +5,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTime>
@@ -34,6 +35,19 @@ QString userText(const QString &message, int code)
 bool Error::diskFull() const
 {
     return (m_code & 0xff) == SQLITE_FULL;
+}
+
+bool Error::fileFailure() const
+{
+    switch (m_code & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return true;
+    default:
+        return fileReplaced();
+    }
 }
 
 Error::Error(const QString &message, int code)
@@ -140,14 +154,59 @@ sqlite3 *checkedHandle(const ConnectionPtr &conn)
 {
     if (!conn || !conn->db)
         throw Error(QStringLiteral("База данных закрыта"));
+    conn->requireLive();
     return conn->db;
 }
 
+namespace {
+
+// The engine's English text for a failure of the file itself, said in
+// Russian with the file's name.
+QString fileFailureText(int code, const QString &path, const QString &engineText)
+{
+    const QString file = path.isEmpty() ? QStringLiteral("Файл базы данных")
+                                        : QStringLiteral("Файл базы данных \"") + QDir::toNativeSeparators(path)
+                                              + QLatin1Char('"');
+    switch (code & 0xff) {
+    case SQLITE_IOERR:
+        if (code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ)
+            return file + QStringLiteral(" не читается: ошибка чтения с диска.");
+        return file + QStringLiteral(" не записан: ошибка записи на диск. Изменения не сохранены; проверьте диск и "
+                                     "повторите действие.");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return file + QStringLiteral(" поврежден: программа не может прочитать из него данные. Восстановите базу "
+                                     "данных из архивной копии.");
+    default:
+        return engineText;
+    }
+}
+
+}  // namespace
+
 void throwSqlite(sqlite3 *db, int rc, const QString &sql)
 {
-    const int code = db ? sqlite3_extended_errcode(db) : rc;
-    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    throw Error(msg, code ? code : rc, sql);
+    int code = db ? sqlite3_extended_errcode(db) : rc;
+    if (code == SQLITE_OK)
+        code = rc;
+    const QString engineText = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    Connection *conn = db ? Connection::of(db) : nullptr;
+    const int primary = code & 0xff;
+    // Pages that make no sense may be another file's: one put over the
+    // open file says so as such.
+    if (conn && (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) && !conn->fileIsOurs()) {
+        const Error replaced = conn->replacedError();
+        conn->noteError(replaced);
+        throw replaced;
+    }
+    QString path = conn ? conn->watchedPath : QString();
+    if (path.isEmpty() && db)
+        if (const char *name = sqlite3_db_filename(db, "main"))
+            path = QString::fromUtf8(name);
+    const Error error(fileFailureText(code, path, engineText), code, sql);
+    if (conn)
+        conn->noteError(error);
+    throw error;
 }
 
 Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql)

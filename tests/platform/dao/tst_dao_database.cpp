@@ -9,6 +9,10 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <sqlite3.h>
+
+#include <memory>
+
 Q_DECLARE_METATYPE(dao::FieldType)
 
 using dao::FieldDef;
@@ -48,6 +52,15 @@ QByteArray makeCopy(const QString &path)
     return contentOf(path);
 }
 
+// The program's database file (not made yet) beside a copy of another,
+// which a user may put in its place.
+struct FileAndCopy {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("vlmr.db"));
+    QString other = dir.filePath(QStringLiteral("copy.db"));
+    QByteArray copy = makeCopy(other);
+};
+
 }  // namespace
 
 class DaoDatabaseTest : public QObject {
@@ -66,6 +79,8 @@ private slots:
     void viewsReplacedAndDeletedByPrefix();
     void rolledBackTransactionLeavesNoTrace();
     void nestedSavepointRollsBackOnlyInner();
+    void engineRollbackFailsEveryLevel_data();
+    void engineRollbackFailsEveryLevel();
     void errorsCarryTheEngineMessage();
     void parametersBound();
     void preparedStatementRunsForEachRow();
@@ -75,6 +90,10 @@ private slots:
     void fileReplacedUnderTheConnectionIsNeverWritten();
     void fileMovedDuringATransactionFailsItsCommit();
     void ownWritesAreNeverTakenForAReplacement();
+    void fileReplacedWhileATransactionIsOpenIsNeverWritten_data();
+    void fileReplacedWhileATransactionIsOpenIsNeverWritten();
+    void failedReadNamesTheReplacedOrDamagedFile_data();
+    void failedReadNamesTheReplacedOrDamagedFile();
 };
 
 void DaoDatabaseTest::createRefusesExistingFile()
@@ -386,6 +405,64 @@ void DaoDatabaseTest::nestedSavepointRollsBackOnlyInner()
     QVERIFY_THROWS_EXCEPTION(dao::Error, db->commit());
 }
 
+void DaoDatabaseTest::engineRollbackFailsEveryLevel_data()
+{
+    QTest::addColumn<int>("depth");  // the level open when the disk is full
+    QTest::newRow("outermost") << 1;
+    QTest::newRow("nested") << 2;
+    QTest::newRow("nested twice") << 3;
+}
+
+// On a full disk SQLite rolls the whole transaction back: every level of the
+// nesting has failed then. A level that catches the error and goes on
+// neither starts a transaction of its own nor writes outside one, and no
+// level's commit is reported done; the connection works on afterwards.
+void DaoDatabaseTest::engineRollbackFailsEveryLevel()
+{
+    QFETCH(int, depth);
+    auto db = dao::Database::openMemory();
+    db->execute(QStringLiteral("CREATE TABLE t (v TEXT)"));
+    db->execute(QStringLiteral("CREATE TABLE big (b BLOB)"));
+    db->execute(QStringLiteral("INSERT INTO t VALUES ('before')"));
+    const qlonglong pages = db->scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    db->execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2));
+    std::vector<std::unique_ptr<dao::Transaction>> levels;
+    for (int i = 0; i < depth; ++i) {
+        levels.push_back(std::make_unique<dao::Transaction>(*db));
+        db->execute(QStringLiteral("INSERT INTO t VALUES ('level')"));
+    }
+    try {
+        db->execute(QStringLiteral("INSERT INTO big VALUES (zeroblob(100000))"));
+        QFAIL("the disk took it");
+    } catch (const dao::Error &e) {
+        QVERIFY2(e.diskFull(), qPrintable(e.message()));
+    }
+    QVERIFY(sqlite3_get_autocommit(db->handle()));  // rolled back whole, as the case needs
+
+    // The innermost level's owner goes on regardless.
+    QVERIFY_THROWS_EXCEPTION(dao::Error, db->begin());
+    QVERIFY_THROWS_EXCEPTION(dao::Error, db->execute(QStringLiteral("INSERT INTO t VALUES ('after')")));
+    QVERIFY_THROWS_EXCEPTION(dao::Error, db->scalar(QStringLiteral("SELECT count(*) FROM t")));
+    QCOMPARE(db->transactionDepth(), depth);
+    while (!levels.empty()) {
+        try {
+            levels.back()->commit();
+            QFAIL("a level's commit was reported done");
+        } catch (const dao::Error &e) {
+            QVERIFY2(e.diskFull(), qPrintable(e.message()));
+        }
+        levels.pop_back();
+    }
+    QCOMPARE(db->transactionDepth(), 0);
+    QCOMPARE(db->scalar(QStringLiteral("SELECT group_concat(v) FROM t")).toString(), QStringLiteral("before"));
+    {
+        dao::Transaction t(*db);
+        db->execute(QStringLiteral("INSERT INTO t VALUES ('later')"));
+        t.commit();
+    }
+    QCOMPARE(db->scalar(QStringLiteral("SELECT group_concat(v) FROM t")).toString(), QStringLiteral("before,later"));
+}
+
 void DaoDatabaseTest::errorsCarryTheEngineMessage()
 {
     auto db = dao::Database::openMemory();
@@ -546,6 +623,119 @@ void DaoDatabaseTest::writesAreCountedWhereTheyAreCommitted()
     }
 }
 
+void DaoDatabaseTest::fileReplacedWhileATransactionIsOpenIsNeverWritten_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("when");
+    for (const char *command : {"cp", "mv"})
+        for (const char *when : {"before its first write", "before its commit", "before its rollback"})
+            QTest::addRow("%s %s", command, when) << QString::fromLatin1(command) << QString::fromLatin1(when);
+}
+
+// A copy put over the file while a transaction waits (on a question, say):
+// not a byte of the transaction reaches the copy, the transaction is rolled
+// back and says so, and the copy is never taken for the program's own file,
+// whether the transaction was to commit or to roll back.
+void DaoDatabaseTest::fileReplacedWhileATransactionIsOpenIsNeverWritten()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, when);
+    const FileAndCopy files;
+    const QString &path = files.path;
+    const QString &other = files.other;
+    const QByteArray &copy = files.copy;
+    auto db = dao::Database::create(path);
+    db->createTable(sampleTable(QStringLiteral("products")));
+    db->execute(QStringLiteral("CREATE TABLE big (b BLOB)"));
+    QStringList told;
+    dao::setFileReplacedHandler([&told, &db](const QString &p) {
+        told << p;
+        QVERIFY(sqlite3_get_autocommit(db->handle()));  // asked outside any transaction
+    });
+    const auto noHandler = qScopeGuard([] { dao::setFileReplacedHandler({}); });
+    // More than the page cache holds.
+    const QString many = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                                        "INSERT INTO big SELECT zeroblob(4000) FROM n");
+    try {
+        dao::Transaction t(*db);
+        db->execute(QStringLiteral("INSERT INTO products (pname) VALUES ('mine')"));
+        if (when != QLatin1String("before its first write"))
+            db->execute(many);
+        QCOMPARE(QProcess::execute(command, {other, path}), 0);
+        if (when == QLatin1String("before its first write"))
+            db->execute(many);
+        if (when == QLatin1String("before its rollback"))
+            throw std::runtime_error("the user cancelled");
+        t.commit();
+        QFAIL("the transaction was reported done");
+    } catch (const dao::Error &e) {
+        QVERIFY(when != QLatin1String("before its rollback"));
+        QVERIFY2(e.fileReplaced(), qPrintable(e.message()));
+    } catch (const std::runtime_error &) {
+        QCOMPARE(when, QStringLiteral("before its rollback"));
+    }
+    QCOMPARE(db->transactionDepth(), 0);
+    try {
+        db->execute(QStringLiteral("INSERT INTO products (pname) VALUES ('later')"));
+        QFAIL("a later write went into the copy");
+    } catch (const dao::Error &e) {
+        QVERIFY2(e.fileReplaced(), qPrintable(e.message()));
+    }
+    QCOMPARE(told, QStringList{QFileInfo(path).absoluteFilePath()});
+    db.reset();
+    QCOMPARE(contentOf(path), copy);
+}
+
+void DaoDatabaseTest::failedReadNamesTheReplacedOrDamagedFile_data()
+{
+    QTest::addColumn<bool>("copiedOver");
+    QTest::newRow("damaged before it was opened") << false;
+    QTest::newRow("copied over while open") << true;
+}
+
+// A read that meets pages it cannot make sense of says in Russian what is
+// wrong with which file: replaced by another program while open, or
+// damaged.
+void DaoDatabaseTest::failedReadNamesTheReplacedOrDamagedFile()
+{
+    QFETCH(bool, copiedOver);
+    const FileAndCopy files;
+    const QString &path = files.path;
+    const QString &other = files.other;
+    {
+        auto db = dao::Database::create(path);
+        db->createTable(sampleTable(QStringLiteral("products")));
+        db->execute(QStringLiteral("CREATE TABLE big (b BLOB)"));
+        db->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                                   "INSERT INTO big SELECT randomblob(3000) FROM n"));
+    }
+    if (!copiedOver) {
+        // Every page past the schema's turns to noise.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(4 * 4096));
+        f.write(QByteArray(int(f.size() - 4 * 4096), '\x5a'));
+    }
+    QStringList told;
+    dao::setFileReplacedHandler([&told](const QString &p) { told << p; });
+    const auto noHandler = qScopeGuard([] { dao::setFileReplacedHandler({}); });
+    auto db = dao::Database::open(path);
+    QVERIFY(db);
+    if (copiedOver)
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {other, path}), 0);
+    try {
+        db->scalar(QStringLiteral("SELECT sum(length(b)) FROM big"));
+        QFAIL("the read passed");
+    } catch (const dao::Error &e) {
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())), qPrintable(e.message()));
+        QCOMPARE(e.fileReplaced(), copiedOver);
+        if (!copiedOver)
+            QVERIFY2(e.message().contains(QStringLiteral("поврежден")), qPrintable(e.message()));
+        QVERIFY2(!e.message().contains(QStringLiteral("malformed")), qPrintable(e.message()));
+    }
+    QCOMPARE(told.size(), copiedOver ? 1 : 0);
+}
+
 QTEST_GUILESS_MAIN(DaoDatabaseTest)
 #include "tst_dao_database.moc"
 
@@ -563,10 +753,10 @@ void DaoDatabaseTest::fileReplacedUnderTheConnectionIsNeverWritten_data()
 void DaoDatabaseTest::fileReplacedUnderTheConnectionIsNeverWritten()
 {
     QFETCH(QString, command);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("vlmr.db"));
-    const QString other = dir.filePath(QStringLiteral("copy.db"));
-    const QByteArray copy = makeCopy(other);
+    const FileAndCopy files;
+    const QString &path = files.path;
+    const QString &other = files.other;
+    const QByteArray &copy = files.copy;
     auto db = dao::Database::create(path);
     db->createTable(sampleTable(QStringLiteral("products")));
     db->execute(QStringLiteral("INSERT INTO products (pname) VALUES ('before')"));
@@ -592,7 +782,7 @@ void DaoDatabaseTest::fileReplacedUnderTheConnectionIsNeverWritten()
         },
         [&] { dao::PreparedStatement(*db, QStringLiteral("DELETE FROM products")).execute(); },
         [&] { db->execute(QStringLiteral("VACUUM")); },
-        [&] { db->execute(QStringLiteral("VACUUM INTO ?"), {dir.filePath(QStringLiteral("archive.db"))}); },
+        [&] { db->execute(QStringLiteral("VACUUM INTO ?"), {files.dir.filePath(QStringLiteral("archive.db"))}); },
     };
     for (const auto &write : writes) {
         try {
@@ -604,7 +794,7 @@ void DaoDatabaseTest::fileReplacedUnderTheConnectionIsNeverWritten()
         }
     }
     QCOMPARE(told, QStringList{QFileInfo(path).absoluteFilePath()});  // told once
-    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("archive.db"))));
+    QVERIFY(!QFile::exists(files.dir.filePath(QStringLiteral("archive.db"))));
     db.reset();
 
     if (command == QLatin1String("rm")) {
@@ -623,10 +813,9 @@ void DaoDatabaseTest::fileReplacedUnderTheConnectionIsNeverWritten()
 // the file moved away, and says so instead of reporting it done.
 void DaoDatabaseTest::fileMovedDuringATransactionFailsItsCommit()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("vlmr.db"));
-    const QString other = dir.filePath(QStringLiteral("copy.db"));
-    makeCopy(other);
+    const FileAndCopy files;
+    const QString &path = files.path;
+    const QString &other = files.other;
     auto db = dao::Database::create(path);
     db->createTable(sampleTable(QStringLiteral("products")));
     try {
