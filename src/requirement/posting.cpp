@@ -274,6 +274,17 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
             hooks.refreshListWindow();
         return result;
     };
+    // The whole re-posting ends with nothing of it written (a full disk or
+    // a replaced file ends its transaction, or a read fails): said once.
+    auto failed = [&](const dao::Error &e, bool progressShown) {
+        if (progressShown && hooks.progressDone)
+            hooks.progressDone();
+        result.reposted = 0;
+        result.failures = {e.message()};
+        prompts::warning(QStringLiteral("Перерасчет остатков партий продуктов не выполнен, ни один документ расхода "
+                                        "не изменен: ") + e.message());
+        return finish();
+    };
     struct Item {
         int id = 0;
         int dayMenuId = 0;
@@ -293,10 +304,14 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
             params << skipDayMenuId;
         }
         sql += QStringLiteral(" ORDER BY t.date, t.IDM");
-        dao::Recordset rs = db.snapshot(sql, params);
-        for (; !rs.eof(); rs.moveNext())
-            items.push_back({rs.value(0).toInt(), rs.value(1).toInt(), rs.value(2).toDate(),
-                             rs.value(3).toString().trimmed()});
+        try {
+            dao::Recordset rs = db.snapshot(sql, params);
+            for (; !rs.eof(); rs.moveNext())
+                items.push_back({rs.value(0).toInt(), rs.value(1).toInt(), rs.value(2).toDate(),
+                                 rs.value(3).toString().trimmed()});
+        } catch (const dao::Error &e) {
+            return failed(e, false);
+        }
     }
     result.candidates = int(items.size());
     if (items.empty())
@@ -326,10 +341,16 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
     // day inside one transaction, whose changed pages stay in the page cache:
     // with the default cache the reads keep going back to the file. A larger
     // cache for the run only; the connection's own size comes back after it.
-    const int formerCache = db.scalar(QStringLiteral("PRAGMA cache_size")).toInt();
-    const qint64 formerKiB = formerCache < 0
-        ? -qint64(formerCache)
-        : qint64(formerCache) * db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong() / 1024;
+    int formerCache = 0;
+    qint64 formerKiB = 0;
+    try {
+        formerCache = db.scalar(QStringLiteral("PRAGMA cache_size")).toInt();
+        formerKiB = formerCache < 0
+            ? -qint64(formerCache)
+            : qint64(formerCache) * db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong() / 1024;
+    } catch (const dao::Error &e) {
+        return failed(e, false);
+    }
     struct CacheSize {
         dao::Database &db;
         int former;
@@ -342,71 +363,79 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
             }
         }
     } restoreCache{db, formerCache};
-    if (formerKiB < BatchCacheKiB)
-        db.execute(QStringLiteral("PRAGMA cache_size = %1").arg(-BatchCacheKiB));
-
-    dao::Transaction all(db);
-    // The days are walked in date order with the lot balances carried from
-    // one to the next, and one price book per storage serves every day.
-    std::optional<costing::StockLedger> ledger;
-    ledger.emplace(db);
-    std::map<int, std::unique_ptr<costing::ReceiptPriceBook>> priceBooks;
-    auto pricesOf = [&](int storageId) -> costing::ReceiptPriceBook & {
-        auto &book = priceBooks[storageId];
-        if (!book)
-            book = std::make_unique<costing::ReceiptPriceBook>(db, QDate(), storageId);
-        return *book;
-    };
     int done = 0;
     QList<int> documents;  // the expense documents posted again
-    for (const Item &item : items) {
-        if (hooks.progress)
-            hooks.progress(++done, int(items.size()));
-        // Two menu-requirements of one date are told apart by their numbers.
-        const QString name = item.number.isEmpty()
-                                 ? QStringLiteral("Меню-требование от %1").arg(dateText(item.date))
-                                 : QStringLiteral("Меню-требование № %1 от %2").arg(item.number, dateText(item.date));
-        if (item.dayMenuId <= 0) {
-            result.failures << name + QStringLiteral(": не найдено меню на день");
-            continue;
-        }
-        try {
-            dao::Transaction one(db);
-            // A silent posting reads no stock figure of its copy.
-            const WorkingCopy copy = loadWorkingRequirement(db, item.dayMenuId, item.id, false);
-            // The cost the window would show for the copy and save with it,
-            // by the day menu's price mode.
-            const double total =
-                RequirementWindowTotal(db, pricesOf(copy.storageId), item.dayMenuId, copy.workId, options);
-            PostingRequest post;
-            post.dayMenuId = item.dayMenuId;
-            post.workId = copy.workId;
-            post.requirementId = item.id;
-            post.storageId = copy.storageId;
-            post.total = total;
-            post.silent = true;
-            post.keepStatuses = true;
-            post.keepDocumentStatus = true;
-            post.ledger = ledger ? &*ledger : nullptr;
-            const PostingResult posted = ВыполнитьРасход(db, post, options);
-            deleteWorkingRequirement(db, copy.workId);
-            one.commit();
-            ++result.reposted;
-            documents << posted.documentId;
-            if (!posted.unissued.isEmpty())
-                result.failures << name + QStringLiteral(": не выданы продукты ") + posted.unissued.join(QStringLiteral(", "));
-        } catch (const dao::Error &e) {
-            result.failures << name + QStringLiteral(": ") + e.message();
-            // Its changes were rolled back: the balances are read again
-            // (from the database by each posting when even that fails).
+    try {
+        if (formerKiB < BatchCacheKiB)
+            db.execute(QStringLiteral("PRAGMA cache_size = %1").arg(-BatchCacheKiB));
+
+        dao::Transaction all(db);
+        // The days are walked in date order with the lot balances carried from
+        // one to the next, and one price book per storage serves every day.
+        std::optional<costing::StockLedger> ledger;
+        ledger.emplace(db);
+        std::map<int, std::unique_ptr<costing::ReceiptPriceBook>> priceBooks;
+        auto pricesOf = [&](int storageId) -> costing::ReceiptPriceBook & {
+            auto &book = priceBooks[storageId];
+            if (!book)
+                book = std::make_unique<costing::ReceiptPriceBook>(db, QDate(), storageId);
+            return *book;
+        };
+        for (const Item &item : items) {
+            if (hooks.progress)
+                hooks.progress(++done, int(items.size()));
+            // Two menu-requirements of one date are told apart by their numbers.
+            const QString name = item.number.isEmpty()
+                                     ? QStringLiteral("Меню-требование от %1").arg(dateText(item.date))
+                                     : QStringLiteral("Меню-требование № %1 от %2").arg(item.number, dateText(item.date));
+            if (item.dayMenuId <= 0) {
+                result.failures << name + QStringLiteral(": не найдено меню на день");
+                continue;
+            }
             try {
-                ledger.emplace(db);
-            } catch (const dao::Error &) {
-                ledger.reset();
+                dao::Transaction one(db);
+                // A silent posting reads no stock figure of its copy.
+                const WorkingCopy copy = loadWorkingRequirement(db, item.dayMenuId, item.id, false);
+                // The cost the window would show for the copy and save with it,
+                // by the day menu's price mode.
+                const double total =
+                    RequirementWindowTotal(db, pricesOf(copy.storageId), item.dayMenuId, copy.workId, options);
+                PostingRequest post;
+                post.dayMenuId = item.dayMenuId;
+                post.workId = copy.workId;
+                post.requirementId = item.id;
+                post.storageId = copy.storageId;
+                post.total = total;
+                post.silent = true;
+                post.keepStatuses = true;
+                post.keepDocumentStatus = true;
+                post.ledger = ledger ? &*ledger : nullptr;
+                const PostingResult posted = ВыполнитьРасход(db, post, options);
+                deleteWorkingRequirement(db, copy.workId);
+                one.commit();
+                ++result.reposted;
+                documents << posted.documentId;
+                if (!posted.unissued.isEmpty())
+                    result.failures << name + QStringLiteral(": не выданы продукты ") + posted.unissued.join(QStringLiteral(", "));
+            } catch (const dao::Error &e) {
+                // A full disk or a failing file ends the whole re-posting:
+                // nothing of the ones before stays either.
+                if (db.failsOuterLevels(e))
+                    throw;
+                result.failures << name + QStringLiteral(": ") + e.message();
+                // Its changes were rolled back: the balances are read again
+                // (from the database by each posting when even that fails).
+                try {
+                    ledger.emplace(db);
+                } catch (const dao::Error &) {
+                    ledger.reset();
+                }
             }
         }
+        all.commit();
+    } catch (const dao::Error &e) {
+        return failed(e, done > 0);
     }
-    all.commit();
     if (hooks.progressDone)
         hooks.progressDone();
     // A lot lowered after its products were issued is over-drawn now: the

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the database-structure tests: a complete new database, a raw
 // connection to it, and a text image of a whole file (structure and rows) to
-// compare two states of it.
+// compare two states of it (or its rows alone).
 
 #include "db/opendatabase.h"
 #include "platform/dao/dao.h"
@@ -37,6 +37,20 @@ inline qlonglong count(dao::Database &d, const QString &sql, const dao::Params &
     return d.scalar(sql, params).toLongLong();
 }
 
+// A table's rows, one line each.
+inline QStringList tableRows(dao::Database &d, const QString &table)
+{
+    QStringList out;
+    dao::Recordset rs = d.snapshot(QStringLiteral("select * from \"%1\" order by rowid").arg(table));
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList row;
+        for (int c = 0; c < rs.fieldCount(); ++c)
+            row << (rs.value(c).isNull() ? QStringLiteral("<null>") : rs.value(c).toString());
+        out << QStringLiteral("  row ") + row.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 // Every table with its fields (name, type, size), indexes and rows.
 inline QString dump(dao::Database &d)
 {
@@ -53,14 +67,20 @@ inline QString dump(dao::Database &d)
             indexes << QStringLiteral("  index %1 %2").arg(i.name, i.fields);
         indexes.sort();
         out << indexes;
-        dao::Recordset rs = d.snapshot(QStringLiteral("select * from \"%1\" order by rowid").arg(t));
-        for (; !rs.eof(); rs.moveNext()) {
-            QStringList row;
-            for (int c = 0; c < rs.fieldCount(); ++c)
-                row << (rs.value(c).isNull() ? QStringLiteral("<null>") : rs.value(c).toString());
-            out << QStringLiteral("  row ") + row.join(QLatin1Char('|'));
-        }
+        out << tableRows(d, t);
     }
+    return out.join(QLatin1Char('\n'));
+}
+
+// Every table's rows, without the structure: what an operation that
+// changes no structure left.
+inline QString rowsDump(dao::Database &d)
+{
+    QStringList out;
+    QStringList tables = d.tableNames();
+    std::sort(tables.begin(), tables.end());
+    for (const QString &t : tables)
+        out << QStringLiteral("table ") + t << tableRows(d, t);
     return out.join(QLatin1Char('\n'));
 }
 

@@ -3,16 +3,20 @@
 // after a back-dated receipt.
 #include "core/appstate.h"
 #include "costing/stocklots.h"
+#include "db/dbfixture.h"
 #include "requirement/costs.h"
 #include "requirement/posting.h"
 #include "requirement/requirementfixture.h"
 #include "requirement/workingcopy.h"
+#include "support/fulldisk.h"
 #include "support/scriptedprompts.h"
 
 #include <QtCore/QRandomGenerator>
 #include <QtTest/QTest>
 
 #include <algorithm>
+
+#include <sqlite3.h>
 
 using namespace reqtest;
 using requirement::AllocationLot;
@@ -91,13 +95,14 @@ void postedWeek(dao::Database &db)
     flourLot(db, "2024-03-01", 4, "2024-03-02");
 }
 
-// Day menu 1's menu-requirement posted with this cost, then approved with
+// A day menu's menu-requirement posted with this cost, then approved with
 // its expense document in the document window.
-requirement::PostingResult approvedPosting(dao::Database &db, const core::ProgramOptions &options, double total = 0)
+requirement::PostingResult approvedPosting(dao::Database &db, const core::ProgramOptions &options, double total = 0,
+                                           int dayMenuId = 1)
 {
-    const auto copy = requirement::calculateWorkingRequirement(db, 1, options);
+    const auto copy = requirement::calculateWorkingRequirement(db, dayMenuId, options);
     requirement::PostingRequest request;
-    request.dayMenuId = 1;
+    request.dayMenuId = dayMenuId;
     request.workId = copy.workId;
     request.silent = true;
     request.total = total;
@@ -312,6 +317,8 @@ class TestRequirementPosting : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { fulldisk::install(); }
+
     void allocate_data()
     {
         QTest::addColumn<std::vector<AllocationLot>>("lots");
@@ -577,6 +584,93 @@ private slots:
         const QString after = stockState(*single);
         QVERIFY(after != before);  // the back-dated lot moved the lines
         QCOMPARE(stockState(*batch), after);
+    }
+
+    // A disk that fills up or fails at any one of the re-posting's writes:
+    // the re-posting says so once, naming the disk or the file, and leaves
+    // the database as it was; with nothing failing the same run re-posts.
+    void repostingOnAFailingDiskChangesNothing_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("full disk") << SQLITE_FULL;
+        QTest::newRow("write error") << SQLITE_IOERR_WRITE;
+    }
+    void repostingOnAFailingDiskChangesNothing()
+    {
+        QFETCH(int, code);
+        const core::ProgramOptions options = warehouseOptions();
+        QString source;
+        QString before;
+        {
+            // Two approved days, then a receipt dated before both.
+            auto db = makeDatabase(false);
+            kitchen(*db);
+            dayMenu(*db, 1, "2024-03-10", 40, 0, "1");
+            dayMenu(*db, 2, "2024-03-12", 30, 0, "2");
+            flourLot(*db, "2024-03-01", 20, "2024-04-01");
+            approvedPosting(*db, options, 0, 1);
+            approvedPosting(*db, options, 0, 2);
+            flourLot(*db, "2024-03-05", 5, "2024-03-25");
+            source = db->path();
+            before = dbtest::rowsDump(*db);
+        }
+        const QString path = fixtureFolder().filePath(QStringLiteral("failing.db"));
+        auto fresh = [&] {
+            QFile::remove(path);
+            if (!QFile::copy(source, path))
+                return std::unique_ptr<dao::Database>();
+            auto db = dao::Database::open(path);
+            db->execute("PRAGMA synchronous = OFF");
+            return db;
+        };
+        QString after;
+        {
+            PromptScript prompts;
+            auto db = fresh();
+            QVERIFY(db);
+            prompts->expect(prompts::Answer::Yes);
+            prompts->expect(prompts::Answer::Yes);
+            QCOMPARE(requirement::RecalcBatches(*db, QDate(2024, 3, 1), 0, options).reposted, 2);
+            after = dbtest::rowsDump(*db);
+        }
+        int failedRuns = 0;
+        for (int write = 0;; ++write) {
+            PromptScript prompts;
+            auto db = fresh();
+            QVERIFY(db);
+            prompts->expect(prompts::Answer::Yes);
+            prompts->expect(prompts::Answer::Yes);
+            requirement::RepostResult result;
+            bool struck = false;
+            {
+                fulldisk::FailingDisk disk(write, code);
+                try {
+                    result = requirement::RecalcBatches(*db, QDate(2024, 3, 1), 0, options);
+                } catch (const std::exception &e) {
+                    QFAIL(qPrintable(QStringLiteral("write %1: the error left the re-posting: %2").arg(write).arg(e.what())));
+                }
+                struck = disk.struck();
+            }
+            const QString where = QStringLiteral("write %1").arg(write);
+            QCOMPARE(db->scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+            const QStringList told = prompts->texts().mid(2);
+            QVERIFY2(told.size() == 1, qPrintable(where + ": " + told.join(" / ")));
+            if (!struck)
+                break;
+            if (result.reposted == 2) {  // past the point where it could fail
+                QCOMPARE(dbtest::rowsDump(*db), after);
+                continue;
+            }
+            ++failedRuns;
+            QVERIFY2(dbtest::rowsDump(*db) == before, qPrintable(where));
+            QCOMPARE(result.reposted, 0);
+            QVERIFY2(told.first().startsWith(QStringLiteral("Перерасчет остатков партий продуктов не выполнен, ни один "
+                                                            "документ расхода не изменен: "))
+                         && (told.first().contains(QStringLiteral("Недостаточно места на диске"))
+                             || told.first().contains(QStringLiteral("Файл базы данных \"") + path + "\" не записан")),
+                     qPrintable(where + ": " + told.first()));
+        }
+        QVERIFY(failedRuns > 10);
     }
 
     // Random histories: the re-posting, which carries the lot balances from

@@ -10,6 +10,10 @@ namespace fulldisk {
 namespace {
 
 bool g_full = false;
+int g_failAt = -1;  // the first failing write of a FailingDisk; -1: none
+int g_writes = 0;   // writes seen since the FailingDisk was made
+int g_code = SQLITE_FULL;
+bool g_struck = false;
 sqlite3_vfs *g_base = nullptr;
 sqlite3_vfs g_layer;
 
@@ -22,6 +26,10 @@ int writeOrFull(sqlite3_file *file, const void *data, int amount, sqlite3_int64 
 {
     if (g_full)
         return SQLITE_FULL;
+    if (g_failAt >= 0 && g_writes++ >= g_failAt) {
+        g_struck = true;
+        return g_code;
+    }
     return g_baseOf.at(file->pMethods)->xWrite(file, data, amount, offset);
 }
 
@@ -58,5 +66,17 @@ void install()
 FullDisk::FullDisk() { g_full = true; }
 
 FullDisk::~FullDisk() { g_full = false; }
+
+FailingDisk::FailingDisk(int firstFailingWrite, int code)
+{
+    g_failAt = firstFailingWrite;
+    g_writes = 0;
+    g_code = code;
+    g_struck = false;
+}
+
+FailingDisk::~FailingDisk() { g_failAt = -1; }
+
+bool FailingDisk::struck() const { return g_struck; }
 
 }  // namespace fulldisk
