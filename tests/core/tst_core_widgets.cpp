@@ -37,6 +37,9 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QTreeView>
 
+#include <cstring>
+#include <new>
+
 namespace kind = core::kind;
 
 // Cells made on demand, counting what is asked: "r<row>c<column>", the
@@ -113,6 +116,7 @@ private slots:
     void windowsOpenInSight();
     void restoredWindowsFitTheArea();
     void windowBehindTheNewOneStaysBehind();
+    void activationMayEndBeforeItsWindow();
     void windowOpenedOverMaximizedOnesIsWhole_data();
     void windowOpenedOverMaximizedOnesIsWhole();
 
@@ -911,17 +915,28 @@ void CoreWidgetsTest::restoredWindowsFitTheArea()
                                            .arg(m_area->viewport()->width()).arg(m_area->viewport()->height())));
 }
 
+namespace {
+
+// A work area filling a shown main window, the active window.
+QMdiArea *shownArea(QWidget &main)
+{
+    auto *area = new QMdiArea(&main);
+    main.resize(800, 600);
+    area->resize(800, 600);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    return area;
+}
+
+}  // namespace
+
 // A journal that comes forward for a moment (the window over it closes) and
 // another opened at once after it: the first one's activation, which would
 // take the focus, does not run, and the new journal stays in front.
 void CoreWidgetsTest::windowBehindTheNewOneStaysBehind()
 {
     QWidget main;
-    auto *area = new QMdiArea(&main);
-    main.resize(800, 600);
-    area->resize(800, 600);
-    main.show();
-    QApplication::setActiveWindow(&main);
+    QMdiArea *area = shownArea(main);
     QVERIFY(QTest::qWaitForWindowActive(&main));
     struct Journal {
         QWidget *widget = new QWidget;
@@ -950,6 +965,44 @@ void CoreWidgetsTest::windowBehindTheNewOneStaysBehind()
     QCOMPARE(receipts.activations, 0);
     QCOMPARE(requirements.activations, 1);
     QCOMPARE(area->activeSubWindow(), requirementsSub);
+}
+
+// A window's activation that ends while the window and its area live on
+// (the journals above end before the main window that closes them) leaves
+// nothing behind: the area's next turns and the activation it had queued
+// call none of its hooks. Its storage is wiped as it ends, so that a call
+// left behind fails at once instead of reading what happens to be there.
+void CoreWidgetsTest::activationMayEndBeforeItsWindow()
+{
+    QWidget main;
+    QMdiArea *area = shownArea(main);
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QMdiSubWindow *firstSub = area->addSubWindow(new QWidget);
+    firstSub->show();
+    QMdiSubWindow *secondSub = area->addSubWindow(new QWidget);
+    secondSub->show();
+    area->setActiveSubWindow(secondSub);
+    QApplication::processEvents();
+
+    int calls = 0;
+    bool active = false;
+    alignas(core::MdiActivation) unsigned char storage[sizeof(core::MdiActivation)];
+    auto *activation = new (storage) core::MdiActivation(
+        firstSub->widget(), core::MdiActivation::Hooks{[&calls] { ++calls; return true; },
+                                                       [&calls, &active] { ++calls; return active; },
+                                                       [&calls, &active] { ++calls; active = true; },
+                                                       [&calls, &active] { ++calls; active = false; }});
+    QCOMPARE(activation->attach(), firstSub);
+    area->setActiveSubWindow(firstSub);  // queues the activation
+    QVERIFY(calls > 0);
+    activation->~MdiActivation();
+    std::memset(storage, 0, sizeof storage);
+    const int before = calls;
+    area->setActiveSubWindow(secondSub);
+    area->setActiveSubWindow(firstSub);
+    QApplication::processEvents();
+    QCOMPARE(calls, before);
+    QVERIFY(!active);
 }
 
 void CoreWidgetsTest::windowOpenedOverMaximizedOnesIsWhole_data()

@@ -15,7 +15,7 @@ QMdiSubWindow *MdiActivation::attach()
         return sub;
     m_subWindow = sub;
     if (QMdiArea *area = sub->mdiArea())
-        QObject::connect(area, &QMdiArea::subWindowActivated, m_window,
+        QObject::connect(area, &QMdiArea::subWindowActivated, &m_context,
                          [this](QMdiSubWindow *window) { onActivated(window); });
     return sub;
 }
@@ -37,7 +37,7 @@ void MdiActivation::schedule()
     if (m_pending)
         return;
     m_pending = true;
-    QMetaObject::invokeMethod(m_window, [this] {
+    QMetaObject::invokeMethod(&m_context, [this] {
         m_pending = false;
         // Another window took the turn in the meantime (a journal opened
         // after this one came forward for a moment): this one stays behind,

@@ -3,8 +3,10 @@
 // window's activation runs from the event loop, once however many signals
 // come, and not when the window was activated directly in the meantime;
 // another window's turn deactivates it. A window that is closed, or whose
-// database has been closed, is left alone.
+// database has been closed, is left alone. What the activation connects and
+// queues ends with it, so it may end before its window does.
 
+#include <QtCore/QObject>
 #include <QtCore/QPointer>
 
 #include <functional>
@@ -38,6 +40,9 @@ private:
     Hooks m_hooks;
     QPointer<QMdiSubWindow> m_subWindow;
     bool m_pending = false;
+    // The receiver of the area's signal and of the queued activation: it goes
+    // first, with the activation, never later with the window.
+    QObject m_context;
 };
 
 }  // namespace core
