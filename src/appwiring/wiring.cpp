@@ -138,9 +138,9 @@ void wireModules()
             if (const auto &show = warehouse::requirementHooks().showPostedExpense)
                 show(documentId, dayMenuId);
         };
-        h.openJournal = [] {
+        h.openJournal = [](int requirementId) {
             if (const auto &open = warehouse::requirementHooks().openRequirementJournal)
-                open();
+                open(requirementId);
         };
     }
     cards::registerCards();

@@ -624,12 +624,13 @@ void frmHPos::finish(const RequirementWindowController::Outcome &outcome)
     if (!outcome.close)
         return;
     m_closing = true;
+    const int requirementId = m_controller->requirementId();
     if (m_subWindow)
         m_subWindow->close();
     else
         close();
     if (outcome.openJournal && requirementWindowHooks().openJournal)
-        requirementWindowHooks().openJournal();
+        requirementWindowHooks().openJournal(requirementId);
 }
 
 void frmHPos::Toolbar1_ButtonClick(const QString &key)

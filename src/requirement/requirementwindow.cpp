@@ -816,7 +816,7 @@ bool RequirementWindowController::close()
                 if (!post())
                     return false;  // declined: the window and its changes stay
                 if (requirementWindowHooks().openJournal)
-                    requirementWindowHooks().openJournal();
+                    requirementWindowHooks().openJournal(m_ids.requirementId);
             } else if (a == prompts::Answer::No) {
                 if (!save(false, false))
                     return false;
@@ -825,7 +825,7 @@ bool RequirementWindowController::close()
             if (prompts::yesNo(QStringLiteral("Данное меню-требование не утверждено. Утвердить меню-требование и "
                                               "выполнить расход?"))
                 && post() && requirementWindowHooks().openJournal)
-                requirementWindowHooks().openJournal();
+                requirementWindowHooks().openJournal(m_ids.requirementId);
         }
     } else {
         if (m_modified) {

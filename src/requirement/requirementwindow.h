@@ -31,8 +31,9 @@ struct RequirementWindowHooks {
     // Shows an expense document made by a posting of the day menu's
     // menu-requirement, for the user to approve (modal).
     std::function<void(int documentId, int dayMenuId)> showExpenseDocument;
-    // Brings the journal of menu-requirements forward.
-    std::function<void()> openJournal;
+    // Brings the journal of menu-requirements forward, standing on the
+    // given menu-requirement (the one just posted).
+    std::function<void(int requirementId)> openJournal;
 };
 RequirementWindowHooks &requirementWindowHooks();
 

@@ -134,7 +134,7 @@ bool DocumentController::confirm()
                 requirementHooks().recalcBatches(db, dateOf(d.value), skipDayMenu);
         }
         if (kind == core::kind::Expense && posted && !execute && requirementHooks().openRequirementJournal)
-            requirementHooks().openRequirementJournal();
+            requirementHooks().openRequirementJournal(0);
     };
     return true;
 }

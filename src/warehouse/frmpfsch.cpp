@@ -596,8 +596,12 @@ void registerWarehouse()
             openDocumentWindow(r);
         };
     if (!h.openRequirementJournal)
-        h.openRequirementJournal = [] {
-            core::OpenTableWindow(core::kind::Requirements);
+        h.openRequirementJournal = [](int requirementId) {
+            core::WindowRequest request;
+            request.kind = core::kind::Requirements;
+            if (requirementId > 0)
+                request.positionAt = core::ListPosition{requirementId, 0};
+            core::OpenWindow(std::move(request));
         };
     if (!h.pickRequirement)
         h.pickRequirement = pickRequirementFromList;

@@ -33,8 +33,9 @@ struct RequirementHooks {
     // its stored menu-requirement requirementId, or on one calculated afresh
     // when requirementId is 0.
     std::function<void(dao::Database &, int dayMenuId, int requirementId)> openRequirement;
-    // Brings the journal of menu-requirements forward.
-    std::function<void()> openRequirementJournal;
+    // Brings the journal of menu-requirements forward, standing on the
+    // given menu-requirement (0: on the row it stands on).
+    std::function<void(int requirementId)> openRequirementJournal;
     // Shows a stored document in its own modal document window.
     std::function<void(int kind, int documentId)> showDocument;
     // Shows the expense a posting of the day menu's menu-requirement has just

@@ -61,6 +61,19 @@ std::unique_ptr<dao::Database> productsDatabase(const TestEnvironment &env)
     return db;
 }
 
+// The kitchen's database made the program's one, with the store-room kept
+// and two day menus of today, №1 and №2, no menu-requirement yet.
+dao::Database &twoDayMenusOfToday()
+{
+    dao::Database &db = *core::state().setCurrentDatabase(reqtest::makeDatabase(), QString());
+    reqtest::kitchen(db);
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    reqtest::dayMenu(db, 1, today, 10, 5, "1");
+    reqtest::dayMenu(db, 2, today, 20, 0, "2");
+    db.execute("INSERT INTO INF (VestSkl, norms) VALUES (-1, -1)");
+    return db;
+}
+
 lists::frmSprav *activeList()
 {
     QMdiArea *area = core::mdiArea();
@@ -323,13 +336,8 @@ private slots:
     {
         TestEnvironment env;
         PromptScript prompts;
-        dao::Database &db = *core::state().setCurrentDatabase(reqtest::makeDatabase(), QString());
-        reqtest::kitchen(db);
-        const QString today = QDate::currentDate().toString(Qt::ISODate);
-        reqtest::dayMenu(db, 1, today, 10, 5, "1");
-        reqtest::dayMenu(db, 2, today, 20, 0, "2");
-        reqtest::flourLot(db, today, 50, QVariant(), 40);
-        db.execute("INSERT INTO INF (VestSkl, norms) VALUES (-1, -1)");
+        dao::Database &db = twoDayMenusOfToday();
+        reqtest::flourLot(db, QDate::currentDate().toString(Qt::ISODate), 50, QVariant(), 40);
         {
             shell::FrmMain w;
             w.show();
@@ -434,16 +442,46 @@ private slots:
     {
         warehouse::RequirementHooks saved = warehouse::requirementHooks();
         QList<QPair<int, int>> shown;
-        int journals = 0;
+        QList<int> journals;
         warehouse::requirementHooks().showPostedExpense = [&shown](int id, int dayMenu) { shown.append({id, dayMenu}); };
-        warehouse::requirementHooks().openRequirementJournal = [&journals] { ++journals; };
+        warehouse::requirementHooks().openRequirementJournal = [&journals](int id) { journals << id; };
 
         requirement::requirementWindowHooks().showExpenseDocument(42, 7);
-        requirement::requirementWindowHooks().openJournal();
+        requirement::requirementWindowHooks().openJournal(9);
         warehouse::setRequirementHooks(saved);
 
         QCOMPARE(shown, (QList<QPair<int, int>>{{42, 7}}));
-        QCOMPARE(journals, 1);
+        QCOMPARE(journals, QList<int>{9});
+    }
+
+    // A posted menu-requirement brings its journal forward standing on it:
+    // on №2 just posted, not on №1 where the journal stood.
+    void journalStandsOnTheMenuRequirementJustPosted()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        dao::Database &db = twoDayMenusOfToday();
+        const int first = reqtest::savedRequirement(db, 1);
+        {
+            shell::FrmMain w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QVERIFY(w.runCommandByName(QStringLiteral("mnuMenuTr")));
+            QApplication::processEvents();
+            auto *journal = qobject_cast<lists::frmSprav *>(w.activeChild());
+            QVERIFY(journal && journal->kind() == core::kind::Requirements);
+            lists::ListController &list = *journal->controller();
+            QCOMPARE(list.masterRowId(list.currentMasterRow()), qlonglong(first));
+            const int second = reqtest::savedRequirement(db, 2);
+            requirement::requirementWindowHooks().openJournal(second);
+            QApplication::processEvents();
+            QCOMPARE(w.activeChild(), journal);
+            QCOMPARE(list.masterModel()->rowCount(), 2);
+            QCOMPARE(list.masterRowId(list.currentMasterRow()), qlonglong(second));
+            QCOMPARE(list.selectedMasterRows().size(), 1);
+            w.close();
+        }
+        core::resetState();
     }
 
     // The reference search on a list window of the running program starts at

@@ -91,14 +91,14 @@ int workingLines(dao::Database &db, int workId)
 struct HookRecorder {
     QList<int> documents;
     QList<int> dayMenus;  // the day menu each shown expense was posted for
-    int journals = 0;
+    QList<int> journals;  // the menu-requirement each journal opening stood on
     HookRecorder()
     {
         requirement::requirementWindowHooks().showExpenseDocument = [this](int id, int dayMenuId) {
             documents << id;
             dayMenus << dayMenuId;
         };
-        requirement::requirementWindowHooks().openJournal = [this] { ++journals; };
+        requirement::requirementWindowHooks().openJournal = [this](int requirementId) { journals << requirementId; };
     }
     ~HookRecorder() { requirement::requirementWindowHooks() = {}; }
 };
@@ -260,6 +260,30 @@ private slots:
         prompts->expect(Answer::Cancel);
         QVERIFY(other.close());
         QVERIFY(prompts->lastText().startsWith(QStringLiteral("Были внесены изменения в меню-требование.")));
+    }
+
+    // A new menu-requirement closed with its changes and "Да" is saved and
+    // posted, and the journal comes forward standing on it (not on the row
+    // it stood on before).
+    void closingWithChangesPostsAndTheJournalStandsOnIt()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        HookRecorder hooks;
+        auto db = makeDatabase();
+        kitchenDay(*db);
+        flourLot(*db, "2024-03-01", 5, QVariant());
+        const core::ProgramOptions options = warehouseOptions();
+        Controller c(*db, freshCopy(*db, options), options);
+        c.load();
+        QCOMPARE(c.requirementId(), 0);
+        c.setModified(true);
+        prompts->expect(Answer::Yes);  // "Были внесены изменения ... Выполнить расход и сохранить ...?"
+        QVERIFY(c.close());
+        QVERIFY(prompts->allAnswered());
+        QCOMPARE(hooks.documents.size(), 1);
+        QVERIFY(c.requirementId() > 0);
+        QCOMPARE(hooks.journals, QList<int>{c.requirementId()});
     }
 
     // The shortage question declined: nothing is posted, the window stays

@@ -66,7 +66,7 @@ public:
                 calls.loaded << idm;
             ++calls.requirementWindow;
         };
-        hooks.openRequirementJournal = [this] { ++calls.journal; };
+        hooks.openRequirementJournal = [this](int) { ++calls.journal; };
         previousHooks = warehouse::setRequirementHooks(hooks);
         core::reloadOptions();
     }
