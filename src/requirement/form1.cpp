@@ -63,6 +63,7 @@ Form1::Form1(dao::Database &db, const SubstitutionContext &context, const core::
         });
     }
     m_partial = new QCheckBox(QStringLiteral("Частичная замена"), frame2);
+    m_partial->setObjectName(QStringLiteral("Check1"));
     m_partial->setFont(font());
     params->addWidget(m_partial);
     connect(m_partial, &QCheckBox::clicked, this, [this](bool on) {
@@ -86,22 +87,23 @@ Form1::Form1(dao::Database &db, const SubstitutionContext &context, const core::
     netCaption->setFont(bold);
     grid->addWidget(grossCaption, 1, 1);
     grid->addWidget(netCaption, 1, 3);
-    auto edit = [&](int row, int column, bool enabled) {
+    auto edit = [&](int row, int column, bool enabled, const char *name) {
         auto *e = new QLineEdit(frame3);
+        e->setObjectName(QString::fromLatin1(name));
         e->setMaxLength(100);
         e->setEnabled(enabled);
         grid->addWidget(e, row, column);
         return e;
     };
     grid->addWidget(new QLabel(QStringLiteral("Количество на одного, г"), frame3), 2, 0);
-    m_portionGross = edit(2, 1, false);
-    m_portionNet = edit(2, 3, false);
+    m_portionGross = edit(2, 1, false, "Text1");
+    m_portionNet = edit(2, 3, false, "Text4");
     m_allGrossCaption = new QLabel(QStringLiteral("Количество на всех"), frame3);
     m_allNetCaption = new QLabel(QStringLiteral("Количество на всех"), frame3);
     grid->addWidget(m_allGrossCaption, 3, 0);
-    m_allGross = edit(3, 1, true);
+    m_allGross = edit(3, 1, true, "Text3");
     grid->addWidget(m_allNetCaption, 3, 2);
-    m_allNet = edit(3, 3, true);
+    m_allNet = edit(3, 3, true, "Text5");
     grid->addWidget(new QLabel(QStringLiteral("Остаток на складе"), frame3), 4, 0);
     m_stock = new QLabel(frame3);
     grid->addWidget(m_stock, 4, 1);
@@ -109,9 +111,9 @@ Form1::Form1(dao::Database &db, const SubstitutionContext &context, const core::
     mainCaption->setFont(bold);
     grid->addWidget(mainCaption, 5, 0, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("Брутто, %1").arg(c.unitName()), frame3), 6, 0);
-    m_mainGross = edit(6, 1, false);
+    m_mainGross = edit(6, 1, false, "Text2");
     grid->addWidget(new QLabel(QStringLiteral("Нетто, %1").arg(c.unitName()), frame3), 6, 2);
-    m_mainNet = edit(6, 3, false);
+    m_mainNet = edit(6, 3, false, "Text6");
     auto *substituteCaption = new QLabel(QStringLiteral("Количество продукта-заменителя на всех"), frame3);
     substituteCaption->setFont(bold);
     grid->addWidget(substituteCaption, 7, 0, 1, 4);
@@ -126,26 +128,24 @@ Form1::Form1(dao::Database &db, const SubstitutionContext &context, const core::
     params->addWidget(frame3);
     layout->addWidget(frame2);
 
-    const std::pair<QLineEdit *, Box> editable[] = {
-        {m_allGross, Box::AllGross}, {m_allNet, Box::AllNet}, {m_mainGross, Box::MainGross}, {m_mainNet, Box::MainNet}};
-    for (const auto &[e, box] : editable)
+    for (const auto &[e, box] : editableBoxes())
         connect(e, &QLineEdit::editingFinished, this, [this, e = e, box = box] { leave(box, e); });
 
     auto *buttons = new QHBoxLayout;
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("Ok"));
     auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
     auto *help = new QPushButton(QStringLiteral("Помощь"), this);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     buttons->addWidget(help);
     layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        m_controller->accept();
-        accept();
-    });
+    connect(ok, &QPushButton::clicked, this, &Form1::okClicked);
     connect(cancel, &QPushButton::clicked, this, [this] {
         if (m_controller->cancel())
             QDialog::reject();
+        else
+            selectRefusedBox();
     });
     connect(help, &QPushButton::clicked, this, [] { core::runMainWindowCommand(QStringLiteral("mnuHelpManual")); });
     refresh();
@@ -159,16 +159,48 @@ void Form1::reject()
     QDialog::reject();
 }
 
-void Form1::leave(Box box, QLineEdit *edit)
+QList<std::pair<QLineEdit *, Box>> Form1::editableBoxes() const
+{
+    return {{m_allGross, Box::AllGross}, {m_allNet, Box::AllNet}, {m_mainGross, Box::MainGross}, {m_mainNet, Box::MainNet}};
+}
+
+bool Form1::leave(Box box, QLineEdit *edit)
 {
     if (m_refreshing)
-        return;
+        return true;
     m_controller->setText(box, edit->text());
     const bool ok = m_controller->leaveBox(box);
     refresh();
     if (!ok) {
         edit->setFocus();
         edit->selectAll();
+    }
+    return ok;
+}
+
+void Form1::okClicked()
+{
+    // A box whose text has not been through leaving it is left now; then the
+    // controller checks every box again before it writes.
+    for (const auto &[edit, box] : editableBoxes())
+        if (edit->isEnabled() && edit->text() != m_controller->text(box) && !leave(box, edit))
+            return;
+    if (m_controller->accept()) {
+        refresh();
+        selectRefusedBox();
+        return;
+    }
+    accept();
+}
+
+void Form1::selectRefusedBox()
+{
+    const std::optional<Box> refused = m_controller->refusedBox();
+    for (const auto &[edit, box] : editableBoxes()) {
+        if (refused && box == *refused) {
+            edit->setFocus();
+            edit->selectAll();
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QtWidgets/QDialog>
 
 #include <memory>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -39,7 +40,11 @@ protected:
 
 private:
     void refresh();
-    void leave(SubstitutionController::Box box, QLineEdit *edit);
+    // Leaving a box: false when its text was refused (the box is selected).
+    bool leave(SubstitutionController::Box box, QLineEdit *edit);
+    void okClicked();
+    void selectRefusedBox();
+    QList<std::pair<QLineEdit *, SubstitutionController::Box>> editableBoxes() const;
 
     std::unique_ptr<SubstitutionController> m_controller;
     bool m_refreshing = false;

@@ -19,6 +19,17 @@ double textNumber(const QString &text)
     return dao::parseNumber(text, &v) ? v : 0.0;
 }
 
+// What a quantity box takes: digits with at most one decimal comma (a point
+// is read as a comma), or nothing.
+bool isBoxNumber(QString text)
+{
+    static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]*(,[0-9]*)?$"));
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return digitsOnly.match(text).hasMatch();
+}
+
+const QString OnlyDigitsText = QStringLiteral("Здесь можно вводить только цифры!");
+
 }  // namespace
 
 SubstitutionController::SubstitutionController(dao::Database &db, const SubstitutionContext &context,
@@ -357,11 +368,13 @@ bool SubstitutionController::leaveBox(Box box)
     m_texts.insert(int(box), t);
     if (t != m_tags.value(int(box)))
         markChanged();
-    static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]*(,[0-9]*)?$"));
-    if (!digitsOnly.match(t).hasMatch()) {
-        prompts::message(QStringLiteral("Здесь можно вводить только цифры!"), prompts::Icon::Warning);
+    if (!isBoxNumber(t)) {
+        prompts::message(OnlyDigitsText, prompts::Icon::Warning);
+        m_toldRefusal = {int(box), t};
         return false;
     }
+    if (m_toldRefusal.first == int(box))
+        m_toldRefusal = {-1, QString()};
     const double x = textNumber(t);
     const bool gross = box == Box::MainGross || box == Box::AllGross;
     const Box partner = box == Box::MainGross ? Box::AllGross
@@ -403,10 +416,30 @@ bool SubstitutionController::leaveBox(Box box)
     return true;
 }
 
-void SubstitutionController::accept()
+std::optional<SubstitutionController::Box> SubstitutionController::refusedBox() const
+{
+    QList<Box> boxes{Box::AllGross, Box::AllNet};
+    if (m_partial)
+        boxes << Box::MainGross << Box::MainNet;
+    for (Box box : boxes)
+        if (!isBoxNumber(text(box)))
+            return box;
+    return std::nullopt;
+}
+
+std::optional<SubstitutionController::Box> SubstitutionController::accept()
 {
     if (!m_changed || m_selected < 0)
-        return;
+        return std::nullopt;
+    // The boxes pass the checks of leaving them before anything is written;
+    // a value just refused on leaving its box is not told a second time.
+    if (const std::optional<Box> refused = refusedBox()) {
+        const std::pair<int, QString> told{int(*refused), text(*refused)};
+        if (m_toldRefusal != told)
+            prompts::message(OnlyDigitsText, prompts::Icon::Warning);
+        m_toldRefusal = told;
+        return refused;
+    }
     const int s = m_candidates.at(m_selected).productId;
     dao::Transaction tx(m_db);
     const QList<LineRow> own = lineRows(m_ctx.productId);
@@ -470,6 +503,7 @@ void SubstitutionController::accept()
     }
     tx.commit();
     m_reselect = s;
+    return std::nullopt;
 }
 
 bool SubstitutionController::cancel()
@@ -477,7 +511,7 @@ bool SubstitutionController::cancel()
     if (!m_changed)
         return true;
     switch (prompts::yesNoCancel(QStringLiteral("Сохранить изменения?"), prompts::Icon::Warning)) {
-    case prompts::Answer::Yes: accept(); return true;
+    case prompts::Answer::Yes: return !accept().has_value();  // a refused box keeps the dialog open
     case prompts::Answer::No: m_changed = false; return true;
     default: return false;
     }

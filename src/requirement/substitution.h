@@ -15,6 +15,9 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <optional>
+#include <utility>
+
 namespace dao { class Database; }
 
 namespace requirement {
@@ -89,10 +92,14 @@ public:
     // message and false) and the boxes that follow from it are recomputed.
     bool leaveBox(Box box);
     // OK: writes the working copy's lines (when anything changed and a
-    // substitute is chosen). One transaction.
-    void accept();
+    // substitute is chosen). One transaction. The editable boxes go through
+    // the check of leaving them first: a box that fails it is answered
+    // (after the message) and nothing is written.
+    std::optional<Box> accept();
+    // The first editable box whose text the check of leaving it refuses.
+    std::optional<Box> refusedBox() const;
     // Cancel: true when the dialog may close (asks "Сохранить изменения?"
-    // when changed; "Да" writes as OK does).
+    // when changed; "Да" writes as OK does, and a refused box keeps it open).
     bool cancel();
 
 private:
@@ -128,6 +135,7 @@ private:
     bool m_recalcFromPartner = false;
     QHash<int, QString> m_texts;
     QHash<int, QString> m_tags;
+    std::pair<int, QString> m_toldRefusal{-1, QString()};  // the box and text last refused with the message
     double m_lineStock = 0.0;  // the substitute's stock in its own unit (the box shows the lots' unit)
     int m_reselect = 0;
 };

@@ -2,12 +2,17 @@
 // sources of substitutes, the quantities shown, the boxes the user types in,
 // and what OK and Cancel write.
 #include "requirement/requirementfixture.h"
+#include "requirement/form1.h"
 #include "requirement/posting.h"
 #include "requirement/substitution.h"
 #include "requirement/workingcopy.h"
+#include "support/focuskeys.h"
 #include "support/scriptedprompts.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
 
 using namespace reqtest;
 using Box = requirement::SubstitutionController::Box;
@@ -146,6 +151,88 @@ private slots:
             QCOMPARE(prompts->lastText(), QStringLiteral("Здесь можно вводить только цифры!"));
     }
 
+    // OK runs the check of leaving each box before it writes: a refused
+    // value writes nothing and is told once, whether its box was left first
+    // or OK came straight after typing; the value put right goes through.
+    void okChecksTheBoxes_data()
+    {
+        QTest::addColumn<bool>("partial");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("leftFirst");
+        QTest::newRow("remainder net, left first") << true << int(Box::MainNet) << "-1" << true;
+        QTest::newRow("remainder gross, OK at once") << true << int(Box::MainGross) << "-1" << false;
+        QTest::newRow("substitute gross") << false << int(Box::AllGross) << "1,2,3" << true;
+        QTest::newRow("substitute net") << false << int(Box::AllNet) << "1a" << true;
+    }
+
+    void okChecksTheBoxes()
+    {
+        QFETCH(bool, partial);
+        QFETCH(int, box);
+        QFETCH(QString, typed);
+        QFETCH(bool, leftFirst);
+        PromptScript prompts;
+        Scene s(125);
+        requirement::SubstitutionController c(*s.db, s.ctx, warehouseOptions());
+        if (partial)
+            c.setPartial(true);
+        const QString before = s.lines();
+        c.setText(Box(box), typed);
+        if (leftFirst)
+            QVERIFY(!c.leaveBox(Box(box)));
+        QVERIFY(c.accept() == std::optional<Box>(Box(box)));
+        QCOMPARE(s.lines(), before);
+        QCOMPARE(c.reselectProductId(), 0);
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Здесь можно вводить только цифры!")});
+        // "Да" to the closing question writes as OK does: refused the same way.
+        prompts->expect(prompts::Answer::Yes);
+        QVERIFY(!c.cancel());
+        QCOMPARE(s.lines(), before);
+
+        c.setText(Box(box), QStringLiteral("0,5"));
+        QVERIFY(c.leaveBox(Box(box)));
+        QVERIFY(c.accept() == std::nullopt);
+        QVERIFY(s.lines() != before);
+        QCOMPARE(c.reselectProductId(), 2);
+    }
+
+    // The dialog: Enter in a box with a refused value keeps the dialog open
+    // with that box selected and the lines as they were; the value put
+    // right and Enter close it, written.
+    void dialogStaysOpenOnARefusedBox()
+    {
+        PromptScript prompts;
+        Scene s(125);  // a need of 2.5 kg
+        requirement::Form1 dialog(*s.db, s.ctx, warehouseOptions());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *partial = dialog.findChild<QCheckBox *>(QStringLiteral("Check1"));
+        auto *net = dialog.findChild<QLineEdit *>(QStringLiteral("Text6"));
+        QVERIFY(partial && net);
+        partial->setFocus();
+        keyIntoFocus(Qt::Key_Space);
+        QVERIFY(partial->isChecked());
+        QVERIFY(net->isEnabled());
+        const QString before = s.lines();
+        net->setFocus();
+        net->selectAll();
+        typeIntoFocus(QStringLiteral("-1"));
+        keyIntoFocus(Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(QApplication::focusWidget(), net);
+        QCOMPARE(net->selectedText(), QStringLiteral("-1"));
+        QCOMPARE(s.lines(), before);
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Здесь можно вводить только цифры!")});
+
+        typeIntoFocus(QStringLiteral("1,5"));
+        keyIntoFocus(Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(s.db->scalar("SELECT kolNv FROM MENUTR_POINT1 WHERE id_product = 1").toDouble(), 1.5);
+        QCOMPARE(prompts->texts().size(), 1);
+    }
+
     void partialReplacement()
     {
         PromptScript prompts;
@@ -237,5 +324,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRequirementSubstitution)
+QTEST_MAIN(TestRequirementSubstitution)
 #include "tst_requirement_substitution.moc"
