@@ -23,6 +23,9 @@ constexpr int LabelGap = 225;       // between a label's right edge and its cont
 constexpr int WrapSlack = 30;       // the label's own wrapping is a little wider than the measured words
 constexpr int MaxLabelWidth = 6000;
 constexpr int CheckIndicator = 600;  // a check box's box and the gap before its caption
+constexpr int SearchBoxLeft = 700;
+constexpr int SearchBoxWidth = 6300;
+constexpr int SearchCaptionGap = 75;  // between the search caption and its box
 
 bool isPrintOptions(int kind) { return kind == kind::PrintOptions || kind == kind::CardPrintOptions; }
 
@@ -197,6 +200,19 @@ EditorLayout layoutFields(int kind, const FieldDescriptors &fields, const TextWi
     }
     if (R == 0)
         R = r;
+    // The search dialog: its search box runs across the form from 700, and
+    // its caption, right-aligned, ends just left of the box (a label of the
+    // usual width moved to -1650, of which the frame shows what lies in it).
+    // A font in which the caption is wider moves the box's left edge over
+    // by as much, its right edge staying.
+    if (kind == kind::Search && n > 0 && out.fields.at(0).hasControl && out.fields.at(0).hasLabel) {
+        FieldPlacement &find = out.fields[0];
+        const int caption = textWidth ? textWidth(fields.at(0).caption) + 2 * WrapSlack : 0;
+        const int left = std::max(SearchBoxLeft, caption + SearchCaptionGap);
+        find.control = QRect(left, 250, SearchBoxLeft + SearchBoxWidth - left, ControlHeight);
+        find.label.setLeft(0);
+        find.label.setRight(left - SearchCaptionGap - 1);
+    }
     // The frame covers the deeper column too, so a long second column is not
     // cut off; the dialog scrolls when the frame is taller than the screen.
     R = std::max(R, deepest);

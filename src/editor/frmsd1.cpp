@@ -75,6 +75,7 @@ void FrmSD1::build()
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);  // the fields take the focus, never the frame around them
     auto *frame = new QWidget;
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setFixedSize(px(layout.frame).size());
@@ -354,9 +355,20 @@ void FrmSD1::fieldLeft(int i)
 void FrmSD1::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // The field the kind's activation names, else the first field in tab
+    // order that can take the focus.
     const int i = m_events->activated();
-    if (i >= 0)
+    if (i >= 0) {
         focusField(i);
+    } else {
+        for (int field : std::as_const(m_focusOrder)) {
+            QWidget *w = m_controls.value(field);
+            if (w && w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus) {
+                w->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
     showAll();
 }
 

@@ -162,6 +162,63 @@ private slots:
         dialog.cancelButton()->click();
     }
 
+    // Where the kind names no field to start in, the editor opens with the
+    // first field in tab order focused: a typed letter lands there at once
+    // (the frame around the fields once took the focus, and a key went
+    // nowhere until Tab).
+    void firstFieldHasTheFocus_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("consumer types") << int(kind::ConsumerTypes) << "Z";
+        QTest::newRow("physiological norms") << int(kind::PhysiologicalNorms) << "Д";
+    }
+
+    void firstFieldHasTheFocus()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, typed);
+        editortest::Fixture fx;
+        PromptScript prompts;
+        editor::EditorContext c;
+        c.kind = kind;
+        auto model = std::make_unique<editor::RowEditorModel>(*fx.db, c);
+        QVERIFY(model->load());
+        editor::FrmSD1 dialog(std::move(model));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(QApplication::focusWidget(), dialog.fieldWidget(0));
+        typeIntoFocus(typed);
+        QVERIFY2(dialog.model().field(0).text.startsWith(typed), qPrintable(dialog.model().field(0).text));
+        prompts->expect(prompts::Answer::No);
+        dialog.reject();
+    }
+
+    // The search dialog: the search box from 700 twips to 7000, and its
+    // caption whole just left of it (the box starts later where the font
+    // needs it, its right edge staying).
+    void searchBoxAcrossTheDialog()
+    {
+        editortest::Fixture fx;
+        PromptScript prompts;
+        editor::EditorContext c;
+        c.kind = kind::Search;
+        auto model = std::make_unique<editor::RowEditorModel>(*fx.db, c);
+        QVERIFY(model->load());
+        editor::FrmSD1 dialog(std::move(model));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QWidget *box = dialog.fieldWidget(0);
+        QVERIFY2(box->geometry().left() >= 700 / 15, qPrintable(QString::number(box->geometry().left())));
+        QCOMPARE(box->geometry().right() + 1, 7000 / 15);
+        QCOMPARE(box->geometry().top(), 250 / 15);
+        QLabel *caption = dialog.fieldLabel(0);
+        QCOMPARE(caption->text(), QStringLiteral("Найти:"));
+        QVERIFY(caption->geometry().right() < box->geometry().left());
+        QVERIFY2(caption->width() >= caption->sizeHint().width(), qPrintable(QString::number(caption->width())));
+        dialog.reject();
+    }
+
     // Every label and check box caption reads whole at the editor's size:
     // a caption too long for two lines of the label column widens the
     // column, a print option's check box is as wide as its caption.

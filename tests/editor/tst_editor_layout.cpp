@@ -95,6 +95,20 @@ private slots:
         QCOMPARE(l.fields.at(1).control, QRect(150, 360 + 320, 5800, 255));
     }
 
+    // The search dialog: its search box from 700, 6300 wide; its caption
+    // (a label from -1650 as wide as the others, shown inside the frame)
+    // ends just left of the box; the other fields keep their places.
+    void searchDialog()
+    {
+        FieldDescriptors f{{QStringLiteral("Найти:"), 2, control::Lookup, {}, -1, 0, 0, 0},
+                           {QStringLiteral("Параметры:"), 1, control::Header, {}, 0, 0, 0, 0},
+                           {QStringLiteral("Поле"), 1, control::Lookup, {}, 30, 1, 0, 0}};
+        const EditorLayout l = editor::layoutFields(kind::Search, f, narrow);
+        QCOMPARE(l.fields.at(0).control, QRect(700, 250, 6300, 315));
+        QCOMPARE(l.fields.at(0).label, QRect(0, 340, 625, 255));
+        QCOMPARE(l.fields.at(2).control, QRect(2500, 2 * 360 + 240, 2200, 315));
+    }
+
     // Tab order: controls in field order, option buttons at their field index,
     // then OK, Cancel and Help; fields without a control are left out.
     void tabOrder_data()
