@@ -480,6 +480,8 @@ bool RowEditorModel::selectItemData(int i, int value, bool writeTag)
     for (int k = 0; k < f.items.size(); ++k) {
         if (f.items.at(k).itemData == value) {
             select(i, k, writeTag);
+            if (m_loading && !m_presetFields.contains(i))
+                m_presetFields.append(i);
             return true;
         }
     }

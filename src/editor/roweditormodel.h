@@ -106,6 +106,9 @@ public:
     int loadedEatersCount() const { return m_loadedEatersCount; }
     bool eatersCountTaken() const { return m_eatersCountTaken; }
     int loadedProductId() const { return m_loadedProductId; }
+    // The combo fields the load chose an entry in by a rule or a preset, in
+    // the order chosen: the choice runs the lookups that follow a choice.
+    const QList<int> &presetFields() const { return m_presetFields; }
     // The dish category the card lists of the editor are filtered by.
     int editorCategoryId() const { return m_editorCategoryId; }
     // What the lookup lists of the fields are read with: the edited row and
@@ -223,6 +226,7 @@ private:
     bool m_eatersCountTaken = false;
     bool m_readFailureTold = false;
     int m_loadedProductId = 0;
+    QList<int> m_presetFields;
     int m_editorCategoryId = 0;
 };
 

@@ -77,6 +77,10 @@ RowEvents::RowEvents(RowEditorModel &model)
 {
     if (m.kind() == kind::StockLots)
         m_lastLotProduct = m.loadedProductId();
+    // An entry the load chose runs the lookups that follow a choice, as the
+    // user's choice of it would: a lot preset to a product shows its unit.
+    for (int i : m.presetFields())
+        followChoice(i, Event::Click);
 }
 
 double RowEvents::value(int i) const
@@ -134,24 +138,7 @@ void RowEvents::combo(int i, Event e)
         return;
     }
 
-    // Lookups that follow the choice even while the editor fills itself.
-    if (k == kind::RoomEquipment && i == 1 && (e == Event::Click || e == Event::Leave) && m.fieldCount() > 2) {
-        const QVariant brand = core::LookupValue(m_db, QStringLiteral("select Marka from OBORUDOV where idObor = ?"),
-                                                 QStringLiteral("Marka"), {m.selectedItemData(1)});
-        m.fieldState(2).text = core::displayTextOf(brand);
-    }
-    if (e == Event::Click && (k == kind::Receipts || k == kind::Orders) && i == 0 && m.fieldCount() > 3) {
-        FieldState &price = m.fieldState(3);
-        price.text = QStringLiteral("0");
-        const core::Lookup plan = core::readValue(m_db, QStringLiteral("select plpris from products where id = ?"),
-                                                    QStringLiteral("plpris"), {m.selectedItemData(0)});
-        if (!plan.found())
-            price.text.clear();
-        else if (!plan.value.isNull())
-            price.text = core::displayTextOf(plan.value);
-    }
-    if (k == kind::StockLots && i == 0 && (e == Event::Click || (e == Event::Change && !m.isLoading())))
-        lotUnit();
+    followChoice(i, e);
 
     if (m.isLoading() && (e == Event::Click || e == Event::Change))
         return;
@@ -195,6 +182,31 @@ void RowEvents::combo(int i, Event e)
         m.showEatersCount();
     if (k == kind::Norms && (i == 0 || i == 1))
         m.fillNormByGroup();
+}
+
+// The lookups that follow a choice even while the editor fills itself: the
+// brand of a room's equipment, the planned price of a receipt or order
+// line, the unit of a stock lot's product.
+void RowEvents::followChoice(int i, Event e)
+{
+    const int k = m.kind();
+    if (k == kind::RoomEquipment && i == 1 && (e == Event::Click || e == Event::Leave) && m.fieldCount() > 2) {
+        const QVariant brand = core::LookupValue(m_db, QStringLiteral("select Marka from OBORUDOV where idObor = ?"),
+                                                 QStringLiteral("Marka"), {m.selectedItemData(1)});
+        m.fieldState(2).text = core::displayTextOf(brand);
+    }
+    if (e == Event::Click && (k == kind::Receipts || k == kind::Orders) && i == 0 && m.fieldCount() > 3) {
+        FieldState &price = m.fieldState(3);
+        price.text = QStringLiteral("0");
+        const core::Lookup plan = core::readValue(m_db, QStringLiteral("select plpris from products where id = ?"),
+                                                    QStringLiteral("plpris"), {m.selectedItemData(0)});
+        if (!plan.found())
+            price.text.clear();
+        else if (!plan.value.isNull())
+            price.text = core::displayTextOf(plan.value);
+    }
+    if (k == kind::StockLots && i == 0 && (e == Event::Click || (e == Event::Change && !m.isLoading())))
+        lotUnit();
 }
 
 void RowEvents::matchComboText(int i)

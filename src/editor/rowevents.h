@@ -105,6 +105,7 @@ public:
 private:
     enum class Event { Click, Change, KeyDown, Leave };
     void combo(int i, Event e);
+    void followChoice(int i, Event e);
     void lotUnit();
     void menuTypeCheck(int i, bool refillDays);
     void categoryMemory();

@@ -314,6 +314,27 @@ private slots:
         QCOMPARE(m.selectedItemData(1), fx.ids.unit);
     }
 
+    // A new lot opened with its product chosen, as the stock list opens it:
+    // the unit follows the preset product as it follows the user's choice,
+    // and the preset is no change of the user's.
+    void presetProductShowsItsUnit()
+    {
+        editortest::Fixture fx;
+        PromptScript prompts;
+        fx.exec(QStringLiteral("insert into ed_izmer (ename, koef) values ('шт', 1)"));
+        const int pieces = int(fx.db->lastInsertId());
+        fx.exec(QStringLiteral("update products set id_ed_izmer = ? where id = ?"), {pieces, fx.ids.product2});
+        EditorContext c = ctx(kind::StockLots);
+        c.editorCardId = fx.ids.product2;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        QCOMPARE(m.selectedItemData(0), fx.ids.product2);
+        RowEvents ev(m);
+        QCOMPARE(m.selectedItemData(1), pieces);
+        QCOMPARE(m.field(1).text, QStringLiteral("шт"));
+        QVERIFY(!m.isModified());
+    }
+
     // A norm line: no consumer type empties the norm; a typed group name keeps
     // the norm and survives leaving the field.
     void normByGroup()
