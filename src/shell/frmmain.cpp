@@ -231,7 +231,7 @@ void FrmMain::buildMenus()
     QMenu *dishes = addMenu(books, QStringLiteral("mnuSprDishes"), QStringLiteral("Блюда и рецептуры"), true);
     kinds(dishes, DishBooks);
     dishes->addSeparator();
-    addCommand(dishes, QStringLiteral("mnuNewCard"), QStringLiteral("Новая технологическая карта..."), [this] {
+    addCommand(dishes, QStringLiteral("mnuNewCard"), QStringLiteral("Добавить технологическую карту"), [this] {
         openKind(core::kind::CardEditor);
     }, true);
     QMenu *products = addMenu(books, QStringLiteral("mnuSprProducts"), QStringLiteral("Продукты"), true);
