@@ -26,6 +26,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QLineEdit>
@@ -35,6 +36,7 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QProgressBar>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTreeView>
 
 #include <cstring>
@@ -111,6 +113,7 @@ private slots:
     void collectionChooserPages();
     void collectionChooserAnswers();
     void regimeDialogKeepsChoicesOnEveryWayOut();
+    void regimeDialogShowsItsControls();
     void fillingProgressWindow();
     void promptsBelongToTheAskingWindow();
     void windowsOpenInSight();
@@ -752,6 +755,35 @@ void CoreWidgetsTest::regimeDialogKeepsChoicesOnEveryWayOut()
     QCOMPARE(d.choices().sanpinEdition, 3);
     QCOMPARE(d.choices().week, 1);
     QCOMPARE(d.choices().regime, 1);
+}
+
+// The regime dialog: the bold heading, and the working week as the list
+// "CmNed" in its frame; the week the user picks by keys is handed on.
+void CoreWidgetsTest::regimeDialogShowsItsControls()
+{
+    core::RegimeDialog d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto *heading = d.findChild<QLabel *>(QStringLiteral("Label1"));
+    QVERIFY(heading);
+    QCOMPARE(heading->text(), QStringLiteral("Укажите параметры работы:"));
+    QVERIFY(heading->font().bold());
+    auto *week = d.findChild<QComboBox *>(QStringLiteral("CmNed"));
+    QVERIFY(week);
+    auto *frame = qobject_cast<QGroupBox *>(week->parentWidget());
+    QVERIFY(frame);
+    QCOMPARE(frame->title(), QStringLiteral("Рабочая неделя:"));
+    QStringList weeks;
+    for (int i = 0; i < week->count(); ++i)
+        weeks << week->itemText(i);
+    QCOMPARE(weeks, (QStringList{QStringLiteral("5-дневная"), QStringLiteral("6-дневная"), QStringLiteral("7-дневная")}));
+    QCOMPARE(week->currentIndex(), 0);
+    QVERIFY(frame->findChildren<QRadioButton *>().isEmpty());
+    week->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    keyIntoFocus(Qt::Key_Down);
+    QCOMPARE(week->currentText(), QStringLiteral("6-дневная"));
+    QCOMPARE(d.choices().week, 2);
 }
 
 void CoreWidgetsTest::fillingProgressWindow()

@@ -145,7 +145,12 @@ RegimeDialog::RegimeDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Параметры:"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Укажите параметры работы:"), this));
+    auto *heading = new QLabel(QStringLiteral("Укажите параметры работы:"), this);
+    heading->setObjectName(QStringLiteral("Label1"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    layout->addWidget(heading);
 
     auto *actFrame = new QGroupBox(QStringLiteral("Правовой акт:"), this);
     auto *actLayout = new QVBoxLayout(actFrame);
@@ -156,15 +161,13 @@ RegimeDialog::RegimeDialog(QWidget *parent) : QDialog(parent)
     layout->addWidget(actFrame);
 
     auto *weekFrame = new QGroupBox(QStringLiteral("Рабочая неделя:"), this);
-    auto *weekLayout = new QHBoxLayout(weekFrame);
-    m_week = new QButtonGroup(this);
-    const QStringList weeks = {QStringLiteral("5-дневная"), QStringLiteral("6-дневная"), QStringLiteral("7-дневная")};
-    for (int i = 0; i < weeks.size(); ++i) {
-        auto *b = new QRadioButton(weeks.at(i), weekFrame);
-        m_week->addButton(b, i + 1);
-        weekLayout->addWidget(b);
-    }
-    m_week->button(1)->setChecked(true);
+    auto *weekLayout = new QVBoxLayout(weekFrame);
+    m_week = new QComboBox(weekFrame);
+    m_week->setObjectName(QStringLiteral("CmNed"));
+    m_week->addItem(QStringLiteral("5-дневная"), 1);
+    m_week->addItem(QStringLiteral("6-дневная"), 2);
+    m_week->addItem(QStringLiteral("7-дневная"), 3);
+    weekLayout->addWidget(m_week);
     layout->addWidget(weekFrame);
 
     auto *regimeFrame = new QGroupBox(QStringLiteral("Режим работы:"), this);
@@ -205,7 +208,7 @@ RegimeChoices RegimeDialog::choices() const
 {
     RegimeChoices c;
     c.sanpinEdition = m_act->currentData().toInt();
-    c.week = std::max(1, m_week->checkedId());
+    c.week = std::max(1, m_week->currentData().toInt());
     c.regime = m_shifts->currentIndex() >= 0 ? m_shifts->currentData().toInt() : 1;
     c.fillPlanMenus = m_fill->isChecked();
     c.extendedDay = m_extended->isChecked();
@@ -216,8 +219,7 @@ RegimeChoices RegimeDialog::choices() const
 void RegimeDialog::setChoices(const RegimeChoices &c)
 {
     m_act->setCurrentIndex(std::max(0, m_act->findData(c.sanpinEdition)));
-    if (auto *b = m_week->button(c.week))
-        b->setChecked(true);
+    m_week->setCurrentIndex(std::max(0, m_week->findData(c.week)));
     m_shifts->setCurrentIndex(std::max(0, m_shifts->findData(c.regime)));
     m_extended->setChecked(c.extendedDay);
     m_hours->setEnabled(c.extendedDay);

@@ -81,7 +81,7 @@ public:
 
 private:
     QComboBox *m_act = nullptr;
-    QButtonGroup *m_week = nullptr;
+    QComboBox *m_week = nullptr;  // CmNed: 1 five days, 2 six, 3 seven
     QComboBox *m_shifts = nullptr;
     QCheckBox *m_extended = nullptr;
     QComboBox *m_hours = nullptr;
