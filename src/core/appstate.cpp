@@ -1,6 +1,5 @@
 #include "core/appstate.h"
 
-#include "core/rounding.h"
 #include "platform/dao/dao.h"
 
 namespace core {
@@ -21,11 +20,6 @@ dao::Database *AppState::setCurrentDatabase(std::unique_ptr<dao::Database> db, c
     dao::Database *open = core::setDatabase(std::move(db));
     DatabasePath = path;
     return open;
-}
-
-void AppState::readRoundingDigits()
-{
-    RoundingDigits = readRoundingSetting();
 }
 
 void AppState::closeDatabase()

@@ -18,7 +18,6 @@ namespace core {
 struct AppState {
     // Start-up values.
     QString DatabasePath;         // the current database's file (setCurrentDatabase)
-    int RoundingDigits = 3;       // the setting "tochOkrugl" (readRoundingDigits)
     QString DishVolumeTitle = QStringLiteral("Суммарный объем блюд");
     bool ComboAutoComplete = true;
     bool MainWindowReady = false;
@@ -32,8 +31,6 @@ struct AppState {
     // as the file to open or open again when none is open.
     dao::Database *setCurrentDatabase(std::unique_ptr<dao::Database> db, const QString &path);
     void closeDatabase();
-    // Reads the rounding setting into RoundingDigits (start-up, saved parameters).
-    void readRoundingDigits();
 };
 
 AppState &state();

@@ -65,16 +65,41 @@ bool flagValue(const QVariant &v, bool fallback)
 
 bool parseTypedRoundingDigits(const QString &text, int *digits)
 {
-    static const QRegularExpression whole(QStringLiteral("^\\s*(\\d{1,2})\\s*$"));
-    const auto m = whole.match(text);
-    if (!m.hasMatch())
+    // Digits alone, read as the stored setting is read.
+    static const QRegularExpression whole(QStringLiteral("^\\s*\\d{1,2}\\s*$"));
+    if (!whole.match(text).hasMatch())
         return false;
-    const int n = m.captured(1).toInt();
+    const int n = parseRoundingDigits(text);
     if (n < 0 || n > MaxRoundingDigits)
         return false;
     if (digits)
         *digits = n;
     return true;
+}
+
+QString replaceUnsupportedRounding()
+{
+    QString told;
+    for (const QString &section : {Settings, User}) {
+        const StoredRounding r = readStoredRounding(section);
+        if (!r.stored || r.supported)
+            continue;
+        if (told.isEmpty())
+            told = QStringLiteral("Точность округления \"%1\" из настроек программы не поддерживается (допустимо от 0 "
+                                  "до %2): взята точность %3.")
+                       .arg(r.text)
+                       .arg(MaxRoundingDigits)
+                       .arg(DefaultRoundingDigits);
+        if (section == Settings)
+            settings::setValue(section, QStringLiteral("tochOkrugl"), QString::number(DefaultRoundingDigits));
+        else
+            settings::remove(section, QStringLiteral("tochOkrugl"));
+    }
+    if (!told.isEmpty()) {
+        settings::sync();
+        reloadOptions();
+    }
+    return told;
 }
 
 QString legalActName(int code)

@@ -4,6 +4,8 @@
 // reads it here; the INF row is read once for each opened database and again
 // after the settings dialog saves (reloadOptions).
 
+#include "core/rounding.h"
+
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
@@ -13,7 +15,7 @@ namespace core {
 
 struct ProgramOptions {
     // Per-user settings.
-    int roundingDigits = 3;          // "Settings"/"tochOkrugl", as readRoundingSetting() reads it
+    int roundingDigits = DefaultRoundingDigits;  // "Settings"/"tochOkrugl" (readRoundingSetting); the one held value
     bool portionQuantity = true;     // "User"/"ChOdin"
     bool planMenuLocked = false;     // "User"/"zapretPlM"
     bool offerCardRecalc = true;     // "User"/"ispAvtRas"
@@ -34,8 +36,6 @@ struct ProgramOptions {
     bool byMeals = false;            // eatings
     bool dishListByConsumerType = false;  // Galka: the plan-menu's dish list shows outputs per consumer type
 };
-
-inline constexpr int MaxRoundingDigits = 6;
 
 // Reads the settings, and the INF row when a database is given. A missing
 // table, row or field leaves the default of that value.
@@ -62,6 +62,11 @@ bool flagValue(const QVariant &value, bool fallback);
 // A rounding precision as typed in the settings dialog: a whole number 0 to 6;
 // false otherwise.
 bool parseTypedRoundingDigits(const QString &text, int *digits);
+// At start: a stored rounding ("tochOkrugl" of "Settings" or of "User") that
+// the program does not support is replaced by the default (3; for "User" the
+// journals' own defaults, the key removed) and the options are read again.
+// Answers what the user is told of it; empty when what is stored is sound.
+QString replaceUnsupportedRounding();
 
 // The name of a legal act by its code (INF.NewSanpin); any code other than
 // 0, 1 and 3 names the act in force.

@@ -1,9 +1,12 @@
 #include "core/rounding.h"
 
+#include "core/options.h"
+
 #include "platform/dao/dao.h"
 #include "platform/settings.h"
 
 #include <cmath>
+#include <limits>
 
 namespace core {
 
@@ -40,14 +43,33 @@ int parseRoundingDigits(const QString &text)
     const double v = number.toDouble(&ok);
     if (!ok)
         return 0;
-    return int(roundDecimal(v, 0));
+    // A number past what an int holds stays past every supported rounding.
+    const double r = roundDecimal(v, 0);
+    if (!(r < double(std::numeric_limits<int>::max())))
+        return std::numeric_limits<int>::max();
+    if (!(r > double(std::numeric_limits<int>::min())))
+        return std::numeric_limits<int>::min();
+    return int(r);
+}
+
+StoredRounding readStoredRounding(const QString &section)
+{
+    StoredRounding r;
+    const QString key = QStringLiteral("tochOkrugl");
+    r.stored = settings::contains(section, key);
+    if (!r.stored)
+        return r;
+    r.text = settings::text(section, key);
+    const int n = parseRoundingDigits(r.text);
+    r.supported = n >= 0 && n <= MaxRoundingDigits;
+    r.digits = r.supported ? n : 0;
+    return r;
 }
 
 int readRoundingSetting()
 {
-    if (!settings::contains(QStringLiteral("Settings"), QStringLiteral("tochOkrugl")))
-        return 3;
-    return parseRoundingDigits(settings::text(QStringLiteral("Settings"), QStringLiteral("tochOkrugl")));
+    const StoredRounding r = readStoredRounding(QStringLiteral("Settings"));
+    return r.supported ? r.digits : DefaultRoundingDigits;
 }
 
 double RoundAmount(double value, int digits, int wholePrecision)
@@ -70,7 +92,7 @@ double RoundAmount(double value, int digits, int wholePrecision)
 
 double RoundAmount(double value, int digits)
 {
-    return RoundAmount(value, digits, readRoundingSetting());
+    return RoundAmount(value, digits, options().roundingDigits);
 }
 
 }  // namespace core

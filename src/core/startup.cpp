@@ -3,7 +3,7 @@
 #include "core/actionlog.h"
 #include "core/appstate.h"
 #include "core/catalogue.h"
-#include "core/rounding.h"
+#include "core/options.h"
 #include "core/utils.h"
 #include "platform/dao/dao.h"
 #include "platform/programfolder.h"
@@ -108,7 +108,15 @@ void readStartupSettings(const std::function<void()> &findStandardCollection)
         LogAction(text);
         prompts::warning(text);
     };
-    step(QStringLiteral("точность округления (взята 3)"), [&] { s.readRoundingDigits(); });
+    step(QStringLiteral("точность округления (взята 3)"), [] {
+        // A stored rounding the program does not support is told once and
+        // replaced; the options hold the one that counts.
+        const QString told = replaceUnsupportedRounding();
+        if (!told.isEmpty()) {
+            LogAction(told);
+            prompts::warning(told);
+        }
+    });
     if (findStandardCollection) {
         // The search reports its own failures; one it does not catch
         // must not leave the paths and the catalogue unset.
@@ -170,8 +178,16 @@ StartupResult Main(const StartupHooks &hooks)
     // start of a new installation); an existing file that fails the
     // verification ends start-up after the verification's own messages.
     const QString path = s.DatabasePath;
-    removeTemporarySiblings(path);  // left by a run killed before its move into place
-    removeTemporaryFiles(QDir(programfolder::path()).filePath(QStringLiteral("Архив")));  // an archive copy cut short
+    // What a run killed half-way left behind (a database before its move
+    // into place, an archive copy cut short) goes only once this run holds
+    // the program folder: a run starting beside another one would take
+    // away the files that one is building.
+    if (programfolder::holdFolder()) {
+        removeTemporarySiblings(path);
+        removeTemporaryFiles(QDir(programfolder::path()).filePath(QStringLiteral("Архив")));
+    } else {
+        LogAction(QStringLiteral("Папка программы занята другой запущенной программой: временные файлы не удалены."));
+    }
     if (!QFileInfo::exists(path) && hooks.createAndFill) {
         // A remembered database that is gone (a removed stick, a renamed
         // folder) is never silently replaced: the user says whether a new

@@ -325,9 +325,8 @@ int RecalcCardCosts(dao::Database &db, const CostingOptions &options, const QDat
 
 CostingOptions currentOptions()
 {
-    core::AppState &s = core::state();
     const core::ProgramOptions &p = core::options();
-    return CostingOptions{p.seasonal, p.markupOn, p.markupPercent, s.RoundingDigits};
+    return CostingOptions{p.seasonal, p.markupOn, p.markupPercent, p.roundingDigits};
 }
 
 namespace {

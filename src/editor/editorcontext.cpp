@@ -1,6 +1,7 @@
 #include "editor/editorcontext.h"
 
 #include "core/appstate.h"
+#include "core/options.h"
 #include "core/windowrequest.h"
 #include "platform/settings.h"
 
@@ -12,7 +13,7 @@ EditorContext EditorContext::forKind(int kind, int rowId, bool copy)
     c.kind = kind;
     c.currentRowId = rowId;
     c.copyFlag = copy;
-    c.roundingDigits = core::state().RoundingDigits;
+    c.roundingDigits = core::options().roundingDigits;
     c.login = settings::text(QStringLiteral("User"), QStringLiteral("Login"));
     return c;
 }

@@ -635,7 +635,7 @@ void RowEvents::ComputeLineSums()
             m.setText(vatBox(m), QStringLiteral("0"));
         return;
     }
-    const int digits = core::readRoundingSetting();
+    const int digits = m.context().roundingDigits;
     m.setText(4, dao::numberText(dao::roundHalfEven(quantity * price, digits)));
     applyVat(m, m_db, digits);
 }
@@ -645,7 +645,7 @@ void RowEvents::ComputePriceFromSum(int i)
     if (!isPricedLine(m.kind()) || m.fieldCount() < 5)
         return;
     const double quantity = m.field(2).text.trimmed().isEmpty() ? 0.0 : value(2);
-    const int digits = core::readRoundingSetting();
+    const int digits = m.context().roundingDigits;
     if (i == 4)
         applyVat(m, m_db, digits);
     if (quantity != 0)
@@ -699,10 +699,10 @@ dao::Recordset cellRows(dao::Database &db, const EditorContext &c, int consumerT
     return db.snapshot(sql, dao::Params(v));
 }
 
-int rowDigits(const dao::Recordset &rs)
+int rowDigits(const dao::Recordset &rs, int fallback)
 {
     const int digits = core::itemDataOf(rs.value(QStringLiteral("rule_okr"))) - 1;
-    return digits == -1 ? core::readRoundingSetting() : digits;
+    return digits == -1 ? fallback : digits;
 }
 
 // Portions of a row: gross total × unit factor ÷ gross per portion.
@@ -763,7 +763,7 @@ bool RowEvents::recalcOneType(int i)
             throw dao::Error(QStringLiteral("no row"));
         koef = dao::numberValue(rs.value(QStringLiteral("koef")));
         m_portions = rowPortions(rs, koef);
-        digits = rowDigits(rs);
+        digits = rowDigits(rs, m.context().roundingDigits);
     } catch (const dao::Error &) {
         prompts::warning(QStringLiteral("Введите целое или дробное число. Здесь можно вводить только цифры, а целая "
                                         "часть от дробной отделяется запятой!"));
@@ -805,7 +805,7 @@ bool RowEvents::recalcByShares(int i)
         for (; !rs.eof(); rs.moveNext()) {
             const double koef = dao::numberValue(rs.value(QStringLiteral("koef")));
             m_portions = rowPortions(rs, koef);
-            const int digits = rowDigits(rs);
+            const int digits = rowDigits(rs, m.context().roundingDigits);
             const int key = int(rs.value(QStringLiteral("IDMP1")).toLongLong());
             if (m_portions == 0 || !shares->contains(key))
                 continue;

@@ -1,6 +1,7 @@
 #include "listcommands/deleterows.h"
 
 #include "core/appstate.h"
+#include "core/options.h"
 #include "core/catalogue.h"
 #include "core/widgets/listview.h"
 #include "costing/composition.h"
@@ -146,7 +147,7 @@ void DeleteSelectedRows(ListController &list, ListSide side)
     if (run.deleted() > 0) {
         if (k == kind::Recipes) {
             dao::Database &db = *list.database();
-            costing::OfferCardRecalculation(db, costing::readCostingOptions(db, core::state().RoundingDigits),
+            costing::OfferCardRecalculation(db, costing::readCostingOptions(db, core::options().roundingDigits),
                                             QDate::currentDate(), run.cardName, run.cardId, true);
         }
         if (k == kind::StockLots) {

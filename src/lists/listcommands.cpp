@@ -1,6 +1,7 @@
 #include "lists/listcommands.h"
 
 #include "core/appstate.h"
+#include "core/options.h"
 #include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/widgets/listview.h"
@@ -72,7 +73,7 @@ void registerListCommands()
         if (!db)
             return QVariant();
         const int recalculated =
-            costing::RecalcCardCosts(*db, costing::readCostingOptions(*db, core::state().RoundingDigits),
+            costing::RecalcCardCosts(*db, costing::readCostingOptions(*db, core::options().roundingDigits),
                                      QDate::currentDate(), args.value(0).toInt(), [&list](const QString &text) {
                                          list.showStatus(text);
                                          core::keepAlive();

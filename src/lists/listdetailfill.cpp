@@ -1,6 +1,7 @@
 #include "lists/listdetailfill.h"
 
 #include "core/appstate.h"
+#include "core/options.h"
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "core/widgets/listview.h"
@@ -126,7 +127,7 @@ void fillDetailList(ListController &list, int masterRow)
                 return;
             DishCompositionOptions options;
             options.today = costing::today();
-            options.roundingDigits = core::state().RoundingDigits;
+            options.roundingDigits = core::options().roundingDigits;
             options.vitamins = vitaminColumnsOf(*db, list.layout());
             showDetailLines(detail, dishComposition(*db, static_cast<int>(dish), options));
             markMasterRows(list, list.masterRowId(masterRow));

@@ -2,11 +2,11 @@
 
 #include "core/actionlog.h"
 #include "core/catalogue.h"
+#include "core/options.h"
 #include "core/rounding.h"
 #include "core/widgets/listview.h"
 #include "costing/stocklots.h"
 #include "platform/dao/dao.h"
-#include "platform/settings.h"
 
 #include <cmath>
 
@@ -535,15 +535,15 @@ QString dateAndTimeText(const QVariant &date, const QVariant &time)
 int journalSumRoundingDigits(int kind)
 {
     // Read as a number (its leading digits), never pasted into a query.
-    const QString section = QStringLiteral("User"), key = QStringLiteral("tochOkrugl");
-    if (!settings::contains(section, key))
+    const core::StoredRounding r = core::readStoredRounding(QStringLiteral("User"));
+    if (!r.supported)
         return (kind == kind::WriteOffs || kind == kind::Orders) ? 2 : 3;
-    return std::clamp(core::parseRoundingDigits(settings::text(section, key)), 0, 10);
+    return r.digits;
 }
 
 int journalSumDisplayDigits()
 {
-    const int d = core::readRoundingSetting();
+    const int d = core::options().roundingDigits;
     return (d >= 1 && d <= 4) ? d : 5;
 }
 

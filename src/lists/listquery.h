@@ -58,9 +58,9 @@ MainListRows readMainList(dao::Database &db, const ListLayout &layout, const Mai
 MainListResult loadMainList(dao::Database &db, const ListLayout &layout, const MainListRequest &request);
 
 // The journals' rounding (setting "User"/"tochOkrugl", read as a number,
-// default 3 for expenses and receipts, 2 for write-offs and orders) and
-// shown decimals (setting "Settings"/"tochOkrugl", default 3; 1 to 4 as
-// they are, anything else 5).
+// default 3 for expenses and receipts, 2 for write-offs and orders, when
+// missing or unsupported) and shown decimals (the options' rounding; 1 to 4
+// as they are, anything else 5).
 int journalSumRoundingDigits(int kind);
 int journalSumDisplayDigits();
 // A document sum as the journals show it: rounded half to even to `digits`,

@@ -1,7 +1,7 @@
 #include "planmenu/analysiscontroller.h"
 
 #include "core/catalogue.h"
-#include "core/rounding.h"
+#include "core/options.h"
 #include "costing/cardexpansion.h"
 #include "planmodel/plantools.h"
 #include "platform/dao/dao.h"
@@ -279,7 +279,7 @@ AnalysisOutcome AnalysisController::ok()
     int document = 0;
     try {
         document = writeExpenseFromNeed(m_db, m_context.dayMenuId, m_need.date,
-                                        core::readRoundingSetting());
+                                        core::options(&m_db).roundingDigits);
     } catch (const dao::Error &e) {
         prompts::critical(QStringLiteral("Не удалось создать документ расхода продуктов: ") + e.message());
         return AnalysisOutcome::Stay;

@@ -4,6 +4,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLockFile>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -56,6 +58,22 @@ QString subfolder(const QString &name)
 }
 
 QString file(const QString &name) { return path() + QLatin1Char('/') + name; }
+
+QString holdFile() { return file(QStringLiteral(".velmora.lock")); }
+
+bool holdFolder()
+{
+    static std::unique_ptr<QLockFile> held;
+    const QString lock = holdFile();
+    if (held && held->fileName() == lock)
+        return true;
+    auto taking = std::make_unique<QLockFile>(lock);
+    taking->setStaleLockTime(0);  // only a lock whose program no longer runs is stale
+    if (!taking->tryLock(0))
+        return false;
+    held = std::move(taking);  // a hold on a folder used before is let go
+    return true;
+}
 
 bool makeFolder(const QString &folder, QString *reason)
 {

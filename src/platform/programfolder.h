@@ -28,6 +28,14 @@ QString writeRefusal(const QString &folder);
 // The full path of a file directly in the program folder.
 QString file(const QString &name);
 
+// Holds the program folder for the rest of this run, by a lock file in it
+// (holdFile), so that another run starting in the same folder can tell that
+// the files in it may be in use. True when this run holds it (now or from
+// before); false when another running program does. A lock left by a run
+// that ended is taken over.
+bool holdFolder();
+QString holdFile();
+
 // Opens a produced file with the desktop's program. Off while the
 // environment has VELMORA_TEST set, or after setDesktopOpening(false).
 // Returns true when a program took the file (or opening is off): where the

@@ -183,7 +183,6 @@ bool FrmParameters::confirm()
     }
     core::LogAction(QStringLiteral("Изменение параметров программы"));
     core::reloadOptions();
-    core::state().readRoundingDigits();
     m_loaded = stored;
     accept();
     core::RefreshDishesWindow();

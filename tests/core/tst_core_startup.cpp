@@ -1,6 +1,7 @@
 // The start-up sequence with fake windows and database steps.
 #include "core/appstate.h"
 #include "core/catalogue.h"
+#include "core/options.h"
 #include "core/startup.h"
 #include "platform/dao/dao.h"
 #include "platform/programfolder.h"
@@ -10,6 +11,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QLockFile>
 #include <QtTest/QTest>
 
 namespace kind = core::kind;
@@ -69,6 +71,9 @@ private slots:
     void failingStepIsReportedAndStartupGoesOn();
     void unreadableSettingsAreToldWithTheDatabaseThatOpens();
     void collectionSearchRunsAfterRoundingBeforePaths();
+    void unsupportedRoundingIsToldOnceAndReplaced_data();
+    void unsupportedRoundingIsToldOnceAndReplaced();
+    void secondStartLeavesTheFirstsFilesAlone();
 };
 
 void CoreStartupTest::freshFolderCreatesDatabaseAndShowsMainWindow()
@@ -82,7 +87,7 @@ void CoreStartupTest::freshFolderCreatesDatabaseAndShowsMainWindow()
     QCOMPARE(s.DatabasePath, programfolder::file(QStringLiteral("vlmr.db")));
     QVERIFY(s.db());
     QVERIFY(s.db());
-    QCOMPARE(s.RoundingDigits, 3);
+    QCOMPARE(core::options().roundingDigits, 3);
     QCOMPARE(core::WindowCaptions(kind::DishVolume), QStringLiteral("Суммарный объем блюд"));
     QVERIFY(prompts->records().isEmpty());
 }
@@ -196,7 +201,7 @@ void CoreStartupTest::databasePathFromSettings()
     QCOMPARE(core::Main(r.hooks()), core::StartupResult::MainWindowShown);
     QCOMPARE(core::state().DatabasePath, path);
     QCOMPARE(core::state().db()->path(), path);
-    QCOMPARE(core::state().RoundingDigits, 2);
+    QCOMPARE(core::options().roundingDigits, 2);
 }
 
 // A remembered database that is gone is never replaced without asking:
@@ -284,7 +289,7 @@ void CoreStartupTest::collectionSearchRunsAfterRoundingBeforePaths()
     QString pathSeen = QStringLiteral("?");
     hooks.findStandardCollection = [&] {
         r.calls << "collection";
-        digitsSeen = core::state().RoundingDigits;
+        digitsSeen = core::options().roundingDigits;
         pathSeen = core::state().DatabasePath;
         throw std::runtime_error("нет папки");
     };
@@ -297,6 +302,75 @@ void CoreStartupTest::collectionSearchRunsAfterRoundingBeforePaths()
     QCOMPARE(core::state().DatabasePath, programfolder::file(QStringLiteral("vlmr.db")));
     QCOMPARE(core::TableNames(kind::Products), QStringLiteral("products"));
     QVERIFY(prompts->records().isEmpty());
+}
+
+// A stored rounding the program does not support (which once rounded a day
+// menu's sum to 2000,0 for -3 and to 0,0 for the largest int) is told once at
+// start and replaced by the default; the next start says nothing.
+void CoreStartupTest::unsupportedRoundingIsToldOnceAndReplaced_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("below 0") << "-3";
+    QTest::newRow("the largest int") << "2147483647";
+    QTest::newRow("past 6") << "7";
+}
+
+void CoreStartupTest::unsupportedRoundingIsToldOnceAndReplaced()
+{
+    QFETCH(QString, stored);
+    TestEnvironment env;
+    PromptScript prompts;
+    settings::setValue(QStringLiteral("Settings"), QStringLiteral("tochOkrugl"), stored);
+    settings::setValue(QStringLiteral("User"), QStringLiteral("tochOkrugl"), stored);
+    Recorder r;
+    QCOMPARE(core::Main(r.hooks()), core::StartupResult::MainWindowShown);
+    QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Точность округления \"") + stored
+                                           + QStringLiteral("\" из настроек программы не поддерживается (допустимо "
+                                                            "от 0 до 6): взята точность 3.")});
+    QCOMPARE(prompts->records().first().prompt.icon, prompts::Icon::Warning);
+    QCOMPARE(core::options().roundingDigits, 3);
+    QCOMPARE(settings::text(QStringLiteral("Settings"), QStringLiteral("tochOkrugl")), QStringLiteral("3"));
+    QVERIFY(!settings::contains(QStringLiteral("User"), QStringLiteral("tochOkrugl")));
+
+    core::resetState();
+    prompts->clear();
+    QCOMPARE(core::Main(r.hooks()), core::StartupResult::MainWindowShown);
+    QVERIFY(prompts->records().isEmpty());
+    QCOMPARE(core::options().roundingDigits, 3);
+}
+
+// A second start while the first is building its database in the same
+// folder (the first holds the folder) leaves the first's files alone; they
+// go at a start that holds the folder itself.
+void CoreStartupTest::secondStartLeavesTheFirstsFilesAlone()
+{
+    TestEnvironment env;
+    PromptScript prompts;
+    const QDir folder(programfolder::path());
+    const QStringList building{".vlmr.db.0123456789ab.tmp", ".vlmr.db.0123456789ab.tmp-journal"};
+    const QString archiveCopy = QDir(programfolder::subfolder(QStringLiteral("Архив")))
+                                    .filePath(QStringLiteral(".vlmr_01.03.2026.db.0123456789ab.tmp"));
+    for (const QString &path : {folder.filePath(building.at(0)), folder.filePath(building.at(1)), archiveCopy}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QLockFile first(programfolder::holdFile());
+    first.setStaleLockTime(0);
+    QVERIFY(first.tryLock(0));
+    QVERIFY(!programfolder::holdFolder());
+    Recorder r;
+    r.createAnswer = false;
+    QCOMPARE(core::Main(r.hooks()), core::StartupResult::DatabaseFailed);
+    for (const QString &name : building)
+        QVERIFY2(QFile::exists(folder.filePath(name)), qPrintable(name));
+    QVERIFY(QFile::exists(archiveCopy));
+
+    first.unlock();
+    core::resetState();
+    QCOMPARE(core::Main(r.hooks()), core::StartupResult::DatabaseFailed);
+    for (const QString &name : building)
+        QVERIFY2(!QFile::exists(folder.filePath(name)), qPrintable(name));
+    QVERIFY(!QFile::exists(archiveCopy));
 }
 
 QTEST_GUILESS_MAIN(CoreStartupTest)

@@ -30,7 +30,7 @@ private slots:
     void roundingSettingMissingGivesThree();
     void roundAmount_data();
     void roundAmount();
-    void roundAmountReadsSettingEachCall();
+    void roundAmountTakesTheHeldSetting();
     void incrementNumberText_data();
     void incrementNumberText();
     void sqlText_data();
@@ -56,28 +56,35 @@ private slots:
 void CoreValuesTest::roundingSettingReading_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("digits");
-    QTest::newRow("2.5 halves to even") << "2.5" << 2;
-    QTest::newRow("3.5 halves to even") << "3.5" << 4;
-    QTest::newRow("comma stops reading") << "2,7" << 2;
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("word") << "abc" << 0;
-    QTest::newRow("plain") << "4" << 4;
-    QTest::newRow("leading number of a longer text") << "5 знаков" << 5;
-    QTest::newRow("2.7 rounds up") << "2.7" << 3;
-    QTest::newRow("beyond what the dialog takes") << "8" << 8;
+    QTest::addColumn<int>("digits");  // the number the text gives
+    QTest::addColumn<int>("held");    // what the options hold: 3 for a number the program does not support
+    QTest::newRow("2.5 halves to even") << "2.5" << 2 << 2;
+    QTest::newRow("3.5 halves to even") << "3.5" << 4 << 4;
+    QTest::newRow("comma stops reading") << "2,7" << 2 << 2;
+    QTest::newRow("empty") << "" << 0 << 0;
+    QTest::newRow("word") << "abc" << 0 << 0;
+    QTest::newRow("plain") << "4" << 4 << 4;
+    QTest::newRow("leading number of a longer text") << "5 знаков" << 5 << 5;
+    QTest::newRow("2.7 rounds up") << "2.7" << 3 << 3;
+    QTest::newRow("the most supported") << "6" << 6 << 6;
+    QTest::newRow("beyond what the dialog takes") << "8" << 8 << 3;
+    QTest::newRow("negative") << "-3" << -3 << 3;
+    QTest::newRow("the largest int") << "2147483647" << 2147483647 << 3;
+    QTest::newRow("past an int") << "99999999999" << 2147483647 << 3;
 }
 
 void CoreValuesTest::roundingSettingReading()
 {
     QFETCH(QString, text);
     QFETCH(int, digits);
+    QFETCH(int, held);
     QCOMPARE(core::parseRoundingDigits(text), digits);
     TestEnvironment env;
     settings::setValue(QStringLiteral("Settings"), QStringLiteral("tochOkrugl"), text);
-    QCOMPARE(core::readRoundingSetting(), digits);
+    QCOMPARE(core::readStoredRounding(QStringLiteral("Settings")).supported, digits == held);
+    QCOMPARE(core::readRoundingSetting(), held);
     // One reader: the program options take the same number.
-    QCOMPARE(core::readOptions(nullptr).roundingDigits, digits);
+    QCOMPARE(core::readOptions(nullptr).roundingDigits, held);
 }
 
 void CoreValuesTest::roundingSettingMissingGivesThree()
@@ -85,7 +92,7 @@ void CoreValuesTest::roundingSettingMissingGivesThree()
     TestEnvironment env;
     QCOMPARE(core::readRoundingSetting(), 3);
     core::readStartupSettings();
-    QCOMPARE(core::state().RoundingDigits, 3);
+    QCOMPARE(core::options().roundingDigits, 3);
 }
 
 void CoreValuesTest::roundAmount_data()
@@ -123,12 +130,19 @@ void CoreValuesTest::roundAmount()
     QCOMPARE(core::RoundAmount(value, digits, precision), expected);
 }
 
-void CoreValuesTest::roundAmountReadsSettingEachCall()
+// The setting is held once: read into the options, and again when the
+// options are read again (the settings dialog saved them).
+void CoreValuesTest::roundAmountTakesTheHeldSetting()
 {
     TestEnvironment env;
+    core::reloadOptions();
     QCOMPARE(core::RoundAmount(2.0004, 0), 2.0);  // missing: P = 3
     settings::setValue(QStringLiteral("Settings"), QStringLiteral("tochOkrugl"), QStringLiteral("4"));
+    QCOMPARE(core::RoundAmount(2.0004, 0), 2.0);
+    core::reloadOptions();
     QCOMPARE(core::RoundAmount(2.0004, 0), 3.0);
+    settings::remove(QStringLiteral("Settings"), QStringLiteral("tochOkrugl"));
+    core::reloadOptions();
 }
 
 void CoreValuesTest::incrementNumberText_data()

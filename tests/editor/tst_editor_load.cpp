@@ -4,9 +4,11 @@
 
 #include "core/appstate.h"
 #include "core/catalogue.h"
+#include "core/options.h"
 #include "core/windowrequest.h"
 #include "editor/roweditormodel.h"
 #include "editorfixture.h"
+#include "platform/settings.h"
 
 #include <QtTest/QTest>
 
@@ -201,8 +203,8 @@ private slots:
     void contextFromRequest()
     {
         editortest::Fixture fx;
-        core::AppState &s = core::state();
-        s.RoundingDigits = 1;
+        settings::setValue(QStringLiteral("Settings"), QStringLiteral("tochOkrugl"), QStringLiteral("1"));
+        core::reloadOptions();
 
         core::WindowRequest plain;
         plain.kind = kind::DishCategories;
@@ -223,6 +225,8 @@ private slots:
         QCOMPARE(fromOwn.currentRowId, fx.ids.category);
         QVERIFY(fromOwn.copyFlag);
         QCOMPARE(fromOwn.roundingDigits, 3);
+        settings::remove(QStringLiteral("Settings"), QStringLiteral("tochOkrugl"));
+        core::reloadOptions();
         core::resetState();
     }
 

@@ -289,7 +289,6 @@ private slots:
         f.exec("INSERT INTO type_culinary (id, cname) VALUES (1, 'Тушение')");
         f.exec("INSERT INTO receptur (id, namev, namesh) VALUES (1, 'Сборник', 'Сб')");
         f.exec("UPDATE card_recipes SET id_type_culinary = 1, id_receptur = 1");
-        core::state().RoundingDigits = 3;
         lists::ListController list(2, f.db.get());
         list.open(kToday);
         list.setFilterIndex(0);

@@ -3,6 +3,7 @@
 // the plan-menu days of the day menus and the products list.
 
 #include "core/catalogue.h"
+#include "core/options.h"
 #include "core/widgets/listview.h"
 #include "lists/listquery.h"
 #include "listsfixture.h"
@@ -139,7 +140,8 @@ private slots:
         QTest::newRow("receipts, defaults: 3 digits, 3 decimals") << kind::Receipts << "" << "" << QStringList{"12,346", "", "2,675"};
         QTest::newRow("orders, defaults: 2 digits, 3 decimals") << kind::Orders << "" << "" << QStringList{"12,350", "", "2,680"};
         QTest::newRow("write-offs, 1 digit, 2 decimals") << kind::WriteOffs << "1" << "2" << QStringList{"12,30", "", "2,70"};
-        QTest::newRow("expenses, 2 digits, unknown decimals") << kind::Expense << "2" << "9" << QStringList{"12,35000", "", "2,68000"};
+        QTest::newRow("expenses, 2 digits, unknown decimals") << kind::Expense << "2" << "6" << QStringList{"12,35000", "", "2,68000"};
+        QTest::newRow("unsupported roundings take the defaults") << kind::Orders << "11" << "9" << QStringList{"12,350", "", "2,680"};
         QTest::newRow("a setting that is no number is never SQL") << kind::Receipts << "2) or (1=1" << "" << QStringList{"12,350", "", "2,680"};
     }
 
@@ -154,6 +156,7 @@ private slots:
             settings::setValue("User", "tochOkrugl", userDigits);
         if (!settingsDigits.isEmpty())
             settings::setValue("Settings", "tochOkrugl", settingsDigits);
+        core::reloadOptions();
         f.exec("INSERT INTO supplier (id, sname) VALUES (1, 'Поставщик')");
         const QString table = kind == kind::Receipts ? "receipt" : kind == kind::Orders ? "orders" : kind == kind::WriteOffs ? "spisanie" : "expence_docum";
         const QString date = kind == kind::Receipts ? "rdate" : kind == kind::Orders ? "odate" : kind == kind::WriteOffs ? "wdate" : "ddate";

@@ -537,7 +537,7 @@ void TestShellMainWindow::settingsDialogWritesEachKey()
     QVERIFY(dialog.confirm());
     QCOMPARE(settings::text(QStringLiteral("Settings"), QStringLiteral("tochOkrugl")), QStringLiteral("2"));
     QCOMPARE(settings::text(QStringLiteral("User"), QStringLiteral("tochOkrugl")), QStringLiteral("2"));
-    QCOMPARE(core::state().RoundingDigits, 2);
+    QCOMPARE(core::options().roundingDigits, 2);
     QCOMPARE(settings::text(QStringLiteral("User"), QStringLiteral("ChOdin")), QStringLiteral("0"));
     QCOMPARE(settings::text(QStringLiteral("User"), QStringLiteral("zapretPlM")), QStringLiteral("1"));
     QCOMPARE(settings::text(QStringLiteral("User"), QStringLiteral("ispAvtRas")), QStringLiteral("0"));
