@@ -26,6 +26,14 @@ QString shown(const QVariant &v, bool zeroForNull)
     return core::displayTextOf(v);
 }
 
+// A number typed below zero ("-5", "-0,5"); a text that is no number is
+// left to the checks of its field.
+bool isNegativeNumber(const QString &text)
+{
+    double d = 0;
+    return dao::parseNumber(text.trimmed(), &d) && d < 0;
+}
+
 }  // namespace
 
 editor::FieldDescriptors productFields(dao::Database &db)
@@ -184,6 +192,10 @@ bool ProductEditorModel::checkFields()
 {
     for (int i = 0; i < m_fields.size(); ++i) {
         const FieldDescriptor &f = m_fields[i];
+        // No share, price, rate or shelf life of a product is below zero,
+        // whether the field must be filled or not.
+        if (f.controlKind != ctl::Lookup && f.numberKind != editor::number::Text && isNegativeNumber(m_texts[i]))
+            return refuseField(incorrectValueText(m_texts[i].trimmed(), f.caption), i);
         if (f.requiredRule < 1)
             continue;
         if (f.controlKind == ctl::Lookup) {
@@ -222,6 +234,8 @@ bool ProductEditorModel::checkComposition()
 {
     for (int i = 0; i < m_composition.size(); ++i) {
         const FieldDescriptor &f = m_composition[i];
+        if (isNegativeNumber(m_values[i]))
+            return refuseBox(incorrectValueText(m_values[i].trimmed(), f.caption), i);
         if (f.requiredRule < 1)
             continue;
         const QString text = m_values[i].trimmed();

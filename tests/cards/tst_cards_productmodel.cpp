@@ -52,6 +52,7 @@ private slots:
     void copyNeedsAnotherName();
     void refusedValues_data();
     void refusedValues();
+    void negativeCompositionIsRefused();
     void failingVitaminWriteRollsBack();
     void untouchedCardsWriteNothing();
     void noListFollowsANewCardAfterAProductSave();
@@ -148,6 +149,9 @@ void TestProductModel::refusedValues_data()
     QTest::newRow("a fraction as shelf life") << int(field::ShelfLife) << QStringLiteral("12,5");
     QTest::newRow("letters as price") << int(field::PlannedPrice) << QStringLiteral("дорого");
     QTest::newRow("letters as VAT") << int(field::Vat) << QStringLiteral("много");
+    QTest::newRow("negative inedible share") << int(field::Inedible) << QStringLiteral("-5");
+    QTest::newRow("negative planned price") << int(field::PlannedPrice) << QStringLiteral("-100");
+    QTest::newRow("negative VAT") << int(field::Vat) << QStringLiteral("-1");
 }
 
 void TestProductModel::refusedValues()
@@ -162,7 +166,25 @@ void TestProductModel::refusedValues()
     m.setText(field, text);
     QVERIFY(!m.save());
     QCOMPARE(m.focusField(), field);
-    QVERIFY(f.prompts->lastText().contains(QStringLiteral("\"") + text + QStringLiteral("\"")));
+    QCOMPARE(f.prompts->lastText(), QStringLiteral("Значение \"%1\" поля \"%2\" не корректно. Измените введенное значение.")
+                                        .arg(text, m.fields().at(field).caption));
+    QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM products")), 0);
+}
+
+// A negative vitamin or nutrient, optional as each is, is refused by its name.
+void TestProductModel::negativeCompositionIsRefused()
+{
+    cardstest::Fixture f;
+    prepare(f);
+    ProductEditorModel m(*f.db);
+    QVERIFY(m.load(0, 1, false));
+    fillNew(m, QStringLiteral("Репа"));
+    const int last = m.compositionFields().size() - 1;
+    m.setComposition(last, QStringLiteral("-3"));
+    QVERIFY(!m.save());
+    QCOMPARE(m.focusComposition(), last);
+    QCOMPARE(f.prompts->lastText(), QStringLiteral("Значение \"-3\" поля \"%1\" не корректно. Измените введенное значение.")
+                                        .arg(m.compositionFields().at(last).caption));
     QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM products")), 0);
 }
 
