@@ -44,16 +44,49 @@ bool withinLimits(const QString &sheet, qint64 rows, qint64 columns, qint64 cell
     return false;
 }
 
+// Why the .xls reader gave up, by its error code, in the user's words.
+QString xlsReason(int code)
+{
+    switch (code) {
+    case FREEXL_FILE_NOT_FOUND: return QStringLiteral("файл не найден или не открывается");
+    case FREEXL_INSUFFICIENT_MEMORY: return QStringLiteral("недостаточно памяти");
+    case FREEXL_INVALID_CFBF_HEADER:
+    case FREEXL_CFBF_INVALID_SIGNATURE: return QStringLiteral("файл не является книгой Excel 97-2003 (.xls)");
+    case FREEXL_CFBF_READ_ERROR:
+    case FREEXL_CFBF_SEEK_ERROR: return QStringLiteral("файл обрывается раньше, чем записано в нем самом");
+    case FREEXL_CFBF_INVALID_SECTOR_SIZE:
+    case FREEXL_CFBF_EMPTY_FAT_CHAIN:
+    case FREEXL_CFBF_ILLEGAL_FAT_ENTRY:
+    case FREEXL_INVALID_MINI_STREAM:
+    case FREEXL_CFBF_ILLEGAL_MINI_FAT_ENTRY: return QStringLiteral("повреждена таблица размещения данных в файле");
+    case FREEXL_BIFF_INVALID_BOF:
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND: return QStringLiteral("в файле нет книги Excel");
+    case FREEXL_BIFF_INVALID_SST:
+    case FREEXL_BIFF_ILLEGAL_SST_INDEX: return QStringLiteral("повреждена таблица строк книги");
+    case FREEXL_BIFF_ILLEGAL_SHEET_INDEX:
+    case FREEXL_BIFF_UNSELECTED_SHEET: return QStringLiteral("повреждено описание листов книги");
+    case FREEXL_INVALID_CHARACTER:
+    case FREEXL_UNSUPPORTED_CHARSET: return QStringLiteral("текст книги записан в неизвестной кодировке");
+    case FREEXL_ILLEGAL_CELL_ROW_COL:
+    case FREEXL_ILLEGAL_RK_VALUE: return QStringLiteral("повреждены ячейки книги");
+    case FREEXL_CRAFTED_FILE: return QStringLiteral("файл сильно поврежден");
+    default: return QStringLiteral("ошибка чтения книги (код %1)").arg(code);
+    }
+}
+
 std::optional<GridBook> readXls(const QString &path, QString *error)
 {
+    auto fail = [&](const QString &why) -> std::optional<GridBook> {
+        if (error)
+            *error = QStringLiteral("Не удалось прочитать книгу \"%1\": %2.").arg(QFileInfo(path).fileName(), why);
+        return std::nullopt;
+    };
     const void *handle = nullptr;
     const QByteArray file = QFile::encodeName(path);
-    if (freexl_open(file.constData(), &handle) != FREEXL_OK) {
+    if (const int opened = freexl_open(file.constData(), &handle); opened != FREEXL_OK) {
         if (handle)
             freexl_close(handle);
-        if (error)
-            *error = QStringLiteral("Не удалось прочитать книгу \"%1\".").arg(QFileInfo(path).fileName());
-        return std::nullopt;
+        return fail(xlsReason(opened));
     }
     struct Closer {
         const void *h;
@@ -61,8 +94,14 @@ std::optional<GridBook> readXls(const QString &path, QString *error)
     } closer{handle};
 
     GridBook book;
+    unsigned int password = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password == FREEXL_BIFF_OBFUSCATED)
+        return fail(QStringLiteral("книга защищена паролем"));
     unsigned int count = 0;
-    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
+    if (const int read = freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count); read != FREEXL_OK)
+        return fail(xlsReason(read));
+    if (count == 0)
+        return fail(QStringLiteral("в книге нет листов"));
     for (unsigned short s = 0; s < count; ++s) {
         GridSheet sheet;
         const char *name = nullptr;
@@ -70,10 +109,13 @@ std::optional<GridBook> readXls(const QString &path, QString *error)
             sheet.name = QString::fromUtf8(name);
         unsigned int rows = 0;
         unsigned short columns = 0;
-        if (freexl_select_active_worksheet(handle, s) != FREEXL_OK
-            || freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
+        int selected = freexl_select_active_worksheet(handle, s);
+        if (selected == FREEXL_OK)
+            selected = freexl_worksheet_dimensions(handle, &rows, &columns);
+        if (selected != FREEXL_OK) {
             if (error)
-                *error = QStringLiteral("Не удалось прочитать лист \"%1\".").arg(sheet.name);
+                *error = QStringLiteral("Не удалось прочитать лист \"%1\" книги \"%2\": %3.")
+                             .arg(sheet.name, QFileInfo(path).fileName(), xlsReason(selected));
             return std::nullopt;
         }
         // The stated size, before a cell is read.
@@ -138,10 +180,16 @@ std::optional<GridBook> readXlsx(const QString &path, QString *error)
             case CellType::Empty: break;
             case CellType::Error: grid.setError(r, c); break;
             case CellType::Formula: {
-                if (const std::optional<double> result = sheet.formulaResult(r, c))
+                // The formula's result: a number, a text (an empty one is an
+                // empty cell), else an error value.
+                if (const std::optional<double> result = sheet.formulaResult(r, c)) {
                     grid.set(r, c, *result);
-                else
+                } else if (const std::optional<QString> text = sheet.formulaText(r, c)) {
+                    if (!text->isEmpty())
+                        grid.set(r, c, *text);
+                } else {
                     grid.setError(r, c);
+                }
                 break;
             }
             default: grid.set(r, c, sheet.value(r, c)); break;

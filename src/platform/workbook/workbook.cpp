@@ -530,6 +530,8 @@ formula::Value cellValueFor(const SheetData *sheet, int row, int column)
         const auto v = evaluateCell(sheet, *c);
         if (v)
             return *v;
+        if (c->hasCachedResult && c->cachedIsText)
+            return formula::Value::fromText(sheet->cachedTexts.value(SheetData::cachedTextKey(row, column)));
         if (c->hasCachedResult)
             return formula::Value::fromNumber(c->number);
         return {};
@@ -848,8 +850,21 @@ std::optional<double> Sheet::formulaResult(int row, int column) const
             return 0.0;
         return std::nullopt;
     }
-    if (c->hasCachedResult)
+    if (c->hasCachedResult && !c->cachedIsText)
         return c->number;
+    return std::nullopt;
+}
+
+std::optional<QString> Sheet::formulaText(int row, int column) const
+{
+    const Cell *c = d->find(row, column);
+    if (!c || c->type != CellType::Formula)
+        return std::nullopt;
+    const auto v = evaluateCell(d, *c);
+    if (v)
+        return v->kind == formula::Value::Text ? std::optional<QString>(v->text) : std::nullopt;
+    if (c->hasCachedResult && c->cachedIsText)
+        return d->cachedTexts.value(SheetData::cachedTextKey(row, column));
     return std::nullopt;
 }
 

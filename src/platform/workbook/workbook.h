@@ -250,8 +250,12 @@ public:
     QString text(int row, int column) const;
     // "=SUM($E$4:$E$6)" for a formula cell, empty otherwise.
     QString formula(int row, int column) const;
-    // The formula's computed result, when it can be computed here.
+    // The formula's computed result, when it can be computed here or was
+    // read with the file; a text result gives none.
     std::optional<double> formulaResult(int row, int column) const;
+    // The formula's text result, computed here or read with the file; none
+    // for a number, an error or no result.
+    std::optional<QString> formulaText(int row, int column) const;
 
     // --- formats ------------------------------------------------------
     const CellStyle &style(int row, int column) const;

@@ -18,7 +18,8 @@ struct Cell {
     double number = 0;      // number, date serial, boolean 0/1, a formula's cached result
     int style = -1;         // -1: the row's or column's style applies
     CellType type = CellType::Empty;
-    bool hasCachedResult = false; // a formula read from a file with a numeric result
+    bool hasCachedResult = false; // a formula read from a file with its result
+    bool cachedIsText = false;    // that result is a text (SheetData::cachedTexts), not `number`
 };
 
 // The cells of one row, by column index (column - 1). Reads as a vector of
@@ -190,6 +191,10 @@ struct SheetData {
     double defaultRowHeight = 15;
     double defaultColumnWidth = 8.43;
     PageSetup page;
+    // The text results of formulas read from a file, by cell (cachedTextKey);
+    // a cell's entry counts while its hasCachedResult and cachedIsText hold.
+    QHash<quint64, QString> cachedTexts;
+    static quint64 cachedTextKey(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
 
     // Copies everything but the book and the handle.
     void copyContentFrom(const SheetData &other)
@@ -201,6 +206,7 @@ struct SheetData {
         defaultRowHeight = other.defaultRowHeight;
         defaultColumnWidth = other.defaultColumnWidth;
         page = other.page;
+        cachedTexts = other.cachedTexts;
     }
 
     const Cell *find(int row, int column) const

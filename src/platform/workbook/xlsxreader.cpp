@@ -524,11 +524,23 @@ bool readSheet(const QByteArray &xml, SheetData &sd, StyleTable &table, const St
                 cell->text = formulaText;
                 bool ok = false;
                 const double v = valueText.toDouble(&ok);
-                cell->hasCachedResult = hasValue && ok && t != u"str" && t != u"e";
-                cell->number = cell->hasCachedResult ? v : 0;
+                // A text formula (t="str") carries its text as the result.
+                cell->cachedIsText = hasValue && t == u"str";
+                cell->hasCachedResult = cell->cachedIsText || (hasValue && ok && t != u"e");
+                cell->number = cell->hasCachedResult && !cell->cachedIsText ? v : 0;
+                if (cell->cachedIsText)
+                    sd.cachedTexts.insert(SheetData::cachedTextKey(r, c), valueText);
             } else if (t == u"s") {
-                const qsizetype idx = valueText.toLongLong();
-                if (hasValue && idx >= 0 && size_t(idx) < strings.size()) {
+                bool isIndex = false;
+                const qlonglong idx = valueText.trimmed().toLongLong(&isIndex);
+                if (hasValue && (!isIndex || idx < 0 || quint64(idx) >= strings.size())) {
+                    // A cell that names no shared string: the text it meant is not guessed.
+                    *error = QStringLiteral("ячейка %1 ссылается на общую строку \"%2\", а в книге их %3")
+                                 .arg(cellName(r, c), valueText)
+                                 .arg(strings.size());
+                    return false;
+                }
+                if (hasValue) {
                     cell->type = strings[size_t(idx)].isEmpty() ? CellType::Empty : CellType::Text;
                     cell->text = strings[size_t(idx)];
                 }

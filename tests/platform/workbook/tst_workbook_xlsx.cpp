@@ -274,6 +274,11 @@ private slots:
     void failuresAreReported();
     void damagedPartRefusesTheBook_data();
     void damagedPartRefusesTheBook();
+    void formulaResultsReadAsSaved();
+    void sharedStringPastTheListRefusesTheBook_data();
+    void sharedStringPastTheListRefusesTheBook();
+    void damagedXlsIsRefusedWithTheReason_data();
+    void damagedXlsIsRefusedWithTheReason();
     void stoppedWritingSaysWhy();
     void cellFarRightStaysOneCell();
     void dataReaderTakesTheCellsPresentWithinLimits();
@@ -624,6 +629,108 @@ void TestWorkbookXlsx::damagedPartRefusesTheBook()
         QVERIFY2(error.contains(QStringLiteral("(строка ")), qPrintable(error));  // where the parser stopped
         QVERIFY2(!error.contains(QStringLiteral(". (строка ")), qPrintable(error));  // one sentence, not two
     }
+}
+
+// A formula cell read from a file gives its result as saved where it cannot
+// be computed here: a text formula (t="str") its text, a number its number,
+// an error an error; for the data reader as for the model. A text result
+// once made the data reader take the cell as an error and refuse the import.
+void TestWorkbookXlsx::formulaResultsReadAsSaved()
+{
+    const QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"str\"><f>UPPER(B1)</f><v>Формула</v></c></row>"
+                            "<row r=\"2\"><c r=\"A2\" t=\"str\"><f>\"a\"&amp;\"b\"</f><v>ab</v></c></row>"
+                            "<row r=\"3\"><c r=\"A3\"><f>UPPER(B3)</f><v>3.5</v></c></row>"
+                            "<row r=\"4\"><c r=\"A4\" t=\"e\"><f>UPPER(B4)</f><v>#N/A</v></c></row>"
+                            "<row r=\"5\"><c r=\"A5\" t=\"str\"><f>UPPER(B5)</f><v></v></c></row>";
+    const QString path = dir.filePath(QStringLiteral("формулы.xlsx"));
+    QVERIFY(writeSheets(path, {{QStringLiteral("Лист1"), QStringLiteral("worksheets/sheet1.xml")}},
+                        {{QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)}}));
+    QString error;
+    const std::optional<wb::GridBook> grid = wb::readGridBook(path, &error);
+    QVERIFY2(grid, qPrintable(error));
+    const wb::GridSheet &g = grid->sheets[0];
+    QCOMPARE(g.value(1, 1), QVariant(QStringLiteral("Формула")));
+    QCOMPARE(g.value(2, 1), QVariant(QStringLiteral("ab")));
+    QCOMPARE(g.value(3, 1).toDouble(), 3.5);
+    QVERIFY(g.isError(4, 1));
+    QVERIFY(!g.isError(5, 1));
+    QVERIFY(!g.value(5, 1).isValid());
+    const std::optional<wb::Workbook> book = wb::Workbook::load(path, &error);
+    QVERIFY2(book, qPrintable(error));
+    QCOMPARE(book->sheet(0).value(1, 1).toString(), QStringLiteral("Формула"));
+    QCOMPARE(book->sheet(0).formula(1, 1), QStringLiteral("=UPPER(B1)"));
+    QVERIFY(!book->sheet(0).formulaResult(1, 1));
+    QCOMPARE(book->sheet(0).formulaResult(3, 1).value_or(0), 3.5);
+}
+
+void TestWorkbookXlsx::sharedStringPastTheListRefusesTheBook_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::newRow("one past the last") << "2";
+    QTest::newRow("negative") << "-1";
+    QTest::newRow("no number") << "x";
+}
+
+// A cell that names a shared string the book does not have refuses the book
+// with the reason, as a damaged part does; it once read as an empty cell.
+void TestWorkbookXlsx::sharedStringPastTheListRefusesTheBook()
+{
+    QFETCH(QString, index);
+    const QByteArray strings = "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
+                               "2006/main\"><si><t>Суп</t></si><si><t>Каша</t></si></sst>";
+    const QByteArray rows = QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                                           "<row r=\"2\"><c r=\"B2\" t=\"s\"><v>%1</v></c></row>")
+                                .arg(index)
+                                .toUtf8();
+    const QString path = dir.filePath(QStringLiteral("ссылки.xlsx"));
+    QVERIFY(writeSheets(path, {{QStringLiteral("Лист1"), QStringLiteral("worksheets/sheet1.xml")}},
+                        {{QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows)},
+                         {QStringLiteral("xl/sharedStrings.xml"), strings}}));
+    QString loadError, gridError;
+    QVERIFY(!wb::Workbook::load(path, &loadError));
+    QVERIFY(!wb::readGridBook(path, &gridError));
+    const QString reason = QStringLiteral("лист \"Лист1\": ячейка B2 ссылается на общую строку \"%1\", а в книге их 2")
+                               .arg(index);
+    for (const QString &error : {loadError, gridError}) {
+        QVERIFY2(error.startsWith(QStringLiteral("Не удалось прочитать книгу")), qPrintable(error));
+        QVERIFY2(error.endsWith(reason), qPrintable(error));
+    }
+}
+
+void TestWorkbookXlsx::damagedXlsIsRefusedWithTheReason_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    // The header of a compound file as Excel 97-2003 writes one: signature,
+    // version 3, byte order, sectors of 2^9 and mini sectors of 2^6 bytes.
+    QByteArray header(512, '\0');
+    const char signature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+    header.replace(0, 8, QByteArray(signature, 8));
+    const unsigned char fields[] = {0x3E, 0x00, 0x03, 0x00, 0xFE, 0xFF, 0x09, 0x00, 0x06, 0x00};
+    header.replace(24, 10, QByteArray(reinterpret_cast<const char *>(fields), 10));
+    QByteArray badSectors = header + QByteArray(512, '\0');
+    badSectors[30] = 5;
+    QTest::newRow("no workbook at all") << QByteArray("не книга ").repeated(100)
+                                        << "файл не является книгой Excel 97-2003 (.xls)";
+    QTest::newRow("cut short") << header << "файл обрывается раньше, чем записано в нем самом";
+    QTest::newRow("damaged sector table") << badSectors << "повреждена таблица размещения данных в файле";
+}
+
+// A damaged .xls is refused with the reader's reason, not only "could not
+// be read".
+void TestWorkbookXlsx::damagedXlsIsRefusedWithTheReason()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    const QString path = dir.filePath(QStringLiteral("повреждена.xls"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+    QString error;
+    QVERIFY(!wb::readGridBook(path, &error));
+    QCOMPARE(error, QStringLiteral("Не удалось прочитать книгу \"повреждена.xls\": ") + reason + QLatin1Char('.'));
 }
 
 // A file whose writing the system stops (a full disk; here the size limit of
