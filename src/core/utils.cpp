@@ -106,6 +106,14 @@ int removeTemporaryFiles(const QString &folder)
     return removed;
 }
 
+QString asSentence(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty() || t.endsWith(u'.') || t.endsWith(u'!') || t.endsWith(u'?') || t.endsWith(u'…'))
+        return t;
+    return t + u'.';
+}
+
 bool replaceFile(const QString &from, const QString &to, QString *error)
 {
     std::error_code ec;

@@ -43,4 +43,8 @@ bool replaceFile(const QString &from, const QString &to, QString *error = nullpt
 // change worked.
 bool ChangeDir(const QString &path);
 
+// A reason put into a message as a sentence of its own: a full stop at its
+// end, unless it ends one already ("." "!" "?" "…").
+QString asSentence(const QString &text);
+
 }  // namespace core

@@ -40,8 +40,7 @@ void reportCreationFailure(int code, const QString &description)
 {
     // The engine's code only where there is one.
     prompts::warning(QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ")
-                     + (code != 0 ? QString::number(code) + QLatin1Char(' ') : QString()) + description
-                     + QLatin1Char('.'));
+                     + core::asSentence((code != 0 ? QString::number(code) + QLatin1Char(' ') : QString()) + description));
 }
 
 void writeDefaultRows(dao::Database &db, const NewDatabaseChoices &choices)

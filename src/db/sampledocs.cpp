@@ -11,6 +11,7 @@
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 #include "core/codes.h"
+#include "core/utils.h"
 
 #include <cmath>
 
@@ -336,10 +337,10 @@ bool WriteSampleDocuments(dao::Database &db, const QDate &today, const QTime &no
         return true;
     } catch (const dao::Error &e) {
         prompts::warning(QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ")
-                         + QString::number(e.code()) + QLatin1Char(' ') + e.message() + QLatin1Char('.'));
+                         + core::asSentence(QString::number(e.code()) + QLatin1Char(' ') + e.message()));
     } catch (const std::exception &e) {
         prompts::warning(QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: 0 ")
-                         + QString::fromUtf8(e.what()) + QLatin1Char('.'));
+                         + core::asSentence(QString::fromUtf8(e.what())));
     }
     return false;
 }

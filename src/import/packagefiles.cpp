@@ -139,6 +139,9 @@ QString unpackMessage(const UnpackResult &r)
                              .arg(r.detail);
     case UnpackResult::TooLarge:
         return package + QStringLiteral(" не распакован: файл \"%1\" в архиве %2.").arg(r.detail, r.reason);
+    case UnpackResult::DuplicateName:
+        return package + QStringLiteral(" не распакован: в архиве два файла с одним именем, \"%1\" и \"%2\".")
+                             .arg(r.detail, r.reason);
     case 7:
         return QStringLiteral("При создании ZIP-архива произошла ошибка командной строки!");
     case 8:
@@ -209,6 +212,11 @@ UnpackResult unpackEntries(const QString &archivePath, const QString &folder, co
             return {UnpackResult::TooLarge, name, sizeReason(limits.maxEntryBytes)};
         if (declared > limits.ratioFloor && double(declared) > limits.maxRatio * double(std::max<qint64>(compressed, 1)))
             return {UnpackResult::TooLarge, name, ratioReason(limits.maxRatio)};
+        // The folders are dropped: two entries that come to one file name
+        // would leave only the second, so the package is refused, naming both.
+        for (const Entry &earlier : entries)
+            if (earlier.fileName.compare(fileName, Qt::CaseInsensitive) == 0)
+                return {UnpackResult::DuplicateName, earlier.name, name};
         entries.push_back({zip_uint64_t(i), name, fileName, compressed});
     }
 

@@ -44,6 +44,7 @@ struct UnpackResult {
     static constexpr int RefusedName = 3;
     static constexpr int TooLarge = 4;
     static constexpr int CannotWrite = 5;  // a file could not be written out (a full disk, no rights)
+    static constexpr int DuplicateName = 6;  // two entries of one file name: detail the first, reason the second
     int code = 0;
     QString detail;   // the entry or file concerned, for the message
     QString reason;   // for TooLarge: which limit it passed; for CannotWrite: why (a full disk...)
@@ -55,7 +56,8 @@ struct UnpackResult {
 // With `nameWord` only the entries whose file name contains it (letter case
 // ignored) are unpacked. Entry names are read as UTF-8 or, when they are not
 // valid UTF-8, as CP866. An archive holding an absolute name or one with
-// ".." is refused whole: nothing is written. An entry past the limits stops
+// ".." is refused whole, and so is one with two entries that come to one
+// file name (letter case ignored): nothing is written. An entry past the limits stops
 // the unpack at once, and every file it wrote is removed again.
 UnpackResult unpackArchive(const QString &archivePath, const QString &folder, const QString &nameWord = {},
                            const UnpackLimits &limits = {});

@@ -1,6 +1,7 @@
 #include "import/packageimport.h"
 
 #include "core/mainwindow.h"
+#include "core/utils.h"
 #include "core/widgets/newdbdialogs.h"
 #include "core/xmlwalk.h"
 #include "db/newdatabase.h"
@@ -66,8 +67,8 @@ bool inOneTransaction(dao::Database &db, const QString &path, const std::functio
         const QString reason =
             dynamic_cast<const dao::Error *>(&e) ? static_cast<const dao::Error &>(e).message() : QString::fromUtf8(e.what());
         prompts::warning(QStringLiteral("Документ пакета \"") + QFileInfo(path).fileName()
-                         + QStringLiteral("\" не загружен: ") + reason
-                         + QStringLiteral(". Данные этого документа не записаны."));
+                         + QStringLiteral("\" не загружен: ") + core::asSentence(reason)
+                         + QStringLiteral(" Данные этого документа не записаны."));
         return false;
     }
 }

@@ -149,6 +149,32 @@ private slots:
         QVERIFY(!QFile::exists(QDir(programfolder::path()).filePath(QStringLiteral("Продукты.xml"))));
     }
 
+    // Two entries that come to one file name once their folders are dropped:
+    // the second once replaced the first without a word. The package is
+    // refused, naming both, and nothing of it is written.
+    void twoEntriesOfOneNameRefuseThePackage_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("two folders") << QByteArray("а/Продукты.xml") << QByteArray("б/Продукты.xml");
+        QTest::newRow("letter case") << QByteArray("Продукты.xml") << QByteArray("ПРОДУКТЫ.xml");
+    }
+    void twoEntriesOfOneNameRefuseThePackage()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        PromptScript script;
+        const QString zip = m_env->filePath(QStringLiteral("двойной.zip"));
+        QVERIFY(writeZip(zip, {{first, productsDocument()},
+                               {QByteArray("Сборник.xml"), collectionDocument(QStringLiteral("Сборник А"))},
+                               {second, productsDocument()}}));
+        QVERIFY(!import::Unzip7z(zip));
+        QCOMPARE(script->texts(), QStringList{QStringLiteral("Пакет \"двойной.zip\" не распакован: в архиве два файла с "
+                                                             "одним именем, \"%1\" и \"%2\".")
+                                                  .arg(QString::fromUtf8(first), QString::fromUtf8(second))});
+        QVERIFY(import::ListFiles(import::unpackFolder(), QStringLiteral(".xml")).isEmpty());
+    }
+
     void unpackFlattensAndDecodesNames()
     {
         PromptScript script;
@@ -979,21 +1005,36 @@ private slots:
         QCOMPARE(counter, 2);
     }
 
+    // The reason the database gives is one sentence of the message, whether
+    // or not it ends in a full stop of its own (a full disk's does: it once
+    // read "повторите действие.. Данные ...").
+    void failedWriteRollsTheDocumentBack_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("no full stop") << "отказ" << "отказ. Данные этого документа не записаны.";
+        QTest::newRow("its own full stop") << "Освободите место на диске и повторите действие."
+                                           << "повторите действие. Данные этого документа не записаны.";
+    }
     void failedWriteRollsTheDocumentBack()
     {
+        QFETCH(QString, reason);
+        QFETCH(QString, told);
         PromptScript script;
         dao::Database &d = newDatabase();
         const QString zip = QDir(examples()).filePath(QStringLiteral("p.zip"));
         QVERIFY(writeZip(zip, fullPackage(QStringLiteral("Сборник"))));
         // A trigger stands for a write the database refuses half-way through the document.
-        d.execute(QStringLiteral("create trigger refuse before insert on SOBBLUD begin select raise(abort, 'отказ'); end"));
+        d.execute(QStringLiteral("create trigger refuse before insert on SOBBLUD begin select raise(abort, '%1'); end")
+                      .arg(reason));
         import::PackageRun run;
         run.sanpin.sanpinEdition = 3;
         int counter = 1;
         import::ImportReferencePackage(d, zip, kAct3, run, counter);
         const QStringList texts = withoutNoCardsNote(script->texts());
         QCOMPARE(texts.size(), 1);
-        QVERIFY(texts.first().contains(QStringLiteral("отказ")));
+        QVERIFY2(texts.first().endsWith(told), qPrintable(texts.first()));
+        QVERIFY2(!texts.first().contains(QStringLiteral("..")), qPrintable(texts.first()));
         QCOMPARE(count(d, QStringLiteral("select count(*) from type_eating")), 0);
         QCOMPARE(count(d, QStringLiteral("select count(*) from replace")), 0);
         QCOMPARE(count(d, QStringLiteral("select count(*) from products")), 3);  // the other document stands
