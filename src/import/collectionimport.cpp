@@ -113,6 +113,26 @@ std::optional<qlonglong> resolveMenuType(dao::Database &db, const QDomElement &m
 
 }  // namespace
 
+void noteLeftOutMenuType(PackageImportState &state, const QDomElement &consumerType)
+{
+    const QDomElement menu = consumerType.elementsByTagName(QStringLiteral("type_menu")).item(0).toElement();
+    if (menu.isNull())
+        return;
+    const std::vector<QDomElement> parts = childElements(menu);
+    if (parts.empty())
+        return;
+    // The season as the loaders find the menu type by it: its `sezon`, else its fourth field.
+    QString season;
+    for (const QDomElement &part : parts)
+        if (baseName(part) == QLatin1String("sezon"))
+            season = part.text();
+    if (season.isEmpty() && parts.size() > 3)
+        season = parts.at(3).text();
+    const std::pair<QString, int> key{parts.front().text(), int(leadingValue(QLatin1Char('0') + season))};
+    if (!state.leftOutMenuTypes.contains(key))
+        state.leftOutMenuTypes << key;
+}
+
 void ImportCollectionConsumerTypes(dao::Database &db, const QDomDocument &document, PackageImportState &state)
 {
     const QDomElement root = collectionRoot(document);
@@ -130,8 +150,10 @@ void ImportCollectionConsumerTypes(dao::Database &db, const QDomDocument &docume
         const QDomElement shname = element.elementsByTagName(QStringLiteral("shname")).item(0).toElement();
         if (shname.isNull())
             continue;
-        if (state.packageEntityNames && !state.packageEntityNames->contains(shname.text(), Qt::CaseSensitive))
+        if (state.packageEntityNames && !state.packageEntityNames->contains(shname.text(), Qt::CaseSensitive)) {
+            noteLeftOutMenuType(state, element);
             continue;
+        }
         repaint(state);
         CollectionConsumerType type;
         for (const QDomElement &child : childElements(element)) {
@@ -198,24 +220,46 @@ struct PlanLine {
     qlonglong cardId = 0;
 };
 
-// The menu type a plan line names: its name, optionally followed by
-// " Сезон: " and a season text. Nullopt when it names none.
-std::optional<qlonglong> planMenuType(dao::Database &db, const QString &text)
+// The name and season code (0: any season) a plan line's menu type gives:
+// its name, optionally followed by " Сезон: " and a season text. Nullopt
+// when it names none ("Сезон:" without the blank before it).
+std::optional<std::pair<QString, int>> planMenuTypeKey(const QString &text)
 {
     static const QString marker = QStringLiteral("Сезон:");
     static const QString split = QStringLiteral(" Сезон:");
-    if (!text.contains(marker)) {
-        const qlonglong id = firstId(db, QStringLiteral("SELECT id FROM type_menu WHERE tname = ? ORDER BY id"), {text});
-        return id ? std::optional(id) : std::nullopt;
-    }
+    if (!text.contains(marker))
+        return std::pair<QString, int>{text, 0};
     const qsizetype at = text.indexOf(split);
     if (at < 0)
-        return std::nullopt;  // "Сезон:" without the blank before it names no menu type
-    const QString name = text.left(at);
-    const QString season = text.mid(at + split.size() + 1);
-    const qlonglong id = firstId(db, QStringLiteral("SELECT id FROM type_menu WHERE tname = ? AND sezon = ? ORDER BY id"),
-                                 {name, seasonCode(season)});
+        return std::nullopt;
+    return std::pair<QString, int>{text.left(at), seasonCode(text.mid(at + split.size() + 1))};
+}
+
+// The menu type a plan line names. Nullopt when it names none.
+std::optional<qlonglong> planMenuType(dao::Database &db, const QString &text)
+{
+    const std::optional<std::pair<QString, int>> key = planMenuTypeKey(text);
+    if (!key)
+        return std::nullopt;
+    const qlonglong id =
+        key->second == 0
+            ? firstId(db, QStringLiteral("SELECT id FROM type_menu WHERE tname = ? ORDER BY id"), {key->first})
+            : firstId(db, QStringLiteral("SELECT id FROM type_menu WHERE tname = ? AND sezon = ? ORDER BY id"),
+                      {key->first, key->second});
     return id ? std::optional(id) : std::nullopt;
+}
+
+// Whether a plan line's menu type is one of the consumer types the regime
+// left out.
+bool leftOutByTheRegime(const PackageImportState &state, const QString &text)
+{
+    const std::optional<std::pair<QString, int>> key = planMenuTypeKey(text);
+    if (!key)
+        return false;
+    for (const auto &[name, season] : state.leftOutMenuTypes)
+        if (name == key->first && (season == 0 || key->second == 0 || season == key->second))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -315,6 +359,8 @@ void ImportCollectionPlans(dao::Database &db, const QDomDocument &document, Pack
                     line.menuTypeId = *id;
             if (!line.menuTypeId) {
                 const QString name = text.menuType.value_or(QString());
+                if (leftOutByTheRegime(state, name))
+                    continue;
                 if (!state.skippedPlans.menuTypes.contains(name))
                     state.skippedPlans.menuTypes << name;
                 ++state.skippedPlans.lines;

@@ -6,13 +6,16 @@
 
 #include "import/importreport.h"
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QDomDocument;
+class QDomElement;
 namespace dao { class Database; }
 
 namespace import {
@@ -48,9 +51,18 @@ struct PackageImportState {
     // The cards refused for a value of their entry (unset: not counted).
     ImportReport *refused = nullptr;
 
+    // The menu types (name, season code or 0) of the consumer types the
+    // regime left out, noted by the consumer-type loaders: the database needs
+    // no plan of them, so a plan line of one is left out without a word.
+    QList<std::pair<QString, int>> leftOutMenuTypes;
+
     // Set by the plan import.
     SkippedPlans skippedPlans;
 };
+
+// Notes the menu type of a `type_eating` element that the regime leaves out
+// (state.leftOutMenuTypes).
+void noteLeftOutMenuType(PackageImportState &state, const QDomElement &consumerType);
 
 // Each loader writes what it adds in one transaction (a savepoint inside the
 // caller's): a write the database refuses (a text longer than its field, a
@@ -70,7 +82,8 @@ void ImportCollectionCards(dao::Database &db, const QDomDocument &document, Pack
 // categories and cards are only looked up. A line is read whole before it
 // is placed: one whose menu type is not in the database adds no day, meal
 // or plan row (no window would show them) and is told in
-// `state.skippedPlans`.
+// `state.skippedPlans`, unless it is a menu type of consumer types the
+// regime left out.
 void ImportCollectionPlans(dao::Database &db, const QDomDocument &document, PackageImportState &state);
 
 }  // namespace import

@@ -599,6 +599,8 @@ void ImportSanpinConsumerTypes(dao::Database &db, const QDomDocument &document, 
 
         hooks.tick();
         const QStringList names = state.packageEntityNames.value_or(QStringList());
+        if (shname && !names.contains(*shname))
+            noteLeftOutMenuType(state, element);
         if (!shname || !names.contains(*shname) || shareRefused(element, *shname))
             continue;
         bool save = true;

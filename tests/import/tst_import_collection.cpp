@@ -84,6 +84,7 @@ private slots:
     void planMenuSeasons_data();
     void planMenuSeasons();
     void plansNotWanted();
+    void plansOfMenuTypesTheRegimeLeavesOut();
     void damagedDocumentChangesNothing_data();
     void damagedDocumentChangesNothing();
     void carriedCollectionLoadsWhole();
@@ -663,6 +664,30 @@ void TestCollectionImport::planMenuSeasons()
     QCOMPARE(f.count("SELECT count(*) FROM days"), season ? 1 : 0);
     QCOMPARE(f.count("SELECT count(*) FROM plan_menu"), season ? 1 : 0);
     QCOMPARE(state.skippedPlans.lines, season ? 0 : 1);
+}
+
+// The plan lines of a menu type whose consumer types the regime leaves out
+// are left out without a word (the database needs no plan of it); a menu
+// type no left-out consumer type names, or another season of one, is told.
+void TestCollectionImport::plansOfMenuTypesTheRegimeLeavesOut()
+{
+    Fixture f;
+    PackageImportState state;
+    state.packageEntityNames = QStringList{"Ш"};
+    const QString lunch = QStringLiteral("<eating><e>Обед</e></eating>");
+    const QDomDocument d = collection(
+        consumer("Ш", menu("Школа", "1")) + consumer("Л", menu("Лагерь", "1")) + "<plans>"
+        + planLine("Школа Сезон: (осенне-зимний)", "День 1", lunch, {}, cards("Борщ", "1"))
+        + planLine("Лагерь Сезон: (осенне-зимний)", "День 1", lunch, {}, cards("Борщ", "1"))
+        + planLine("Лагерь", "День 2", lunch, {}, cards("Борщ", "1"))
+        + planLine("Лагерь Сезон: (летний)", "День 3", lunch, {}, cards("Борщ", "1"))
+        + planLine("Санаторий", "День 1", lunch, {}, cards("Борщ", "1")) + "</plans>");
+    import::ImportCollectionConsumerTypes(*f.db, d, state);
+    import::ImportCollectionPlans(*f.db, d, state);
+    QCOMPARE(state.skippedPlans.menuTypes, QStringList({"Лагерь Сезон: (летний)", "Санаторий"}));
+    QCOMPARE(state.skippedPlans.lines, 2);
+    QCOMPARE(f.count("SELECT count(*) FROM type_menu WHERE tname = 'Лагерь'"), 0);
+    QCOMPARE(f.count("SELECT count(*) FROM days"), 1);
 }
 
 void TestCollectionImport::plansNotWanted()

@@ -3,6 +3,7 @@
 
 #include "core/statereset.h"
 #include "core/dbhelpers.h"
+#include "cards/cardmodel.h"
 #include "core/options.h"
 #include "db/newdatabase.h"
 #include "import/defaultpackage.h"
@@ -243,14 +244,18 @@ private slots:
     {
         QTest::addColumn<int>("edition");
         QTest::addColumn<int>("regime");
+        QTest::addColumn<int>("extendedDay");  // 0 none, 1 until 14:00, 2 until 18:00
         QTest::addColumn<int>("consumerTypes");
-        QTest::newRow("current act, one shift") << 4 << 1 << 8;
-        QTest::newRow("2020 act, two shifts") << 3 << 2 << 10;
+        QTest::newRow("current act, one shift") << 4 << 1 << 0 << 8;
+        QTest::newRow("2020 act, two shifts") << 3 << 2 << 0 << 10;
+        QTest::newRow("one shift, extended day until 18:00") << 4 << 1 << 2 << 10;
+        QTest::newRow("two shifts, extended day until 14:00") << 4 << 2 << 1 << 12;
     }
     void fillsANewDatabase()
     {
         QFETCH(int, edition);
         QFETCH(int, regime);
+        QFETCH(int, extendedDay);
         QFETCH(int, consumerTypes);
         TestEnvironment env;
         core::resetState();
@@ -261,6 +266,8 @@ private slots:
         services.askRegime = [=](db::NewDatabaseChoices &c) {
             c.SanpinEdition = edition;
             c.RegimeChoice = regime;
+            c.ExtendedDayGroup = extendedDay != 0 ? 1 : 0;
+            c.ExtendedDayUntil = extendedDay != 0 ? extendedDay : 1;
             c.RegimeChoices = true;
             return true;
         };
@@ -269,13 +276,10 @@ private slots:
         };
         const QString path = env.filePath(QStringLiteral("new.db"));
         QVERIFY(db::CreateAndFillDatabase(path, QDate(2026, 10, 5), QTime(9, 0), services));
-        // The package plans menu types the regime does not use: their lines
-        // are left out, and the one message says which.
-        QCOMPARE(script->texts().size(), 1);
-        QVERIFY2(script->lastText().startsWith(QStringLiteral("План-меню загружены не для всех типов меню: в базе данных "
-                                                              "нет типов меню «")),
-                 qPrintable(script->lastText()));
-        QCOMPARE(script->records().last().prompt.icon, prompts::Icon::Information);
+        // The package plans menu types of consumer types the regime leaves
+        // out as well: the database needs no plan of them, and the first
+        // start says nothing.
+        QCOMPARE(script->texts(), QStringList());
         core::CloseDatabase();
         dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
         QString message;
@@ -330,6 +334,17 @@ private slots:
                  0);
         QCOMPARE(count("select count(*) from recipes where id_product = 0"), 0);
         QVERIFY(count("select count(*) from recipes where isCard <> 0") > 0);
+        // The dishes served raw carry the treatment the card editor locks the
+        // heat losses of.
+        QVERIFY(count("select count(*) from card_recipes c join type_culinary t on t.id = c.id_type_culinary "
+                      "where t.cname = 'Без обработки'") > 0);
+        {
+            const int raw = int(count("select min(c.id) from card_recipes c join type_culinary t on "
+                                      "t.id = c.id_type_culinary where t.cname = 'Без обработки'"));
+            cards::CardEditorModel card(*d);
+            QVERIFY(card.load({raw}));
+            QVERIFY(card.lossesLocked());
+        }
         QVERIFY(count("select count(*) from plan_menu") > 0);
         // Every menu type is planned (the diet menu too), so the plan-menu
         // window and its analysis find days on a new database.

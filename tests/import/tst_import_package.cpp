@@ -1170,12 +1170,10 @@ private slots:
         run.sanpin.sanpinEdition = act;
         int counter = 1;
         import::ImportReferencePackage(d, package, core::legalActName(act), run, counter);
-        // Every document loads and each advanced the progress; the one
-        // message names the menu types whose plan lines were left out.
-        QCOMPARE(script->texts().size(), 1);
-        QVERIFY2(script->lastText().startsWith(QStringLiteral("План-меню загружены не для всех типов меню: ")),
-                 qPrintable(script->lastText()));
-        QCOMPARE(script->records().last().prompt.icon, prompts::Icon::Information);
+        // Every document loads and each advanced the progress; the plan lines
+        // of menu types the regime leaves out are no fault of the package:
+        // nothing is said.
+        QCOMPARE(script->texts(), QStringList());
         QCOMPARE(count(d, QStringLiteral("select count(*) from days where id_type_menu not in (select id from type_menu)")), 0);
         QCOMPARE(counter, 10);
         for (const char *table : {"vitamin", "ed_izmer", "eating", "products", "vitamin_quantity", "type_eating",

@@ -215,6 +215,11 @@ def rounding_rule(product):
     return WHOLE_UNITS if product['unit'] == 'шт' else ROUNDING_RULE
 
 
+# The treatment of dishes served raw: the card editor locks their heat losses
+# by this name.
+NO_HEAT_TREATMENT = 'Без обработки'
+
+
 def menu_type_element(menu_name, legal):
     menu = legal['menu_types'][menu_name]
     # Read by position as well as by name: name, grouping, share, season.
@@ -402,6 +407,8 @@ def collection_document(collection, legal, reference, products, cards, cards_by_
 
 
 def check(reference, legal, products, cards, collection):
+    if NO_HEAT_TREATMENT not in reference['culinary']:
+        raise DataError('no culinary treatment %r, the one the card editor locks the heat losses for' % NO_HEAT_TREATMENT)
     for name in collection.get('assessment_of_dish', {}):
         if name not in {card['name'] for card in cards}:
             raise DataError('quality text for unknown dish %r' % name)
