@@ -16,6 +16,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 
 namespace shell {
 namespace {
@@ -337,18 +338,38 @@ bool restoreCurrentDatabase(const QString &source, QString *backupPath)
     return restoreDatabaseFile(core::state().DatabasePath, source, backupPath);
 }
 
-QString damagedFileName(const QString &folder, const QString &databasePath, const QDate &date)
+namespace {
+
+QString damagedBaseName(const QString &databasePath)
 {
     const QFileInfo info(databasePath);
-    const QString base = (info.completeBaseName().isEmpty() ? QStringLiteral("vlmr") : info.completeBaseName())
-                         + QLatin1Char('_') + date.toString(QStringLiteral("dd.MM.yyyy"))
-                         + QStringLiteral(" (поврежденная)");
-    const QDir dir(folder);
-    QString candidate = dir.filePath(base + QLatin1String(kDamagedSuffix));
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = dir.filePath(base + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')')
+    return info.completeBaseName().isEmpty() ? QStringLiteral("vlmr") : info.completeBaseName();
+}
+
+}  // namespace
+
+QString damagedFileName(const QString &folder, const QString &databasePath, const QDate &date)
+{
+    return QDir(folder).filePath(damagedBaseName(databasePath) + QLatin1Char('_')
+                                 + date.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" (поврежденная)")
                                  + QLatin1String(kDamagedSuffix));
-    return candidate;
+}
+
+int removeOtherDamagedCopies(const QString &folder, const QString &databasePath, const QString &kept)
+{
+    // The names damagedFileName gives, and the numbered ones of earlier versions.
+    const QRegularExpression pattern(
+        QStringLiteral("^%1_\\d{2}\\.\\d{2}\\.\\d{4} \\(поврежденная\\)( \\(\\d+\\))?%2$")
+            .arg(QRegularExpression::escape(damagedBaseName(databasePath)),
+                 QRegularExpression::escape(QLatin1String(kDamagedSuffix))));
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString &name : dir.entryList(QDir::Files)) {
+        const QString path = dir.filePath(name);
+        if (pattern.match(name).hasMatch() && QFileInfo(path) != QFileInfo(kept) && QFile::remove(path))
+            ++removed;
+    }
+    return removed;
 }
 
 QFileInfoList archiveCopies(const QString &folder)
@@ -364,13 +385,16 @@ bool restoreDamagedDatabase(const QString &path)
     QString kept;
     if (QFileInfo::exists(path)) {
         kept = damagedFileName(folder, path, QDate::currentDate());
-        if (!QFile::copy(path, kept)) {
+        if (!placeCopy(path, kept)) {
             prompts::critical(QStringLiteral("Не удалось сохранить поврежденный файл базы данных \"") + native(path)
                               + QStringLiteral("\" в папку \"Архив\". Восстановление отменено. Продолжение работы с "
                                                "базой данных невозможно!"));
             return false;
         }
         core::LogAction(QStringLiteral("Поврежденный файл базы данных сохранен: ") + native(kept));
+        // Only the newest damaged copy is kept: every start on the damaged
+        // file would otherwise add one more whole copy.
+        removeOtherDamagedCopies(folder, path, kept);
     }
     // The damaged file is back at its place when no copy is restored: the
     // next start offers the restore again.

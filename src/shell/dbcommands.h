@@ -67,17 +67,22 @@ QStringList integrityProblems(dao::Database &db);
 bool checkCurrentDatabase();
 
 // At start, for the damaged database file at `path`: keeps the damaged file
-// in "Архив" under a name that says so (damagedFileName), then offers the
-// copies there, the newest first, and puts the chosen one in its place. A
+// in "Архив" under a name that says so (damagedFileName), the newest damaged
+// copy only, then offers the copies there, the newest first, and puts the
+// chosen one in its place. A
 // copy that is no sound database, or that the verification refuses, is said
 // so and the list (without it) is offered again. True when the restored
 // database is open; false (cancelled, no copy left) with the damaged file
 // back in its place.
 [[nodiscard]] bool restoreDamagedDatabase(const QString &path);
 // The name a damaged database file is kept under in `folder`:
-// "<name>_dd.MM.yyyy (поврежденная).damaged", then with " (2)" ... — never
-// one of the copies offered to restore (archiveCopies).
+// "<name>_dd.MM.yyyy (поврежденная).damaged" — never one of the copies
+// offered to restore (archiveCopies). A copy kept there the same day is
+// replaced.
 QString damagedFileName(const QString &folder, const QString &databasePath, const QDate &date);
+// Removes the damaged copies of the database in `folder` other than `kept`;
+// answers how many went.
+int removeOtherDamagedCopies(const QString &folder, const QString &databasePath, const QString &kept);
 // The database copies in an archive folder (*.db, *.mdb), the newest first.
 QFileInfoList archiveCopies(const QString &folder);
 

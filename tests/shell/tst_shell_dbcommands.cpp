@@ -282,10 +282,20 @@ void TestShellDbCommands::secondDamageOffersOnlySoundCopies()
     hooks.restoreFromArchive = [](const QString &path) { return shell::restoreDamagedDatabase(path); };
     hooks.showMainWindow = [] {};
 
+    // A damaged copy an earlier start kept goes once a newer one is kept;
+    // a file of another database that only looks alike stays.
+    const QString older = archive.filePath(QStringLiteral("vlmr_01.01.2026 (поврежденная) (2).damaged"));
+    const QString other = archive.filePath(QStringLiteral("склад_01.01.2026 (поврежденная).damaged"));
+    for (const QString &path : {older, other}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
     damage('x');
     PromptScript script;
     script->expectInput(listed(sound));
     QCOMPARE(core::Main(hooks), core::StartupResult::MainWindowShown);
+    QVERIFY(!QFile::exists(older));
+    QVERIFY(QFile::remove(other));
     const QStringList kept = archive.entryList({QStringLiteral("*поврежденная*")}, QDir::Files);
     QCOMPARE(kept.size(), 1);
     QFile keptFile(archive.filePath(kept.first()));
@@ -313,7 +323,13 @@ void TestShellDbCommands::secondDamageOffersOnlySoundCopies()
                  + QStringLiteral("\" не является исправной базой данных программы."));
     QVERIFY(script->records().at(2).prompt.text.startsWith(QStringLiteral("Восстановить базу данных")));
     QCOMPARE(shelltest::rows(QStringLiteral("menutr1")), 1);
-    QCOMPARE(archive.entryList({QStringLiteral("*поврежденная*")}, QDir::Files).size(), 2);
+    // The newest damaged copy alone is kept: one whole copy more at every
+    // start once filled the archive.
+    const QStringList newest = archive.entryList({QStringLiteral("*поврежденная*")}, QDir::Files);
+    QCOMPARE(newest.size(), 1);
+    QFile newestFile(archive.filePath(newest.first()));
+    QVERIFY(newestFile.open(QIODevice::ReadOnly));
+    QCOMPARE(newestFile.readAll(), QByteArray(8192, 'y'));
 
     // A third damage with no sound copy left: the damaged file stays where it was.
     QVERIFY(QFile::remove(sound));
@@ -327,8 +343,13 @@ void TestShellDbCommands::secondDamageOffersOnlySoundCopies()
     QVERIFY(left.open(QIODevice::ReadOnly));
     QCOMPARE(left.readAll(), QByteArray(8192, 'z'));
     left.close();
+    // Each further start on the same damaged file keeps that one copy.
+    script->clear();
+    script->expectInput(listed(junk));
+    QCOMPARE(core::Main(hooks), core::StartupResult::DatabaseFailed);
+    QCOMPARE(archive.entryList({QStringLiteral("*поврежденная*")}, QDir::Files).size(), 1);
 
-    // A fourth, whose only sound copy is put in place and then refused by the
+    // Then one whose only sound copy is put in place and then refused by the
     // program's verification: the damaged file comes back to its place.
     QVERIFY(QFile::remove(junk));
     shelltest::makeFixture(sound);
@@ -342,6 +363,7 @@ void TestShellDbCommands::secondDamageOffersOnlySoundCopies()
     QVERIFY(script->lastText().startsWith(QStringLiteral("В папке \"Архив\" нет других копий")));
     QVERIFY(left.open(QIODevice::ReadOnly));
     QCOMPARE(left.readAll(), QByteArray(8192, 'w'));
+    QCOMPARE(archive.entryList({QStringLiteral("*поврежденная*")}, QDir::Files).size(), 1);
 }
 
 void TestShellDbCommands::restoreRefusesBrokenCopy()
