@@ -6,6 +6,7 @@
 #include "core/widgets/combocomplete.h"
 #include "core/widgets/listview.h"
 #include "core/widgets/windows.h"
+#include "core/widgets/wrappingheader.h"
 #include "lists/listcontroller.h"
 
 #include <QtCore/QItemSelectionModel>
@@ -80,22 +81,6 @@ QIcon iconFor(QStyle *style, const QString &key)
     return icon;
 }
 
-// A header whose captions end in "..." where the column is too narrow for
-// them, instead of being cut off at both edges.
-class ElidingHeader : public QHeaderView {
-public:
-    explicit ElidingHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
-
-protected:
-    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override
-    {
-        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
-        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
-        const int room = sectionSize(logicalIndex) - 2 * margin;
-        option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, std::max(room, 0));
-    }
-};
-
 }  // namespace
 
 frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
@@ -113,8 +98,9 @@ frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
     m_masterView = new QTreeView(this);
     m_detailView = new QTreeView(this);
     for (QTreeView *v : {m_masterView, m_detailView}) {
-        // Narrow columns show their caption cut with "..." and whole in a tooltip.
-        v->setHeader(new ElidingHeader(v));
+        // A caption wider than its column takes more lines instead of being
+        // cut off ("Ед.изм." over a column of units, "Белки, г").
+        v->setHeader(new core::WrappingHeader(v));
         v->setRootIsDecorated(false);
         v->setUniformRowHeights(true);
         v->setAllColumnsShowFocus(true);
@@ -416,6 +402,7 @@ void frmSprav::layoutLists()
             m_frame->setFixedHeight(std::max(m_frame->sizeHint().height(), 1));
             m_frame->move(m_frameAnchor->x(), std::max(0, (m_toolbar->height() - m_frame->height()) / 2));
             m_frame->raise();
+            fitFilterFrame();
         }
     }
     m_masterView->hide();
@@ -431,6 +418,18 @@ void frmSprav::layoutLists()
     }
 }
 
+// The filter frame and its combo keep their designed widths where the window
+// has room for them and end at the window's right edge where it has not: the
+// dish category of "Блюда" (5000 twips from 4050) shows its arrow in a window
+// of 8325 twips.
+void frmSprav::fitFilterFrame()
+{
+    const KindToolbar &t = m_controller->toolbar();
+    const int room = std::max(m_toolbar->width() - m_frame->x() - px(60), px(1200));
+    m_frame->setFixedWidth(std::min(px(t.frameWidth), room));
+    m_combo->setFixedWidth(std::min({px(t.comboWidth), px(t.frameWidth), room}));
+}
+
 void frmSprav::sizeColumns(QTreeView *view, bool detail)
 {
     const QList<ColumnSpec> &cols = detail ? m_controller->layout().detail : m_controller->layout().master;
@@ -444,7 +443,8 @@ void frmSprav::sizeColumns(QTreeView *view, bool detail)
         const int w = columnWidth(listTwips, cols.at(i).divisor, cols.at(i).minWidth);
         view->setColumnHidden(i, w == 0);
         if (w > 0)
-            view->setColumnWidth(i, std::max({px(w), std::min(cells->sizeHintForColumn(i), widest), 1}));
+            view->setColumnWidth(i, core::fitColumnToCaption(view->header(), i,
+                                                             std::max({px(w), std::min(cells->sizeHintForColumn(i), widest), 1})));
     }
 }
 

@@ -79,6 +79,7 @@ private:
     void focusTarget(FocusTarget target);
     void layoutLists();
     void sizeColumns(QTreeView *view, bool detail);
+    void fitFilterFrame();
     bool usable() const;
 
     ListController *m_controller = nullptr;

@@ -15,6 +15,7 @@
 #include "listsfixture.h"
 #include "shell/frmmain.h"
 #include "support/focuskeys.h"
+#include "support/wholetexts.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -445,7 +446,10 @@ private slots:
 
     // A list window opens at its designed client size (8325 x 5070 twips;
     // 8500 twips high for the dishes, norms and products), inside the area
-    // that holds it.
+    // that holds it; at that size each caption of its lists reads whole (on
+    // more lines where its column is narrower: "Ед.изм.", "Белки, г" in the
+    // products) and its filter box ends inside the window (the dish category,
+    // 5000 twips wide from 4050, with its arrow in sight).
     void windowOpensAtItsDesignedSize_data()
     {
         QTest::addColumn<int>("kind");
@@ -455,6 +459,8 @@ private slots:
         QTest::newRow("dishes") << int(kind::Dishes) << QSize(555, 567);
         QTest::newRow("norms") << int(kind::Norms) << QSize(555, 567);
         QTest::newRow("products") << int(kind::Products) << QSize(555, 567);
+        QTest::newRow("substitutes") << int(kind::Substitutes) << QSize(555, 338);
+        QTest::newRow("vitamin contents") << int(kind::VitaminContents) << QSize(555, 338);
     }
 
     void windowOpensAtItsDesignedSize()
@@ -463,6 +469,7 @@ private slots:
         QFETCH(QSize, client);
         core::resetState();
         liststest::Fixture f;
+        fillDishBook(f);
         core::state().setDatabase(std::move(f.db));
         QMdiArea area;
         showArea(area);
@@ -473,6 +480,20 @@ private slots:
         auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
         QVERIFY(sub);
         QVERIFY(area.viewport()->rect().contains(sub->geometry()));
+        QApplication::processEvents();  // the columns sized for the rows the showing loaded
+        for (const QTreeView *view : {w->masterView(), w->detailView()}) {
+            if (!view->isVisible())
+                continue;
+            const QStringList cut = cutCaptions(view->header());
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        }
+        const QComboBox *filter = w->filterCombo();
+        if (filter->isVisible()) {
+            const QRect shown(filter->mapTo(w, QPoint(0, 0)), filter->size());
+            QVERIFY2(w->rect().contains(shown), qPrintable(QStringLiteral("the filter box ends at %1 of %2")
+                                                               .arg(shown.right())
+                                                               .arg(w->width())));
+        }
 
         closeArea(area);
     }
