@@ -7,11 +7,14 @@
 #include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/mainwindow.h"
+#include "core/widgets/windows.h"
 #include "editor/frmsd1.h"
 #include "support/focuskeys.h"
+#include "support/screen.h"
 
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeWidget>
 
@@ -110,6 +113,26 @@ private slots:
         QCOMPARE(opened, (QList<QPair<int, int>>{{lineKind, line}}));
     }
 
+    // On a 1280×800 screen the editor (designed 1150×780) opens inside the
+    // work area with room for the frame the window system puts around it only
+    // once it is shown (this screen tells no frame, as an X11 window manager
+    // before it has framed the window): a title bar of 20 pixels and the
+    // borders stay in sight.
+    void editorLeavesRoomForItsFrame()
+    {
+        core::keepWindowsInSight();  // as the program does for each window it shows
+        cardstest::Fixture f;
+        const int dish = f.addCard(QStringLiteral("Суп"), QStringLiteral("1"));
+        const auto window = openCard(f, dish);
+        QVERIFY(window);
+        const QRect room = window->screen()->availableGeometry();
+        QCOMPARE(room.size(), QSize(1280, 800));
+        QVERIFY(room.contains(window->frameGeometry()));
+        const QSize framed = window->size().grownBy(QMargins(1, 20, 1, 4));
+        QVERIFY2(framed.width() <= room.width() && framed.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1×%2").arg(framed.width()).arg(framed.height())));
+    }
+
     // "Нет" to the delete question stops: nothing is deleted and nothing is
     // counted in the status bar.
     void noToTheDeleteQuestion()
@@ -135,5 +158,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCardWindow)
+VELMORA_TEST_MAIN_ON_SCREEN(TestCardWindow, 1280, 800, false)
 #include "tst_cards_window.moc"

@@ -16,6 +16,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
@@ -549,6 +550,46 @@ QRect fittedInto(QRect r, const QRect &room)
     return r;
 }
 
+// The frame the window system puts around a top-level window. Most window
+// systems tell it only once the window is shown (an X11 window manager adds
+// it after the window is mapped); until then: the frame of another shown
+// window of the program, or room for a title bar and borders.
+QMargins expectedFrame(const QWidget *window)
+{
+    if (window->windowFlags() & Qt::FramelessWindowHint)
+        return {};
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w != window && w->isVisible() && w->windowHandle() && !(w->windowFlags() & Qt::FramelessWindowHint))
+            if (const QMargins m = w->windowHandle()->frameMargins(); !m.isNull())
+                return m;
+    const int border = 4;
+    const int title = std::max(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), 24);
+    return QMargins(border, title + border, border, border);
+}
+
+// Fits a window into sight once more when it is first drawn after showing,
+// by then with the frame the window system gave it.
+class RefitWhenFramed final : public QObject {
+public:
+    RefitWhenFramed(QWidget *window, QWindow *handle) : QObject(window), m_window(window)
+    {
+        handle->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            if (m_window)
+                keepInSight(m_window);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 // Shows each top-level window and dialog in sight.
 class InSightFilter final : public QObject {
 public:
@@ -558,8 +599,11 @@ public:
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *w = static_cast<QWidget *>(watched);
             if (w->isWindow() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip
-                                   || w->windowType() == Qt::SplashScreen))
+                                   || w->windowType() == Qt::SplashScreen)) {
                 keepInSight(w);
+                if (QWindow *handle = w->windowHandle(); handle && handle->frameMargins().isNull())
+                    new RefitWhenFramed(w, handle);
+            }
         }
         return false;
     }
@@ -586,6 +630,8 @@ void keepInSight(QWidget *window)
         room = screen->availableGeometry();
         if (const QWindow *handle = window->windowHandle())
             frame = handle->frameMargins();
+        if (frame.isNull())
+            frame = expectedFrame(window);
     } else {
         return;
     }
