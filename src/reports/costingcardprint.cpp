@@ -26,11 +26,16 @@ wb::Workbook buildTemplate()
     sh.setText(5, 1, QStringLiteral("Склад:"));
     sh.setText(6, 1, QStringLiteral("Цены:"));
     sh.setBold(wb::Range(2, 3), true);
-    sh.setColumnWidth(1, 5);
-    sh.setColumnWidth(2, 35);
-    sh.setColumnWidth(3, 10);  // the date beside "Дата:"
-    sh.setColumnWidth(4, 20, 7.5);
+    // eight consumer types' grams and sums on one page at 8 pt with either font
+    sh.setColumnWidth(1, 3.5);
+    sh.setColumnWidth(2, 25);
+    sh.setColumnWidth(3, 6);
+    sh.setColumnWidth(4, 8);
+    sh.merge(wb::Range(4, 3, 4, 4));  // the date beside "Дата:", over the unit and the price
+    sh.setHorizontalAlignment(wb::Range(4, 3), wb::HAlign::Left);
+    sh.setColumnWidth(5, 20, 6);
     wb::setFormPage(sh, wb::PageSetup::Orientation::Landscape, kCostingFirstLine - 2, kCostingFirstLine - 1);
+    sh.pageSetup().fitHeight = 1;  // a card on one page while it reads at 8 pt
     return book;
 }
 
@@ -114,6 +119,7 @@ bool fillCostingCard(dao::Database &db, wb::Workbook &book, const CostingCardReq
     for (int g = 0; g < groups.size(); ++g) {
         const int c = kCostingFirstGroupColumn + 2 * g;
         putHeader(sh, wb::Range(head, c, head, c + 1), groups[g].caption);
+        sh.setFontSize(wb::Range(head, c), 10);  // "Ст.школьники," whole over two narrow columns
         // the narrow number columns' captions read upwards
         putTurnedHeader(sh, wb::Range(head + 1, c), QStringLiteral("Количество, г"), 88);
         putTurnedHeader(sh, wb::Range(head + 1, c + 1), QStringLiteral("Сумма"), 88);
@@ -130,6 +136,7 @@ bool fillCostingCard(dao::Database &db, wb::Workbook &book, const CostingCardReq
                            "LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer WHERE p.id = ?"),
             {id});
         sh.setText(r, 2, product.value(QStringLiteral("pname")).toString());
+        sh.setWrapText(wb::Range(r, 2), true);
         sh.setText(r, 3, product.value(QStringLiteral("ename")).toString());
         // The price of the product's own unit: a kilogram, a litre, a piece.
         const double factor = dao::numberValue(product.value(QStringLiteral("koef")));

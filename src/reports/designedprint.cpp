@@ -51,8 +51,11 @@ wb::SaveResult runDesignedPrint(const QString &templateName, const QString &base
     if (!filled)
         return {};
     book.setActiveSheet(0);
-    for (int i = 0; i < book.sheetCount(); ++i)
+    for (int i = 0; i < book.sheetCount(); ++i) {
         wb::fitUnsetRowHeights(book.sheet(i));
+        // a table too wide to read at one page wide turns, or prints across pages
+        wb::keepReadable(book.sheet(i));
+    }
     wb::SaveResult result = wb::saveAndOpen(book, wb::documentsFolder(folder), baseName, target.opener);
     if (result.saved)
         prompts::information(wb::savedPrintText(result));

@@ -42,7 +42,7 @@ const wb::DefaultTemplateRegistration kBalance(kStockBalanceTemplate, [] {
 });
 const wb::DefaultTemplateRegistration kTurnover(kTurnoverTemplate, [] {
     return titledTemplate(QStringLiteral("Оборотная ведомость"), QStringLiteral("Оборотная ведомость"),
-                          {8, 36, 9, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12}, true);
+                          {8, 32, 7, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, true);  // one page at 8 pt with either font
 });
 const wb::DefaultTemplateRegistration kCard(kStockCardTemplate, [] {
     wb::Workbook book = titledTemplate(QStringLiteral("Карточка"), QStringLiteral("Карточка учета товара"),
@@ -368,6 +368,7 @@ void fillTurnover(dao::Database &db, wb::Workbook &book, const TurnoverRequest &
         }
         sh.setNumber(r, 1, ++n);
         sh.setText(r, 2, row.product);
+        sh.setWrapText(wb::Range(r, 2), true);
         sh.setText(r, 3, row.unit);
         if (quantityColumn) {
             const QList<double> q = {row.opening, row.receipts, row.expenses, row.writeOffs, row.closing};

@@ -26,10 +26,11 @@ wb::Workbook buildCardTemplate(const QString &subtitle)
     wb::Workbook book = wb::Workbook::blank();
     wb::Sheet &sh = book.activeSheet();
     sh.setName(QStringLiteral("Карта"));
-    sh.setColumnWidth(1, 5);
-    sh.setColumnWidth(kName, 38);
-    // two columns (gross, net) for each of up to fifteen outputs, a number each
-    sh.setColumnWidth(kFirstGroup, kFirstGroup + 29, 7);
+    sh.setColumnWidth(1, 3.5);
+    sh.setColumnWidth(kName, 30);
+    // two columns (gross, net) for each of up to fifteen outputs, a number
+    // each ("120,00"): nine outputs on one page at 8 pt with either font
+    sh.setColumnWidth(kFirstGroup, kFirstGroup + 29, 5.75);
     sh.setText(techcard::TitleRow, 1, kTitle);
     sh.setBold(wb::Range(techcard::TitleRow, 1), true);
     sh.setFontSize(wb::Range(techcard::TitleRow, 1), 14);
@@ -40,6 +41,7 @@ wb::Workbook buildCardTemplate(const QString &subtitle)
     sh.setText(techcard::RecipeRow, 1, QStringLiteral("Номер рецептуры:"));
     sh.setBold(wb::Range(techcard::NameRow, 3), true);
     wb::setFormPage(sh, wb::PageSetup::Orientation::Landscape, techcard::TableRow, techcard::TableRow + 1);
+    sh.pageSetup().fitHeight = 1;  // a card on one page while it reads at 8 pt
     return book;
 }
 
@@ -58,11 +60,14 @@ wb::Workbook buildCompositionTemplate()
     sh.setText(1, 1, QStringLiteral("Химический состав блюд (на 100 г)"));
     sh.setBold(wb::Range(1, 1), true);
     sh.setFontSize(wb::Range(1, 1), 14);
-    sh.setColumnWidth(1, 5);
-    sh.setColumnWidth(2, 9);
-    sh.setColumnWidth(3, 36);
-    sh.setColumnWidth(4, 20, 7.5);
-    wb::setFormPage(sh, wb::PageSetup::Orientation::Landscape);
+    sh.setColumnWidth(1, 4);
+    sh.setColumnWidth(2, 7);
+    sh.setColumnWidth(3, 32);
+    sh.setColumnWidth(4, 20, 7);
+    wb::setFormPage(sh, wb::PageSetup::Orientation::Landscape, 4, 4);
+    // too many nutrients for one page wide: across pages, the dish on each
+    sh.pageSetup().titleFirstColumn = 1;
+    sh.pageSetup().titleLastColumn = 3;
     return book;
 }
 
@@ -72,6 +77,7 @@ struct Group {
     QString caption;
     QString outputText;
     double grams = 100;
+    QString output;  // under "Выход": "Ст.школьники, 250 г"
 };
 
 double gramsOf(const QString &text, bool *ok)
@@ -117,12 +123,13 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
     for (; !out.eof(); out.moveNext()) {
         const QString text = cards::outputText(out.value(QStringLiteral("o1")), out.value(QStringLiteral("o2")),
                                                out.value(QStringLiteral("o3")));
-        groups.append({out.value(QStringLiteral("s")).toString() + QStringLiteral(", выход ") + text +
-                           QStringLiteral(" г"),
-                       text, dao::numberValue(out.value(QStringLiteral("o1")))});
+        const QString type = out.value(QStringLiteral("s")).toString();
+        groups.append({type + QStringLiteral(", выход ") + text + QStringLiteral(" г"), text,
+                       dao::numberValue(out.value(QStringLiteral("o1"))), type + QStringLiteral(", ") + text +
+                           QStringLiteral(" г")});
     }
     if (form == TechCardForm::Act3or4 || groups.isEmpty())
-        groups.prepend({QStringLiteral("На 100 г"), QStringLiteral("100"), 100});
+        groups.prepend({QStringLiteral("На 100 г"), QStringLiteral("100"), 100, QStringLiteral("На 100 г")});
 
     const int lastColumn = std::max(kFirstGroup + 2 * int(groups.size()) - 1, kFirstGroup + 3);
     int r = techcard::TableRow;
@@ -131,8 +138,11 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
     for (int g = 0; g < groups.size(); ++g) {
         const int c = kFirstGroup + 2 * g;
         putHeader(sh, wb::Range(r, c, r, c + 1), groups[g].caption);
+        sh.setFontSize(wb::Range(r, c), 10);  // "Ст.школьники," whole over two narrow columns
+        // over the narrow number columns in two short lines
         putHeader(sh, wb::Range(r + 1, c), QStringLiteral("Брутто, г"));
         putHeader(sh, wb::Range(r + 1, c + 1), QStringLiteral("Нетто, г"));
+        sh.setFontSize(wb::Range(r + 1, c, r + 1, c + 1), 9);
     }
     sh.setRowHeight(r, 58);  // a consumer type's caption wraps in up to four lines
     r += 2;
@@ -145,6 +155,7 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
         if (!comment && !variant && !contents)
             sh.setNumber(r, 1, ++number);
         sh.setText(r, kName, variant ? QStringLiteral("или ") + line.name.trimmed() : line.name);
+        sh.setWrapText(wb::Range(r, kName), true);
         if (line.bold)
             sh.setBold(wb::Range(r, kName), true);
         if (comment)
@@ -154,10 +165,11 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
         const double net = gramsOf(line.netto, &netOk);
         for (int g = 0; g < groups.size() && !comment; ++g) {
             const int c = kFirstGroup + 2 * g;
+            // grams to two decimals, shown without trailing zeros ("150", "0,35")
             if (grossOk)
-                putNumber(sh, r, c, gross * groups[g].grams / 100.0, 2);
+                sh.setNumber(r, c, dao::roundHalfEven(gross * groups[g].grams / 100.0, 2));
             if (netOk)
-                putNumber(sh, r, c + 1, net * groups[g].grams / 100.0, 2);
+                sh.setNumber(r, c + 1, dao::roundHalfEven(net * groups[g].grams / 100.0, 2));
         }
         ++r;
     }
@@ -192,7 +204,8 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
     const int firstNutrient = r;
     for (const Group &g : groups) {
         sh.merge(wb::Range(r, 1, r, kName));
-        sh.setText(r, 1, g.caption);
+        sh.setText(r, 1, g.output);
+        sh.setWrapText(wb::Range(r, 1), true);
         const double k = g.grams / 100.0;
         QList<double> values = {comp.protein, comp.fat, comp.carbohyd, comp.calories};
         if (withVitamins)
@@ -203,8 +216,9 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
                         amount = comp.vitamins[i];
                 values << amount;
             }
+        // to two decimals without trailing zeros, the energy to one ("279,7")
         for (int i = 0; i < values.size(); ++i)
-            putNumber(sh, r, kFirstGroup + i, values[i] * k, 2);
+            sh.setNumber(r, kFirstGroup + i, dao::roundHalfEven(values[i] * k, i == 3 ? 1 : 2));
         ++r;
     }
     wb::DrawExcelBorders(sh, wb::Range(firstNutrient, 1, r - 1, kFirstGroup + int(heads.size()) - 1));

@@ -134,12 +134,12 @@ void TstReportsDesignedCards::techCardForms()
 
     // Per 100 g: protein 2 × 0,9 + 1,3 × 0,16 = 2,008; energy 77 × 0,9 + 35 × 0,16 = 74,9;
     // vitamin C 20 × 0,9 + 5 × 0,16 = 18,8. The portion of 150 g has half as much again.
-    const int row = s.findRowInColumn(QStringLiteral("A"), QStringLiteral("Д3-7, выход 150 г"));
+    const int row = s.findRowInColumn(QStringLiteral("A"), QStringLiteral("Д3-7, 150 г"));
     QVERIFY(row > 10);
     const int head = row - (groups.size() - 1) - 1;
     QCOMPARE(s.text(QStringLiteral("C%1").arg(head)), QStringLiteral("Белки, г"));
     QCOMPARE(s.number(QStringLiteral("C%1").arg(row)), 3.01);
-    QCOMPARE(s.number(QStringLiteral("F%1").arg(row)), 112.35);
+    QCOMPARE(s.number(QStringLiteral("F%1").arg(row)), 112.4);  // the energy to one decimal
     QCOMPARE(s.text(QStringLiteral("G%1").arg(head)), vitamins ? QStringLiteral("C, мг") : QString());
     if (vitamins)
         QCOMPARE(s.number(QStringLiteral("G%1").arg(row)), 28.2);

@@ -126,6 +126,7 @@ struct FormRules {
     bool onePage = false;      // a one-document form: one A4 page
     bool ownPages = false;     // makes its own pages (no repeated header rows)
     bool wide = false;         // prints across pages with its name column repeated
+    bool mayPrintAcross = false;  // so too, where it is too wide to read at one page wide
     bool moneyAsRounded = false;  // money in the decimals of the rounding setting, as the form's layout fixes it
 };
 
@@ -319,7 +320,8 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringLi
     const int lastPrinted = printedEnd(sh).second;
     std::vector<int> pageEnd(size_t(sh.lastColumn() + 2), sh.lastColumn() + 1);
     std::vector<int> starts;
-    if (rules.wide && p.titleFirstColumn > 0) {
+    const bool across = rules.wide || (rules.mayPrintAcross && !p.fitToPages && p.titleFirstColumn > 0);
+    if (across && p.titleFirstColumn > 0) {
         starts = {p.titleFirstColumn, p.titleLastColumn + 1};
         for (int b : p.columnBreaks)
             if (b > p.titleLastColumn + 1)
@@ -342,7 +344,7 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringLi
                                 .arg(wb::cellName(area.top, area.left), wb::columnName(starts[i])));
         }
     }
-    if (rules.wide) {
+    if (across) {
         if ((p.fitToPages && p.fitWidth != 0) || p.titleFirstColumn == 0)
             bad(QStringLiteral("a wide table fitted to %1 pages wide, title columns %2")
                     .arg(p.fitToPages ? p.fitWidth : 0)
@@ -374,7 +376,7 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringLi
                         .arg(l.printableWidth, 0, 'f', 0) +
                     with);
         }
-        if (rules.wide) {
+        if (across) {
             // the title heads page 1: it stands within the columns of the first page
             double titleWidth = 0;
             const Merges titleMerges(sh);
@@ -441,13 +443,17 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringLi
             const bool isText = type == wb::CellType::Text ||
                                 (type == wb::CellType::Formula && sh.value(r, c).typeId() == QMetaType::QString);
             if (!isText) {
+                // a number of the general format shows the decimals its column holds
+                const double shortest = st.numberFormat.isEmpty() && text.contains(u',')
+                                            ? textPoints(text.section(u',', 0, 0) + QStringLiteral(",0"), st)
+                                            : need;
                 const auto heading = headings.find(c);
                 if (!rules.moneyAsRounded && r > p.titleLastRow && heading != headings.end() &&
                     money.match(heading->second).hasMatch() && !heading->second.contains(u'%') &&
                     !showsKopecks(heading->second, text))
                     bad(cell + QStringLiteral(" under \"%1\" is no amount in kopecks").arg(heading->second.trimmed()));
-                if (need > width)
-                    bad(cell + QStringLiteral(" prints as \"#\" (%1 pt in %2 pt)").arg(need, 0, 'f', 0).arg(width, 0, 'f', 0));
+                if (shortest > width)
+                    bad(cell + QStringLiteral(" prints as \"#\" (%1 pt in %2 pt)").arg(shortest, 0, 'f', 0).arg(width, 0, 'f', 0));
                 continue;
             }
             if (st.wrap || text.contains(u'\n')) {
@@ -470,7 +476,7 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringLi
             // rows down; the form's heading above them prints once, across
             // the pages of its first band, and may go on over a page edge)
             if (range.isSingleCell()) {
-                const bool paged = rules.wide && r >= p.titleFirstRow;
+                const bool paged = across && r >= p.titleFirstRow;
                 const int edge = paged ? pageEnd[size_t(c)] : sh.lastColumn() + 30;
                 for (int next = c + 1; next <= edge && need > width; ++next) {
                     if (shown(sh, r, next) || merges.hidden.contains(Merges::key(r, next)) ||
@@ -530,11 +536,6 @@ const QSet<QString> kNotYetRight = {
     QStringLiteral("Меню-требование повара"),
     QStringLiteral("Меню-требование №299"),
     QStringLiteral("Меню-требование ОКУД 0504202"),
-    QStringLiteral("Меню на день"),
-    QStringLiteral("Технологическая карта"),
-    QStringLiteral("Калькуляционная карточка по выходам"),
-    QStringLiteral("Оборотная ведомость"),
-    QStringLiteral("Химический состав блюд"),
     QStringLiteral("Справочник Типы довольствующихся"),
     QStringLiteral("Справочник Физиологические нормы (38)"),
     QStringLiteral("План-меню (планшет)"),
@@ -792,6 +793,7 @@ private slots:
         const int product = firstId("select id_product from storage order by id");
         const QDate today = QDate::currentDate();
         FormRules rules;
+        rules.mayPrintAcross = true;  // a list too wide for one page wide; the one-page forms say otherwise
         wb::SaveResult saved;
         switch (form) {
         case 0: saved = reports::printDayMenu(*m_db, dayMenu, true, m_target); break;
@@ -801,11 +803,13 @@ private slots:
         case 2: saved = reports::printMenuDocument(*m_db, dayMenu, work, 3, true, false, m_target); break;
         case 3:
             rules.onePage = true;
+            rules.mayPrintAcross = false;
             saved = reports::printTechCards(*m_db, {card}, std::nullopt, m_target);
             break;
         case 4:
         case 14: {
             rules.onePage = true;
+            rules.mayPrintAcross = false;
             reports::CostingCardRequest r;
             r.cardId = card;
             r.per100g = form == 14;
@@ -878,6 +882,7 @@ private slots:
         QFETCH(QString, group);
         FormRules rules;
         rules.wide = wide;
+        rules.mayPrintAcross = true;
         // the journals' sums keep the rounding setting's decimals
         using namespace core::kind;
         rules.moneyAsRounded = kind == Receipts || kind == Expense || kind == WriteOffs || kind == Orders;
@@ -899,6 +904,7 @@ private slots:
         QFETCH(int, form);
         const int planMenu = firstId("select id_type_menu from days order by id");
         FormRules rules;
+        rules.mayPrintAcross = true;
         wb::SaveResult saved;
         switch (form) {
         case 0: {

@@ -8,6 +8,7 @@
 #include <QtCore/QSet>
 
 #include <algorithm>
+#include <map>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -1630,21 +1631,48 @@ double Sheet::defaultColumnWidth() const { return d->defaultColumnWidth; }
 void Sheet::setDefaultColumnWidth(double width) { if (width > 0 && width <= 255) d->defaultColumnWidth = width; }
 
 namespace {
-// Width of a text in characters of the default 11-point font.
+// The advance widths of Calibri's letters (its metric copy Carlito draws
+// them alike), in thousandths of an em: U+0020 to U+007E, then U+0410 to U+044F.
+constexpr quint16 kLatinAdvance[95] = {
+    226, 326, 401, 498, 507, 715, 682, 221, 303, 303, 498, 498, 250, 306, 252, 386,
+    507, 507, 507, 507, 507, 507, 507, 507, 507, 507, 268, 268, 498, 498, 498, 463,
+    894, 579, 544, 533, 615, 488, 459, 631, 623, 252, 319, 520, 420, 855, 646, 662,
+    517, 673, 543, 459, 487, 642, 567, 890, 519, 487, 468, 307, 386, 307, 498, 498,
+    291, 479, 525, 423, 525, 498, 305, 471, 525, 229, 239, 455, 229, 799, 525, 527,
+    525, 525, 349, 391, 335, 525, 452, 715, 433, 453, 395, 314, 460, 314, 498,
+};
+constexpr quint16 kCyrillicAdvance[64] = {
+    579, 538, 544, 430, 644, 488, 801, 474, 642, 642, 543, 611, 855, 623, 662, 622,
+    517, 533, 487, 527, 697, 519, 639, 556, 868, 890, 615, 762, 531, 548, 879, 555,
+    479, 533, 479, 346, 558, 498, 689, 423, 541, 541, 464, 510, 676, 535, 527, 521,
+    525, 423, 387, 453, 624, 433, 542, 469, 729, 749, 536, 666, 470, 443, 722, 474,
+};
+
+double advance(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 0x20 && u <= 0x7E)
+        return kLatinAdvance[u - 0x20] / 1000.0;
+    if (u >= 0x410 && u <= 0x44F)
+        return kCyrillicAdvance[u - 0x410] / 1000.0;
+    switch (u) {
+    case 0x401: return 0.488;   // Ё
+    case 0x451: return 0.498;   // ё
+    case 0x2116: return 1.025;  // №
+    case 0x2014: return 0.905;  // —
+    case 0x2026: return 0.690;  // …
+    default: return 0.51;
+    }
+}
+
+// Width of a text in characters of the default 11-point font: a
+// character of a column is 7 pixels (5.25 pt) wide.
 double textWidth(const QString &text, const CellStyle &s)
 {
-    double units = 0;
-    for (QChar c : text) {
-        if (c == u' ' || c == u'.' || c == u',' || c == u'i' || c == u'l' || c == u'!' || c == u':' || c == u';'
-            || c == u'|' || c == u'\'')
-            units += 0.45;
-        else if (c.isUpper() || c == u'м' || c == u'ш' || c == u'щ' || c == u'ж' || c == u'ю' || c == u'ы'
-                 || c == u'm' || c == u'w')
-            units += 1.25;
-        else
-            units += 1.0;
-    }
-    return units * s.fontSize / 11.0 * (s.bold ? 1.08 : 1.0);
+    double em = 0;
+    for (QChar c : text)
+        em += advance(c);
+    return em * s.fontSize / 5.25 * (s.bold ? 1.03 : 1.0);
 }
 } // namespace
 
@@ -1782,6 +1810,113 @@ int printAcross(Sheet &sheet, int titleFirstColumn, int titleLastColumn, int las
     p.columnBreaks.clear();
     pagesAt(scale, &p.columnBreaks);
     return fewest;
+}
+
+double printedColumnWidth(const Sheet &sheet, int column, PrintFont font)
+{
+    // the width as the file stores it: whole pixels of a 7-pixel digit and
+    // 5 pixels of padding (a width below one character has none), in 1/256
+    // of a digit, measured by the digit of the font drawn
+    const double width = sheet.columnWidth(column);
+    if (width <= 0)
+        return 0;
+    const double pixels = width < 1 ? std::floor(width * 12 + 0.5) : std::floor(width * 7 + 0.5) + 5;
+    return std::floor(pixels / 7 * 256) / 256 * (font == PrintFont::Wider ? 7.0 : 5.55);
+}
+
+double bodyFontSize(const Sheet &sheet)
+{
+    std::map<double, int> sizes;
+    sheet.forEachCell([&](int r, int c) {
+        if (!sheet.text(r, c).isEmpty())
+            ++sizes[sheet.style(r, c).fontSize];
+    });
+    double body = 11;
+    int most = 0;
+    for (const auto &[size, count] : sizes)
+        if (count > most) {
+            most = count;
+            body = size;
+        }
+    return body;
+}
+
+int printedLastColumn(const Sheet &sheet)
+{
+    // the last column that shows a value or a line
+    int last = 0;
+    const int rows = sheet.lastRow(), columns = sheet.lastColumn();
+    for (int r = 1; r <= rows; ++r)
+        for (int c = columns; c > last; --c) {
+            bool seen = sheet.type(r, c) != CellType::Empty && !sheet.text(r, c).isEmpty();
+            for (int side = 0; side < SideCount && !seen; ++side)
+                seen = sheet.border(r, c, BorderSide(side)) != BorderLine::None;
+            if (seen)
+                last = c;
+        }
+    // a text of one line running on over the empty cells past it
+    const int printed = last;
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= printed; ++c) {
+            const CellStyle &s = sheet.style(r, c);
+            if (sheet.type(r, c) != CellType::Text || s.wrap || s.orientation != 0 || s.hAlign == HAlign::Right ||
+                sheet.mergedAreaAt(r, c))
+                continue;
+            double over = textWidth(sheet.text(r, c), s) - sheet.columnWidth(c);
+            if (s.hAlign == HAlign::Center)
+                over /= 2;
+            for (int n = c + 1; over > 0 && sheet.type(r, n) == CellType::Empty && !sheet.mergedAreaAt(r, n); ++n) {
+                over -= sheet.columnWidth(n);
+                last = std::max(last, n);
+            }
+        }
+    return last;
+}
+
+int fittedScale(const Sheet &sheet, PrintFont font)
+{
+    const PageSetup &p = sheet.pageSetup();
+    const double paper = p.orientation == PageSetup::Orientation::Landscape ? 841.9 : 595.3;  // A4, points
+    const double printable = paper - (p.leftMargin + p.rightMargin) * 72;
+    double width = 0;
+    for (int c = 1, last = printedLastColumn(sheet); c <= last; ++c)
+        width += printedColumnWidth(sheet, c, font);
+    return width <= printable ? 100 : std::max(10, int(std::floor(printable / width * 100)));
+}
+
+bool keepReadable(Sheet &sheet, double minPoints)
+{
+    PageSetup &p = sheet.pageSetup();
+    if (!p.fitToPages || p.fitWidth != 1)
+        return true;
+    const double body = bodyFontSize(sheet);
+    // one page tall, a document of one page, while that stays readable, else
+    // as many as it takes
+    auto keepOnePage = [&] {
+        if (p.fitHeight != 1)
+            return;
+        const double paper = p.orientation == PageSetup::Orientation::Landscape ? 595.3 : 841.9;
+        double height = 0;
+        for (int r = 1, last = sheet.lastRow(); r <= last; ++r)
+            height += sheet.rowHeight(r);
+        const double tall = height > 0 ? (paper - (p.topMargin + p.bottomMargin) * 72) / height : 1;
+        if (body * std::min(tall, fittedScale(sheet, PrintFont::Wider) / 100.0) < minPoints - 0.05)
+            p.fitHeight = 0;
+    };
+    auto readable = [&] { return body * fittedScale(sheet, PrintFont::Wider) / 100 >= minPoints - 0.05; };
+    if (!readable() && p.orientation == PageSetup::Orientation::Portrait)
+        p.orientation = PageSetup::Orientation::Landscape;
+    if (readable()) {
+        keepOnePage();
+        return true;
+    }
+    if (p.titleFirstColumn <= 0) {
+        keepOnePage();
+        return false;  // as readable as one page wide can be
+    }
+    printAcross(sheet, p.titleFirstColumn, p.titleLastColumn, printedLastColumn(sheet),
+                int(std::ceil(minPoints * 100 / body)));
+    return true;
 }
 
 namespace {

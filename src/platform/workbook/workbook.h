@@ -428,6 +428,30 @@ void setFormPage(Sheet &sheet, PageSetup::Orientation orientation, int titleFirs
 // Returns those pages wide.
 int printAcross(Sheet &sheet, int titleFirstColumn, int titleLastColumn, int lastColumn, int minScale);
 
+// How a spreadsheet program lays a sheet on paper. It measures every column
+// by the widest digit of the workbook's default font, Calibri 11 (5.55 pt);
+// where Calibri is missing it draws a wider font in its place (DejaVu Sans,
+// 7 pt a digit), so every column prints a quarter wider and a sheet fitted
+// to the page prints a fifth smaller.
+enum class PrintFont { Calibri, Wider };
+// A column's width on paper at 100%, in points.
+double printedColumnWidth(const Sheet &sheet, int column, PrintFont font);
+// The size of the sheet's body text: the size most of its shown cells have.
+double bodyFontSize(const Sheet &sheet);
+// The last column printed: the last to show a value or a line, or that a
+// text of one line runs on into over the empty cells beside it.
+int printedLastColumn(const Sheet &sheet);
+// The whole percent a sheet fitted to one page wide prints at (100 at most).
+int fittedScale(const Sheet &sheet, PrintFont font);
+// A sheet fitted to one page wide whose body would print below minPoints in
+// the wider font turns to landscape; still too small, it prints across
+// pages at minPoints with its repeated columns (titleFirstColumn..
+// titleLastColumn) on every page. False when it stays too small (it has no
+// columns to repeat). A sheet fitted to one page tall as well (a document
+// of one page) stays so while that is readable, else it takes the pages it
+// needs. A sheet not fitted is left as it is.
+bool keepReadable(Sheet &sheet, double minPoints = 8);
+
 // Every row of no set height takes the height its texts need, wrapped ones
 // in as many lines as their words take (a spreadsheet program opening the
 // file keeps the heights it finds).

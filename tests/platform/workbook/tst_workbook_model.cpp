@@ -39,6 +39,8 @@ private slots:
     void wholeColumnFormat();
     void printAcrossBeginsPagesAtWholeRuns_data();
     void printAcrossBeginsPagesAtWholeRuns();
+    void readableInTheWiderFont_data();
+    void readableInTheWiderFont();
 };
 
 void TestWorkbookModel::addresses_data()
@@ -745,6 +747,70 @@ void TestWorkbookModel::printAcrossBeginsPagesAtWholeRuns()
     QVERIFY(p.acrossThenDown && !p.fitToPages);
     QCOMPARE(p.titleFirstColumn, 1);
     QCOMPARE(p.titleLastColumn, 1);
+}
+
+void TestWorkbookModel::readableInTheWiderFont_data()
+{
+    QTest::addColumn<int>("columns");   // of 10 characters, 11 pt numbers in them
+    QTest::addColumn<int>("rows");      // of 15 pt
+    QTest::addColumn<bool>("onePage");  // fitted one page tall as well
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<bool>("across");
+    QTest::addColumn<int>("fitHeight");
+    QTest::addColumn<int>("widerScale");  // the fitted scale where Calibri is missing
+    // Portrait A4 with 0.4 in margins is 537.7 pt wide; a column of 10
+    // characters prints 75 pt wide in the wider font (10 5/7 digits of
+    // 7 pt), 59.5 pt in Calibri.
+    QTest::newRow("7 columns fit portrait") << 7 << 10 << false << false << false << 0 << 100;
+    // 10 columns, 749 pt: 71 % in portrait, 6.2 pt hardly read; landscape holds them
+    QTest::newRow("10 columns turn landscape") << 10 << 10 << false << true << false << 0 << 100;
+    // 20 columns, 1498 pt: 52 % even in landscape; across pages at 73 %
+    QTest::newRow("20 columns print across") << 20 << 10 << false << true << true << 0 << 52;
+    // a one-page document stays one page tall while that reads at 8 pt ...
+    QTest::newRow("one page of 30 rows") << 10 << 30 << true << true << false << 1 << 100;
+    // ... and takes a second page where one would print it at 5.8 pt
+    QTest::newRow("one page of 70 rows") << 10 << 70 << true << true << false << 0 << 100;
+}
+
+// A sheet fitted to one page wide reads at 8 pt where Calibri is missing and
+// a spreadsheet program measures the columns by a wider font: it turns to
+// landscape, or prints across pages with its name column on each, and a
+// document of one page keeps to it only while it reads so.
+void TestWorkbookModel::readableInTheWiderFont()
+{
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(bool, onePage);
+    QFETCH(bool, landscape);
+    QFETCH(bool, across);
+    QFETCH(int, fitHeight);
+    QFETCH(int, widerScale);
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    s.setColumnWidth(1, columns, 10);
+    for (int r = 1; r <= rows; ++r) {
+        s.setRowHeight(r, 15);
+        for (int c = 1; c <= columns; ++c)
+            s.setNumber(r, c, r * 100 + c);
+    }
+    wb::setFormPage(s, wb::PageSetup::Orientation::Portrait, 1, 1);
+    s.pageSetup().titleFirstColumn = s.pageSetup().titleLastColumn = 1;
+    if (onePage)
+        s.pageSetup().fitHeight = 1;
+    QVERIFY(qAbs(wb::printedColumnWidth(s, 1, wb::PrintFont::Wider) - 75) < 0.1);
+    QVERIFY(qAbs(wb::printedColumnWidth(s, 1, wb::PrintFont::Calibri) - 59.5) < 0.1);
+    QVERIFY(wb::keepReadable(s));
+    const wb::PageSetup &p = s.pageSetup();
+    QCOMPARE(p.orientation == wb::PageSetup::Orientation::Landscape, landscape);
+    QCOMPARE(!p.fitToPages, across);
+    if (across) {
+        QVERIFY2(p.scale >= 73, qPrintable(QString::number(p.scale)));  // 11 pt at 73 %: 8 pt
+        QVERIFY(p.acrossThenDown);
+        QVERIFY(!p.columnBreaks.empty());
+    } else {
+        QCOMPARE(p.fitHeight, fitHeight);
+    }
+    QCOMPARE(wb::fittedScale(s, wb::PrintFont::Wider), widerScale);
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookModel)
