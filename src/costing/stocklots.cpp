@@ -51,11 +51,12 @@ QString lineSum(const QString &sum)
 
 }  // namespace
 
-StockSql stockOnDate(const StockFilter &f)
+namespace {
+
+// The lots that count on the filter's day (the `prihod` expression),
+// their parameters appended.
+QString countedLotsSql(const StockFilter &f, const QString &day, QVariantList &params)
 {
-    // No valid day: an empty text that no date reaches, so nothing counts.
-    const QString day = f.date.isValid() ? f.date.toString(Qt::ISODate) : QString();
-    StockSql out;
     const QString lotDate = lotDateSql();
     QString lots = QStringLiteral("SELECT s.id AS id, s.id_product AS id_product, s.quantity AS quantity, "
                                   "s.IDSS AS IDSS, s.id_ed_izmer AS id_ed_izmer, s.date_realization AS date_realization, ") +
@@ -63,28 +64,63 @@ StockSql stockOnDate(const StockFilter &f)
     if (f.knownStoragesOnly)
         lots += QStringLiteral(" JOIN STORAGES AS st ON st.IDSS = s.IDSS");
     lots += QStringLiteral(" WHERE ") + lotDate + QStringLiteral(" <= ?");
-    out.params << day;
+    params << day;
     if (f.storageId != 0) {
         lots += QStringLiteral(" AND s.IDSS = ?");
-        out.params << f.storageId;
+        params << f.storageId;
     }
     if (f.productId != 0) {
         lots += QStringLiteral(" AND s.id_product = ?");
-        out.params << f.productId;
+        params << f.productId;
     }
     if (!f.productIds.isEmpty()) {
         // Bound as one JSON list: the lots are picked by product first.
         lots += QStringLiteral(" AND s.id_product IN (SELECT value FROM json_each(?))");
-        out.params << detail::jsonIds(f.productIds);
+        params << detail::jsonIds(f.productIds);
     }
     if (f.lotIds) {
         lots += QStringLiteral(" AND s.id IN (SELECT value FROM json_each(?))");
-        out.params << detail::jsonIds(*f.lotIds);
+        params << detail::jsonIds(*f.lotIds);
     }
     if (f.lotId > 0) {
         lots += QStringLiteral(" AND s.id = ?");
-        out.params << f.lotId;
+        params << f.lotId;
     }
+    return lots;
+}
+
+// What leaves out lines of one kind besides their status and day: the
+// excluded expense document and the lines being edited.
+QString expenseExclusions(const StockFilter &f, QVariantList &params)
+{
+    QString sql;
+    if (f.excludedExpenseId != -1) {
+        sql += QStringLiteral(" AND d.id <> ?");
+        params << f.excludedExpenseId;
+    }
+    if (f.excludedExpenseLineId != 0) {
+        sql += QStringLiteral(" AND e.id <> ?");
+        params << f.excludedExpenseLineId;
+    }
+    return sql;
+}
+
+QString writeOffExclusions(const StockFilter &f, QVariantList &params)
+{
+    if (f.excludedWriteOffLineId == 0)
+        return {};
+    params << f.excludedWriteOffLineId;
+    return QStringLiteral(" AND sp.id <> ?");
+}
+
+}  // namespace
+
+StockSql stockOnDate(const StockFilter &f)
+{
+    // No valid day: an empty text that no date reaches, so nothing counts.
+    const QString day = f.date.isValid() ? f.date.toString(Qt::ISODate) : QString();
+    StockSql out;
+    const QString lots = countedLotsSql(f, day, out.params);
 
     // The sums weigh on the counted lots only: lines of a lot that does not
     // count on the day change nothing.
@@ -92,22 +128,12 @@ StockSql stockOnDate(const StockFilter &f)
         "SELECT sum(e.quantity) FROM expense AS e JOIN expence_docum AS d ON e.id_expence_docum = d.id "
         "WHERE e.id_storage = p.id AND d.status = -1 AND substr(d.ddate, 1, 10) <= ?");
     out.params << day;
-    if (f.excludedExpenseId != -1) {
-        expense += QStringLiteral(" AND d.id <> ?");
-        out.params << f.excludedExpenseId;
-    }
-    if (f.excludedExpenseLineId != 0) {
-        expense += QStringLiteral(" AND e.id <> ?");
-        out.params << f.excludedExpenseLineId;
-    }
+    expense += expenseExclusions(f, out.params);
     QString writeOff = QStringLiteral(
         "SELECT sum(sp.quantity) FROM spisanie_point AS sp JOIN spisanie AS w ON w.id = sp.id_spisanie "
         "WHERE sp.id_storage = p.id AND w.status = -1 AND substr(w.wdate, 1, 10) <= ?");
     out.params << day;
-    if (f.excludedWriteOffLineId != 0) {
-        writeOff += QStringLiteral(" AND sp.id <> ?");
-        out.params << f.excludedWriteOffLineId;
-    }
+    writeOff += writeOffExclusions(f, out.params);
 
     out.sql = QStringLiteral("WITH prihod AS (") + lots +
               QStringLiteral("), ostatok AS (SELECT p.id AS id, p.IDSS AS IDSS, p.id_product AS id_product, "
@@ -198,6 +224,50 @@ QHash<int, double> lotBalances(dao::Database &db, const StockFilter &filter)
     dao::Recordset rs = db.snapshot(q.sql + QStringLiteral(" SELECT id, ostatok FROM ostatok"), q.params);
     for (; !rs.eof(); rs.moveNext())
         out.insert(rs.value(0).toInt(), rs.value(1).toDouble());
+    return out;
+}
+
+QHash<int, TwoDayBalance> lotBalancesOnTwoDays(dao::Database &db, const StockFilter &filter, const QDate &earlier)
+{
+    const QString day = filter.date.isValid() ? filter.date.toString(Qt::ISODate) : QString();
+    const QString first = earlier.isValid() && earlier <= filter.date ? earlier.toString(Qt::ISODate) : QString();
+    QVariantList params;
+    const QString lots = countedLotsSql(filter, day, params);
+    // Each kind's lines up to the later day summed by lot once, the earlier
+    // day's share beside them, in the order the balance of one lot reads them.
+    QString expense = QStringLiteral(
+        "SELECT e.id_storage AS lot, sum(CASE WHEN substr(d.ddate, 1, 10) <= ? THEN e.quantity END) AS early, "
+        "sum(e.quantity) AS late FROM expense AS e JOIN expence_docum AS d ON e.id_expence_docum = d.id "
+        "WHERE d.status = -1 AND substr(d.ddate, 1, 10) <= ?");
+    params << first << day;
+    expense += expenseExclusions(filter, params) + QStringLiteral(" GROUP BY e.id_storage");
+    QString writeOff = QStringLiteral(
+        "SELECT sp.id_storage AS lot, sum(CASE WHEN substr(w.wdate, 1, 10) <= ? THEN sp.quantity END) AS early, "
+        "sum(sp.quantity) AS late FROM spisanie_point AS sp JOIN spisanie AS w ON w.id = sp.id_spisanie "
+        "WHERE w.status = -1 AND substr(w.wdate, 1, 10) <= ?");
+    params << first << day;
+    writeOff += writeOffExclusions(filter, params) + QStringLiteral(" GROUP BY sp.id_storage");
+    params << first;
+    const QString sql = QStringLiteral("WITH prihod AS (") + lots + QStringLiteral("), x AS (") + expense +
+                        QStringLiteral("), w AS (") + writeOff +
+                        QStringLiteral(") SELECT p.id, p.quantity, p.lotdate <= ?, x.early, x.late, w.early, w.late "
+                                       "FROM prihod AS p LEFT JOIN x ON x.lot = p.id LEFT JOIN w ON w.lot = p.id");
+    // A sum missing or not positive takes nothing off, as in stockOnDate.
+    auto taken = [](sqlite3_stmt *st, int column) {
+        return sqlite3_column_type(st, column) == SQLITE_NULL ? 0.0 : std::max(sqlite3_column_double(st, column), 0.0);
+    };
+    QHash<int, TwoDayBalance> out;
+    detail::forEachRow(db, sql, params, [&](sqlite3_stmt *st) {
+        // A lot without a quantity holds nothing (its balance is null).
+        const bool none = sqlite3_column_type(st, 1) == SQLITE_NULL;
+        const double quantity = sqlite3_column_double(st, 1);
+        TwoDayBalance b;
+        b.later = none ? 0.0 : quantity - taken(st, 4) - taken(st, 6);
+        b.countsEarlier = sqlite3_column_int(st, 2) != 0;
+        if (b.countsEarlier && !none)
+            b.earlier = quantity - taken(st, 3) - taken(st, 5);
+        out.insert(sqlite3_column_int(st, 0), b);
+    });
     return out;
 }
 

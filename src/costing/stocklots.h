@@ -113,6 +113,16 @@ QVariantList stockBalanceParams(int storageId, const QDate &date);
 
 // Balances of the counted lots by lot id.
 QHash<int, double> lotBalances(dao::Database &db, const StockFilter &filter);
+// The balances of the counted lots on two days, read at once: every lot that
+// counts on the filter's day with its balance then and, when it counts on the
+// earlier day as well, its balance on that day; each as lotBalances gives it
+// on its day. Each kind of line is read once for both days.
+struct TwoDayBalance {
+    double earlier = 0;
+    double later = 0;
+    bool countsEarlier = false;
+};
+QHash<int, TwoDayBalance> lotBalancesOnTwoDays(dao::Database &db, const StockFilter &filter, const QDate &earlier);
 // Stock of products in their own unit by product id (products without a
 // counted lot are absent; read them as 0). A filter that names its products
 // reads only the lots withoutSpentLots leaves.

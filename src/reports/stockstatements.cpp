@@ -1,6 +1,7 @@
 #include "reports/stockstatements.h"
 
 #include "costing/dishcost.h"
+#include "costing/rawquery.h"
 #include "costing/stocklots.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
@@ -79,8 +80,9 @@ struct Lot {
     double toProduct(double q) const { return lotKoef > 0 && productKoef > 0 ? q * lotKoef / productKoef : q; }
 };
 
-// The lots that count on `end` (by the one lot rule), ordered by product name.
-QList<Lot> countedLots(dao::Database &db, int storageId, int productId, const QDate &end)
+// The lots that count on `end` (by the one lot rule), ordered by product
+// name; of the products given only (none given: of every product).
+QList<Lot> countedLots(dao::Database &db, int storageId, const QList<int> &productIds, const QDate &end)
 {
     const QString lotDate = costing::lotDateSql();
     QString sql = QStringLiteral(
@@ -93,12 +95,16 @@ QList<Lot> countedLots(dao::Database &db, int storageId, int productId, const QD
         "WHERE ") + lotDate + QStringLiteral(" <= ?");
     QVariantList params{end.toString(Qt::ISODate)};
     if (storageId != 0) {
-        sql += QStringLiteral(" AND s.IDSS = ?");
+        // With products named, the lots are found by product, not by storage.
+        sql += productIds.isEmpty() ? QStringLiteral(" AND s.IDSS = ?") : QStringLiteral(" AND +s.IDSS = ?");
         params << storageId;
     }
-    if (productId != 0) {
+    if (productIds.size() == 1) {
         sql += QStringLiteral(" AND s.id_product = ?");
-        params << productId;
+        params << productIds.first();
+    } else if (!productIds.isEmpty()) {
+        sql += QStringLiteral(" AND s.id_product IN (SELECT value FROM json_each(?))");
+        params << costing::detail::jsonIds(productIds);
     }
     sql += QStringLiteral(" ORDER BY p.pname, s.id");
     QList<Lot> lots;
@@ -123,7 +129,11 @@ QList<Lot> countedLots(dao::Database &db, int storageId, int productId, const QD
     return lots;
 }
 
-// Approved expense or write-off lines of the lots dated in the period.
+// Approved expense or write-off lines of the lots dated in the period, by
+// day and document, each document's lines in the order they were written.
+// A period with a start reads the documents of its days and their lines;
+// one without (everything up to the end) reads the lines of the lots given
+// instead, through the lines' index by lot.
 struct OutLine {
     int lot = 0;
     QDate date;
@@ -131,20 +141,29 @@ struct OutLine {
     int documentId = 0;
     double quantity = 0;
 };
-QList<OutLine> outLines(dao::Database &db, bool writeOffs, const QDate &start, const QDate &end)
+QList<OutLine> outLines(dao::Database &db, bool writeOffs, const QDate &start, const QDate &end,
+                        const QList<int> &lotIds = {})
 {
-    const QString sql = writeOffs
+    const bool byLots = !start.isValid() && !lotIds.isEmpty();
+    QString sql = writeOffs
         ? QStringLiteral("SELECT sp.id_storage AS lot, substr(w.wdate, 1, 10) AS day, w.\"№docum\" AS num, w.id AS did, "
-                         "sp.quantity AS q FROM spisanie_point AS sp JOIN spisanie AS w ON w.id = sp.id_spisanie "
-                         "WHERE w.status = -1 AND substr(w.wdate, 1, 10) >= ? AND substr(w.wdate, 1, 10) <= ? "
-                         "ORDER BY day, w.id")
+                         "sp.quantity AS q FROM %1 WHERE w.status = -1 AND substr(w.wdate, 1, 10) >= ? "
+                         "AND substr(w.wdate, 1, 10) <= ? ORDER BY day, w.id, sp.id")
+              .arg(byLots ? QStringLiteral("json_each(?) AS j CROSS JOIN spisanie_point AS sp ON sp.id_storage = j.value "
+                                           "JOIN spisanie AS w ON w.id = sp.id_spisanie")
+                          : QStringLiteral("spisanie AS w CROSS JOIN spisanie_point AS sp ON w.id = sp.id_spisanie"))
         : QStringLiteral("SELECT e.id_storage AS lot, substr(d.ddate, 1, 10) AS day, d.\"№docum\" AS num, d.id AS did, "
-                         "e.quantity AS q FROM expense AS e JOIN expence_docum AS d ON e.id_expence_docum = d.id "
-                         "WHERE d.status = -1 AND substr(d.ddate, 1, 10) >= ? AND substr(d.ddate, 1, 10) <= ? "
-                         "ORDER BY day, d.id");
+                         "e.quantity AS q FROM %1 WHERE d.status = -1 AND substr(d.ddate, 1, 10) >= ? "
+                         "AND substr(d.ddate, 1, 10) <= ? ORDER BY day, d.id, e.id")
+              .arg(byLots ? QStringLiteral("json_each(?) AS j CROSS JOIN expense AS e ON e.id_storage = j.value "
+                                           "JOIN expence_docum AS d ON e.id_expence_docum = d.id")
+                          : QStringLiteral("expence_docum AS d CROSS JOIN expense AS e ON e.id_expence_docum = d.id"));
     QList<OutLine> lines;
     const QString from = start.isValid() ? start.toString(Qt::ISODate) : QString();
-    for (dao::Recordset rs = db.snapshot(sql, {from, end.toString(Qt::ISODate)}); !rs.eof(); rs.moveNext())
+    QVariantList params{from, end.toString(Qt::ISODate)};
+    if (byLots)
+        params.prepend(costing::detail::jsonIds(lotIds));
+    for (dao::Recordset rs = db.snapshot(sql, params); !rs.eof(); rs.moveNext())
         lines << OutLine{rs.value(QStringLiteral("lot")).toInt(),
                          QDate::fromString(rs.value(QStringLiteral("day")).toString(), Qt::ISODate),
                          rs.value(QStringLiteral("num")).toString(), rs.value(QStringLiteral("did")).toInt(),
@@ -171,7 +190,7 @@ QList<BalanceRow> stockBalanceRows(dao::Database &db, int storageId, const QDate
     const QHash<int, double> balances = costing::lotBalances(db, filter);
     QList<BalanceRow> rows;
     QHash<int, int> index;
-    for (const Lot &l : countedLots(db, storageId, 0, date)) {
+    for (const Lot &l : countedLots(db, storageId, {}, date)) {
         const double balance = balances.value(l.id, 0.0);
         // A lot spent to the last gram may keep a binary remainder: it holds nothing.
         if (dao::roundHalfEven(balance, 3) == 0)
@@ -233,13 +252,11 @@ wb::SaveResult printStockBalance(dao::Database &db, int storageId, const QDate &
 
 QList<TurnoverRow> turnoverRows(dao::Database &db, const TurnoverRequest &request)
 {
-    costing::StockFilter before;
-    before.date = request.start.addDays(-1);
-    before.storageId = request.storageId;
-    costing::StockFilter after = before;
+    costing::StockFilter after;
     after.date = request.end;
-    const QHash<int, double> opening = costing::lotBalances(db, before);
-    const QHash<int, double> closing = costing::lotBalances(db, after);
+    after.storageId = request.storageId;
+    const QHash<int, costing::TwoDayBalance> balances =
+        costing::lotBalancesOnTwoDays(db, after, request.start.addDays(-1));
     QHash<int, double> expenses, writeOffs;
     for (const OutLine &l : outLines(db, false, request.start, request.end))
         expenses[l.lot] += l.quantity;
@@ -249,7 +266,7 @@ QList<TurnoverRow> turnoverRows(dao::Database &db, const TurnoverRequest &reques
     QList<TurnoverRow> rows;
     QHash<qint64, int> index;
     const bool byStorage = request.layout == TurnoverLayout::Storages;
-    for (const Lot &l : countedLots(db, request.storageId, 0, request.end)) {
+    for (const Lot &l : countedLots(db, request.storageId, {}, request.end)) {
         const qint64 key = (qint64(byStorage ? l.storageId : 0) << 32) | quint32(l.productId);
         auto it = index.constFind(key);
         if (it == index.constEnd()) {
@@ -264,11 +281,12 @@ QList<TurnoverRow> turnoverRows(dao::Database &db, const TurnoverRequest &reques
             rows.append(row);
         }
         TurnoverRow &row = rows[*it];
-        const double open = opening.value(l.id, 0.0);
+        const costing::TwoDayBalance balance = balances.value(l.id);
+        const double open = balance.earlier;
         const double in = l.date >= request.start ? l.quantity : 0.0;
         const double out = expenses.value(l.id, 0.0);
         const double lost = writeOffs.value(l.id, 0.0);
-        const double close = closing.value(l.id, 0.0);
+        const double close = balance.later;
         row.opening += l.toProduct(open);
         row.receipts += l.toProduct(in);
         row.expenses += l.toProduct(out);
@@ -414,25 +432,30 @@ wb::SaveResult printTurnover(dao::Database &db, const TurnoverRequest &request, 
 
 // ---- stock card --------------------------------------------------------
 
-QList<MovementRow> movementRows(dao::Database &db, int storageId, int productId, const QDate &start, const QDate &end)
+QHash<int, QList<MovementRow>> movementRows(dao::Database &db, int storageId, const QList<int> &productIds,
+                                            const QDate &start, const QDate &end)
 {
-    const QList<Lot> lots = countedLots(db, storageId, productId, end);
+    if (productIds.isEmpty())
+        return {};
+    const QList<Lot> lots = countedLots(db, storageId, productIds, end);
     QHash<int, const Lot *> byId;
-    for (const Lot &l : lots)
+    QList<int> lotIds;
+    for (const Lot &l : lots) {
         byId.insert(l.id, &l);
-    double balance = 0;
-    if (start.isValid()) {
+        lotIds << l.id;
+    }
+    QHash<int, double> balances;  // by product
+    if (start.isValid() && !lots.isEmpty()) {
         costing::StockFilter before;
         before.date = start.addDays(-1);
         before.storageId = storageId;
-        before.productId = productId;
+        before.productIds = productIds;
         const QHash<int, double> opening = costing::lotBalances(db, before);
-        for (auto it = opening.begin(); it != opening.end(); ++it)
-            if (const Lot *l = byId.value(it.key()))
-                balance += l->toProduct(it.value());
+        // In the order of the lots, as a product's own read adds them up.
+        for (const Lot &l : lots)
+            if (const auto it = opening.constFind(l.id); it != opening.constEnd())
+                balances[l.productId] += l.toProduct(it.value());
     }
-    QList<MovementRow> rows;
-    rows.append({start, QStringLiteral("Остаток на начало"), 0, 0, 0, balance});
 
     // Receipts first on a day, then expenses, then write-offs.
     struct Event {
@@ -442,53 +465,68 @@ QList<MovementRow> movementRows(dao::Database &db, int storageId, int productId,
         QString document;
         double quantity = 0;
     };
-    QList<Event> events;
+    QHash<int, QList<Event>> events;  // by product
     for (const Lot &l : lots)
         if (!start.isValid() || l.date >= start)
-            events.append({l.date, 0, l.id,
-                           l.opening ? QStringLiteral("Ввод остатков") : QStringLiteral("Приход № ") + l.number,
-                           l.toProduct(l.quantity)});
+            events[l.productId].append({l.date, 0, l.id,
+                                        l.opening ? QStringLiteral("Ввод остатков") : QStringLiteral("Приход № ") + l.number,
+                                        l.toProduct(l.quantity)});
     for (int kind = 1; kind <= 2; ++kind) {
-        QMap<std::pair<QDate, int>, int> documents;  // one row per document
-        for (const OutLine &line : outLines(db, kind == 2, start, end)) {
+        // One row per document and product.
+        QHash<int, QMap<std::pair<QDate, int>, int>> documents;
+        for (const OutLine &line : outLines(db, kind == 2, start, end, lotIds)) {
             const Lot *l = byId.value(line.lot);
             if (!l)
                 continue;
+            QList<Event> &own = events[l->productId];
+            auto &ownDocuments = documents[l->productId];
             const auto key = std::make_pair(line.date, line.documentId);
-            if (!documents.contains(key)) {
-                documents.insert(key, int(events.size()));
-                events.append({line.date, kind, line.documentId,
-                               (kind == 1 ? QStringLiteral("Расход № ") : QStringLiteral("Списание № ")) + line.number,
-                               0});
+            auto at = ownDocuments.constFind(key);
+            if (at == ownDocuments.constEnd()) {
+                at = ownDocuments.insert(key, int(own.size()));
+                own.append({line.date, kind, line.documentId,
+                            (kind == 1 ? QStringLiteral("Расход № ") : QStringLiteral("Списание № ")) + line.number, 0});
             }
-            events[documents.value(key)].quantity += l->toProduct(line.quantity);
+            own[at.value()].quantity += l->toProduct(line.quantity);
         }
     }
-    std::stable_sort(events.begin(), events.end(), [](const Event &a, const Event &b) {
-        return std::tie(a.date, a.order, a.documentId) < std::tie(b.date, b.order, b.documentId);
-    });
-    for (const Event &e : events) {
-        MovementRow row{e.date, e.document, 0, 0, 0, 0};
-        if (e.order == 0) {
-            row.receipt = e.quantity;
-            balance += e.quantity;
-        } else if (e.order == 1) {
-            row.expense = e.quantity;
-            balance -= e.quantity;
-        } else {
-            row.writeOff = e.quantity;
-            balance -= e.quantity;
+
+    QHash<int, QList<MovementRow>> out;
+    for (int productId : productIds) {
+        if (out.contains(productId))
+            continue;
+        double balance = balances.value(productId, 0.0);
+        QList<MovementRow> &rows = out[productId];
+        rows.append({start, QStringLiteral("Остаток на начало"), 0, 0, 0, balance});
+        QList<Event> own = events.value(productId);
+        std::stable_sort(own.begin(), own.end(), [](const Event &a, const Event &b) {
+            return std::tie(a.date, a.order, a.documentId) < std::tie(b.date, b.order, b.documentId);
+        });
+        for (const Event &e : own) {
+            MovementRow row{e.date, e.document, 0, 0, 0, 0};
+            if (e.order == 0) {
+                row.receipt = e.quantity;
+                balance += e.quantity;
+            } else if (e.order == 1) {
+                row.expense = e.quantity;
+                balance -= e.quantity;
+            } else {
+                row.writeOff = e.quantity;
+                balance -= e.quantity;
+            }
+            row.balance = balance;
+            rows.append(row);
         }
-        row.balance = balance;
-        rows.append(row);
     }
-    return rows;
+    return out;
 }
 
 void fillStockCards(dao::Database &db, wb::Workbook &book, int storageId, const QList<int> &productIds,
                     const QDate &start, const QDate &end, const QString &title)
 {
     const QString pattern = book.sheet(0).name();
+    const QString storage = storageName(db, storageId);
+    const QHash<int, QList<MovementRow>> movements = movementRows(db, storageId, productIds, start, end);
     for (int productId : productIds) {
         dao::Recordset p = db.snapshot(QStringLiteral("SELECT p.pname AS pname, u.ename AS ename FROM products AS p "
                                                       "LEFT JOIN ed_izmer AS u ON u.id = p.id_ed_izmer WHERE p.id = ?"),
@@ -504,7 +542,7 @@ void fillStockCards(dao::Database &db, wb::Workbook &book, int storageId, const 
             continue;
         if (!title.isEmpty())
             sh->setText(1, 1, title);
-        sh->setText(2, 2, storageName(db, storageId));
+        sh->setText(2, 2, storage);
         sh->setText(3, 2, periodText(start, end));
         sh->setText(4, 2, name + QStringLiteral(", ") + p.value(QStringLiteral("ename")).toString());
         const int head = kStatementFirstRow - 1;
@@ -514,7 +552,7 @@ void fillStockCards(dao::Database &db, wb::Workbook &book, int storageId, const 
             putHeader(*sh, wb::Range(head, i + 1), heads[i]);
         int r = kStatementFirstRow;
         double in = 0, out = 0, lost = 0, balance = 0;
-        for (const MovementRow &row : movementRows(db, storageId, productId, start, end)) {
+        for (const MovementRow &row : movements.value(productId)) {
             if (row.date.isValid())
                 sh->setDate(r, 1, row.date);
             sh->setText(r, 2, row.document);

@@ -9,6 +9,7 @@
 #include "reports/designedprint.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QHash>
 #include <QtCore/QList>
 
 namespace dao { class Database; }
@@ -68,10 +69,13 @@ struct MovementRow {
     double receipt = 0, expense = 0, writeOff = 0;
     double balance = 0;  // after the row, in the product's unit
 };
-// The movements of a product on a storage (0: every storage) in the period;
-// an invalid start takes everything up to the end. The first row is the
-// balance before the start.
-QList<MovementRow> movementRows(dao::Database &db, int storageId, int productId, const QDate &start, const QDate &end);
+// The movements of each product given on a storage (0: every storage) in
+// the period, read once for all of them (the lots, their balances before
+// the start and the period's lines, each in one statement); an invalid start
+// takes everything up to the end. Every product given has its rows, the
+// first the balance before the start.
+QHash<int, QList<MovementRow>> movementRows(dao::Database &db, int storageId, const QList<int> &productIds,
+                                            const QDate &start, const QDate &end);
 // One sheet per product; a title given replaces the template's one in A1.
 void fillStockCards(dao::Database &db, wb::Workbook &book, int storageId, const QList<int> &productIds,
                     const QDate &start, const QDate &end, const QString &title = {});

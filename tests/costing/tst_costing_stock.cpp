@@ -134,6 +134,30 @@ private slots:
         QCOMPARE(describe(costing::lotBalances(*db, filter)), expected);
     }
 
+    // Two days read at once give each day's balances as lotBalances gives
+    // them: the later day's for every lot counting then, the earlier day's
+    // for the lots counting on it, whatever the filter.
+    void lotBalancesOnTwoDays_data() { lotBalances_data(); }
+    void lotBalancesOnTwoDays()
+    {
+        QFETCH(costing::StockFilter, filter);
+        auto db = makeDatabase();
+        stockFixture(*db);
+        for (int days : {0, 1, 5, 10, 400}) {
+            costing::StockFilter later = filter;
+            later.date = filter.date.addDays(days);
+            QHash<int, double> early, late;
+            const QHash<int, costing::TwoDayBalance> both = costing::lotBalancesOnTwoDays(*db, later, filter.date);
+            for (auto it = both.cbegin(); it != both.cend(); ++it) {
+                late.insert(it.key(), it->later);
+                if (it->countsEarlier)
+                    early.insert(it.key(), it->earlier);
+            }
+            QCOMPARE(describe(late), describe(costing::lotBalances(*db, later)));
+            QCOMPARE(describe(early), describe(costing::lotBalances(*db, filter)));
+        }
+    }
+
     void scopeOfEveryExistingStorage()
     {
         // Readers that name a scope: storage 0 is every storage that exists.
