@@ -19,10 +19,7 @@ const wb::DefaultTemplateRegistration kJournal(kVitaminJournalTemplate, [] {
                           {11, 16, 32, 12, 14, 12, 10, 10, 24}, true);
 });
 const wb::DefaultTemplateRegistration kNorms(kNormsTemplate, [] {
-    wb::Workbook book = titledTemplate(QStringLiteral("Нормы"), QStringLiteral("Нормы питания"), {5, 34, 38, 14}, false);
-    // long group and product names wrap within their columns
-    book.sheet(0).setWrapText(wb::Range::columns(2, 3), true);
-    return book;
+    return titledTemplate(QStringLiteral("Нормы"), QStringLiteral("Нормы питания"), {6, 60, 12}, false);
 });
 const wb::DefaultTemplateRegistration kEquipment(kEquipmentTemplate, [] {
     return titledTemplate(QStringLiteral("Оборудование"),
@@ -98,9 +95,15 @@ wb::SaveResult printVitaminJournal(const QAbstractItemModel &list, const QDate &
 
 void fillNutritionNorms(dao::Database &db, wb::Workbook &book, int typeId)
 {
-    wb::Sheet &sh = book.sheet(0);
-    heads(sh, {QStringLiteral("№ п/п"), QStringLiteral("Группа продуктов"), QStringLiteral("Продукт"),
-               QStringLiteral("Норма, г")});
+    struct Line {
+        QString group, product;
+        double norm = 0;
+    };
+    struct Type {
+        QString name;
+        QList<Line> lines;
+    };
+    QList<Type> types;
     QString sql = QStringLiteral(
         "SELECT te.id AS tid, te.ename AS ename, n.gname AS gname, p.pname AS pname, n.norm AS norm FROM norms AS n "
         "JOIN products AS p ON p.id = n.id_product JOIN type_eating AS te ON te.id = n.id_type_eating "
@@ -111,29 +114,62 @@ void fillNutritionNorms(dao::Database &db, wb::Workbook &book, int typeId)
         params = dao::Params{typeId};
     }
     sql += QStringLiteral(" ORDER BY te.ename, te.id, n.gname COLLATE NOCASE, p.pname COLLATE NOCASE");
-    int r = kJournalFirstRow, n = 0, previous = -1, first = r;
+    int previous = -1;
     for (dao::Recordset rs = db.snapshot(sql, params); !rs.eof(); rs.moveNext()) {
         const int tid = rs.value(QStringLiteral("tid")).toInt();
         if (tid != previous) {
-            if (r > first)
-                wb::DrawExcelBorders(sh, wb::Range(first, 1, r - 1, 4));
+            types.append({rs.value(QStringLiteral("ename")).toString(), {}});
             previous = tid;
-            n = 0;
-            sh.merge(wb::Range(r, 1, r, 4));
-            sh.setText(r, 1, rs.value(QStringLiteral("ename")).toString());
-            sh.setBold(wb::Range(r, 1), true);
-            wb::DrawExcelBorders(sh, wb::Range(r, 1, r, 4));
-            first = ++r;
         }
-        sh.setNumber(r, 1, ++n);
-        sh.setText(r, 2, rs.value(QStringLiteral("gname")).toString());
-        sh.setText(r, 3, rs.value(QStringLiteral("pname")).toString());
-        putNumber(sh, r, 4, dao::numberValue(rs.value(QStringLiteral("norm"))), 1);
-        ++r;
+        types.last().lines.append({rs.value(QStringLiteral("gname")).toString(),
+                                   rs.value(QStringLiteral("pname")).toString(),
+                                   dao::roundHalfEven(dao::numberValue(rs.value(QStringLiteral("norm"))), 1)});
     }
-    if (r > first)
-        wb::DrawExcelBorders(sh, wb::Range(first, 1, r - 1, 4));
-    sh.autoFitRows(kJournalFirstRow, r - 1);  // a long group name wraps in a higher row
+    // A sheet a consumer type, its name in the rows every page repeats
+    // (norms differ by type); a group once, bold, with its norm where all its
+    // products share it, its products under it.
+    if (types.isEmpty())
+        heads(book.sheet(0), {QStringLiteral("№ п/п"), QStringLiteral("Группа продуктов, продукт"),
+                              QStringLiteral("Норма, г")});
+    const QString templateSheet = book.sheet(0).name();
+    for (int t = 1; t < types.size(); ++t)
+        book.copySheet(templateSheet, {}, t);
+    for (int t = 0; t < types.size(); ++t) {
+        wb::Sheet &sh = book.sheet(t);
+        if (!sh.setName(types[t].name))
+            sh.setName(wb::Workbook::safeSheetName(types[t].name, QStringLiteral(" (%1)").arg(t + 1)));
+        sh.setText(2, 1, types[t].name);
+        sh.setBold(wb::Range(2, 1), true);
+        heads(sh, {QStringLiteral("№ п/п"), QStringLiteral("Группа продуктов, продукт"), QStringLiteral("Норма, г")});
+        sh.pageSetup().titleFirstRow = 2;
+        sh.pageSetup().titleLastRow = kJournalFirstRow - 1;
+        int r = kJournalFirstRow, n = 0;
+        const QList<Line> &lines = types[t].lines;
+        for (int i = 0; i < lines.size();) {
+            int end = i;
+            bool shared = true;
+            while (end < lines.size() && lines[end].group == lines[i].group) {
+                shared = shared && lines[end].norm == lines[i].norm;
+                ++end;
+            }
+            sh.setNumber(r, 1, ++n);
+            sh.setText(r, 2, lines[i].group);
+            sh.setBold(wb::Range(r, 1, r, 3), true);
+            if (shared)
+                putNumber(sh, r, 3, lines[i].norm, 1);
+            ++r;
+            for (; i < end; ++i, ++r) {
+                sh.setText(r, 2, lines[i].product);
+                if (!shared)
+                    putNumber(sh, r, 3, lines[i].norm, 1);
+            }
+        }
+        if (r > kJournalFirstRow) {
+            wb::DrawExcelBorders(sh, wb::Range(kJournalFirstRow, 1, r - 1, 3));
+            sh.setWrapText(wb::Range(kJournalFirstRow, 2, r - 1, 2), true);
+            sh.autoFitRows(kJournalFirstRow, r - 1);  // a long group name wraps in a higher row
+        }
+    }
 }
 
 wb::SaveResult printNutritionNorms(dao::Database &db, int typeId, const PrintTarget &target)

@@ -613,6 +613,11 @@ void printProductsAcross(wb::Sheet &sheet, bool allGroups)
         return;
     const double body = std::max(1.0, sheet.style(4, allGroups ? 3 : 2).fontSize);
     wb::printAcross(sheet, 1, page.titleLastColumn, last, int(std::ceil(800 / body)));
+    // a group's name heads each page its products go on to
+    if (allGroups) {
+        wb::fitUnsetRowHeights(sheet);
+        wb::repeatNamesOnEachPage(sheet, 1);
+    }
 }
 
 // --- the seasonal losses -----------------------------------------------------

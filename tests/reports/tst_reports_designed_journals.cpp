@@ -88,21 +88,21 @@ void TstReportsDesignedJournals::nutritionNorms_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QStringList>("columnA");  // from the first table row
-    QTest::addColumn<double>("firstNorm");
+    QTest::addColumn<QStringList>("sheets");  // a consumer type each
     // The inactive type 3 is never printed.
-    QTest::newRow("every type") << 0 << "Нормы питания.xlsx"
-                                << QStringList{"Дети 1-3 лет", "1", "Дети 3-7 лет", "1", "2"} << 150.0;
-    QTest::newRow("one type") << 1 << "Нормы питания Дети 3-7 лет.xlsx" << QStringList{"Дети 3-7 лет", "1", "2"}
-                              << 187.0;
+    QTest::newRow("every type") << 0 << "Нормы питания.xlsx" << QStringList{"Дети 1-3 лет", "Дети 3-7 лет"};
+    QTest::newRow("one type") << 1 << "Нормы питания Дети 3-7 лет.xlsx" << QStringList{"Дети 3-7 лет"};
 }
 
+// Each consumer type on sheets of its own, its name in the rows every page
+// repeats; a group's name once, bold, with the norm its products share
+// (Дети 1-3 лет: 150 g of vegetables), else each product's own (Дети 3-7
+// лет: 187 g of potatoes, 50 g of carrots).
 void TstReportsDesignedJournals::nutritionNorms()
 {
     QFETCH(int, type);
     QFETCH(QString, file);
-    QFETCH(QStringList, columnA);
-    QFETCH(double, firstNorm);
+    QFETCH(QStringList, sheets);
     Fixture f;
     Kitchen k(f);
     addNorms(f);
@@ -114,13 +114,32 @@ void TstReportsDesignedJournals::nutritionNorms()
     QString why;
     const std::optional<QList<ReadSheet>> book = reportstest::readBack(path, &why);
     QVERIFY2(book, qPrintable(why));
-    const ReadSheet &s = book->at(0);
-    for (int i = 0; i < columnA.size(); ++i)
-        QCOMPARE(s.at(at(1, kJournalFirstRow + i)).toString(), columnA[i]);
-    QVERIFY(!s.has(at(1, kJournalFirstRow + int(columnA.size()))));
-    QVERIFY(s.merges.contains(QStringLiteral("A%1:D%1").arg(kJournalFirstRow)));
-    QCOMPARE(s.text(at(3, kJournalFirstRow + 1)), QStringLiteral("Картофель"));
-    QCOMPARE(s.number(at(4, kJournalFirstRow + 1)), firstNorm);
+    const std::optional<wb::Workbook> pages = wb::Workbook::load(path, &why);
+    QVERIFY2(pages, qPrintable(why));
+    QCOMPARE(book->size(), sheets.size());
+    const int row = kJournalFirstRow;
+    for (int i = 0; i < sheets.size(); ++i) {
+        const ReadSheet &s = book->at(i);
+        QCOMPARE(s.name, sheets[i]);
+        QCOMPARE(s.text(QStringLiteral("A2")), sheets[i]);
+        QCOMPARE(pages->sheet(i).pageSetup().titleFirstRow, 2);
+        QCOMPARE(pages->sheet(i).pageSetup().titleLastRow, row - 1);
+        QCOMPARE(s.number(at(1, row)), 1.0);
+        QCOMPARE(s.text(at(2, row)), QStringLiteral("Овощи"));
+        QVERIFY(pages->sheet(i).style(row, 2).bold);
+        QCOMPARE(s.text(at(2, row + 1)), QStringLiteral("Картофель"));
+        QVERIFY(!s.has(at(1, row + 1)));
+        if (sheets[i] == QStringLiteral("Дети 1-3 лет")) {
+            QCOMPARE(s.number(at(3, row)), 150.0);
+            QVERIFY(!s.has(at(3, row + 1)));
+            QVERIFY(!s.has(at(2, row + 2)));
+        } else {
+            QVERIFY(!s.has(at(3, row)));
+            QCOMPARE(s.number(at(3, row + 1)), 187.0);
+            QCOMPARE(s.text(at(2, row + 2)), QStringLiteral("Морковь"));
+            QCOMPARE(s.number(at(3, row + 2)), 50.0);
+        }
+    }
 }
 
 void TstReportsDesignedJournals::equipmentByRoom()

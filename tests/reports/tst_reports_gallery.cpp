@@ -182,6 +182,7 @@ struct SheetLayout {
     double tableWidth = 0, tableHeight = 0;
     double scale = 1;
     int pagesTall = 1;
+    std::vector<int> pageStarts;  // the rows that begin pages down
     double columnPoints(const wb::Sheet &sh, int column) const { return storedWidth(sh.columnWidth(column)) * digit; }
     double digit = 0;
 };
@@ -209,28 +210,35 @@ std::pair<int, int> printedEnd(const wb::Sheet &sh)
     return {lastRow, lastColumn};
 }
 
-// The pages a sheet takes down at a scale: rows whole, a page ending before
-// a break set by hand, the repeated rows heading each page after the first.
-int pagesDown(const wb::Sheet &sh, int lastRow, double printableHeight, double scale)
+// The rows that begin the pages after the first down a sheet at a scale:
+// rows whole, a page ending before a break set by hand, the repeated rows
+// heading each page after the first.
+std::vector<int> pageStarts(const wb::Sheet &sh, int lastRow, double printableHeight, double scale)
 {
     const wb::PageSetup &p = sh.pageSetup();
     const double room = printableHeight / scale;
     double titles = 0;
     for (int r = p.titleFirstRow; r >= 1 && r <= p.titleLastRow; ++r)
         titles += sh.rowHeight(r);
-    int pages = 1;
+    std::vector<int> starts;
     double used = 0;
     for (int r = 1; r <= lastRow; ++r) {
         const double h = sh.rowHeight(r);
         const bool broken = std::find(p.rowBreaks.begin(), p.rowBreaks.end(), r) != p.rowBreaks.end();
         if (used > 0 && (broken || used + h > room)) {
-            ++pages;
+            starts.push_back(r);
             used = p.titleFirstRow > 0 && r > p.titleLastRow ? titles : 0;
         }
         used += h;
     }
-    return pages;
+    return starts;
 }
+
+int pagesDown(const wb::Sheet &sh, int lastRow, double printableHeight, double scale)
+{
+    return int(pageStarts(sh, lastRow, printableHeight, scale).size()) + 1;
+}
+
 
 // The scale a spreadsheet program prints a sheet at, as LibreOffice finds
 // it: fitted, the largest whole percent at which the columns take the pages
@@ -283,7 +291,8 @@ SheetLayout layoutOf(const wb::Sheet &sh, const PrintFont &font)
         }
     }
     l.scale = zoom / 100.0;
-    l.pagesTall = pagesDown(sh, lastRow, l.printableHeight, l.scale);
+    l.pageStarts = pageStarts(sh, lastRow, l.printableHeight, l.scale);
+    l.pagesTall = int(l.pageStarts.size()) + 1;
     return l;
 }
 
@@ -389,6 +398,16 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringLi
                         .arg(l.printableWidth, 0, 'f', 0) +
                     with);
         }
+        // a name merged down the first column over rows (a group over its
+        // products) heads each page its rows go on to
+        for (const wb::Range &m : sh.merges())
+            if (m.left == 1 && m.top < m.bottom && shown(sh, m.top, 1) && sh.style(m.top, 1).orientation == 0)
+                for (int start : l.pageStarts)
+                    if (start > m.top && start <= m.bottom)
+                        bad(QStringLiteral("%1 \"%2\" goes on to the page that begins at row %3 without its name")
+                                .arg(wb::cellName(m.top, 1), sh.text(m.top, 1).left(30))
+                                .arg(start) +
+                            with);
         if (rules.onePage && l.pagesTall > 1)
             bad(QStringLiteral("takes %1 pages").arg(l.pagesTall) + with);
         if (!rules.ownPages && !rules.onePage && l.pagesTall > 1 && p.titleFirstRow == 0)

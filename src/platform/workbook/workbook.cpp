@@ -1884,6 +1884,62 @@ int fittedScale(const Sheet &sheet, PrintFont font)
     return width <= printable ? 100 : std::max(10, int(std::floor(printable / width * 100)));
 }
 
+std::vector<int> pageStartRows(const Sheet &sheet, double scale)
+{
+    const PageSetup &p = sheet.pageSetup();
+    const double paper = p.orientation == PageSetup::Orientation::Landscape ? 595.3 : 841.9;  // A4, points
+    const double room = (paper - (p.topMargin + p.bottomMargin) * 72) / std::max(0.1, scale);
+    double titles = 0;
+    for (int r = p.titleFirstRow; r >= 1 && r <= p.titleLastRow; ++r)
+        titles += sheet.rowHeight(r);
+    std::vector<int> starts;
+    double used = 0;
+    for (int r = 1, last = sheet.lastRow(); r <= last; ++r) {
+        const double h = sheet.rowHeight(r);
+        const bool manual = std::find(p.rowBreaks.begin(), p.rowBreaks.end(), r) != p.rowBreaks.end();
+        if (used > 0 && (manual || used + h > room)) {
+            starts.push_back(r);
+            used = p.titleFirstRow > 0 && r > p.titleLastRow ? titles : 0;
+        }
+        used += h;
+    }
+    return starts;
+}
+
+void repeatNamesOnEachPage(Sheet &sheet, int column)
+{
+    PageSetup &p = sheet.pageSetup();
+    // at the largest scale it prints at: a smaller one holds more rows a page
+    const double scale = p.fitToPages ? fittedScale(sheet, PrintFont::Calibri) / 100.0 : p.scale / 100.0;
+    const std::vector<int> starts = pageStartRows(sheet, scale);
+    for (const Range &m : sheet.merges()) {
+        if (m.left != column || m.right != column || m.top == m.bottom)
+            continue;
+        std::vector<int> cuts;
+        for (int start : starts)
+            if (start > m.top && start <= m.bottom)
+                cuts.push_back(start);
+        if (cuts.empty())
+            continue;
+        const QString name = sheet.text(m.top, column);
+        const CellStyle style = sheet.style(m.top, column);
+        sheet.unmerge(m);
+        cuts.push_back(m.bottom + 1);
+        for (size_t i = 0, from = size_t(m.top); i < cuts.size(); from = size_t(cuts[i]), ++i) {
+            const int a = int(from), b = cuts[i] - 1;
+            if (b > a)
+                sheet.merge(Range(a, column, b, column));
+            sheet.setStyle(Range(a, column), style);
+            sheet.setText(a, column, name);
+        }
+    }
+    // the pages begin there in every program
+    for (int start : starts)
+        if (std::find(p.rowBreaks.begin(), p.rowBreaks.end(), start) == p.rowBreaks.end())
+            p.rowBreaks.push_back(start);
+    std::sort(p.rowBreaks.begin(), p.rowBreaks.end());
+}
+
 bool keepReadable(Sheet &sheet, double minPoints)
 {
     PageSetup &p = sheet.pageSetup();

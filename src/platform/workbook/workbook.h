@@ -452,6 +452,15 @@ int fittedScale(const Sheet &sheet, PrintFont font);
 // needs. A sheet not fitted is left as it is.
 bool keepReadable(Sheet &sheet, double minPoints = 8);
 
+// The first row of each page after the first, down a sheet printed at a
+// scale: rows whole, a page ending before a break set by hand, the repeated
+// rows heading each page.
+std::vector<int> pageStartRows(const Sheet &sheet, double scale);
+// A name merged down a column over rows (a group over its products) is
+// written again at the top of each page it goes on to, and the pages are
+// made to begin there by breaks set by hand.
+void repeatNamesOnEachPage(Sheet &sheet, int column);
+
 // Every row of no set height takes the height its texts need, wrapped ones
 // in as many lines as their words take (a spreadsheet program opening the
 // file keeps the heights it finds).

@@ -41,6 +41,7 @@ private slots:
     void printAcrossBeginsPagesAtWholeRuns();
     void readableInTheWiderFont_data();
     void readableInTheWiderFont();
+    void namesRepeatedOnEachPage();
 };
 
 void TestWorkbookModel::addresses_data()
@@ -811,6 +812,37 @@ void TestWorkbookModel::readableInTheWiderFont()
         QCOMPARE(p.fitHeight, fitHeight);
     }
     QCOMPARE(wb::fittedScale(s, wb::PrintFont::Wider), widerScale);
+}
+
+// A group's name merged down its rows heads each page its rows go on to:
+// portrait A4 with half an inch top and bottom holds 51 rows of 15 pt at
+// 100 %, 49 under two repeated rows of 15 pt.
+void TestWorkbookModel::namesRepeatedOnEachPage()
+{
+    wb::Workbook book = wb::Workbook::blank();
+    wb::Sheet &s = book.activeSheet();
+    wb::setFormPage(s, wb::PageSetup::Orientation::Portrait, 1, 2);
+    s.pageSetup().fitToPages = false;
+    s.pageSetup().scale = 100;
+    for (int r = 1; r <= 130; ++r) {
+        s.setRowHeight(r, 15);
+        s.setText(r, 2, QStringLiteral("продукт %1").arg(r));
+    }
+    s.merge(Range(3, 1, 120, 1));
+    s.setText(3, 1, QStringLiteral("Овощи"));
+    s.setWrapText(Range(3, 1), true);
+    s.merge(Range(121, 1, 130, 1));
+    s.setText(121, 1, QStringLiteral("Фрукты"));
+    QCOMPARE(wb::pageStartRows(s, 1.0), (std::vector<int>{52, 101}));
+    wb::repeatNamesOnEachPage(s, 1);
+    QCOMPARE(s.pageSetup().rowBreaks, (std::vector<int>{52, 101}));
+    QCOMPARE(s.mergedAreaAt(3, 1).value(), Range(3, 1, 51, 1));
+    QCOMPARE(s.mergedAreaAt(52, 1).value(), Range(52, 1, 100, 1));
+    QCOMPARE(s.mergedAreaAt(101, 1).value(), Range(101, 1, 120, 1));
+    for (int r : {3, 52, 101})
+        QCOMPARE(s.text(r, 1), QStringLiteral("Овощи"));
+    QVERIFY(s.style(52, 1).wrap);
+    QCOMPARE(s.mergedAreaAt(121, 1).value(), Range(121, 1, 130, 1));  // all on one page
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookModel)
