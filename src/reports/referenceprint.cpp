@@ -130,8 +130,23 @@ wb::SaveResult saveAndReport(const wb::Workbook &book, const QString &baseName, 
                              const PrintEnvironment &env)
 {
     wb::Workbook fitted = book;
-    for (int i = 0; i < fitted.sheetCount(); ++i)
+    for (int i = 0; i < fitted.sheetCount(); ++i) {
         wb::fitUnsetRowHeights(fitted.sheet(i));
+        // too wide to read at one page wide: landscape, or across pages with
+        // the row number and the first column of the list (its name) on each
+        wb::Sheet &sheet = fitted.sheet(i);
+        if (sheet.pageSetup().titleFirstColumn == 0) {
+            sheet.pageSetup().titleFirstColumn = 1;
+            sheet.pageSetup().titleLastColumn = 2;
+            wb::keepReadable(sheet);
+            if (sheet.pageSetup().fitToPages)
+                sheet.pageSetup().titleFirstColumn = sheet.pageSetup().titleLastColumn = 0;
+            else  // the title over every column reads from the left of page 1
+                sheet.setHorizontalAlignment(wb::Range(1, 1), wb::HAlign::Left);
+        } else {
+            wb::keepReadable(sheet);
+        }
+    }
     wb::SaveResult r = wb::saveAndOpen(fitted, wb::documentsFolder(env.programFolder), baseName, env.opener);
     prompts::information(wb::savedPrintText(r, word));
     if (r.saved)

@@ -392,6 +392,14 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringLi
             const auto title = titleMerges.areas.find({1, 1});
             for (int c = 1; c <= (title != titleMerges.areas.end() ? title->second.right : 1); ++c)
                 titleWidth += l.columnPoints(sh, c);
+            // aligned left, it takes the room its text needs within the columns of page 1
+            if (sh.style(1, 1).hAlign == wb::HAlign::Left && starts.size() > 2) {
+                double firstPage = 0;  // the repeated columns and those after them up to the first break
+                for (int c = 1; c < starts[2]; ++c)
+                    firstPage += l.columnPoints(sh, c);
+                const double text = textPoints(sh.text(1, 1), sh.style(1, 1)) * font.wider + 3;
+                titleWidth = text <= firstPage ? std::min(text, titleWidth) : titleWidth;
+            }
             if (titleWidth * l.scale > l.printableWidth)
                 bad(QStringLiteral("the title runs over %1 pt, past page 1 (%2 pt)")
                         .arg(titleWidth * l.scale, 0, 'f', 0)
@@ -555,8 +563,6 @@ const QSet<QString> kNotYetRight = {
     QStringLiteral("Меню-требование повара"),
     QStringLiteral("Меню-требование №299"),
     QStringLiteral("Меню-требование ОКУД 0504202"),
-    QStringLiteral("Справочник Типы довольствующихся"),
-    QStringLiteral("Справочник Физиологические нормы (38)"),
     QStringLiteral("План-меню (планшет)"),
 };
 
