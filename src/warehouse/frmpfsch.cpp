@@ -52,7 +52,14 @@ FrmPFSch::FrmPFSch(dao::Database &db, const OpenRequest &request, QWidget *paren
         build();
 }
 
-FrmPFSch::~FrmPFSch() = default;
+FrmPFSch::~FrmPFSch()
+{
+    // The controls go before the controller they report to: a window ended
+    // while shown (its loop ended from outside) would otherwise hide them
+    // after the controller, and the date box losing the focus would run its
+    // handler on the ended controller.
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
 
 void FrmPFSch::build()
 {

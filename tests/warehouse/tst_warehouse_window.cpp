@@ -10,8 +10,10 @@
 
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <sqlite3.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QLabel>
@@ -31,6 +33,7 @@ private slots:
     void kinds();
     void opensAtTheSizeOfItsControls_data();
     void opensAtTheSizeOfItsControls();
+    void endingWhileShownRunsNoHandler();
     void closingWithRefusedSaveStaysOpen();
     void handsBackTheDocument_data();
     void handsBackTheDocument();
@@ -151,6 +154,38 @@ void TstWarehouseWindow::opensAtTheSizeOfItsControls()
         captions += !list->header()->isSectionHidden(i);
     QVERIFY(captions >= (kind == core::kind::Receipts ? 10 : 7));
     QVERIFY(f.prompts->allAnswered());
+}
+
+// A window ended while it is shown, the focus in its date box (as when the
+// program's loops end under an open document): leaving the date box runs no
+// handler of the window, which would read the controller that has ended
+// with it; a day menu costed on its date would read its lines again.
+void TstWarehouseWindow::endingWhileShownRunsNoHandler()
+{
+    Fixture f;
+    OpenRequest r;
+    r.kind = core::kind::DayMenus;
+    auto *w = new FrmPFSch(*f.db, r);
+    QVERIFY(w->loaded());
+    f.expect(A::No);  // the hint about consumer counts
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->controller().setCostOnDocumentDate(true);
+    auto *date = w->findChild<QDateEdit *>();
+    QVERIFY(date);
+    date->setFocus();
+    QVERIFY(date->hasFocus());
+    int statements = 0;
+    sqlite3_trace_v2(
+        f.db->handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void *count, void *, void *) {
+            ++*static_cast<int *>(count);
+            return 0;
+        },
+        &statements);
+    delete w;
+    sqlite3_trace_v2(f.db->handle(), 0, nullptr, nullptr);
+    QCOMPARE(statements, 0);
 }
 
 void TstWarehouseWindow::closingWithRefusedSaveStaysOpen()
