@@ -10,6 +10,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <memory>
+
 namespace {
 
 void touch(const QString &path)
@@ -167,9 +169,11 @@ void TestWorkbookPrintFrame::missingTemplatesAreWritten()
 {
     QTemporaryDir dir;
     const QString templates = dir.filePath(QStringLiteral("Шаблоны"));
-    int builds = 0;
-    wb::registerDefaultTemplate(QStringLiteral("Документ Приход.xlt"), [&builds] {
-        ++builds;
+    // The counter lives with the registered default, which later tests' folders
+    // build too.
+    const auto builds = std::make_shared<int>(0);
+    wb::registerDefaultTemplate(QStringLiteral("Документ Приход.xlt"), [builds] {
+        ++*builds;
         return sampleTemplate();
     });
     wb::registerDefaultTemplate(QStringLiteral("Справочник Склады (шаблон)"), sampleTemplate);
@@ -185,7 +189,7 @@ void TestWorkbookPrintFrame::missingTemplatesAreWritten()
     const wb::TemplateWriteResult result = wb::writeMissingTemplates(templates);
     QCOMPARE(result.written, QStringList{QStringLiteral("Документ Приход.xlsx")});
     QCOMPARE(result.failed.size(), 1); // the empty one
-    QCOMPARE(builds, 1);
+    QCOMPARE(*builds, 1);
     QCOMPARE(QFileInfo(userCopy).size(), 1);
     const auto written = wb::Workbook::load(QDir(templates).filePath(QStringLiteral("Документ Приход.xlsx")));
     QVERIFY(written);
@@ -195,7 +199,7 @@ void TestWorkbookPrintFrame::missingTemplatesAreWritten()
     // a second run writes nothing
     const wb::TemplateWriteResult again = wb::writeMissingTemplates(templates);
     QVERIFY(again.written.isEmpty());
-    QCOMPARE(builds, 1);
+    QCOMPARE(*builds, 1);
 }
 
 // A redesigned default reaches a program folder that holds the earlier
