@@ -6,6 +6,7 @@
 #include "core/widgets/listview.h"
 #include "core/mainwindow.h"
 #include "core/widgets/windows.h"
+#include "core/widgets/wrappingheader.h"
 #include "editor/frmsd1.h"
 #include "planmenu/frmsd1map.h"
 #include "planmenu/gridwheel.h"
@@ -16,6 +17,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QItemSelectionModel>
+#include <QtCore/QSet>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -131,11 +133,21 @@ void sizeByShares(QTableView *view, const IndicatorPanel &panel)
     for (int c = 0; c < count; ++c) {
         const IndicatorColumn &column = panel.columns.at(c);
         const int share = column.divisor > 0 ? int(std::lround(double(width) / column.divisor)) : 0;
-        const int w = std::max(share, (column.minWidth + 7) / 15);
+        int w = std::max(share, (column.minWidth + 7) / 15);
         view->setColumnHidden(c, c == 0 || w == 0);
-        if (c > 0 && w > 0)
-            view->setColumnWidth(c, w);
+        if (c == 0 || w == 0)
+            continue;
+        // No word of a cell is cut ("плановым)ценам" of the cost per head).
+        const QFontMetrics metrics(view->font());
+        const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 2;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            for (const QString &word : view->model()->index(r, c).data().toString().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                w = std::max(w, metrics.horizontalAdvance(word) + margins);
+        view->setColumnWidth(c, core::fitColumnToCaption(view->horizontalHeader(), c, w));
     }
+    // An indicator's name takes the lines it needs ("Стоимость по
+    // факт.(по последней поставке)").
+    view->resizeRowsToContents();
 }
 
 }  // namespace
@@ -191,6 +203,9 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
     auto *panelLayout = new QVBoxLayout(m_totalsPanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     auto *totalsView = m_totalsView = new QTableView(m_totalsPanel);
+    // A consumer type's caption wider than its column ("Мл. школьники
+    // (целиакия)") takes more lines instead of being cut off at both edges.
+    totalsView->setHorizontalHeader(new core::WrappingHeader(totalsView));
     totalsView->setModel(m_controller->totalsModel());
     totalsView->verticalHeader()->hide();
     totalsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -585,11 +600,27 @@ void frmPM::showTablet()
 {
     const TabletGrid &g = m_controller->tabletModel()->grid();
     m_tabletView->setSpans(g.spans());
-    // Twips at 15 a pixel; the dish column as wide as the user set it.
+    // Twips at 15 a pixel; the dish column as wide as the user set it, the
+    // output column 450 twips. A column is wider where a text of one line
+    // needs it ("Суммарный объем (550-650г)", an energy share of "53,1"
+    // beside it); the dish names and titles keep to their width and wrap.
     const int dishWidth = m_controller->sectionWidth() / 15;
+    const QFontMetrics metrics(m_tabletView->font());
+    const int margins = 2 * (m_tabletView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_tabletView) + 1) + 1;
+    QSet<std::pair<int, int>> merged;  // a meal's title over both columns of a day
+    for (const TabletSpan &span : g.spans())
+        if (span.columnSpan > 1)
+            for (int c = span.column; c < span.column + span.columnSpan; ++c)
+                merged.insert({span.row, c});
     for (int c = 1; c < g.columnCount(); ++c) {
         m_tabletView->setColumnHidden(c, g.isSeparatorColumn(c));
-        m_tabletView->setColumnWidth(c, g.isDishColumn(c) ? dishWidth : 30);
+        int width = g.isDishColumn(c) ? dishWidth : 30;
+        if (!g.isSeparatorColumn(c))
+            for (int r = 1; r < g.rowCount(); ++r)
+                if (g.rowHeight(r) != 0 && !g.hasFlag(r, c, TabletGrid::Raised) && !g.text(r, c).isEmpty()
+                    && !merged.contains({r, c}))
+                    width = std::max(width, metrics.horizontalAdvance(g.text(r, c)) + margins);
+        m_tabletView->setColumnWidth(c, width);
     }
     for (int r = 1; r < g.rowCount(); ++r) {
         const int h = g.rowHeight(r);

@@ -1,5 +1,6 @@
 #include "planmenu/frmsd1map.h"
 
+#include "core/widgets/wrappingheader.h"
 #include "cards/cardmodel.h"
 #include "core/appstate.h"
 #include "core/catalogue.h"
@@ -49,6 +50,9 @@ QStringList rowTexts(const PickerRow &r)
 QTreeView *makeList(QWidget *parent, core::ListViewModel *model)
 {
     auto *view = new QTreeView(parent);
+    // "Калории, ккал" over a narrow column of figures takes two lines
+    // instead of being cut off at both edges.
+    view->setHeader(new core::WrappingHeader(view));
     view->setRootIsDecorated(false);
     view->setUniformRowHeights(true);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -66,7 +70,9 @@ void sizeColumns(QTreeView *view)
 {
     const int width = view->viewport()->width();
     for (int c = 1; c < 7; ++c)
-        view->setColumnWidth(c, std::max(PickerMinimums[c], int(dao::roundHalfEven(double(width) / PickerDivisors[c], 0))));
+        view->setColumnWidth(c, core::fitColumnToCaption(view->header(), c,
+                                                         std::max(PickerMinimums[c],
+                                                                  int(dao::roundHalfEven(double(width) / PickerDivisors[c], 0)))));
 }
 
 int selectedRow(QTreeView *view)

@@ -516,7 +516,8 @@ void PlanMenuController::showPlanMenuTotals()
         emit totalsChanged();
         return;
     }
-    const int dishRow = currentDishRow();
+    // Before a dish is chosen the meal (or category) of the first one.
+    const int dishRow = currentDishRow() >= 0 ? currentDishRow() : 0;
     m_dayTabCaption = m_days->text(std::max(0, currentDayRow()), 1);
     m_mealTabCaption = dishRow >= 0 ? m_dishes->text(dishRow, 1) : QString();
     TotalsRequest q;

@@ -6,6 +6,7 @@
 #include "planmenu/dishpicker.h"
 #include "planmenu/frmsd1map.h"
 #include "support/scriptedprompts.h"
+#include "support/wholetexts.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
@@ -90,6 +91,7 @@ private slots:
     void save();
     void replacedRowGone();
     void windowOutputWithoutConsumerType();
+    void captionsReadWhole();
 };
 
 void TestDishPicker::figuresByConsumerType_data()
@@ -335,6 +337,21 @@ void TestDishPicker::windowOutputWithoutConsumerType()
     QCOMPARE(f.rowsOf(m.days[2]), QStringList{"Каша молочная/Завтрак"});
     QCOMPARE(f.count("select count(*) from output where id_card_recipe = ?", {m.porridge}), 0);
     QVERIFY(script->records().isEmpty());
+}
+
+// Every column caption of the picker's two lists reads whole at its fixed
+// size, on two lines where a column of figures is narrower ("Калории, ккал").
+void TestDishPicker::captionsReadWhole()
+{
+    plantest::Fixture f;
+    Menu m(f);
+    frmSD1Map w(*f.db, m.cell(2, m.breakfast, 0));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (const QTreeView *view : {w.foundView(), w.chosenView()}) {
+        const QStringList cut = cutCaptions(view->header());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    }
 }
 
 QTEST_MAIN(TestDishPicker)

@@ -15,12 +15,14 @@
 #include "planmenu/planmenucontroller.h"
 #include "platform/settings.h"
 #include "support/scriptedprompts.h"
+#include "support/wholetexts.h"
 
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QToolTip>
@@ -95,6 +97,7 @@ private slots:
     void ownSizeHoldsBothBoxes_data();
     void ownSizeHoldsBothBoxes();
     void cutCellsShowTheirWholeText();
+    void tabletTotalsReadWhole();
     void actionsMenuFollowsTheView();
     void rightButtonPopsUpTheActions();
     void deleteWorksOnTheFocusedList_data();
@@ -106,6 +109,7 @@ private slots:
     void tableViewPutsTheDaysOverTheDishes();
     void indicatorPanelHasItsChecksOnTop();
     void totalsPanelFollowsTheSelectedDay();
+    void totalsReadWholeOnEachTab();
     void tabletKeepsDayNamesAndSlotNumbers();
 };
 
@@ -232,6 +236,57 @@ void TestPlanWindow::cutCellsShowTheirWholeText()
     QCOMPARE(tipAt(m->index(4, 2)), QString());  // "0" fits
     QCOMPARE(tipAt(m->index(4, 1)), QStringLiteral("Суммарный объем (0г)"));
     QVERIFY(tipAt(m->index(2, 1)).startsWith(QStringLiteral("Ингредиенты")));
+    w.close();
+}
+
+// The volume and energy lines of a meal read whole in the tablet at the
+// day width the user set and the output column's 450 twips: "Суммарный объем
+// (550г)" in the dish column, the share "53,1" in the column beside it,
+// each wider where its text needs it (the "+" widens the dish columns only).
+void TestPlanWindow::tabletTotalsReadWhole()
+{
+    plantest::Fixture f;
+    const int menu = f.menuType("Основное", 2);
+    f.exec("update type_menu set sumdolpotr = 85 where id = ?", {menu});
+    const int day = f.days(menu, 1).first();
+    const int breakfast = f.meal("Завтрак");
+    const int lunch = f.meal("Обед");
+    const int type = f.insert("insert into type_eating (ename, shname, status, id_type_menu) values "
+                              "('Старшие школьники', 'Ст.', -1, ?)", {menu});
+    const int soup = f.card("Суп");
+    const int porridge = f.card("Каша");
+    f.exec("update card_recipes set calories = 100");
+    f.exec("insert into output (id_card_recipe, id_type_eating, output1) values (?, ?, 250), (?, ?, 150)",
+           {soup, type, porridge, type});
+    f.exec("insert into sobblud (id_type_eating, id_eating, objemMin, objemMax) values (?, ?, 550, 650)",
+           {type, lunch});
+    f.exec("insert into rasps_call (id_eating, status, proz1, proz2) values (?, -1, 20, 25)", {lunch});
+    f.plan(day, lunch, soup);
+    f.plan(day, breakfast, porridge);
+    settings::setValue("User", "DG6", "0");
+    settings::setValue("User", "minWidthRows", "2450");
+    frmPM w(f.db.get());
+    w.resize(1000, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTableView *view = w.tabletView();
+    const QAbstractItemModel *m = view->model();
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    QStringList checked;
+    for (int r = 1; r < m->rowCount(); ++r) {
+        const QString line = m->index(r, 1).data().toString();
+        if (!line.startsWith(QStringLiteral("Суммарный объем")) && !line.startsWith(QStringLiteral("Калорийность")))
+            continue;
+        for (int c : {1, 2}) {
+            const QString text = m->index(r, c).data().toString();
+            const int needed = view->fontMetrics().horizontalAdvance(text) + 2 * margin;
+            QVERIFY2(view->columnWidth(c) >= needed,
+                     qPrintable(QStringLiteral("\"%1\" needs %2 in %3").arg(text).arg(needed).arg(view->columnWidth(c))));
+            checked << text;
+        }
+    }
+    QVERIFY2(checked.contains(QStringLiteral("Суммарный объем (550г)")) && checked.contains(QStringLiteral("53,1")),
+             qPrintable(checked.join(QStringLiteral(", "))));
     w.close();
 }
 
@@ -449,7 +504,9 @@ void TestPlanWindow::tableViewPutsTheDaysOverTheDishes()
     QVERIFY2(near(totals.width(), 0.3 * page.width(), 0.03 * page.width()), qPrintable(QString::number(totals.width())));
     QCOMPARE(totals.top(), days.top());
     QCOMPARE(totals.bottom(), dishes.bottom());
-    // The totals list gives "Показатель" and each consumer type a third of its width.
+    // The totals list gives "Показатель" and each consumer type a third of
+    // its width, "Показатель" more where a word of an indicator needs it
+    // ("плановым)ценам|чел," of the cost per head).
     const QTableView *list = nullptr;
     for (const QTableView *view : t.w->findChildren<QTableView *>())
         if (view->model() == t.w->controller()->totalsModel())
@@ -458,7 +515,7 @@ void TestPlanWindow::tableViewPutsTheDaysOverTheDishes()
     QCOMPARE(list->model()->columnCount(), 3);
     QVERIFY(list->isColumnHidden(0));
     const int third = int(std::lround(list->viewport()->width() / 3.0));
-    QCOMPARE(list->columnWidth(1), third);
+    QVERIFY2(list->columnWidth(1) >= third, qPrintable(QString::number(list->columnWidth(1))));
     QCOMPARE(list->columnWidth(2), third);
 }
 
@@ -520,6 +577,56 @@ void TestPlanWindow::totalsPanelFollowsTheSelectedDay()
     QCOMPARE(t.w->controller()->totalsModel()->rowCount(), 0);
     clickAt(days->viewport(), t.rowCentre(days, 0));
     QVERIFY(!tabs->isVisible());
+}
+
+// The totals panel of the table view reads whole at the size the window
+// opens with at 1280×800: the captions of the consumer types ("Мл. школьники
+// (целиакия)") on more lines where their columns are narrower, each
+// indicator in its row ("Стоимость по факт.(по последней поставке)"); its
+// third tab shows the meal of the first dish before any dish is clicked.
+void TestPlanWindow::totalsReadWholeOnEachTab()
+{
+    plantest::Fixture f;
+    const int menu = f.menuType("Основное", 2);
+    const int day = f.days(menu, 1).first();
+    for (const char *name : {"Мл. школьники (целиакия)", "Ст. школьники (целиакия)"})
+        f.insert("insert into type_eating (ename, shname, status, id_type_menu) values (?, ?, -1, ?)",
+                 {QString::fromUtf8(name), QString::fromUtf8(name), menu});
+    f.plan(day, f.meal("Обед"), f.card("Суп"));
+    settings::setValue("User", "DG6", "0");
+    frmPM w(f.db.get());
+    w.resize(1010, 585);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Toolbar1_ButtonClick("keyTable");
+    QTabBar *tabs = w.findChild<QTabBar *>();
+    QVERIFY(tabs && tabs->isVisible());
+    QCOMPARE(tabs->tabText(2), QStringLiteral("Обед"));
+    QTableView *totals = nullptr;
+    for (QTableView *view : w.findChildren<QTableView *>())
+        if (view->model() == w.controller()->totalsModel())
+            totals = view;
+    QVERIFY(totals);
+    const int margin = totals->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, totals) + 1;
+    for (int tab = 0; tab < 3; ++tab) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        QTRY_VERIFY(totals->model()->rowCount() > 0);
+        const QStringList cut = cutCaptions(totals->horizontalHeader());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        for (int r = 0; r < totals->model()->rowCount(); ++r) {
+            const QString text = totals->model()->index(r, 1).data().toString();
+            const QRect needed = totals->fontMetrics().boundingRect(
+                QRect(0, 0, totals->columnWidth(1) - 2 * margin, 1 << 16), Qt::TextWordWrap, text);
+            QVERIFY2(needed.height() <= totals->rowHeight(r) && needed.width() <= totals->columnWidth(1) - 2 * margin,
+                     qPrintable(QStringLiteral("\"%1\" needs %2×%3 of %4×%5")
+                                    .arg(text)
+                                    .arg(needed.width())
+                                    .arg(needed.height())
+                                    .arg(totals->columnWidth(1) - 2 * margin)
+                                    .arg(totals->rowHeight(r))));
+        }
+    }
+    w.close();
 }
 
 // The tablet opens at its first day. Scrolled to its last cell it still
