@@ -22,6 +22,7 @@ constexpr int OptionWidth = 1695;
 constexpr int LabelGap = 225;       // between a label's right edge and its control
 constexpr int WrapSlack = 30;       // the label's own wrapping is a little wider than the measured words
 constexpr int MaxLabelWidth = 6000;
+constexpr int OneLineLabelWidth = 4200;  // the widest label column that keeps every caption on one line
 constexpr int CheckIndicator = 600;  // a check box's box and the gap before its caption
 constexpr int SearchBoxLeft = 700;
 constexpr int SearchBoxWidth = 6300;
@@ -70,12 +71,22 @@ bool fitsInLines(const QString &caption, int width, int lines, const TextWidth &
 }
 
 // The label column: as the kind has it, or wider where a caption would not
-// read whole on the two lines a label has.
+// read on one line and the column can grow to hold every caption on one
+// line ("Типы довольствующихся" over "Выход основного блюда, г", whose two
+// lines each would crowd the rows beside them); else wider where a caption
+// would not read whole on the two lines a label has.
 int labelColumnWidth(int kind, const FieldDescriptors &fields, const TextWidth &textWidth)
 {
     int width = labelWidthOf(kind);
     if (!textWidth || isPrintOptions(kind))
         return width;
+    int oneLine = width;
+    for (const FieldDescriptor &d : fields)
+        if (d.controlKind != control::Header)
+            while (oneLine <= OneLineLabelWidth && textWidth(d.caption) > oneLine - LabelGap)
+                oneLine += 150;
+    if (oneLine <= OneLineLabelWidth)
+        return oneLine;
     for (const FieldDescriptor &d : fields) {
         if (d.controlKind == control::Header)
             continue;

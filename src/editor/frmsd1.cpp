@@ -1,5 +1,7 @@
 #include "editor/frmsd1.h"
 
+#include "core/widgets/lookupcombo.h"
+
 #include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/widgets/combocomplete.h"
@@ -282,10 +284,16 @@ void FrmSD1::showField(int i)
             c->clear();
             for (const core::ComboItem &item : f.items)
                 c->addItem(item.text, item.itemData);
+            core::fitPopupToItems(c);
         } else {
+            bool changed = false;
             for (int k = 0; k < f.items.size(); ++k)
-                if (c->itemText(k) != f.items.at(k).text)
+                if (c->itemText(k) != f.items.at(k).text) {
                     c->setItemText(k, f.items.at(k).text);
+                    changed = true;
+                }
+            if (changed)
+                core::fitPopupToItems(c);
         }
         c->setCurrentIndex(f.currentIndex);
         if (c->currentText() != f.text)

@@ -9,7 +9,9 @@
 #include "support/wholetexts.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
@@ -219,15 +221,19 @@ private slots:
         dialog.reject();
     }
 
-    // Every label and check box caption reads whole at the editor's size:
-    // a caption too long for two lines of the label column widens the
-    // column, a print option's check box is as wide as its caption.
+    // Every label and check box caption reads whole at the editor's size,
+    // no label over another: the label column widens to hold each caption on
+    // one line (a dish output's "Типы довольствующихся" and "Выход основного
+    // блюда, г"), and a caption too long for two lines of it widens it
+    // further; a print option's check box is as wide as its caption.
     void captionsReadWhole_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("row");
         QTest::newRow("ingredient line") << int(kind::Recipes) << 0;
         QTest::newRow("print options") << int(kind::PrintOptions) << 1;
+        QTest::newRow("dish outputs") << int(kind::Outputs) << 0;
+        QTest::newRow("outputs by dish category") << int(kind::OutputsByCategory) << 0;
     }
 
     void captionsReadWhole()
@@ -247,6 +253,47 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         const QStringList cut = cutTexts(&dialog);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        // No caption crowds another: the labels lie apart.
+        QList<const QLabel *> labels;
+        for (const QLabel *label : dialog.findChildren<QLabel *>())
+            if (label->isVisible() && !label->text().isEmpty())
+                labels << label;
+        for (const QLabel *a : labels)
+            for (const QLabel *b : labels)
+                QVERIFY2(a == b || !QRect(a->mapTo(&dialog, QPoint()), a->size())
+                                        .intersects(QRect(b->mapTo(&dialog, QPoint()), b->size())),
+                         qPrintable(QStringLiteral("\"%1\" crowds \"%2\"").arg(a->text(), b->text())));
+        dialog.reject();
+    }
+
+    // The list of stock lots of an expense line opens as wide as its longest
+    // lot, so the quantity and the price in the middle and at the end of each
+    // text read whole.
+    void lotListShowsWholeLots()
+    {
+        editortest::Fixture fx;
+        PromptScript prompts;
+        editor::EditorContext c;
+        c.kind = kind::Expense;
+        auto model = std::make_unique<editor::RowEditorModel>(*fx.db, c);
+        QVERIFY(model->load());
+        const QString lot = QStringLiteral("Какао-порошок 19.12.2026  №1 количество = 0,12 кг по цене 900 руб.");
+        model->fieldState(0).items = {{lot, fx.ids.lot}, {QStringLiteral("Картофель"), fx.ids.lot + 1}};
+        editor::FrmSD1 dialog(std::move(model));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *lots = qobject_cast<QComboBox *>(dialog.fieldWidget(0));
+        QVERIFY(lots);
+        QCOMPARE(lots->itemText(0), lot);
+        lots->showPopup();
+        QAbstractItemView *view = lots->view();
+        QTRY_VERIFY(view->isVisible());
+        const QRect shown = view->visualRect(view->model()->index(0, 0));
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        QVERIFY2(std::min(shown.width(), view->viewport()->width()) >= view->fontMetrics().horizontalAdvance(lot) + 2 * margin,
+                 qPrintable(QStringLiteral("%1 px for %2").arg(std::min(shown.width(), view->viewport()->width()))
+                                .arg(view->fontMetrics().horizontalAdvance(lot))));
+        lots->hidePopup();
         dialog.reject();
     }
 
