@@ -7,6 +7,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -85,6 +86,19 @@ void FrmSplash::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_timer->start();
+    qApp->installEventFilter(this);
+}
+
+bool FrmSplash::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        const auto *w = static_cast<QWidget *>(watched);
+        if (w->isWindow() && (qobject_cast<const QDialog *>(w) || w->isModal())) {
+            qApp->removeEventFilter(this);
+            close();
+        }
+    }
+    return false;
 }
 
 void FrmSplash::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,8 @@
 #pragma once
 // The splash window: product name, version and description. It closes
-// itself 2000 ms after it is shown, or at any key press.
+// itself 2000 ms after it is shown, at any key press, or as soon as a dialog
+// of the program shows (the first start's collection chooser, a question),
+// which it would cover.
 
 #include <QtWidgets/QWidget>
 
@@ -23,6 +25,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QTimer *m_timer;

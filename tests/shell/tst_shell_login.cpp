@@ -9,6 +9,7 @@
 #include "support/testenv.h"
 
 #include <QtTest/QTest>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
@@ -124,6 +125,19 @@ void TestShellLogin::splashShowsVersionAndClosesOnKey()
     QVERIFY(splash.isVisible());
     QTest::keyClick(&splash, Qt::Key_Space);
     QVERIFY(!splash.isVisible());
+    // A dialog shown while it is up (the first start's collection chooser)
+    // is not covered by it: the splash gives way at once.
+    splash.show();
+    QDialog chooser;
+    chooser.show();
+    QVERIFY(!splash.isVisible());
+    QVERIFY(chooser.isVisible());
+    // The main window does not close it.
+    chooser.hide();
+    splash.show();
+    QWidget main;
+    main.show();
+    QVERIFY(splash.isVisible());
 }
 
 QTEST_MAIN(TestShellLogin)
