@@ -4,6 +4,7 @@
 #include "core/database.h"
 #include "core/commands.h"
 #include "core/mainwindow.h"
+#include "core/widgets/filedialogs.h"
 #include "platform/dao/dao.h"
 #include "platform/programfolder.h"
 #include "platform/prompts.h"
@@ -13,7 +14,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopedValueRollback>
 #include <QtWidgets/QDialogButtonBox>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
@@ -44,8 +44,8 @@ QString askFile()
     const int index = std::clamp(settings::integer(QStringLiteral("User"), QStringLiteral("frmImpFltr"), 1), 1,
                                  int(filters.size()));
     QString chosenFilter = filters[index - 1];
-    const QString path = QFileDialog::getOpenFileName(core::mainWindow(), QStringLiteral("Импорт"), folder, Filters,
-                                                      &chosenFilter);
+    const QString path = core::chooseFile(core::mainWindow(), QStringLiteral("Импорт"), folder, Filters,
+                                          core::FileChoice::Open, &chosenFilter);
     if (!path.isEmpty()) {
         settings::setValue(QStringLiteral("User"), QStringLiteral("frmImpFile"), QFileInfo(path).absolutePath());
         settings::setValue(QStringLiteral("User"), QStringLiteral("frmImpFltr"), int(filters.indexOf(chosenFilter)) + 1);

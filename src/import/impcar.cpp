@@ -5,6 +5,7 @@
 #include "core/catalogue.h"
 #include "core/commands.h"
 #include "core/mainwindow.h"
+#include "core/widgets/filedialogs.h"
 #include "platform/programfolder.h"
 #include "import/collectionstream.h"
 #include "import/collectionsupport.h"
@@ -17,7 +18,6 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -686,9 +686,9 @@ void registerCardImport()
         if (!db)
             return {};
         ImportTechCards(*db, [] {
-            return QFileDialog::getOpenFileName(core::mainWindow(), QStringLiteral("Импорт технологических карт из XML"),
-                                                programfolder::subfolder(QStringLiteral("Импорт")),
-                                                QStringLiteral("XML (*.xml)"));
+            return core::chooseFile(core::mainWindow(), QStringLiteral("Импорт технологических карт из XML"),
+                                    programfolder::subfolder(QStringLiteral("Импорт")), QStringLiteral("XML (*.xml)"),
+                                    core::FileChoice::Open);
         });
         return {};
     });

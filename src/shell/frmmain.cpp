@@ -6,6 +6,7 @@
 #include "core/dbhelpers.h"
 #include "core/options.h"
 #include "core/widgets/qtprompts.h"
+#include "core/widgets/filedialogs.h"
 #include "core/widgets/windows.h"
 #include "platform/dao/dao.h"
 #include "platform/programfolder.h"
@@ -22,7 +23,6 @@
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -746,9 +746,8 @@ QString choose(bool save, const QString &title, const QString &folder, QWidget *
 {
     if (fileChooser())
         return fileChooser()(save, title, folder);
-    return save ? QFileDialog::getSaveFileName(parent, title, folder, DatabaseFilter, nullptr,
-                                               QFileDialog::DontConfirmOverwrite)
-                : QFileDialog::getOpenFileName(parent, title, folder, DatabaseFilter);
+    return core::chooseFile(parent, title, folder, DatabaseFilter,
+                            save ? core::FileChoice::Save : core::FileChoice::Open);
 }
 
 // A database file to make or move to, with ".db" added when it has no

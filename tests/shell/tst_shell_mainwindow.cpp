@@ -8,6 +8,7 @@
 #include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/options.h"
+#include "core/widgets/filedialogs.h"
 #include "core/widgets/windows.h"
 #include "platform/programfolder.h"
 #include "platform/settings.h"
@@ -23,6 +24,7 @@
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
@@ -38,6 +40,8 @@
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -108,6 +112,7 @@ private slots:
     void manualNamesWhatTheProgramHas();
     void windowsTakeTheRoomTheyNeed();
     void qtTextsAreRussianAndTheIconIsTheProgramsOwn();
+    void fileDialogsAreRussian();
     void cLibraryNumbersKeepThePoint();
 
 private:
@@ -775,6 +780,40 @@ void TestShellMainWindow::qtTextsAreRussianAndTheIconIsTheProgramsOwn()
     QVERIFY(!QApplication::windowIcon().pixmap(32).isNull());
     // The program's name is not added by the window system to captions that carry it already.
     QVERIFY(QGuiApplication::applicationDisplayName() != prompts::applicationTitle());
+}
+
+// The file dialogs ("Сохранение копии…", "Восстановление базы данных из
+// копии") speak Russian whatever the system's locale: their captions, and the
+// size and date of each file ("19.12.2026 07:09", not "19 Dec 2026" and
+// "KiB").
+void TestShellMainWindow::fileDialogsAreRussian()
+{
+    shell::setUpApplication(*QCoreApplication::instance());
+    QTemporaryDir folder;
+    QFile copy(folder.filePath(QStringLiteral("vlmr (копия).db")));
+    QVERIFY(copy.open(QIODevice::ReadWrite));
+    copy.write(QByteArray(1536 * 1024, 'x'));
+    QVERIFY(copy.setFileTime(QDateTime(QDate(2026, 12, 19), QTime(7, 9)), QFileDevice::FileModificationTime));
+    copy.close();
+    const auto dialog = core::makeFileDialog(nullptr, QStringLiteral("Восстановление базы данных из копии"),
+                                             folder.path(), QStringLiteral("База данных (*.db)"), core::FileChoice::Open);
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->show();
+    const QTreeView *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(details);
+    QTRY_COMPARE(details->model()->rowCount(details->rootIndex()), 1);
+    const QModelIndex file = details->model()->index(0, 0, details->rootIndex());
+    QTRY_COMPARE(file.siblingAtColumn(3).data().toString(), QStringLiteral("19.12.2026 07:09"));
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    QStringList shown{file.siblingAtColumn(1).data().toString()};
+    for (int c = 0; c < 4; ++c)
+        shown << details->model()->headerData(c, Qt::Horizontal).toString();
+    for (const char *label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+        shown << dialog->findChild<QLabel *>(QString::fromLatin1(label))->text();
+    for (const QString &text : shown)
+        QVERIFY2(!text.isEmpty() && !text.contains(latin), qPrintable(shown.join(QStringLiteral(" | "))));
+    QCOMPARE(shown.first(), QStringLiteral("1,5 МБ"));
+    dialog->reject();
 }
 
 // A Russian system locale gives the C library a decimal comma, which the
