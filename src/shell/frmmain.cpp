@@ -76,8 +76,7 @@ const KindItem OtherBooks[] = {{"mnuSupplier", kind::Suppliers}, {"mnuValuta", k
 const KindItem WarehouseOperations[] = {{"mnuPrihod", kind::Receipts}, {"mnuRashod", kind::Expense},
                                         {"mnuSpisanie", kind::WriteOffs}, {"mnuZakaz", kind::Orders},
                                         {"mnuVozvrat", kind::ReturnsToStorage},
-                                        {"mnuVozvratPost", kind::SupplierReturns},
-                                        {"mnuRashDoc", kind::ExpenseDocuments}};
+                                        {"mnuVozvratPost", kind::SupplierReturns}};
 const KindItem DocumentLines[] = {{"mnuDayMenuPoint", kind::DayMenuLines}, {"mnuOrderPoint", kind::OrderLines},
                                   {"mnuSpisaniePoint", kind::WriteOffLines},
                                   {"mnuReturnPoint", kind::ReturnLines}, {"mnuNormsPoint", kind::NormLines}};

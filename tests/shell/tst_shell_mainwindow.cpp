@@ -414,6 +414,15 @@ void TestShellMainWindow::everyItemHasWorkOrSaysItIsUnavailable()
     shelltest::makeFixture(m_dbPath, true, true);
     shelltest::openAsCurrent(m_dbPath);
     shell::FrmMain w;
+    // "Склад" → "Операции" holds the journals of the store's documents; the
+    // headers of the expense documents have no list of their own (their
+    // journal is "Расход").
+    QStringList operations;
+    for (QAction *a : w.registry().menu(QStringLiteral("mnuOper"))->actions())
+        operations << a->text();
+    QCOMPARE(operations, (QStringList{QStringLiteral("Приход"), QStringLiteral("Расход"), QStringLiteral("Списание"),
+                                      QStringLiteral("Заказ"), QStringLiteral("Возврат на склад"),
+                                      QStringLiteral("Возврат поставщику")}));
     // The one item without work is never offered (always hidden).
     QCOMPARE(w.unavailableCommandNames(), QStringList{QStringLiteral("mnuDiet")});
     QVERIFY(!w.registry().isVisible(QStringLiteral("mnuDiet")));
