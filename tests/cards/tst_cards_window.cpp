@@ -117,7 +117,7 @@ private slots:
     // work area with room for the frame the window system puts around it only
     // once it is shown (this screen tells no frame, as an X11 window manager
     // before it has framed the window): a title bar of 20 pixels and the
-    // borders stay in sight.
+    // borders stay in sight. Where it goes is the window system's choice.
     void editorLeavesRoomForItsFrame()
     {
         core::keepWindowsInSight();  // as the program does for each window it shows
@@ -128,6 +128,9 @@ private slots:
         const QRect room = window->screen()->availableGeometry();
         QCOMPARE(room.size(), QSize(1280, 800));
         QVERIFY(room.contains(window->frameGeometry()));
+        // Left where the window system puts it: not pinned to the corner
+        // its unplaced window reads as.
+        QVERIFY(!window->testAttribute(Qt::WA_Moved));
         const QSize framed = window->size().grownBy(QMargins(1, 20, 1, 4));
         QVERIFY2(framed.width() <= room.width() && framed.height() <= room.height(),
                  qPrintable(QStringLiteral("%1×%2").arg(framed.width()).arg(framed.height())));

@@ -619,6 +619,7 @@ void keepInSight(QWidget *window)
     // window's frame is its own, a top-level window's is the window system's.
     QRect room;
     QMargins frame;
+    bool placeable = true;
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window)) {
         if (!sub->mdiArea())
             return;
@@ -630,7 +631,11 @@ void keepInSight(QWidget *window)
         room = screen->availableGeometry();
         if (const QWindow *handle = window->windowHandle())
             frame = handle->frameMargins();
-        if (frame.isNull())
+        // Not told yet: sized with room for a frame, and left where the
+        // window system will put it (a window not placed by the program
+        // reads as at 0,0 until then).
+        placeable = !frame.isNull();
+        if (!placeable)
             frame = expectedFrame(window);
     } else {
         return;
@@ -644,7 +649,7 @@ void keepInSight(QWidget *window)
                             .expandedTo(window->minimumSize());
     if (inner != window->size())
         window->resize(inner);
-    if (fitted.topLeft() != now.topLeft())
+    if (placeable && fitted.topLeft() != now.topLeft())
         window->move(fitted.topLeft());
 }
 
