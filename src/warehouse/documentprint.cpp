@@ -49,13 +49,6 @@ Cells headerCells(int kind)
     return kind == core::kind::Orders ? Cells{5, 13} : Cells{10, 18};
 }
 
-// The width in characters that gives a group of columns its width in points
-// on paper (a character is 7 pixels, each column 5 pixels of padding).
-double columnWidthFor(double points, int columns)
-{
-    return std::max(0.0, (points / columns / 0.75 - 5) / 7);
-}
-
 // Our own default template of a kind, a one-page form: the approval (receipt,
 // write-off), the organisation, the title with the number and date boxes,
 // the supplier, the table whose header ends at the table start row, two
@@ -71,9 +64,9 @@ wb::Workbook buildTemplate(int kind)
     const int last = s + (writeOff ? 14 : 16);
 
     wb::setFormPage(sh, wb::PageSetup::Orientation::Portrait, s, s);  // a long document repeats its table header
+    sh.pageSetup().leftMargin = sh.pageSetup().rightMargin = 0.3;
 
-    wb::CellStyle body;
-    body.fontName = QStringLiteral("Arial");
+    wb::CellStyle body;  // Calibri, the workbook's own font: its texts widen with its columns where it is missing
     body.fontSize = 8;
     body.vAlign = wb::VAlign::Center;
     sh.setStyle(wb::Range(1, 1, last, AW), body);
@@ -81,14 +74,24 @@ wb::Workbook buildTemplate(int kind)
     for (int r = 1; r <= last; ++r)
         sh.setRowHeight(r, 4);  // spacers; the rows in use get their height below
 
-    // Column groups of the table and their widths in points (A4 portrait holds 537).
-    // The write-off gives the columns it leaves empty to its reason (AH:AO).
+    // Column groups of the table: the first column of a group carries its
+    // width in characters, the others a pixel each, so that the table reads
+    // at 8 pt on A4 portrait at 100 % even where a spreadsheet program
+    // measures the columns by a font a quarter wider than Calibri. The name
+    // holds 37 characters on a line; the columns no document fills are narrow
+    // under captions that read upwards; the write-off leaves them out and
+    // gives their room to its reason.
     const QList<std::tuple<int, int, double>> widths = {
-        {1, 1, 8},     {B, M, 160}, {N, O, writeOff ? 16.0 : 20}, {P, R, writeOff ? 20.0 : 24}, {S, V, 32},
-        {W, Y, writeOff ? 20.0 : 30}, {Z, AC, writeOff ? 20.0 : 30}, {AD, AG, writeOff ? 40.0 : 36},
-        {AH, AK, 48}, {AL, AO, writeOff ? 58.0 : 34}, {AP, AS, 48}, {AT, AW, 56}};
-    for (const auto &[from, to, points] : widths)
-        sh.setColumnWidth(from, to, columnWidthFor(points, to - from + 1));
+        {1, 1, 0.5},  {B, M, 29.5}, {N, O, writeOff ? 0 : 1.8}, {P, R, writeOff ? 0 : 1.8},
+        {S, V, writeOff ? 9.5 : 3.6},  // the write-off's total in figures (R:AB) reads whole over it
+        {W, Y, writeOff ? 0 : 1.8},
+        {Z, AC, writeOff ? 0 : 1.8}, {AD, AG, writeOff ? 6.5 : 1.8}, {AH, AK, writeOff ? 6.8 : 6.5},
+        {AL, AO, writeOff ? 2.5 : 1.8}, {AP, AS, 5.5}, {AT, AW, 7.2}};
+    for (const auto &[from, to, chars] : widths) {
+        sh.setColumnWidth(from, chars);  // 0: a column the write-off has nothing for
+        if (to > from)
+            sh.setColumnWidth(from + 1, to, chars > 0 ? 0.1 : 0);
+    }
 
     auto text = [&](int row, int from, int to, const QString &value, double height = 12) {
         if (to > from)
@@ -178,7 +181,7 @@ wb::Workbook buildTemplate(int kind)
         {wb::Range(s, N, s, O), QStringLiteral("Код")},
         {wb::Range(s, P, s, R), QStringLiteral("Код ед. изм.")},
         {wb::Range(s, S, s, V), QStringLiteral("Ед. изм.")},
-        {wb::Range(s, W, s, Y), writeOff ? QString() : QStringLiteral("Вид упа-\nковки")},
+        {wb::Range(s, W, s, Y), writeOff ? QString() : QStringLiteral("Вид упаковки")},
         {wb::Range(s, Z, s, AC), writeOff ? QString() : QStringLiteral("В одном месте")},
         {wb::Range(s, AD, s, AG), writeOff ? QStringLiteral("Коли-\nчество") : QStringLiteral("Мест, штук")},
         {wb::Range(s, AP, s, AS), QStringLiteral("Цена")},
@@ -198,6 +201,14 @@ wb::Workbook buildTemplate(int kind)
     sh.setHorizontalAlignment(wb::Range(s, B, s, AW), wb::HAlign::Center);
     sh.setFontSize(wb::Range(s, B, s, AW), 7);
     sh.setBold(wb::Range(s, B, s, AW), true);
+    // the captions of the narrow columns read upwards
+    for (const auto &[range, caption] : heads)
+        if (!caption.isEmpty() && sh.columnWidth(range.left) < 2) {
+            sh.setOrientation(wb::Range(s, range.left), 90);
+            sh.setWrapText(wb::Range(s, range.left), false);
+            sh.setFontSize(wb::Range(s, range.left), 6);
+        }
+    wb::growRowsToFit(sh, s, s);
     wb::DrawExcelBorders(sh, wb::Range(s, B, s, AW));
 
     // Totals: the quantity under the quantities (AH, the write-off's in AD),
@@ -205,9 +216,9 @@ wb::Workbook buildTemplate(int kind)
     const QString sumFormat = QStringLiteral("#,##0.00");
     const int quantity = writeOff ? AD : AH;
     for (int r : {s + 1, s + 2}) {
-        text(r, S, quantity - 1, r == s + 1 ? QStringLiteral("Итого") : QStringLiteral("Всего по документу"));
-        sh.setHorizontalAlignment(wb::Range(r, S), wb::HAlign::Right);
-        sh.setBold(wb::Range(r, S), true);
+        text(r, B, quantity - 1, r == s + 1 ? QStringLiteral("Итого") : QStringLiteral("Всего по документу"));
+        sh.setHorizontalAlignment(wb::Range(r, B), wb::HAlign::Right);
+        sh.setBold(wb::Range(r, B), true);
         text(r, quantity, quantity + 3, QString());
         text(r, AT, AW, QString());
         sh.setNumberFormat(wb::Range(r, AT), sumFormat);
@@ -424,6 +435,7 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
                 sh.setNumberFormat(wb::Range(s + n, AP),
                                    amountFormat(decimalsOf(core::displayTextOf(QVariant(cost)), digits)));
                 sh.setText(s + n, AH, rs.value(QStringLiteral("why")).toString());
+                sh.setWrapText(wb::Range(s + n, AH), true);  // a long reason on more lines
                 const double sum = dao::roundHalfEven(rs.value(QStringLiteral("summ")).toDouble(), digits);
                 sh.setNumber(s + n, AT, sum);
                 sh.setNumberFormat(wb::Range(s + n, AT), sumFormat);
@@ -491,8 +503,17 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
             totalQuantity += pQuantity;
         }
     }
-    if (n > 0)
+    if (n > 0) {
         wb::DrawExcelBorders(sh, wb::Range(s + 1, B, s + n, AW));
+        // a name or reason longer than its lines reads whole: its row grows
+        // by the lines it takes; a row of one line keeps its height
+        for (int r = s + 1; r <= s + n; ++r) {
+            const double height = sh.rowHeight(r);
+            wb::growRowsToFit(sh, r, r);
+            if (sh.rowHeight(r) < height + 6)
+                sh.setRowHeight(r, height);
+        }
+    }
     sh.setNumber(s + n + 1, AT, totalSum);
     sh.setNumber(s + n + 2, AT, totalSum);
     sh.setNumberFormat(wb::Range(s + n + 1, AT, s + n + 2, AT), sumFormat);

@@ -69,7 +69,9 @@ constexpr double kA4Width = 595.3, kA4Height = 841.9;  // points
 // what a text must fit in.
 double columnPoints(double width)
 {
-    return width <= 0 ? 0 : (width * 7 + 5) * 0.75;
+    if (width <= 0)
+        return 0;
+    return width < 1 ? width * 12 * 0.75 : (width * 7 + 5) * 0.75;  // less than a character: no padding
 }
 
 // The width of a text in points at a font size: the letters' average
@@ -554,11 +556,6 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringLi
 // Forms whose layout is still to be made right: each is checked, and the
 // check fails the test once it passes, so the form leaves this list.
 const QSet<QString> kNotYetRight = {
-    QStringLiteral("Документ Приход"),
-    QStringLiteral("Документ Расход"),
-    QStringLiteral("Документ Списание"),
-    QStringLiteral("Документ Заказ"),
-    QStringLiteral("Документ Приход, 25 строк"),
     QStringLiteral("Меню-требование стандартное"),
     QStringLiteral("Меню-требование повара"),
     QStringLiteral("Меню-требование №299"),
