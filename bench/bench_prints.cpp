@@ -140,11 +140,9 @@ double openWindowOnce(dao::Database &db, const Saved &s)
     w->show();
     QApplication::processEvents();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    {
-        requirement::QuietClosing quiet;
-        w->close();
-        QApplication::processEvents();
-    }
+    w->controller().setClosingWithoutQuestions(true);
+    w->close();
+    QApplication::processEvents();
     requirement::deleteWorkingRequirement(db, copy.workId);
     return ms;
 }

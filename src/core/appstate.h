@@ -5,6 +5,13 @@
 // requests and results, never through here. One instance for the whole run:
 // core::state().
 //
+// What one window chose stays in that window: a list window's in its
+// controller (lists::ListController::memory(): what keyFind opens, the
+// storage of the stock import, the outputs editor's last choice), a
+// menu-requirement window's running posting in its controller. The one
+// program-wide search keeps its state and its dialog in the search module
+// (editor/referencesearch.h, editor/searchcommands.cpp).
+//
 // Flags are bools here (the database stores -1/0; in memory a bool is the
 // honest type). Keys are 32-bit, counts never 16-bit.
 

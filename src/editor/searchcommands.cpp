@@ -25,8 +25,8 @@ namespace kind = core::kind;
 
 namespace {
 
-int dialogTable = -1;      // the kind the dialog was built for
-bool searchSelecting = false;  // the search itself moves the selection
+// Set on a list window while the search itself moves its selection.
+constexpr const char *SearchSelectingProperty = "velmoraSearchSelecting";
 
 // The master list and section filter of a list window.
 class ListWindowSearch final : public SearchableList {
@@ -59,9 +59,9 @@ public:
             return;
         QTreeView *view = m_window->masterView();
         const QModelIndex index = model()->index(row - 1, 0);
-        searchSelecting = true;
+        m_window->setProperty(SearchSelectingProperty, true);
         view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        searchSelecting = false;
+        m_window->setProperty(SearchSelectingProperty, false);
         view->scrollTo(index);
         view->setFocus();
     }
@@ -134,8 +134,8 @@ void followUserMoves(lists::frmSprav *w)
         return;
     w->setProperty("velmoraSearchFollowed", true);
     if (QItemSelectionModel *sel = w->masterView()->selectionModel())
-        QObject::connect(sel, &QItemSelectionModel::currentRowChanged, w, [](const QModelIndex &current) {
-            if (current.isValid() && !searchSelecting && !searchState().movingSelection)
+        QObject::connect(sel, &QItemSelectionModel::currentRowChanged, w, [w](const QModelIndex &current) {
+            if (current.isValid() && !w->property(SearchSelectingProperty).toBool() && !searchState().movingSelection)
                 searchRowSelected(searchState(), current.row() + 1);
         });
     if (QComboBox *filter = w->filterCombo())
@@ -180,7 +180,9 @@ void find()
         followUserMoves(list);
 
     QPointer<FrmSD1> &dialog = searchDialog();
-    if (dialog && dialogTable == s.table) {
+    // The dialog of the kind searched is shown again; one built for
+    // another kind makes way for a new one.
+    if (dialog && dialog->model().context().searchKind == s.table) {
         dialog->show();
         dialog->raise();
         dialog->activateWindow();
@@ -203,7 +205,6 @@ void find()
         model->fieldState(i).tag = QStringLiteral("1");
     }
     startNewSearchCycle(s);
-    dialogTable = s.table;
     dialog = new FrmSD1(std::move(model), core::mainWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(false);

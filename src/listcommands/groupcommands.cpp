@@ -365,12 +365,9 @@ void DeletePlanMenu(ListController &list)
 
 void Выходы(ListController &list)
 {
-    // The dish category and consumer type the editor was last opened with:
-    // the next opening offers them when the lists name none.
-    static struct {
-        int OutputsCategoryId = 0;
-        int OutputsConsumerTypeId = 0;
-    } remembered;
+    // The dish category and consumer type the editor was last opened with
+    // from this window: the next opening offers them when the lists name none.
+    lists::ListController::CommandMemory &remembered = list.memory();
     dao::Database *db = list.database();
     // The consumer type of the selected detail row; on a menu type's heading
     // row the first consumer type under it.
@@ -383,13 +380,13 @@ void Выходы(ListController &list)
             QStringLiteral("select id from type_eating where status = -1 and shname = ? order by id limit 1"),
             {detail.text(row, 0)});
         if (!id.isNull())
-            remembered.OutputsConsumerTypeId = int(id.toLongLong());
+            remembered.outputsConsumerTypeId = int(id.toLongLong());
     }
     if (const std::optional<int> category = list.filterChoice())
-        remembered.OutputsCategoryId = *category;
+        remembered.outputsCategoryId = *category;
     editor::EditorContext context = editor::EditorContext::forKind(kind::OutputsByCategory);
-    context.outputCategoryId = remembered.OutputsCategoryId;
-    context.outputConsumerTypeId = remembered.OutputsConsumerTypeId;
+    context.outputCategoryId = remembered.outputsCategoryId;
+    context.outputConsumerTypeId = remembered.outputsConsumerTypeId;
     if (openers().rowEditor)
         openers().rowEditor(context);
     list.ref();

@@ -895,13 +895,12 @@ void ListController::importCommand()
         run(CommandId::ImportTechCards);
     } else {
         // The storage new stock lots go into: the stock list's choice; with
-        // none chosen, the storage the last stock import went into. Only the
-        // stock list's import takes a storage.
-        static int importStorage = 0;
+        // none chosen, the storage this window's last stock import went
+        // into. Only the stock list's import takes a storage.
         if (m_kind == kind::StockLots) {
             if (const std::optional<int> storage = filterChoice())
-                importStorage = *storage;
-            run(CommandId::Import, {importStorage});
+                m_memory.importStorage = *storage;
+            run(CommandId::Import, {m_memory.importStorage});
         } else {
             run(CommandId::Import, {0});
         }

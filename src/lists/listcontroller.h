@@ -164,6 +164,22 @@ public:
     // The list the last toolbar command acted on.
     ListSide commandSide() const { return m_commandSide; }
 
+    // Values this window's commands keep from one run to the next. Each
+    // window has its own: two windows never act on what the other chose.
+    struct CommandMemory {
+        // What keyFind opens for the detail line last chosen in a dishes or
+        // recipes window (lists/relatedrows.h: IngredientOpen; 1 nothing).
+        int ingredientOpenMode = 1;
+        // The storage the last stock import of this window went into.
+        int importStorage = 0;
+        // The dish category and consumer type the outputs editor was last
+        // opened with from this window.
+        int outputsCategoryId = 0;
+        int outputsConsumerTypeId = 0;
+    };
+    CommandMemory &memory() { return m_memory; }
+    const CommandMemory &memory() const { return m_memory; }
+
     int sortColumn() const { return m_sortColumn; }
     bool sortDescending() const { return m_sortDescending; }
     int detailSortColumn() const { return m_detailSortColumn; }  // 1-based; below 2: none chosen
@@ -279,6 +295,7 @@ private:
     int m_reloads = 0;
     quint64 m_writeCount = 0;  // the database's write count the list was last loaded at
     int m_commandDepth = 0;  // commands of the list under way
+    CommandMemory m_memory;
 };
 
 }  // namespace lists

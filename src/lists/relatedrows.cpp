@@ -46,10 +46,9 @@ void applyOpenMode(ListController &list, int mode)
 
 }  // namespace
 
-int &IngredientOpenMode()
+int IngredientOpenMode(const ListController &list)
 {
-    static int mode = OpenNothing;
-    return mode;
+    return list.memory().ingredientOpenMode;
 }
 
 int classifyDetailLine(int windowKind, DetailLineKind line)
@@ -88,13 +87,14 @@ void UpdateIngredientOpenMode(ListController &list)
     if (list.kind() != kind::Dishes && list.kind() != kind::Recipes)
         return;
     const int row = list.currentDetailRow();
-    IngredientOpenMode() = row < 0 ? OpenDish : classifyDetailLine(list.kind(), detailLineKind(*list.detailModel(), row));
-    applyOpenMode(list, IngredientOpenMode());
+    int &mode = list.memory().ingredientOpenMode;
+    mode = row < 0 ? OpenDish : classifyDetailLine(list.kind(), detailLineKind(*list.detailModel(), row));
+    applyOpenMode(list, mode);
 }
 
 void OpenIngredient(ListController &list)
 {
-    const int mode = IngredientOpenMode();
+    const int mode = IngredientOpenMode(list);
     const int id = ingredientIdOfLine(list, list.currentDetailRow());
     // The editor opens with the line's card or product in its request.
     core::WindowRequest request;
@@ -126,7 +126,7 @@ void GoToIngredient(ListController &list)
     const int kind = list.kind();
     if (kind != kind::Dishes && kind != kind::Recipes)
         return;
-    const int mode = IngredientOpenMode();
+    const int mode = IngredientOpenMode(list);
     if (mode == OpenNothing)
         return;
     if (mode == OpenProduct) {

@@ -11,10 +11,11 @@ namespace lists {
 
 class ListController;
 
-// What the next keyFind opens, program-wide: the last classification in
-// any dishes or recipes window (or the plan-menu window) decides.
+// What the next keyFind of a dishes or recipes window opens: the last
+// classification of a line in that window decides (each window its own, in
+// its ListController::memory()).
 enum IngredientOpen : int { OpenDish = 0, OpenNothing = 1, OpenProduct = 2 };
-int &IngredientOpenMode();
+int IngredientOpenMode(const ListController &list);
 
 // The classification of a line of the window kind (2 or 4).
 int classifyDetailLine(int windowKind, DetailLineKind line);

@@ -38,10 +38,14 @@ bool UnloadPostingWindows(int keepDayMenuId)
         requirementWindows << w;
     }
     bool closed = true;
-    {
-        const QuietClosing quiet;  // the windows close without questions and keep nothing
-        for (QWidget *w : std::as_const(requirementWindows))
-            closed = w->close() && closed;
+    for (QWidget *w : std::as_const(requirementWindows)) {
+        // Each closes without questions and keeps nothing.
+        frmHPos *window = requirementWindowOf(w);
+        window->controller().setClosingWithoutQuestions(true);
+        const bool done = w->close();
+        if (!done)
+            window->controller().setClosingWithoutQuestions(false);
+        closed = done && closed;
     }
     if (!closed)
         return false;

@@ -14,6 +14,7 @@
 #include "requirement/workingcopy.h"
 #include "core/codes.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QVariant>
 
 #include <algorithm>
@@ -28,10 +29,6 @@ RequirementWindowHooks &requirementWindowHooks()
 }
 
 namespace {
-
-// A posting is running: the windows of menu-requirements that it closes or
-// re-posts close without their questions.
-bool g_postingRunning = false;
 
 const QString AllConsumers = QStringLiteral("Все довольствующиеся");
 const QString ByConsumerType = QStringLiteral("По типам довольствующихся");
@@ -53,21 +50,6 @@ void saveFailed(const dao::Error &e)
 }
 
 }  // namespace
-
-bool postingRunning()
-{
-    return g_postingRunning;
-}
-
-QuietClosing::QuietClosing() : m_before(g_postingRunning)
-{
-    g_postingRunning = true;
-}
-
-QuietClosing::~QuietClosing()
-{
-    g_postingRunning = m_before;
-}
 
 RequirementWindowController::RequirementWindowController(dao::Database &db, const Ids &ids,
                                                          const core::ProgramOptions &options, const QDate &today)
@@ -690,12 +672,14 @@ bool RequirementWindowController::post()
     r.storageId = storageId();
     r.total = totalValue();
     r.today = m_today;
-    g_postingRunning = true;
+    // While the posting runs (its expense window open), this window closes
+    // without questions; later closes ask them again.
+    m_posting = true;
+    const auto postingEnded = qScopeGuard([this] { m_posting = false; });
     PostingResult result;
     try {
         result = ВыполнитьРасход(m_db, r, m_options);
     } catch (const dao::Error &e) {
-        g_postingRunning = false;
         prompts::critical(QStringLiteral("Не удалось выполнить расход: ") + e.message());
         return false;
     }
@@ -704,8 +688,6 @@ bool RequirementWindowController::post()
         if (requirementWindowHooks().showExpenseDocument)
             requirementWindowHooks().showExpenseDocument(result.documentId, m_ids.dayMenuId);
     }
-    // Later closes of any menu-requirement window ask their questions again.
-    g_postingRunning = false;
     return result.posted;
 }
 
@@ -802,7 +784,7 @@ bool RequirementWindowController::close()
 {
     if (m_closed)
         return true;
-    if (g_postingRunning) {
+    if (m_posting || m_quietClose) {
         m_closed = true;
         return true;
     }

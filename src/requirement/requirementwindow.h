@@ -37,20 +37,6 @@ struct RequirementWindowHooks {
 };
 RequirementWindowHooks &requirementWindowHooks();
 
-// True while a menu-requirement's posting runs (its expense window open).
-bool postingRunning();
-// While it lives, menu-requirement windows close without their questions
-// and keep nothing (a re-posting closes them first).
-class QuietClosing {
-public:
-    QuietClosing();
-    ~QuietClosing();
-    QuietClosing(const QuietClosing &) = delete;
-    QuietClosing &operator=(const QuietClosing &) = delete;
-
-private:
-    bool m_before;
-};
 
 // The printed forms of a menu-requirement.
 enum class PrintForm {
@@ -184,8 +170,15 @@ public:
     void keyOtm();               // the toolbar's rebuild from the day menu
     [[nodiscard]] Outcome saveAndClose();      // "Сохранить и закрыть"
     // Closing: false keeps the window open (a posting asked for was declined,
-    // or a save failed); true when the window may close.
+    // or a save failed); true when the window may close. While the window's
+    // own posting runs (its expense window open), or once the window is to
+    // close without questions, it closes asking nothing and keeps nothing.
     bool close();
+    // True while this window's posting runs.
+    bool postingRunning() const { return m_posting; }
+    // The next close() asks nothing and keeps nothing: a re-posting closes
+    // the menu-requirement windows so, each by its own controller.
+    void setClosingWithoutQuestions(bool on) { m_quietClose = on; }
     // The log line of a toolbar or print-menu click.
     void logButton(const QString &caption) const;
     // The form the print dispatch prints (paramm 1: the cook's form).
@@ -218,6 +211,8 @@ private:
     bool m_modified = false;
     bool m_closingByCommand = false;
     bool m_closed = false;
+    bool m_posting = false;     // this window's posting runs
+    bool m_quietClose = false;  // close without questions (setClosingWithoutQuestions)
     bool m_refreshing = false;
     int m_grouping = core::grouping::ByMeals;
     int m_excludedExpense = -1;

@@ -91,6 +91,7 @@ private slots:
         QTest::newRow("a menu type's heading") << 0 << 2;
         QTest::newRow("a short name with a quote") << 4 << 3;
         QTest::newRow("no row: the previous use") << -1 << 1;
+        QTest::newRow("no row, the previous use in another window: none") << -2 << 0;
     }
 
     void outputsOfACategory()
@@ -111,9 +112,14 @@ private slots:
         list->masterItemClicked(list->currentMasterRow());
         QCOMPARE(list->detailModel()->rowCount(), 5);  // Зима, Я, С, Лето, С"Б"
         if (detailRow < 0) {
-            // A use on a consumer type's row before this one.
-            list->selectDetailRow(2);
-            QVERIFY(list->toolbarButton("keyVich"));
+            // A use on a consumer type's row before this one: in this window,
+            // or in another outputs window, whose choice is its own.
+            std::unique_ptr<lists::ListController> other = detailRow == -2 ? f.open(kind::Outputs, 2) : nullptr;
+            lists::ListController &before = other ? *other : *list;
+            Fixture::selectId(before, 5);
+            before.masterItemClicked(before.currentMasterRow());
+            before.selectDetailRow(2);
+            QVERIFY(before.toolbarButton("keyVich"));
             f.editors.clear();
         }
         list->detailSelection()->clearSelection();

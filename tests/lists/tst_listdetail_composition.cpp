@@ -3,6 +3,8 @@
 // seasonal losses and two lots on the latest date; the price rule.
 
 #include "core/appstate.h"
+#include "core/catalogue.h"
+#include "core/widgets/windows.h"
 #include "core/widgets/listview.h"
 #include "costing/costingoptions.h"
 #include "lists/dishcomposition.h"
@@ -319,7 +321,7 @@ private slots:
                               Case{8, lists::OpenNothing, 0}}) {
             list.selectDetailRow(c.row);
             list.detailClicked();
-            QCOMPARE(lists::IngredientOpenMode(), c.mode);
+            QCOMPARE(lists::IngredientOpenMode(list), c.mode);
             QCOMPARE(lists::ingredientIdOfLine(list, c.row), c.id);
         }
 
@@ -327,6 +329,43 @@ private slots:
         const QString first = detail.text(1, 0);
         list.detailColumnClicked(2);
         QCOMPARE(detail.text(1, 0), first);
+    }
+
+    // Two "Блюда" windows each keep what their own chosen line opens: window
+    // A on a product line, then window B on the nested dish's line; keyFind
+    // in A opens the product's card with the product, not a technological
+    // card with the product's id.
+    void twoDishesWindowsOpenEachTheirOwnLine()
+    {
+        liststest::Fixture f;
+        fillDish(f);
+        f.exec("INSERT INTO type_culinary (id, cname) VALUES (1, 'Тушение')");
+        f.exec("INSERT INTO receptur (id, namev, namesh) VALUES (1, 'Сборник', 'Сб')");
+        f.exec("UPDATE card_recipes SET id_type_culinary = 1, id_receptur = 1");
+        QList<QPair<int, int>> opened;  // the editor kind and the card or product it was asked for
+        for (const int editor : {int(core::kind::CardEditor), int(core::kind::ProductEditor)})
+            core::registerWindowFactory(editor, [&opened](const core::WindowRequest &r) -> QWidget * {
+                opened.append({r.kind, r.kind == core::kind::CardEditor ? r.context.cardId : r.context.productId});
+                return nullptr;
+            });
+        auto standOnLine = [&f](lists::ListController &list, int line) {
+            list.open(kToday);
+            list.setFilterIndex(0);
+            list.selectMasterRow(list.masterModel()->rowOfId(10));
+            list.masterItemClicked(list.currentMasterRow());
+            list.selectDetailRow(line);
+            list.detailClicked();
+        };
+        lists::ListController a(2, f.db.get());
+        lists::ListController b(2, f.db.get());
+        standOnLine(a, 1);  // Картофель
+        standOnLine(b, 4);  // the nested sauce
+        QCOMPARE(lists::IngredientOpenMode(a), int(lists::OpenProduct));
+        QCOMPARE(lists::IngredientOpenMode(b), int(lists::OpenDish));
+        a.toolbarButton(QStringLiteral("keyFind"));
+        b.toolbarButton(QStringLiteral("keyFind"));
+        core::unregisterWindowFactories();
+        QCOMPARE(opened, (QList<QPair<int, int>>{{core::kind::ProductEditor, 1}, {core::kind::CardEditor, 20}}));
     }
 };
 

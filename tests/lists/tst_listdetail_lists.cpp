@@ -243,10 +243,10 @@ private slots:
 
         list.selectDetailRow(0);
         list.detailClicked();
-        QCOMPARE(lists::IngredientOpenMode(), int(lists::OpenProduct));
+        QCOMPARE(lists::IngredientOpenMode(list), int(lists::OpenProduct));
         list.selectDetailRow(1);
         list.detailClicked();
-        QCOMPARE(lists::IngredientOpenMode(), int(lists::OpenDish));
+        QCOMPARE(lists::IngredientOpenMode(list), int(lists::OpenDish));
         list.toolbarButton(QStringLiteral("keyFind"));
         QCOMPARE(list.filterChoice().value_or(0), 2);
         QCOMPARE(list.masterRowId(list.currentMasterRow()), 3);

@@ -518,6 +518,17 @@ private slots:
         auto groups = openList(f, kind::ProductGroups, &log);
         groups->toolbarButton("keyImp");
         QCOMPARE(log.filter(QStringLiteral("Import")), QStringList{QStringLiteral("Import")});
+        // Another stock window with no storage chosen is handed none: the
+        // storage the first window imported into is that window's own.
+        log.clear();
+        auto other = openList(f, kind::StockLots, &log);
+        other->setFilterIndex(-1);
+        QVERIFY(!other->filterChoice());
+        other->toolbarButton("keyImp");
+        QCOMPARE(log.filter(QStringLiteral("Import")), QStringList{QStringLiteral("Import:0")});
+        c->setFilterIndex(-1);
+        c->toolbarButton("keyImp");
+        QCOMPARE(log.filter(QStringLiteral("Import")), (QStringList{QStringLiteral("Import:0"), QStringLiteral("Import:7")}));
     }
 
     void stockListShowsTheBalancesOfTheDateItShows_data()

@@ -297,7 +297,7 @@ private slots:
                     ++line;
                 c->selectDetailRow(line);
                 c->detailClicked();
-                QCOMPARE(IngredientOpenMode(), int(OpenProduct));
+                QCOMPARE(IngredientOpenMode(*c), int(OpenProduct));
             }
             QVERIFY(openWindow(kind::Units));  // the dishes window goes to the background
         }
@@ -363,7 +363,7 @@ private slots:
             ++line;
         c->selectDetailRow(line);
         c->detailClicked();
-        QCOMPARE(IngredientOpenMode(), int(OpenProduct));
+        QCOMPARE(IngredientOpenMode(*c), int(OpenProduct));
         c->toolbarButton(QStringLiteral("keyFind"));
         QApplication::processEvents();
 

@@ -59,6 +59,15 @@ void kitchenDay(dao::Database &db)
     dayMenu(db, 1, "2024-03-10", 10, 10, "7*");
 }
 
+// The kitchen's day menu with 5 kg of flour in stock: enough to post it.
+std::unique_ptr<dao::Database> stockedKitchenDay()
+{
+    auto db = makeDatabase();
+    kitchenDay(*db);
+    flourLot(*db, "2024-03-01", 5, QVariant());
+    return db;
+}
+
 Controller::Ids freshCopy(dao::Database &db, const core::ProgramOptions &options)
 {
     const auto copy = requirement::calculateWorkingRequirement(db, 1, options);
@@ -232,9 +241,7 @@ private slots:
         TestEnvironment env;
         PromptScript prompts;
         HookRecorder hooks;
-        auto db = makeDatabase();
-        kitchenDay(*db);
-        flourLot(*db, "2024-03-01", 5, QVariant());
+        auto db = stockedKitchenDay();
         const core::ProgramOptions options = warehouseOptions();
         const Controller::Ids ids = freshCopy(*db, options);
         Controller c(*db, ids, options);
@@ -249,7 +256,7 @@ private slots:
         QCOMPARE(db->scalar("SELECT id_ex FROM MENUTR WHERE IDM = ?", {c.requirementId()}).toInt(), document);
         QVERIFY(!core::flagValue(db->scalar("SELECT status FROM expence_docum WHERE id = ?", {document}), true));
         QCOMPARE(hooks.dayMenus, QList<int>{1});
-        QVERIFY(!requirement::postingRunning());
+        QVERIFY(!c.postingRunning());
         QCOMPARE(workingLines(*db, ids.workId), 0);
 
         // Another window of the day menu still asks when it closes with changes.
@@ -270,9 +277,7 @@ private slots:
         TestEnvironment env;
         PromptScript prompts;
         HookRecorder hooks;
-        auto db = makeDatabase();
-        kitchenDay(*db);
-        flourLot(*db, "2024-03-01", 5, QVariant());
+        auto db = stockedKitchenDay();
         const core::ProgramOptions options = warehouseOptions();
         Controller c(*db, freshCopy(*db, options), options);
         c.load();
@@ -284,6 +289,35 @@ private slots:
         QCOMPARE(hooks.documents.size(), 1);
         QVERIFY(c.requirementId() > 0);
         QCOMPARE(hooks.journals, QList<int>{c.requirementId()});
+    }
+
+    // One window's posting is that window's own: another menu-requirement
+    // window closed while it runs (its expense window open) still asks
+    // about its unsaved changes instead of dropping them unasked.
+    void anotherWindowAsksWhileOnePosts()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        HookRecorder hooks;
+        auto db = stockedKitchenDay();
+        const core::ProgramOptions options = warehouseOptions();
+        Controller posting(*db, freshCopy(*db, options), options);
+        posting.load();
+        Controller other(*db, freshCopy(*db, options), options);
+        other.load();
+        other.setModified(true);
+        bool runningMeanwhile = false;
+        requirement::requirementWindowHooks().showExpenseDocument = [&](int, int) {
+            runningMeanwhile = posting.postingRunning();
+            prompts->expect(Answer::Cancel);  // "Были внесены изменения ...": not kept
+            QVERIFY(other.close());
+        };
+        prompts->expect(Answer::Yes);  // "Выполнить расход?"
+        QVERIFY(posting.saveAndClose().close);
+        QVERIFY(prompts->allAnswered());
+        QVERIFY(prompts->lastText().startsWith(QStringLiteral("Были внесены изменения в меню-требование.")));
+        QVERIFY(runningMeanwhile);
+        QVERIFY(!posting.postingRunning());
     }
 
     // The shortage question declined: nothing is posted, the window stays
@@ -311,7 +345,7 @@ private slots:
         QVERIFY(hooks.documents.isEmpty());
         QCOMPARE(db->scalar("SELECT count(*) FROM expense").toInt(), 0);
         QCOMPARE(workingLines(*db, ids.workId), lineCount);
-        QVERIFY(!requirement::postingRunning());
+        QVERIFY(!c.postingRunning());
 
         prompts->expect(Answer::Yes);  // "Были внесены изменения ... Выполнить расход ..."
         prompts->expect(Answer::No);   // the shortage question again
@@ -343,7 +377,7 @@ private slots:
         QVERIFY(!c.keySav().close);
         QCOMPARE(settings::text("User", "ParamMT_BN"), QStringLiteral("0"));
         QVERIFY(core::flagValue(db->scalar("SELECT status FROM MENUTR WHERE IDM = ?", {c.requirementId()}), false));
-        QVERIFY(!requirement::postingRunning());
+        QVERIFY(!c.postingRunning());
         QVERIFY(c.close());
         QCOMPARE(prompts->records().size(), 1);
         QCOMPARE(workingLines(*db, ids.workId), 0);
@@ -355,9 +389,7 @@ private slots:
     {
         TestEnvironment env;
         PromptScript prompts;
-        auto db = makeDatabase();
-        kitchenDay(*db);
-        flourLot(*db, "2024-03-01", 5, QVariant());
+        auto db = stockedKitchenDay();
         const core::ProgramOptions options = warehouseOptions();
         Controller c(*db, freshCopy(*db, options), options);
         c.load();
@@ -522,7 +554,6 @@ private slots:
         QVERIFY(requirement::UnloadPostingWindows(0));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!plain && !edited);
-        QVERIFY(!requirement::postingRunning());
         QVERIFY(prompts->records().isEmpty());
         core::setMdiArea(nullptr);
     }
