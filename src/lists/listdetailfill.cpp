@@ -120,9 +120,12 @@ void fillDetailList(ListController &list, int masterRow)
 
     try {
         if (kind == kind::Dishes) {
-            // The dish is the selected one; the row handed in is the one marked.
-            const int selected = list.currentMasterRow();
-            const qlonglong dish = selected >= 0 ? list.masterRowId(selected) : 0;
+            // The dish of the row handed in, the one just made current (a
+            // click makes the row current before the view selects it); the
+            // selected one when none is handed in.
+            const int row = masterRow >= 0 && masterRow < list.masterModel()->rowCount() ? masterRow
+                                                                                          : list.currentMasterRow();
+            const qlonglong dish = row >= 0 ? list.masterRowId(row) : 0;
             if (dish == 0)
                 return;
             DishCompositionOptions options;

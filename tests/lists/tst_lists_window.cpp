@@ -248,6 +248,32 @@ private slots:
         closeArea(area);
     }
 
+    // A click on another dish of "Блюда" shows that dish's composition, not
+    // the composition of the dish clicked before (the view makes the row
+    // current before it selects it).
+    void clickedDishShowsItsOwnComposition()
+    {
+        core::resetState();
+        liststest::Fixture f;
+        fillDishBook(f);
+        core::state().setDatabase(std::move(f.db));
+        QMdiArea area;
+        showArea(area);
+        frmSprav *dishes = openWindow(kind::Dishes);
+        QVERIFY(dishes);
+        ListController *c = dishes->controller();
+        QVERIFY(c->chooseFilterText(QStringLiteral("Соусы")));
+        QApplication::processEvents();
+        QTreeView *view = dishes->masterView();
+        for (const int card : {3, 2, 3}) {
+            const QRect r = view->visualRect(view->model()->index(c->masterModel()->rowOfId(card), 0));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+            QCOMPARE(c->masterRowId(c->currentMasterRow()), qlonglong(card));
+            QCOMPARE(detailTexts(dishes).contains(QStringLiteral("Мука пшеничная")), card == 3);  // Подлива's flour
+        }
+        closeArea(area);
+    }
+
     // "Find the dish in the book" (the plan-menu, a nested dish's line): the
     // dishes window, new or open on another category, switches its filter
     // to the dish's category, stands on the dish and shows its composition.
