@@ -64,8 +64,12 @@ bool inOneTransaction(dao::Database &db, const QString &path, const std::functio
         transaction.commit();
         return true;
     } catch (const std::exception &e) {
-        const QString reason =
-            dynamic_cast<const dao::Error *>(&e) ? static_cast<const dao::Error &>(e).message() : QString::fromUtf8(e.what());
+        const auto *error = dynamic_cast<const dao::Error *>(&e);
+        // A full disk or a failing file fails the package's transaction too:
+        // its owner says so, once.
+        if (error && db.failsOuterLevels(*error))
+            throw;
+        const QString reason = error ? error->message() : QString::fromUtf8(e.what());
         prompts::warning(QStringLiteral("Документ пакета \"") + QFileInfo(path).fileName()
                          + QStringLiteral("\" не загружен: ") + core::asSentence(reason)
                          + QStringLiteral(" Данные этого документа не записаны."));
@@ -168,26 +172,34 @@ void ImportReferencePackage(dao::Database &db, const QString &archivePath, const
     std::optional<dao::Transaction> package;
     try {
         package.emplace(db);
-    } catch (const dao::Error &) {
+    } catch (const dao::Error &e) {
+        if (db.failsOuterLevels(e))
+            throw;
         // Each document still runs in a transaction of its own.
     }
-    const QString products = FindPackageXml(QStringLiteral("Продукты"), {});
-    if (!products.isEmpty())
-        ImportProductsFile(db, products, run, counter);
-    const QString sanpin = FindPackageXml(QStringLiteral("СанПиН"), legalActName);
-    if (!sanpin.isEmpty())
-        ImportSanpinFile(db, sanpin, run, counter);
-    if (!run.noCollectionChosen) {
-        const QString collection = FindPackageXml(QStringLiteral("Сборник"), {});
-        if (!collection.isEmpty())
-            ImportCollectionFile(db, collection, run, counter);
-    }
-    if (package) {
-        try {
-            package->commit();
-        } catch (const dao::Error &e) {
-            prompts::warning(QStringLiteral("Справочники пакета не записаны: ") + e.message());
+    try {
+        const QString products = FindPackageXml(QStringLiteral("Продукты"), {});
+        if (!products.isEmpty())
+            ImportProductsFile(db, products, run, counter);
+        const QString sanpin = FindPackageXml(QStringLiteral("СанПиН"), legalActName);
+        if (!sanpin.isEmpty())
+            ImportSanpinFile(db, sanpin, run, counter);
+        if (!run.noCollectionChosen) {
+            const QString collection = FindPackageXml(QStringLiteral("Сборник"), {});
+            if (!collection.isEmpty())
+                ImportCollectionFile(db, collection, run, counter);
         }
+        if (package)
+            package->commit();
+    } catch (const dao::Error &e) {
+        // A full disk or a failing file: no document of the package is
+        // written. Said here once, or by the owner of a transaction around
+        // the package (a new database's), which fails with it.
+        package.reset();
+        if (db.failsOuterLevels(e))
+            throw;
+        prompts::warning(QStringLiteral("Справочники пакета не записаны: ") + e.message());
+        return;
     }
     // One closing message says what was left out: the refused rows, and
     // the plan lines of menu types the database lacks.

@@ -16,6 +16,7 @@
 #include "import/referenceloader.h"
 #include "import/sanpinimport.h"
 #include "platform/programfolder.h"
+#include "support/fulldisk.h"
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
 
@@ -29,6 +30,8 @@
 #include <QtXml/QDomDocument>
 
 #include <functional>
+
+#include <sqlite3.h>
 
 using dbtest::count;
 using namespace packagetest;
@@ -111,6 +114,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { fulldisk::install(); }
+
     void init()
     {
         core::resetState();
@@ -1038,6 +1043,60 @@ private slots:
         QCOMPARE(count(d, QStringLiteral("select count(*) from type_eating")), 0);
         QCOMPARE(count(d, QStringLiteral("select count(*) from replace")), 0);
         QCOMPARE(count(d, QStringLiteral("select count(*) from products")), 3);  // the other document stands
+    }
+
+    // A disk that fills up or fails at any one of the package's writes: the
+    // import says so once, naming the disk or the file, and no document of
+    // the package stays written; with nothing failing the package loads.
+    void failingDiskWritesNoDocument_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("full disk") << SQLITE_FULL;
+        QTest::newRow("write error") << SQLITE_IOERR_WRITE;
+    }
+    void failingDiskWritesNoDocument()
+    {
+        QFETCH(int, code);
+        const QString zip = QDir(examples()).filePath(QStringLiteral("p.zip"));
+        QVERIFY(writeZip(zip, fullPackage(QStringLiteral("Сборник"))));
+        const QString source = m_env->filePath(QStringLiteral("source.db"));
+        QVERIFY(dbtest::makeDatabase(source));
+        QString before;
+        {
+            auto d = dbtest::openDatabase(source);
+            QVERIFY(d);
+            before = dbtest::rowsDump(*d);
+        }
+        const QString path = m_env->filePath(QStringLiteral("failing.db"));
+        int failedRuns = 0;
+        for (int write = 0;; ++write) {
+            auto d = fulldisk::freshCopy(source, path);
+            QVERIFY(d);
+            PromptScript script;
+            import::PackageRun run;
+            run.sanpin.sanpinEdition = 4;
+            run.sanpin.regimeChoice = 2;
+            int counter = 1;
+            QString escaped;
+            const bool struck = fulldisk::onFailingDisk(write, code, [&] { import::ImportReferencePackage(*d, zip, kAct4, run, counter); }, &escaped);
+            QVERIFY2(escaped.isEmpty(), qPrintable(QStringLiteral("write %1: the error left the import: %2").arg(write).arg(escaped)));
+            const QString where = QStringLiteral("write %1").arg(write);
+            QCOMPARE(d->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+            const QStringList told = withoutNoCardsNote(script->texts());
+            if (told.isEmpty()) {  // loaded: no write failed, or none before the commit was done
+                QCOMPARE(count(*d, QStringLiteral("select count(*) from products")), 3);
+                if (!struck)
+                    break;
+                continue;
+            }
+            ++failedRuns;
+            QVERIFY2(told.size() == 1, qPrintable(where + ": " + told.join(" / ")));
+            QVERIFY2(told.first().startsWith(QStringLiteral("Справочники пакета не записаны: "))
+                         && fulldisk::saysTheDiskOrFile(told.first(), path),
+                     qPrintable(where + ": " + told.first()));
+            QVERIFY2(dbtest::rowsDump(*d) == before, qPrintable(where));
+        }
+        QVERIFY(failedRuns > 10);
     }
 
     void missingPackage()

@@ -615,18 +615,10 @@ private slots:
             before = dbtest::rowsDump(*db);
         }
         const QString path = fixtureFolder().filePath(QStringLiteral("failing.db"));
-        auto fresh = [&] {
-            QFile::remove(path);
-            if (!QFile::copy(source, path))
-                return std::unique_ptr<dao::Database>();
-            auto db = dao::Database::open(path);
-            db->execute("PRAGMA synchronous = OFF");
-            return db;
-        };
         QString after;
         {
             PromptScript prompts;
-            auto db = fresh();
+            auto db = fulldisk::freshCopy(source, path);
             QVERIFY(db);
             prompts->expect(prompts::Answer::Yes);
             prompts->expect(prompts::Answer::Yes);
@@ -636,21 +628,14 @@ private slots:
         int failedRuns = 0;
         for (int write = 0;; ++write) {
             PromptScript prompts;
-            auto db = fresh();
+            auto db = fulldisk::freshCopy(source, path);
             QVERIFY(db);
             prompts->expect(prompts::Answer::Yes);
             prompts->expect(prompts::Answer::Yes);
             requirement::RepostResult result;
-            bool struck = false;
-            {
-                fulldisk::FailingDisk disk(write, code);
-                try {
-                    result = requirement::RecalcBatches(*db, QDate(2024, 3, 1), 0, options);
-                } catch (const std::exception &e) {
-                    QFAIL(qPrintable(QStringLiteral("write %1: the error left the re-posting: %2").arg(write).arg(e.what())));
-                }
-                struck = disk.struck();
-            }
+            QString escaped;
+            const bool struck = fulldisk::onFailingDisk(write, code, [&] { result = requirement::RecalcBatches(*db, QDate(2024, 3, 1), 0, options); }, &escaped);
+            QVERIFY2(escaped.isEmpty(), qPrintable(QStringLiteral("write %1: the error left the re-posting: %2").arg(write).arg(escaped)));
             const QString where = QStringLiteral("write %1").arg(write);
             QCOMPARE(db->scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
             const QStringList told = prompts->texts().mid(2);
@@ -666,8 +651,7 @@ private slots:
             QCOMPARE(result.reposted, 0);
             QVERIFY2(told.first().startsWith(QStringLiteral("Перерасчет остатков партий продуктов не выполнен, ни один "
                                                             "документ расхода не изменен: "))
-                         && (told.first().contains(QStringLiteral("Недостаточно места на диске"))
-                             || told.first().contains(QStringLiteral("Файл базы данных \"") + path + "\" не записан")),
+                         && fulldisk::saysTheDiskOrFile(told.first(), path),
                      qPrintable(where + ": " + told.first()));
         }
         QVERIFY(failedRuns > 10);

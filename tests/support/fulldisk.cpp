@@ -1,5 +1,11 @@
 #include "fulldisk.h"
 
+#include "platform/dao/dao.h"
+
+#include <QtCore/QFile>
+
+#include <exception>
+
 #include <sqlite3.h>
 
 #include <map>
@@ -78,5 +84,34 @@ FailingDisk::FailingDisk(int firstFailingWrite, int code)
 FailingDisk::~FailingDisk() { g_failAt = -1; }
 
 bool FailingDisk::struck() const { return g_struck; }
+
+std::unique_ptr<dao::Database> freshCopy(const QString &source, const QString &path)
+{
+    QFile::remove(path);
+    if (!QFile::copy(source, path))
+        return nullptr;
+    auto db = dao::Database::open(path);
+    if (db)
+        db->execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    return db;
+}
+
+bool onFailingDisk(int firstFailingWrite, int code, const std::function<void()> &work, QString *escaped)
+{
+    escaped->clear();
+    const FailingDisk disk(firstFailingWrite, code);
+    try {
+        work();
+    } catch (const std::exception &e) {
+        *escaped = QString::fromUtf8(e.what());
+    }
+    return disk.struck();
+}
+
+bool saysTheDiskOrFile(const QString &text, const QString &path)
+{
+    return text.contains(QStringLiteral("Недостаточно места на диске"))
+        || text.contains(QStringLiteral("Файл базы данных \"") + path + QStringLiteral("\" не записан"));
+}
 
 }  // namespace fulldisk

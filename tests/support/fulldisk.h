@@ -8,6 +8,13 @@
 // through an operation. A test runs the operation once for every n, from 0
 // until a run in which no write failed.
 
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+
+namespace dao { class Database; }
+
 namespace fulldisk {
 
 // Once per test program, before the connections the test fills up are opened.
@@ -29,5 +36,17 @@ public:
     FailingDisk &operator=(const FailingDisk &) = delete;
     bool struck() const;  // a write has failed
 };
+
+// The starting point of each run: the database file at source copied to
+// path and opened there, its commits not waiting for the disk. Null when it
+// cannot be made.
+std::unique_ptr<dao::Database> freshCopy(const QString &source, const QString &path);
+// Runs work while a FailingDisk(firstFailingWrite, code) lives; answers
+// whether a write failed. An exception work lets out leaves its text in
+// *escaped (empty when none did).
+bool onFailingDisk(int firstFailingWrite, int code, const std::function<void()> &work, QString *escaped);
+// Whether text says the disk was full, or that the database file at path
+// could not be written.
+bool saysTheDiskOrFile(const QString &text, const QString &path);
 
 }  // namespace fulldisk
