@@ -5,8 +5,12 @@
 #include "cardsfixture.h"
 #include "core/appstate.h"
 #include "core/mainwindow.h"
+#include "db/dbfixture.h"
+#include "support/fulldisk.h"
 
 #include <QtTest/QTest>
+
+#include <sqlite3.h>
 
 using cards::CardEditorModel;
 using cards::CardOpenRequest;
@@ -17,12 +21,15 @@ class TestCardModel : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { fulldisk::install(); }
     void newCardSavesCompositionPerHundredGrams();
     void gramsMustBeWholeAndPositive_data();
     void gramsMustBeWholeAndPositive();
     void nameCheckIgnoresCyrillicCase();
     void rawTreatmentLocksTheLosses();
     void failedWriteLeavesNothingAndNewCardStaysNew();
+    void failingDiskLeavesTheCardUnsaved_data();
+    void failingDiskLeavesTheCardUnsaved();
     void dishPickerCardGetsItsOutput();
     void copyAsksForNameNotNumberAndCopiesOnce();
     void copyRelinksAlternativesByLine();
@@ -164,6 +171,67 @@ void TestCardModel::failedWriteLeavesNothingAndNewCardStaysNew()
     QVERIFY(m.save());
     QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM card_recipes")), 1);
     QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM card_vitamin WHERE id_card_recipes = 0")), 0);
+}
+
+void TestCardModel::failingDiskLeavesTheCardUnsaved_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("full disk") << SQLITE_FULL;
+    QTest::newRow("write error") << SQLITE_IOERR_WRITE;
+}
+
+// A disk that fills up or fails at any one of the save's writes: the save
+// says so once, naming the disk or the file, the database keeps the card as
+// it was, and the same editor saves it once the disk works again.
+void TestCardModel::failingDiskLeavesTheCardUnsaved()
+{
+    QFETCH(int, code);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.db"));
+    int card = 0;
+    QString before;
+    {
+        cardstest::Fixture f;
+        card = f.addCard(QStringLiteral("Суп"), QStringLiteral("7"));
+        f.addLine(card, 1, 100, 80);
+        f.db->execute(QStringLiteral("VACUUM INTO ?"), {source});
+        before = dbtest::rowsDump(*f.db);
+    }
+    const QString path = dir.filePath(QStringLiteral("failing.db"));
+    int failedRuns = 0;
+    for (int write = 0;; ++write) {
+        auto db = fulldisk::freshCopy(source, path);
+        QVERIFY(db);
+        PromptScript prompts;
+        CardEditorModel m(*db);
+        QVERIFY(m.load({card, 0}));
+        m.setHeaderText(field::Name, QStringLiteral("Суп овощной"));
+        m.setGrams(QStringLiteral("250"));
+        m.setComposition(0, QStringLiteral("4,5"));
+        bool saved = false;
+        QString escaped;
+        const bool struck = fulldisk::onFailingDisk(write, code, [&] { saved = m.save(); }, &escaped);
+        QVERIFY2(escaped.isEmpty(), qPrintable(QStringLiteral("write %1: the error left the save: %2").arg(write).arg(escaped)));
+        const QString where = QStringLiteral("write %1").arg(write);
+        QCOMPARE(db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        if (saved) {
+            QVERIFY2(prompts->texts().isEmpty(), qPrintable(where + ": " + prompts->texts().join(" / ")));
+            if (!struck)
+                break;
+            continue;
+        }
+        ++failedRuns;
+        const QStringList told = prompts->texts();
+        QVERIFY2(told.size() == 1, qPrintable(where + ": " + told.join(" / ")));
+        QVERIFY2(told.first().startsWith(QStringLiteral("Возникла ошибка при сохранении данных: данные не сохранены. "))
+                         && fulldisk::saysTheDiskOrFile(told.first(), path),
+                 qPrintable(where + ": " + told.first()));
+        QVERIFY2(dbtest::rowsDump(*db) == before, qPrintable(where));
+        QVERIFY2(m.save(), qPrintable(where));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT cname FROM card_recipes WHERE id = ?"), {card}).toString(),
+                 QStringLiteral("Суп овощной"));
+    }
+    QVERIFY(failedRuns > 3);
 }
 
 void TestCardModel::dishPickerCardGetsItsOutput()
