@@ -49,6 +49,17 @@ void saveFailed(const dao::Error &e)
     prompts::critical(QStringLiteral("Не удалось сохранить меню-требование: ") + e.message());
 }
 
+// The working copy goes with its window. One that cannot be deleted now (a
+// full disk) goes when the program closes, which empties the working tables
+// whole; the window's work is done either way.
+void dropWorkingCopy(dao::Database &db, int workId)
+{
+    try {
+        deleteWorkingRequirement(db, workId);
+    } catch (const dao::Error &) {
+    }
+}
+
 }  // namespace
 
 RequirementWindowController::RequirementWindowController(dao::Database &db, const Ids &ids,
@@ -713,7 +724,7 @@ RequirementWindowController::Outcome RequirementWindowController::keySav()
             out.close = true;
             out.openJournal = true;
             m_closed = true;
-            deleteWorkingRequirement(m_db, m_ids.workId);
+            dropWorkingCopy(m_db, m_ids.workId);
         }
     } else {
         const bool yes = prompts::yesNo(QStringLiteral("Утвердить меню-требование?"));
@@ -773,7 +784,7 @@ RequirementWindowController::Outcome RequirementWindowController::saveAndClose()
                            QString::number(m_modeIndex < 1 ? 0 : m_modeIndex));
     }
     if (out.close) {
-        deleteWorkingRequirement(m_db, m_ids.workId);
+        dropWorkingCopy(m_db, m_ids.workId);
         m_closed = true;
     }
     m_closingByCommand = false;
@@ -824,11 +835,7 @@ bool RequirementWindowController::close()
         }
     }
     m_modified = false;
-    try {
-        deleteWorkingRequirement(m_db, m_ids.workId);
-    } catch (const dao::Error &) {
-        // The working tables are emptied whole when the program closes.
-    }
+    dropWorkingCopy(m_db, m_ids.workId);
     m_closed = true;
     return true;
 }

@@ -3,6 +3,8 @@
 // with the store-room kept, the declined shortage question, closing, and
 // the print settings.
 #include "core/statereset.h"
+#include "db/dbfixture.h"
+#include "support/fulldisk.h"
 #include "core/catalogue.h"
 #include "core/commands.h"
 #include "core/mainwindow.h"
@@ -22,12 +24,17 @@
 #include "support/stockreads.h"
 #include "support/testenv.h"
 
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QGroupBox>
+
+#include <sqlite3.h>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -92,6 +99,22 @@ QStringList lines(dao::Database &db, int workId)
     return out;
 }
 
+// A text image of a database (dbtest::rowsDump) without the working copies'
+// tables, and with the time of day a document was posted at left out.
+QString withoutWorkingCopies(const QString &dump)
+{
+    static const QRegularExpression timeOfDay(QStringLiteral("\\|\\d\\d:\\d\\d:\\d\\d\\.000\\|"));
+    QStringList kept;
+    bool working = false;
+    for (const QString &line : dump.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("table ")))
+            working = QStringList{"table MENUTR1", "table MENUTM1", "table MENUTR_POINT1"}.contains(line, Qt::CaseInsensitive);
+        if (!working)
+            kept << QString(line).replace(timeOfDay, QStringLiteral("|<time>|"));
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
 int workingLines(dao::Database &db, int workId)
 {
     return db.scalar("SELECT count(*) FROM MENUTR_POINT1 WHERE IDM1 = ?", {workId}).toInt();
@@ -118,6 +141,7 @@ class TestRequirementWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { fulldisk::install(); }
     void init() { core::resetState(); }
 
     // Opening a fresh copy: the caption without the number's star but
@@ -358,6 +382,92 @@ private slots:
         QVERIFY(prompts->allAnswered());
         QCOMPARE(workingLines(*db, ids.workId), 0);
         QCOMPARE(db->scalar("SELECT count(*) FROM MENUTR").toInt(), 0);  // nothing saved
+    }
+
+    // A disk that fills up or fails at any one of the writes of "Выполнить
+    // расход": the window says so once, naming the disk or the file, and
+    // the database holds what was done before the failure, no part of a
+    // posting: nothing (the save failed), the saved menu-requirement (the
+    // posting failed), or the posting whole.
+    void postingOnAFailingDisk_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("full disk") << SQLITE_FULL;
+        QTest::newRow("write error") << SQLITE_IOERR_WRITE;
+    }
+    void postingOnAFailingDisk()
+    {
+        QFETCH(int, code);
+        TestEnvironment env;
+        const core::ProgramOptions options = warehouseOptions();
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("source.db"));
+        Controller::Ids ids;
+        QString before;
+        {
+            auto db = makeDatabase(false);
+            kitchenDay(*db);
+            flourLot(*db, "2024-03-01", 5, QVariant());
+            ids = freshCopy(*db, options);
+            db->execute("VACUUM INTO ?", {source});
+            before = dbtest::rowsDump(*db);
+        }
+        const QString path = dir.filePath(QStringLiteral("failing.db"));
+        // What the save alone leaves ("Выполнить расход?" declined), and the posting.
+        QString saved;
+        QString posted;
+        for (const Answer answer : {Answer::No, Answer::Yes}) {
+            PromptScript prompts;
+            HookRecorder hooks;
+            auto db = fulldisk::freshCopy(source, path);
+            QVERIFY(db);
+            Controller c(*db, ids, options);
+            c.load();
+            prompts->expect(answer);
+            c.keySav();
+            (answer == Answer::No ? saved : posted) = dbtest::rowsDump(*db);
+        }
+        QVERIFY(saved != before && posted != saved);
+        QSet<QString> outcomes;
+        for (int write = 0;; ++write) {
+            PromptScript prompts;
+            HookRecorder hooks;
+            auto db = fulldisk::freshCopy(source, path);
+            QVERIFY(db);
+            Controller c(*db, ids, options);
+            c.load();
+            prompts->expect(Answer::Yes);
+            QString escaped;
+            const bool struck = fulldisk::onFailingDisk(write, code, [&] { c.keySav(); }, &escaped);
+            QVERIFY2(escaped.isEmpty(), qPrintable(QStringLiteral("write %1: the error left the window: %2").arg(write).arg(escaped)));
+            const QString where = QStringLiteral("write %1").arg(write);
+            QCOMPARE(db->scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+            const QString state = dbtest::rowsDump(*db);
+            const QStringList told = prompts->texts().mid(1);
+            if (!hooks.documents.isEmpty()) {
+                // Posted; a working copy the disk kept from deleting goes
+                // when the program closes.
+                QVERIFY2(told.isEmpty(), qPrintable(where + ": " + told.join(" / ")));
+                QVERIFY2(withoutWorkingCopies(state) == withoutWorkingCopies(posted), qPrintable(where));
+                outcomes << QStringLiteral("posted");
+                if (!struck)
+                    break;
+                continue;
+            }
+            QVERIFY2(told.size() == 1, qPrintable(where + ": " + told.join(" / ")));
+            QVERIFY2(fulldisk::saysTheDiskOrFile(told.first(), path),
+                     qPrintable(where + ": " + told.first()));
+            QVERIFY(hooks.documents.isEmpty());
+            if (state == before) {
+                QVERIFY2(told.first().startsWith(QStringLiteral("Не удалось сохранить меню-требование: ")), qPrintable(where));
+                outcomes << QStringLiteral("nothing");
+            } else {
+                QVERIFY2(state == saved, qPrintable(where));
+                QVERIFY2(told.first().startsWith(QStringLiteral("Не удалось выполнить расход: ")), qPrintable(where));
+                outcomes << QStringLiteral("saved");
+            }
+        }
+        QCOMPARE(outcomes, (QSet<QString>{QStringLiteral("nothing"), QStringLiteral("saved"), QStringLiteral("posted")}));
     }
 
     // Without a store-room, the toolbar's save approves and the window stays
