@@ -7,6 +7,7 @@
 #include "lists/listsfixture.h"
 #include "db/dbfixture.h"
 #include "packagefixture.h"
+#include "support/fulldisk.h"
 #include "support/scriptedprompts.h"
 
 #include <QtCore/QFile>
@@ -21,6 +22,8 @@
 #include <QtXml/QDomDocument>
 
 #include <algorithm>
+
+#include <sqlite3.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -108,6 +111,7 @@ class TestCardMapping : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { fulldisk::install(); }
     void refusals_data();
     void refusals();
     void answer();
@@ -118,6 +122,8 @@ private slots:
     void dietPages();
     void dietsPanel();
     void commandReportsTheOutcome();
+    void failingDiskWritesNoCard_data();
+    void failingDiskWritesNoCard();
     void fileReadInAStreamWritesWhatTheDocumentDoes_data();
     void fileReadInAStreamWritesWhatTheDocumentDoes();
     void largeFileIsNeverHeldWhole();
@@ -463,6 +469,77 @@ void TestCardMapping::commandReportsTheOutcome()
     QCOMPARE(dbtest::count(*f.db, "SELECT count(*) FROM card_recipes WHERE cname IN ('Суп', 'Морс', 'Щи')"), 0);
     QCOMPARE(dbtest::count(*f.db, "SELECT count(*) FROM products WHERE pname IN ('Репа', 'Капуста')"), 0);
     QCOMPARE(dbtest::count(*f.db, "SELECT count(*) FROM card_recipes WHERE cname = 'Кисель'"), 1);
+}
+
+void TestCardMapping::failingDiskWritesNoCard_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("full disk") << SQLITE_FULL;
+    QTest::newRow("write error") << SQLITE_IOERR_WRITE;
+}
+
+// A disk that fills up or fails at any one of the import's writes: the
+// import says so once, naming the disk or the file, and no card of the file
+// stays written; with nothing failing the cards are written.
+void TestCardMapping::failingDiskWritesNoCard()
+{
+    QFETCH(int, code);
+    QTemporaryDir dir;
+    const QString cards = dir.filePath("cards.xml");
+    {
+        QFile file(cards);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<entities><name>x</name>"
+                   "<recipe><name>Чай</name><number>1</number><type>Напитки</type><sub-type>Варка</sub-type>"
+                   "<author><a/><b/><c>СБ</c><namesh>СБ</namesh></author></recipe>"
+                   "<recipe><name>Кисель</name><number>2</number><type>Напитки</type><sub-type>Варка</sub-type>"
+                   "<author><a/><b/><c>СБ</c><namesh>СБ</namesh></author></recipe></entities>");
+    }
+    QString source;
+    QString before;
+    {
+        liststest::Fixture f;
+        source = dir.filePath("source.db");
+        f.db->execute("VACUUM INTO ?", {source});
+        before = dbtest::rowsDump(*f.db);
+    }
+    const QString path = dir.filePath("failing.db");
+    QString after;
+    {
+        PromptScript prompts;
+        QStringList asked;
+        auto db = fulldisk::freshCopy(source, path);
+        QVERIFY(db);
+        import::ImportTechCards(*db, [&] { return cards; }, acceptAll(asked));
+        QVERIFY(prompts->lastText().startsWith(QStringLiteral("Импортировано технологических карт: ")));
+        after = dbtest::rowsDump(*db);
+    }
+    int failedRuns = 0;
+    for (int write = 0;; ++write) {
+        auto db = fulldisk::freshCopy(source, path);
+        QVERIFY(db);
+        PromptScript prompts;
+        QStringList asked;
+        QString escaped;
+        const bool struck = fulldisk::onFailingDisk(write, code, [&] { import::ImportTechCards(*db, [&] { return cards; }, acceptAll(asked)); }, &escaped);
+        QVERIFY2(escaped.isEmpty(), qPrintable(QStringLiteral("write %1: the error left the import: %2").arg(write).arg(escaped)));
+        const QString where = QStringLiteral("write %1").arg(write);
+        QCOMPARE(db->scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+        const QStringList told = prompts->texts();
+        QVERIFY2(told.size() == 1, qPrintable(where + ": " + told.join(" / ")));
+        if (told.first().startsWith(QStringLiteral("Импортировано технологических карт: "))) {
+            QVERIFY2(dbtest::rowsDump(*db) == after, qPrintable(where));
+            if (!struck)
+                break;
+            continue;
+        }
+        ++failedRuns;
+        QVERIFY2(told.first().startsWith(QStringLiteral("Технологические карты из файла \"cards.xml\" не импортированы: "))
+                         && fulldisk::saysTheDiskOrFile(told.first(), path),
+                 qPrintable(where + ": " + told.first()));
+        QVERIFY2(dbtest::rowsDump(*db) == before, qPrintable(where));
+    }
+    QVERIFY(failedRuns > 10);
 }
 
 void TestCardMapping::fileReadInAStreamWritesWhatTheDocumentDoes_data()
