@@ -26,7 +26,7 @@ int main(int argc, char **argv)
     // the same zone file lets it read the file once.
     if (qEnvironmentVariableIsEmpty("TZ"))
         qputenv("TZ", ":/etc/localtime");
-    QApplication app(argc, argv);
+    shell::ProgramApplication app(argc, argv);
     prompts::installQtService();
     QApplication::setApplicationVersion(QStringLiteral("13.0.4"));
     shell::setUpApplication(app);

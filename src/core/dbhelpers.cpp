@@ -1,5 +1,6 @@
 #include "core/dbhelpers.h"
 
+#include "core/actionlog.h"
 #include "core/database.h"
 #include "platform/prompts.h"
 
@@ -116,6 +117,20 @@ int countOrThrow(dao::Database &db, const QString &sql, const dao::Params &param
 QString readFailureText(const QString &error)
 {
     return QStringLiteral("Не удалось прочитать данные из базы данных. Ошибка: ") + error;
+}
+
+bool runReporting(const QString &what, const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const dao::Error &e) {
+        const QString text =
+            (what.isEmpty() ? QStringLiteral("Действие не выполнено до конца") : what) + QStringLiteral(": ") + e.message();
+        LogAction(text);
+        prompts::critical(text);
+        return false;
+    }
 }
 
 std::optional<int> countOrReport(dao::Database &db, const QString &sql, const dao::Params &params)

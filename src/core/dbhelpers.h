@@ -13,6 +13,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace core {
@@ -67,6 +68,13 @@ std::optional<QVariant> valueOrReport(dao::Database &db, const QString &sql, con
                                       const dao::Params &params = {});
 // "Не удалось прочитать данные из базы данных. Ошибка: " and the engine's message.
 QString readFailureText(const QString &error);
+
+// Runs one entry point of a window that works on the database: a button's,
+// a key's or a menu's work, an event handler, a timer's call. A failure of
+// the database that reaches it ends that work there: it is said once,
+// "<what>: <the failure>" ("Действие не выполнено до конца" when what is
+// empty), the log keeps it, the answer is false and the window goes on.
+bool runReporting(const QString &what, const std::function<void()> &work);
 
 // Closes a recordset and leaves it empty; failures are ignored.
 void CloseRecordset(dao::Recordset &rs);

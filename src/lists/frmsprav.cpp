@@ -1,5 +1,6 @@
 #include "lists/frmsprav.h"
 
+#include "core/dbhelpers.h"
 #include "core/database.h"
 #include "core/catalogue.h"
 #include "core/mainwindow.h"
@@ -182,10 +183,10 @@ frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
     // every change of it, by mouse or by key).
     connect(m_masterView, &QTreeView::clicked, this, [this](const QModelIndex &) { m_controller->masterClicked(); });
     connect(m_masterView, &QTreeView::doubleClicked, this, [this](const QModelIndex &) {
-        m_controller->masterDoubleClicked();
+        core::runReporting({}, [this] { m_controller->masterDoubleClicked(); });
     });
     connect(m_detailView, &QTreeView::doubleClicked, this, [this](const QModelIndex &) {
-        m_controller->detailDoubleClicked();
+        core::runReporting({}, [this] { m_controller->detailDoubleClicked(); });
     });
     connect(m_detailView, &QTreeView::clicked, this, [this](const QModelIndex &) { m_controller->detailClicked(); });
     // The header shows the arrow of the column the list is sorted by (the
@@ -590,7 +591,7 @@ void frmSprav::Toolbar1_ButtonClick(const QString &key)
     const QAction *a = m_buttons.value(key);
     if (a && !a->isEnabled())
         return;
-    m_controller->toolbarButton(key);
+    core::runReporting({}, [&] { m_controller->toolbarButton(key); });
 }
 
 void frmSprav::ref()

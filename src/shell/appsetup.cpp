@@ -1,5 +1,6 @@
 #include "shell/appsetup.h"
 
+#include "core/dbhelpers.h"
 #include "core/widgets/windows.h"
 
 #include <QtCore/QCoreApplication>
@@ -15,6 +16,14 @@
 #include <clocale>
 
 namespace shell {
+
+bool ProgramApplication::notify(QObject *receiver, QEvent *event)
+{
+    bool handled = false;
+    if (!core::runReporting({}, [&] { handled = QApplication::notify(receiver, event); }))
+        return true;
+    return handled;
+}
 
 bool loadQtTranslations(QCoreApplication &app)
 {

@@ -454,24 +454,31 @@ static std::optional<core::CommandId> providedCommand(const QString &name)
 
 void FrmMain::dispatch(const QString &name)
 {
+    // A failure of the database the command meets is said, naming the command.
+    const QString failed = QStringLiteral("Команда \"") + captionOf(name) + QStringLiteral("\" не выполнена до конца");
     if (const std::optional<core::CommandId> id = providedCommand(name)) {
-        core::runCommand(*id);
+        core::runReporting(failed, [&] { core::runCommand(*id); });
         return;
     }
     const auto it = m_commands.constFind(name);
     if (it != m_commands.cend() && it->run) {
         const auto run = it->run;
-        run();
+        core::runReporting(failed, run);
         return;
     }
     notAvailable(name);
 }
 
-void FrmMain::notAvailable(const QString &name)
+QString FrmMain::captionOf(const QString &name) const
 {
     QString caption = m_commands.value(name).caption;
     caption.remove(QLatin1Char('&'));
-    core::setStatusText(QStringLiteral("Команда \"") + caption + QStringLiteral("\" пока недоступна."));
+    return caption;
+}
+
+void FrmMain::notAvailable(const QString &name)
+{
+    core::setStatusText(QStringLiteral("Команда \"") + captionOf(name) + QStringLiteral("\" пока недоступна."));
 }
 
 void FrmMain::runRegistered(core::CommandId command, const QString &menuName)

@@ -93,6 +93,7 @@ private:
     QMenu *addMenu(QMenu *parent, const QString &name, const QString &caption, bool needsDatabase);
     void dispatch(const QString &name);
     void notAvailable(const QString &name);
+    QString captionOf(const QString &name) const;  // the menu item's caption without its &
     void openKind(int kind);
     void childCommand(const QString &command, const QString &argument = {});
     void rowEditorOnInf(int kind, const QString &menuName, const QString &logText);

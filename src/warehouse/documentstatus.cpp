@@ -237,8 +237,9 @@ void DocumentController::runAfterClose()
 {
     auto work = std::move(m_afterClose);
     m_afterClose = nullptr;
+    // The window has closed: what follows it says its own failure.
     if (work)
-        work();
+        core::runReporting({}, work);
 }
 
 bool DocumentController::queryClose()

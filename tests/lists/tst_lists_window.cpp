@@ -4,6 +4,7 @@
 
 #include "core/appstate.h"
 #include "core/catalogue.h"
+#include "core/commands.h"
 #include "core/mainwindow.h"
 #include "core/widgets/listview.h"
 #include "core/widgets/windows.h"
@@ -13,6 +14,7 @@
 #include "lists/listwindows.h"
 #include "lists/relatedrows.h"
 #include "listsfixture.h"
+#include "platform/dao/dao.h"
 #include "shell/frmmain.h"
 #include "support/focuskeys.h"
 #include "support/wholetexts.h"
@@ -405,6 +407,40 @@ private slots:
         QVERIFY2(core::statusText().startsWith(QStringLiteral("Строка: %1. Всего строк: 2.").arg(selected.first().row() + 1)),
                  qPrintable(core::statusText()));
 
+        closeArea(area);
+    }
+
+    // A row's work that meets a failing database says so, and the list
+    // window goes on: the next double click runs again.
+    void failureOfARowsWorkIsSaid()
+    {
+        core::resetState();
+        liststest::Fixture f;
+        fillDishBook(f);
+        core::state().setDatabase(std::move(f.db));
+        QMdiArea area;
+        showArea(area);
+        PromptScript prompts;
+        int runs = 0;
+        core::registerCommand(core::CommandId::OpenRowEditor, [&runs](const core::CommandCall &) -> QVariant {
+            ++runs;
+            throw dao::Error(QStringLiteral("database or disk is full"), 13);
+        });
+        frmSprav *dishes = openWindow(kind::Dishes);
+        QVERIFY(dishes);
+        QTreeView *view = dishes->masterView();
+        const QRect row = view->visualRect(view->model()->index(0, 1));
+        for (int round = 1; round <= 2; ++round) {
+            // The first press and release, then the second press that comes as the double click.
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+            QCOMPARE(runs, round);
+            QCOMPARE(prompts->texts().size(), round);
+            QCOMPARE(prompts->lastText(), QStringLiteral("Действие не выполнено до конца: Недостаточно места на диске: "
+                                                         "база данных не может быть записана. Освободите место на диске "
+                                                         "и повторите действие."));
+        }
+        QCOMPARE(core::openWindowsOfKind(kind::Dishes).size(), 1);
         closeArea(area);
     }
 

@@ -97,6 +97,7 @@ private slots:
     void protocolIgnoresMissingOperation();
     void commandWithoutTargetSaysSo();
     void registeredCommandRuns();
+    void failureOfACommandIsSaidByItsCaption();
     void savedCopyIsADatabaseFile();
     void itemsReachTheirRegisteredCommand_data();
     void itemsReachTheirRegisteredCommand();
@@ -320,6 +321,30 @@ void TestShellMainWindow::registeredCommandRuns()
     w.runCommandByName(QStringLiteral("keyPlAnPov"));  // the toolbar key runs the menu command
     QVERIFY(core::runMainWindowCommand(QStringLiteral("mnuUchr")));  // a module runs a menu item by name
     QCOMPARE(ran, (QStringList{QStringLiteral("repeats"), QStringLiteral("editor 34 1")}));
+}
+
+// A command that meets a failing database says so, naming the command, and
+// the main window goes on: the next command runs.
+void TestShellMainWindow::failureOfACommandIsSaidByItsCaption()
+{
+    shelltest::makeFixture(m_dbPath);
+    shelltest::openAsCurrent(m_dbPath);
+    shell::FrmMain w;
+    PromptScript prompts;
+    int runs = 0;
+    core::registerCommand(core::CommandId::AnalysePlanMenuRepeats, [&runs](const core::CommandCall &) -> QVariant {
+        if (++runs == 1)
+            throw dao::Error(QStringLiteral("database or disk is full"), 13);
+        return {};
+    });
+    w.runCommandByName(QStringLiteral("keyPlAnPov"));
+    QCOMPARE(prompts->texts(),
+             QStringList{QStringLiteral("Команда \"Анализ плана-меню на повтор блюд в разрезе 3х дней\" не выполнена до "
+                                        "конца: Недостаточно места на диске: база данных не может быть записана. "
+                                        "Освободите место на диске и повторите действие.")});
+    w.runCommandByName(QStringLiteral("keyPlAnPov"));
+    QCOMPARE(runs, 2);
+    QCOMPARE(prompts->texts().size(), 1);
 }
 
 // A copy saved under a name without extension gets ".db", so the restore
