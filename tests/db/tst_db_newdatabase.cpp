@@ -226,10 +226,12 @@ private slots:
 
     void failedCreationLeavesNoFile_data()
     {
-        QTest::addColumn<int>("fault");  // 0 file exists, 1 regime dialog stops, 2 package import fails
+        // 0 file exists, 1 regime dialog stops, 2 package import fails, 3 its disk is full
+        QTest::addColumn<int>("fault");
         QTest::newRow("path taken") << 0;
         QTest::newRow("regime dialog stops") << 1;
         QTest::newRow("package import fails") << 2;
+        QTest::newRow("disk full") << 3;
     }
 
     void failedCreationLeavesNoFile()
@@ -243,11 +245,16 @@ private slots:
             f.write("taken");
         } else if (fault == 1) {
             services.askRegime = [](db::NewDatabaseChoices &) { return false; };
-        } else {
+        } else if (fault == 2) {
             services.importReferencePackage = [](dao::Database &d, const QString &, const QString &,
                                                  const db::NewDatabaseChoices &, int &) {
                 d.execute(QStringLiteral("insert into products (PNAME) values ('Горох')"));
                 d.execute(QStringLiteral("insert into no_such_table values (1)"));
+            };
+        } else {
+            services.importReferencePackage = [](dao::Database &, const QString &, const QString &,
+                                                 const db::NewDatabaseChoices &, int &) {
+                throw dao::Error(QStringLiteral("database or disk is full"), 13);
             };
         }
         PromptScript script;
@@ -264,9 +271,13 @@ private slots:
             QCOMPARE(f.readAll(), QByteArray("taken"));
         } else {
             QVERIFY(!QFile::exists(path));
-            QCOMPARE(script->records().size(), fault == 2 ? 1 : 0);
-            if (fault == 2)
+            QCOMPARE(script->records().size(), fault >= 2 ? 1 : 0);
+            if (fault >= 2)
                 QCOMPARE(script->records().first().prompt.icon, prompts::Icon::Warning);
+            if (fault == 3)  // one sentence, ending once
+                QCOMPARE(script->lastText(), QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: 13 "
+                                                            "Недостаточно места на диске: база данных не может быть "
+                                                            "записана. Освободите место на диске и повторите действие."));
         }
         QCOMPARE(dbtest::otherFiles(m_env->folder(), {QStringLiteral("new.db"), QStringLiteral("settings.ini")}).join(QLatin1Char(',')), QString());
     }
