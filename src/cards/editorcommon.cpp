@@ -1,5 +1,6 @@
 #include "cards/editorcommon.h"
 
+#include "core/dbhelpers.h"
 #include "core/lookuplists.h"
 #include "costing/vitamins.h"
 #include "platform/dao/dao.h"
@@ -69,12 +70,7 @@ QString recordNotFoundText(bool copy)
 
 QString saveErrorText(const dao::Error &e)
 {
-    // A full disk or a failing file is no change of the reference data.
-    if (e.fileFailure())
-        return QStringLiteral("Возникла ошибка при сохранении данных: данные не сохранены. ") + e.message();
-    return QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в справочнике. "
-                          "Ошибка: ")
-        + QString::number(e.code()) + QLatin1Char(' ') + e.message();
+    return core::saveFailureText(QStringLiteral("справочнике"), e);
 }
 
 QString requiredChoiceText(const QString &caption)

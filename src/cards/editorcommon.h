@@ -28,8 +28,8 @@ editor::FieldDescriptors nutrientDescriptors(dao::Database &db, bool allVitamins
 QString withoutStars(QString text);
 // "Не найдена копируемая/редактируемая запись..."
 QString recordNotFoundText(bool copy);
-// The message of a save the database refused; a full disk or a failing
-// file says only that nothing was saved, and why.
+// The message of a save of a reference book the database refused
+// (core::saveFailureText).
 QString saveErrorText(const dao::Error &e);
 using editor::incorrectValueText;
 QString requiredChoiceText(const QString &caption);

@@ -119,6 +119,14 @@ QString readFailureText(const QString &error)
     return QStringLiteral("Не удалось прочитать данные из базы данных. Ошибка: ") + error;
 }
 
+QString saveFailureText(const QString &where, const dao::Error &e)
+{
+    if (e.fileFailure())
+        return QStringLiteral("Возникла ошибка при сохранении данных: данные не сохранены. ") + e.message();
+    return QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в ") + where
+        + QStringLiteral(". Ошибка: ") + QString::number(e.code()) + QLatin1Char(' ') + e.message();
+}
+
 bool runReporting(const QString &what, const std::function<void()> &work)
 {
     try {

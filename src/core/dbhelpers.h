@@ -69,6 +69,12 @@ std::optional<QVariant> valueOrReport(dao::Database &db, const QString &sql, con
 // "Не удалось прочитать данные из базы данных. Ошибка: " and the engine's message.
 QString readFailureText(const QString &error);
 
+// The message of a save the database refused: "Возникла ошибка при
+// сохранении данных. Проверьте, изменились ли данные в <where>. Ошибка:
+// <code> <the engine's message>". A full disk or a failing file is no change
+// of the data: its message says only that nothing was saved, and why.
+QString saveFailureText(const QString &where, const dao::Error &e);
+
 // Runs one entry point of a window that works on the database: a button's,
 // a key's or a menu's work, an event handler, a timer's call. A failure of
 // the database that reaches it ends that work there: it is said once,

@@ -41,8 +41,7 @@ const QString &lockMessage()
 
 QString saveErrorMessage(const dao::Error &e)
 {
-    return QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в справочнике. Ошибка: ")
-           + QString::number(e.code()) + QLatin1Char(' ') + e.message();
+    return core::saveFailureText(QStringLiteral("справочнике"), e);
 }
 
 // The row of a store that failed: what the user is shown before the save stops.

@@ -1,5 +1,6 @@
 #include "warehouse/documentsupport.h"
 
+#include "core/dbhelpers.h"
 #include "core/lookuplists.h"
 
 #include <QtCore/QDateTime>
@@ -61,8 +62,7 @@ QDate dateOf(const QVariant &v)
 
 QString saveErrorText(const QString &what, const dao::Error &e)
 {
-    return QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в ") + what +
-           QStringLiteral(". Ошибка: ") + QString::number(e.code()) + QLatin1Char(' ') + e.message();
+    return core::saveFailureText(what, e);
 }
 
 }  // namespace warehouse::detail

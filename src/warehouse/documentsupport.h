@@ -22,7 +22,8 @@ void exclaim(const QString &text);
 // What the user sees when the document cannot be read: nothing is shown or
 // decided on a read that failed.
 QString readErrorText(const QString &error);
-// What the user sees when a write failed; `what` names the document ("документе", "норме").
+// What the user sees when a write failed (core::saveFailureText); `what`
+// names the document ("документе", "норме").
 QString saveErrorText(const QString &what, const dao::Error &e);
 // The current row by lower-case field names (the first of two equal names wins).
 QVariantMap rowOf(const dao::Recordset &rs);

@@ -131,6 +131,8 @@ private slots:
     void stockListAndItsViews();
     void listWithoutSqlFillsNothing();
     void everySqlListRunsOnANewDatabase();
+    void saveFailureSaysWhatFailed_data();
+    void saveFailureSaysWhatFailed();
 };
 
 void CoreDatabaseTest::lookupValueAnswers()
@@ -408,6 +410,32 @@ void CoreDatabaseTest::warehouseListWithAll()
     auto empty = dao::Database::openMemory();
     QCOMPARE(describe(core::lookupListItems(empty.get(), 26, withAll)), QStringLiteral("Все склады=0"));
     QCOMPARE(describe(core::lookupListItems(db.get(), 26)), QStringLiteral("Основной=1;Овощной=2"));
+}
+
+void CoreDatabaseTest::saveFailureSaysWhatFailed_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    const QString changed = QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в документе. "
+                                           "Ошибка: ");
+    const QString unsaved = QStringLiteral("Возникла ошибка при сохранении данных: данные не сохранены. ");
+    QTest::newRow("a refused value") << 275 << changed + QStringLiteral("275 отказ");
+    QTest::newRow("a full disk") << 13
+                                 << unsaved + QStringLiteral("Недостаточно места на диске: база данных не может быть "
+                                                             "записана. Освободите место на диске и повторите действие.");
+    QTest::newRow("a write error") << 778 << unsaved + QStringLiteral("отказ");
+    QTest::newRow("a damaged file") << 11 << unsaved + QStringLiteral("отказ");
+    QTest::newRow("a replaced file") << int(dao::Error::FileReplacedCode) << unsaved + QStringLiteral("отказ");
+}
+
+// A save the database refused asks the user to look whether the data
+// changed; a full disk or a failing file changed no data, and its message
+// says only that nothing was saved, and why.
+void CoreDatabaseTest::saveFailureSaysWhatFailed()
+{
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QCOMPARE(core::saveFailureText(QStringLiteral("документе"), dao::Error(QStringLiteral("отказ"), code)), text);
 }
 
 void CoreDatabaseTest::fixedListsReadOptions()
