@@ -7,7 +7,48 @@
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 
+#include <QtGui/QStandardItemModel>
+
 namespace planmenu {
+
+void setAnalysisColumns(QStandardItemModel &model, const QList<AnalysisColumn> &columns)
+{
+    model.clear();
+    model.setColumnCount(int(columns.size()));
+    for (int i = 0; i < columns.size(); ++i) {
+        auto *header = new QStandardItem(columns.at(i).caption);
+        header->setTextAlignment(columns.at(i).alignment | Qt::AlignVCenter);
+        model.setHorizontalHeaderItem(i, header);
+    }
+}
+
+void fillAnalysisModel(QStandardItemModel &model, const QList<AnalysisColumn> &columns,
+                       const std::vector<AnalysisRow> &rows, const QColor &title)
+{
+    model.removeRows(0, model.rowCount());
+    for (const AnalysisRow &r : rows) {
+        QList<QStandardItem *> items;
+        for (int c = 0; c < columns.size(); ++c) {
+            const AnalysisCell cell = c < r.cells.size() ? r.cells.at(c) : AnalysisCell{};
+            auto *item = new QStandardItem(cell.text);
+            item->setTextAlignment(columns.at(c).alignment | Qt::AlignVCenter);
+            if (cell.bold) {
+                QFont font = item->font();
+                font.setBold(true);
+                item->setFont(font);
+            }
+            if (cell.red)
+                item->setForeground(Qt::red);
+            else if (cell.title)
+                item->setForeground(title);
+            if (c == 0)
+                item->setData(r.id, Qt::UserRole);
+            items.append(item);
+        }
+        model.appendRow(items);
+    }
+}
+
 
 namespace {
 
@@ -106,6 +147,15 @@ QStringList AnalysisController::comboItems() const
     for (const DayItem &d : m_days)
         items.append(d.name);
     return items;
+}
+
+QString AnalysisController::printSubtitle() const
+{
+    if (kind() != analysiskind::Distribution)
+        return {};
+    const QStringList nutrients = nutrientNames();
+    const int index = m_comboIndex >= 0 && m_comboIndex < nutrients.size() ? m_comboIndex : 0;
+    return nutrients.isEmpty() ? QString() : QStringLiteral("Пищевое вещество: ") + nutrients.at(index);
 }
 
 bool AnalysisController::activate(const QTime &now)

@@ -19,6 +19,8 @@
 #include <vector>
 
 namespace dao { class Database; }
+class QColor;
+class QStandardItemModel;
 
 namespace planmenu {
 
@@ -36,6 +38,14 @@ struct AnalysisColumn {
     int minWidth = 0;  // twips
     Qt::Alignment alignment = Qt::AlignLeft;
 };
+
+// A list model as the window shows an analysis list: the columns' captions
+// and alignments, the rows' texts, bold cells, red ones and the consumer
+// types' headings in `title` (the colour of an active title bar); the row's
+// id under Qt::UserRole of its first cell. The prints read the same model.
+void setAnalysisColumns(QStandardItemModel &model, const QList<AnalysisColumn> &columns);
+void fillAnalysisModel(QStandardItemModel &model, const QList<AnalysisColumn> &columns,
+                       const std::vector<AnalysisRow> &rows, const QColor &title);
 
 // The opening context of a window.
 struct AnalysisContext {
@@ -65,6 +75,9 @@ public:
     const std::vector<AnalysisRow> &detailRows() const { return m_detail; }
     // The combo of kinds 51 (analysed days) and 60 (nutrients) and its choice.
     QStringList comboItems() const;
+    // What a print says under the caption: the nutrient the distribution
+    // analyses ("Пищевое вещество: Белки"); empty for the other kinds.
+    QString printSubtitle() const;
     int comboIndex() const { return m_comboIndex; }
     QString periodCaption() const { return m_periodCaption; }
     bool shortage() const { return m_need.shortage; }

@@ -52,44 +52,6 @@ QTreeView *makeList(QWidget *parent, QStandardItemModel *model)
     return view;
 }
 
-void setColumns(QStandardItemModel *model, const QList<AnalysisColumn> &columns)
-{
-    model->clear();
-    model->setColumnCount(int(columns.size()));
-    for (int i = 0; i < columns.size(); ++i) {
-        auto *header = new QStandardItem(columns.at(i).caption);
-        header->setTextAlignment(columns.at(i).alignment | Qt::AlignVCenter);
-        model->setHorizontalHeaderItem(i, header);
-    }
-}
-
-void fill(QStandardItemModel *model, const QList<AnalysisColumn> &columns, const std::vector<AnalysisRow> &rows,
-          const QPalette &palette)
-{
-    model->removeRows(0, model->rowCount());
-    for (const AnalysisRow &r : rows) {
-        QList<QStandardItem *> items;
-        for (int c = 0; c < columns.size(); ++c) {
-            const AnalysisCell cell = c < r.cells.size() ? r.cells.at(c) : AnalysisCell{};
-            auto *item = new QStandardItem(cell.text);
-            item->setTextAlignment(columns.at(c).alignment | Qt::AlignVCenter);
-            if (cell.bold) {
-                QFont font = item->font();
-                font.setBold(true);
-                item->setFont(font);
-            }
-            if (cell.red)
-                item->setForeground(Qt::red);
-            else if (cell.title)
-                item->setForeground(palette.color(QPalette::Active, QPalette::Highlight));
-            if (c == 0)
-                item->setData(r.id, Qt::UserRole);
-            items.append(item);
-        }
-        model->appendRow(items);
-    }
-}
-
 void sizeList(QTreeView *view, const QList<AnalysisColumn> &columns)
 {
     const int width = view->viewport()->width();
@@ -130,8 +92,8 @@ frmRashod::frmRashod(dao::Database &db, const AnalysisContext &context, QWidget 
     m_list->setObjectName(QStringLiteral("Спр"));
     m_detail->setObjectName(QStringLiteral("Спр2"));
     m_list->installEventFilter(this);
-    setColumns(m_listModel, c.columns());
-    setColumns(m_detailModel, c.detailColumns());
+    setAnalysisColumns(*m_listModel, c.columns());
+    setAnalysisColumns(*m_detailModel, c.detailColumns());
 
     m_combo = new QComboBox(this);
     m_combo->setEditable(false);
@@ -202,9 +164,10 @@ void frmRashod::showLists()
 {
     const AnalysisController &c = *m_controller;
     m_filling = true;
-    fill(m_listModel, c.columns(), c.rows(), palette());
+    const QColor title = palette().color(QPalette::Active, QPalette::Highlight);
+    fillAnalysisModel(*m_listModel, c.columns(), c.rows(), title);
     if (c.hasDetail())
-        fill(m_detailModel, c.detailColumns(), c.detailRows(), palette());
+        fillAnalysisModel(*m_detailModel, c.detailColumns(), c.detailRows(), title);
     if (c.hasPeriod()) {
         m_periodLabel->setText(c.periodCaption());
         const QStringList items = c.comboItems();
@@ -258,7 +221,7 @@ void frmRashod::bPrint_Click()
     core::CommandCall call;
     call.target = m_listModel;
     call.kind = kind;
-    call.arguments = {m_controller->caption()};
+    call.arguments = {m_controller->caption(), m_controller->printSubtitle()};
     core::runCommand(core::CommandId::PrintAnalysis, call);
 }
 

@@ -491,8 +491,12 @@ void PlanMenuController::print(const QString &key)
     } else if (key == QLatin1String("keyPrintPMP")) {
         if (!m_tablet)
             return;
+        // the outputs the tablet shows are those of the chosen consumer type
+        const QString type = m_consumerIndex >= 0 && m_consumerIndex < m_consumerTypes.size()
+                                 ? m_consumerTypes.at(m_consumerIndex).text
+                                 : QString();
         core::runCommand(core::CommandId::PrintPlanMenuTablet,
-                         core::CommandCall{m_tabletModel, core::kind::PlanMenu, {planMenuTitle(*m_db, planMenuId())}},
+                         core::CommandCall{m_tabletModel, core::kind::PlanMenu, {planMenuTitle(*m_db, planMenuId()), type}},
                          &found);
     } else {
         core::runCommand(core::CommandId::PrintPlanMenu, QVariantList{planMenuId(), key}, &found);

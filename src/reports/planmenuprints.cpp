@@ -13,6 +13,9 @@
 
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QMap>
+#include <QtGui/QBrush>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
 
 namespace reports {
 
@@ -292,35 +295,73 @@ wb::SaveResult printPlanMenuByProducts(dao::Database &db, const PlanMenuPrint &r
                             target);
 }
 
-void fillShownTable(const QAbstractItemModel &model, wb::Workbook &book, const QString &title)
+void fillShownTable(const QAbstractItemModel &model, wb::Workbook &book, const QString &title, const QString &subtitle)
 {
     wb::Sheet &sh = book.sheet(0);
     sh.setText(2, 1, title);
+    if (!subtitle.isEmpty())
+        sh.setText(3, 1, subtitle);
     const int head = kPlanFirstRow - 1;
-    for (int c = 0; c < model.columnCount(); ++c)
+    const int columns = model.columnCount();
+    for (int c = 0; c < columns; ++c)
         putHeader(sh, wb::Range(head, c + 1), model.headerData(c, Qt::Horizontal).toString());
-    for (int r = 0; r < model.rowCount(); ++r)
-        for (int c = 0; c < model.columnCount(); ++c) {
-            const QString text = model.data(model.index(r, c)).toString();
+    QList<int> headingRows;  // the rows the list heads in a colour of their own (consumer types)
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const int row = kPlanFirstRow + r;
+        bool heading = false;
+        for (int c = 0; c < columns; ++c) {
+            const QModelIndex index = model.index(r, c);
+            const QString text = model.data(index).toString();
             double v = 0;
             if (!text.trimmed().isEmpty() && dao::parseNumber(text.trimmed(), &v))
-                sh.setNumber(kPlanFirstRow + r, c + 1, v);
+                sh.setNumber(row, c + 1, v);
             else if (!text.isEmpty())
-                sh.setText(kPlanFirstRow + r, c + 1, text);
+                sh.setText(row, c + 1, text);
+            // the list's levels as it shows them: bold groups, red figures, headings
+            const QVariant font = model.data(index, Qt::FontRole);
+            if (font.isValid() && font.value<QFont>().bold())
+                sh.setBold(wb::Range(row, c + 1), true);
+            const QVariant brush = model.data(index, Qt::ForegroundRole);
+            if (brush.isValid() && !text.isEmpty()) {
+                if (brush.value<QBrush>().color() == QColor(Qt::red))
+                    sh.updateStyle(wb::Range(row, c + 1), [](wb::CellStyle &s) { s.fontColor = 0xFFFF0000; });
+                else
+                    heading = true;
+            }
         }
-    if (model.rowCount() > 0 && model.columnCount() > 0) {
-        const wb::Range all(kPlanFirstRow, 1, kPlanFirstRow + model.rowCount() - 1, model.columnCount());
+        if (heading)
+            headingRows << row;
+    }
+    if (model.rowCount() > 0 && columns > 0) {
+        const wb::Range all(kPlanFirstRow, 1, kPlanFirstRow + model.rowCount() - 1, columns);
         sh.setWrapText(all, true);
         sh.setVerticalAlignment(all, wb::VAlign::Top);
+        for (int row : headingRows) {
+            const wb::Range line(row, 1, row, columns);
+            bool alone = true;  // a heading with nothing beside it spans the row
+            for (int c = 2; c <= columns; ++c)
+                alone = alone && sh.type(row, c) == wb::CellType::Empty;
+            if (alone && columns > 1)
+                sh.merge(line);
+            sh.setBold(line, true);
+            sh.updateStyle(line, [](wb::CellStyle &s) { s.fillColor = 0xFFE8E8E8; });
+        }
         wb::DrawExcelBorders(sh, all);
     }
 }
 
-void fillTablet(const planmenu::TabletGrid &grid, wb::Workbook &book, const QString &title)
+void fillTablet(const planmenu::TabletGrid &grid, wb::Workbook &book, const QString &title, const QString &consumerType)
 {
     using planmenu::TabletGrid;
     wb::Sheet &sh = book.sheet(0);
-    sh.setText(2, 1, title);
+    // the heading stands right of the slot numbers, which every page repeats
+    if (sh.type(1, 1) != wb::CellType::Empty && sh.type(1, 2) == wb::CellType::Empty) {
+        sh.copyRange(wb::Range(1, 1), sh, 1, 2);
+        sh.clear(wb::Range(1, 1));
+    }
+    sh.setText(2, 2, title);
+    if (!consumerType.isEmpty())
+        sh.setText(3, 2, QStringLiteral("Выход блюд для: ") + consumerType);
     const int top = kPlanFirstRow - 1;  // the days' row
     if (grid.rowCount() == 0 || grid.columnCount() == 0)
         return;
@@ -365,24 +406,31 @@ void fillTablet(const planmenu::TabletGrid &grid, wb::Workbook &book, const QStr
             wb::growRowsToFit(sh, top + r, top + r);
     wb::DrawExcelBorders(sh, table);
     sh.pageSetup().titleFirstRow = sh.pageSetup().titleLastRow = top;  // the days on every page
+    // too many days for one page wide at 8 pt: across pages, a day whole on its page
+    sh.pageSetup().titleFirstColumn = sh.pageSetup().titleLastColumn = 1;
 }
 
-wb::SaveResult printPlanMenuTablet(const QAbstractItemModel &tablet, const QString &title, const PrintTarget &target)
+wb::SaveResult printPlanMenuTablet(const QAbstractItemModel &tablet, const QString &title, const QString &consumerType,
+                                   const PrintTarget &target)
 {
     // the tablet's own grid where the window gives it, else the table as shown
     const auto *grid = qobject_cast<const planmenu::TabletModel *>(&tablet);
     return runDesignedPrint(kPlanMenuTabletTemplate, QStringLiteral("План-меню (планшет) ") + title,
                             [&](wb::Workbook &book) {
                                 if (grid)
-                                    fillTablet(grid->grid(), book, title);
+                                    fillTablet(grid->grid(), book, title, consumerType);
                                 else
-                                    fillShownTable(tablet, book, title);
+                                    fillShownTable(tablet, book, title, consumerType.isEmpty()
+                                                                            ? QString()
+                                                                            : QStringLiteral("Выход блюд для: ") +
+                                                                                  consumerType);
                                 return true;
                             },
                             target);
 }
 
-wb::SaveResult printAnalysis(const QAbstractItemModel &list, const QString &title, const PrintTarget &target)
+wb::SaveResult printAnalysis(const QAbstractItemModel &list, const QString &title, const QString &subtitle,
+                             const PrintTarget &target)
 {
     if (list.rowCount() == 0) {
         prompts::warning(QStringLiteral("Справочник пуст. Печать невозможна."));
@@ -392,7 +440,7 @@ wb::SaveResult printAnalysis(const QAbstractItemModel &list, const QString &titl
     // and its plan-menu; the file takes it without the quotes.
     return runDesignedPrint(kAnalysisTemplate, QString(title).remove(QLatin1Char('"')).simplified(),
                             [&](wb::Workbook &book) {
-                                fillShownTable(list, book, title);
+                                fillShownTable(list, book, title, subtitle);
                                 return true;
                             },
                             target);

@@ -37,12 +37,20 @@ void fillPlanMenuByProducts(dao::Database &db, wb::Workbook &book, const PlanMen
 wb::SaveResult printPlanMenuByProducts(dao::Database &db, const PlanMenuPrint &request,
                                        const PrintTarget &target = printTarget());
 
-// Any table as shown: its header and cells, numbers as numbers.
-void fillShownTable(const QAbstractItemModel &model, wb::Workbook &book, const QString &title);
+// Any table as shown: its header and cells, numbers as numbers, the bold
+// and red cells as the list shows them, a row it heads in a colour of its
+// own (a consumer type) bold on grey over the table's width; `subtitle`
+// under the title when given.
+void fillShownTable(const QAbstractItemModel &model, wb::Workbook &book, const QString &title,
+                    const QString &subtitle = {});
+// The tablet of the plan-menu `title` as its window shows it, the outputs of
+// `consumerType` (named under the title when given); across pages, the days
+// over the columns on every page.
 wb::SaveResult printPlanMenuTablet(const QAbstractItemModel &tablet, const QString &title,
-                                   const PrintTarget &target = printTarget());
-// A plan-menu analysis as its window lists it.
-wb::SaveResult printAnalysis(const QAbstractItemModel &list, const QString &title,
+                                   const QString &consumerType, const PrintTarget &target = printTarget());
+// A plan-menu analysis as its window lists it; `subtitle` says what it
+// analyses where the title does not (the nutrient of the distribution).
+wb::SaveResult printAnalysis(const QAbstractItemModel &list, const QString &title, const QString &subtitle,
                              const PrintTarget &target = printTarget());
 
 }  // namespace reports

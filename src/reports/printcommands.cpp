@@ -266,7 +266,8 @@ void registerDesignedPrints()
         auto *model = qobject_cast<QAbstractItemModel *>(call.target);
         if (!model)
             return QVariant(false);
-        return QVariant(printPlanMenuTablet(*model, call.arguments.value(0).toString()).saved);
+        return QVariant(
+            printPlanMenuTablet(*model, call.arguments.value(0).toString(), call.arguments.value(1).toString()).saved);
     });
     // (day menu id, with costs): the document window's menu for parents.
     core::registerCommand(CommandId::PrintDayMenu, [](const core::CommandCall &call) {
@@ -283,7 +284,8 @@ void registerDesignedPrints()
     });
     core::registerCommand(CommandId::PrintAnalysis, [](const core::CommandCall &call) {
         auto *model = qobject_cast<QAbstractItemModel *>(call.target);
-        return QVariant(model && printAnalysis(*model, call.arguments.value(0).toString()).saved);
+        return QVariant(model &&
+                        printAnalysis(*model, call.arguments.value(0).toString(), call.arguments.value(1).toString()).saved);
     });
     core::registerCommand(CommandId::PrintRoomEquipment, [](const core::CommandCall &call) {
         dao::Database *db = databaseOf(call);

@@ -64,6 +64,7 @@ class TestPlanController : public QObject {
     Q_OBJECT
 private slots:
     void printKeysRunTheirCommands();
+    void tabletPrintNamesItsConsumerType();
     void printTakesTheDayOfItsView_data();
     void printTakesTheDayOfItsView();
     void restoresChosenPlanMenu_data();
@@ -134,6 +135,34 @@ void TestPlanController::printKeysRunTheirCommands()
         QCOMPARE(ran[i].second, expected[i].second);
     }
     QVERIFY(script->allAnswered());
+}
+
+// The tablet prints the outputs of the consumer type it shows, and names it:
+// the print gets the plan-menu's title and the type chosen.
+void TestPlanController::tabletPrintNamesItsConsumerType()
+{
+    plantest::Fixture f;
+    Plan p(f);
+    for (const char *name : {"Мл. школьники", "Ст. школьники"})
+        f.insert(QStringLiteral("insert into type_eating (ename, shname, status, id_type_menu) values (?, ?, -1, ?)"),
+                 {QString::fromUtf8(name), QString::fromUtf8(name), p.menus[1]});
+    settings::setValue("User", "DG6", "1");
+    QList<QVariantList> ran;
+    core::registerCommand(core::CommandId::PrintPlanMenuTablet, [&ran](const core::CommandCall &call) {
+        ran.append(call.arguments);
+        return QVariant(true);
+    });
+    PlanMenuController c(f.db.get());
+    c.load();
+    QVERIFY(c.tabletView());
+    QVERIFY(c.consumerTypes().size() >= 1);
+    const int last = int(c.consumerTypes().size()) - 1;
+    c.chooseConsumerIndex(last);
+    c.toolbarClick("keyPrintPMP");
+    core::unregisterCommands();
+    QCOMPARE(ran.size(), 1);
+    QCOMPARE(ran.first(), (QVariantList{planMenuTitle(*f.db, c.planMenuId()), c.consumerTypes().at(last).text}));
+    QVERIFY(!c.consumerTypes().at(last).text.isEmpty());
 }
 
 // "Печать" takes its day from the days list in the table view and from the

@@ -8,9 +8,12 @@
 #include "reports/costingcardprint.h"
 #include "reports/daymenuprint.h"
 #include "reports/designedprint.h"
+#include "planmenu/analysiscontroller.h"
+#include "planmodel/tabletgrid.h"
 #include "reports/planmenuprints.h"
 
 #include <QtCore/QDir>
+#include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
 
 using namespace reports;
@@ -70,7 +73,9 @@ private slots:
     void byProducts();
     void byProductsMarksWhatHasNoPrice();
     void tabletAsShown();
+    void tabletOfAConsumerType();
     void analysisAsListed();
+    void analysisKeepsItsLevels();
     void dayMenuForParents_data();
     void dayMenuForParents();
 };
@@ -300,6 +305,34 @@ void TstReportsDesignedPlanMenu::tabletAsShown()
     QVERIFY(!s.has("C5"));
 }
 
+// The tablet's own grid prints under a heading that names the consumer type
+// its outputs belong to, the days over it on every page, across pages where
+// the days take more than one.
+void TstReportsDesignedPlanMenu::tabletOfAConsumerType()
+{
+    Fixture f;
+    Kitchen k(f);
+    planTwoDays(f);
+    planmenu::TabletModel tablet;
+    tablet.fill(*f.db, 1, 1);
+    QVERIFY(tablet.rowCount() > 0);
+    const wb::SaveResult r = printPlanMenuTablet(tablet, QStringLiteral("Основное"), QStringLiteral("Д3-7"));
+    QVERIFY(r.saved);
+    const std::optional<ReadSheet> s = readPrint(r);
+    QVERIFY(s);
+    // beside the slot numbers, which every page repeats
+    QCOMPARE(s->text("B1"), QStringLiteral("План-меню"));
+    QCOMPARE(s->text("B2"), QStringLiteral("Основное"));
+    QCOMPARE(s->text("B3"), QStringLiteral("Выход блюд для: Д3-7"));
+    QVERIFY(!s->has("A1"));
+    QString why;
+    const std::optional<wb::Workbook> book = wb::Workbook::load(r.path, &why);
+    QVERIFY2(book, qPrintable(why));
+    const wb::PageSetup &page = book->sheet(0).pageSetup();
+    QCOMPARE(page.titleFirstRow, kPlanFirstRow - 1);
+    QCOMPARE(page.titleFirstColumn, 1);
+}
+
 // An analysis window hands its list model; an empty analysis is refused.
 void TstReportsDesignedPlanMenu::analysisAsListed()
 {
@@ -326,6 +359,43 @@ void TstReportsDesignedPlanMenu::analysisAsListed()
     QCOMPARE(s.text("B4"), QStringLiteral("Д3-7"));
     QCOMPARE(s.text("B5"), QStringLiteral("52,4 (54)"));
     QCOMPARE(s.number("B6"), 1750.0);
+}
+
+// The levels of an analysis list print as the window shows them: a consumer
+// type's heading bold on grey over the table's width, a norm group bold,
+// its products plain, a figure off its norm red; the distribution names the
+// nutrient it analyses under the title.
+void TstReportsDesignedPlanMenu::analysisKeepsItsLevels()
+{
+    Fixture f;
+    using planmenu::AnalysisCell;
+    const QList<planmenu::AnalysisColumn> columns = {{QStringLiteral("Продукт"), 3, 500, Qt::AlignLeft},
+                                                     {QStringLiteral("План, г"), 6, 500, Qt::AlignRight}};
+    std::vector<planmenu::AnalysisRow> rows(3);
+    rows[0].cells = {AnalysisCell{QStringLiteral("Д3-7"), true, false, true}, AnalysisCell{}};
+    rows[1].cells = {AnalysisCell{QStringLiteral("Овощи"), true, true}, AnalysisCell{QStringLiteral("280"), true, true}};
+    rows[2].cells = {AnalysisCell{QStringLiteral("Картофель")}, AnalysisCell{QStringLiteral("180")}};
+    QStandardItemModel list;
+    planmenu::setAnalysisColumns(list, columns);
+    planmenu::fillAnalysisModel(list, columns, rows, QColor(0, 0, 128));
+    const wb::SaveResult r =
+        printAnalysis(list, QStringLiteral("Анализ распределения"), QStringLiteral("Пищевое вещество: Белки"));
+    QVERIFY(r.saved);
+    QString why;
+    const std::optional<wb::Workbook> book = wb::Workbook::load(r.path, &why);
+    QVERIFY2(book, qPrintable(why));
+    const wb::Sheet &sh = book->sheet(0);
+    const int row = kPlanFirstRow;
+    QCOMPARE(sh.text(3, 1), QStringLiteral("Пищевое вещество: Белки"));
+    QCOMPARE(sh.mergedAreaAt(row, 1).value_or(wb::Range()), wb::Range(row, 1, row, 2));
+    QVERIFY(sh.style(row, 1).bold);
+    QVERIFY(sh.style(row, 1).fillColor != 0);
+    QVERIFY(sh.style(row + 1, 1).bold);
+    QCOMPARE(sh.style(row + 1, 2).fontColor, 0xFFFF0000u);
+    QCOMPARE(sh.style(row + 1, 1).fillColor, 0u);
+    QVERIFY(!sh.style(row + 2, 1).bold);
+    QCOMPARE(sh.style(row + 2, 2).fontColor, 0u);
+    QCOMPARE(sh.value(row + 2, 2).toDouble(), 180.0);
 }
 
 void TstReportsDesignedPlanMenu::dayMenuForParents_data()

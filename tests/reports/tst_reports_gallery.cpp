@@ -524,6 +524,17 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringLi
             }
             if (need > width + 2)
                 bad(cell + QStringLiteral(" is cut (%1 pt in %2 pt)").arg(need, 0, 'f', 0).arg(width, 0, 'f', 0));
+            // a text in the columns every page repeats is read on each: it
+            // stays within them
+            if (across && c >= p.titleFirstColumn && c <= p.titleLastColumn) {
+                double repeated = -3;
+                for (int col = c; col <= std::max(range.right, p.titleLastColumn); ++col)
+                    repeated += columnPoints(sh.columnWidth(col));
+                if (need > repeated + 2)
+                    bad(cell + QStringLiteral(" runs out of the columns repeated on every page (%1 pt in %2 pt)")
+                                   .arg(need, 0, 'f', 0)
+                                   .arg(repeated, 0, 'f', 0));
+            }
         }
     }
     // the body text: the size most cells have
@@ -560,7 +571,6 @@ const QSet<QString> kNotYetRight = {
     QStringLiteral("Меню-требование повара"),
     QStringLiteral("Меню-требование №299"),
     QStringLiteral("Меню-требование ОКУД 0504202"),
-    QStringLiteral("План-меню (планшет)"),
 };
 
 class TstReportsGallery : public QObject {
@@ -935,7 +945,8 @@ private slots:
                         m_db->scalar(QStringLiteral("select min(id) from type_eating where id_type_menu = ?"), {planMenu})
                             .toInt());
             QVERIFY(tablet.rowCount() > 0);
-            saved = reports::printPlanMenuTablet(tablet, planmenu::planMenuTitle(*m_db, planMenu), m_target);
+            saved = reports::printPlanMenuTablet(tablet, planmenu::planMenuTitle(*m_db, planMenu),
+                                                 QStringLiteral("Мл. школьники"), m_target);
             break;
         }
         case 1:
@@ -948,17 +959,9 @@ private slots:
             analysis.ref();
             QVERIFY(!analysis.rows().empty());
             QStandardItemModel list;
-            const QList<planmenu::AnalysisColumn> columns = analysis.columns();
-            list.setColumnCount(int(columns.size()));
-            for (int c = 0; c < columns.size(); ++c)
-                list.setHorizontalHeaderItem(c, new QStandardItem(columns[c].caption));
-            for (const planmenu::AnalysisRow &row : analysis.rows()) {
-                QList<QStandardItem *> items;
-                for (int c = 0; c < columns.size(); ++c)
-                    items << new QStandardItem(row.text(c));
-                list.appendRow(items);
-            }
-            saved = reports::printAnalysis(list, analysis.caption(), m_target);
+            planmenu::setAnalysisColumns(list, analysis.columns());
+            planmenu::fillAnalysisModel(list, analysis.columns(), analysis.rows(), QColor(0, 0, 128));
+            saved = reports::printAnalysis(list, analysis.caption(), analysis.printSubtitle(), m_target);
             break;
         }
         case 3: {
