@@ -24,6 +24,7 @@
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
@@ -840,6 +841,14 @@ void TestShellMainWindow::fileDialogsAreRussian()
     QTRY_COMPARE(file.siblingAtColumn(3).data().toString(), QStringLiteral("19.12.2026 07:09"));
     const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
     QStringList shown{file.siblingAtColumn(1).data().toString()};
+    // A folder beside it: its type too.
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Архив")));
+    QTRY_COMPARE(details->model()->rowCount(details->rootIndex()), 2);
+    for (int r = 0; r < 2; ++r) {
+        const QModelIndex row = details->model()->index(r, 0, details->rootIndex());
+        if (row.data().toString() == QStringLiteral("Архив"))
+            shown << row.siblingAtColumn(2).data().toString();
+    }
     for (int c = 0; c < 4; ++c)
         shown << details->model()->headerData(c, Qt::Horizontal).toString();
     for (const char *label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
@@ -847,6 +856,7 @@ void TestShellMainWindow::fileDialogsAreRussian()
     for (const QString &text : shown)
         QVERIFY2(!text.isEmpty() && !text.contains(latin), qPrintable(shown.join(QStringLiteral(" | "))));
     QCOMPARE(shown.first(), QStringLiteral("1,5 МБ"));
+    QCOMPARE(shown.at(1), QStringLiteral("Папка"));
     dialog->reject();
 }
 

@@ -4,6 +4,8 @@
 #include <QtCore/QLocale>
 #include <QtGui/QFileSystemModel>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeView>
 
 namespace core {
 
@@ -17,12 +19,15 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        enum { SizeColumn = 1, TimeColumn = 3 };
+        enum { SizeColumn = 1, TypeColumn = 2, TimeColumn = 3 };
         const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
-        if (role != Qt::DisplayRole || !files || (index.column() != SizeColumn && index.column() != TimeColumn))
+        if (role != Qt::DisplayRole || !files || index.column() < SizeColumn || index.column() > TimeColumn)
             return QIdentityProxyModel::data(index, role);
         const QModelIndex source = mapToSource(index);
         const QLocale russian(QLocale::Russian, QLocale::Russia);
+        // Qt's translation leaves a folder's type in English.
+        if (index.column() == TypeColumn)
+            return files->isDir(source) ? QStringLiteral("Папка") : QIdentityProxyModel::data(index, role);
         if (index.column() == SizeColumn)
             return files->isDir(source) ? QString()
                                         : russian.formattedDataSize(files->size(source), 1,
@@ -39,6 +44,9 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget *parent, const QString &titl
     auto dialog = std::make_unique<QFileDialog>(parent, title, folder, filters);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setProxyModel(new RussianFileDetails(dialog.get()));
+    // The date of change reads whole.
+    if (auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView")))
+        details->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     if (choice == FileChoice::Save) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
