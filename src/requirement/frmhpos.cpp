@@ -286,6 +286,11 @@ frmHPos::frmHPos(dao::Database &db, const RequirementWindowController::Ids &ids,
 {
     setAttribute(Qt::WA_DeleteOnClose);
     build();
+    m_controller->captionChanged = [this] {
+        setWindowTitle(m_controller->caption());
+        if (m_subWindow)
+            m_subWindow->setWindowTitle(m_controller->caption());
+    };
     m_controller->load();
     sync();
 }

@@ -132,6 +132,13 @@ QString RequirementWindowController::caption() const
     return m_modified ? m_captionBase + QLatin1Char('*') : m_captionBase;
 }
 
+void RequirementWindowController::setModifiedShown(bool on)
+{
+    m_modified = on;
+    if (captionChanged)
+        captionChanged();
+}
+
 void RequirementWindowController::readGrouping()
 {
     const QVariant status = m_db.scalar(QStringLiteral("SELECT t.status FROM day_menu AS d JOIN type_menu AS t "
@@ -760,26 +767,26 @@ RequirementWindowController::Outcome RequirementWindowController::saveAndClose()
 {
     m_closingByCommand = true;
     const bool wasModified = m_modified;
-    m_modified = false;
+    setModifiedShown(false);
     Outcome out;
     if (m_options.warehouse) {
         if (prompts::yesNo(QStringLiteral("Выполнить расход?"))) {
             if (post()) {
                 out.close = out.openJournal = true;
             } else {
-                m_modified = wasModified;  // nothing was saved: the changes stay marked
+                setModifiedShown(wasModified);  // nothing was saved: the changes stay marked
             }
         } else if (save(false, true)) {
             out.close = true;
         } else {
-            m_modified = wasModified;
+            setModifiedShown(wasModified);
         }
     } else {
         const bool approve = prompts::yesNo(QStringLiteral("Утвердить меню-требование?"));
         if (save(approve, true))
             out.close = true;
         else
-            m_modified = wasModified;
+            setModifiedShown(wasModified);
         settings::setValue(UserSection, QStringLiteral("ParamMT_BN"),
                            QString::number(m_modeIndex < 1 ? 0 : m_modeIndex));
     }

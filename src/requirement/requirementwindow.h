@@ -108,6 +108,9 @@ public:
     int requirementId() const { return m_ids.requirementId; }
     int grouping() const { return m_grouping; }
     QString caption() const;  // ends with "*" while there are unsaved changes
+    // Called when the caption changes while a command runs (the "*" taken
+    // off before "Выполнить расход?" is asked, put back when nothing was saved).
+    std::function<void()> captionChanged;
     bool modified() const { return m_modified; }
     void setModified(bool on) { m_modified = on; }
 
@@ -190,6 +193,7 @@ private:
     void fillViews();
     void fillStorages();
     void readCaption();
+    void setModifiedShown(bool on);  // and the window's caption with it
     void recomputeStock();
     void productFilterChanged();  // the product list rebuilt, the product chosen again, the grid
     void fillProductList();

@@ -723,6 +723,35 @@ private slots:
             QCOMPARE(book->sheet(0).value(14, 6).toDouble(), 20.0);  // the 10 consumers
     }
 
+    // "Сохранить и закрыть" with the store-room kept: the window's caption
+    // loses its "*" before "Выполнить расход?" is asked (the changes are
+    // being saved), and a refused save puts it back.
+    void captionDropsItsMarkWhileAsked()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        HookRecorder hooks;
+        auto db = makeDatabase();
+        kitchenDay(*db);
+        flourLot(*db, "2024-03-01", 5, QVariant());
+        db->execute("INSERT INTO INF (VestSkl) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM INF)");
+        db->execute("UPDATE INF SET VestSkl = -1");
+        QVERIFY(core::options(db.get()).warehouse);
+        requirement::frmHPos window(*db, freshCopy(*db, warehouseOptions()));
+        window.controller().setModified(true);
+        window.controller().captionChanged();
+        QVERIFY(window.windowTitle().endsWith(QLatin1Char('*')));
+        QStringList asked;
+        prompts->whenAsked = [&](const prompts::Prompt &p) { asked << p.text + QStringLiteral(" | ") + window.windowTitle(); };
+        db->execute("CREATE TRIGGER refused BEFORE INSERT ON MENUTR BEGIN SELECT RAISE(ABORT, 'заблокировано'); END");
+        prompts->expect(Answer::No);  // kept as a draft: refused
+        window.Command1_Click();
+        QVERIFY(!asked.isEmpty());
+        QVERIFY2(asked.first().startsWith(QStringLiteral("Выполнить расход?")) && !asked.first().endsWith(QLatin1Char('*')),
+                 qPrintable(asked.join(QStringLiteral("; "))));
+        QVERIFY(window.windowTitle().endsWith(QLatin1Char('*')));
+    }
+
     // The menu-document entries hand the day menu, the working copy, the
     // document and its variant to the menu document print.
     void menuDocumentEntriesRunTheirPrint()

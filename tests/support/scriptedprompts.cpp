@@ -20,6 +20,8 @@ bool offers(prompts::Buttons buttons, prompts::Answer answer)
 prompts::Answer ScriptedPrompts::ask(const prompts::Prompt &prompt)
 {
     m_records.append({prompt, false, false, {}});
+    if (whenAsked)
+        whenAsked(prompt);
     // A plain message never takes an answer queued for a question.
     if (prompt.buttons == prompts::Buttons::Ok && m_autoAck
         && (m_answers.empty() || m_answers.front() != prompts::Answer::Ok))

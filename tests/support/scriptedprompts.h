@@ -11,6 +11,7 @@
 #include <QtCore/QString>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 class ScriptedPrompts final : public prompts::Service {
@@ -31,6 +32,9 @@ public:
     void expectChoice(int index, bool accepted = true) { m_choices.push_back({accepted, index}); }
     // Plain messages (OK only) are answered Ok without being queued.
     void setAutoAcknowledge(bool on) { m_autoAck = on; }
+    // Runs as each box is asked, before it is answered: what the windows
+    // show while the question is up.
+    std::function<void(const prompts::Prompt &)> whenAsked;
 
     prompts::Answer ask(const prompts::Prompt &prompt) override;
     prompts::InputResult input(const QString &text, const QString &title, const QString &defaultText,
