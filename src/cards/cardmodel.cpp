@@ -481,7 +481,10 @@ void CardEditorModel::markModified()
 {
     if ((m_caption + QLatin1Char(' ')).contains(QLatin1Char('*')) && m_changed)
         return;
-    m_caption += QStringLiteral(" *");
+    // A new card's caption carries the marker from the start ("Новая карта *"):
+    // one marker, not two.
+    if (!m_caption.endsWith(QLatin1Char('*')))
+        m_caption += QStringLiteral(" *");
     m_changed = true;
 }
 

@@ -70,6 +70,7 @@ void TestCardModel::newCardSavesCompositionPerHundredGrams()
     QCOMPARE(m.nutrientFields().size(), 5);  // four fixed and vitamin C
     m.setHeaderText(field::Number, QStringLiteral("12"));
     m.setHeaderText(field::Name, QStringLiteral("Сок т.м."));
+    QCOMPARE(m.caption(), QStringLiteral("Технологическая карта: Новая карта *"));  // one marker
     m.setGrams(QStringLiteral("50"));
     m.setComposition(0, QStringLiteral("3,5"));
     m.setComposition(4, QStringLiteral("3,5"));
