@@ -908,10 +908,21 @@ SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::Program
         return SaveResult::Refused;
     }
 
-    // A changed recipe line offers to recalculate its card.
-    if (run.k == kind::Recipes && run.modified && run.chosen(1))
+    // A changed recipe line offers to recalculate its card, named by its
+    // name (the list shows it with its numbers).
+    if (run.k == kind::Recipes && run.modified && run.chosen(1)) {
+        QString name = run.listText(1).trimmed();
+        try {
+            const QVariant stored =
+                db.scalar(QStringLiteral("SELECT cname FROM card_recipes WHERE id = ?"), {run.id(1)});
+            if (!stored.isNull())
+                name = stored.toString().trimmed();
+        } catch (const dao::Error &) {
+            // the list's text serves
+        }
         costing::OfferCardRecalculation(db, costing::readCostingOptions(db, options.roundingDigits), model.context().today,
-                                        run.listText(1), run.id(1), model.context().lineEditFromCardWindow);
+                                        name, run.id(1), model.context().lineEditFromCardWindow);
+    }
 
     // The hand-back, once everything is written.
     const HandBack &b = run.handBack();

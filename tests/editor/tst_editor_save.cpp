@@ -751,6 +751,33 @@ private slots:
             QCOMPARE(rs.value(1).toDouble(), typed.toDouble());
     }
 
+    // A changed ingredient line offers to recalculate its dish, the dish
+    // quoted by its name alone ("Суп гороховый", not the list's "Суп
+    // гороховый 12 5").
+    void recipeLineQuotesItsDish()
+    {
+        editortest::Fixture fx;
+        settings::setValue(QStringLiteral("User"), QStringLiteral("ispAvtRas"), QString());
+        core::reloadOptions();
+        PromptScript prompts;
+        RowEditorModel m(*fx.db, ctx(kind::Recipes));
+        QVERIFY(m.load());
+        m.setText(0, QStringLiteral("100"));
+        choose(m, 1, fx.ids.card);
+        QCOMPARE(m.field(1).items.value(m.field(1).currentIndex).text.trimmed(), QStringLiteral("Суп гороховый 12 5"));
+        choose(m, 3, fx.ids.product2);
+        m.setText(4, QStringLiteral("20"));
+        m.setText(5, QStringLiteral("20"));
+        prompts->expect(prompts::Answer::No);
+        QCOMPARE(save(fx, m), SaveResult::Saved);
+        QVERIFY(prompts->allAnswered());
+        QVERIFY2(prompts->lastText().startsWith(QStringLiteral("Вы изменили рецептуру. Пересчитать пищевую ценность "
+                                                               "технологической карты \"Суп гороховый\" с учетом")),
+                 qPrintable(prompts->lastText()));
+        settings::setValue(QStringLiteral("User"), QStringLiteral("ispAvtRas"), QStringLiteral("0"));
+        core::reloadOptions();
+    }
+
     // A menu-requirement dish's new output scales its lines; a line computed
     // for no output is not scaled. A product line of one consumer type
     // changes that dish's line only, and a line without consumers divides
