@@ -494,7 +494,8 @@ void RowEvents::SuggestSellByDate()
     const QDate produced = m.field(made).date;
     if (!m.field(0).text.isEmpty()
         && !prompts::yesNo(QStringLiteral("Пересчитать дату реализации с учетом даты выработки и сроком хранения? "
-                                          "\"Да\" - пересчитать, \"Нет\" - оставить прежней.")))
+                                          "\"Да\" - пересчитать, \"Нет\" - оставить прежней."),
+                           prompts::Icon::Question, false))
         return;
     if (m.field(0).currentIndex < 0) {
         m.setDate(target, produced);

@@ -293,7 +293,7 @@ bool DocumentController::recalcLotExpiry()
     if (lots.rows == 0)
         return true;
     if (ask(QStringLiteral("Пересчитать даты реализации продуктов?"), prompts::Buttons::YesNo,
-            prompts::Icon::Question) != prompts::Answer::Yes)
+            prompts::Icon::Question, prompts::Answer::No) != prompts::Answer::Yes)
         return true;
     const QDate from = headerDate();
     try {

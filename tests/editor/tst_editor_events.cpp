@@ -263,6 +263,9 @@ private slots:
         ev.dateLeft(made);
         QCOMPARE(m.field(until).date, QDate(2024, 3, 24));
         QCOMPARE(prompts->records().size(), 2);
+        // Each time with "Нет", which keeps the date, as the default button.
+        for (const auto &asked : prompts->records())
+            QCOMPARE(asked.prompt.defaultAnswer, prompts::Answer::No);
 
         // No product: the production date, without a question.
         m.setCurrentIndex(0, -1);

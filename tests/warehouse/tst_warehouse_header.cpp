@@ -244,6 +244,8 @@ void TstWarehouseHeader::receiptStatus()
     QCOMPARE(c->confirm(), closes);
     QVERIFY(f.prompts->texts().contains(
         QStringLiteral("Выполнить приход? \"Да\" - выполнить, \"Нет\" - сохранить как черновик, \"Отмена\" - вернуться.")));
+    QCOMPARE(f.prompts->records().first().prompt.text, QStringLiteral("Пересчитать даты реализации продуктов?"));
+    QCOMPARE(f.prompts->records().first().prompt.defaultAnswer, A::No);  // the dates stay
     c->runAfterClose();
     QCOMPARE(f.flag("SELECT status FROM receipt WHERE id = 4"), status);
     QCOMPARE(f.calls.recalc.size(), recalcs);
