@@ -171,12 +171,19 @@ bool openWithDesktop(const QString &filePath)
 
 void setDesktopOpening(bool enabled) { g_opening = enabled; }
 
-QString notOpenedText(const QString &filePath)
+QString notOpenedReason(const QString &filePath)
 {
     const QFileInfo info(filePath);
     const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(" (.") + info.suffix() + u')';
-    return QStringLiteral("Не удалось открыть файл \"") + info.fileName()
-           + QStringLiteral("\": на компьютере не назначена программа для файлов этого типа") + suffix
+    return QStringLiteral("на компьютере не назначена программа для файлов этого типа") + suffix + u'.';
+}
+
+QString notOpenedText(const QString &filePath)
+{
+    const QFileInfo info(filePath);
+    QString reason = notOpenedReason(filePath);
+    reason.chop(1);
+    return QStringLiteral("Не удалось открыть файл \"") + info.fileName() + QStringLiteral("\": ") + reason
            + QStringLiteral(". Файл находится в папке \"") + QDir::toNativeSeparators(info.absolutePath())
            + QStringLiteral("\".");
 }

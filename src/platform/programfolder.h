@@ -46,6 +46,9 @@ void setDesktopOpening(bool enabled);
 // What the user is told when no program took a file: its name, its type and
 // the folder where it lies, to be opened by hand.
 QString notOpenedText(const QString &filePath);
+// Why the desktop did not open a file: "на компьютере не назначена программа
+// для файлов этого типа (.xlsx)." (the sentence of notOpenedText, ending it).
+QString notOpenedReason(const QString &filePath);
 bool desktopOpening();
 // Records instead of opening (tests read back what would have opened).
 void setDesktopOpener(std::function<bool(const QString &)> opener);

@@ -57,10 +57,7 @@ wb::SaveResult runDesignedPrint(const QString &templateName, const QString &base
         wb::keepReadable(book.sheet(i));
     }
     wb::SaveResult result = wb::saveAndOpen(book, wb::documentsFolder(folder), baseName, target.opener);
-    if (result.saved)
-        prompts::information(wb::savedPrintText(result));
-    else
-        prompts::warning(wb::savedPrintText(result));
+    wb::reportPrint(result);
     return result;
 }
 

@@ -148,7 +148,7 @@ wb::SaveResult saveAndReport(const wb::Workbook &book, const QString &baseName, 
         }
     }
     wb::SaveResult r = wb::saveAndOpen(fitted, wb::documentsFolder(env.programFolder), baseName, env.opener);
-    prompts::information(wb::savedPrintText(r, word));
+    wb::reportPrint(r, word);
     if (r.saved)
         say(env, QStringLiteral("Печатная форма ") + word + QStringLiteral("выполнена."));
     else

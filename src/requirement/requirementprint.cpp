@@ -179,14 +179,11 @@ wb::SaveResult printRequirement(dao::Database &db, PrintForm form, const PrintJo
     result = wb::saveAndOpen(*book, wb::documentsFolder(programfolder::path()),
                              filePrefixOf(form) + day.toString(QStringLiteral("dd.MM.yyyy")), opener);
     core::showMainWindow();
-    if (result.saved) {
-        if (!job.quiet)
-            prompts::information(wb::savedPrintText(result, QStringLiteral("меню-требования ")));
+    wb::reportPrint(result, QStringLiteral("меню-требования "), job.quiet);
+    if (result.saved)
         status(QStringLiteral("Печатная форма меню-требования выполнена."));
-    } else {
-        prompts::information(wb::savedPrintText(result, QStringLiteral("меню-требования ")));
+    else
         status(QStringLiteral("Печатная форма меню-требования выполнена, но не сохранена."));
-    }
     return result;
 }
 

@@ -613,7 +613,7 @@ wb::SaveResult printDocument(DocumentController &document, const QString &progra
     result = wb::saveAndOpen(*book, wb::documentsFolder(programFolder),
                              printedFileBaseName(document.kind(), document.field(document.numberField()).text, date),
                              opener);
-    prompts::message(wb::savedPrintText(result, QStringLiteral("документа ")));
+    wb::reportPrint(result, QStringLiteral("документа "));
     if (result.saved) {
         if (statusText)
             *statusText = QStringLiteral("Печатная форма документа выполнена.");

@@ -77,9 +77,6 @@ SaveResult saveAndOpen(const Workbook &book, const QString &folder, const QStrin
     if (!r.saved)
         return r;
     r.opened = opener ? opener(r.path) : programfolder::openWithDesktop(r.path);
-    // Saved but not shown: the user learns where to find it.
-    if (!r.opened)
-        prompts::warning(programfolder::notOpenedText(r.path));
     return r;
 }
 
@@ -88,12 +85,23 @@ QString savedPrintText(const SaveResult &result, const QString &form)
     if (result.saved)
         return QStringLiteral("Печатная форма ") + form + QStringLiteral("выполнена и сохранена в файле \"") + result.fileName
                + QStringLiteral("\" в папке \"") + QDir::toNativeSeparators(QFileInfo(result.path).absolutePath())
-               + QStringLiteral("\".");
+               + (result.opened ? QStringLiteral("\".") : QStringLiteral("\", но открыть его не удалось: ")
+                                                           + programfolder::notOpenedReason(result.path));
     QString why = result.error.trimmed();
     if (!why.isEmpty() && !why.endsWith(u'.') && !why.endsWith(u'!'))
         why += u'.';  // the reason is a sentence of the message
     return QStringLiteral("Печатная форма ") + form + QStringLiteral("выполнена, но не сохранена в файле.")
            + (why.isEmpty() ? QString() : QLatin1Char(' ') + why);
+}
+
+void reportPrint(const SaveResult &result, const QString &form, bool quiet)
+{
+    if (result.saved && result.opened) {
+        if (!quiet)
+            prompts::information(savedPrintText(result, form));
+        return;
+    }
+    prompts::warning(savedPrintText(result, form));
 }
 
 PrintTemplate readPrintTemplate(const QString &path, const QString &withoutQuestion)

@@ -39,17 +39,22 @@ struct SaveResult {
 
 // Saves a workbook under the first free name in the folder and, when saved,
 // opens it with the given opener or, without one, through the program
-// folder's desktop switch (programfolder::openWithDesktop). A saved workbook
-// that no program opened is reported by name and folder.
+// folder's desktop switch (programfolder::openWithDesktop). It tells the user
+// nothing: the print reports the result in one box (reportPrint).
 [[nodiscard]] SaveResult saveAndOpen(const Workbook &book, const QString &folder, const QString &baseName,
                        const DesktopOpener &opener = {});
 
 // What a print tells once it has tried to save its workbook; `form` is the
 // word after "Печатная форма " ("справочника ", "документа ", or empty).
 // Saved: "Печатная форма <form>выполнена и сохранена в файле "<name>" в папке
-// "<folder>"." (the user finds it even when no program showed it); not
-// saved: "Печатная форма <form>выполнена, но не сохранена в файле." and why.
+// "<folder>"." (the user finds it even when no program showed it), with ", но
+// открыть его не удалось: на компьютере не назначена программа для файлов
+// этого типа (.xlsx)." in place of the full stop when no program opened it;
+// not saved: "Печатная форма <form>выполнена, но не сохранена в файле." and why.
 QString savedPrintText(const SaveResult &result, const QString &form = {});
+// Shows savedPrintText in one box: a message when the workbook was saved and
+// opened (none when `quiet`), a warning when it was not saved or not opened.
+void reportPrint(const SaveResult &result, const QString &form = {}, bool quiet = false);
 
 // The template of a print, read from its file. The caller has dealt with a
 // missing file (its own question); a file there that cannot be read is never

@@ -129,12 +129,23 @@ void TestWorkbookPrintFrame::saveAndOpen()
     QVERIFY(explicitCalled);
     QVERIFY(!second.opened);
     QCOMPARE(second.fileName, QStringLiteral("Документ Приход №15 2 от 12.10.2010 (1).xlsx"));
-    // No program took it: the user is told the file and where it lies.
+    // No program took it: the print's one box says that it is saved, where,
+    // and why it is not shown, as a warning; saving itself asks nothing.
+    QVERIFY(prompts->texts().isEmpty());
+    wb::reportPrint(second, QStringLiteral("документа "));
     QCOMPARE(prompts->texts(),
-             QStringList{QStringLiteral("Не удалось открыть файл \"Документ Приход №15 2 от 12.10.2010 (1).xlsx\": на "
-                                        "компьютере не назначена программа для файлов этого типа (.xlsx). Файл "
-                                        "находится в папке \"")
-                         + QDir::toNativeSeparators(QFileInfo(dir.path()).absoluteFilePath()) + QStringLiteral("\".")});
+             QStringList{QStringLiteral("Печатная форма документа выполнена и сохранена в файле \"Документ Приход №15 2 "
+                                        "от 12.10.2010 (1).xlsx\" в папке \"")
+                         + QDir::toNativeSeparators(QFileInfo(dir.path()).absoluteFilePath())
+                         + QStringLiteral("\", но открыть его не удалось: на компьютере не назначена программа для "
+                                          "файлов этого типа (.xlsx).")});
+    QCOMPARE(prompts->records().first().prompt.icon, prompts::Icon::Warning);
+    // Shown by a program: one message, none for a quiet print.
+    wb::reportPrint(first, QStringLiteral("документа "), true);
+    QCOMPARE(prompts->records().size(), 1);
+    wb::reportPrint(first, QStringLiteral("документа "));
+    QCOMPARE(prompts->records().size(), 2);
+    QCOMPARE(prompts->records().last().prompt.icon, prompts::Icon::Information);
     QCOMPARE(opened.size(), 1);
     // Without a recorder the program folder's switch decides: off in tests,
     // so nothing is started.
