@@ -62,7 +62,7 @@ QVariant sideValue(ListSide side)
 }  // namespace
 
 ListController::ListController(int kind, dao::Database *db, QObject *parent)
-    : QObject(parent), m_kind(kind), m_db(db)
+    : QObject(parent), m_kind(kind), m_policy(listKindPolicy(kind)), m_db(db)
 {
     m_master = new core::ListViewModel(this);
     m_detail = new core::ListViewModel(this);
@@ -126,8 +126,8 @@ void ListController::open(const QDate &today, const QTime &now)
                               e.message());
         }
     }
-    m_toolbar = kindToolbar(m_kind);
-    m_filter = filterSpec(m_kind);
+    m_toolbar = m_policy.toolbar;
+    m_filter = m_policy.filter;
     m_sortColumn = m_layout.masterSortColumn;
     m_detailSortColumn = m_layout.detailSortColumn;
     setMasterMulti(!m_layout.singleSelect);
@@ -154,9 +154,7 @@ void ListController::activate(const QTime &now)
             fillFilterEntries();
         if (restoresFilterChoice(m_kind))
             putBackFilterIndex(lists::restoreFilterIndex(storedFilterChoice(m_kind), m_entries.size()));
-        m_filterVisible = m_filter.hasCombo || (m_kind == kind::StockLots);
-        if (m_kind == kind::RecipeCollections)
-            m_filterVisible = false;
+        m_filterVisible = m_filter.hasCombo;
         if (m_firstActivation) {
             m_firstActivation = false;
             const PeriodMode mode = periodMode();
@@ -183,7 +181,7 @@ void ListController::activate(const QTime &now)
         if (const std::optional<int> menuType = filterChoice())
             daysCreated = run(CommandId::CreatePlanDays, {*menuType}).toBool();
     }
-    if (m_kind == kind::Expense || m_kind == kind::Receipts || m_kind == kind::WriteOffs || m_kind == kind::Orders)
+    if (m_policy.focusesPeriodOnActivation)
         emit focusRequested(FocusTarget::PeriodStart);
 
     if (!m_suppressActivateReload) {

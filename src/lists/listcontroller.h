@@ -11,6 +11,7 @@
 
 #include "lists/listcommands.h"
 #include "lists/listfilter.h"
+#include "lists/listkind.h"
 #include "lists/listlayout.h"
 #include "lists/listtoolbar.h"
 
@@ -41,6 +42,8 @@ public:
     ~ListController() override;
 
     int kind() const { return m_kind; }
+    // The rules of the kind (lists/listkind.h).
+    const ListKindPolicy &policy() const { return m_policy; }
     dao::Database *database() const { return m_db; }
     QString caption() const;
     const ListLayout &layout() const { return m_layout; }
@@ -106,7 +109,7 @@ public:
     void setFilterEditText(const QString &text) { m_filterEditText = text; }
 
     // Period pickers.
-    PeriodMode periodMode() const { return periodModeOf(m_kind); }
+    PeriodMode periodMode() const { return m_policy.period; }
     bool periodStartVisible() const { return m_startVisible; }
     bool periodEndVisible() const { return m_endVisible; }
     QDate periodStart() const { return m_start; }
@@ -200,7 +203,6 @@ signals:
     void scrollToDetail(int row);
 
 private:
-    static PeriodMode periodModeOf(int kind) { return lists::periodMode(kind); }
     void runChoice(bool reload = true);
     void putBackFilterIndex(int index);
     void fillFilterEntries();
@@ -250,6 +252,7 @@ private:
     };
 
     int m_kind;
+    const ListKindPolicy &m_policy;
     bool m_reloading = false;  // the reload fills the detail list itself
     dao::Database *m_db;
     ListLayout m_layout;

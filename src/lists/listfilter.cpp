@@ -1,44 +1,26 @@
 #include "lists/listfilter.h"
 
-#include "core/catalogue.h"
+#include "lists/listkind.h"
 #include "platform/settings.h"
 
 #include <cmath>
 
 namespace lists {
 
-namespace kind = core::kind;
-
 FilterSpec filterSpec(int kind)
 {
-    const QString categories = QStringLiteral("Выберите категорию блюд");
-    const QString consumerTypes = QStringLiteral("Выберите тип довольствующего");
-    const QString groups = QStringLiteral("Выберите группу продуктов");
-    switch (kind) {
-    case kind::Dishes: case kind::Recipes: case kind::Outputs: case kind::TechCards: return {true, 0, categories};
-    case kind::Norms: return {true, 18, consumerTypes};
-    case kind::FixedPlanCosts: case kind::DishVolume: return {true, 1, consumerTypes};
-    case kind::Products: case kind::VitaminContents: case kind::Substitutes: return {true, 2, groups};
-    case kind::StockLots: return {true, 26, QStringLiteral("Выберите Склад")};
-    case kind::PlannedDays: return {true, 19, QStringLiteral("Выберите Тип меню")};
-    case kind::SeasonalLosses: return {true, 7, QStringLiteral("Выберите продукт")};
-    default: return {};
-    }
+    return listKindPolicy(kind).filter;
 }
 
 PeriodMode periodMode(int kind)
 {
-    switch (kind) {
-    case kind::DayMenus: case kind::VitaminJournal: case kind::Expense: case kind::Receipts:
-    case kind::WriteOffs: case kind::Orders: case kind::Requirements: return PeriodMode::Period;
-    case kind::StockLots: return PeriodMode::StockDate;
-    default: return PeriodMode::None;
-    }
+    return listKindPolicy(kind).period;
 }
 
 bool restoresFilterChoice(int kind)
 {
-    return filterSpec(kind).hasCombo || kind == kind::RecipeCollections;
+    const ListKindPolicy &p = listKindPolicy(kind);
+    return p.filter.hasCombo || p.restoresHiddenChoice;
 }
 
 QString filterSettingKey(int kind)

@@ -1,7 +1,8 @@
 #pragma once
-// The filter of the list window: which kinds narrow their list by a parent
-// reference book chosen in the filter combo box, which by a period, and how
-// the remembered choice (section "User", key "DG" + kind) is read back.
+// The filter of the list window: a kind narrows its list by a parent
+// reference book chosen in the filter combo box, or by a period, as its
+// policy says (lists/listkind.h); the remembered choice (section "User", key
+// "DG" + kind) is read back and stored here.
 
 #include <QtCore/QString>
 
@@ -22,8 +23,9 @@ enum class PeriodMode {
 };
 PeriodMode periodMode(int kind);
 
-// Kinds whose remembered choice is read at activation (the filter kinds and
-// the recipe collections, whose combo box stays hidden and empty).
+// Whether a kind's remembered choice is read at activation: a kind with a
+// filter combo box, and one whose policy reads it back without one (the
+// recipe collections, whose combo box stays hidden and empty).
 bool restoresFilterChoice(int kind);
 
 // "DG" followed by the kind in decimal.

@@ -1,8 +1,10 @@
 #pragma once
-// The toolbar of the list window and the per-kind settings made when the
-// window opens: which buttons show, their tooltips, the items of the print
-// drop-down, where the filter frame lies and how wide the filter combo box
-// is, and the window's height. Pure data; the window applies it.
+// The toolbar of the list window: its buttons in order and the items of the
+// print drop-down, and what a kind sets when its window opens (which
+// buttons show, their tooltips, the print items shown, where the filter
+// frame lies and how wide the filter combo box is, and the window's height),
+// which each kind's policy holds (lists/listkind.h). Pure data; the window
+// applies it.
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -46,6 +48,7 @@ struct KindToolbar {
     QString tooltip(const QString &key) const;
 };
 
+// The toolbar of a kind, as its policy sets it.
 KindToolbar kindToolbar(int kind);
 
 }  // namespace lists

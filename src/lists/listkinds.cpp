@@ -1,0 +1,76 @@
+#include "lists/listkinds.h"
+
+#include "core/catalogue.h"
+
+#include <array>
+
+namespace lists {
+
+// The kinds with a definition of their own, by family:
+// - lists/listkinds_books.cpp: the reference books (dish categories,
+//   culinary types, consumer types, meals, product groups, vitamins,
+//   suppliers, units, planned days, menu types, users, storages,
+//   physiological norms, currencies, recipe collections, fixed plan costs,
+//   dish volumes, nutrient distribution, rooms and their equipment);
+// - lists/listkinds_food.cpp: the dishes and what they are made of (dishes,
+//   recipes, outputs, technological cards, norms, products, vitamin
+//   contents, substitutes, seasonal losses);
+// - lists/listkinds_journals.cpp: the journals of documents and the stock
+//   (day menus, the vitamin journal, stock lots, document lines, expenses,
+//   receipts, write-offs, orders, menu-requirements).
+
+QStringList rowButtons()
+{
+    return {QStringLiteral("keyAdd"), QStringLiteral("keyEdit"), QStringLiteral("keyCopy"), QStringLiteral("keyDel")};
+}
+
+QStringList rowButtonsWithCopyAll()
+{
+    return {QStringLiteral("keyAdd"), QStringLiteral("keyEdit"), QStringLiteral("keyCopy"), QStringLiteral("keyCopy1"),
+            QStringLiteral("keyDel")};
+}
+
+void placeFilterFrame(KindToolbar &toolbar, int left, int width, int comboWidth)
+{
+    toolbar.frameLeft = left;
+    toolbar.frameWidth = width;
+    toolbar.comboWidth = comboWidth;
+}
+
+ListKindPolicy basePolicy(int kind)
+{
+    ListKindPolicy p;
+    p.kind = kind;
+    p.toolbar.shownKeys = rowButtons() + QStringList{QStringLiteral("keyFi"), QStringLiteral("keyPl"),
+                                                     QStringLiteral("keySepUD")};
+    return p;
+}
+
+namespace {
+
+struct Table {
+    std::array<ListKindPolicy, core::KindCount> kinds;
+    ListKindPolicy outside = basePolicy(-1);  // a number that is no kind
+};
+
+Table makeTable()
+{
+    Table t;
+    for (int k = 0; k < core::KindCount; ++k)
+        t.kinds[k] = basePolicy(k);
+    for (const auto family : {bookKinds, foodKinds, journalKinds})
+        for (ListKindPolicy &p : family())
+            if (p.kind >= 0 && p.kind < core::KindCount)
+                t.kinds[p.kind] = std::move(p);
+    return t;
+}
+
+}  // namespace
+
+const ListKindPolicy &listKindPolicy(int kind)
+{
+    static const Table table = makeTable();
+    return kind >= 0 && kind < core::KindCount ? table.kinds[kind] : table.outside;
+}
+
+}  // namespace lists
