@@ -1,5 +1,6 @@
 #include "core/xmlwalk.h"
 
+#include <QtCore/QStringView>
 #include <QtXml/QDomNamedNodeMap>
 
 namespace core {
@@ -78,6 +79,57 @@ QDomElement FindXmlElement(const QDomElement &element, const QString &path)
     if (lastStep.startsWith(QLatin1Char('@')))
         elementPath = path.left(qMax<qsizetype>(0, path.indexOf(QLatin1Char('@')) - 1));
     return FindXmlElementBelow(element, lastStep, elementPath);
+}
+
+XmlPathSearch::XmlPathSearch(const QDomElement &element)
+    : m_element(element), m_path(XmlNodePath(element)), m_steps(int(m_path.count(QLatin1Char('/'))))
+{
+}
+
+namespace {
+
+// The first element below `element` (depth first, in document order) whose
+// names from `element` down are the steps of `rest` ("a/b/c").
+QDomElement findAlong(const QDomElement &element, QStringView rest)
+{
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+    const QStringView step = slash < 0 ? rest : rest.left(slash);
+    for (QDomElement c = element.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        if (c.nodeName() != step)
+            continue;
+        if (slash < 0)
+            return c;
+        const QDomElement found = findAlong(c, rest.mid(slash + 1));
+        if (!found.isNull())
+            return found;
+    }
+    return {};
+}
+
+}  // namespace
+
+QDomElement XmlPathSearch::find(const QString &path) const
+{
+    if (path.isEmpty() || m_element.isNull())
+        return {};
+    if (QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1).startsWith(QLatin1Char('@')))
+        return FindXmlElement(m_element, path);
+    if (m_path.isEmpty())
+        return {};  // nothing at or below the element has a path
+    if (path == m_path)
+        return m_element;
+    if (path.size() <= m_path.size() || !path.startsWith(m_path) || path.at(m_path.size()) != QLatin1Char('/'))
+        return {};
+    const QStringView rest = QStringView(path).mid(m_path.size() + 1);
+    if (m_steps + rest.count(QLatin1Char('/')) + 1 >= 2000)
+        return {};  // no node that deep has a path
+    return findAlong(m_element, rest);
+}
+
+QString XmlPathSearch::text(const QString &path) const
+{
+    const QDomElement e = find(path);
+    return e.isNull() ? QString() : e.text();
 }
 
 }  // namespace core

@@ -16,6 +16,22 @@ QDomElement FindXmlElement(const QDomElement &element, const QString &path);
 // The same search with the path split: its last step ("@" kept) and the path
 // that the element itself must have.
 QDomElement FindXmlElementBelow(const QDomElement &element, const QString &lastStep, const QString &elementPath);
+// FindXmlElement for many paths under one element, each found as
+// FindXmlElement finds it: the element's own path is worked out once, and a
+// search follows only the children whose names lead along the path. A path
+// whose last step asks for an attribute goes through FindXmlElement.
+class XmlPathSearch {
+public:
+    explicit XmlPathSearch(const QDomElement &element);
+    QDomElement find(const QString &path) const;
+    // The text of the element found; empty when there is none.
+    QString text(const QString &path) const;
+
+private:
+    QDomElement m_element;
+    QString m_path;  // empty: too deep to have one
+    int m_steps = 0;
+};
 // The node's path: the names from the document element down, joined by "/";
 // empty for nodes 2000 or more levels deep or under a non-element parent.
 QString XmlNodePath(const QDomNode &node);

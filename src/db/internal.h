@@ -42,8 +42,9 @@ bool applyUpgradeSteps(dao::Database &db);
 void repairDailyNeedShares(dao::Database &db);
 bool applyTypePasses(dao::Database &db);
 void indexPass(dao::Database &db);
-// Indexes the stock balances read through (after indexPass, which gives only
-// tables of one index their id indexes).
+// Indexes the stock balances read through, and those of the lookups of
+// products and cards by name (after indexPass, which gives only tables of
+// one index their id indexes).
 void stockIndexPass(dao::Database &db);
 void stampProgramVersion(dao::Database &db);
 

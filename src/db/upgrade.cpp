@@ -435,6 +435,10 @@ void stockIndexPass(dao::Database &db)
         {"storage", "receipt_lots", "+id_receipt;+id_product;+cost;+id_ed_izmer;+IDSS;+status"},
         {"storage", "lot_status", "+status"},
         {"storage", "product_lots", "+id_product;+date_realization"},
+        // Products and cards are looked up by name (imports, the
+        // menu-requirement window), in the names' letter-case-blind order.
+        {"products", "product_names", "+pname"},
+        {"card_recipes", "card_names", "+cname"},
     };
     for (const Wanted &w : wanted) {
         try {

@@ -14,9 +14,13 @@
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtXml/QDomDocument>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <vector>
 
 namespace import::collection {
@@ -27,8 +31,76 @@ const QString kNoCard = QStringLiteral("б/н");
 
 }  // namespace
 
-// The rows the card import adds, one adder per table for the whole document.
-// A number a field cannot hold refuses the card, not the document.
+// The rows of a table by a name field, read once for the import, each
+// name's ids in key order (with the fields asked for beside each id); names
+// compare as the database compares them (letter case ignored). The writer
+// looks a name up here first and adds the rows it writes; a rolled back
+// transaction may have taken rows away, so after one the table is read
+// again. A name the index lacks is looked up in the database.
+class NameIndex {
+public:
+    NameIndex(dao::Database &db, const QString &table, const QString &field, const QStringList &extra = {})
+        : m_db(db), m_table(table), m_field(field), m_extra(extra)
+    {
+        load();
+    }
+    // The ids of the name's rows, in key order; null for none.
+    const std::vector<qlonglong> *find(const QString &name) const
+    {
+        if (m_rollbacks != m_db.rollbackCount())
+            load();
+        const auto found = m_ids.find(dao::TextSortKey(name));
+        return found == m_ids.end() ? nullptr : &found->second;
+    }
+    // The extra fields of an id found.
+    QVariantList extra(qlonglong id) const { return m_extras.value(id); }
+    // A row the writer has just added (its key above every key there is).
+    void add(const QString &name, qlonglong id, const QVariantList &extra = {})
+    {
+        if (m_rollbacks != m_db.rollbackCount())
+            load();  // the row is read with the others
+        else
+            m_ids[dao::TextSortKey(name)].push_back(id);
+        if (!m_extra.isEmpty())
+            m_extras.insert(id, extra);
+    }
+    bool holds(const QString &table, const QString &field) const
+    {
+        return table.compare(m_table, Qt::CaseInsensitive) == 0 && field.compare(m_field, Qt::CaseInsensitive) == 0;
+    }
+
+private:
+    void load() const
+    {
+        m_ids.clear();
+        m_extras.clear();
+        m_rollbacks = m_db.rollbackCount();
+        const QString extra = m_extra.isEmpty() ? QString() : QStringLiteral(", ") + m_extra.join(QStringLiteral(", "));
+        for (dao::Recordset rs = m_db.snapshot(QStringLiteral("SELECT id, %2%3 FROM %1 WHERE %2 IS NOT NULL ORDER BY id")
+                                                   .arg(m_table, m_field, extra));
+             !rs.eof(); rs.moveNext()) {
+            const qlonglong id = rs.value(0).toLongLong();
+            m_ids[dao::TextSortKey(rs.value(1).toString())].push_back(id);
+            if (!m_extra.isEmpty()) {
+                QVariantList values;
+                for (int i = 0; i < m_extra.size(); ++i)
+                    values << rs.value(2 + i);
+                m_extras.insert(id, values);
+            }
+        }
+    }
+
+    dao::Database &m_db;
+    QString m_table, m_field;
+    QStringList m_extra;
+    mutable std::map<dao::TextSortKey, std::vector<qlonglong>> m_ids;
+    mutable QHash<qlonglong, QVariantList> m_extras;
+    mutable quint64 m_rollbacks = 0;
+};
+
+// The rows the card import adds, one adder per table for the whole document,
+// and the names it looks up. A number a field cannot hold refuses the card,
+// not the document.
 struct CardWriter::Tables {
     explicit Tables(dao::Database &db)
         : collections(db, QStringLiteral("RECEPTUR"), true), categories(db, QStringLiteral("type_meal"), true),
@@ -36,11 +108,22 @@ struct CardWriter::Tables {
           vitamins(db, QStringLiteral("vitamin"), true), cardVitamins(db, QStringLiteral("CARD_VITAMIN"), true),
           outputs(db, QStringLiteral("output"), true), units(db, QStringLiteral("ed_izmer"), true),
           groups(db, QStringLiteral("product_group"), true), products(db, QStringLiteral("products"), true),
-          productVitamins(db, QStringLiteral("vitamin_quantity"), true), lines(db, QStringLiteral("recipes"), true)
+          productVitamins(db, QStringLiteral("vitamin_quantity"), true), lines(db, QStringLiteral("recipes"), true),
+          productNames(db, QStringLiteral("products"), QStringLiteral("pname")),
+          unitNames(db, QStringLiteral("ed_izmer"), QStringLiteral("ename")),
+          groupNames(db, QStringLiteral("product_group"), QStringLiteral("pname")),
+          vitaminNames(db, QStringLiteral("vitamin"), QStringLiteral("shname")),
+          cardNames(db, QStringLiteral("card_recipes"), QStringLiteral("cname"), {QStringLiteral("number"), QStringLiteral("numrec")}),
+          categoryNames(db, QStringLiteral("type_meal"), QStringLiteral("tname")),
+          treatmentNames(db, QStringLiteral("type_culinary"), QStringLiteral("cname")),
+          collectionNames(db, QStringLiteral("RECEPTUR"), QStringLiteral("namesh")),
+          typeNames(db, QStringLiteral("type_eating"), QStringLiteral("shname"))
     {
     }
     RowAdder collections, categories, treatments, cards, vitamins, cardVitamins, outputs, units, groups, products,
         productVitamins, lines;
+    NameIndex productNames, unitNames, groupNames, vitaminNames, cardNames;
+    NameIndex categoryNames, treatmentNames, collectionNames, typeNames;  // what an entry's card values name
 };
 
 namespace {
@@ -59,28 +142,53 @@ qlonglong addFor(RowAdder &adder, const RowAdder::Values &values, const QString 
     }
 }
 
-QString textAt(const QDomElement &entry, const QString &path)
+// The first id of the row of `table` whose `field` equals the text; 0 when none.
+qlonglong firstIdByName(dao::Database &db, const QString &table, const QString &field, const QString &name)
 {
-    const QDomElement e = core::FindXmlElement(entry, path);
-    return e.isNull() ? QString() : e.text();
+    return firstId(db, QStringLiteral("SELECT id FROM %1 WHERE %2 = ? ORDER BY id").arg(table, field), {name});
 }
 
-// The id of the row of `table` whose `field` equals the text; -1 when none.
-qlonglong idByName(dao::Database &db, const QString &table, const QString &field, const QString &name)
+// The first id of a name: from the index, else from the table (0 for none).
+qlonglong firstIdOf(dao::Database &db, const NameIndex &index, const QString &table, const QString &field,
+                    const QString &name)
 {
-    const qlonglong id =
-        firstId(db, QStringLiteral("SELECT id FROM %1 WHERE %2 = ? ORDER BY id").arg(table, field), {name});
-    return id ? id : -1;
+    if (const std::vector<qlonglong> *ids = index.find(name))
+        return ids->front();
+    return firstIdByName(db, table, field, name);
+}
+
+// Every product id of a name, in key order.
+std::vector<qlonglong> productIdsOf(dao::Database &db, const CardTables &t, const QString &name)
+{
+    if (const std::vector<qlonglong> *ids = t.productNames.find(name))
+        return *ids;
+    std::vector<qlonglong> ids;
+    for (dao::Recordset rs = db.snapshot(QStringLiteral("SELECT id FROM products WHERE pname = ? ORDER BY id"), {name});
+         !rs.eof(); rs.moveNext())
+        ids.push_back(rs.value(0).toLongLong());
+    return ids;
+}
+
+bool productExists(dao::Database &db, const CardTables &t, const QString &name)
+{
+    return t.productNames.find(name) || exists(db, QStringLiteral("SELECT id FROM products WHERE pname = ?"), {name});
+}
+
+qlonglong productIdOf(dao::Database &db, const CardTables &t, const QString &name)
+{
+    return firstIdOf(db, t.productNames, QStringLiteral("products"), QStringLiteral("pname"), name);
 }
 
 // The vitamin or mineral of a short name, added when missing.
 qlonglong vitaminId(dao::Database &db, CardTables &t, const QString &shortName, bool usedInCards)
 {
-    if (const qlonglong id = firstId(db, QStringLiteral("SELECT id FROM vitamin WHERE shname = ? ORDER BY id"), {shortName}))
+    if (const qlonglong id = firstIdOf(db, t.vitaminNames, QStringLiteral("vitamin"), QStringLiteral("shname"), shortName))
         return id;
-    return t.vitamins.add({{QStringLiteral("vname"), shortName},
-                           {QStringLiteral("shname"), shortName},
-                           {QStringLiteral("ispCard"), usedInCards}});
+    const qlonglong id = t.vitamins.add({{QStringLiteral("vname"), shortName},
+                                         {QStringLiteral("shname"), shortName},
+                                         {QStringLiteral("ispCard"), usedInCards}});
+    t.vitaminNames.add(shortName, id);
+    return id;
 }
 
 // True when storing `nested` as a line of `card` would make the card contain
@@ -111,8 +219,15 @@ bool wouldContainItself(dao::Database &db, qlonglong nested, qlonglong card)
 
 }  // namespace
 
-CardImportValues readCardValues(dao::Database &db, const QDomElement &entry)
+CardImportValues readCardValues(dao::Database &db, const QDomElement &entry, const NameLookup &lookup)
 {
+    auto idOf = [&](const QString &table, const QString &field, const QString &name) {
+        return lookup ? lookup(table, field, name) : firstIdByName(db, table, field, name);
+    };
+    auto idByName = [&](const QString &table, const QString &field, const QString &name) {
+        const qlonglong id = idOf(table, field, name);
+        return id ? id : -1;
+    };
     CardImportValues v;
     for (const QDomElement &child : childElements(entry)) {
         const QString name = baseName(child);
@@ -124,18 +239,17 @@ CardImportValues readCardValues(dao::Database &db, const QDomElement &entry)
             v.recipeNumber = child.text();
         else if (name == QLatin1String("type")) {
             v.categoryName = child.text();
-            v.categoryId = idByName(db, QStringLiteral("type_meal"), QStringLiteral("tname"), v.categoryName);
+            v.categoryId = idByName(QStringLiteral("type_meal"), QStringLiteral("tname"), v.categoryName);
         } else if (name == QLatin1String("sub-type")) {
             v.treatmentName = child.text();
-            v.treatmentId = idByName(db, QStringLiteral("type_culinary"), QStringLiteral("cname"), v.treatmentName);
+            v.treatmentId = idByName(QStringLiteral("type_culinary"), QStringLiteral("cname"), v.treatmentName);
         } else if (name == QLatin1String("author")) {
             v.collectionName = nodeText(child.childNodes().at(2));
-            v.collectionId = idByName(db, QStringLiteral("RECEPTUR"), QStringLiteral("namesh"), v.collectionName);
+            v.collectionId = idByName(QStringLiteral("RECEPTUR"), QStringLiteral("namesh"), v.collectionName);
         }
     }
     for (const EntryOutput &o : entryOutputs(entry)) {
-        const qlonglong type =
-            firstId(db, QStringLiteral("SELECT id FROM type_eating WHERE shname = ? ORDER BY id"), {o.shortName});
+        const qlonglong type = idOf(QStringLiteral("type_eating"), QStringLiteral("shname"), o.shortName);
         v.outputs.push_back({type, o.output1, o.output2, o.output3});
     }
     return v;
@@ -167,11 +281,13 @@ std::vector<EntryOutput> entryOutputs(const QDomElement &entry)
 namespace {
 
 // The row a name asks for: the existing one, a new one, or -1 for none.
-qlonglong referenceRow(RowAdder &adder, const QString &field, const QString &name, qlonglong id)
+qlonglong referenceRow(RowAdder &adder, NameIndex &names, const QString &field, const QString &name, qlonglong id)
 {
     if (name.isEmpty() || id != -1)
         return id;
-    return adder.add({{field, name}});
+    const qlonglong added = adder.add({{field, name}});
+    names.add(name, added);
+    return added;
 }
 
 // Adds the products that the entry's plain ingredients name and the database
@@ -186,30 +302,30 @@ void addMissingProducts(dao::Database &db, CardTables &t, const QDomElement &ent
     for (const QDomElement &ingredient : childElements(entry)) {
         if (baseName(ingredient) != QLatin1String("ingredient"))
             continue;
-        const QDomElement isCard = core::FindXmlElement(ingredient, QStringLiteral("entities/recipe/ingredient/isCard"));
-        const QDomElement isComment =
-            core::FindXmlElement(ingredient, QStringLiteral("entities/recipe/ingredient/isComment"));
+        const core::XmlPathSearch paths(ingredient);
+        const QDomElement isCard = paths.find(QStringLiteral("entities/recipe/ingredient/isCard"));
+        const QDomElement isComment = paths.find(QStringLiteral("entities/recipe/ingredient/isComment"));
         if ((!isCard.isNull() && isCard.text() != QLatin1String("0"))
             || (!isComment.isNull() && isComment.text() != QLatin1String("0")))
             continue;
-        const QDomElement nameElement = core::FindXmlElement(ingredient, QStringLiteral("entities/recipe/ingredient/name"));
+        const QDomElement nameElement = paths.find(QStringLiteral("entities/recipe/ingredient/name"));
         if (nameElement.isNull())
             continue;  // nothing to name a product by
         const QString name = nameElement.text();
-        if (exists(db, QStringLiteral("SELECT id FROM products WHERE pname = ?"), {name}))
+        if (productExists(db, t, name))
             continue;
 
         const QString productPath = QStringLiteral("entities/recipe/ingredient/product");
-        const QDomElement product = core::FindXmlElement(ingredient, productPath);
+        const QDomElement product = paths.find(productPath);
         // Each product gets the unit and group its own description names,
         // none when it names none.
         qlonglong unitId = 0;
-        const QDomElement unit = core::FindXmlElement(ingredient, productPath + QStringLiteral("/ed_izmer"));
+        const QDomElement unit = paths.find(productPath + QStringLiteral("/ed_izmer"));
         if (!unit.isNull()) {
             const QDomNodeList parts = unit.childNodes();
             const QString unitName = nodeText(parts.at(0));
             if (!unitName.isEmpty()) {
-                unitId = firstId(db, QStringLiteral("SELECT id FROM ed_izmer WHERE ename = ? ORDER BY id"), {unitName});
+                unitId = firstIdOf(db, t.unitNames, QStringLiteral("ed_izmer"), QStringLiteral("ename"), unitName);
                 if (!unitId) {
                     RowAdder::Values values{{QStringLiteral("ename"), unitName}};
                     const std::optional<dao::FieldDef> koef = t.units.writableField(QStringLiteral("koef"));
@@ -225,19 +341,21 @@ void addMissingProducts(dao::Database &db, CardTables &t, const QDomElement &ent
                     if (koef && parts.count() > 1 && dao::convertForField(koef->type, koef->size, factorText, &factor))
                         values.emplace_back(koef->name, factor);
                     unitId = t.units.add(values);
+                    t.unitNames.add(unitName, unitId);
                 }
             }
         }
         qlonglong groupId = 0;
-        const QDomElement group = core::FindXmlElement(ingredient, productPath + QStringLiteral("/product_group"));
+        const QDomElement group = paths.find(productPath + QStringLiteral("/product_group"));
         if (!group.isNull()) {
-            groupId = firstId(db, QStringLiteral("SELECT id FROM product_group WHERE pname = ? ORDER BY id"),
-                              {group.text()});
-            if (!groupId)
+            groupId = firstIdOf(db, t.groupNames, QStringLiteral("product_group"), QStringLiteral("pname"), group.text());
+            if (!groupId) {
                 groupId = t.groups.add({{QStringLiteral("pname"), group.text()}});
+                t.groupNames.add(group.text(), groupId);
+            }
         }
 
-        auto text = [&](const char *field) { return textAt(ingredient, productPath + QLatin1Char('/') + QLatin1String(field)); };
+        auto text = [&](const char *field) { return paths.text(productPath + QLatin1Char('/') + QLatin1String(field)); };
         const QString of = QStringLiteral(" (продукт «%1»)").arg(name);
         // Read with the comma as the decimal point or, for whole numbers of
         // days and digits, up to it.
@@ -265,6 +383,7 @@ void addMissingProducts(dao::Database &db, CardTables &t, const QDomElement &ent
                 contents.emplace_back(vitamin, documentNumber(vitamin + of, child.text(), NumberRule::NotNegative));
         }
         const qlonglong productId = addFor(t.products, values, of);
+        t.productNames.add(name, productId);
         for (const auto &[vitamin, quantity] : contents)
             addFor(t.productVitamins,
                    {{QStringLiteral("id_product"), productId},
@@ -276,15 +395,26 @@ void addMissingProducts(dao::Database &db, CardTables &t, const QDomElement &ent
 
 // The card of a name, number and recipe number (number and recipe number
 // only when given); 0 when none.
-qlonglong cardByName(dao::Database &db, const QString &name, const QString &number, const QString &recipeNumber,
-                     bool numberAlways)
+qlonglong cardByName(dao::Database &db, const CardTables &t, const QString &name, const QString &number,
+                     const QString &recipeNumber, bool numberAlways)
 {
+    const bool byNumber = numberAlways || !number.isEmpty();
+    const bool byRecipe = byNumber && !recipeNumber.isEmpty();
+    auto same = [](const QVariant &stored, const QString &given) {
+        return !stored.isNull() && dao::compareText(stored.toString(), given) == 0;
+    };
+    if (const std::vector<qlonglong> *ids = t.cardNames.find(name))
+        for (qlonglong id : *ids) {
+            const QVariantList numbers = t.cardNames.extra(id);  // number, recipe number
+            if ((!byNumber || same(numbers.value(0), number)) && (!byRecipe || same(numbers.value(1), recipeNumber)))
+                return id;
+        }
     QString sql = QStringLiteral("SELECT id FROM card_recipes WHERE cname = ?");
     QVariantList params{name};
-    if (numberAlways || !number.isEmpty()) {
+    if (byNumber) {
         sql += QStringLiteral(" AND number = ?");
         params << number;
-        if (!recipeNumber.isEmpty()) {
+        if (byRecipe) {
             sql += QStringLiteral(" AND numrec = ?");
             params << recipeNumber;
         }
@@ -292,35 +422,61 @@ qlonglong cardByName(dao::Database &db, const QString &name, const QString &numb
     return firstId(db, sql + QStringLiteral(" ORDER BY id"), params);
 }
 
-// The line of the card whose product is named `main` (product lines only).
-qlonglong mainProductLine(dao::Database &db, qlonglong cardId, const QString &main)
-{
-    return firstId(db,
-                   QStringLiteral("SELECT recipes.id AS id FROM recipes, products WHERE recipes.id_product = products.id "
-                                  "AND products.pname = ? AND recipes.id_card_recipes = ? AND recipes.isCard = 0 "
-                                  "ORDER BY recipes.id"),
-                   {main, cardId});
-}
+// The lines of the card being written, in key order: those it had before
+// (none for a new card) and those written since.
+struct CardLine {
+    qlonglong id = 0;
+    qlonglong item = 0;  // id_product: a product, or a card for a nested line
+    double isCard = 0;   // as stored: -1 a nested card, 0 a product; NaN when null (neither)
+};
 
-// The nested-card line of the card that holds the card `nestedId`.
-qlonglong nestedCardLine(dao::Database &db, qlonglong cardId, qlonglong nestedId)
-{
-    if (!nestedId)
+class CardLines {
+public:
+    CardLines(dao::Database &db, qlonglong cardId)
+    {
+        // A new card has none: asked first through a prepared statement.
+        if (!exists(db, QStringLiteral("SELECT id FROM recipes WHERE id_card_recipes = ?"), {cardId}))
+            return;
+        for (dao::Recordset rs = db.snapshot(
+                 QStringLiteral("SELECT id, id_product, isCard FROM recipes WHERE id_card_recipes = ? ORDER BY id"), {cardId});
+             !rs.eof(); rs.moveNext())
+            m_lines.push_back({rs.value(0).toLongLong(), rs.value(1).toLongLong(),
+                               rs.value(2).isNull() ? std::nan("") : dao::numberValue(rs.value(2))});
+    }
+    void add(const CardLine &line) { m_lines.push_back(line); }
+    // The first line whose item is one of the ids (product lines only, or any line).
+    qlonglong firstOf(const std::vector<qlonglong> &ids, bool productLinesOnly) const
+    {
+        for (const CardLine &l : m_lines)
+            if ((!productLinesOnly || l.isCard == 0) && std::find(ids.begin(), ids.end(), l.item) != ids.end())
+                return l.id;
         return 0;
-    return firstId(db,
-                   QStringLiteral("SELECT id FROM recipes WHERE id_product = ? AND id_card_recipes = ? AND isCard = -1 "
-                                  "ORDER BY id"),
-                   {nestedId, cardId});
-}
+    }
+    // The nested-card line that holds the card `nestedId`.
+    qlonglong nestedLine(qlonglong nestedId) const
+    {
+        if (!nestedId)
+            return 0;
+        for (const CardLine &l : m_lines)
+            if (l.isCard == -1 && l.item == nestedId)
+                return l.id;
+        return 0;
+    }
+
+private:
+    std::vector<CardLine> m_lines;
+};
 
 // Writes one ingredient line per `ingredient` of the entry, in order.
 void writeIngredientLines(dao::Database &db, CardTables &t, const QDomElement &entry, qlonglong cardId)
 {
     const QString base = QStringLiteral("entities/recipe/ingredient/");
+    CardLines lines(db, cardId);
     for (const QDomElement &ingredient : childElements(entry)) {
         if (baseName(ingredient) != QLatin1String("ingredient"))
             continue;
-        auto element = [&](const char *name) { return core::FindXmlElement(ingredient, base + QLatin1String(name)); };
+        const core::XmlPathSearch paths(ingredient);
+        auto element = [&](const char *name) { return paths.find(base + QLatin1String(name)); };
         auto text = [&](const char *name) {
             const QDomElement e = element(name);
             return e.isNull() ? QString() : e.text();
@@ -333,37 +489,31 @@ void writeIngredientLines(dao::Database &db, CardTables &t, const QDomElement &e
         if (!element("isComment").isNull())
             isComment = leadingValue(text("isComment")) != 0;
         if (isComment) {
-            if (exists(db, QStringLiteral("SELECT id FROM products WHERE pname = ?"), {main}))
-                mainLine = firstId(db,
-                                   QStringLiteral("SELECT recipes.id AS id FROM recipes, products "
-                                                  "WHERE recipes.id_product = products.id AND products.pname = ? "
-                                                  "AND recipes.id_card_recipes = ? ORDER BY recipes.id"),
-                                   {main, cardId});
+            if (const std::vector<qlonglong> products = productIdsOf(db, t, main); !products.empty())
+                mainLine = lines.firstOf(products, false);
             else if (!main.isEmpty())
-                mainLine = nestedCardLine(
-                    db, cardId,
-                    firstId(db, QStringLiteral("SELECT id FROM card_recipes WHERE cname = ? ORDER BY id"), {main}));
+                mainLine = lines.nestedLine(cardByName(db, t, main, {}, {}, false));
         } else {
             if (!element("isVariant").isNull())
                 isVariant = leadingValue(text("isVariant")) != 0;
             if (isVariant) {
                 const QString mainNumber = text("MainCard_Number");
-                if (mainNumber.isEmpty() && exists(db, QStringLiteral("SELECT id FROM products WHERE pname = ?"), {main}))
-                    mainLine = mainProductLine(db, cardId, main);
+                if (mainNumber.isEmpty())
+                    if (const std::vector<qlonglong> products = productIdsOf(db, t, main); !products.empty())
+                        mainLine = lines.firstOf(products, true);
                 if (!mainLine && !main.isEmpty())
-                    mainLine = nestedCardLine(db, cardId,
-                                              cardByName(db, main, mainNumber, text("MainCard_Numrec"), true));
+                    mainLine = lines.nestedLine(cardByName(db, t, main, mainNumber, text("MainCard_Numrec"), true));
             }
             if (!element("isCard").isNull())
                 isCard = leadingValue(text("isCard")) != 0;
             if (isCard) {
-                productId = cardByName(db, name, text("Vloj_Number"), text("Vloj_Numrec"), false);
+                productId = cardByName(db, t, name, text("Vloj_Number"), text("Vloj_Numrec"), false);
                 // A card never contains itself, directly or through others:
                 // such a line stays without its card.
                 if (productId && wouldContainItself(db, productId, cardId))
                     productId = 0;
             } else {
-                productId = firstId(db, QStringLiteral("SELECT id FROM products WHERE pname = ? ORDER BY id"), {name});
+                productId = productIdOf(db, t, name);
             }
         }
         RowAdder::Values line{{QStringLiteral("id_card_recipes"), cardId},
@@ -377,7 +527,7 @@ void writeIngredientLines(dao::Database &db, CardTables &t, const QDomElement &e
         for (const char *weight : {"brutto", "netto", "brutto2", "netto2", "vih_kol"})
             line.emplace_back(QLatin1String(weight),
                               documentNumber(QLatin1String(weight) + of, text(weight), NumberRule::NotNegative));
-        addFor(t.lines, line, of);
+        lines.add({addFor(t.lines, line, of), productId, isCard ? -1.0 : 0.0});
     }
 }
 
@@ -387,14 +537,26 @@ CardWriter::CardWriter(dao::Database &db) : m_db(db), m_tables(std::make_unique<
 
 CardWriter::~CardWriter() = default;
 
+NameLookup CardWriter::lookup() const
+{
+    return [this](const QString &table, const QString &field, const QString &name) -> qlonglong {
+        const Tables &t = *m_tables;
+        for (const NameIndex *index : {&t.categoryNames, &t.treatmentNames, &t.collectionNames, &t.typeNames})
+            if (index->holds(table, field))
+                return firstIdOf(m_db, *index, table, field, name);
+        return firstIdByName(m_db, table, field, name);
+    };
+}
+
 qlonglong CardWriter::write(const QDomElement &entry, const CardImportValues &v)
 {
     dao::Database &db = m_db;
     Tables &t = *m_tables;
 
+    const core::XmlPathSearch paths(entry);
     qlonglong collectionId = v.collectionId;
     if (!v.collectionName.isEmpty() && v.collectionId == -1) {
-        const QDomElement author = core::FindXmlElement(entry, QStringLiteral("entities/recipe/author"));
+        const QDomElement author = paths.find(QStringLiteral("entities/recipe/author"));
         QString full, brief;
         for (const QDomElement &c : childElements(author)) {
             if (baseName(c) == QLatin1String("namev"))
@@ -403,17 +565,20 @@ qlonglong CardWriter::write(const QDomElement &entry, const CardImportValues &v)
                 brief = c.text();
         }
         collectionId = t.collections.add({{QStringLiteral("namev"), full}, {QStringLiteral("namesh"), brief}});
+        t.collectionNames.add(brief, collectionId);
     }
-    const qlonglong categoryId = referenceRow(t.categories, QStringLiteral("tname"), v.categoryName, v.categoryId);
-    const qlonglong treatmentId = referenceRow(t.treatments, QStringLiteral("cname"), v.treatmentName, v.treatmentId);
+    const qlonglong categoryId =
+        referenceRow(t.categories, t.categoryNames, QStringLiteral("tname"), v.categoryName, v.categoryId);
+    const qlonglong treatmentId =
+        referenceRow(t.treatments, t.treatmentNames, QStringLiteral("cname"), v.treatmentName, v.treatmentId);
 
     RowAdder::Values card{{QStringLiteral("cname"), v.cardName},
                           {QStringLiteral("id_type_meal"), categoryId},
                           {QStringLiteral("id_type_culinary"), treatmentId},
-                          {QStringLiteral("description"), textAt(entry, QStringLiteral("entities/recipe/instructions"))}};
-    const QString assessment = textAt(entry, QStringLiteral("entities/recipe/orgocen"));
+                          {QStringLiteral("description"), paths.text(QStringLiteral("entities/recipe/instructions"))}};
+    const QString assessment = paths.text(QStringLiteral("entities/recipe/orgocen"));
     card.emplace_back(QStringLiteral("orgOc"), assessment.isEmpty() ? QStringLiteral(" ") : assessment);
-    const QDomElement nutrition = core::FindXmlElement(entry, QStringLiteral("entities/recipe/nutrition"));
+    const QDomElement nutrition = paths.find(QStringLiteral("entities/recipe/nutrition"));
     static const QStringList nutrients{QStringLiteral("fat"), QStringLiteral("protein"), QStringLiteral("carbohyd"),
                                        QStringLiteral("calories")};
     std::vector<std::pair<QString, double>> vitamins;
@@ -437,6 +602,9 @@ qlonglong CardWriter::write(const QDomElement &entry, const CardImportValues &v)
         card.emplace_back(QStringLiteral("numRec"), v.recipeNumber);
     card.emplace_back(QStringLiteral("id_receptur"), collectionId);
     const qlonglong cardId = t.cards.add(card);
+    t.cardNames.add(v.cardName, cardId,
+                    {v.cardNumber.isEmpty() ? kNoCard : v.cardNumber,
+                     v.recipeNumber.isEmpty() ? QVariant() : QVariant(v.recipeNumber)});
 
     for (const auto &[shortName, amount] : vitamins)
         t.cardVitamins.add({{QStringLiteral("id_vitamin"), vitaminId(db, t, shortName, true)},
@@ -539,7 +707,7 @@ void ImportCollectionCards(dao::Database &db, const QDomDocument &document, Pack
         try {
             // Each card in a savepoint: a refused value leaves nothing of it.
             dao::Transaction card(db);
-            writer.write(entry, readCardValues(db, entry));
+            writer.write(entry, readCardValues(db, entry, writer.lookup()));
             card.commit();
         } catch (const ValueRefused &refused) {
             if (state.refused)

@@ -37,8 +37,12 @@ struct EntryOutput {
     double output1 = 0, output2 = 0, output3 = 0;
 };
 
-// The card values an entry names, its references looked up in the database.
-CardImportValues readCardValues(dao::Database &db, const QDomElement &entry);
+// The first id of the row of `table` whose `field` equals a name; 0 for none.
+using NameLookup = std::function<qlonglong(const QString &table, const QString &field, const QString &name)>;
+
+// The card values an entry names, its references looked up in the database
+// (through the lookup, when one is given).
+CardImportValues readCardValues(dao::Database &db, const QDomElement &entry, const NameLookup &lookup = {});
 // The `weight` elements of an entry, in document order.
 std::vector<EntryOutput> entryOutputs(const QDomElement &entry);
 
@@ -72,6 +76,8 @@ public:
     // finite) is thrown as ValueRefused; run it in a savepoint, which then
     // keeps nothing of the card.
     qlonglong write(const QDomElement &entry, const CardImportValues &values);
+    // The lookup of readCardValues through the names the writer read once.
+    NameLookup lookup() const;
 
     struct Tables;  // the rows added, one adder per table
 

@@ -76,17 +76,16 @@ bool yesNoValue(const QString &text)
     return converted.toBool();
 }
 
+// Both run through the connection's prepared statements: a loader asks
+// the same question many times over.
 qlonglong firstId(dao::Database &db, const QString &sql, const dao::Params &params)
 {
-    dao::Recordset rs = db.snapshot(sql, params);
-    if (rs.eof())
-        return 0;
-    return rs.value(QStringLiteral("id")).toLongLong();
+    return db.scalar(sql, params).toLongLong();
 }
 
 bool exists(dao::Database &db, const QString &sql, const dao::Params &params)
 {
-    return !db.snapshot(sql, params).eof();
+    return db.scalar(QStringLiteral("SELECT EXISTS (") + sql + QLatin1Char(')'), params).toInt() != 0;
 }
 
 RowAdder::RowAdder(dao::Database &db, const QString &table, bool refuseNumbers)
@@ -129,11 +128,19 @@ bool isNumber(const QVariant &value)
 
 }  // namespace
 
+const RowAdder::Field &RowAdder::field(const QString &name)
+{
+    auto found = m_fields.constFind(name);
+    if (found == m_fields.constEnd())
+        found = m_fields.insert(name, {m_rs.fieldIndex(name), writableField(name)});
+    return *found;
+}
+
 qlonglong RowAdder::add(const Values &values)
 {
     if (m_refuseNumbers)
-        for (const auto &[field, value] : values) {
-            const std::optional<dao::FieldDef> def = writableField(field);
+        for (const auto &[name, value] : values) {
+            const std::optional<dao::FieldDef> &def = field(name).writable;
             QVariant converted;
             if (def && isNumberField(def->type) && isNumber(value)
                 && !dao::convertForField(def->type, def->size, value, &converted))
@@ -142,8 +149,13 @@ qlonglong RowAdder::add(const Values &values)
         }
     m_rs.addNew();
     try {
-        for (const auto &[field, value] : values)
-            m_rs.setValue(field, value);
+        for (const auto &[name, value] : values) {
+            const int column = field(name).column;
+            if (column >= 0)
+                m_rs.setValue(column, value);
+            else
+                m_rs.setValue(name, value);  // says which field is missing
+        }
         qlonglong key = 0;
         for (const dao::FieldDef &f : m_def.fields)
             if (f.isAutoIncrement())

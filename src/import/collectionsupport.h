@@ -6,6 +6,7 @@
 
 #include "platform/dao/dao.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtXml/QDomDocument>
@@ -49,7 +50,8 @@ bool yesNoValue(const QString &text);
 // True for the number types of a field (whole numbers and fractions).
 bool isNumberField(dao::FieldType type);
 
-// The `id` of the first row (in key order) that the query gives; 0 when none.
+// The first column (the `id`) of the first row that the query gives (the
+// queries ask in key order); 0 when none.
 qlonglong firstId(dao::Database &db, const QString &sql, const dao::Params &params = {});
 // True when the query gives a row.
 bool exists(dao::Database &db, const QString &sql, const dao::Params &params = {});
@@ -70,11 +72,20 @@ public:
     std::optional<dao::FieldDef> writableField(const QString &name) const;
 
 private:
+    // A field named in values: its column in the recordset (-1 when there
+    // is none) and its definition when values from a document may go into it.
+    struct Field {
+        int column = -1;
+        std::optional<dao::FieldDef> writable;
+    };
+    const Field &field(const QString &name);
+
     dao::Database &m_db;
     QString m_table;
     dao::Recordset m_rs;
     dao::TableDef m_def;
     bool m_refuseNumbers = false;
+    QHash<QString, Field> m_fields;  // by the name as the values give it
 };
 
 }  // namespace import::collection

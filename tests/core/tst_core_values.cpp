@@ -51,6 +51,7 @@ private slots:
     void xmlFindStaysInsideStartElement();
     void xmlNodePathDepthLimit();
     void xmlHasAttributes();
+    void xmlPathSearchFindsWhatFindXmlElementFinds();
 };
 
 void CoreValuesTest::roundingSettingReading_data()
@@ -424,22 +425,35 @@ void CoreValuesTest::xmlFindStaysInsideStartElement()
     QCOMPARE(core::XmlNodePath(doc.documentElement()), QStringLiteral("entities"));
 }
 
-void CoreValuesTest::xmlNodePathDepthLimit()
+namespace {
+
+// A root "r" with a chain of 2000 elements "e" below it; the element `depth`
+// levels down comes back.
+QDomElement deepChain(QDomDocument &doc, int depth)
 {
-    QDomDocument doc;
     QDomElement parent = doc.createElement(QStringLiteral("r"));
     doc.appendChild(parent);
-    QDomElement at1999;
-    for (int depth = 1; depth <= 2000; ++depth) {
+    QDomElement at;
+    for (int level = 1; level <= 2000; ++level) {
         QDomElement child = doc.createElement(QStringLiteral("e"));
         parent.appendChild(child);
         parent = child;
-        if (depth == 1999)
-            at1999 = child;
+        if (level == depth)
+            at = child;
     }
+    return at;
+}
+
+}  // namespace
+
+void CoreValuesTest::xmlNodePathDepthLimit()
+{
+    QDomDocument doc;
+    const QDomElement at1999 = deepChain(doc, 1999);
+    const QDomElement last = at1999.firstChildElement();
     QVERIFY(!core::XmlNodePath(at1999).isEmpty());
     QCOMPARE(core::XmlNodePath(at1999).count(QLatin1Char('/')), 1999);
-    QCOMPARE(core::XmlNodePath(parent), QString());  // 2000 levels below
+    QCOMPARE(core::XmlNodePath(last), QString());  // 2000 levels below
 }
 
 void CoreValuesTest::xmlHasAttributes()
@@ -450,6 +464,42 @@ void CoreValuesTest::xmlHasAttributes()
     const QDomElement b = doc.documentElement().firstChildElement();
     QVERIFY(!core::XmlHasAttributes(b));
     QVERIFY(!core::XmlHasAttributes(b.firstChild()));  // a text node
+}
+
+// From every element, for the path of every element (and a few that lead
+// nowhere or ask for an attribute), the search finds what FindXmlElement
+// finds: the first of several in document order, one that only a later
+// branch holds, nothing outside the start element, nothing 2000 levels down.
+void CoreValuesTest::xmlPathSearchFindsWhatFindXmlElementFinds()
+{
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QByteArray(R"(<entities>
+  <recipe><name>Суп</name>
+    <ingredient><name>Репа</name><product><unit>кг</unit></product><product><fat>1</fat><unit>г</unit></product></ingredient>
+    <ingredient x="1"><name>Вода</name><product><fat>2</fat></product></ingredient>
+  </recipe>
+  <recipe><name>Чай</name><ingredient><product><unit>л</unit></product></ingredient></recipe>
+</entities>)")));
+    QList<QDomElement> elements{doc.documentElement()};
+    for (int i = 0; i < elements.size(); ++i)
+        for (QDomElement c = elements[i].firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+            elements << c;
+    QStringList paths{"", "entities/recipe/ingredient/@x", "entities/recipe/@x", "entities/recipe/none",
+                      "entities//recipe", "entities/recipe/", "other/recipe"};
+    for (const QDomElement &e : std::as_const(elements))
+        paths << core::XmlNodePath(e);
+    for (const QDomElement &start : std::as_const(elements)) {
+        const core::XmlPathSearch search(start);
+        for (const QString &path : std::as_const(paths))
+            QVERIFY2(search.find(path) == core::FindXmlElement(start, path),
+                     qPrintable(core::XmlNodePath(start) + QStringLiteral(" -> ") + path));
+    }
+
+    QDomDocument deep;
+    const QDomElement at1998 = deepChain(deep, 1998);
+    const QString below = core::XmlNodePath(at1998) + QStringLiteral("/e");
+    QVERIFY(!core::XmlPathSearch(at1998).find(below).isNull());
+    QVERIFY(core::XmlPathSearch(at1998).find(below + QStringLiteral("/e")).isNull());  // 2000 levels below
 }
 
 QTEST_GUILESS_MAIN(CoreValuesTest)

@@ -80,6 +80,7 @@ private slots:
     void nothingToImportOrNoConsumerType();
     void valueBreakingTheRulesRefusesItsCard_data();
     void valueBreakingTheRulesRefusesItsCard();
+    void whatARefusedCardAddedIsAddedAgain();
     void planMenus();
     void planMenuSeasons_data();
     void planMenuSeasons();
@@ -534,6 +535,35 @@ void TestCollectionImport::valueBreakingTheRulesRefusesItsCard()
     QCOMPARE(report.reasons.first().field, field);
     QCOMPARE(report.reasons.first().value, shown.isEmpty() ? text : shown);
     QVERIFY(report.text().startsWith(QStringLiteral("Не импортировано строк: 1.\nТехнологическая карта «Суп», поле \"")));
+}
+
+// A refused card takes the category, product, unit and group it added with
+// it; the next card naming them adds them again and refers to those rows.
+void TestCollectionImport::whatARefusedCardAddedIsAddedAgain()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_eating (shname) VALUES ('А')");
+    auto card = [](const QString &name, const QString &brutto) {
+        return "<recipe><name>" + name + "</name><type>Первые</type><weight><type>А</type><output1>250</output1>"
+               "</weight>"
+               + ingredient("<name>Репа</name><isCard>0</isCard><isComment>0</isComment><brutto>" + brutto + "</brutto>"
+                            + product("ящ", "10", "Овощи"))
+               + "</recipe>";
+    };
+    import::ImportReport report;
+    PackageImportState state;
+    state.refused = &report;
+    import::ImportCollectionCards(*f.db, collection(card("Суп", "-5") + card("Рагу", "50")), state);
+    QCOMPARE(report.refused, 1);
+    QCOMPARE(f.count("SELECT count(*) FROM card_recipes c JOIN type_meal t ON t.id = c.id_type_meal "
+                     "WHERE c.cname = 'Рагу' AND t.tname = 'Первые'"),
+             1);
+    QCOMPARE(f.count("SELECT count(*) FROM recipes r JOIN card_recipes c ON c.id = r.id_card_recipes "
+                     "JOIN products p ON p.id = r.id_product JOIN ed_izmer u ON u.id = p.id_ed_izmer "
+                     "JOIN product_group g ON g.id = p.id_product_group "
+                     "WHERE c.cname = 'Рагу' AND p.pname = 'Репа' AND u.ename = 'ящ' AND g.pname = 'Овощи'"),
+             1);
+    QCOMPARE(f.count("SELECT count(*) FROM products WHERE pname = 'Репа'"), 1);
 }
 
 namespace {

@@ -315,6 +315,10 @@ public:
     // one to see whether they may have changed. Rows of temporary tables,
     // rows rolled back and schema changes alone are not counted.
     quint64 writeCount() const;
+    // Counts up at every transaction level rolled back on the connection: a
+    // reader that remembers rows written since it looked can tell that some
+    // of them may be gone.
+    quint64 rollbackCount() const;
 
     class Impl;
 

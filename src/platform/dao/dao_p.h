@@ -46,6 +46,7 @@ struct Connection {
     QHash<QString, KeyState> keys;
     QHash<QString, qlonglong> pendingKeys;
     quint64 generation = 0;  // bumped by every statement run through Database
+    quint64 rollbacks = 0;   // transaction levels rolled back (Database::rollbackCount)
     bool keyStateValid(const KeyState &k) const
     {
         return k.generation == generation && k.changes == sqlite3_total_changes64(db);

@@ -1459,6 +1459,7 @@ void Database::rollback()
     // The level ends whatever happens below.
     const int level = c.depth--;
     ++c.generation;  // remembered keys may belong to rolled back rows
+    ++c.rollbacks;
     if (c.failure || sqlite3_get_autocommit(db)) {
         // Rolled back already, by SQLite after an error or for a replaced
         // file; SQLite may have put back pages of a failed commit.
@@ -1497,6 +1498,11 @@ bool Database::failsOuterLevels(const Error &error) const
 quint64 Database::writeCount() const
 {
     return d->conn ? d->conn->writes : 0;
+}
+
+quint64 Database::rollbackCount() const
+{
+    return d->conn ? d->conn->rollbacks : 0;
 }
 
 Transaction::Transaction(Database &db) : m_db(db)
