@@ -54,9 +54,11 @@ QString templateNameOf(PrintForm form)
 
 QString filePrefixOf(PrintForm form)
 {
+    // Each form's file is named by the form, as the settings list them, so
+    // that prints of one day in different forms are told apart.
     switch (form) {
-    case PrintForm::Standard:
-    case PrintForm::Form299: return QStringLiteral("Меню-требование на ");
+    case PrintForm::Standard: return QStringLiteral("Меню-требование №299-мех на ");
+    case PrintForm::Form299: return QStringLiteral("Меню-требование №299 на ");
     case PrintForm::Cook: return QStringLiteral("Меню-требование для повара на ");
     case PrintForm::Okud0504202: return QStringLiteral("Меню-требование (ОКУД 0504202) на ");
     case PrintForm::None: break;

@@ -426,15 +426,17 @@ private slots:
         QDir().mkpath(programfolder::subfolder(QStringLiteral("Документы")));
         const wb::SaveResult first = requirement::printRequirement(*db, PrintForm::Standard, job, options, noOpen);
         QVERIFY(first.saved);
-        QCOMPARE(first.fileName, QStringLiteral("Меню-требование на 10.03.2024.xlsx"));
+        QCOMPARE(first.fileName, QStringLiteral("Меню-требование №299-мех на 10.03.2024.xlsx"));
         const wb::SaveResult second = requirement::printRequirement(*db, PrintForm::Standard, job, options, noOpen);
-        QCOMPARE(second.fileName, QStringLiteral("Меню-требование на 10.03.2024 (1).xlsx"));
+        QCOMPARE(second.fileName, QStringLiteral("Меню-требование №299-мех на 10.03.2024 (1).xlsx"));
         const auto book = wb::Workbook::load(second.path);
         QVERIFY(book);
         QCOMPARE(book->sheet(0).text(15, 8), QStringLiteral("Мука"));
-        // The cook's form has names of its own.
+        // Each form has names of its own.
         QCOMPARE(requirement::printRequirement(*db, PrintForm::Cook, job, options, noOpen).fileName,
                  QStringLiteral("Меню-требование для повара на 10.03.2024.xlsx"));
+        QCOMPARE(requirement::printRequirement(*db, PrintForm::Form299, job, options, noOpen).fileName,
+                 QStringLiteral("Меню-требование №299 на 10.03.2024.xlsx"));
 
         // A print that fails half-way reports it and leaves no file.
         const int files = QDir(programfolder::subfolder(QStringLiteral("Документы"))).entryList(QDir::Files).size();
