@@ -188,6 +188,9 @@ InputForm::InputForm(const InputRequest &request)
 
     if (m == InputMode::TurnoverStatement || m == InputMode::ProductTurnover)
         storages = request.storages ? *request.storages : readList(26);
+    // The stock card opens on the first storage, its products offered.
+    if (m == InputMode::ProductTurnover && !storages.isEmpty())
+        chooseStorage(0);
 
     if (m == InputMode::TurnoverStatement && inputMemory().TurnoverReportVariant != 1) {
         bySum = inputMemory().RememberedBySum;

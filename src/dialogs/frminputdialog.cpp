@@ -155,9 +155,14 @@ FrmInput::FrmInput(InputForm &form, QWidget *parent)
         m_byQuantity->setVisible(form.showsStatementFlags());
         g->addWidget(m_bySum, 4, 0, 1, 2);
         g->addWidget(m_byQuantity, 4, 2, 1, 2);
+        auto *productLabel = new QLabel(QStringLiteral("Продукт:"), statement);
+        productLabel->setVisible(form.showsProducts());
+        g->addWidget(productLabel, 5, 0);
         m_products = combo("Combo3", statement);
         m_products->setVisible(form.showsProducts());
-        g->addWidget(m_products, 5, 0, 1, 4);
+        productLabel->setBuddy(m_products);
+        g->addWidget(m_products, 5, 1, 1, 3);
+        fill(m_products, form.products, form.productIndex);
         connect(m_storages, &QComboBox::currentIndexChanged, this, [this](int i) {
             if (m_filling)
                 return;

@@ -14,6 +14,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 using namespace dialogs;
@@ -315,14 +316,15 @@ private slots:
         f.lot(empty + 100, f.product("Соль"));
 
         InputForm form(request(InputMode::ProductTurnover, f.db));
-        QVERIFY(!form.confirm());
-        QCOMPARE(f.prompts->lastText(), QStringLiteral("Не был выбран склад. Необходимо обязательно выбрать из списка."));
-        QCOMPARE(form.focus(), InputFocus::Storage);
-
-        form.chooseStorage(0);  // no lots there
+        // It opens on the first storage, with its products: none there.
+        QCOMPARE(form.storageIndex, 0);
         QVERIFY(form.products.isEmpty());
         QVERIFY(!form.confirm());
         QCOMPARE(f.prompts->lastText(), QStringLiteral("Не был выбран продукт. Необходимо обязательно выбрать из списка."));
+        form.chooseStorage(-1);
+        QVERIFY(!form.confirm());
+        QCOMPARE(f.prompts->lastText(), QStringLiteral("Не был выбран склад. Необходимо обязательно выбрать из списка."));
+        QCOMPARE(form.focus(), InputFocus::Storage);
 
         form.chooseStorage(1);
         QCOMPARE(texts(form.products), QStringList({"Все", "Молоко", "Мука"}));
@@ -332,6 +334,37 @@ private slots:
         QVERIFY(r);
         QCOMPARE(r->pickedId, full);
         QCOMPARE(r->pickedProductId, flour);
+    }
+
+    // The stock card's dialog shows its storage and, under the label
+    // "Продукт:", the products of that storage from the start.
+    void stockCardOffersTheShownStoragesProducts()
+    {
+        Fixture f;
+        const int main = f.storage("Основной");
+        f.storage("Пустой");
+        f.lot(main, f.product("Молоко"));
+        InputRequest r = request(InputMode::ProductTurnover, f.db);
+        r.windowTitle = QStringLiteral("Карточка учета товара");
+        InputForm form(r);
+        FrmInput dialog(form);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const auto *storages = dialog.findChild<QComboBox *>(QStringLiteral("Cmb1"));
+        const auto *products = dialog.findChild<QComboBox *>(QStringLiteral("Combo3"));
+        QVERIFY(storages && products && products->isVisible());
+        QCOMPARE(storages->currentText(), QStringLiteral("Основной"));
+        QStringList offered;
+        for (int i = 0; i < products->count(); ++i)
+            offered << products->itemText(i);
+        QCOMPARE(offered, (QStringList{"Все", "Молоко"}));
+        QCOMPARE(products->currentText(), QStringLiteral("Все"));
+        const QLabel *label = nullptr;
+        for (const QLabel *l : dialog.findChildren<QLabel *>())
+            if (l->buddy() == products)
+                label = l;
+        QVERIFY(label && label->isVisible());
+        QCOMPARE(label->text(), QStringLiteral("Продукт:"));
     }
 
     void recipeCopy()
