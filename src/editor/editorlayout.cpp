@@ -135,6 +135,19 @@ EditorLayout layoutFields(int kind, const FieldDescriptors &fields, const TextWi
     for (int i = 0; i < n; ++i) {
         const FieldDescriptor &d = fields.at(i);
         FieldPlacement p;
+        // A heading and the fields under it stay together: a group that would
+        // run past the first column's last row starts the second column
+        // (the accountant's "Отчество" is not left without "Бухгалтер:").
+        if (d.controlKind == control::Header && c == 0 && r >= 0) {
+            int rows = 0;
+            for (int j = i; j < n && (j == i || fields.at(j).controlKind != control::Header); ++j)
+                rows += fields.at(j).controlKind == control::Memo ? 2 : 1;
+            if (r + rows > 18 && rows <= 19) {
+                R = r;
+                r = -1;
+                c = 1;
+            }
+        }
         ++r;
         const int x = c * columnPitch + L;
         const int top = r * RowPitch + 240;

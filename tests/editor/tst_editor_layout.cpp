@@ -63,6 +63,38 @@ private slots:
         }
     }
 
+    // A heading whose fields would run past the first column's last row
+    // starts the second column with them ("Бухгалтер:" over its "Фамилия",
+    // "Имя" and "Отчество" in "Организация"); one that fits stays.
+    void headingKeepsItsFields_data()
+    {
+        QTest::addColumn<int>("before");  // text fields before the heading
+        QTest::addColumn<int>("column");  // the heading's column
+        QTest::addColumn<int>("row");
+        QTest::newRow("group past the last row") << 16 << 1 << 0;
+        QTest::newRow("group ends on the last row") << 15 << 0 << 15;
+    }
+
+    void headingKeepsItsFields()
+    {
+        QFETCH(int, before);
+        QFETCH(int, column);
+        QFETCH(int, row);
+        FieldDescriptors f = textFields(before);
+        f.append({QStringLiteral("Бухгалтер:"), 0, control::Header, QString(), 0, 0, 0, 0});
+        for (const char *name : {"Фамилия", "Имя", "Отчество"})
+            f.append({QString::fromUtf8(name), 2, control::Text, QString::fromUtf8(name), 100, 0, 0, 0});
+        f.append({QStringLiteral("Кладовщик:"), 0, control::Header, QString(), 0, 0, 0, 0});
+        f.append({QStringLiteral("Фамилия"), 2, control::Text, QStringLiteral("FamK"), 100, 0, 0, 0});
+        const EditorLayout l = editor::layoutFields(kind::Organisation, f, narrow);
+        QCOMPARE(l.fields.at(before).column, column);
+        QCOMPARE(l.fields.at(before).row, row);
+        for (int i = before + 1; i <= before + 3; ++i) {
+            QCOMPARE(l.fields.at(i).column, column);
+            QCOMPARE(l.fields.at(i).row, row + i - before);
+        }
+    }
+
     // Label and control edges; a memo takes two rows and carries its label on
     // the second; a long caption is raised onto two lines; headings span the
     // label column and two width units.
