@@ -1,355 +1,190 @@
 #include "costing/lotsummary.h"
 
 #include "costing/rawquery.h"
+#include "costing/stocklots.h"
 #include "platform/dao/dao.h"
 
-// The pre-update hook is built into the system library; its header declares
-// it only when asked.
-#define SQLITE_ENABLE_PREUPDATE_HOOK 1
-#include <sqlite3.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstring>
+#include <QtCore/QStringList>
 
 namespace costing::detail {
 
 namespace {
 
-// A balance this close to 0 (in the lot's unit) is a lot used up to the
-// last gram that kept a binary remainder.
-constexpr double SpentWithin = 1e-9;
+// Every object of the summary starts with this name, so that one look at
+// the TEMP schema tells whether all of them are there.
+const QString kPrefix = QStringLiteral("velmora_lots");
 
-QHash<sqlite3 *, LotSummary *> &summaries()
+// A lot id a trigger marks: lines and lots name their lot by an integer.
+QString marked(const QString &value)
 {
-    static QHash<sqlite3 *, LotSummary *> all;
-    return all;
+    return QStringLiteral("INSERT OR IGNORE INTO velmora_lots_touched SELECT CAST(%1 AS INTEGER) WHERE %1 IS NOT NULL;")
+        .arg(value);
 }
 
-void noFunction(sqlite3_context *context, int, sqlite3_value **)
+// Marks the lots of the lines of a document (or of the lots of a product).
+QString markedFrom(const QString &table, const QString &lotColumn, const QString &ownerColumn, const QString &owner)
 {
-    sqlite3_result_null(context);
+    return QStringLiteral("INSERT OR IGNORE INTO velmora_lots_touched SELECT CAST(%2 AS INTEGER) FROM %1 "
+                          "WHERE %3 = %4 AND %2 IS NOT NULL;")
+        .arg(table, lotColumn, ownerColumn, owner);
 }
 
-bool named(const char *name, const char *wanted)
+// The statements that make the summary's table and triggers. The triggers
+// only mark lots: summing them waits for the next read.
+QStringList schemaStatements()
 {
-    return sqlite3_stricmp(name, wanted) == 0;
-}
-
-// The position of a table's column, -1 when it has none.
-int columnOf(dao::Database &db, const char *table, const char *column)
-{
-    int found = -1;
-    forEachRow(db, QStringLiteral("SELECT cid, name FROM pragma_table_info(?)"), {QString::fromLatin1(table)},
-               [&](sqlite3_stmt *st) {
-                   if (named(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)), column))
-                       found = sqlite3_column_int(st, 0);
-               });
-    return found;
-}
-
-long long pragmaNumber(dao::Database &db, const QString &pragma)
-{
-    long long value = -1;
-    forEachRow(db, pragma, {}, [&](sqlite3_stmt *st) { value = sqlite3_column_int64(st, 0); });
-    return value;
-}
-
-QByteArray textOf(sqlite3_stmt *st, int column)
-{
-    if (sqlite3_column_type(st, column) == SQLITE_NULL)
-        return QByteArray();
-    return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, column)), sqlite3_column_bytes(st, column));
-}
-
-// The approved lines of the lots (all of them when `lots` is null), summed
-// as a balance on a day sums them: a document without a date never weighs.
-using LineSums = LotSummary::LineSums;
-QHash<int, LineSums> lineSums(dao::Database &db, const QString *lots)
-{
-    QHash<int, LineSums> sums;
-    auto onlyThese = [&](const char *column) {
-        return lots ? QStringLiteral(" AND %1 IN (SELECT value FROM json_each(?))").arg(QLatin1String(column)) : QString();
+    QStringList out{
+        QStringLiteral("CREATE TEMP TABLE velmora_lots (id INTEGER PRIMARY KEY, product INTEGER, "
+                       "spent INTEGER NOT NULL, last_day TEXT NOT NULL)"),
+        QStringLiteral("CREATE INDEX temp.velmora_lots_by_product ON velmora_lots (product, spent, last_day)"),
+        QStringLiteral("CREATE TEMP TABLE velmora_lots_touched (id INTEGER PRIMARY KEY)"),
+        // A row once the summary is made.
+        QStringLiteral("CREATE TEMP TABLE velmora_lots_made (made INTEGER)"),
     };
-    const QVariantList params = lots ? QVariantList{*lots} : QVariantList{};
-    auto read = [&](const QString &sql, bool expense) {
-        forEachRow(db, sql, params, [&](sqlite3_stmt *st) {
-            LineSums &s = sums[sqlite3_column_int(st, 0)];
-            (expense ? s.expense : s.writeOff) = sqlite3_column_double(st, 1);
-            const QByteArray day = textOf(st, 2);
-            if (s.lastDay.isNull() || s.lastDay < day)
-                s.lastDay = day;
-        });
+    auto trigger = [&](const QString &name, const QString &when, const QString &table, const QString &body) {
+        out << QStringLiteral("CREATE TEMP TRIGGER velmora_lots_%1 AFTER %2 ON main.%3 BEGIN %4 END")
+                   .arg(name, when, table, body);
     };
-    read(QStringLiteral("SELECT e.id_storage, sum(e.quantity), max(substr(d.ddate, 1, 10)) FROM expense AS e "
-                        "JOIN expence_docum AS d ON d.id = e.id_expence_docum "
-                        "WHERE d.status = -1 AND d.ddate IS NOT NULL AND e.id_storage IS NOT NULL") +
-             onlyThese("e.id_storage") + QStringLiteral(" GROUP BY e.id_storage"),
-         true);
-    read(QStringLiteral("SELECT sp.id_storage, sum(sp.quantity), max(substr(w.wdate, 1, 10)) FROM spisanie_point AS sp "
-                        "JOIN spisanie AS w ON w.id = sp.id_spisanie "
-                        "WHERE w.status = -1 AND w.wdate IS NOT NULL AND sp.id_storage IS NOT NULL") +
-             onlyThese("sp.id_storage") + QStringLiteral(" GROUP BY sp.id_storage"),
-         false);
-    return sums;
+    // Lines: the lot a line names, before and after the write.
+    for (const QString &lines : {QStringLiteral("expense"), QStringLiteral("spisanie_point")}) {
+        trigger(lines + QStringLiteral("_insert"), QStringLiteral("INSERT"), lines, marked(QStringLiteral("NEW.id_storage")));
+        trigger(lines + QStringLiteral("_delete"), QStringLiteral("DELETE"), lines, marked(QStringLiteral("OLD.id_storage")));
+        trigger(lines + QStringLiteral("_update"), QStringLiteral("UPDATE"), lines,
+                marked(QStringLiteral("OLD.id_storage")) + marked(QStringLiteral("NEW.id_storage")));
+    }
+    // Documents: the lots of their lines, when a document comes, goes, or
+    // changes what makes its lines weigh (its status and date).
+    struct Document {
+        QString table, lines, owner, date;
+    };
+    for (const Document &d : {Document{QStringLiteral("expence_docum"), QStringLiteral("expense"),
+                                       QStringLiteral("id_expence_docum"), QStringLiteral("ddate")},
+                              Document{QStringLiteral("spisanie"), QStringLiteral("spisanie_point"),
+                                       QStringLiteral("id_spisanie"), QStringLiteral("wdate")}}) {
+        const QString lot = QStringLiteral("id_storage");
+        trigger(d.table + QStringLiteral("_insert"), QStringLiteral("INSERT"), d.table,
+                markedFrom(d.lines, lot, d.owner, QStringLiteral("NEW.id")));
+        trigger(d.table + QStringLiteral("_delete"), QStringLiteral("DELETE"), d.table,
+                markedFrom(d.lines, lot, d.owner, QStringLiteral("OLD.id")));
+        trigger(d.table + QStringLiteral("_update"), QStringLiteral("UPDATE OF id, status, %1").arg(d.date), d.table,
+                markedFrom(d.lines, lot, d.owner, QStringLiteral("OLD.id")) +
+                    markedFrom(d.lines, lot, d.owner, QStringLiteral("NEW.id")));
+    }
+    // Lots: their own row.
+    trigger(QStringLiteral("storage_insert"), QStringLiteral("INSERT"), QStringLiteral("storage"), marked(QStringLiteral("NEW.id")));
+    trigger(QStringLiteral("storage_delete"), QStringLiteral("DELETE"), QStringLiteral("storage"), marked(QStringLiteral("OLD.id")));
+    trigger(QStringLiteral("storage_update"), QStringLiteral("UPDATE OF id, id_product, quantity"), QStringLiteral("storage"),
+            marked(QStringLiteral("OLD.id")) + marked(QStringLiteral("NEW.id")));
+    // Products: the places their lots are weighed to.
+    const QString lots = QStringLiteral("storage"), product = QStringLiteral("id_product"), id = QStringLiteral("id");
+    trigger(QStringLiteral("products_insert"), QStringLiteral("INSERT"), QStringLiteral("products"),
+            markedFrom(lots, id, product, QStringLiteral("NEW.id")));
+    trigger(QStringLiteral("products_delete"), QStringLiteral("DELETE"), QStringLiteral("products"),
+            markedFrom(lots, id, product, QStringLiteral("OLD.id")));
+    trigger(QStringLiteral("products_update"), QStringLiteral("UPDATE OF id, rule_okr"), QStringLiteral("products"),
+            markedFrom(lots, id, product, QStringLiteral("OLD.id")) + markedFrom(lots, id, product, QStringLiteral("NEW.id")));
+    return out;
+}
+
+// The rows of the summary for the lots `lots` names (a statement giving
+// their ids): the approved lines of each lot read through their index by lot,
+// a document without a date never weighing, as on every day stockOnDate reads.
+QString summaryRows(const QString &lots)
+{
+    const QString sums = QStringLiteral(
+        "%1 AS (SELECT x.id_storage AS lot, sum(x.quantity) AS q, max(substr(d.%2, 1, 10)) AS day "
+        "FROM lots CROSS JOIN %3 AS x ON x.id_storage = lots.id CROSS JOIN %4 AS d ON d.id = x.%5 "
+        "WHERE d.status = -1 AND d.%2 IS NOT NULL GROUP BY x.id_storage)");
+    return QStringLiteral("WITH lots AS (") + lots + QStringLiteral("), ") +
+           sums.arg(QStringLiteral("e"), QStringLiteral("ddate"), QStringLiteral("expense"),
+                    QStringLiteral("expence_docum"), QStringLiteral("id_expence_docum")) +
+           QStringLiteral(", ") +
+           sums.arg(QStringLiteral("w"), QStringLiteral("wdate"), QStringLiteral("spisanie_point"),
+                    QStringLiteral("spisanie"), QStringLiteral("id_spisanie")) +
+           QStringLiteral(" SELECT s.id, s.id_product, s.quantity IS NULL OR ") +
+           usedUpSql(lotBalanceSql(QStringLiteral("s.quantity"), QStringLiteral("e.q"), QStringLiteral("w.q")),
+                     QStringLiteral("p.rule_okr")) +
+           QStringLiteral(", max(coalesce(e.day, ''), coalesce(w.day, '')) FROM lots CROSS JOIN storage AS s ON s.id = lots.id "
+                          "LEFT JOIN e ON e.lot = s.id LEFT JOIN w ON w.lot = s.id "
+                          "LEFT JOIN products AS p ON p.id = s.id_product");
+}
+
+// Makes the summary's objects unless they are all there (a table made again
+// takes its triggers with it; a rollback, the objects it made). False when
+// they cannot be made on this connection.
+bool objectsReady(dao::Database &db)
+{
+    static const QStringList statements = schemaStatements();
+    // Tables and triggers; the index stands with its table.
+    const int wanted = int(statements.size());
+    const QString listed = QStringLiteral("SELECT %1 FROM temp.sqlite_master WHERE name GLOB '%2*'");
+    if (db.scalar(listed.arg(QStringLiteral("count(*)"), kPrefix)).toInt() == wanted)
+        return true;
+    try {
+        QStringList present;
+        for (dao::Recordset rs = db.snapshot(listed.arg(QStringLiteral("type, name"), kPrefix) +
+                                             QStringLiteral(" AND type IN ('table', 'trigger')"));
+             !rs.eof(); rs.moveNext())
+            present << QStringLiteral("DROP %1 IF EXISTS temp.%2").arg(rs.value(0).toString().toUpper(), rs.value(1).toString());
+        for (const QString &sql : std::as_const(present))
+            db.execute(sql);
+        for (const QString &sql : statements)
+            db.execute(sql);
+    } catch (const dao::Error &e) {
+        if (db.failsOuterLevels(e))
+            throw;
+        return false;  // a table the triggers follow is missing: no summary
+    }
+    return true;
+}
+
+// Makes the summary anew, or sums the lots marked since it last answered.
+void bringUpToDate(dao::Database &db)
+{
+    const bool made = !db.scalar(QStringLiteral("SELECT made FROM velmora_lots_made")).isNull();
+    const qlonglong marks = db.scalar(QStringLiteral("SELECT count(*) FROM velmora_lots_touched")).toLongLong();
+    // Many marks (a re-posting, a restored table) cost less made anew.
+    if (!made || (marks > 1000 && marks * 4 > db.scalar(QStringLiteral("SELECT count(*) FROM velmora_lots")).toLongLong())) {
+        db.execute(QStringLiteral("DELETE FROM velmora_lots"));
+        db.execute(QStringLiteral("INSERT INTO velmora_lots (id, product, spent, last_day) ") +
+                   summaryRows(QStringLiteral("SELECT id FROM storage")));
+        if (!made)
+            db.execute(QStringLiteral("INSERT INTO velmora_lots_made (made) VALUES (1)"));
+    } else if (marks > 0) {
+        db.execute(QStringLiteral("DELETE FROM velmora_lots WHERE id IN (SELECT id FROM velmora_lots_touched)"));
+        db.execute(QStringLiteral("INSERT INTO velmora_lots (id, product, spent, last_day) ") +
+                   summaryRows(QStringLiteral("SELECT t.id FROM velmora_lots_touched AS t "
+                                              "CROSS JOIN storage AS s ON s.id = t.id")));
+    } else {
+        return;
+    }
+    db.execute(QStringLiteral("DELETE FROM velmora_lots_touched"));
 }
 
 }  // namespace
 
-LotSummary &LotSummary::of(dao::Database &db)
+std::optional<QList<int>> unspentLots(dao::Database &db, const QList<int> &products, const QByteArray &day)
 {
-    sqlite3 *handle = db.handle();
-    if (LotSummary *known = summaries().value(handle))
-        return *known;
-    auto *made = new LotSummary(handle);
-    summaries().insert(handle, made);
-    // Kept as the data of a function of the connection's own, which SQLite
-    // releases as the connection closes (or at once, when it cannot be made).
-    if (sqlite3_create_function_v2(handle, "velmora_lot_summary", 0, SQLITE_UTF8, made, noFunction, nullptr, nullptr,
-                                   released) != SQLITE_OK)
-        throw dao::Error(QString::fromUtf8(sqlite3_errmsg(handle)), sqlite3_extended_errcode(handle), QString());
-    return *made;
-}
-
-LotSummary::LotSummary(sqlite3 *handle) : m_handle(handle) {}
-
-LotSummary::~LotSummary() = default;
-
-void LotSummary::released(void *self)
-{
-    auto *summary = static_cast<LotSummary *>(self);
-    summaries().remove(summary->m_handle);
-    delete summary;
-}
-
-void LotSummary::touch(QSet<int> &dirty, QSet<int> &now, long long key)
-{
-    dirty.insert(int(key));
-    now.insert(int(key));
-}
-
-void LotSummary::touchLot(sqlite3_value *lot)
-{
-    if (lot && sqlite3_value_type(lot) != SQLITE_NULL)
-        touch(m_dirtyLots, m_nowLots, sqlite3_value_int64(lot));
-}
-
-void LotSummary::preUpdate(void *self, sqlite3 *handle, int op, const char *database, const char *table,
-                           long long oldKey, long long newKey)
-{
-    auto *s = static_cast<LotSummary *>(self);
-    if (!named(database, "main"))
-        return;
-    const bool expense = named(table, "expense");
-    if (expense || named(table, "spisanie_point")) {
-        const int column = expense ? s->m_expenseLot : s->m_writeOffLot;
-        if (column < 0) {
-            // A line whose lot cannot be told: nothing summed can be trusted.
-            s->m_built = false;
-            s->m_trusted = false;
-            return;
-        }
-        sqlite3_value *lot = nullptr;
-        if (op != SQLITE_INSERT && sqlite3_preupdate_old(handle, column, &lot) == SQLITE_OK)
-            s->touchLot(lot);
-        if (op != SQLITE_DELETE && sqlite3_preupdate_new(handle, column, &lot) == SQLITE_OK)
-            s->touchLot(lot);
-        return;
-    }
-    QSet<int> *dirty = nullptr, *now = nullptr;
-    if (named(table, "storage")) {
-        dirty = &s->m_dirtyLots;
-        now = &s->m_nowLots;
-    } else if (named(table, "expence_docum")) {
-        dirty = &s->m_dirtyExpenses;
-        now = &s->m_nowExpenses;
-    } else if (named(table, "spisanie")) {
-        dirty = &s->m_dirtyWriteOffs;
-        now = &s->m_nowWriteOffs;
-    } else {
-        return;
-    }
-    if (op != SQLITE_INSERT)
-        s->touch(*dirty, *now, oldKey);
-    if (op != SQLITE_DELETE)
-        s->touch(*dirty, *now, newKey);
-}
-
-int LotSummary::transactionEnded(void *self)
-{
-    rolledBack(self);
-    return 0;  // the commit goes on
-}
-
-void LotSummary::rolledBack(void *self)
-{
-    auto *s = static_cast<LotSummary *>(self);
-    s->m_trusted = true;
-    s->m_nowLots.clear();
-    s->m_nowExpenses.clear();
-    s->m_nowWriteOffs.clear();
-}
-
-void LotSummary::watch(dao::Database &db)
-{
-    m_expenseLot = columnOf(db, "expense", "id_storage");
-    m_writeOffLot = columnOf(db, "spisanie_point", "id_storage");
-    if (m_watching)
-        return;
-    m_watching = true;
-    m_trusted = sqlite3_get_autocommit(m_handle) != 0;
-    sqlite3_preupdate_hook(m_handle, preUpdate, this);
-    sqlite3_commit_hook(m_handle, transactionEnded, this);
-    sqlite3_rollback_hook(m_handle, rolledBack, this);
-}
-
-bool LotSummary::versionsChanged(dao::Database &db)
-{
-    const long long schema = pragmaNumber(db, QStringLiteral("PRAGMA schema_version"));
-    const long long data = pragmaNumber(db, QStringLiteral("PRAGMA data_version"));
-    const bool changed = schema != m_schema || data != m_data;
-    m_schema = schema;
-    m_data = data;
-    return changed;
-}
-
-void LotSummary::resolveDocuments(dao::Database &db)
-{
-    auto resolve = [&](QSet<int> &documents, const QSet<int> &now, const char *sql) {
-        if (documents.isEmpty())
-            return;
-        QList<int> ids(documents.begin(), documents.end());
-        forEachRow(db, QString::fromLatin1(sql), {jsonIds(ids)}, [&](sqlite3_stmt *st) {
-            const int lot = sqlite3_column_int(st, 0);
-            m_dirtyLots.insert(lot);
-            if (now.contains(sqlite3_column_int(st, 1)))
-                m_nowLots.insert(lot);
-        });
-        documents.clear();
-    };
-    resolve(m_dirtyExpenses, m_nowExpenses,
-            "SELECT id_storage, id_expence_docum FROM expense WHERE id_storage IS NOT NULL "
-            "AND id_expence_docum IN (SELECT value FROM json_each(?))");
-    resolve(m_dirtyWriteOffs, m_nowWriteOffs,
-            "SELECT id_storage, id_spisanie FROM spisanie_point WHERE id_storage IS NOT NULL "
-            "AND id_spisanie IN (SELECT value FROM json_each(?))");
-}
-
-void LotSummary::put(int lotId, const Lot &lot)
-{
-    drop(lotId);
-    m_lots.insert(lotId, lot);
-    if (lot.spent)
-        m_spent[lot.product].emplace(lot.lastDay, lotId);
-    else
-        m_open[lot.product].insert(lotId);
-}
-
-void LotSummary::drop(int lotId)
-{
-    auto it = m_lots.constFind(lotId);
-    if (it == m_lots.constEnd())
-        return;
-    if (it->spent) {
-        auto &byDay = m_spent[it->product];
-        auto [first, last] = byDay.equal_range(it->lastDay);
-        for (auto at = first; at != last; ++at)
-            if (at->second == lotId) {
-                byDay.erase(at);
-                break;
-            }
-    } else {
-        m_open[it->product].remove(lotId);
-    }
-    m_lots.erase(it);
-}
-
-int LotSummary::putRow(sqlite3_stmt *st, const QHash<int, LineSums> &sums)
-{
-    const int id = sqlite3_column_int(st, 0);
-    Lot lot;
-    lot.product = sqlite3_column_int(st, 1);
-    const LineSums s = sums.value(id);
-    lot.lastDay = s.lastDay;
-    // A lot without a quantity has no balance to give or to add.
-    lot.spent = sqlite3_column_type(st, 2) == SQLITE_NULL ||
-                std::fabs(sqlite3_column_double(st, 2) - std::max(s.expense, 0.0) - std::max(s.writeOff, 0.0)) <
-                    SpentWithin;
-    put(id, lot);
-    return id;
-}
-
-void LotSummary::sum(dao::Database &db, const QList<int> &lots)
-{
-    const QString ids = jsonIds(lots);
-    const QHash<int, LineSums> sums = lineSums(db, &ids);
-    QSet<int> found;
-    forEachRow(db, QStringLiteral("SELECT id, id_product, quantity FROM storage WHERE id IN (SELECT value FROM json_each(?))"),
-               {ids}, [&](sqlite3_stmt *st) {
-                   found.insert(putRow(st, sums));
-               });
-    for (int id : lots)
-        if (!found.contains(id))
-            drop(id);
-}
-
-void LotSummary::build(dao::Database &db)
-{
-    m_lots.clear();
-    m_open.clear();
-    m_spent.clear();
-    const QHash<int, LineSums> sums = lineSums(db, nullptr);
-    forEachRow(db, QStringLiteral("SELECT id, id_product, quantity FROM storage"), {},
-               [&](sqlite3_stmt *st) { putRow(st, sums); });
-    // What the transaction under way touched is read afresh until it ends.
-    m_dirtyLots = m_nowLots;
-    m_built = true;
-}
-
-std::optional<QList<int>> LotSummary::unspentLots(dao::Database &db, const QList<int> &products, const QByteArray &day)
-{
-    if (!m_watching)
-        watch(db);
-    if (sqlite3_get_autocommit(m_handle)) {
-        // No transaction under way: everything is committed.
-        rolledBack(this);
-    }
-    if (versionsChanged(db)) {
-        m_built = false;
-        watch(db);
-        // Tables made again in a transaction under way are summed after it.
-        if (!sqlite3_get_autocommit(m_handle))
-            m_trusted = false;
-    }
-    resolveDocuments(db);
-    if (!m_built) {
-        if (!m_trusted)
-            return std::nullopt;
-        build(db);
-    } else if (m_trusted && !m_dirtyLots.isEmpty()) {
-        QList<int> committed;
-        for (int lot : std::as_const(m_dirtyLots))
-            if (!m_nowLots.contains(lot))
-                committed << lot;
-        if (committed.size() > 1000 && committed.size() > m_lots.size() / 4) {
-            build(db);
-        } else if (!committed.isEmpty()) {
-            sum(db, committed);
-            for (int lot : std::as_const(committed))
-                m_dirtyLots.remove(lot);
-        }
-    }
-
-    QSet<int> out = m_dirtyLots;
-    for (int product : products) {
-        out.unite(m_open.value(product));
-        auto spent = m_spent.constFind(product);
-        if (spent == m_spent.constEnd())
-            continue;
-        for (auto it = spent->rbegin(); it != spent->rend() && it->first > day; ++it)
-            out.insert(it->second);
-    }
-    return QList<int>(out.begin(), out.end());
+    // One savepoint (or transaction) for the summary's own writes: they
+    // stand or go with the reader's transaction.
+    dao::Transaction t(db);
+    if (!objectsReady(db))
+        return std::nullopt;
+    bringUpToDate(db);
+    const bool every = products.isEmpty();
+    const QString sql = QStringLiteral("SELECT id FROM velmora_lots WHERE %1spent = 0 UNION ALL "
+                                       "SELECT id FROM velmora_lots WHERE %1spent <> 0 AND last_day > ?%2")
+                            .arg(every ? QString() : QStringLiteral("product IN (SELECT value FROM json_each(?1)) AND "),
+                                 every ? QStringLiteral("1") : QStringLiteral("2"));
+    QVariantList params;
+    if (!every)
+        params << jsonIds(products);
+    params << QString::fromLatin1(day);
+    QList<int> out;
+    for (dao::Recordset rs = db.snapshot(sql, params); !rs.eof(); rs.moveNext())
+        out << rs.value(0).toInt();
+    t.commit();
+    return out;
 }
 
 }  // namespace costing::detail

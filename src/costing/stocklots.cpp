@@ -14,6 +14,42 @@
 
 namespace costing {
 
+QString lotBalanceSql(const QString &quantity, const QString &expense, const QString &writeOff)
+{
+    return QStringLiteral("%1 - max(coalesce(%2, 0), 0) - max(coalesce(%3, 0), 0)").arg(quantity, expense, writeOff);
+}
+
+double lotBalance(double quantity, double expense, double writeOff)
+{
+    return quantity - std::max(expense, 0.0) - std::max(writeOff, 0.0);
+}
+
+namespace {
+
+// The places of a product without a rounding rule.
+constexpr int FinestPlaces = 6;
+
+}  // namespace
+
+int usedUpDigits(const QVariant &rule)
+{
+    bool ok = false;
+    const double value = rule.isNull() ? 0.0 : dao::numberValue(rule, &ok);
+    return ok && value >= 1 ? int(value) - 1 : FinestPlaces;
+}
+
+bool usedUp(double balance, const QVariant &rule)
+{
+    return dao::roundHalfEven(balance, usedUpDigits(rule)) == 0;
+}
+
+QString usedUpSql(const QString &balance, const QString &rule)
+{
+    return QStringLiteral("round(%1, CASE WHEN CAST(%2 AS REAL) >= 1 THEN CAST(%2 AS INTEGER) - 1 ELSE %3 END) = 0")
+        .arg(balance, rule)
+        .arg(FinestPlaces);
+}
+
 QString openingLotSql(const QString &lot)
 {
     return lot + QStringLiteral(".status <> 0");
@@ -36,20 +72,6 @@ QString lotDateSql(const QString &lot, const QString &receipt, bool dayOnly)
                           "END)")
         .arg(openingLotSql(lot), countingReceiptSql(receipt), rddate, day(rddate), day(receipt + QStringLiteral(".rdate")));
 }
-
-namespace {
-
-// A counted lot's quantity less the approved lines of one kind that weigh
-// on it, each sum taken as 0 when it is missing or not positive. Each sum
-// is a lookup of the lot's own lines through their index by lot (which
-// carries the document and the quantity), so a lot costs its own lines and
-// no more, whether one lot is asked about or every lot.
-QString lineSum(const QString &sum)
-{
-    return QStringLiteral("max(coalesce((") + sum + QStringLiteral("), 0), 0)");
-}
-
-}  // namespace
 
 namespace {
 
@@ -135,11 +157,15 @@ StockSql stockOnDate(const StockFilter &f)
     out.params << day;
     writeOff += writeOffExclusions(f, out.params);
 
+    // Each sum is a lookup of the lot's own lines through their index by lot
+    // (which carries the document and the quantity), so a lot costs its own
+    // lines and no more, whether one lot is asked about or every lot.
     out.sql = QStringLiteral("WITH prihod AS (") + lots +
               QStringLiteral("), ostatok AS (SELECT p.id AS id, p.IDSS AS IDSS, p.id_product AS id_product, "
                              "p.id_ed_izmer AS id_ed_izmer, p.date_realization AS date_realization, "
-                             "p.lotdate AS lotdate, p.quantity - ") +
-              lineSum(expense) + QStringLiteral(" - ") + lineSum(writeOff) +
+                             "p.lotdate AS lotdate, ") +
+              lotBalanceSql(QStringLiteral("p.quantity"), QLatin1Char('(') + expense + QLatin1Char(')'),
+                            QLatin1Char('(') + writeOff + QLatin1Char(')')) +
               QStringLiteral(" AS ostatok FROM prihod AS p)");
     return out;
 }
@@ -158,8 +184,11 @@ StockSql productStockOnDate(const StockFilter &filter, GramRounding rounding)
     StockSql out = stockOnDate(filter);
     const QString grams = rounding == GramRounding::WholeGrams ? QStringLiteral("round(sum(ost), 0)")
                                                                : QStringLiteral("sum(ost)");
-    out.sql += QStringLiteral(", ostGramm AS (SELECT o.id_product AS id, sum(o.ostatok * e.koef) AS ost "
-                              "FROM ostatok AS o JOIN ed_izmer AS e ON e.id = o.id_ed_izmer GROUP BY e.id, o.id_product), "
+    out.sql += QStringLiteral(", ostGramm AS (SELECT o.id_product AS id, sum(CASE WHEN ") +
+               usedUpSql(QStringLiteral("o.ostatok"), QStringLiteral("u.rule_okr")) +
+               QStringLiteral(" THEN 0 ELSE o.ostatok END * e.koef) AS ost "
+                              "FROM ostatok AS o JOIN ed_izmer AS e ON e.id = o.id_ed_izmer "
+                              "LEFT JOIN products AS u ON u.id = o.id_product GROUP BY e.id, o.id_product), "
                               "ostEd AS (SELECT id AS pid, ") +
                grams +
                QStringLiteral(" AS ostEd FROM ostGramm GROUP BY id), "
@@ -252,9 +281,9 @@ QHash<int, TwoDayBalance> lotBalancesOnTwoDays(dao::Database &db, const StockFil
                         QStringLiteral("), w AS (") + writeOff +
                         QStringLiteral(") SELECT p.id, p.quantity, p.lotdate <= ?, x.early, x.late, w.early, w.late "
                                        "FROM prihod AS p LEFT JOIN x ON x.lot = p.id LEFT JOIN w ON w.lot = p.id");
-    // A sum missing or not positive takes nothing off, as in stockOnDate.
-    auto taken = [](sqlite3_stmt *st, int column) {
-        return sqlite3_column_type(st, column) == SQLITE_NULL ? 0.0 : std::max(sqlite3_column_double(st, column), 0.0);
+    // A sum missing takes nothing off (lotBalance leaves out the negative ones).
+    auto sum = [](sqlite3_stmt *st, int column) {
+        return sqlite3_column_type(st, column) == SQLITE_NULL ? 0.0 : sqlite3_column_double(st, column);
     };
     QHash<int, TwoDayBalance> out;
     detail::forEachRow(db, sql, params, [&](sqlite3_stmt *st) {
@@ -262,10 +291,10 @@ QHash<int, TwoDayBalance> lotBalancesOnTwoDays(dao::Database &db, const StockFil
         const bool none = sqlite3_column_type(st, 1) == SQLITE_NULL;
         const double quantity = sqlite3_column_double(st, 1);
         TwoDayBalance b;
-        b.later = none ? 0.0 : quantity - taken(st, 4) - taken(st, 6);
+        b.later = none ? 0.0 : lotBalance(quantity, sum(st, 4), sum(st, 6));
         b.countsEarlier = sqlite3_column_int(st, 2) != 0;
         if (b.countsEarlier && !none)
-            b.earlier = quantity - taken(st, 3) - taken(st, 5);
+            b.earlier = lotBalance(quantity, sum(st, 3), sum(st, 5));
         out.insert(sqlite3_column_int(st, 0), b);
     });
     return out;
@@ -281,20 +310,24 @@ QHash<int, double> productStock(dao::Database &db, const StockFilter &filter, Gr
     return out;
 }
 
-StockFilter withoutSpentLots(dao::Database &db, const StockFilter &filter, bool keepLastLots)
+StockFilter withoutSpentLots(dao::Database &db, const StockFilter &filter, bool keepLastLots, SpentLots scope)
 {
     QList<int> products = filter.productIds;
     if (filter.productId != 0)
         products << filter.productId;
-    if (products.isEmpty() || filter.lotIds || filter.lotId > 0 || !filter.date.isValid())
+    if ((products.isEmpty() && scope == SpentLots::OfNamedProducts) || filter.lotIds || filter.lotId > 0 ||
+        !filter.date.isValid())
         return filter;
     const QString day = filter.date.toString(Qt::ISODate);
     std::optional<QList<int>> unspent;
     try {
-        unspent = detail::LotSummary::of(db).unspentLots(db, products, day.toLatin1());
-    } catch (const dao::Error &) {
+        unspent = detail::unspentLots(db, products, day.toLatin1());
+    } catch (const dao::Error &e) {
         // No summary: every lot of the products is read, and a read that
-        // cannot be made reports itself.
+        // cannot be made reports itself; an error that ended the
+        // transaction goes to its owner.
+        if (db.failsOuterLevels(e))
+            throw;
         return filter;
     }
     if (!unspent)
@@ -313,7 +346,7 @@ StockFilter withoutSpentLots(dao::Database &db, const StockFilter &filter, bool 
         add(QStringLiteral("SELECT id_storage FROM expense WHERE id = ?"), {filter.excludedExpenseLineId});
     if (filter.excludedWriteOffLineId != 0)
         add(QStringLiteral("SELECT id_storage FROM spisanie_point WHERE id = ?"), {filter.excludedWriteOffLineId});
-    if (keepLastLots) {
+    if (keepLastLots && !products.isEmpty()) {
         // Each product's last lot in drawing order with a unit factor, found
         // from the latest use-by date back through the lots' index by product.
         const QString lotDate = lotDateSql();
@@ -358,7 +391,7 @@ StockLedger::StockLedger(dao::Database &db) : m_db(db)
     detail::forEachRow(
         db,
         QStringLiteral("SELECT s.id, s.id_product, s.IDSS, e.koef, ") + lotDate +
-            QStringLiteral(", s.quantity FROM storage AS s LEFT JOIN receipt AS r ON s.id_receipt = r.id "
+            QStringLiteral(", s.quantity, pr.rule_okr FROM storage AS s LEFT JOIN receipt AS r ON s.id_receipt = r.id "
                            "JOIN products AS pr ON pr.id = s.id_product LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer "
                            "WHERE ") +
             lotDate + QStringLiteral(" IS NOT NULL ORDER BY s.id_product, s.date_realization, ") + lotDate +
@@ -372,6 +405,7 @@ StockLedger::StockLedger(dao::Database &db) : m_db(db)
             lot.day = dayText(st, 4);
             lot.noQuantity = sqlite3_column_type(st, 5) == SQLITE_NULL;
             lot.quantity = sqlite3_column_double(st, 5);
+            lot.rule = detail::columnValue(st, 6);
             m_lotAt.insert(lot.id, m_lots.size());
             m_byProduct[lot.product].push_back(m_lots.size());
             m_lots.push_back(lot);
@@ -454,17 +488,27 @@ std::vector<StockLedger::Lot> StockLedger::lots(const QDate &date, int storageId
         auto it = m_byProduct.constFind(product);
         if (it == m_byProduct.constEnd())
             continue;
+        const size_t from = out.size();
+        std::optional<size_t> lastWeighed;  // the product's last lot with a unit factor
+        std::vector<bool> spent;
         for (size_t i : *it) {
             const LotRow &lot = m_lots[i];
             if (day < lot.day)
                 continue;
             if (storageId != 0 && (lot.storage.isNull() || lot.storage.toLongLong() != storageId))
                 continue;
-            const double balance = lot.noQuantity ? 0.0
-                                                  : lot.quantity - (lot.expense > 0 ? lot.expense : 0.0)
-                                                        - (lot.writeOff > 0 ? lot.writeOff : 0.0);
+            const double balance = lot.noQuantity ? 0.0 : lotBalance(lot.quantity, lot.expense, lot.writeOff);
+            if (!lot.koef.isNull() && dao::numberValue(lot.koef) > 0)
+                lastWeighed = out.size();
             out.push_back({lot.id, lot.product, balance, lot.koef});
+            spent.push_back(usedUp(balance, lot.rule));
         }
+        // Used-up lots give nothing: only the last weighed one stays of them.
+        size_t kept = from;
+        for (size_t i = from; i < out.size(); ++i)
+            if (i == lastWeighed || !spent[i - from])
+                out[kept++] = out[i];
+        out.resize(kept);
     }
     return out;
 }

@@ -12,6 +12,13 @@
 // expense lines and its approved write-off lines dated up to D (each sum
 // taken as 0 when it is missing or not positive). It is never clipped: an
 // over-drawn lot has a negative balance.
+//
+// A lot is used up on D when its balance on D rounds to 0 at the places its
+// product's quantities are weighed to: the product's rounding rule less one
+// (rule_okr 1 whole units, 3 two places), or six places, the finest the
+// rounding setting goes, for a product without a rule. A posting draws
+// nothing from a used-up lot and the stock of a product counts nothing of it;
+// readers that list lots or show their balances show it as it stands.
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
@@ -28,6 +35,17 @@
 namespace dao { class Database; }
 
 namespace costing {
+
+// The balance rule, in SQL over three expressions (the quantity and the two
+// sums of lines) and in C++: the quantity less each sum, a missing or
+// negative sum taken as 0.
+QString lotBalanceSql(const QString &quantity, const QString &expense, const QString &writeOff);
+double lotBalance(double quantity, double expense, double writeOff);
+// The places a lot of a product with this rounding rule is weighed to, and
+// whether a balance is used up at them; in SQL over the rule's expression.
+int usedUpDigits(const QVariant &rule);
+bool usedUp(double balance, const QVariant &rule);
+QString usedUpSql(const QString &balance, const QString &rule);
 
 // An SQL expression giving the day ('YYYY-MM-DD') on which the lot counts, or
 // NULL for a lot that does not count. `lot` is the alias of `storage`,
@@ -89,7 +107,7 @@ enum class GramRounding {
 
 // stockOnDate followed by the per-product layer:
 //   ostGramm (id, ost): grams of a product per lot unit (balance x koef of the lot's unit;
-//                       a lot whose unit row is missing drops out);
+//                       a lot whose unit row is missing drops out, a used-up lot adds 0);
 //   ostEd (pid, ostEd): grams of the product;
 //   rr (id_product, os): the product's stock in its own unit (no row without a unit row;
 //                        os is NULL when its unit has no factor).
@@ -129,18 +147,20 @@ QHash<int, TwoDayBalance> lotBalancesOnTwoDays(dao::Database &db, const StockFil
 QHash<int, double> productStock(dao::Database &db, const StockFilter &filter, GramRounding rounding);
 
 // A lot is spent on a day when it has no approved line dated after the day
-// and its balance after all its approved lines is 0 (within a billionth of
-// its unit): it gives nothing to a posting and adds nothing to a stock. For
-// a filter that names its products (productId or productIds), the filter
-// narrowed to the lots that are not spent on its day, with the lots of the
-// excluded expense document and, when keepLastLots, the last lot of each
-// product in drawing order that has a unit factor (a posting puts what no
-// lot covers on it). The lots spent are known from a summary of the
-// connection's lots, made once and kept as the lines change (costing/
-// lotsummary.h); while it cannot be made, and for a filter without
-// products, the filter comes back as it is. Readers that list lots or show
-// their balances do not narrow.
-StockFilter withoutSpentLots(dao::Database &db, const StockFilter &filter, bool keepLastLots = false);
+// and its balance after all its approved lines is used up: it gives nothing
+// to a posting and adds nothing to a stock. For a filter that names its
+// products (productId or productIds), or for every product when asked, the
+// filter narrowed to the lots that are not spent on its day, with the lots
+// of the excluded expense document and lines and, when keepLastLots, the
+// last lot of each product in drawing order that has a unit factor (a
+// posting puts what no lot covers on it). The lots spent are known from a
+// summary of the connection's lots, made once and kept as the lines change
+// (costing/lotsummary.h); where it cannot be made, and for a filter of
+// every product not asked for, the filter comes back as it is. Readers that
+// list lots or show their balances do not narrow.
+enum class SpentLots { OfNamedProducts, OfEveryProduct };
+StockFilter withoutSpentLots(dao::Database &db, const StockFilter &filter, bool keepLastLots = false,
+                             SpentLots scope = SpentLots::OfNamedProducts);
 
 // Lot balances carried forward through a run of days, for a re-posting that
 // walks its days in date order. It reads every lot, every approved expense
@@ -162,8 +182,9 @@ public:
     };
     // The lots that count on the day, of one storage (0 every storage), of
     // the products given, ordered by product, use-by date (none first), lot
-    // date and lot. Lots whose product card is gone are left out. An invalid
-    // day counts no lot.
+    // date and lot, used-up ones left out but for each product's last lot
+    // with a unit factor (where a posting puts what no lot covers). Lots
+    // whose product card is gone are left out. An invalid day counts no lot.
     std::vector<Lot> lots(const QDate &date, int storageId, const QList<int> &productIds);
     // The expense document now holds these lines (lot, quantity): its date
     // and status are read back from the database.
@@ -175,6 +196,7 @@ private:
         int product = 0;
         QVariant storage;
         QVariant koef;
+        QVariant rule;   // its product's rounding rule
         QByteArray day;  // the day the lot counts from
         double quantity = 0.0;
         bool noQuantity = false;

@@ -208,6 +208,49 @@ private slots:
                  QStringLiteral("1=0"));
     }
 
+    // Used up: a balance that rounds to 0 at the product's places, the same
+    // in C++ (the ledger) and in SQL (the readers and the summary), and the
+    // balance rule the same in both.
+    void usedUp_data()
+    {
+        QTest::addColumn<QVariant>("rule");
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("two places, 5 g: half to even") << QVariant(3) << 0.005 << true;
+        QTest::newRow("two places, 6 g") << QVariant(3) << 0.006 << false;
+        QTest::newRow("two places, 15 g") << QVariant(3) << 0.015 << false;
+        QTest::newRow("two places, 4 g over-drawn") << QVariant(3) << -0.004 << true;
+        QTest::newRow("two places, 6 g over-drawn") << QVariant(3) << -0.006 << false;
+        QTest::newRow("whole units, 0.4") << QVariant(1) << 0.4 << true;
+        QTest::newRow("whole units, 0.5: half to even") << QVariant(1) << 0.5 << true;
+        QTest::newRow("whole units, 1.5") << QVariant(1) << 1.5 << false;
+        QTest::newRow("a fractional rule counts as its whole part") << QVariant(2.7) << 0.04 << true;
+        QTest::newRow("no rule: six places, 0.0000004") << QVariant() << 4e-7 << true;
+        QTest::newRow("no rule: six places, 0.0000006") << QVariant() << 6e-7 << false;
+        QTest::newRow("rule 0 is no rule") << QVariant(0) << 6e-7 << false;
+        QTest::newRow("exactly 0") << QVariant(3) << 0.0 << true;
+    }
+
+    void usedUp()
+    {
+        QFETCH(QVariant, rule);
+        QFETCH(double, balance);
+        QFETCH(bool, expected);
+        auto db = makeDatabase();
+        QCOMPARE(costing::usedUp(balance, rule), expected);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT ") + costing::usedUpSql(QStringLiteral("?1"), QStringLiteral("?2")),
+                            {balance, rule})
+                     .toBool(),
+                 expected);
+        // The balance of a lot of 10 with these lines, and with corrections below 0.
+        for (const auto &[expense, writeOff] : {std::pair{balance, 1.5}, {-balance - 1, 2.0}, {3.25, -1.0}})
+            QCOMPARE(db->scalar(QStringLiteral("SELECT ") + costing::lotBalanceSql(QStringLiteral("10"), QStringLiteral("?1"),
+                                                                                  QStringLiteral("?2")),
+                                {expense, writeOff})
+                         .toDouble(),
+                     costing::lotBalance(10, expense, writeOff));
+    }
+
     void expiryDate_data()
     {
         QTest::addColumn<QVariant>("period");

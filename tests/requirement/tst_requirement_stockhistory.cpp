@@ -154,6 +154,39 @@ void history(dao::Database &db)
         if (!lots[product].empty())
             db.execute("INSERT INTO expense (id_storage, quantity, id_expence_docum) VALUES (?, 0.5, ?)",
                        {lots[product].front().first, document});
+    // Lots weighed to the gram and issued to the product's places: product 5
+    // rounds to two places (rule 3), product 4 to whole kilograms (rule 1),
+    // product 8 has no rule (six places). Each lot: (product, quantity, issued).
+    db.execute("UPDATE products SET rule_okr = 1 WHERE id = 4");
+    db.execute("UPDATE products SET rule_okr = NULL WHERE id = 8");
+    db.execute("INSERT INTO receipt (rdate, status) VALUES ('2024-02-05', -1)");
+    const qlonglong weighed = db.lastInsertId();
+    db.execute("INSERT INTO expence_docum (id, ddate, status) VALUES (?, '2024-02-06', -1)", {++document});
+    const struct {
+        int product;
+        double quantity, issued;
+    } residues[] = {
+        {5, 12.345, 12.34},   // 0.005 left: 0.00 at two places, used up
+        {5, 7.5, 7.494},      // 0.006 left: 0.01, not used up
+        {5, 2, 2.004},        // 0.004 over: used up
+        {4, 3.2, 2.8},        // 0.4 kg left of whole kilograms: used up
+        {4, 3.2, 2.6},        // 0.6 kg: not used up
+        {8, 1.2345678, 1.234567},  // 0.0000008 left at six places: 0.000001, not used up
+        {8, 1.2345674, 1.234567},  // 0.0000004: used up
+    };
+    for (const auto &r : residues) {
+        db.execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS, "
+                   "date_realization) VALUES (?, ?, ?, 15, 2, 0, 1, '2024-03-20')",
+                   {r.product, r.quantity, weighed});
+        db.execute("INSERT INTO expense (id_storage, quantity, id_expence_docum) VALUES (?, ?, ?)",
+                   {db.lastInsertId(), r.issued, document});
+    }
+    // The first of them has a line of nothing dated after most days looked
+    // at: used up on those days, but not spent.
+    db.execute("INSERT INTO expence_docum (id, ddate, status) VALUES (?, '2024-06-20', -1)", {++document});
+    db.execute("INSERT INTO expense (id_storage, quantity, id_expence_docum) "
+               "SELECT min(id), 0, ? FROM storage WHERE id_receipt = ?",
+               {document, weighed});
 }
 
 // Every lot and line as the rows hold them, and the plain rule.
@@ -179,6 +212,7 @@ struct Plain {
     QHash<int, bool> unitHasFactor;
     QHash<int, int> productUnit;
     QHash<int, QString> productName;
+    QHash<int, QVariant> productRule;
 
     explicit Plain(dao::Database &db)
     {
@@ -219,9 +253,11 @@ struct Plain {
             unitKoef.insert(rs.value(0).toInt(), rs.value(1).toDouble());
             unitHasFactor.insert(rs.value(0).toInt(), !rs.value(1).isNull());
         }
-        for (dao::Recordset rs = db.snapshot("SELECT id, id_ed_izmer, pname FROM products"); !rs.eof(); rs.moveNext()) {
+        for (dao::Recordset rs = db.snapshot("SELECT id, id_ed_izmer, pname, rule_okr FROM products"); !rs.eof();
+             rs.moveNext()) {
             productUnit.insert(rs.value(0).toInt(), rs.value(1).toInt());
             productName.insert(rs.value(0).toInt(), rs.value(2).toString());
+            productRule.insert(rs.value(0).toInt(), rs.value(3));
         }
     }
 
@@ -243,7 +279,28 @@ struct Plain {
                 (line.expense ? e : w) += line.quantity;
         return *l.quantity - std::max(e, 0.0) - std::max(w, 0.0);
     }
-    // Stock of the products in their own unit, as the calculation reads it.
+    // Used up: the balance rounds to 0 at the product's places, its rule
+    // less one, or six without a rule.
+    bool usedUp(const Lot &l, double balance) const
+    {
+        const QVariant rule = productRule.value(l.product);
+        const int places = !rule.isNull() && rule.toInt() >= 1 ? rule.toInt() - 1 : 6;
+        return dao::roundHalfEven(balance, places) == 0;
+    }
+    // Spent on a day: no quantity, or used up after all its approved lines
+    // with none of them dated after the day.
+    bool spentOn(const Lot &l, const QDate &d) const
+    {
+        if (!l.quantity)
+            return true;
+        QString last;
+        for (const Line &line : lines)
+            if (line.lot == l.id && line.approved && !line.day.isNull() && line.day > last)
+                last = line.day;
+        return usedUp(l, balance(l, QDate(9999, 12, 31)).value_or(0.0)) && last <= d.toString(Qt::ISODate);
+    }
+    // Stock of the products in their own unit, as the calculation reads it:
+    // a used-up lot adds nothing.
     QHash<int, double> productStock(const QDate &d, int storage, bool wholeGrams, int excludedExpense = -1) const
     {
         QHash<int, double> grams;
@@ -252,7 +309,7 @@ struct Plain {
             if (!counts(l, d, storage) || !unitKoef.contains(l.unit))
                 continue;
             seen.insert(l.product);
-            if (const auto b = balance(l, d, excludedExpense); b && unitHasFactor.value(l.unit))
+            if (const auto b = balance(l, d, excludedExpense); b && unitHasFactor.value(l.unit) && !usedUp(l, *b))
                 grams[l.product] += *b * unitKoef.value(l.unit);
         }
         QHash<int, double> out;
@@ -264,6 +321,31 @@ struct Plain {
         return out;
     }
 };
+
+// The counted lots of a day and storage in the order a posting draws them:
+// by product, lots without a use-by date first, then by use-by date, lot
+// date and lot.
+std::vector<const Plain::Lot *> drawingOrder(const Plain &plain, const QDate &day, int storage)
+{
+    std::vector<const Plain::Lot *> order;
+    for (const Plain::Lot &l : plain.lots)
+        if (plain.counts(l, day, storage))
+            order.push_back(&l);
+    std::stable_sort(order.begin(), order.end(), [](const Plain::Lot *a, const Plain::Lot *b) {
+        const QString ua = a->useBy.isNull() ? QString() : a->useBy.toString();
+        const QString ub = b->useBy.isNull() ? QString() : b->useBy.toString();
+        if (a->product != b->product)
+            return a->product < b->product;
+        if (a->useBy.isNull() != b->useBy.isNull())
+            return a->useBy.isNull();
+        if (ua != ub)
+            return ua < ub;
+        if (a->day != b->day)
+            return a->day < b->day;
+        return a->id < b->id;
+    });
+    return order;
+}
 
 bool near(double a, double b, double within = 1e-6)
 {
@@ -411,6 +493,11 @@ private slots:
         const costing::StockFilter products = productsOn(day, storage);
         const costing::StockFilter narrowed = costing::withoutSpentLots(*db, products);
         QVERIFY(narrowed.lotIds);
+        QSet<int> unspent;
+        for (const Plain::Lot &l : plain.lots)
+            if (!plain.spentOn(l, day))
+                unspent.insert(l.id);
+        QCOMPARE(QSet<int>(narrowed.lotIds->begin(), narrowed.lotIds->end()), unspent);
         // By the last day a third of the lots are spent and skipped.
         if (day >= kLast)
             QVERIFY2(narrowed.lotIds->size() * 3 < qsizetype(plain.lots.size()) * 2,
@@ -423,7 +510,9 @@ private slots:
 
     // The ledger a re-posting carries from day to day holds the plain
     // balances of the lots that count on each day it is moved to, forward
-    // a few days at a time and back again, in every storage and in one.
+    // a few days at a time and back again, in every storage and in one: of
+    // the lots not used up on the day, and of each product's last lot with a
+    // unit factor, which takes what the others lack.
     void ledgerHoldsThePlainBalances()
     {
         auto db = makeDatabase();
@@ -446,9 +535,17 @@ private slots:
                 QHash<int, double> held;
                 for (const costing::StockLedger::Lot &lot : ledger.lots(day, storage, products))
                     held.insert(lot.lotId, lot.balance);
+                QSet<int> lastWeighed;
+                std::map<int, int> lastOfProduct;
+                for (const Plain::Lot *l : drawingOrder(plain, day, storage))
+                    if (plain.unitHasFactor.value(l->unit) && plain.unitKoef.value(l->unit) > 0)
+                        lastOfProduct[l->product] = l->id;
+                for (const auto &[product, lot] : lastOfProduct)
+                    lastWeighed.insert(lot);
                 int counted = 0;
                 for (const Plain::Lot &l : plain.lots) {
-                    if (!plain.counts(l, day, storage))
+                    if (!plain.counts(l, day, storage) || !plain.productName.contains(l.product)
+                        || (plain.usedUp(l, plain.balance(l, day).value_or(0.0)) && !lastWeighed.contains(l.id)))
                         continue;
                     ++counted;
                     QVERIFY2(held.contains(l.id) && near(held.value(l.id), plain.balance(l, day).value_or(0.0), 1e-9),
@@ -494,24 +591,7 @@ private slots:
         // The plain allocation: every counted lot in drawing order, per
         // consumer type (by short name) and product.
         std::map<int, std::vector<requirement::AllocationLot>> lots;
-        std::vector<const Plain::Lot *> order;
-        for (const Plain::Lot &l : plain.lots)
-            if (plain.counts(l, kLast, 0))
-                order.push_back(&l);
-        std::stable_sort(order.begin(), order.end(), [](const Plain::Lot *a, const Plain::Lot *b) {
-            const QString ua = a->useBy.isNull() ? QString() : a->useBy.toString();
-            const QString ub = b->useBy.isNull() ? QString() : b->useBy.toString();
-            if (a->product != b->product)
-                return a->product < b->product;
-            if (a->useBy.isNull() != b->useBy.isNull())
-                return a->useBy.isNull();
-            if (ua != ub)
-                return ua < ub;
-            if (a->day != b->day)
-                return a->day < b->day;
-            return a->id < b->id;
-        });
-        for (const Plain::Lot *l : order) {
+        for (const Plain::Lot *l : drawingOrder(plain, kLast, 0)) {
             const int digits = requirement::quantityDigits(rules.value(l->product), options.roundingDigits);
             lots[l->product].push_back({l->id, dao::roundHalfEven(plain.balance(*l, kLast).value_or(0.0), digits),
                                         plain.unitHasFactor.value(l->unit) ? plain.unitKoef.value(l->unit) : 0.0});
@@ -553,7 +633,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("writes");
         // 0 none, 1 a savepoint in a transaction, 2 a transaction, 3 a transaction in which the
-        // summary is first made (it was asked for in an earlier one, and could not be made there)
+        // summary is first made (it was made in an earlier one too, and went with its rollback)
         QTest::addColumn<int>("transaction");
         QTest::addColumn<bool>("rolledBack");
         QTest::newRow("lines deleted") << QStringList{"DELETE FROM expense WHERE id IN (SELECT id FROM expense ORDER BY id LIMIT 40)"} << 0 << false;
@@ -567,6 +647,7 @@ private slots:
         QTest::newRow("every write-off line deleted at once") << QStringList{"DELETE FROM spisanie_point"} << 0 << false;
         QTest::newRow("lots' quantities raised") << QStringList{"UPDATE storage SET quantity = quantity + 1 WHERE id % 3 = 0"} << 0 << false;
         QTest::newRow("lots given to other products") << QStringList{"UPDATE storage SET id_product = 1 + id_product % 8 WHERE id % 4 = 0"} << 0 << false;
+        QTest::newRow("a product's rounding rule changed") << QStringList{"UPDATE products SET rule_okr = 5 WHERE id IN (4, 5)"} << 0 << false;
         QTest::newRow("lines deleted in a transaction") << QStringList{"DELETE FROM expense WHERE id % 2 = 0"} << 2 << false;
         QTest::newRow("lines deleted, rolled back") << QStringList{"DELETE FROM expense WHERE id % 2 = 0"} << 2 << true;
         QTest::newRow("lines deleted in a savepoint") << QStringList{"DELETE FROM expense WHERE id % 2 = 0"} << 1 << false;
@@ -602,7 +683,7 @@ private slots:
         if (transaction == 3) {
             dao::Transaction t(*db);
             QCOMPARE(read(), before);
-            QVERIFY(!costing::withoutSpentLots(*db, products).lotIds);
+            QVERIFY(costing::withoutSpentLots(*db, products).lotIds);
         } else {
             QCOMPARE(read(), before);
             QVERIFY(costing::withoutSpentLots(*db, products).lotIds);
