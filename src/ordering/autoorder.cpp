@@ -12,6 +12,7 @@
 #include "platform/prompts.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 
 #include <cmath>
 
@@ -113,20 +114,28 @@ double rowRounding(double quantity, int rule)
     }
 }
 
-void takeStockSnapshot(dao::Database &db, const QDate &today, const core::ProgramOptions &options)
+void clearWorkTables(dao::Database &db)
 {
     db.execute(QStringLiteral("DELETE FROM VREM_TAB"));
     db.execute(QStringLiteral("DELETE FROM VREM_OS"));
     db.execute(QStringLiteral("DELETE FROM VREM_TAB_KOL"));
+}
 
+void takeStockSnapshot(dao::Database &db, const QDate &today, const core::ProgramOptions &options,
+                       const QList<int> &products)
+{
+    if (products.isEmpty())
+        return;
     costing::StockFilter filter;
     filter.date = today;
     filter.knownStoragesOnly = true;
-    const costing::StockSql stock = costing::stockOnDate(filter);
+    filter.productIds = products;
+    const costing::StockSql stock = costing::stockOnDate(costing::withoutSpentLots(db, filter));
     dao::Recordset rs = db.snapshot(
         stock.sql
-            + QStringLiteral(" SELECT o.id_product, o.IDSS, p.pname, round(sum(o.ostatok), 3) AS ost, e.koef, "
-                             "p.rule_okr FROM ostatok AS o "
+            + QStringLiteral(" SELECT o.id_product, o.IDSS, p.pname, round(sum(CASE WHEN ")
+            + costing::usedUpSql(QStringLiteral("o.ostatok"), QStringLiteral("p.rule_okr"))
+            + QStringLiteral(" THEN 0 ELSE o.ostatok END), 3) AS ost, e.koef, p.rule_okr FROM ostatok AS o "
                              "JOIN products AS p ON p.id = o.id_product JOIN ed_izmer AS e ON e.id = o.id_ed_izmer "
                              "GROUP BY o.IDSS, e.id, p.id ORDER BY o.IDSS, p.id, e.id"),
         stock.params);
@@ -355,8 +364,13 @@ RunResult АвтоСоставЗаказ(dao::Database &db, const QDate &today, 
                           const RunHooks &hooks, int *orderId)
 {
     try {
-        takeStockSnapshot(db, today, options);
+        // Every start day is asked first: no transaction waits on a question.
+        struct Cycle {
+            int storage, menuType;
+            QList<int> days;
+        };
         QList<StartDay> startDays;
+        QList<Cycle> cycles;
         struct Setting {
             int idAvt, storage, menuType, days;
         };
@@ -378,13 +392,31 @@ RunResult АвтоСоставЗаказ(dao::Database &db, const QDate &today, 
             if (!start)
                 return RunResult::Cancelled;
             startDays.push_back({s.menuType, *start});
-            const QList<int> days = orderDays(question.dayIds, *start, count);
-            core::LogAction(QStringLiteral("Выполняется автозаказ с условием ") + dayCondition(days));
-            collectNeed(db, s.menuType, days);
-            needPerProduct(db, s.storage, today, options);
-            compareWithStock(db, s.storage, options);
+            cycles.push_back({s.storage, s.menuType, orderDays(question.dayIds, *start, count)});
+        }
+
+        // Then the work tables and the order, in one transaction. The stock
+        // of a product is taken into the working stock when a cycle first
+        // needs it: the stock of today, which the run itself does not change.
+        dao::Transaction tx(db);
+        clearWorkTables(db);
+        QSet<int> taken;
+        for (const Cycle &c : std::as_const(cycles)) {
+            core::LogAction(QStringLiteral("Выполняется автозаказ с условием ") + dayCondition(c.days));
+            collectNeed(db, c.menuType, c.days);
+            needPerProduct(db, c.storage, today, options);
+            QList<int> fresh;
+            for (dao::Recordset need = db.snapshot(QStringLiteral("SELECT DISTINCT pid FROM VREM_TAB_KOL"));
+                 !need.eof(); need.moveNext())
+                if (const int pid = need.value(0).toInt(); !taken.contains(pid)) {
+                    fresh << pid;
+                    taken.insert(pid);
+                }
+            takeStockSnapshot(db, today, options, fresh);
+            compareWithStock(db, c.storage, options);
         }
         const std::optional<int> order = writeOrder(db, startDays, today, options);
+        tx.commit();
         if (!order) {
             prompts::information(QStringLiteral("На указанные дни продуктов на складе достаточное количество. "
                                                 "Автозаказ не выполнен."));

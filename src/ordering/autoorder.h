@@ -2,14 +2,16 @@
 // Automatic ordering: one order for what the coming plan days of every menu
 // type set up for it need for its consumer counts, less the stock on hand.
 //
-// The run (АвтоСоставЗаказ) takes today's stock into the working stock
-// (VREM_OS), then serves the settings rows (AvtZak) one cycle each: the user
-// picks the start day, the need of the chosen days goes into VREMAUTOZ and,
-// one row per product, into VREM_TAB_KOL; the need is set against the
-// working stock, which the cycle then lowers, and the shortfalls go into
-// VREM_TAB. After the last cycle one approved order is written with its
-// lines and one ZAKAZ row per menu type, all in one transaction. The work
-// tables keep the last run's rows until the next run.
+// The run (АвтоСоставЗаказ) first asks the user the start day of every
+// settings row (AvtZak) that feeds someone; a cancelled question ends it with
+// nothing written. Then, in one transaction, it serves the rows one cycle
+// each: the need of the chosen days goes into VREMAUTOZ and, one row per
+// product, into VREM_TAB_KOL; today's stock of the products the cycle is the
+// first to need goes into the working stock (VREM_OS); the need is set
+// against the working stock, which the cycle then lowers, and the shortfalls
+// go into VREM_TAB. After the last cycle one approved order is written with
+// its lines and one ZAKAZ row per menu type. The work tables keep the last
+// run's rows until the next run.
 
 #include "core/options.h"
 
@@ -47,10 +49,14 @@ double portionRounding(double grams, const QVariant &rule);
 // is raised up to 4 (rule 2: 1, 2, then 4 decimals), else 4 decimals.
 double rowRounding(double quantity, int rule);
 
-// Today's stock of every known storage, product and lot unit, in grams and
-// rounded by the product's rule, into VREM_OS (emptied first with VREM_TAB
-// and VREM_TAB_KOL).
-void takeStockSnapshot(dao::Database &db, const QDate &today, const core::ProgramOptions &options);
+// Empties the work tables of a run: VREM_TAB, VREM_OS and VREM_TAB_KOL.
+void clearWorkTables(dao::Database &db);
+
+// Today's stock of the products in every known storage, by product and lot
+// unit, in grams and rounded by the product's rule, added to VREM_OS; a
+// used-up lot adds nothing (costing/stocklots.h).
+void takeStockSnapshot(dao::Database &db, const QDate &today, const core::ProgramOptions &options,
+                       const QList<int> &products);
 
 // One cycle's need rows: one per product line of each dish of the days for
 // each consumer type counted for the menu type (VREMAUTOZ is rewritten).

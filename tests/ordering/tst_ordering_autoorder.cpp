@@ -178,11 +178,18 @@ void TestAutoOrder::stockSnapshot()
     lot(*db, 1, 7, 2, 9, QVariant());              // storage that does not exist
     lot(*db, 1, 1.5, 2, 2, "2026-01-01");          // the second storage
     lot(*db, 1, 12.5, 1, 1, "2026-01-01");         // grams: a row of its own
+    // 4 g of a product weighed to two places: used up, though a line dated
+    // later keeps it among the lots read.
+    lot(*db, 1, 0.004, 2, 1, "2026-01-01");
+    const qlonglong grams = db->lastInsertId();
+    db->execute("INSERT INTO expence_docum (id, ddate, status) VALUES (1, '2026-04-01', -1)");
+    db->execute("INSERT INTO expense (id_storage, quantity, id_expence_docum) VALUES (?, 0, 1)", {grams});
     db->execute("INSERT INTO receipt (id, rdate, status) VALUES (5, '2026-02-01', 0)");
     db->execute("INSERT INTO storage (id_product, quantity, id_receipt, cost, id_ed_izmer, status, IDSS) "
                 "VALUES (1, 100, 5, 1, 2, 0, 1)");  // receipt not approved
 
-    ordering::takeStockSnapshot(*db, today, options());
+    ordering::clearWorkTables(*db);
+    ordering::takeStockSnapshot(*db, today, options(), {1});
     dao::Recordset rs = db->snapshot("SELECT idss, koef, osted, bolll FROM VREM_OS ORDER BY idss, koef");
     QStringList rows;
     for (; !rs.eof(); rs.moveNext())
@@ -192,7 +199,8 @@ void TestAutoOrder::stockSnapshot()
     QCOMPARE(rows, QStringList({"1/1/12.5/0", "1/1000/2500/0", "2/1000/1500/0"}));
 
     db->execute("UPDATE products SET rule_okr = 1 WHERE id = 1");
-    ordering::takeStockSnapshot(*db, today, options());
+    ordering::clearWorkTables(*db);
+    ordering::takeStockSnapshot(*db, today, options(), {1});
     QCOMPARE(db->scalar("SELECT osted FROM VREM_OS WHERE koef = 1").toDouble(), 12.0);
 }
 
@@ -274,11 +282,16 @@ void TestAutoOrder::runWritesOneOrder()
         db->execute("ALTER TABLE order_point ADD COLUMN quantity1 FLOAT");
     if (!mirror && db->fieldDef("order_point", "quantity1"))
         db->execute("ALTER TABLE order_point DROP COLUMN quantity1");
+    // A product no plan day needs: its stock is not read into the working stock.
+    product(*db, 2, "Соль", 2);
+    lot(*db, 2, 5, 2, 1, "2026-01-01");
     int orderId = 0;
     const quint64 version = db->writeCount();
     const ordering::RunResult result = ordering::АвтоСоставЗаказ(*db, today, options(), hooks, &orderId);
     QVERIFY2(result == ordering::RunResult::OrderWritten, qPrintable(prompts->texts().join(" / ")));
-    QVERIFY(db->writeCount() != version);  // the orders journal reloads
+    // One transaction: one write for the orders journal to reload on.
+    QCOMPARE(db->writeCount(), version + 1);
+    QCOMPARE(db->scalar("SELECT group_concat(DISTINCT pid) FROM VREM_OS").toString(), QStringLiteral("1"));
     QCOMPARE(shown, orderId);
     QCOMPARE(asked.size(), 2);
     QCOMPARE(asked[0].caption, QStringLiteral("Основное"));
@@ -329,7 +342,15 @@ void TestAutoOrder::runCancelledOrCovered()
         return q.dayIds.first();
     };
     PromptScript prompts;
+    // The last run's work tables stay as they were: every question comes
+    // before the first write.
+    db->execute("INSERT INTO VREM_OS (pid, idss, pname, osted, bolll, koef) VALUES (1, 1, 'Мука', 7, 0, 1000)");
+    const quint64 version = db->writeCount();
     QCOMPARE(ordering::АвтоСоставЗаказ(*db, today, options(), hooks), ordering::RunResult::Cancelled);
+    QCOMPARE(questions, 2);
+    QCOMPARE(db->writeCount(), version);
+    QCOMPARE(db->scalar("SELECT group_concat(osted) FROM VREM_OS").toDouble(), 7.0);
+    QCOMPARE(db->scalar("SELECT count(*) FROM VREMAUTOZ").toInt(), 0);
     QCOMPARE(db->scalar("SELECT count(*) FROM orders").toInt(), 0);
     QCOMPARE(db->scalar("SELECT count(*) FROM ZAKAZ").toInt(), 0);
     QVERIFY(prompts->records().isEmpty());
