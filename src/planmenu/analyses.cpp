@@ -1208,9 +1208,9 @@ DistributionLists BuildDistributionAnalysis(dao::Database &db, int typeMenuId, N
 
 namespace {
 
-bool dayRepeats(dao::Database &db, int typeMenuId, int cardId, int dayId)
+bool dayRepeats(const PlanDishDays &plan, int cardId, int dayId)
 {
-    return IsDishRepeatedNearby(db, typeMenuId, cardId, dayId, FindNeighbourPlanDays(db, typeMenuId, dayId), 0, true);
+    return plan.repeatedNearby(cardId, dayId, plan.neighbours(dayId), true);
 }
 
 }  // namespace
@@ -1218,6 +1218,7 @@ bool dayRepeats(dao::Database &db, int typeMenuId, int cardId, int dayId)
 std::vector<AnalysisRow> FillDishRepeatList(dao::Database &db, int typeMenuId)
 {
     std::vector<AnalysisRow> rows;
+    const PlanDishDays plan(db, typeMenuId);
     dao::Recordset rs = db.snapshot(
         QStringLiteral("select distinct c.cname, c.number, c.numrec, c.id from plan_menu as p"
                        " join days as d on d.id = p.id_day join card_recipes as c on c.id = p.id_card_recipes"
@@ -1226,12 +1227,9 @@ std::vector<AnalysisRow> FillDishRepeatList(dao::Database &db, int typeMenuId)
     for (; !rs.eof(); rs.moveNext()) {
         const int card = intOf(rs.value(3));
         bool marked = false;
-        dao::Recordset days = db.snapshot(
-            QStringLiteral("select p.id_day from plan_menu as p join days as d on d.id = p.id_day"
-                           " where d.id_type_menu = ? and p.id_card_recipes = ?"),
-            {typeMenuId, card});
-        for (; !marked && !days.eof(); days.moveNext())
-            marked = dayRepeats(db, typeMenuId, card, intOf(days.value(0)));
+        for (int day : plan.daysOf(card))
+            if ((marked = dayRepeats(plan, card, day)))
+                break;
         rows.push_back(row({cell(oneLine(numrecNumber(rs.value(1), rs.value(2))), marked, marked),
                             cell(oneLine(rs.value(0).toString()), marked, marked)},
                            card));
@@ -1242,12 +1240,13 @@ std::vector<AnalysisRow> FillDishRepeatList(dao::Database &db, int typeMenuId)
 std::vector<AnalysisRow> ShowDishRepeatDays(dao::Database &db, int typeMenuId, int cardId)
 {
     std::vector<AnalysisRow> rows;
+    const PlanDishDays plan(db, typeMenuId);
     dao::Recordset rs = db.snapshot(
         QStringLiteral("select d.dname, d.id from plan_menu as p join days as d on d.id = p.id_day"
                        " where p.id_card_recipes = ? and d.id_type_menu = ? order by d.id"),
         {cardId, typeMenuId});
     for (; !rs.eof(); rs.moveNext()) {
-        const bool marked = dayRepeats(db, typeMenuId, cardId, intOf(rs.value(1)));
+        const bool marked = dayRepeats(plan, cardId, intOf(rs.value(1)));
         rows.push_back(row({cell(oneLine(rs.value(0).toString()), marked, marked)}, intOf(rs.value(1))));
     }
     return rows;

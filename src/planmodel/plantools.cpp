@@ -31,13 +31,35 @@ QList<int> dayIdsOf(dao::Database &db, int typeMenuId)
     return ids;
 }
 
-// Counts the rows of a dish in a plan-menu on the given days, leaving one row out.
-int countDishOnDays(dao::Database &db, int typeMenuId, int cardId, const QList<int> &days, int ignoreRowId)
+// The days a count of a dish's rows takes: each planned day once.
+QList<int> countedDays(const QList<int> &days)
 {
     QList<int> wanted;
     for (int d : days)
         if (d > 0 && !wanted.contains(d))
             wanted.append(d);
+    return wanted;
+}
+
+// The repeat rule over a count of the dish's rows on a set of days.
+bool repeatedNearby(const std::function<int(const QList<int> &)> &rowsOn, int dayId, const NeighbourDays &days,
+                    bool moving)
+{
+    if (rowsOn(countedDays({days.before[0], days.before[1]})) > 0)
+        return true;
+    if (rowsOn(countedDays({days.after[0], days.after[1]})) > 0)
+        return true;
+    return rowsOn(countedDays({dayId})) >= (moving ? 2 : 1);
+}
+
+qint64 dayDish(int dayId, int cardId)
+{
+    return (qint64(dayId) << 32) | quint32(cardId);
+}
+
+// Counts the rows of a dish in a plan-menu on the given days, leaving one row out.
+int countDishOnDays(dao::Database &db, int typeMenuId, int cardId, const QList<int> &wanted, int ignoreRowId)
+{
     if (wanted.isEmpty())
         return 0;
     QStringList marks;
@@ -148,8 +170,12 @@ bool CheckDishUniqueInDay(dao::Database &db, int dayId, int cardId, int eatingId
 
 NeighbourDays FindNeighbourPlanDays(dao::Database &db, int typeMenuId, int dayId)
 {
+    return neighbourPlanDays(dayIdsOf(db, typeMenuId), dayId);
+}
+
+NeighbourDays neighbourPlanDays(const QList<int> &all, int dayId)
+{
     NeighbourDays n;
-    const QList<int> all = dayIdsOf(db, typeMenuId);
     if (all.isEmpty())
         return n;
     if (dayId < 1) {
@@ -179,11 +205,36 @@ NeighbourDays FindNeighbourPlanDays(dao::Database &db, int typeMenuId, int dayId
 bool IsDishRepeatedNearby(dao::Database &db, int typeMenuId, int cardId, int dayId, const NeighbourDays &days,
                           int ignoreRowId, bool moving)
 {
-    if (countDishOnDays(db, typeMenuId, cardId, {days.before[0], days.before[1]}, ignoreRowId) > 0)
-        return true;
-    if (countDishOnDays(db, typeMenuId, cardId, {days.after[0], days.after[1]}, ignoreRowId) > 0)
-        return true;
-    return countDishOnDays(db, typeMenuId, cardId, {dayId}, ignoreRowId) >= (moving ? 2 : 1);
+    return repeatedNearby(
+        [&](const QList<int> &on) { return countDishOnDays(db, typeMenuId, cardId, on, ignoreRowId); }, dayId, days,
+        moving);
+}
+
+PlanDishDays::PlanDishDays(dao::Database &db, int typeMenuId) : m_dayIds(dayIdsOf(db, typeMenuId))
+{
+    dao::Recordset rs = db.snapshot(QStringLiteral("select p.id_day, p.id_card_recipes, count(*) from plan_menu as p"
+                                                   " join days as d on d.id = p.id_day where d.id_type_menu = ?"
+                                                   " and p.id_card_recipes is not null"
+                                                   " group by p.id_day, p.id_card_recipes order by p.id_day"),
+                                    {typeMenuId});
+    for (; !rs.eof(); rs.moveNext()) {
+        const int day = intOf(rs.value(0));
+        const int card = intOf(rs.value(1));
+        m_rows.insert(dayDish(day, card), int(rs.value(2).toLongLong()));
+        m_daysOf[card].append(day);
+    }
+}
+
+bool PlanDishDays::repeatedNearby(int cardId, int dayId, const NeighbourDays &days, bool moving) const
+{
+    return planmenu::repeatedNearby(
+        [&](const QList<int> &on) {
+            int rows = 0;
+            for (int day : on)
+                rows += m_rows.value(dayDish(day, cardId));
+            return rows;
+        },
+        dayId, days, moving);
 }
 
 CopyDayResult CopyPlanDayRows(dao::Database &db, int sourceDayId, int targetDayId, int grouping)

@@ -70,11 +70,31 @@ struct NeighbourDays {
     std::array<int, 2> after{};   // nearest first
 };
 NeighbourDays FindNeighbourPlanDays(dao::Database &db, int typeMenuId, int dayId);
+// The same from the plan-menu's days in key order.
+NeighbourDays neighbourPlanDays(const QList<int> &dayIds, int dayId);
 // Whether the dish stands on one of the neighbour days, or on the day itself
 // (twice when moving, since the moved row is still there). ignoreRowId
 // leaves the row being changed out of the count.
 bool IsDishRepeatedNearby(dao::Database &db, int typeMenuId, int cardId, int dayId, const NeighbourDays &days,
                           int ignoreRowId, bool moving);
+
+// A plan-menu's days and the rows of each dish on each day, read once, for
+// a check of every dish on every day (the dish-repeat analysis): the same
+// answers as FindNeighbourPlanDays and IsDishRepeatedNearby with no row
+// left out.
+class PlanDishDays {
+public:
+    PlanDishDays(dao::Database &db, int typeMenuId);
+    NeighbourDays neighbours(int dayId) const { return neighbourPlanDays(m_dayIds, dayId); }
+    bool repeatedNearby(int cardId, int dayId, const NeighbourDays &days, bool moving) const;
+    // The days of the plan-menu that serve the dish, in key order.
+    QList<int> daysOf(int cardId) const { return m_daysOf.value(cardId); }
+
+private:
+    QList<int> m_dayIds;
+    QHash<qint64, int> m_rows;         // (day, dish) -> rows
+    QHash<int, QList<int>> m_daysOf;   // dish -> its days
+};
 
 // Copies every dish of one day into another (appended, nothing replaced).
 // A dish that would break the one-dish-per-day-and-meal rule in the target
