@@ -50,9 +50,25 @@ wb::SaveResult printRequirement(dao::Database &db, PrintForm form, const PrintJo
 // "Иванов " without a first name; empty without a surname.
 QString signatureName(const QVariant &surname, const QVariant &firstName, const QVariant &patronymic);
 
-// The signature block of every printed menu-requirement: rows row..row+9,
-// columns 2..26 of the sheet, names from the kitchen's INF row.
-void writeSignatureBlock(dao::Database &db, wb::Sheet &sheet, int row);
+// The signature block of every printed menu-requirement, names from the
+// kitchen's INF row: rows row..row+9, columns 2..26 of the sheet, three
+// people on the left half and two on the right; or, stacked, the five one
+// under another in columns first..last (at least nine), rows row..row+15.
+struct SignatureColumns {
+    bool stacked = false;
+    int first = 2;
+    int last = 26;
+};
+void writeSignatureBlock(dao::Database &db, wb::Sheet &sheet, int row, const SignatureColumns &columns = {});
+inline int signatureBlockRows(const SignatureColumns &columns) { return columns.stacked ? 16 : 10; }
+// A form printed across pages keeps its signature block whole on the page
+// of the table's last rows: where the block at `row` would run past the
+// columns of one page, or into the columns every page repeats, it is drawn
+// stacked within the columns of the first page after the repeated ones;
+// the rows from `keepFrom` (the table's last rows) on begin a page where the
+// block would otherwise go on to a page of its own. Returns the block's
+// last row.
+int keepSignatureWithTable(dao::Database &db, wb::Sheet &sheet, int row, int keepFrom);
 
 // The general print font size, the setting "User"/"Schrif" (8 when missing or unreadable).
 double printFontSize(const char *key = "Schrif", double fallback = 8);

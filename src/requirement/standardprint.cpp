@@ -20,6 +20,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QMap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace requirement {
@@ -65,7 +66,8 @@ wb::Workbook buildStandardTemplate()
                                                  {10, QStringLiteral("Стоимость по плану на 1 чел.")},
                                                  {11, QStringLiteral("Фактическая стоимость на 1 чел.")},
                                                  {13, QStringLiteral("Стоимость по плану всего")},
-                                                 {14, QStringLiteral("Фактическая стоимость всего")}};
+                                                 // what the total is: not the lots the expense issues
+                                                 {14, QStringLiteral("Фактическая стоимость всего (на 1 чел. × количество)")}};
     for (const auto &[row, text] : rows) {
         const int last = row == 6 || row == 8 || row == 11 ? row + 1 : row;
         sh.merge(wb::Range(row, 3, last, 6));
@@ -124,6 +126,16 @@ struct ConsumerBlock {
     int totalColumn = 7;         // the first column of the total block
 };
 
+// The costs of the consumer block (rows 10, 11, 13 and 14 of its columns)
+// and the planned sum in the header show roubles and kopecks; their values
+// keep the rounding setting's decimals.
+void showKopecks(wb::Sheet &sh, int first, int last, int plannedSumColumn)
+{
+    for (int row : {10, 11, 13, 14})
+        sh.setNumberFormat(wb::Range(row, first, row, last), QStringLiteral("0.00"));
+    sh.setNumberFormat(wb::Range(12, plannedSumColumn), QStringLiteral("0.00"));
+}
+
 void mergeBlockRows(wb::Sheet &sh, int first, int last)
 {
     for (const auto &[a, b] : {std::pair{6, 7}, {8, 9}, {10, 10}, {11, 12}, {13, 13}, {14, 14}})
@@ -152,6 +164,7 @@ ConsumerBlock writeConsumerBlock(dao::Database &db, wb::Sheet &sh, const PrintJo
             putNumber(sh, 11, 7, rounded(sum / all), size);
         sh.setFontSize(wb::Range(12, 19), size);
         sh.setFormulaLocal(12, 19, QStringLiteral("=R14C7"));
+        showKopecks(sh, 7, 9, 19);
         wb::DrawExcelBorders(sh, wb::Range(4, 3, 14, 7));
         return block;
     }
@@ -213,6 +226,7 @@ ConsumerBlock writeConsumerBlock(dao::Database &db, wb::Sheet &sh, const PrintJo
     putNumber(sh, 14, c, actual, size);
     if (consumers != 0)
         putNumber(sh, 11, c, rounded(actual / consumers), size);
+    showKopecks(sh, 7, c + 1, R);
     wb::DrawExcelBorders(sh, wb::Range(4, 3, 14, c));
     block.headerTotalColumn = R;
     block.totalColumn = c;
@@ -287,8 +301,15 @@ struct Product {
 };
 
 // Returns the table's last column on the finished sheet.
+// Where the table ends: its products' code row, then the type totals and
+// the grand total, the signature block under them.
+struct TableEnd {
+    int codeRow = 0;
+    int signatureRow = 0;
+};
+
 int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core::ProgramOptions &options,
-               int typeCount, double size)
+               int typeCount, double size, TableEnd *tableEnd = nullptr)
 {
     const int groupMT = settings::text(QStringLiteral("User"), QStringLiteral("GroupMT")).trimmed().toInt();
     const bool dishFirst = groupMT != 0;
@@ -514,6 +535,10 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
     sh.deleteColumns(2);
     sh.deleteRows(I);
     writeSignatureBlock(db, sh, D + T + 2);
+    if (tableEnd) {
+        tableEnd->codeRow = D;
+        tableEnd->signatureRow = D + T + 2;
+    }
     return std::max(L, 8) - 1;
 }
 
@@ -534,22 +559,23 @@ QString signatureName(const QVariant &surname, const QVariant &firstName, const 
     return text;
 }
 
-void writeSignatureBlock(dao::Database &db, wb::Sheet &sh, int R)
+void writeSignatureBlock(dao::Database &db, wb::Sheet &sh, int R, const SignatureColumns &columns)
 {
     const double size = printFontSize();
     struct Person {
         QString caption;
         const char *fields[3];
-        int row;      // offset from R
+        int row;      // offset from R (stacked: the offset of its own)
         int height;   // rows of the caption, line and name
         bool right;
+        int stackedRow;
     };
     const Person people[] = {
-        {QStringLiteral("Бухгалтер"), {"FamB", "ImB", "OtchB"}, 0, 2, false},
-        {QStringLiteral("Врач (диетсестра)"), {"FamMS", "ImMS", "OtchMS"}, 3, 2, false},
-        {QStringLiteral("Ответственный исполнитель"), {"FamMat", "ImMat", "OtchMat"}, 6, 3, false},
-        {QStringLiteral("Повар"), {"FamP", "ImP", "OtchP"}, 0, 2, true},
-        {QStringLiteral("Кладовщик"), {"FamK", "ImK", "OtchK"}, 3, 2, true},
+        {QStringLiteral("Бухгалтер"), {"FamB", "ImB", "OtchB"}, 0, 2, false, 0},
+        {QStringLiteral("Врач (диетсестра)"), {"FamMS", "ImMS", "OtchMS"}, 3, 2, false, 3},
+        {QStringLiteral("Ответственный исполнитель"), {"FamMat", "ImMat", "OtchMat"}, 6, 3, false, 6},
+        {QStringLiteral("Повар"), {"FamP", "ImP", "OtchP"}, 0, 2, true, 10},
+        {QStringLiteral("Кладовщик"), {"FamK", "ImK", "OtchK"}, 3, 2, true, 13},
     };
     QStringList fields;
     for (const Person &p : people)
@@ -562,42 +588,194 @@ void writeSignatureBlock(dao::Database &db, wb::Sheet &sh, int R)
     } catch (const dao::Error &) {
         inf.reset();  // no names: the lines and hints are drawn all the same
     }
-    sh.updateStyle(wb::Range(R, 2, R + 6, 4), [](wb::CellStyle &s) {
+    // A half: caption, line and name columns. The Part's halves are 2-4,
+    // 5-8, 9-13 and 15-17, 18-21, 22-26; stacked, one half in the columns
+    // given: three for the caption, three for the line, the rest the name.
+    struct Half {
+        int caption, line, lineEnd, name, nameEnd;
+    };
+    const Half left = columns.stacked ? Half{columns.first, columns.first + 3, columns.first + 5, columns.first + 6,
+                                             std::max(columns.last, columns.first + 8)}
+                                      : Half{2, 5, 8, 9, 13};
+    const Half right = columns.stacked ? left : Half{15, 18, 21, 22, 26};
+    const int alignedRows = columns.stacked ? 15 : 6;
+    sh.updateStyle(wb::Range(R, left.caption, R + alignedRows, left.caption + 2), [](wb::CellStyle &s) {
         s.hAlign = wb::HAlign::Right;
         s.vAlign = wb::VAlign::Bottom;
     });
-    sh.updateStyle(wb::Range(R, 15, R + 6, 17), [](wb::CellStyle &s) {
-        s.hAlign = wb::HAlign::Right;
-        s.vAlign = wb::VAlign::Bottom;
-    });
+    if (!columns.stacked)
+        sh.updateStyle(wb::Range(R, right.caption, R + 6, right.caption + 2), [](wb::CellStyle &s) {
+            s.hAlign = wb::HAlign::Right;
+            s.vAlign = wb::VAlign::Bottom;
+        });
     auto signLine = [&sh](const wb::Range &range) {
         sh.merge(range);
         sh.setBorder(range, wb::Edge::Bottom, wb::LineStyle::Continuous, wb::BorderWeight::Thin);
     };
     for (int i = 0; i < 5; ++i) {
         const Person &p = people[i];
-        const int top = R + p.row;
+        const int top = R + (columns.stacked ? p.stackedRow : p.row);
         const int bottom = top + p.height - 1;
-        const int base = p.right ? 15 : 2;  // caption 2-4 / 15-17, line 5-8 / 18-21, name 9-13 / 22-26
-        sh.merge(wb::Range(top, base, bottom, base + 2));
-        sh.setText(top, base, p.caption);
-        sh.setWrapText(wb::Range(top, base), true);
-        sh.setFontSize(wb::Range(top, base), size);
-        signLine(wb::Range(top, base + 3, bottom, base + 6));
-        const wb::Range name(top, base + 7, bottom, p.right ? 26 : 13);
+        const Half &h = p.right ? right : left;
+        sh.merge(wb::Range(top, h.caption, bottom, h.caption + 2));
+        sh.setText(top, h.caption, p.caption);
+        sh.setWrapText(wb::Range(top, h.caption), true);
+        sh.setFontSize(wb::Range(top, h.caption), size);
+        signLine(wb::Range(top, h.line, bottom, h.lineEnd));
+        const wb::Range name(top, h.name, bottom, h.nameEnd);
         signLine(name);
         if (inf && !inf->eof())
-            sh.setText(top, base + 7,
-                       signatureName(inf->value(3 * i), inf->value(3 * i + 1), inf->value(3 * i + 2)));
-        sh.updateStyle(wb::Range(top, base + 7), [size](wb::CellStyle &s) {
+            sh.setText(top, h.name, signatureName(inf->value(3 * i), inf->value(3 * i + 1), inf->value(3 * i + 2)));
+        sh.updateStyle(wb::Range(top, h.name), [size](wb::CellStyle &s) {
             s.fontSize = size;
             s.hAlign = wb::HAlign::Left;
             s.vAlign = wb::VAlign::Bottom;
         });
         const int hint = bottom + 1;
-        sh.merge(wb::Range(hint, base + 4, hint, base + 5));
-        put(sh, hint, base + 4, QStringLiteral("(подпись)"), size);
-        put(sh, hint, base + 8, QStringLiteral("(расшифровка подписи)"), size);
+        sh.merge(wb::Range(hint, h.line + 1, hint, h.line + 2));
+        put(sh, hint, h.line + 1, QStringLiteral("(подпись)"), size);
+        put(sh, hint, h.name + 1, QStringLiteral("(расшифровка подписи)"), size);
+    }
+}
+
+int keepSignatureWithTable(dao::Database &db, wb::Sheet &sh, int R, int keepFrom)
+{
+    wb::PageSetup &page = sh.pageSetup();
+    if (page.fitToPages || page.titleFirstColumn <= 0)
+        return R + signatureBlockRows({}) - 1;
+    // the columns of the first page after the repeated ones
+    const int firstPageEnd = page.columnBreaks.empty() ? sh.lastColumn() : page.columnBreaks.front() - 1;
+    SignatureColumns columns;
+    if (firstPageEnd < columns.last || page.titleLastColumn >= columns.first) {
+        columns.stacked = true;
+        columns.first = page.titleLastColumn + 1;
+        columns.last = std::max(firstPageEnd, columns.first + 8);
+        const wb::Range old(R, 2, R + signatureBlockRows({}) - 1, 26);
+        sh.unmerge(old);
+        sh.clear(old);
+        writeSignatureBlock(db, sh, R, columns);
+    }
+    const int last = R + signatureBlockRows(columns) - 1;
+    // the block on the page of the table's last rows
+    wb::fitUnsetRowHeights(sh);
+    const double scale = page.scale / 100.0;
+    for (int start : wb::pageStartRows(sh, scale))
+        if (start > keepFrom && start <= last && keepFrom > page.titleLastRow) {
+            if (std::find(page.rowBreaks.begin(), page.rowBreaks.end(), keepFrom) == page.rowBreaks.end())
+                page.rowBreaks.push_back(keepFrom);
+            std::sort(page.rowBreaks.begin(), page.rowBreaks.end());
+            break;
+        }
+    return last;
+}
+
+// ---------------------------------------------------------------- the heading across pages
+
+// A cell of the heading as it stands: value or formula, format, and the
+// merged area it heads.
+struct HeadingCell {
+    QVariant value;
+    QString formula;
+    wb::CellStyle style;
+    wb::Range area;
+    bool found = false;
+};
+
+HeadingCell takeCell(wb::Sheet &sh, int row, int column)
+{
+    HeadingCell cell;
+    if (row < 1 || column < 1)
+        return cell;
+    cell.area = sh.mergedAreaAt(row, column).value_or(wb::Range(row, column));
+    cell.value = sh.value(row, column);
+    cell.formula = sh.formula(row, column);
+    cell.style = sh.style(row, column);
+    cell.found = true;
+    sh.unmerge(cell.area);
+    sh.clear(cell.area);
+    return cell;
+}
+
+void putCell(wb::Sheet &sh, const HeadingCell &cell, const wb::Range &at, wb::HAlign align)
+{
+    if (!cell.found)
+        return;
+    if (!at.isSingleCell())
+        sh.merge(at);
+    sh.setStyle(wb::Range(at.top, at.left), cell.style);
+    if (!cell.formula.isEmpty())
+        sh.setFormula(at.top, at.left, cell.formula);
+    else if (!cell.value.isNull())
+        sh.setValue(at.top, at.left, cell.value);
+    sh.setHorizontalAlignment(at, align);
+}
+
+// The column of a text in a row of the heading, 0 when it is not there.
+int columnOf(const wb::Sheet &sh, int row, const QString &text, int last)
+{
+    for (int c = 1; c <= last; ++c)
+        if (sh.type(row, c) == wb::CellType::Text && sh.text(row, c).trimmed() == text)
+            return c;
+    return 0;
+}
+
+// Printed across pages, the heading's right part (the title, the number
+// and date, the approval, the codes and the planned sum) would stand on
+// the pages after the first: it moves into the columns of page 1, beside
+// the consumer block (which ends at consumerEnd): the approval at the top
+// right, the title with the number and date in row 3, the codes and the
+// planned sum at the right of the consumer block.
+void packHeadingIntoFirstPage(wb::Sheet &sh, int consumerEnd)
+{
+    const wb::PageSetup &page = sh.pageSetup();
+    if (page.fitToPages || page.columnBreaks.empty())
+        return;
+    const int P = page.columnBreaks.front() - 1;  // the first page's last column
+    const int last = sh.lastColumn();
+    const int approve = columnOf(sh, 1, QStringLiteral("Утверждаю:"), last);
+    const int title = columnOf(sh, 3, QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ"), last);
+    if (approve == 0 || approve + 4 <= P || title == 0 || P < 15)
+        return;  // it stands on page 1 already, or page 1 has no room for it
+    const int number = columnOf(sh, 4, QStringLiteral("№"), last);
+    const int on = columnOf(sh, 8, QStringLiteral("на"), last);
+    const int date = columnOf(sh, 5, QStringLiteral("Дата"), last);
+    const int okpo = columnOf(sh, 7, QStringLiteral("ОКПО"), last);
+    const int planned = columnOf(sh, 12, QStringLiteral("На сумму по плану:"), last);
+    const int inn = columnOf(sh, 13, QStringLiteral("ИНН"), last);
+    // the cells as they stand (their places follow the consumer block)
+    const HeadingCell approval = takeCell(sh, 1, approve), head = takeCell(sh, 1, approve + 3),
+                      headCaption = takeCell(sh, 2, approve + 3), titleCell = takeCell(sh, 3, title),
+                      numberCaption = takeCell(sh, 4, number), numberCell = takeCell(sh, 4, number ? number + 1 : 0),
+                      onCaption = takeCell(sh, 8, on), onDate = takeCell(sh, 8, on ? on + 2 : 0),
+                      dateCaption = takeCell(sh, 5, date), dateCell = takeCell(sh, 5, date ? date + 2 : 0),
+                      okpoCaption = takeCell(sh, 7, okpo), okpoCell = takeCell(sh, 7, okpo ? okpo + 2 : 0);
+    using A = wb::HAlign;
+    // rows 1 and 2: "Утверждаю:", the head and its caption at the right
+    putCell(sh, approval, wb::Range(1, P - 7, 1, P - 5), A::Right);
+    putCell(sh, head, wb::Range(1, P - 4, 1, P), A::Left);
+    putCell(sh, headCaption, wb::Range(2, P - 4, 2, P), A::Left);
+    // row 3: the title, its number and date
+    putCell(sh, titleCell, wb::Range(3, 3, 3, P - 7), A::Right);
+    putCell(sh, numberCaption, wb::Range(3, P - 6), A::Right);
+    putCell(sh, numberCell, wb::Range(3, P - 5), A::Left);
+    putCell(sh, onCaption, wb::Range(3, P - 4), A::Right);
+    putCell(sh, onDate, wb::Range(3, P - 3, 3, P - 1), A::Left);
+    // the codes and the planned sum beside the consumer block where it
+    // leaves room, else the codes left of the approval
+    const bool room = consumerEnd + 6 <= P;
+    const int codes = room ? P - 4 : P - 13;
+    const int codesRow = room ? 5 : 1;
+    putCell(sh, dateCaption, wb::Range(codesRow, codes, codesRow, codes + 1), A::Center);
+    putCell(sh, dateCell, wb::Range(codesRow, codes + 2, codesRow, codes + 4), A::Left);
+    putCell(sh, okpoCaption, wb::Range(codesRow + 1, codes, codesRow + 1, codes + 1), A::Center);
+    putCell(sh, okpoCell, wb::Range(codesRow + 1, codes + 2, codesRow + 1, codes + 4), A::Left);
+    if (room && planned > 0 && inn > 0) {
+        const HeadingCell plannedCaption = takeCell(sh, 12, planned), plannedCell = takeCell(sh, 12, planned + 3),
+                          innCaption = takeCell(sh, 13, inn), innCell = takeCell(sh, 13, inn + 3);
+        putCell(sh, plannedCaption, wb::Range(12, consumerEnd + 1, 12, P - 2), A::Right);
+        putCell(sh, plannedCell, wb::Range(12, P - 1, 12, P), A::Right);
+        putCell(sh, innCaption, wb::Range(13, consumerEnd + 1, 13, P - 2), A::Right);
+        putCell(sh, innCell, wb::Range(13, P - 1, 13, P), A::Left);
     }
 }
 
@@ -613,8 +791,9 @@ void fillStandardRequirement(dao::Database &db, wb::Workbook &book, const PrintJ
     writeHeader(db, sh, job.dayMenuId, date, day.eof() ? QVariant() : day.value(1), size);
     const int typeCount = int(printcells::activeConsumerTypes(db, job.dayMenuId).size());
     core::setStatusText(Progress + QStringLiteral("1%"));
-    writeConsumerBlock(db, sh, job, date, options, size);
-    const int lastTableColumn = writeTable(db, sh, job, options, typeCount, size);
+    const ConsumerBlock block = writeConsumerBlock(db, sh, job, date, options, size);
+    TableEnd end;
+    const int lastTableColumn = writeTable(db, sh, job, options, typeCount, size, &end);
     sh.setWrapText(wb::Range::columns(8, 9), true);
     printcells::narrowEmptyColumns(sh, lastTableColumn + 1);
     // Fitted to one page wide, a kitchen's day of products prints too small to
@@ -628,8 +807,16 @@ void fillStandardRequirement(dao::Database &db, wb::Workbook &book, const PrintJ
         sh.pageSetup().titleLastRow = 17;
     }
     const wb::PageSetup &page = sh.pageSetup();
-    if (page.fitToPages && page.fitWidth == 1 && page.titleFirstColumn == 0)
-        wb::printAcross(sh, 2, 7, std::max(lastTableColumn, sh.lastColumn()), int(std::ceil(600 / std::max(1.0, size))));
+    if (page.fitToPages && page.fitWidth == 1 && page.titleFirstColumn == 0) {
+        wb::printAcross(sh, 2, 7, std::max(lastTableColumn, sh.lastColumn()), int(std::ceil(800 / std::max(1.0, size))));
+        // the heading and the signatures on the pages where they are read:
+        // the heading whole on page 1, the signatures under the totals
+        packHeadingIntoFirstPage(sh, block.totalColumn);  // the block's two columns, key column gone
+        // the heading on a page of its own: the pages after it repeat the
+        // table's columns, not the consumer block within them
+        sh.pageSetup().rowBreaks.push_back(15);
+        keepSignatureWithTable(db, sh, end.signatureRow, end.codeRow);
+    }
 }
 
 }  // namespace requirement

@@ -418,6 +418,33 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringLi
                                 .arg(wb::cellName(m.top, 1), sh.text(m.top, 1).left(30))
                                 .arg(start) +
                             with);
+        // the signatures stand on the page of the table's last rows, whole
+        // and once: no page begins between them, none in the repeated columns
+        int firstHint = 0, lastHint = 0;
+        for (int r = p.titleLastRow + 1; r <= sh.lastRow(); ++r)
+            for (int c = 1; c <= sh.lastColumn(); ++c)
+                if (sh.text(r, c) == QStringLiteral("(подпись)")) {
+                    firstHint = firstHint ? firstHint : r;
+                    lastHint = r;
+                    if (across && c >= p.titleFirstColumn && c <= p.titleLastColumn)
+                        bad(wb::cellName(r, c) + QStringLiteral(" \"(подпись)\" in the columns repeated on every page") +
+                            with);
+                }
+        if (firstHint > 0) {
+            int tableEnd = 0;  // the last framed row above the signatures
+            for (int r = firstHint - 2; r > p.titleLastRow && tableEnd == 0; --r)
+                for (int c = 1; c <= sh.lastColumn() && tableEnd == 0; ++c)
+                    if (sh.border(r, c, wb::SideBottom) == wb::BorderLine::Medium)
+                        tableEnd = r;
+            for (int start : l.pageStarts)
+                if (tableEnd > 0 && start > tableEnd && start <= lastHint)
+                    bad(QStringLiteral("the signatures from row %1 go on to the page of row %2, apart from the table's "
+                                       "last row %3")
+                            .arg(firstHint)
+                            .arg(start)
+                            .arg(tableEnd) +
+                        with);
+        }
         if (rules.onePage && l.pagesTall > 1)
             bad(QStringLiteral("takes %1 pages").arg(l.pagesTall) + with);
         if (!rules.ownPages && !rules.onePage && l.pagesTall > 1 && p.titleFirstRow == 0)
@@ -567,7 +594,6 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringLi
 // Forms whose layout is still to be made right: each is checked, and the
 // check fails the test once it passes, so the form leaves this list.
 const QSet<QString> kNotYetRight = {
-    QStringLiteral("Меню-требование стандартное"),
     QStringLiteral("Меню-требование повара"),
     QStringLiteral("Меню-требование №299"),
     QStringLiteral("Меню-требование ОКУД 0504202"),

@@ -77,6 +77,17 @@ int repeatedDishDay(dao::Database &db, int grouping)
     return savedRequirement(db, 1, grouping);
 }
 
+// The standard form's default template, set to repeat a column of its own:
+// printed so, the form keeps every cell where it writes it. (The default
+// page prints across pages and moves the heading and the signatures onto
+// the pages they are read on: standardAcrossPages.)
+wb::Workbook standardAsWritten()
+{
+    wb::Workbook book = *wb::defaultTemplate(QStringLiteral("Меню-требованиеПродукты"));
+    book.sheet(0).pageSetup().titleFirstColumn = book.sheet(0).pageSetup().titleLastColumn = 1;
+    return book;
+}
+
 }  // namespace
 
 class TestRequirementPrint : public QObject {
@@ -124,7 +135,7 @@ private slots:
         PromptScript prompts;
         auto db = makeDatabase();
         const int saved = printableDay(*db, types);
-        wb::Workbook book = *wb::defaultTemplate(QStringLiteral("Меню-требованиеПродукты"));
+        wb::Workbook book = standardAsWritten();
         requirement::fillStandardRequirement(*db, book, jobFor(saved), warehouseOptions());
         const wb::Sheet &sh = book.sheet(0);
 
@@ -144,6 +155,12 @@ private slots:
         QCOMPARE(result(sh, 10, at(totalBlock)), 50.0 * types);
         QCOMPARE(result(sh, 13, at(totalBlock)), 50.0 * consumers);
         QCOMPARE(result(sh, 12, at(headerTotal)), 50.0 * consumers);
+        // the costs in roubles and kopecks; the actual total says how it is
+        // found (the expense document prices the lots it issues)
+        QCOMPARE(sh.style(14, at(totalBlock)).numberFormat, QStringLiteral("0.00"));
+        QCOMPARE(sh.style(11, at(7)).numberFormat, QStringLiteral("0.00"));
+        QCOMPARE(sh.style(12, at(headerTotal)).numberFormat, QStringLiteral("0.00"));
+        QCOMPARE(sh.text(14, at(3)), QStringLiteral("Фактическая стоимость всего (на 1 чел. × количество)"));
         // The header moved with the inserted columns.
         QCOMPARE(sh.text(13, at(headerTotal)), QStringLiteral("456"));
         QCOMPARE(sh.text(4, at(21 + headerTotal - 19)), QStringLiteral("15"));
@@ -165,7 +182,7 @@ private slots:
         db->execute("INSERT INTO MENUTR_POINT (IDM, id_product, id_type_eating, id_eating, id_card, kol, kolN, kolv, "
                     "kolNv, output) VALUES (?, 1, 1, 1, 1, 25, 20, 0.25, 0.2, 100)",
                     {saved});
-        wb::Workbook book = *wb::defaultTemplate(QStringLiteral("Меню-требованиеПродукты"));
+        wb::Workbook book = standardAsWritten();
         requirement::fillStandardRequirement(*db, book, jobFor(saved), warehouseOptions());
         const wb::Sheet &sh = book.sheet(0);
 
@@ -244,6 +261,61 @@ private slots:
         }
     }
 
+    // The default page prints across pages at the body's 8 pt: the heading
+    // whole on page 1 (the approval with the head's name, the date and OKPO
+    // codes beside the consumer block), the signatures one under another in
+    // the columns of page 1 after the repeated ones, on the page of the
+    // table's totals.
+    void standardAcrossPages()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        const int saved = printableDay(*db, 2);
+        wb::Workbook book = *wb::defaultTemplate(QStringLiteral("Меню-требованиеПродукты"));
+        requirement::fillStandardRequirement(*db, book, jobFor(saved), warehouseOptions());
+        const wb::Sheet &sh = book.sheet(0);
+        const wb::PageSetup &page = sh.pageSetup();
+        QVERIFY(!page.fitToPages && page.acrossThenDown);
+        QCOMPARE(page.scale, 100);  // 8 pt
+        QVERIFY(!page.columnBreaks.empty());
+        const int firstPage = page.columnBreaks.front() - 1;
+        auto find = [&sh](const QString &text, int fromRow, int toRow) {
+            for (int r = fromRow; r <= toRow; ++r)
+                for (int c = 1; c <= sh.lastColumn(); ++c)
+                    if (sh.text(r, c) == text)
+                        return std::pair{r, c};
+            return std::pair{0, 0};
+        };
+        for (const QString &text : {QStringLiteral("Утверждаю:"), QStringLiteral("Петров П.П."),
+                                    QStringLiteral("(руководитель учреждения)"), QStringLiteral("Дата"),
+                                    QStringLiteral("ОКПО"), QStringLiteral("123"), QStringLiteral("15")}) {
+            const auto [row, column] = find(text, 1, 14);
+            QVERIFY2(row > 0, qPrintable(text));
+            QVERIFY2(column <= firstPage, qPrintable(text + QStringLiteral(" in column %1").arg(column)));
+        }
+        QCOMPARE(sh.value(find(QStringLiteral("Дата"), 1, 14).first, find(QStringLiteral("Дата"), 1, 14).second + 2)
+                     .toDate(),
+                 QDate(2024, 3, 10));
+        // the signatures: within page 1, none in the repeated columns, all five under one another
+        const int code = find(QStringLiteral("Шифр продукта"), 15, sh.lastRow()).first;
+        QVERIFY(code > 17);
+        int lastSignature = 0;
+        for (const QString &caption : {QStringLiteral("Бухгалтер"), QStringLiteral("Врач (диетсестра)"),
+                                       QStringLiteral("Ответственный исполнитель"), QStringLiteral("Повар"),
+                                       QStringLiteral("Кладовщик")}) {
+            const auto [row, column] = find(caption, code, sh.lastRow());
+            QVERIFY2(row > lastSignature, qPrintable(caption));
+            QVERIFY(column > page.titleLastColumn && column <= firstPage);
+            lastSignature = row;
+        }
+        QCOMPARE(sh.text(find(QStringLiteral("Повар"), code, sh.lastRow()).first,
+                         find(QStringLiteral("Бухгалтер"), code, sh.lastRow()).second + 6),
+                 QStringLiteral("Сидоров С."));
+        for (int start : wb::pageStartRows(sh, 1.0))
+            QVERIFY2(start <= code || start > lastSignature + 2, qPrintable(QString::number(start)));
+    }
+
     // Dishes grouped by dish categories: one total block for every consumer
     // type, dish rows from the day menu's lines under their category.
     void standardByCategories()
@@ -260,7 +332,7 @@ private slots:
         const int saved = savedRequirement(*db, 1, 1);
         PrintJob job = jobFor(saved);
         job.grouping = 1;
-        wb::Workbook book = *wb::defaultTemplate(QStringLiteral("Меню-требованиеПродукты"));
+        wb::Workbook book = standardAsWritten();
         requirement::fillStandardRequirement(*db, book, job, options);
         const wb::Sheet &sh = book.sheet(0);
         // Written at columns 6 and 7 (and 19), one to the left once the key column went.
