@@ -152,6 +152,7 @@ void ChooseRecipeCollection(dao::Database &db, bool quiet, bool secondSwitch, Ne
                             const NewDatabaseServices &services)
 {
     choices.NoCollectionChosen = false;
+    choices.CollectionIndex = -1;
     const QString firstRow = detail::firstRowCondition(QStringLiteral("INF"));
     if (services.listCollections) {
         QStringList list;
@@ -185,10 +186,7 @@ void ChooseRecipeCollection(dao::Database &db, bool quiet, bool secondSwitch, Ne
                 }
             }
             if (chosen >= 0 && chosen < names.size()) {
-                detail::executeQuietly(db,
-                                       QStringLiteral("update INF set vidsbornik = ?, nazvSbornik = ? where %1")
-                                           .arg(firstRow),
-                                       {chosen, names.at(chosen)});
+                choices.CollectionIndex = chosen;
                 choices.CollectionName = names.at(chosen);
                 return;
             }
@@ -201,8 +199,17 @@ void ChooseRecipeCollection(dao::Database &db, bool quiet, bool secondSwitch, Ne
         // No package to choose from: the new database starts with dishes of its own.
         choices.NoCollectionChosen = true;
     }
-    detail::executeQuietly(db, QStringLiteral("update INF set nazvSbornik = ? where %1").arg(firstRow),
-                           {QStringLiteral("Свой вариант")});
+}
+
+void WriteCollectionChoice(dao::Database &db, const NewDatabaseChoices &choices)
+{
+    const QString firstRow = detail::firstRowCondition(QStringLiteral("INF"));
+    if (choices.CollectionIndex >= 0)
+        detail::executeQuietly(db, QStringLiteral("update INF set vidsbornik = ?, nazvSbornik = ? where %1").arg(firstRow),
+                               {choices.CollectionIndex, choices.CollectionName});
+    else
+        detail::executeQuietly(db, QStringLiteral("update INF set nazvSbornik = ? where %1").arg(firstRow),
+                               {QStringLiteral("Свой вариант")});
 }
 
 bool CreateAndFillDatabase(const QString &path, const QDate &today, const QTime &now)
@@ -223,40 +230,54 @@ bool CreateAndFillDatabase(const QString &path, const QDate &today, const QTime 
     }
 
     // Everything is built under a temporary name and moved into place at
-    // the end, so a failure leaves no half-built file behind. The whole
-    // building is one transaction: the file is written once.
+    // the end, so a failure leaves no half-built file behind. The user's
+    // choices are asked first; then the whole filling is one transaction,
+    // the file written once, and what it says is shown once it has ended.
     const QString building = core::temporarySibling(path);
     bool progressShown = false;
+    std::optional<prompts::HeldMessages> held;
     std::optional<dao::Transaction> whole;
     auto abandon = [&]() {
         if (progressShown && services.hideProgress)
             services.hideProgress();
         whole.reset();
+        held.reset();
         core::CloseDatabase();
         removeDatabaseFile(building);
         return false;
+    };
+    auto fail = [&](int code, const QString &description) {
+        whole.reset();
+        held.reset();
+        reportCreationFailure(code, description);
+        return abandon();
     };
 
     try {
         s.setDatabase(detail::createNewDatabaseFile(building));
     } catch (const dao::Error &e) {
-        reportCreationFailure(e.code(), e.message());
-        return abandon();
+        return fail(e.code(), e.message());
     }
     // The runs have told the reason of a failure in their own message.
     if (!s.db())
         return abandon();
     dao::Database &db = *s.db();
+    NewDatabaseChoices choices;
     try {
-        whole.emplace(db);
-
-        NewDatabaseChoices choices;
         ChooseRecipeCollection(db, false, false, choices, services);
-        choices.RegimeChoice = 1;
-        choices.RegimeChoice2 = 1;
-        choices.RegimeChoices = true;
-        if (services.askRegime && !services.askRegime(choices))
-            return abandon();
+    } catch (const std::exception &e) {
+        return fail(0, QString::fromUtf8(e.what()));
+    }
+    choices.RegimeChoice = 1;
+    choices.RegimeChoice2 = 1;
+    choices.RegimeChoices = true;
+    if (services.askRegime && !services.askRegime(choices))
+        return abandon();
+
+    try {
+        held.emplace();
+        whole.emplace(db);
+        WriteCollectionChoice(db, choices);
 
         int counter = 1;
         if (services.showProgress) {
@@ -287,12 +308,11 @@ bool CreateAndFillDatabase(const QString &path, const QDate &today, const QTime 
         advance();
         whole->commit();
         whole.reset();
+        held.reset();
     } catch (const dao::Error &e) {
-        reportCreationFailure(e.code(), e.message());
-        return abandon();
+        return fail(e.code(), e.message());
     } catch (const std::exception &e) {
-        reportCreationFailure(0, QString::fromUtf8(e.what()));
-        return abandon();
+        return fail(0, QString::fromUtf8(e.what()));
     }
 
     if (progressShown && services.hideProgress)

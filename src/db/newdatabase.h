@@ -31,6 +31,7 @@ struct NewDatabaseChoices {
     int ExtendedDayGroup = 0;    // 1: the school keeps an extended-day group
     int ExtendedDayUntil = 1;    // its hours: 1 "до 14:00", 2 "до 17:00 - 18:00"
     bool NoCollectionChosen = false;
+    int CollectionIndex = -1;    // the chosen collection's position, -1 none
     QString CollectionName;
     QStringList CollectionList;  // one further text per collection name
 };
@@ -77,10 +78,14 @@ QString databasePathFromSettings();
 void LoadDelimitedRows(dao::Database &db, const QString &table, const QStringList &fields, const QList<int> &kinds,
                        const QString &values, bool commaToPoint);
 
-// The recipe-collection choice of a new database: stores the chosen
-// collection in INF.vidsbornik / INF.nazvSbornik, or "Свой вариант".
+// The recipe-collection choice of a new database, asked of the user: the
+// chosen collection in choices (CollectionIndex, CollectionName), or none.
+// Writes nothing; WriteCollectionChoice stores it.
 void ChooseRecipeCollection(dao::Database &db, bool quiet, bool secondSwitch, NewDatabaseChoices &choices,
                             const NewDatabaseServices &services);
+// Stores the chosen collection in INF.vidsbornik / INF.nazvSbornik, or
+// "Свой вариант" when none was chosen.
+void WriteCollectionChoice(dao::Database &db, const NewDatabaseChoices &choices);
 
 // Creates a new database file at `path` (which must not exist), fills it and
 // leaves it open as the program's current database (core::state().db() and

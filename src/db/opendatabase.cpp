@@ -363,6 +363,8 @@ void buildBaseTables(dao::Database &db)
 
 bool buildNewDatabase(dao::Database &db)
 {
+    // What the building says is shown once its transaction has ended.
+    const prompts::HeldMessages held;
     dao::Transaction tx(db);
     try {
         buildBaseTables(db);

@@ -1,6 +1,8 @@
 // The checks of a save: the table's own rules, every field by its
 // descriptor, and the rules of each kind. Each refusal shows its message,
-// asks for the focus on the field to correct and stops the save.
+// asks for the focus on the field to correct and stops the save. No
+// transaction is open while they ask: what an answer decides to write is
+// kept for the save's writes (SaveRun::m_checkWrites).
 
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
@@ -488,11 +490,17 @@ SaveResult SaveRun::checkNormGroup()
         *norm = rs.value(0);
         return true;
     };
-    auto setGroupNorm = [&](const QString &g, const QVariant &norm) {
-        db.execute(QStringLiteral("update norms set norm = ? where gname = ? and id_type_eating = ?"), {norm, g, et});
+    // The group's changes are written with the row, after every question.
+    auto setGroupNorm = [this, et](const QString &g, const QVariant &norm) {
+        m_checkWrites.push_back([this, et, g, norm] {
+            db.execute(QStringLiteral("update norms set norm = ? where gname = ? and id_type_eating = ?"), {norm, g, et});
+        });
     };
-    auto renameGroup = [&](const QString &from, const QString &to) {
-        db.execute(QStringLiteral("update norms set gname = ? where gname = ? and id_type_eating = ?"), {to, from, et});
+    auto renameGroup = [this, et](const QString &from, const QString &to) {
+        m_groupRenamedFrom = from;
+        m_checkWrites.push_back([this, et, from, to] {
+            db.execute(QStringLiteral("update norms set gname = ? where gname = ? and id_type_eating = ?"), {to, from, et});
+        });
     };
     auto normQuestion = [&](const QString &g) {
         return prompts::yesNoCancel(QStringLiteral("Вы изменили норму для группы продуктов ") + quoted(g)
@@ -594,8 +602,11 @@ bool SaveRun::checkNormProduct()
     const int et = id(0);
     const int product = id(3);
     const QString g = listText(1);
-    if (count(QStringLiteral("select id from norms where gname = ? and id_product = ? and id_type_eating = ? and id <> ?"),
-              {g, product, et, rowId})
+    // A group renamed to this one by the save holds its rows under the new name.
+    const QString renamed = m_groupRenamedFrom.isEmpty() ? g : m_groupRenamedFrom;
+    if (count(QStringLiteral("select id from norms where gname in (?, ?) and id_product = ? and id_type_eating = ? "
+                             "and id <> ?"),
+              {g, renamed, product, et, rowId})
         > 0)
         return refuse(QStringLiteral("Нормы питания для продукта ") + quoted(listText(3))
                           + QStringLiteral(" в группе продуктов ") + quoted(g)
@@ -633,14 +644,23 @@ bool SaveRun::checkConsumerCounts()
         QStringLiteral("Скопировать введенное Вами количество на весь день - нажмите \"Да\", ") + scope
             + QStringLiteral(" - нажмите \"Нет\", не копировать - нажмите \"Отмена\"?"),
         prompts::Icon::Question);
+    // Written with the row, after every question.
+    const int type = id(2);
+    const int meal = id(0);
+    const int dayMenu = ctx.dayMenuId;
     if (a == prompts::Answer::Yes)
-        db.execute(QStringLiteral("update quantity_eating set quantity = ? where id_type_eating = ? and id_day_menu_point in "
-                                  "(select id from day_menu_point where id_day_menu = ?)"),
-                   {n, id(2), ctx.dayMenuId});
+        m_checkWrites.push_back([this, n, type, dayMenu] {
+            db.execute(QStringLiteral("update quantity_eating set quantity = ? where id_type_eating = ? and "
+                                      "id_day_menu_point in (select id from day_menu_point where id_day_menu = ?)"),
+                       {n, type, dayMenu});
+        });
     else if (a == prompts::Answer::No)
-        db.execute(QStringLiteral("update quantity_eating set quantity = ? where id_type_eating = ? and id_day_menu_point in "
-                                  "(select id from day_menu_point where id_day_menu = ? and id_eating = ?)"),
-                   {n, id(2), ctx.dayMenuId, id(0)});
+        m_checkWrites.push_back([this, n, type, dayMenu, meal] {
+            db.execute(QStringLiteral("update quantity_eating set quantity = ? where id_type_eating = ? and "
+                                      "id_day_menu_point in (select id from day_menu_point where id_day_menu = ? and "
+                                      "id_eating = ?)"),
+                       {n, type, dayMenu, meal});
+        });
     return true;
 }
 

@@ -55,15 +55,14 @@ QString quotedName(const QString &name)
 }
 
 // The program's source chooser: a list box of the consumer types on
-// allowance by short name, the new type itself left out (it is already
-// written when the chooser reads the list, and has nothing to copy). With
-// none to offer there is nothing to choose, which counts as nothing chosen.
-int pickSourceConsumerType(dao::Database &db, int newTypeId)
+// allowance by short name (the new type is not written yet). With none to
+// offer there is nothing to choose, which counts as nothing chosen.
+int pickSourceConsumerType(dao::Database &db)
 {
     QStringList names;
     QList<int> ids;
-    dao::Recordset rs = db.snapshot(
-        QStringLiteral("SELECT id, shname FROM type_eating WHERE status <> 0 AND id <> ? ORDER BY shname"), {newTypeId});
+    dao::Recordset rs =
+        db.snapshot(QStringLiteral("SELECT id, shname FROM type_eating WHERE status <> 0 ORDER BY shname"));
     for (; !rs.eof(); rs.moveNext()) {
         ids << rs.value(0).toInt();
         names << rs.value(1).toString();
@@ -104,7 +103,7 @@ SaveRun::SaveRun(dao::Database &database, RowEditorModel &model, const core::Pro
 
 // --- The sequence ---------------------------------------------------------------------------
 
-SaveResult SaveRun::run()
+SaveResult SaveRun::check()
 {
     // An opening lot without its delivery date is saved even unchanged.
     if (k == kind::StockLots && rowId != 0 && !m.isModified()) {
@@ -153,7 +152,7 @@ SaveResult SaveRun::run()
         menuStatusChanged = storedMenuStatus != id(2);
     }
     if (k == kind::OutputsByCategory)
-        return outputsByCategory();
+        return checkOutputsByCategory();
     // OK on a new row the user left untouched appends nothing and closes the
     // editor: the table's own checks above have run and may have refused,
     // but the fields are not checked, no row is written and nothing follows
@@ -172,6 +171,25 @@ SaveResult SaveRun::run()
         if (r != SaveResult::Saved)
             return r;
     }
+    if (k != kind::RequirementDishLines && k != kind::RequirementProductLines && !checkWritePath())
+        return SaveResult::Refused;
+    askFollowUps();
+    askClosingSteps();
+    askNewCardOutputs();
+    m_writes = true;
+    return SaveResult::Saved;
+}
+
+void SaveRun::write()
+{
+    if (!m_writes)
+        return;
+    if (k == kind::OutputsByCategory) {
+        outputsByCategory();
+        return;
+    }
+    for (const auto &w : m_checkWrites)
+        w();
     if (k == kind::RequirementDishLines) {
         if (modified)
             requirementDishOutput();
@@ -179,36 +197,59 @@ SaveResult SaveRun::run()
         if (modified)
             requirementProductLine();
     } else {
-        const SaveResult r = writePath();
-        if (r != SaveResult::Saved)
-            return r;
+        writePath();
     }
     followUps();
     closingSteps();
     if (k == kind::TechCards && m_back.newCardSaved)
         newCardOutputs();
-    return SaveResult::Saved;
+}
+
+void SaveRun::afterCommit()
+{
+    for (const Note &n : std::as_const(m_notes))
+        prompts::message(n.text, n.icon);
+    m_notes.clear();
+    if (m_writes && k == kind::MenuTypes)
+        menuTypeDays();
+}
+
+void SaveRun::note(const QString &text, prompts::Icon icon)
+{
+    m_notes.append({text, icon});
 }
 
 // --- Writing the row ------------------------------------------------------------------------
 
-SaveResult SaveRun::writePath()
+bool SaveRun::checkWritePath()
+{
+    if (!modified)
+        return true;
+    if (k == kind::SeasonalLosses && !checkSeasonPeriod())
+        return false;
+    if (!checkDocumentLineDuplicates())
+        return false;
+    if (!checkDishLine())
+        return false;
+    // The print options and the search keep no row of their own.
+    const bool ownRow = k != kind::Search && k != kind::CardPrintOptions;
+    if (ownRow && !prepareRow(fieldValues()))
+        return false;
+    if (k == kind::ConsumerTypes && isNew && !askCopiesForNewConsumerType())
+        return false;
+    return true;
+}
+
+void SaveRun::writePath()
 {
     if (modified) {
-        if (k == kind::SeasonalLosses && !checkSeasonPeriod())
-            return SaveResult::Refused;
-        if (!checkDocumentLineDuplicates())
-            return SaveResult::Refused;
         if (k == kind::Currencies && checked(2))
             db.execute(QStringLiteral("update valuta set status = 0 where IDVAL <> ?"), {ownId});
-        if (!checkDishLine())
-            return SaveResult::Refused;
-        // The print options and the search keep no row of their own.
         const bool ownRow = k != kind::Search && k != kind::CardPrintOptions;
-        if (ownRow && !storeRow(fieldValues()))
-            return SaveResult::Refused;
-        if (k == kind::ConsumerTypes && isNew && !copiesForNewConsumerType())
-            return SaveResult::Refused;
+        if (ownRow)
+            storeRow();
+        if (k == kind::ConsumerTypes && isNew)
+            copiesForNewConsumerType();
     }
     // Where the opener's list goes back to.
     auto keep = [this](int field, int *target) {
@@ -225,7 +266,6 @@ SaveResult SaveRun::writePath()
         m_back.currentRowId = savedId;
     if (!isNew)
         savedId = rowId;
-    return SaveResult::Saved;
 }
 
 QList<QPair<QString, QVariant>> SaveRun::fieldValues()
@@ -371,13 +411,13 @@ QList<QPair<QString, QVariant>> SaveRun::fieldValues()
     return out;
 }
 
-bool SaveRun::storeRow(const QList<QPair<QString, QVariant>> &values)
+bool SaveRun::prepareRow(const QList<QPair<QString, QVariant>> &values)
 {
     const int tk = editedTableKind(k);
     const QString table = db.tableNameAsStored(core::TableNames(tk));
     const QString key = core::IdFields(tk);
-    QStringList columns;
-    QVariantList params;
+    m_rowColumns.clear();
+    m_rowValues.clear();
     for (const auto &[column, value] : values) {
         const std::optional<dao::FieldDef> def = db.fieldDef(table, column);
         if (!def || column.compare(key, Qt::CaseInsensitive) == 0)
@@ -390,9 +430,19 @@ bool SaveRun::storeRow(const QList<QPair<QString, QVariant>> &values)
                    true);
             return false;
         }
-        columns << def->name;
-        params << converted;
+        m_rowColumns << def->name;
+        m_rowValues << converted;
     }
+    return true;
+}
+
+void SaveRun::storeRow()
+{
+    const int tk = editedTableKind(k);
+    const QString table = db.tableNameAsStored(core::TableNames(tk));
+    const QString key = core::IdFields(tk);
+    const QStringList &columns = m_rowColumns;
+    QVariantList params = m_rowValues;
     try {
         if (isNew) {
             QStringList marks;
@@ -426,7 +476,6 @@ bool SaveRun::storeRow(const QList<QPair<QString, QVariant>> &values)
     } catch (const dao::Error &e) {
         throw StoreFailed{e};
     }
-    return true;
 }
 
 int SaveRun::fieldOfColumn(const QString &column) const
@@ -458,16 +507,14 @@ QString SaveRun::fieldName(int i) const
 
 // --- Copies for a new consumer type ---------------------------------------------------------
 
-bool SaveRun::copiesForNewConsumerType()
+bool SaveRun::askCopiesForNewConsumerType()
 {
-    const int newType = savedId;
-    const QString shortName = text(1);
     int source = copy ? rowId : 0;
     bool sourceChosen = copy;
     auto choose = [&]() -> bool {
         if (sourceChosen)
             return true;
-        const int picked = picker() ? picker()(db, newType) : PickCancelled;
+        const int picked = picker() ? picker()(db) : PickCancelled;
         if (picked == PickCancelled)
             return false;
         if (picked <= 0) {
@@ -478,9 +525,6 @@ bool SaveRun::copiesForNewConsumerType()
         sourceChosen = true;
         return true;
     };
-    // Nothing of an earlier type with this key may survive.
-    lists::ClearConsumerTypeData(db, newType);
-
     const QString normQuestion = QStringLiteral(
         "Добавить (скопировать) нормы питания и физиологические нормы, суммарные объемы блюд для нового типа "
         "довольствующихся в справочники \"Нормы питания\", \"Суммарные объемы блюд\" и \"Физиологические нормы\"?");
@@ -489,31 +533,45 @@ bool SaveRun::copiesForNewConsumerType()
     bool askNorms = true;
     QString prefix;
     const bool outputsOffered = count(QStringLiteral("select id from output")) > 0;
-    bool outputsCopied = false;
     if (outputsOffered
         && prompts::yesNo(QStringLiteral("Скопировать выходы для нового типа довольствующихся в справочник \"Выходы блюд\"?"),
                           prompts::Icon::Question)) {
         if (!choose())
             return false;
+        prefix = QStringLiteral("Выходы добавлены (скопированы). ");
+        m_copies.outputs = true;
+    }
+    if (!outputsOffered || m_copies.outputs)
+        askNorms = count(QStringLiteral("select id from type_eating where status <> 0")) > 0;
+    if (askNorms && prompts::yesNo(prefix + normQuestion, prompts::Icon::Question)) {
+        if (!choose())
+            return false;
+        m_copies.norms = true;
+    }
+    m_copies.source = source;
+    return true;
+}
+
+void SaveRun::copiesForNewConsumerType()
+{
+    const int newType = savedId;
+    const int source = m_copies.source;
+    const QString shortName = text(1);
+    // Nothing of an earlier type with this key may survive.
+    lists::ClearConsumerTypeData(db, newType);
+    if (m_copies.outputs)
         db.execute(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1, output2, output3) "
                                   "select id_card_recipe, ?, output1, output2, output3 from output "
                                   "where id_type_eating = ? order by id"),
                    {newType, source});
-        prefix = QStringLiteral("Выходы добавлены (скопированы). ");
-        outputsCopied = true;
-    }
-    if (!outputsOffered || outputsCopied)
-        askNorms = count(QStringLiteral("select id from type_eating where status <> 0 and id <> ?"), {newType}) > 0;
-    if (!askNorms || !prompts::yesNo(prefix + normQuestion, prompts::Icon::Question))
-        return true;
-    if (!choose())
-        return false;
+    if (!m_copies.norms)
+        return;
 
     if (count(QStringLiteral("select id from norms")) == 0) {
-        prompts::information(QStringLiteral("Добавление (копирование) норм питания для нового типа довольствующихся ")
-                             + QLatin1Char('"') + shortName + QLatin1Char('"')
-                             + QStringLiteral(" не удалось. При необходимости отредактируйте данные в справочнике "
-                                              "\"Нормы питания\" вручную."));
+        note(QStringLiteral("Добавление (копирование) норм питания для нового типа довольствующихся ")
+             + QLatin1Char('"') + shortName + QLatin1Char('"')
+             + QStringLiteral(" не удалось. При необходимости отредактируйте данные в справочнике "
+                              "\"Нормы питания\" вручную."));
     } else {
         dao::Recordset norms = db.snapshot(QStringLiteral("select id, norm, id_product, gname from norms where "
                                                           "id_type_eating = ? order by id"),
@@ -532,11 +590,11 @@ bool SaveRun::copiesForNewConsumerType()
                               "order by idso"),
                {newType, source});
     if (count(QStringLiteral("select idf from fnorms")) == 0) {
-        prompts::information(QStringLiteral("Добавление (копирование) физиологических норм для нового типа довольствующихся ")
-                             + QLatin1Char('"') + shortName + QLatin1Char('"')
-                             + QStringLiteral(" не удалось. При необходимости отредактируйте данные в справочнике "
-                                              "\"Физиологические нормы\" вручную."));
-        return true;
+        note(QStringLiteral("Добавление (копирование) физиологических норм для нового типа довольствующихся ")
+             + QLatin1Char('"') + shortName + QLatin1Char('"')
+             + QStringLiteral(" не удалось. При необходимости отредактируйте данные в справочнике "
+                              "\"Физиологические нормы\" вручную."));
+        return;
     }
     // Every physiological norm with all its vitamin norms.
     dao::Recordset fn = db.snapshot(QStringLiteral("select idf from fnorms where id_type_eating = ? order by idf"), {source});
@@ -550,15 +608,27 @@ bool SaveRun::copiesForNewConsumerType()
                                   "where idf = ? order by idfv"),
                    {newIdf, fn.value(0)});
     }
-    prompts::information(QStringLiteral("Добавление (копирование) физиологических норм и норм питания для нового типа "
-                                        "довольствующихся ")
-                         + QLatin1Char('"') + shortName + QLatin1Char('"')
-                         + QStringLiteral(" завершено. При необходимости отредактируйте данные в справочниках \"Нормы "
-                                          "питания\", \"Суммарные объемы блюд\" и \"Физиологические нормы\"."));
-    return true;
+    note(QStringLiteral("Добавление (копирование) физиологических норм и норм питания для нового типа "
+                        "довольствующихся ")
+         + QLatin1Char('"') + shortName + QLatin1Char('"')
+         + QStringLiteral(" завершено. При необходимости отредактируйте данные в справочниках \"Нормы "
+                          "питания\", \"Суммарные объемы блюд\" и \"Физиологические нормы\"."));
 }
 
 // --- Follow-ups ------------------------------------------------------------------------------
+
+void SaveRun::askFollowUps()
+{
+    // A variant line made a line of its own: the main one of the variants,
+    // or on its own. Asked of a row that will be there once written.
+    if (k == kind::Recipes && (rowId > 0 || modified) && !checked(6) && m.loadedIsVariant()) {
+        const QString what = m.isCardLine() ? QStringLiteral("вложенное блюдо") : QStringLiteral("продукт");
+        m_variantMain = prompts::yesNo(QStringLiteral("Сделать ") + what
+                                           + QStringLiteral(" основным для вариантов или отдельным? \"Да\" - основным, "
+                                                            "\"Нет\" - отдельным."),
+                                       prompts::Icon::Question);
+    }
+}
 
 void SaveRun::followUps()
 {
@@ -611,11 +681,12 @@ void SaveRun::followUps()
             if (count(QStringLiteral("select id from output where id_card_recipe = ? and id_type_eating = ?"), {id(0), t}) > 0)
                 continue;
             if (copied++ == 0)
-                prompts::warning(QStringLiteral("Вы добавили выход блюда ") + QLatin1Char('"') + listText(0) + QLatin1Char('"')
-                                 + QStringLiteral(". Для корректной работы программы необходимо ввести выходы для всех "
-                                                  "типов довольствующихся. Программа выполнит это автоматически, скопировав "
-                                                  "введенный Вами выход, и Вы затем сможете при необходимости "
-                                                  "отредактировать строки."));
+                note(QStringLiteral("Вы добавили выход блюда ") + QLatin1Char('"') + listText(0) + QLatin1Char('"')
+                         + QStringLiteral(". Для корректной работы программы необходимо ввести выходы для всех "
+                                          "типов довольствующихся. Программа выполнит это автоматически, скопировав "
+                                          "введенный Вами выход, и Вы затем сможете при необходимости "
+                                          "отредактировать строки."),
+                     prompts::Icon::Warning);
             m_back.currentRowId = 0;
             if (!sourceExists)
                 continue;
@@ -631,12 +702,8 @@ void SaveRun::followUps()
     if (k == kind::Recipes && saved > 0) {
         const bool variantNow = checked(6);
         const int main = m.loadedMainItemId();
-        if (!variantNow && m.loadedIsVariant()) {
-            const QString what = m.isCardLine() ? QStringLiteral("вложенное блюдо") : QStringLiteral("продукт");
-            if (prompts::yesNo(QStringLiteral("Сделать ") + what
-                                   + QStringLiteral(" основным для вариантов или отдельным? \"Да\" - основным, \"Нет\" - "
-                                                    "отдельным."),
-                               prompts::Icon::Question)) {
+        if (m_variantMain) {
+            if (*m_variantMain) {
                 db.execute(QStringLiteral("update recipes set isVariant = -1, id_maincard = ? where id = ?"), {saved, main});
                 db.execute(QStringLiteral("update recipes set id_maincard = ? where id_maincard = ? and isvariant = -1"),
                            {saved, main});
@@ -653,7 +720,7 @@ void SaveRun::followUps()
 
 // --- Outputs of a dish category --------------------------------------------------------------
 
-SaveResult SaveRun::outputsByCategory()
+SaveResult SaveRun::checkOutputsByCategory()
 {
     if (text(0).isEmpty()) {
         refuse(QStringLiteral("Необходимо обязательно заполнить категорию блюда."), 0);
@@ -668,6 +735,12 @@ SaveResult SaveRun::outputsByCategory()
                             + QStringLiteral("\". Отменить изменения невозможно! Продолжить?"),
                         prompts::Icon::Warning))
         return SaveResult::Saved;
+    m_writes = true;
+    return SaveResult::Saved;
+}
+
+void SaveRun::outputsByCategory()
+{
     const QVariant o1 = dao::readLeadingDecimal(text(2)), o2 = dao::readLeadingDecimal(text(3)), o3 = dao::readLeadingDecimal(text(4));
     dao::Recordset dishes = db.snapshot(QStringLiteral("select id from card_recipes where id_type_meal = ?"), {id(0)});
     for (; !dishes.eof(); dishes.moveNext()) {
@@ -683,7 +756,6 @@ SaveResult SaveRun::outputsByCategory()
                                       "values (?, ?, ?, ?, ?)"),
                        {dish, id(1), o1, o2, o3});
     }
-    return SaveResult::Saved;
 }
 
 // --- Menu-requirement cells ------------------------------------------------------------------
@@ -792,6 +864,27 @@ void SaveRun::requirementProductLine()
 
 // --- Print options, menu types and the main currency ----------------------------------------
 
+void SaveRun::askClosingSteps()
+{
+    // A menu type's changed status converts its plan-menu: said before the
+    // conversion is written.
+    if (k != kind::MenuTypes || !menuStatusChanged)
+        return;
+    const int typeId = rowId;
+    if (count(QStringLiteral("select plan_menu.id from plan_menu, days where plan_menu.id_day = days.id "
+                             "and days.id_type_menu = ?"),
+              {typeId})
+        == 0)
+        return;
+    m_planConversion = true;
+    prompts::information(QStringLiteral("Вы изменили статус типа меню. Для корректной работы программа "
+                                        "автоматически выполнит преобразование плана-меню."));
+    if (storedMenuStatus == core::grouping::ByCategories)
+        prompts::warning(QStringLiteral("При данном преобразовании Вам необходимо отредактировать информацию в "
+                                        "справочнике \"План-меню\", так как все блюда будут внесены в один "
+                                        "прием пищи."));
+}
+
 void SaveRun::closingSteps()
 {
     if (k == kind::PrintOptions || k == kind::CardPrintOptions) {
@@ -802,34 +895,37 @@ void SaveRun::closingSteps()
         else
             db.execute(QStringLiteral("update INF set allPrint = ? where IDLU = 1"), {all});
     }
-    if (k == kind::MenuTypes) {
+    if (k == kind::MenuTypes && m_planConversion) {
         const int typeId = savedId > 0 ? savedId : rowId;
-        const int days = byCaption(QStringLiteral("Количество дней"));
-        const int dayCount = days >= 0 ? int(dao::readLeadingDecimal(trimmed(days))) : 0;
-        bool createDays = false;
-        if (menuStatusChanged) {
-            const QString rows = QStringLiteral("select plan_menu.id from plan_menu, days where plan_menu.id_day = days.id "
-                                                "and days.id_type_menu = ?");
-            if (count(rows, {typeId}) > 0) {
-                prompts::information(QStringLiteral("Вы изменили статус типа меню. Для корректной работы программа "
-                                                    "автоматически выполнит преобразование плана-меню."));
-                if (storedMenuStatus == core::grouping::ByCategories) {
-                    prompts::warning(QStringLiteral("При данном преобразовании Вам необходимо отредактировать информацию в "
-                                                    "справочнике \"План-меню\", так как все блюда будут внесены в один "
-                                                    "прием пищи."));
-                    const int firstMeal = int(dao::numberValue(lookup(QStringLiteral("select id from eating order by id"))));
-                    db.execute(QStringLiteral("update plan_menu set id_eating = ?, id_type_meal = 0 where id in (")
-                                   + rows + QLatin1Char(')'),
-                               {firstMeal, typeId});
-                } else if (storedMenuStatus == core::grouping::ByMeals) {
-                    db.execute(QStringLiteral("update plan_menu set id_eating = 0, id_type_meal = (select id_type_meal from "
-                                              "card_recipes where card_recipes.id = plan_menu.id_card_recipes) where id in (")
-                                   + rows + QLatin1Char(')'),
-                               {typeId});
-                }
-                core::setStatusText(QStringLiteral("Преобразование плана-меню успешно выполненно."));
-            }
+        const QString rows = QStringLiteral("select plan_menu.id from plan_menu, days where plan_menu.id_day = days.id "
+                                            "and days.id_type_menu = ?");
+        if (storedMenuStatus == core::grouping::ByCategories) {
+            const int firstMeal = int(dao::numberValue(lookup(QStringLiteral("select id from eating order by id"))));
+            db.execute(QStringLiteral("update plan_menu set id_eating = ?, id_type_meal = 0 where id in (") + rows
+                           + QLatin1Char(')'),
+                       {firstMeal, typeId});
+        } else if (storedMenuStatus == core::grouping::ByMeals) {
+            db.execute(QStringLiteral("update plan_menu set id_eating = 0, id_type_meal = (select id_type_meal from "
+                                      "card_recipes where card_recipes.id = plan_menu.id_card_recipes) where id in (")
+                           + rows + QLatin1Char(')'),
+                       {typeId});
         }
+        core::setStatusText(QStringLiteral("Преобразование плана-меню успешно выполненно."));
+    }
+    if (k == kind::Currencies && count(QStringLiteral("select IDVAL from valuta where status = -1")) == 0)
+        db.execute(QStringLiteral("update valuta set status = -1 where IDVAL = 1"));
+}
+
+// The days of a menu type once it is stored: the contents of the menu type
+// it copies, or of another one, each its own command with its own
+// questions; otherwise days of its own.
+void SaveRun::menuTypeDays()
+{
+    const int typeId = savedId > 0 ? savedId : rowId;
+    const int days = byCaption(QStringLiteral("Количество дней"));
+    const int dayCount = days >= 0 ? int(dao::readLeadingDecimal(trimmed(days))) : 0;
+    bool createDays = false;
+    try {
         // A copy is loaded from the menu type it copies.
         const int copiedTypeMenuId = ctx.currentRowId;
         if (copy) {
@@ -863,17 +959,20 @@ void SaveRun::closingSteps()
         } else if (!ctx.typeMenuCreatedFromDialog) {
             createDays = true;
         }
-        if (createDays && typeId > 0)
-            lists::CreatePlanDays(db, typeId, dayCount);
+    } catch (const dao::Error &e) {
+        prompts::warning(core::readFailureText(e.message()));
+        return;
     }
-    if (k == kind::Currencies && count(QStringLiteral("select IDVAL from valuta where status = -1")) == 0)
-        db.execute(QStringLiteral("update valuta set status = -1 where IDVAL = 1"));
+    if (createDays && typeId > 0)
+        lists::CreatePlanDays(db, typeId, dayCount);
 }
 
 // --- A new technological card ----------------------------------------------------------------
 
-void SaveRun::newCardOutputs()
+void SaveRun::askNewCardOutputs()
 {
+    if (k != kind::TechCards || !isNew || !modified)
+        return;
     prompts::information(QStringLiteral("Вы добавили технологическую карту. Необходимо добавить выходы для каждого типа "
                                         "довольствующихся."));
     const prompts::InputResult answer =
@@ -881,9 +980,14 @@ void SaveRun::newCardOutputs()
     double output = 0;
     if (!answer.accepted || !dao::parseNumber(answer.text, &output))
         output = 0;
+    m_newCardOutput = output;
+}
+
+void SaveRun::newCardOutputs()
+{
     db.execute(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1, output2, output3) "
                               "select ?, id, ?, 0, 0 from type_eating order by id"),
-               {savedId, output});
+               {savedId, m_newCardOutput.value_or(0)});
 }
 
 // --- The save --------------------------------------------------------------------------------
@@ -891,12 +995,18 @@ void SaveRun::newCardOutputs()
 SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::ProgramOptions &options)
 {
     SaveRun run(db, model, options);
-    SaveResult result = SaveResult::Refused;
+    // Every check and question first; then one transaction writes.
     try {
-        dao::Transaction tx(db);
-        result = run.run();
+        const SaveResult result = run.check();
         if (result != SaveResult::Saved)
             return result;
+    } catch (const dao::Error &e) {
+        prompts::warning(saveErrorMessage(e));
+        return SaveResult::Refused;
+    }
+    try {
+        dao::Transaction tx(db);
+        run.write();
         tx.commit();
     } catch (const StoreFailed &failed) {
         // The database is ours alone: a refused write is no other user's
@@ -907,6 +1017,7 @@ SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::Program
         prompts::warning(saveErrorMessage(e));
         return SaveResult::Refused;
     }
+    run.afterCommit();
 
     // A changed recipe line offers to recalculate its card, named by its
     // name (the list shows it with its numbers).

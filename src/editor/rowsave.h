@@ -1,8 +1,11 @@
 #pragma once
 // Saving the row editor's row: the table's own checks, the checks of every
 // field by its descriptor, the checks of the kind, writing the row, the
-// writes that follow it and the hand-back to the opener. One save is one
-// transaction: a refused or failed save leaves the database as it was.
+// writes that follow it and the hand-back to the opener. Every check and
+// question comes first, with no transaction open; then one transaction
+// writes the save, and a refused or failed save leaves the database as it
+// was. The commands that follow a save (a new menu type's days) run after
+// it, each on its own.
 //
 // Questions and messages go through the prompt service; the field the user
 // must correct is asked for through RowEditorModel::requestFocus.
@@ -27,12 +30,12 @@ enum class SaveResult {
 [[nodiscard]] SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::ProgramOptions &options);
 
 // The source a new consumer type copies its outputs and norms from, as the
-// user chooses it among the other types on allowance (never the new type
-// newTypeId itself): a consumer type's id, 0 when none was chosen, or
-// PickCancelled. The default asks through the prompt service's list box;
-// tests may install an answer (none puts the default back).
+// user chooses it among the other types on allowance (the new type is not
+// written yet when it is asked): a consumer type's id, 0 when none was
+// chosen, or PickCancelled. The default asks through the prompt service's
+// list box; tests may install an answer (none puts the default back).
 inline constexpr int PickCancelled = -2;
-using ConsumerTypePicker = std::function<int(dao::Database &db, int newTypeId)>;
+using ConsumerTypePicker = std::function<int(dao::Database &db)>;
 void setConsumerTypePicker(ConsumerTypePicker picker);
 
 

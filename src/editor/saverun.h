@@ -7,11 +7,18 @@
 #include "editor/roweditormodel.h"
 #include "editor/rowsave.h"
 #include "platform/dao/dao.h"
+#include "platform/prompts.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
+#include <QtCore/QVariantList>
+
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace editor {
 
@@ -24,11 +31,20 @@ struct HandBack {
     bool newCardSaved = false;
 };
 
+// A save runs in three steps: check() asks every question and runs every
+// check with no transaction open, deciding what is written; write() writes
+// it inside the save's one transaction and asks nothing; afterCommit()
+// shows what the writes left to say and runs the follow-up commands, each
+// an operation of its own.
 class SaveRun {
 public:
     SaveRun(dao::Database &db, RowEditorModel &model, const core::ProgramOptions &options);
 
-    SaveResult run();
+    // Saved: the save goes on to write(); otherwise it stops here.
+    SaveResult check();
+    // Throws dao::Error (or the store failure) when a write fails.
+    void write();
+    void afterCommit();
     const HandBack &handBack() const { return m_back; }
 
     // --- Checks (rowchecks.cpp) ---
@@ -45,9 +61,14 @@ public:
     bool checkDishLine();
 
     // --- Writes (rowsave.cpp) ---
-    [[nodiscard]] SaveResult writePath();
+    // The checks and questions of the row's own write; false stops the save.
+    bool checkWritePath();
+    void writePath();
     QList<QPair<QString, QVariant>> fieldValues();
-    [[nodiscard]] bool storeRow(const QList<QPair<QString, QVariant>> &values);
+    // The row's columns and values as stored; false (refused by the field's
+    // name) when a field cannot hold its value.
+    [[nodiscard]] bool prepareRow(const QList<QPair<QString, QVariant>> &values);
+    void storeRow();
     // The field whose value a column of the row is written from; -1 for none.
     int fieldOfColumn(const QString &column) const;
     // The name a message gives field i: its caption, or for a box without
@@ -56,13 +77,21 @@ public:
     // True when column of table can hold what field i holds; otherwise the
     // save is refused by the field's name.
     bool storable(int field, const QString &table, const QString &column);
-    bool copiesForNewConsumerType();
+    bool askCopiesForNewConsumerType();
+    void copiesForNewConsumerType();
+    void askFollowUps();
     void followUps();
-    SaveResult outputsByCategory();
+    SaveResult checkOutputsByCategory();
+    void outputsByCategory();
     void requirementDishOutput();
     void requirementProductLine();
+    void askClosingSteps();
     void closingSteps();
+    void menuTypeDays();
+    void askNewCardOutputs();
     void newCardOutputs();
+    // A message the writes leave, shown once the save has committed.
+    void note(const QString &text, prompts::Icon icon = prompts::Icon::Information);
 
     // --- Reading the fields ---
     const FieldState &f(int i) const { return m.field(i); }
@@ -96,6 +125,26 @@ public:
     int storedMenuStatus = 0;
     int savedId = 0;      // the key of the written row
     HandBack m_back;
+
+    // --- What check() decided for write() and afterCommit() ---
+    bool m_writes = false;                             // false: nothing to write
+    std::vector<std::function<void()>> m_checkWrites;  // the writes the checks decided, in order
+    QString m_groupRenamedFrom;                        // a norm group renamed to the row's group
+    QStringList m_rowColumns;                          // the row as stored (prepareRow)
+    QVariantList m_rowValues;
+    struct ConsumerCopies {
+        bool outputs = false;
+        bool norms = false;
+        int source = 0;
+    } m_copies;
+    std::optional<bool> m_variantMain;    // a variant line made separate: main (true) or on its own
+    bool m_planConversion = false;        // a menu type's changed status converts its plan-menu
+    std::optional<double> m_newCardOutput;
+    struct Note {
+        QString text;
+        prompts::Icon icon;
+    };
+    QList<Note> m_notes;
 };
 
 }  // namespace editor

@@ -689,6 +689,8 @@ void ImportCollectionCards(dao::Database &db, const QDomDocument &document, Pack
     }
 
     state.cardImportStopped = false;
+    // What the import says is shown once its transaction has ended.
+    const prompts::HeldMessages held;
     dao::Transaction transaction(db);
     CardWriter writer(db);
     auto import = [&](const QDomElement &entry, const QString &label) {

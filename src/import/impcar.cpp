@@ -534,7 +534,8 @@ CardMappingInput mappingInput(dao::Database &db, const QDomElement &entry)
 }
 
 // Imports the entries of one collection document in the order they come,
-// each asked about first, into the transaction the caller holds.
+// each asked about with no transaction open and then written in a
+// transaction of its own, so that the next card's question sees it.
 class CardImport {
 public:
     CardImport(dao::Database &db, const CardMappingAsk &ask, ImportReport *refused)
@@ -545,8 +546,8 @@ public:
     void entry(const QDomElement &entry)
     {
         const QString fileName = collection::childText(entry, QStringLiteral("name")).value_or(QString());
-        // A trial write, always rolled back, finds a value that breaks
-        // the rules before the user is asked about the card.
+        // A trial write, always rolled back before the question, finds a
+        // value that breaks the rules before the user is asked about the card.
         try {
             dao::Transaction trial(m_db);
             m_writer.write(entry, collection::readCardValues(m_db, entry));
@@ -567,7 +568,12 @@ public:
             refuse(values->cardName, r);
             return;
         } catch (const dao::Error &e) {
-            throw dao::Error(QStringLiteral("Технологическая карта «%1»: %2").arg(values->cardName, e.message()),
+            QString why = e.message();
+            while (why.endsWith(QLatin1Char('.')))
+                why.chop(1);
+            throw dao::Error(QStringLiteral("Технологическая карта «%1»: %2. Импортировано технологических карт до нее: %3")
+                                 .arg(values->cardName, why)
+                                 .arg(m_written),
                              e.code());
         }
         ++m_written;
@@ -598,12 +604,10 @@ int ImportCardsFromDocument(dao::Database &db, const QDomDocument &document, con
     if (root.isNull() || collection::baseName(root) != QLatin1String("entities"))
         return 0;
     const collection::CollectionEntries entries = collection::collectionEntries(root);
-    dao::Transaction transaction(db);
     CardImport import(db, ask, refused);
     for (const auto *group : {&entries.first, &entries.second})
         for (const QDomElement &entry : *group)
             import.entry(entry);
-    transaction.commit();
     return import.written();
 }
 
@@ -636,7 +640,6 @@ std::optional<int> ImportCardsFromFile(dao::Database &db, const QString &path, c
         return std::nullopt;
     }
 
-    dao::Transaction transaction(db);
     CardImport import(db, ask, refused);
     for (const EntryGroup group : {EntryGroup::First, EntryGroup::Second}) {
         const bool read = collection::readCollectionEntries(
@@ -647,9 +650,8 @@ std::optional<int> ImportCardsFromFile(dao::Database &db, const QString &path, c
             },
             nullptr, &code, &reason);
         if (!read)
-            return fail(code, reason);  // changed since the check: nothing is kept
+            return fail(code, reason);  // changed since the check: the cards written before it stay
     }
-    transaction.commit();
     return import.written();
 }
 
@@ -673,8 +675,9 @@ void ImportTechCards(dao::Database &db, const std::function<QString()> &chooseFi
         else
             prompts::information(done);
     } catch (const dao::Error &e) {
-        prompts::warning(QStringLiteral("Технологические карты из файла \"") + QFileInfo(path).fileName()
-                         + QStringLiteral("\" не импортированы: ") + e.message());
+        const QString why = e.message();
+        prompts::warning(QStringLiteral("Импорт технологических карт из файла \"") + QFileInfo(path).fileName()
+                         + QStringLiteral("\" прерван. ") + why + (why.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")));
     }
 }
 

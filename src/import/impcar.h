@@ -164,9 +164,11 @@ private:
 // question is cancelled is passed over. A card whose entry holds a number
 // that breaks the rules, or one its field cannot hold, is refused before it
 // is asked about and counted in `refused`; the other cards are written.
-// The cards are written in one transaction; answers how many were written.
-// A write the database refuses is thrown as dao::Error and nothing is
-// written.
+// No transaction is open while a card is asked about: each confirmed card
+// is written in a transaction of its own, which the next card's question
+// sees. Answers how many were written. A write the database refuses is
+// thrown as dao::Error naming the card and how many were written before it,
+// which stay; nothing of that card is written.
 using CardMappingAsk = std::function<std::optional<collection::CardImportValues>(const CardMappingInput &)>;
 int ImportCardsFromDocument(dao::Database &db, const QDomDocument &document, const CardMappingAsk &ask,
                             ImportReport *refused = nullptr);

@@ -168,7 +168,9 @@ void ImportReferencePackage(dao::Database &db, const QString &archivePath, const
     if (!Unzip7z(archivePath))
         return;  // nothing of a refused or unreadable package is loaded
     // The documents are written under one transaction, each in a savepoint
-    // of its own, so the package costs the disk one commit.
+    // of its own, so the package costs the disk one commit. What they say
+    // is shown once it has ended.
+    std::optional<prompts::HeldMessages> held(std::in_place);
     std::optional<dao::Transaction> package;
     try {
         package.emplace(db);
@@ -198,9 +200,11 @@ void ImportReferencePackage(dao::Database &db, const QString &archivePath, const
         package.reset();
         if (db.failsOuterLevels(e))
             throw;
+        held.reset();
         prompts::warning(QStringLiteral("Справочники пакета не записаны: ") + e.message());
         return;
     }
+    held.reset();
     // One closing message says what was left out: the refused rows, and
     // the plan lines of menu types the database lacks.
     const QString skipped = run.skippedPlans.text();

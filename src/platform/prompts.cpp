@@ -1,6 +1,7 @@
 #include "platform/prompts.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QList>
 
 namespace prompts {
 namespace {
@@ -45,7 +46,34 @@ std::unique_ptr<Service> &current()
     return s;
 }
 
+struct Held {
+    int depth = 0;
+    QList<Prompt> messages;
+};
+
+Held &held()
+{
+    static Held h;
+    return h;
+}
+
 }  // namespace
+
+HeldMessages::HeldMessages()
+{
+    ++held().depth;
+}
+
+HeldMessages::~HeldMessages()
+{
+    Held &h = held();
+    if (--h.depth > 0)
+        return;
+    const QList<Prompt> messages = std::move(h.messages);
+    h.messages.clear();
+    for (const Prompt &p : messages)
+        service().ask(p);
+}
 
 Service &service() { return *current(); }
 
@@ -74,7 +102,11 @@ QString applicationTitle() { return QStringLiteral("Вельмора"); }
 
 void message(const QString &text, Icon icon, const QString &title)
 {
-    service().ask({text, titleOr(title), icon, Buttons::Ok, Answer::Ok});
+    const Prompt p{text, titleOr(title), icon, Buttons::Ok, Answer::Ok};
+    if (held().depth > 0)
+        held().messages.append(p);
+    else
+        service().ask(p);
 }
 void information(const QString &text, const QString &title) { message(text, Icon::Information, title); }
 void warning(const QString &text, const QString &title) { message(text, Icon::Warning, title); }

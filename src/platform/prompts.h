@@ -89,4 +89,17 @@ InputResult passwordBox(const QString &text, const QString &title = {});
 // A list box: one of `items`, by its index.
 ChoiceResult chooseItem(const QString &text, const QString &title, const QStringList &items, int current = 0);
 
+// Holds the plain messages (OK only) of the shorthands above while it
+// lives and shows them, in order, when the outermost one ends. Made before
+// a transaction, it shows what the work inside said once the transaction
+// has committed or rolled back: no message waits while one is open.
+// Questions are never held.
+class HeldMessages {
+public:
+    HeldMessages();
+    ~HeldMessages();
+    HeldMessages(const HeldMessages &) = delete;
+    HeldMessages &operator=(const HeldMessages &) = delete;
+};
+
 }  // namespace prompts

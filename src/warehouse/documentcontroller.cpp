@@ -207,11 +207,17 @@ bool DocumentController::copyAtLoad()
         {core::kind::Orders, QStringLiteral("id_product, quantity, id_ed_izmer, cost, IDSS")},
         {core::kind::DayMenus, QStringLiteral("id_card_recipe, id_eating")}};
     bool written = false;
+    // The header's questions come before the transaction that writes it
+    // with the lines.
+    m_modified = true;
+    m_dialogResult = false;
+    m_failedField = -1;
+    const std::optional<HeaderWrite> header = prepareHeader();
+    if (!header)
+        return true;
     try {
         dao::Transaction tx(m_db);
-        m_modified = true;
-        if (!saveHeader())
-            return true;
+        writeHeaderRows(*header);
         written = true;
         if (copyLines) {
             const QString fields = copied.value(m_kind);
@@ -249,6 +255,7 @@ bool DocumentController::copyAtLoad()
         m_copy = true;
         return true;
     }
+    headerStored();
     if (copyLines) {
         m_copyWrittenAtLoad = true;
         m_dialogResult = true;
@@ -285,20 +292,29 @@ void DocumentController::autoWriteOff()
         exclaim(QStringLiteral("Не найдено продуктов на списание."));
         return;
     }
+    // No line without its document: the header's questions first, then one
+    // transaction writes it with the lines.
+    m_modified = true;
+    m_dialogResult = false;
+    m_failedField = -1;
+    const std::optional<HeaderWrite> header = prepareHeader();
+    if (!header)
+        return;
+    const int formerId = m_documentId;
     try {
         dao::Transaction tx(m_db);
-        m_modified = true;
-        if (!saveHeader())
-            return;  // no line without its document
+        writeHeaderRows(*header);
         writeOffLots(m_db, m_documentId, lots);
         tx.commit();
     } catch (const dao::Error &e) {
         exclaim(saveErrorText(QStringLiteral("документе"), e));
-        m_documentId = 0;
+        m_documentId = formerId;  // a row never stored has no id to hand on
         m_headerSaved = false;
         m_dialogResult = false;
         m_modified = true;
+        return;
     }
+    headerStored();
 }
 
 }  // namespace warehouse

@@ -122,11 +122,6 @@ public:
     // The document the window hands back to its opener.
     int resultRowId() const { return m_documentId; }
 
-    // Re-dates the lots of a receipt from its date (use-by dates from the
-    // products' shelf lives) after asking; false only when a read or write
-    // failed (the user was told), never for a declined question.
-    bool recalcLotExpiry();
-
     // Lines.
     LineList refresh();
     const LineList &lines() const { return m_lines; }
@@ -155,11 +150,38 @@ private:
     QString planDayText(const QString &coded) const;
     bool numberTest(int i);
     bool requiredTests();
-    [[nodiscard]] bool writeHeader();
+    // The header's tests, with the questions they ask (a number taken by
+    // another document), and a norm's rules: what storing it writes, or
+    // nothing (the failed field set) when it may not be stored. No
+    // transaction is open while they ask.
+    struct HeaderWrite {
+        QList<std::function<void()>> normWrites;
+    };
+    std::optional<HeaderWrite> prepareHeader();
+    // Writes the prepared header inside the caller's transaction; throws
+    // dao::Error. m_documentId is the new row's once it is inserted.
+    void writeHeaderRows(const HeaderWrite &write);
+    // After the transaction that wrote the header has committed.
+    void headerStored();
+    void writeHeader();
     // false, after telling the user, when the copied document's lines cannot be read.
     bool copyAtLoad();
     void autoWriteOff();
     [[nodiscard]] bool storeStatus(bool execute);
+    // The status rows of storeStatus inside the caller's transaction; throws dao::Error.
+    void writeStatus(bool execute);
+    // A receipt moved to another date: every question first, then one transaction.
+    bool confirmMovedReceipt();
+    // The question of the OK command ("Выполнить приход? ..."), by kind.
+    QString statusQuestion() const;
+    // After the status was stored: the window closes, the re-posting follows.
+    bool statusStored(bool execute);
+    // Whether the lots of a receipt take new use-by dates, asked when it has
+    // lots; nullopt when they cannot be read (the user was told).
+    std::optional<bool> askLotExpiry();
+    // The use-by dates of the receipt's lots from its date, inside the
+    // caller's transaction; throws dao::Error.
+    void writeLotExpiry();
     bool confirmDayMenu();
     void writeTotal(double total);
     // The sum of the norm's lines; nullopt without lines or when the read failed (told).

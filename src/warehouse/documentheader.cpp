@@ -459,6 +459,44 @@ bool DocumentController::requiredTests()
 
 // ---------------------------------------------------------------- writing the header
 
+std::optional<DocumentController::HeaderWrite> DocumentController::prepareHeader()
+{
+    if (!requiredTests())
+        return std::nullopt;
+    HeaderWrite write;
+    if (m_kind == core::kind::Norms) {
+        try {
+            NormDecision rules = checkNormRules(m_db, m_documentId, m_copyWrittenAtLoad,
+                                                NormHeader{m_values, m_items, m_loadedGroupIndex});
+            if (rules.failedField >= 0) {
+                m_failedField = rules.failedField;
+                return std::nullopt;
+            }
+            write.normWrites = std::move(rules.writes);
+        } catch (const dao::Error &e) {
+            exclaim(readErrorText(e.message()));
+            return std::nullopt;
+        }
+    }
+    return write;
+}
+
+void DocumentController::writeHeaderRows(const HeaderWrite &write)
+{
+    for (const auto &w : write.normWrites)
+        w();
+    writeHeader();
+}
+
+void DocumentController::headerStored()
+{
+    m_modified = false;
+    m_headerSaved = true;
+    // The copy is stored now: later saves update it, never add a second one.
+    m_copy = false;
+    m_dialogResult = true;
+}
+
 bool DocumentController::saveHeader()
 {
     m_dialogResult = false;
@@ -467,41 +505,20 @@ bool DocumentController::saveHeader()
         m_dialogResult = true;
         return true;
     }
-    if (!requiredTests())
+    const std::optional<HeaderWrite> write = prepareHeader();
+    if (!write)
         return false;
-    QList<std::function<void()>> normWrites;
-    if (m_kind == core::kind::Norms) {
-        try {
-            NormDecision rules = checkNormRules(m_db, m_documentId, m_copyWrittenAtLoad,
-                                                NormHeader{m_values, m_items, m_loadedGroupIndex});
-            if (rules.failedField >= 0) {
-                m_failedField = rules.failedField;
-                return false;
-            }
-            normWrites = std::move(rules.writes);
-        } catch (const dao::Error &e) {
-            exclaim(readErrorText(e.message()));
-            return false;
-        }
-    }
     const int formerId = m_documentId;
     try {
         dao::Transaction tx(m_db);
-        for (const auto &w : normWrites)
-            w();
-        if (!writeHeader())
-            return false;
+        writeHeaderRows(*write);
         tx.commit();
     } catch (const dao::Error &e) {
         m_documentId = formerId;  // a row never stored has no id to hand on
         showSaveError(saveErrorText(m_kind == core::kind::Norms ? QStringLiteral("норме") : QStringLiteral("документе"), e));
         return false;
     }
-    m_modified = false;
-    m_headerSaved = true;
-    // The copy is stored now: later saves update it, never add a second one.
-    m_copy = false;
-    m_dialogResult = true;
+    headerStored();
     return true;
 }
 
@@ -510,7 +527,7 @@ void DocumentController::showSaveError(const QString &error)
     exclaim(error);
 }
 
-bool DocumentController::writeHeader()
+void DocumentController::writeHeader()
 {
     const DocumentTables &t = documentTables(m_kind);
     QStringList columns;
@@ -593,7 +610,6 @@ bool DocumentController::writeHeader()
         if (m_db.changes() == 0)
             throw dao::Error(QStringLiteral("Строка документа не найдена."));
     }
-    return true;
 }
 
 }  // namespace warehouse

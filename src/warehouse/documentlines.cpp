@@ -390,6 +390,9 @@ int DocumentController::deleteSelectedLines(const QList<int> &rows)
     QList<int> sorted = rows;
     std::sort(sorted.begin(), sorted.end());
     const DocumentTables &t = documentTables(m_kind);
+    // A line that may not go stops the deletion; it is said once the
+    // transaction has been rolled back.
+    QString refusal;
     try {
         dao::Transaction tx(m_db);
         for (int r : std::as_const(sorted)) {
@@ -404,11 +407,10 @@ int DocumentController::deleteSelectedLines(const QList<int> &rows)
                                                             "SELECT id FROM spisanie_point WHERE id_storage = ?"),
                                        {*line, *line});
                 if (used > 0) {
-                    prompts::message(QStringLiteral("Строка \"") + row.value(1) +
-                                         QStringLiteral("\" не удалена: партия продукта уже использована в документах "
-                                                        "расхода или списания."),
-                                     prompts::Icon::Warning);
-                    return -1;
+                    refusal = QStringLiteral("Строка \"") + row.value(1)
+                              + QStringLiteral("\" не удалена: партия продукта уже использована в документах "
+                                               "расхода или списания.");
+                    break;
                 }
             }
             if (m_kind == core::kind::DayMenus) {
@@ -421,12 +423,17 @@ int DocumentController::deleteSelectedLines(const QList<int> &rows)
                 m_db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.lineTable, t.lineKey), {*line});
             }
         }
-        tx.commit();
+        if (refusal.isEmpty())
+            tx.commit();
     } catch (const dao::Error &e) {
         m_statusText = QStringLiteral("Строка не удалена.");
         prompts::message(QStringLiteral("Произошла непредвиденная ошибка: ") + QString::number(e.code()) +
                              QLatin1Char(' ') + e.message() + QStringLiteral(" Строка не удалена."),
                          prompts::Icon::None);
+        return -1;
+    }
+    if (!refusal.isEmpty()) {
+        prompts::message(refusal, prompts::Icon::Warning);
         return -1;
     }
     m_statusText = QStringLiteral("Удалено строк: ") + QString::number(sorted.size());

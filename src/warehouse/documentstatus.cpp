@@ -35,54 +35,21 @@ QDate DocumentController::headerDate() const
 bool DocumentController::confirm()
 {
     m_afterClose = nullptr;
-    const DocumentTables &t = documentTables(m_kind);
     if (m_kind == core::kind::Norms && (m_copy || m_copyWrittenAtLoad))
         m_modified = true;  // a copy made at opening is stored even unchanged
-    // A receipt moved to another date is stored in one transaction: its
-    // header, the dates of its lots, their use-by dates and its status. The
-    // transaction stays open until the status is stored; a failure, or
-    // "Отмена" at the status question, leaves the receipt as it was.
-    std::optional<dao::Transaction> dateChange;
-    auto keepEdits = [this, &dateChange](bool ok) {
-        if (!ok && dateChange) {
-            m_modified = true;
-            m_headerSaved = false;
+    if (m_modified && m_kind == core::kind::Receipts && m_documentId != 0) {
+        const core::Lookup stored = core::readValue(
+            m_db, QStringLiteral("SELECT rdate FROM receipt WHERE id = ?"), QStringLiteral("rdate"), {m_documentId});
+        if (stored.outcome == core::Lookup::Outcome::Failed) {
+            exclaim(readErrorText(stored.error));
+            return false;
         }
-        return ok;
-    };
+        if (stored.found() && dateOf(stored.value) != headerDate())
+            return confirmMovedReceipt();
+    }
     if (m_modified) {
-        bool dateMoved = false;
-        if (m_kind == core::kind::Receipts && m_documentId != 0) {
-            const core::Lookup stored = core::readValue(
-                m_db, QStringLiteral("SELECT rdate FROM receipt WHERE id = ?"), QStringLiteral("rdate"), {m_documentId});
-            if (stored.outcome == core::Lookup::Outcome::Failed) {
-                exclaim(readErrorText(stored.error));
-                return false;
-            }
-            dateMoved = stored.found() && dateOf(stored.value) != headerDate();
-        }
-        if (dateMoved) {
-            try {
-                dateChange.emplace(m_db);
-            } catch (const dao::Error &e) {
-                exclaim(saveErrorText(QStringLiteral("документе"), e));
-                return false;
-            }
-        }
         if (!saveHeader())
             return false;
-        if (dateMoved) {
-            // The lots of a receipt are received when the receipt is.
-            try {
-                m_db.execute(QStringLiteral("UPDATE storage SET rddate = ?, rdtime = ? WHERE id_receipt = ?"),
-                             {headerDate(), m_values[2].time.toString(QStringLiteral("HH:mm:ss")), m_documentId});
-            } catch (const dao::Error &e) {
-                exclaim(saveErrorText(QStringLiteral("документе"), e));
-                return keepEdits(false);
-            }
-            if (!recalcLotExpiry())
-                return keepEdits(false);
-        }
         m_copyWrittenAtLoad = false;
     }
     if (m_kind == core::kind::Norms) {
@@ -94,26 +61,64 @@ bool DocumentController::confirm()
     if (m_kind == core::kind::DayMenus)
         return confirmDayMenu();
 
-    const QString title = t.caption.toLower();
-    const bool order = m_kind == core::kind::Orders;
-    const QString question = (order ? QStringLiteral("Утвердить ") : QStringLiteral("Выполнить ")) +
-                             title + QStringLiteral("? \"Да\" - ") +
-                             (order ? QStringLiteral("утвердить") : QStringLiteral("выполнить")) +
-                             QStringLiteral(", \"Нет\" - сохранить как черновик, \"Отмена\" - вернуться.");
-    const prompts::Answer a = ask(question, prompts::Buttons::YesNoCancel, prompts::Icon::Question);
+    const prompts::Answer a = ask(statusQuestion(), prompts::Buttons::YesNoCancel, prompts::Icon::Question);
     if (a == prompts::Answer::Cancel)
-        return keepEdits(false);
+        return false;
     const bool execute = a == prompts::Answer::Yes;
     if (!storeStatus(execute))
-        return keepEdits(false);
-    if (dateChange) {
-        try {
-            dateChange->commit();
-        } catch (const dao::Error &e) {
-            exclaim(saveErrorText(QStringLiteral("документе"), e));
-            return keepEdits(false);
-        }
+        return false;
+    return statusStored(execute);
+}
+
+// A receipt moved to another date is stored in one transaction: its header,
+// the dates of its lots, their use-by dates and its status. Every question
+// comes first (the header's own, the use-by dates, the status); "Отмена" or
+// a failure leaves the receipt as it was and the window with the edits.
+bool DocumentController::confirmMovedReceipt()
+{
+    m_dialogResult = false;
+    m_failedField = -1;
+    const std::optional<HeaderWrite> header = prepareHeader();
+    if (!header)
+        return false;
+    const std::optional<bool> newExpiry = askLotExpiry();
+    if (!newExpiry)
+        return false;
+    const prompts::Answer a = ask(statusQuestion(), prompts::Buttons::YesNoCancel, prompts::Icon::Question);
+    if (a == prompts::Answer::Cancel)
+        return false;
+    const bool execute = a == prompts::Answer::Yes;
+    try {
+        dao::Transaction tx(m_db);
+        writeHeaderRows(*header);
+        // The lots of a receipt are received when the receipt is.
+        m_db.execute(QStringLiteral("UPDATE storage SET rddate = ?, rdtime = ? WHERE id_receipt = ?"),
+                     {headerDate(), m_values[2].time.toString(QStringLiteral("HH:mm:ss")), m_documentId});
+        if (*newExpiry)
+            writeLotExpiry();
+        writeStatus(execute);
+        tx.commit();
+    } catch (const dao::Error &e) {
+        exclaim(saveErrorText(QStringLiteral("документе"), e));
+        return false;
     }
+    headerStored();
+    m_copyWrittenAtLoad = false;
+    return statusStored(execute);
+}
+
+QString DocumentController::statusQuestion() const
+{
+    const QString title = documentTables(m_kind).caption.toLower();
+    const bool order = m_kind == core::kind::Orders;
+    return (order ? QStringLiteral("Утвердить ") : QStringLiteral("Выполнить ")) + title
+           + QStringLiteral("? \"Да\" - ") + (order ? QStringLiteral("утвердить") : QStringLiteral("выполнить"))
+           + QStringLiteral(", \"Нет\" - сохранить как черновик, \"Отмена\" - вернуться.");
+}
+
+bool DocumentController::statusStored(bool execute)
+{
+    const DocumentTables &t = documentTables(m_kind);
     m_dialogResult = true;
     m_modified = false;
     m_headerSaved = false;
@@ -139,21 +144,25 @@ bool DocumentController::confirm()
     return true;
 }
 
-bool DocumentController::storeStatus(bool execute)
+void DocumentController::writeStatus(bool execute)
 {
     const DocumentTables &t = documentTables(m_kind);
     const int status = execute ? -1 : 0;
+    m_db.execute(QStringLiteral("UPDATE %1 SET status = ? WHERE id = ?").arg(t.headerTable), {status, m_documentId});
+    if (m_db.changes() == 0)
+        throw dao::Error(QStringLiteral("Строка документа не найдена."));
+    if (m_kind == core::kind::Expense) {
+        if (execute)
+            m_db.execute(QStringLiteral("UPDATE expence_docum SET ddate = ? WHERE id = ?"), {headerDate(), m_documentId});
+        requirement::followExpenseStatus(m_db, m_documentId, execute);
+    }
+}
+
+bool DocumentController::storeStatus(bool execute)
+{
     try {
         dao::Transaction tx(m_db);
-        m_db.execute(QStringLiteral("UPDATE %1 SET status = ? WHERE id = ?").arg(t.headerTable), {status, m_documentId});
-        if (m_db.changes() == 0)
-            throw dao::Error(QStringLiteral("Строка документа не найдена."));
-        if (m_kind == core::kind::Expense) {
-            if (execute)
-                m_db.execute(QStringLiteral("UPDATE expence_docum SET ddate = ? WHERE id = ?"),
-                             {headerDate(), m_documentId});
-            requirement::followExpenseStatus(m_db, m_documentId, execute);
-        }
+        writeStatus(execute);
         tx.commit();
     } catch (const dao::Error &e) {
         exclaim(saveErrorText(QStringLiteral("документе"), e));
@@ -196,31 +205,41 @@ bool DocumentController::confirmDayMenu()
     m_headerSaved = false;
     dao::Database &db = m_db;
     m_afterClose = [&db, id, day, requirementsOf] {
-        QDate dateToStore = day;
+        // The date of the approved expense is read and the question asked
+        // first; then one transaction stores the dates.
+        QDate expenseDate;
         try {
-            dao::Transaction tx(db);
             const int idEx = intOf(core::valueOrThrow(
                 db, QStringLiteral("SELECT r.id_ex AS id_ex FROM menutm AS m, menutr AS r WHERE m.ID_day_menu = ? AND "
                                    "r.idm = m.idm ORDER BY m.IDTM"),
                 QStringLiteral("id_ex"), {id}));
-            if (idEx > 0) {
-                const QDate expenseDate = dateOf(core::valueOrThrow(
+            if (idEx > 0)
+                expenseDate = dateOf(core::valueOrThrow(
                     db, QStringLiteral("SELECT ddate FROM expence_docum WHERE id = ?"), QStringLiteral("ddate"), {idEx}));
-                if (expenseDate.isValid() && expenseDate != day) {
-                    if (ask(QStringLiteral("Дата утвержденного документа меню на день должна соответствовать дате "
-                                           "утвержденного документа расхода. Изменить дату у всех связанных "
-                                           "документов? \"Да\" - изменить, \"Нет\" - оставить прежней."),
-                            prompts::Buttons::YesNo, prompts::Icon::Question) == prompts::Answer::Yes) {
-                        db.execute(QStringLiteral("UPDATE expence_docum SET ddate = ? WHERE id IN (SELECT id_ex FROM "
-                                                  "menutr WHERE idm IN (") + requirementsOf + QStringLiteral("))"),
-                                   {day, id});
-                        db.execute(QStringLiteral("UPDATE menutr SET date = ?, date_m = ? WHERE idm IN (") +
-                                       requirementsOf + QLatin1Char(')'),
-                                   {day, day, id});
-                    } else {
-                        dateToStore = expenseDate;
-                    }
-                }
+        } catch (const dao::Error &e) {
+            exclaim(readErrorText(e.message()));
+            return;
+        }
+        bool moveLinked = false;
+        QDate dateToStore = day;
+        if (expenseDate.isValid() && expenseDate != day) {
+            moveLinked = ask(QStringLiteral("Дата утвержденного документа меню на день должна соответствовать дате "
+                                            "утвержденного документа расхода. Изменить дату у всех связанных "
+                                            "документов? \"Да\" - изменить, \"Нет\" - оставить прежней."),
+                             prompts::Buttons::YesNo, prompts::Icon::Question)
+                         == prompts::Answer::Yes;
+            if (!moveLinked)
+                dateToStore = expenseDate;
+        }
+        try {
+            dao::Transaction tx(db);
+            if (moveLinked) {
+                db.execute(QStringLiteral("UPDATE expence_docum SET ddate = ? WHERE id IN (SELECT id_ex FROM "
+                                          "menutr WHERE idm IN (") + requirementsOf + QStringLiteral("))"),
+                           {day, id});
+                db.execute(QStringLiteral("UPDATE menutr SET date = ?, date_m = ? WHERE idm IN (") + requirementsOf
+                               + QLatin1Char(')'),
+                           {day, day, id});
             }
             db.execute(QStringLiteral("UPDATE day_menu SET ddate = ? WHERE id = ?"), {dateToStore, id});
             tx.commit();
@@ -280,38 +299,33 @@ bool DocumentController::cancel()
     return queryClose();
 }
 
-bool DocumentController::recalcLotExpiry()
+std::optional<bool> DocumentController::askLotExpiry()
 {
     if (m_kind != core::kind::Receipts || m_documentId == 0)
-        return true;
+        return false;
     const core::Count lots =
         core::readCount(m_db, QStringLiteral("SELECT id FROM storage WHERE id_receipt = ?"), {m_documentId});
     if (!lots.ok) {
         exclaim(readErrorText(lots.error));
-        return false;
+        return std::nullopt;
     }
     if (lots.rows == 0)
-        return true;
-    if (ask(QStringLiteral("Пересчитать даты реализации продуктов?"), prompts::Buttons::YesNo,
-            prompts::Icon::Question, prompts::Answer::No) != prompts::Answer::Yes)
-        return true;
-    const QDate from = headerDate();
-    try {
-        dao::Transaction tx(m_db);
-        std::vector<std::pair<int, QDate>> dates;
-        for (dao::Recordset rs = m_db.snapshot(
-                 QStringLiteral("SELECT id, id_product FROM storage WHERE id_receipt = ?"), {m_documentId});
-             !rs.eof(); rs.moveNext())
-            dates.emplace_back(int(rs.value(0).toLongLong()),
-                               costing::ExpiryDate(m_db, intOf(rs.value(1)), from));
-        for (const auto &[lot, d] : dates)
-            m_db.execute(QStringLiteral("UPDATE storage SET date_realization = ? WHERE id = ?"), {d, lot});
-        tx.commit();
-    } catch (const dao::Error &e) {
-        exclaim(saveErrorText(QStringLiteral("документе"), e));
         return false;
-    }
-    return true;
+    return ask(QStringLiteral("Пересчитать даты реализации продуктов?"), prompts::Buttons::YesNo,
+               prompts::Icon::Question, prompts::Answer::No)
+           == prompts::Answer::Yes;
+}
+
+void DocumentController::writeLotExpiry()
+{
+    const QDate from = headerDate();
+    std::vector<std::pair<int, QDate>> dates;
+    for (dao::Recordset rs = m_db.snapshot(QStringLiteral("SELECT id, id_product FROM storage WHERE id_receipt = ?"),
+                                           {m_documentId});
+         !rs.eof(); rs.moveNext())
+        dates.emplace_back(int(rs.value(0).toLongLong()), costing::ExpiryDate(m_db, intOf(rs.value(1)), from));
+    for (const auto &[lot, d] : dates)
+        m_db.execute(QStringLiteral("UPDATE storage SET date_realization = ? WHERE id = ?"), {d, lot});
 }
 
 }  // namespace warehouse

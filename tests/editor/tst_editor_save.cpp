@@ -964,7 +964,7 @@ private slots:
         const int types = rows(fx, QStringLiteral("type_eating"));
 
         PromptScript prompts;
-        editor::setConsumerTypePicker([&](dao::Database &, int) { return cancel ? editor::PickCancelled : source; });
+        editor::setConsumerTypePicker([&](dao::Database &) { return cancel ? editor::PickCancelled : source; });
         RowEditorModel m(*fx.db, ctx(kind::ConsumerTypes));
         QVERIFY(m.load());
         m.setText(0, QStringLiteral("Дети 12-18 лет"));
@@ -996,7 +996,7 @@ private slots:
     }
 
     // The source of a new type is chosen among the other types on
-    // allowance, never the new type itself, which is already written when
+    // allowance, never the new type itself, which is not written yet when
     // the list is read. With no other type on allowance "Да" to the outputs
     // ends in the message and nothing is stored; with no outputs to offer
     // and no other type on allowance nothing is asked and the type is stored.

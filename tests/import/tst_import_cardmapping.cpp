@@ -4,6 +4,7 @@
 
 #include "import/collectionstream.h"
 #include "import/impcar.h"
+#include "platform/dao/dao.h"
 #include "lists/listsfixture.h"
 #include "db/dbfixture.h"
 #include "packagefixture.h"
@@ -122,8 +123,8 @@ private slots:
     void dietPages();
     void dietsPanel();
     void commandReportsTheOutcome();
-    void failingDiskWritesNoCard_data();
-    void failingDiskWritesNoCard();
+    void failingDiskKeepsOnlyTheConfirmedCards_data();
+    void failingDiskKeepsOnlyTheConfirmedCards();
     void fileReadInAStreamWritesWhatTheDocumentDoes_data();
     void fileReadInAStreamWritesWhatTheDocumentDoes();
     void largeFileIsNeverHeldWhole();
@@ -248,8 +249,10 @@ void TestCardMapping::importAsksForEachCard()
         "<recipe><name>Компот</name><number>9</number></recipe>"
         "</entities>"))));
     QList<CardMappingInput> asked;
+    int askedInsideTransaction = 0;
     const int written = import::ImportCardsFromDocument(*f.db, d, [&](const CardMappingInput &in) {
         asked << in;
+        askedInsideTransaction += dao::openTransactionCount() > 0 ? 1 : 0;
         CardMapping m(in);
         if (in.cardName == "Компот")
             return std::optional<import::collection::CardImportValues>();  // cancelled: passed over
@@ -265,6 +268,8 @@ void TestCardMapping::importAsksForEachCard()
         return m.accept(nullptr);
     });
     QCOMPARE(written, 2);
+    // No card waits on its question inside a transaction.
+    QCOMPARE(askedInsideTransaction, 0);
     // Asked in the order of writing: the card holding another comes last.
     QCOMPARE(asked.size(), 3);
     QCOMPARE(asked[0].cardName, QStringLiteral("Соус"));
@@ -471,7 +476,7 @@ void TestCardMapping::commandReportsTheOutcome()
     QCOMPARE(dbtest::count(*f.db, "SELECT count(*) FROM card_recipes WHERE cname = 'Кисель'"), 1);
 }
 
-void TestCardMapping::failingDiskWritesNoCard_data()
+void TestCardMapping::failingDiskKeepsOnlyTheConfirmedCards_data()
 {
     QTest::addColumn<int>("code");
     QTest::newRow("full disk") << SQLITE_FULL;
@@ -479,9 +484,10 @@ void TestCardMapping::failingDiskWritesNoCard_data()
 }
 
 // A disk that fills up or fails at any one of the import's writes: the
-// import says so once, naming the disk or the file, and no card of the file
-// stays written; with nothing failing the cards are written.
-void TestCardMapping::failingDiskWritesNoCard()
+// import says so once, naming the disk or the file; nothing of the card it
+// struck is written, the cards confirmed before it stay (each is written
+// once it is confirmed); with nothing failing the cards are written.
+void TestCardMapping::failingDiskKeepsOnlyTheConfirmedCards()
 {
     QFETCH(int, code);
     QTemporaryDir dir;
@@ -534,10 +540,14 @@ void TestCardMapping::failingDiskWritesNoCard()
             continue;
         }
         ++failedRuns;
-        QVERIFY2(told.first().startsWith(QStringLiteral("Технологические карты из файла \"cards.xml\" не импортированы: "))
-                         && fulldisk::saysTheDiskOrFile(told.first(), path),
+        QVERIFY2(told.first().startsWith(QStringLiteral("Импорт технологических карт из файла \"cards.xml\" прерван. "))
+                         && fulldisk::saysTheDiskOrFile(told.first(), path) && !told.first().contains(QStringLiteral("..")),
                  qPrintable(where + ": " + told.first()));
-        QVERIFY2(dbtest::rowsDump(*db) == before, qPrintable(where));
+        const int kept = int(dbtest::count(*db, "SELECT count(*) FROM card_recipes WHERE cname IN ('Чай', 'Кисель')"));
+        QVERIFY2(kept == 0 || (kept == 1 && dbtest::count(*db, "SELECT count(*) FROM card_recipes WHERE cname = 'Чай'") == 1),
+                 qPrintable(where));
+        if (kept == 0)
+            QVERIFY2(dbtest::rowsDump(*db) == before, qPrintable(where));
     }
     QVERIFY(failedRuns > 10);
 }

@@ -1,8 +1,18 @@
 #include "scriptedprompts.h"
 
+#include "platform/dao/dao.h"
+
 #include <QtTest/QTest>
 
 namespace {
+
+// No question waits while a transaction is open: the user could take any
+// time over it, and the file could change under the transaction meanwhile.
+void refuseInsideTransaction(const QString &text)
+{
+    if (dao::openTransactionCount() > 0)
+        QTest::qFail(qPrintable(QStringLiteral("a prompt while a transaction is open: ") + text), __FILE__, __LINE__);
+}
 
 bool offers(prompts::Buttons buttons, prompts::Answer answer)
 {
@@ -20,6 +30,7 @@ bool offers(prompts::Buttons buttons, prompts::Answer answer)
 prompts::Answer ScriptedPrompts::ask(const prompts::Prompt &prompt)
 {
     m_records.append({prompt, false, false, {}});
+    refuseInsideTransaction(prompt.text);
     if (whenAsked)
         whenAsked(prompt);
     // A plain message never takes an answer queued for a question.
@@ -47,6 +58,7 @@ prompts::InputResult ScriptedPrompts::input(const QString &text, const QString &
     p.text = text;
     p.title = title;
     m_records.append({p, true, mode == prompts::InputMode::Password, {}});
+    refuseInsideTransaction(text);
     if (m_inputs.empty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected input box: ") + text), __FILE__, __LINE__);
         return {};
@@ -64,6 +76,7 @@ prompts::ChoiceResult ScriptedPrompts::choose(const QString &text, const QString
         p.text = text;
         p.title = title;
         m_records.append({p, true, false, items});
+        refuseInsideTransaction(text);
         prompts::ChoiceResult c = m_choices.front();
         m_choices.pop_front();
         if (c.accepted && (c.index < 0 || c.index >= items.size()))

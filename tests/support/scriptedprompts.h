@@ -3,7 +3,8 @@
 // An unexpected prompt (the queue is empty) fails the running test, and so
 // does a scripted answer that is not one of the prompt's buttons. Plain
 // messages (OK only) are acknowledged without a queued answer unless the
-// next queued answer is Ok or auto-acknowledging is off.
+// next queued answer is Ok or auto-acknowledging is off. Any prompt asked
+// while a transaction is open fails the running test too.
 
 #include "platform/prompts.h"
 

@@ -213,6 +213,11 @@ void setFileReplacedHandler(std::function<void(const QString &path)> handler);
 // The text of that refusal.
 QString fileReplacedMessage(const QString &path);
 
+// How many connections of this process have a transaction open, as SQLite
+// itself says (a connection out of autocommit). No question, dialog or
+// event loop may wait while one is: the tests fail one that does.
+int openTransactionCount();
+
 class Database {
 public:
     ~Database();

@@ -680,6 +680,16 @@ QString fileReplacedMessage(const QString &path)
                             "теперь находится на этом месте.");
 }
 
+int openTransactionCount()
+{
+    const std::lock_guard<std::mutex> lock(detail::g_connectionsMutex);
+    int open = 0;
+    for (const auto &entry : detail::g_connections)
+        if (!sqlite3_get_autocommit(entry.first))
+            ++open;
+    return open;
+}
+
 Database::Database(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
 
 quint64 Database::Impl::nextSerial()
