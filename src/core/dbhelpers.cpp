@@ -2,7 +2,12 @@
 
 #include "core/actionlog.h"
 #include "core/database.h"
+#include "core/utils.h"
 #include "platform/prompts.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 namespace core {
 
@@ -171,6 +176,38 @@ void CloseRecordset(dao::Recordset &rs)
         // nothing was written through it; the handle is let go below either way
     }
     rs = dao::Recordset();
+}
+
+bool copyDatabaseTo(dao::Database &db, const QString &target, QString *error)
+{
+    if (QFileInfo::exists(target)) {
+        if (error)
+            *error = QStringLiteral("Файл уже существует.");
+        return false;
+    }
+    // Written under a temporary name and moved into place when complete: a
+    // copy cut short leaves no file that looks like a finished copy (the
+    // next start removes what is left).
+    const QString temporary = temporarySibling(target);
+    auto removeTemporary = [&temporary] {
+        for (const char *tail : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(temporary + QLatin1String(tail));
+    };
+    try {
+        db.execute(QStringLiteral("VACUUM INTO ?"), {temporary});
+    } catch (const dao::Error &e) {
+        removeTemporary();
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    if (!QFile::rename(temporary, target)) {
+        removeTemporary();
+        if (error)
+            *error = QStringLiteral("Не удалось записать файл ") + QDir::toNativeSeparators(target) + QLatin1Char('.');
+        return false;
+    }
+    return true;
 }
 
 void CloseDatabase()

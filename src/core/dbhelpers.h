@@ -87,6 +87,11 @@ void CloseRecordset(dao::Recordset &rs);
 // Closes the current database; failures are ignored.
 void CloseDatabase();
 
+// A copy of an open database in one consistent file (VACUUM INTO), made
+// while the database stays open and in use. The target must not exist.
+// False with the engine's text in error.
+bool copyDatabaseTo(dao::Database &db, const QString &target, QString *error = nullptr);
+
 // Doubles the double quotes of a text for a double-quoted literal. With
 // cut on, the text itself is first cut before " №..." (see the numbering of
 // documents, whose names end in a number sign).

@@ -6,6 +6,7 @@
 #include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/options.h"
+#include "core/widgets/windows.h"
 #include "db/newdatabase.h"
 #include "import/packagefiles.h"
 #include "import/sanpinimport.h"
@@ -201,28 +202,16 @@ void FrmPNewS::confirm()
 
 namespace {
 
-void reopenDatabase()
-{
-    core::AppState &s = core::state();
-    if (s.db())
-        return;
-    try {
-        s.setDatabase(dao::Database::open(s.DatabasePath));
-    } catch (const std::exception &) {
-        s.closeDatabase();
-    }
-}
-
 bool failed()
 {
-    reopenDatabase();
     core::setStatusText(QStringLiteral("Переход на новый СанПиН не был произведен."));
     core::LogAction(QStringLiteral("Переход на новый СанПиН не выполнен, ошибки"));
     return false;
 }
 
-// A copy of the closed database file in "Архив"; its path, or empty.
-QString backupCopy(const QString &path)
+// A copy of the open database in "Архив", made while it stays open; its
+// path, or empty.
+QString backupCopy(dao::Database &db, const QString &path)
 {
     const QFileInfo info(path);
     const QDir folder(programfolder::subfolder(QStringLiteral("Архив")));
@@ -231,7 +220,7 @@ QString backupCopy(const QString &path)
     QString target = folder.filePath(stem + QLatin1Char('.') + info.suffix());
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = folder.filePath(stem + QStringLiteral(" (%1).").arg(n) + info.suffix());
-    return QFile::copy(path, target) ? target : QString();
+    return core::copyDatabaseTo(db, target) ? target : QString();
 }
 
 }  // namespace
@@ -244,21 +233,15 @@ bool TransitionToCurrentLegalAct(int edition, bool flag, const TransitionAsk &as
         return false;
     const int act = edition == 3 || edition == 4 ? edition : 3;
 
-    // The backup copy comes before anything is changed.
-    const QString path = s.db()->path();
-    core::CloseDatabase();
-    const QString backup = backupCopy(path);
-    if (s.DatabasePath.isEmpty())
-        s.setCurrentDatabase(nullptr, path);  // closed above: the file to open again
-    reopenDatabase();
+    // The backup copy comes before anything is changed. It is made from the
+    // open connection: the windows that use it stay as they are.
+    dao::Database &db = *s.db();
+    const QString backup = backupCopy(db, db.path());
     if (backup.isEmpty()) {
         core::setStatusText(QStringLiteral("Невозможно создать копию бд."));
         core::LogNewSanpin(QStringLiteral("Копия базы данных н выполнена."), true);
         return false;
     }
-    if (!s.db())
-        return failed();
-    dao::Database &db = *s.db();
     core::LogNewSanpin(QStringLiteral("Переход на ") + core::legalActName(act) + QStringLiteral(", ")
                            + QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))
                            + QStringLiteral(". Резервная копия: ") + QDir::toNativeSeparators(backup),
@@ -322,6 +305,7 @@ bool TransitionToCurrentLegalAct(int edition, bool flag, const TransitionAsk &as
         return failed();
     }
     core::reloadOptions();  // the legal act is a program option
+    core::refreshActiveWindow();
     core::setStatusText(QStringLiteral("Выполнен переход на ") + core::legalActName(act) + QLatin1Char('.'));
     core::LogAction(QStringLiteral("Выполнен переход на ") + core::legalActName(act));
     if (refused.refused > 0) {

@@ -1,11 +1,13 @@
 #pragma once
 // The switch of an existing database to a current legal act: a backup copy
-// of the database file first, then the parameters dialog "Параметры
+// of the database first, made from the open connection (which stays open,
+// with every window that uses it), then the parameters dialog "Параметры
 // перехода" (the working regime, and which consumer type of the new act each
 // consumer type of the database becomes), then the legal-act loaders in
 // update mode on the package's document of the new act, each change written
-// to the legal-act log. INF.NewSanpin takes the new act only when all of it
-// succeeded; a failure changes no row.
+// to the legal-act log, in one transaction once the dialog has closed.
+// INF.NewSanpin takes the new act only when all of it succeeded; a failure
+// changes no row. The active window then shows the switched data.
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

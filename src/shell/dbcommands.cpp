@@ -98,38 +98,6 @@ void closeCurrentDatabase()
     core::CloseDatabase();
 }
 
-bool copyDatabaseTo(dao::Database &db, const QString &target, QString *error)
-{
-    if (QFileInfo::exists(target)) {
-        if (error)
-            *error = QStringLiteral("Файл уже существует.");
-        return false;
-    }
-    // Written under a temporary name and moved into place when complete: a
-    // copy cut short leaves no file that looks like a finished copy (the
-    // next start removes what is left).
-    const QString temporary = core::temporarySibling(target);
-    auto removeTemporary = [&temporary] {
-        for (const char *tail : {"", "-journal", "-wal", "-shm"})
-            QFile::remove(temporary + QLatin1String(tail));
-    };
-    try {
-        db.execute(QStringLiteral("VACUUM INTO ?"), {temporary});
-    } catch (const dao::Error &e) {
-        removeTemporary();
-        if (error)
-            *error = e.message();
-        return false;
-    }
-    if (!QFile::rename(temporary, target)) {
-        removeTemporary();
-        if (error)
-            *error = QStringLiteral("Не удалось записать файл ") + native(target) + QLatin1Char('.');
-        return false;
-    }
-    return true;
-}
-
 QString archiveFileName(const QString &folder, const QString &databasePath, const QDate &date)
 {
     const QFileInfo info(databasePath);
@@ -156,7 +124,7 @@ QString archiveCurrentDatabase(const QString &folder, const QDate &date)
     const QString target = archiveFileName(dir, core::state().DatabasePath, date);
     core::setStatusText(QStringLiteral("Идет архивирование базы данных..."));
     QString error;
-    if (!copyDatabaseTo(*db, target, &error)) {
+    if (!core::copyDatabaseTo(*db, target, &error)) {
         core::setStatusText(QStringLiteral("Архивирование базы данных не выполнено."));
         prompts::critical(QStringLiteral("Не удалось сохранить копию базы данных. ") + error);
         return {};
@@ -182,7 +150,7 @@ bool saveCurrentDatabaseCopy(const QString &target)
         return false;
     }
     QString error;
-    if (!copyDatabaseTo(*db, target, &error)) {
+    if (!core::copyDatabaseTo(*db, target, &error)) {
         core::setStatusText(QStringLiteral("Копия базы данных не сохранена."));
         prompts::critical(QStringLiteral("Не удалось сохранить копию базы данных. ") + error);
         return false;

@@ -46,9 +46,6 @@ bool openCurrentDatabase(const QString &path, bool verify = true);
 // Closes the current database.
 void closeCurrentDatabase();
 
-// A copy of an open database in one consistent file (VACUUM INTO). The
-// target must not exist. False with the engine's text in error.
-bool copyDatabaseTo(dao::Database &db, const QString &target, QString *error = nullptr);
 // A free file name for an archive copy of `databasePath` made on `date` in
 // `folder`: "<name>_dd.MM.yyyy.db", then "<name>_dd.MM.yyyy (2).db" ...
 QString archiveFileName(const QString &folder, const QString &databasePath, const QDate &date);

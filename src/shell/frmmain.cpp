@@ -652,21 +652,45 @@ void FrmMain::savePlacement()
 
 bool FrmMain::closeChildWindows()
 {
-    for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
-        if (!sub->close())
+    // A window may open another as it closes (the menu-requirement window
+    // its journal): the area is closed until no window is left.
+    QSet<QMdiSubWindow *> closed;
+    while (true) {
+        QMdiSubWindow *next = nullptr;
+        for (QMdiSubWindow *sub : m_mdi->subWindowList())
+            if (!closed.contains(sub)) {
+                next = sub;
+                break;
+            }
+        if (!next)
+            return true;
+        if (!next->close())
             return false;
+        closed.insert(next);
     }
-    return true;
 }
 
 bool FrmMain::closeOtherWindows()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w == this || !w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+        if (w == this || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+            continue;
+        // A hidden window the program keeps for later (the search dialog
+        // between two searches) goes too: it may hold the database.
+        if (!w->isVisible() && !w->testAttribute(Qt::WA_DeleteOnClose))
             continue;
         if (!w->close())
             return false;
     }
+    return true;
+}
+
+bool FrmMain::closeDatabaseWindows()
+{
+    if (!closeChildWindows() || !closeOtherWindows())
+        return false;
+    // The closed windows are gone before the database they used is.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return true;
 }
 
@@ -771,7 +795,7 @@ QString chooseNewDatabase(const QString &title, QWidget *parent)
 void FrmMain::fileNew()
 {
     const QString path = chooseNewDatabase(QStringLiteral("Создание базы данных"), this);
-    if (path.isEmpty() || !closeChildWindows())
+    if (path.isEmpty() || !closeDatabaseWindows())
         return;
     createNewDatabase(path);
     afterDatabaseSwitch();
@@ -782,7 +806,7 @@ void FrmMain::fileNew()
 void FrmMain::fileOpen()
 {
     const QString path = choose(false, QStringLiteral("Открытие базы данных"), programfolder::path(), this);
-    if (path.isEmpty() || !closeChildWindows())
+    if (path.isEmpty() || !closeDatabaseWindows())
         return;
     const bool ok = switchToDatabase(path);
     afterDatabaseSwitch();
@@ -825,7 +849,7 @@ void FrmMain::fileRestore()
                                        "в папке \"Архив\"). Продолжить?"),
                         prompts::Icon::Question, false))
         return;
-    if (!closeChildWindows())
+    if (!closeDatabaseWindows())
         return;
     // On failure the previous file is open again and the user was told why;
     // the menus follow whichever database is open.
@@ -852,7 +876,7 @@ void FrmMain::serviceMove()
         return;
     }
     const QString path = chooseNewDatabase(QStringLiteral("Переход на новую базу данных"), this);
-    if (path.isEmpty() || !closeChildWindows())
+    if (path.isEmpty() || !closeDatabaseWindows())
         return;
     moveToNewDatabase(path);
     afterDatabaseSwitch();

@@ -54,9 +54,14 @@ public:
     void applyOptionMenus();
     // Closes every child window; false when one refused (nothing more closes).
     bool closeChildWindows();
-    // Closes the program's other visible windows outside the main window;
-    // false when one refused.
+    // Closes the program's other windows outside the main window, visible
+    // or kept hidden for later; false when one refused.
     bool closeOtherWindows();
+    // Before another database file takes the place of the open one: closes
+    // every window that may use the open connection, as a user closing them
+    // would (their own questions asked); false when one refused, and then
+    // the operation does not go on.
+    bool closeDatabaseWindows();
 
     // Asks for file paths; tests replace it. save: a file to write.
     using FileChooser = std::function<QString(bool save, const QString &title, const QString &folder)>;

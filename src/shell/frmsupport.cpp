@@ -101,7 +101,7 @@ void FrmSupport::send()
         const QString copy = temp.filePath(QFileInfo(core::state().DatabasePath).fileName());
         QString error;
         QFile f(copy);
-        if (!copyDatabaseTo(*core::state().db(), copy, &error) || !f.open(QIODevice::ReadOnly)) {
+        if (!core::copyDatabaseTo(*core::state().db(), copy, &error) || !f.open(QIODevice::ReadOnly)) {
             prompts::critical(QStringLiteral("Не удалось подготовить копию базы данных. ") + error);
             return;
         }

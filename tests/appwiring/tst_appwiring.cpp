@@ -6,11 +6,17 @@
 #include "core/appstate.h"
 #include "core/commands.h"
 #include "core/catalogue.h"
+#include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/statereset.h"
 #include "core/widgets/listview.h"
 #include "core/widgets/windows.h"
 #include "db/newdatabase.h"
+#include "import/defaultpackage.h"
+#include "import/legalact.h"
+#include "import/packagefixture.h"
+#include "platform/programfolder.h"
+#include "platform/workbook/templates.h"
 #include "requirement/requirementfixture.h"
 #include "requirement/requirement.h"
 #include "requirement/requirementwindow.h"
@@ -30,6 +36,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QApplication>
@@ -139,6 +146,103 @@ editor::FrmSD1 *searchFor(const QString &pattern)
         QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
     dialog->okButton()->click();
     return dialog;
+}
+
+// Enter on the list's first row opens it in the row editor, whose "Отмена"
+// closes it: the title of the editor shown.
+QString cancelEditorOfFirstRow(lists::frmSprav *list)
+{
+    QString shown;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&poll, &shown] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        poll.stop();
+        shown = modal->windowTitle();
+        for (QPushButton *b : modal->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Отмена") && b->isVisible()) {
+                b->click();
+                return;
+            }
+    });
+    // The window system gives the front back to the main window after a dialog.
+    QApplication::setActiveWindow(list->window());
+    list->masterView()->setFocus();
+    clickRow(list->masterView(), 0);
+    if (!QTest::qWaitFor([list] { return QApplication::focusWidget() == list->masterView(); }))
+        return {};
+    poll.start();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    return shown;
+}
+
+// The workbooks printed into the program folder so far.
+int printedWorkbooks()
+{
+    int n = 0;
+    for (QDirIterator it(programfolder::path(), {QStringLiteral("*.xlsx")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext(); it.next())
+        ++n;
+    return n;
+}
+
+// Whether a cell of the list's master rows reads a text beginning with `start`.
+bool listShows(lists::frmSprav *list, const QString &start)
+{
+    const QAbstractItemModel *m = list->masterView()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->index(r, c).data().toString().startsWith(start))
+                return true;
+    return false;
+}
+
+// The program's database of a small kitchen, a file of its own, with a
+// day menu, the norms of an earlier legal act for "Ст.школьники" (the first
+// consumer type by name, before "Юниоры"), the test package in "Примеры"
+// and the print templates in "Шаблоны".
+dao::Database &kitchenOfAnEarlierAct()
+{
+    auto made = reqtest::makeDatabase();
+    const QString path = made->path();
+    dao::Database &db = *core::state().setCurrentDatabase(std::move(made), path);
+    reqtest::kitchen(db);
+    // The fields the search offers, as a new database has them.
+    db.execute("ATTACH DATABASE ? AS made", {templateDatabase()});
+    db.execute("INSERT INTO nametable SELECT * FROM made.nametable");
+    db.execute("DETACH DATABASE made");
+    db.execute("UPDATE type_eating SET shname = CASE id WHEN 1 THEN 'Ст.школьники' ELSE 'Юниоры' END");
+    db.execute("INSERT INTO INF (IDLU, VestSkl, norms, NewSanpin) VALUES (1, -1, -1, 1)");
+    db.execute("INSERT INTO products (id, pname, id_ed_izmer) VALUES (10, 'Морковь', 1)");
+    db.execute("INSERT INTO product_group (id, pname) VALUES (1, 'Овощи и мука')");
+    db.execute("UPDATE products SET id_product_group = 1");
+    db.execute("INSERT INTO norms (id_type_eating, gname, norm, id_product) VALUES (1, 'Овощи', 300, 10)");
+    reqtest::dayMenu(db, 1, QDate::currentDate().toString(Qt::ISODate), 10, 5);
+    db.execute("INSERT INTO days (dname, id_type_menu) VALUES ('День 1', 1)");
+    packagetest::writeZip(QDir(packagetest::examples()).filePath(QStringLiteral("p.zip")),
+                          packagetest::fullPackage(import::defaultPackageCollectionName()));
+    wb::writeMissingTemplates(programfolder::subfolder(QStringLiteral("Шаблоны")));
+    return db;
+}
+
+// The main window in front with the plan-menu, the menu-requirement window
+// of the saved menu-requirement of day menu 1 and, in front of them, the
+// list of `kind`, each opened as the user opens it; the list, or null.
+lists::frmSprav *openKitchenWindows(shell::FrmMain &w, dao::Database &db, int kind)
+{
+    w.show();
+    if (!QTest::qWaitForWindowActive(&w) || !w.runCommandByName(QStringLiteral("mnuPlanMenu")))
+        return nullptr;
+    QApplication::processEvents();
+    warehouse::requirementHooks().openRequirement(db, 1, reqtest::savedRequirement(db));
+    QApplication::processEvents();
+    core::OpenTableWindow(kind);
+    QApplication::processEvents();
+    auto *list = qobject_cast<lists::frmSprav *>(w.activeChild());
+    return list && list->kind() == kind && w.mdiArea()->subWindowList().size() == 3 ? list : nullptr;
 }
 
 }  // namespace
@@ -389,6 +493,146 @@ private slots:
             QCOMPARE(list.reloadCount(), reloads + 1);
             QCOMPARE(list.masterRowId(list.currentMasterRow()), qlonglong(2));
             QCOMPARE(w.statusText(), QStringLiteral("Строка: 2. Всего строк: 2. Выделено строк: 1."));
+            w.close();
+        }
+        core::resetState();
+    }
+
+    // A list, the menu-requirement window and the plan-menu are open while
+    // the database is switched to the current legal act from the menu: the
+    // switch keeps the program's one connection, the list in front shows
+    // the switched norms, Enter opens its row in the editor and "Отмена"
+    // closes it, and each window prints ("Печать...", Ctrl+P).
+    void legalActSwitchKeepsTheOpenWindows()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        dao::Database &db = kitchenOfAnEarlierAct();
+        {
+            shell::FrmMain w;
+            auto *list = openKitchenWindows(w, db, core::kind::Norms);
+            QVERIFY(list);
+            QVERIFY(listShows(list, QStringLiteral("Овощи")));
+
+            prompts->expect(prompts::Answer::Yes);  // the switch, with a backup copy
+            QString parameters;
+            QTimer::singleShot(0, &w, [&parameters] {
+                if (auto *dialog = qobject_cast<import::FrmPNewS *>(QApplication::activeModalWidget())) {
+                    parameters = dialog->windowTitle();
+                    dialog->accept();
+                }
+            });
+            QVERIFY(w.runCommandByName(QStringLiteral("mnuNewSanPiN")));
+            QApplication::processEvents();
+            QCOMPARE(parameters, QStringLiteral("Параметры перехода"));
+            QCOMPARE(core::state().db(), &db);
+            QCOMPARE(db.scalar("SELECT NewSanpin FROM INF").toInt(), 4);
+            QVERIFY2(listShows(list, QStringLiteral("Овощи (свежие")), "the list shows the norms before the switch");
+
+            QVERIFY(!cancelEditorOfFirstRow(list).isEmpty());
+            QCOMPARE(w.activeChild(), list);
+            QVERIFY(listShows(list, QStringLiteral("Овощи (свежие")));
+
+            for (QMdiSubWindow *sub : w.mdiArea()->subWindowList()) {
+                w.mdiArea()->setActiveSubWindow(sub);
+                QApplication::processEvents();
+                const int kind = sub->property(core::KindProperty).toInt();
+                if (kind == core::kind::PlanMenu)
+                    prompts->expect(prompts::Answer::Yes);  // the plan-menu by dishes
+                if (kind == core::kind::Norms)
+                    prompts->expect(prompts::Answer::No);  // the norms of the chosen type
+                const int before = printedWorkbooks();
+                QVERIFY(w.runCommandByName(QStringLiteral("mnuFilePrint")));  // "Печать..." (Ctrl+P)
+                QApplication::processEvents();
+                QVERIFY2(printedWorkbooks() == before + 1, qPrintable(sub->windowTitle()));
+            }
+            prompts->expect(prompts::Answer::No);  // not approved: approve and post? No
+            w.close();
+        }
+        core::resetState();
+    }
+
+    // The operations that put another file in place of the open database
+    // close every window that uses it first, as the user closing them would:
+    // the menu-requirement window asks its question, and the search dialog
+    // kept hidden between two searches goes with the lists. Then a list
+    // opened on the new file works: its row opens in the editor and it
+    // prints.
+    void fileOperationsCloseTheWindowsFirst_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("restore from a copy") << "mnuFileRestore";
+        QTest::newRow("move to a new database") << "mnuNevDB";
+        QTest::newRow("create a new database") << "mnuFileCr";
+        QTest::newRow("open another database") << "mnuFileOpen";
+    }
+
+    void fileOperationsCloseTheWindowsFirst()
+    {
+        QFETCH(QString, command);
+        TestEnvironment env;
+        PromptScript prompts;
+        dao::Database &db = kitchenOfAnEarlierAct();
+        const QString current = core::state().DatabasePath;
+        const QString copy = env.filePath(QStringLiteral("копия.db"));
+        QVERIFY(core::copyDatabaseTo(db, copy));
+        const QString target =
+            command == QLatin1String("mnuFileCr") ? env.filePath(QStringLiteral("новая.db")) : copy;
+        // A new file made as a copy: the filling itself is not what is tried here.
+        struct Wired {
+            shell::DatabaseHooks hooks = shell::databaseHooks();
+            ~Wired()
+            {
+                shell::setDatabaseHooks(hooks);
+                shell::FrmMain::setFileChooser({});
+            }
+        } wired;
+        shell::DatabaseHooks hooks = wired.hooks;
+        hooks.createAndFill = [copy](const QString &path) {
+            return QFile::copy(copy, path) && shell::openCurrentDatabase(path, false);
+        };
+        shell::setDatabaseHooks(hooks);
+        shell::FrmMain::setFileChooser([target](bool, const QString &, const QString &) { return target; });
+        {
+            shell::FrmMain w;
+            auto *products = openKitchenWindows(w, db, core::kind::Products);
+            QVERIFY(products);
+            QVERIFY(products->masterView()->model()->rowCount() > 0);
+            clickRow(products->masterView(), 0);
+            QVERIFY(w.runCommandByName(QStringLiteral("mnuPoisk")));  // "Поиск", kept hidden between searches
+            editor::FrmSD1 *search = nullptr;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<editor::FrmSD1 *>(top); d && d->isVisible())
+                    search = d;
+            QVERIFY(search);
+            search->hide();
+            QApplication::setActiveWindow(&w);
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+
+            if (command == QLatin1String("mnuFileRestore"))
+                prompts->expect(prompts::Answer::Yes);  // the database is replaced by the copy
+            prompts->expect(prompts::Answer::No);  // not approved: approve and post? No
+            QVERIFY(w.runCommandByName(command));
+            QApplication::processEvents();
+            QVERIFY(prompts->allAnswered());
+            QVERIFY(w.mdiArea()->subWindowList().isEmpty());
+            for (QWidget *top : QApplication::topLevelWidgets())
+                QVERIFY(!qobject_cast<editor::FrmSD1 *>(top));
+            QCOMPARE(core::state().DatabasePath, command == QLatin1String("mnuFileRestore") ? current : target);
+            QVERIFY(core::state().db());
+
+            QVERIFY(w.runCommandByName(QStringLiteral("mnuNorms")));
+            QApplication::processEvents();
+            auto *list = qobject_cast<lists::frmSprav *>(w.activeChild());
+            QVERIFY(list && list->kind() == core::kind::Norms);
+            QVERIFY(listShows(list, QStringLiteral("Овощи")));
+            QVERIFY(!cancelEditorOfFirstRow(list).isEmpty());
+            QCOMPARE(w.activeChild(), list);
+            const int before = printedWorkbooks();
+            prompts->expect(prompts::Answer::No);  // the norms of the chosen type
+            QVERIFY(w.runCommandByName(QStringLiteral("mnuFilePrint")));
+            QApplication::processEvents();
+            QCOMPARE(printedWorkbooks(), before + 1);
             w.close();
         }
         core::resetState();

@@ -2,6 +2,7 @@
 // compact, check, restore, switching files and the failed move.
 
 #include "core/appstate.h"
+#include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/startup.h"
 #include "db/opendatabase.h"
@@ -84,14 +85,14 @@ void TestShellDbCommands::copyIsAConsistentDatabase()
     const QString target = m_env->filePath(QStringLiteral("copy.db"));
     core::state().db()->execute(QStringLiteral("INSERT INTO menutr1 (v) VALUES (2)"));
     QString error;
-    QVERIFY(shell::copyDatabaseTo(*core::state().db(), target, &error));
+    QVERIFY(core::copyDatabaseTo(*core::state().db(), target, &error));
     auto copy = dao::Database::open(target);
     QVERIFY(copy);
     QCOMPARE(copy->scalar(QStringLiteral("SELECT count(*) FROM menutr1")).toInt(), 2);
     QVERIFY(shell::integrityProblems(*copy).isEmpty());
     copy.reset();
     // An existing target is never overwritten by a copy.
-    QVERIFY(!shell::copyDatabaseTo(*core::state().db(), target, &error));
+    QVERIFY(!core::copyDatabaseTo(*core::state().db(), target, &error));
     QVERIFY(!error.isEmpty());
 }
 
@@ -171,7 +172,7 @@ void TestShellDbCommands::restoreReplacesAndKeepsBackup()
 {
     PromptScript script;
     const QString copy = m_env->filePath(QStringLiteral("saved.db"));
-    QVERIFY(shell::copyDatabaseTo(*core::state().db(), copy));
+    QVERIFY(core::copyDatabaseTo(*core::state().db(), copy));
     // A copy on a read-only medium: only read, never written to.
     QVERIFY(QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     const QByteArray copyBytes = [&] {
@@ -219,9 +220,9 @@ void TestShellDbCommands::damagedDatabaseIsRestoredAtStart()
     const QDir archive(programfolder::subfolder(QStringLiteral("Архив")));
     const QString older = archive.filePath(QStringLiteral("vlmr_01.02.2026.db"));
     const QString newer = archive.filePath(QStringLiteral("vlmr_01.03.2026.db"));
-    QVERIFY(shell::copyDatabaseTo(*core::state().db(), older));
+    QVERIFY(core::copyDatabaseTo(*core::state().db(), older));
     core::state().db()->execute(QStringLiteral("INSERT INTO menutr1 (v) VALUES (7)"));
-    QVERIFY(shell::copyDatabaseTo(*core::state().db(), newer));
+    QVERIFY(core::copyDatabaseTo(*core::state().db(), newer));
     QFile(older).setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime);
     shell::closeCurrentDatabase();
     {
@@ -263,7 +264,7 @@ void TestShellDbCommands::secondDamageOffersOnlySoundCopies()
 {
     const QDir archive(programfolder::subfolder(QStringLiteral("Архив")));
     const QString sound = archive.filePath(QStringLiteral("vlmr_01.02.2026.db"));
-    QVERIFY(shell::copyDatabaseTo(*core::state().db(), sound));
+    QVERIFY(core::copyDatabaseTo(*core::state().db(), sound));
     QFile(sound).setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime);
     const auto damage = [this](char byte) {
         shell::closeCurrentDatabase();
@@ -382,7 +383,7 @@ void TestShellDbCommands::restoreRefusesBrokenCopy()
     // A sound copy that carries a trigger is refused by its own name before
     // it takes the database's place; neither file changes.
     const QString armed = m_env->filePath(QStringLiteral("armed.db"));
-    QVERIFY(shell::copyDatabaseTo(*core::state().db(), armed));
+    QVERIFY(core::copyDatabaseTo(*core::state().db(), armed));
     dao::Database::open(armed)->execute(
         QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON menutr1 BEGIN DELETE FROM menutr1; END"));
     QFile armedFile(armed);
@@ -410,7 +411,7 @@ void TestShellDbCommands::restoreRefusesBrokenCopy()
 
     // A sound copy that fails the program's verification: the previous file comes back.
     const QString copy = m_env->filePath(QStringLiteral("saved.db"));
-    QVERIFY(shell::copyDatabaseTo(*core::state().db(), copy));
+    QVERIFY(core::copyDatabaseTo(*core::state().db(), copy));
     core::state().db()->execute(QStringLiteral("INSERT INTO menutr1 (v) VALUES (9)"));
     shell::DatabaseHooks hooks;
     hooks.openAndVerify = [](const QString &) { return false; };
@@ -487,7 +488,7 @@ void TestShellDbCommands::replacedFileIsNeverWrittenAgain()
 {
     QFETCH(QString, command);
     const QString copy = m_env->filePath(QStringLiteral("saved.db"));
-    QVERIFY(shell::copyDatabaseTo(*core::state().db(), copy));
+    QVERIFY(core::copyDatabaseTo(*core::state().db(), copy));
     core::state().db()->execute(QStringLiteral("INSERT INTO menutr1 (v) VALUES (5)"));
     QFile copyFile(copy);
     QVERIFY(copyFile.open(QIODevice::ReadOnly));

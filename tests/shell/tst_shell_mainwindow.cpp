@@ -106,6 +106,7 @@ private slots:
     void servicesReachTheBars();
     void shutdownStopsWhenChildCancels();
     void shutdownClosesOtherWindows();
+    void databaseWindowsCloseUntilNoneIsLeft();
     void settingsDialogWritesEachKey();
     void settingsDialogRejectsBadRounding();
     void settingsDialogKeepsTheActiveWindow();
@@ -541,6 +542,50 @@ void TestShellMainWindow::shutdownClosesOtherWindows()
     QVERIFY(!core::state().db());
     QTRY_VERIFY(!watch);
     delete w;
+}
+
+// Before another file takes the database's place every window goes: one
+// that opens another as it closes (the menu-requirement window its journal)
+// has that one closed too, and a window kept hidden for later goes with the
+// visible ones; a window that refuses stops it, and stays.
+void TestShellMainWindow::databaseWindowsCloseUntilNoneIsLeft()
+{
+    shelltest::makeFixture(m_dbPath);
+    shelltest::openAsCurrent(m_dbPath);
+    shell::FrmMain w;
+    w.show();
+    auto addChild = [&w] {
+        auto *child = new ProtocolChild;
+        QMdiSubWindow *sub = w.mdiArea()->addSubWindow(child);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        return child;
+    };
+    ProtocolChild *opened = nullptr;
+    QPointer<ProtocolChild> opener = addChild();
+    opener->onClose = [&] {
+        if (!opened)
+            opened = addChild();
+    };
+    auto *hidden = new ProtocolChild;
+    hidden->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<ProtocolChild> kept(hidden);
+    hidden->show();
+    hidden->hide();
+
+    QVERIFY(w.closeDatabaseWindows());
+    QVERIFY(opened);  // the first opened it as it closed
+    // Gone at once, before another database takes the place of this one.
+    QVERIFY(!opener);
+    QVERIFY(!kept);
+    QVERIFY(w.mdiArea()->subWindowList().isEmpty());
+
+    QPointer<ProtocolChild> refusing = addChild();
+    refusing->refuseClose = true;
+    QVERIFY(!w.closeDatabaseWindows());
+    QVERIFY(refusing);
+    QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+    refusing->refuseClose = false;
 }
 
 void TestShellMainWindow::settingsDialogWritesEachKey()

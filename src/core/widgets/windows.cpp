@@ -490,6 +490,13 @@ void RefreshDishesWindow()
     invokeChildCommand(w, QStringLiteral("Form_Activate"));
 }
 
+void refreshActiveWindow()
+{
+    QMdiArea *area = registry().area;
+    if (QMdiSubWindow *sub = area ? area->currentSubWindow() : nullptr)
+        invokeChildCommand(sub, QStringLiteral("Form_Activate"));
+}
+
 bool RequireReferences(int kind)
 {
     static const QHash<int, QList<int>> prerequisites = {

@@ -85,6 +85,11 @@ bool invokeChildCommand(QWidget *window, const QString &command, const QString &
 // without bringing it forward: behind another window it reloads when it is
 // next activated.
 void RefreshDishesWindow();
+// After a command of the main window changed what the open windows show
+// (the switch to a current legal act): the active child window runs its
+// activation and reads its data again; every other window does so when it
+// is next activated, as it does after any change.
+void refreshActiveWindow();
 
 // The document window (a norm, a day menu, an expense, a receipt, a
 // write-off, an order): its module registers how it opens; every other
