@@ -29,7 +29,8 @@ public:
     virtual bool isMarked(int row) const = 0;
     virtual void setMarked(int row, bool marked) = 0;
     virtual void clearSelection() = 0;
-    // Selects the row and scrolls it into view.
+    // Selects the row, scrolls it into view and says so in the status bar,
+    // as the user's own choice of the row would.
     virtual void selectRow(int row) = 0;
     // The section filter: its entry count and position (-1 none). Setting the
     // position reloads the rows with that section.

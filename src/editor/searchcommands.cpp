@@ -9,6 +9,7 @@
 #include "editor/frmsd1.h"
 #include "editor/referencesearch.h"
 #include "lists/frmsprav.h"
+#include "lists/listcontroller.h"
 #include "platform/dao/dao.h"
 
 #include <QtCore/QPointer>
@@ -64,6 +65,7 @@ public:
         m_window->setProperty(SearchSelectingProperty, false);
         view->scrollTo(index);
         view->setFocus();
+        m_window->controller()->showListStatus(lists::ListSide::Master);
     }
     int sectionCount() const override
     {

@@ -129,7 +129,15 @@ frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
     buildFilterFrame();
 
     ListController *c = m_controller;
-    connect(c, &ListController::statusMessage, this, [](const QString &text) { core::setStatusText(text); });
+    // The status bar describes the active window: a list that reloads
+    // behind another (a journal whose follow-up opened a window) leaves it.
+    connect(c, &ListController::statusMessage, this, [this](const QString &text) {
+        const auto *sub = qobject_cast<const QMdiSubWindow *>(parentWidget());
+        const QMdiArea *area = sub ? sub->mdiArea() : nullptr;
+        if (area && area->activeSubWindow() && area->activeSubWindow() != sub)
+            return;
+        core::setStatusText(text);
+    });
     connect(c, &ListController::focusRequested, this, &frmSprav::focusTarget);
     connect(c, &ListController::masterMultiSelectChanged, this, &frmSprav::applyMultiSelect);
     connect(c, &ListController::filterEntriesChanged, this, &frmSprav::syncFilterEntries);

@@ -179,6 +179,7 @@ void AnalysisController::compute()
             m_detail.clear();
             if (m_selectedRow >= 0)
                 fillRepeatDays();
+            setStatus(QStringLiteral("Анализ плана-меню выполнен."));
             return;
         }
         computeKind();
@@ -228,6 +229,7 @@ void AnalysisController::computeKind()
         m_rows = productList(m_uses);
         m_selectedRow = m_rows.empty() ? -1 : 0;
         fillProductDetail();
+        setStatus(QStringLiteral("Анализ плана-меню выполнен."));
         break;
     }
     default: break;

@@ -109,6 +109,7 @@ public:
         m_window->controller()->selectDay(row - 1);
         m_window->daysView()->scrollTo(days()->index(row - 1, 1));
         m_window->daysView()->setFocus();
+        m_window->controller()->dayClicked(false);
     }
     int sectionCount() const override { return m_window ? int(m_window->controller()->menuTypes().size()) : 0; }
     int sectionPosition() const override { return m_window ? m_window->controller()->menuIndex() : -1; }

@@ -121,13 +121,13 @@ void PlanMenuController::activate()
         chooseMenuIndex(index);
     else
         m_menuIndex = -1;
+    if (!m_firstActivation && !m_tablet)
+        refreshTableView();
+    // The status names the day selected now: the one kept from before.
     if (!m_tablet)
         dayClicked(true);
-    if (!m_firstActivation) {
-        if (!m_tablet)
-            refreshTableView();
+    if (!m_firstActivation)
         ensureMenuTypeAndDays();
-    }
     m_firstActivation = false;
     emit captionChanged(caption());
     emit viewChanged();

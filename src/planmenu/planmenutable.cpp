@@ -419,6 +419,7 @@ void PlanMenuController::copyDay()
     if (row >= 0) {
         reselect(PlanList::Days, row);
         fillDishList();
+        dayClicked(false);  // the status names the day the copy went to
     }
     reportSkippedDishes(copy->result);
 }

@@ -3,6 +3,7 @@
 // through the sections of a sectioned list.
 
 #include "core/catalogue.h"
+#include "core/mainwindow.h"
 #include "editor/referencesearch.h"
 #include "editor/searchcommands.h"
 #include "lists/frmsprav.h"
@@ -152,10 +153,14 @@ private slots:
         s.text = text;
         s.wholeWord = true;
         editor::searchRowSelected(s, 1);
+        core::setStatusText(QStringLiteral("Удалено строк: 1"));
         QVERIFY(editor::FindInReference(*fx.db, *list, s) == SearchOutcome::Found);
         const QModelIndex current = w.masterView()->currentIndex();
         QVERIFY(current.isValid());
         QCOMPARE(w.masterView()->model()->index(current.row(), 2).data().toString(), found);
+        // The status bar names the found row.
+        QVERIFY2(core::statusText().startsWith(QStringLiteral("Строка: %1. Всего строк: 3.").arg(current.row() + 1)),
+                 qPrintable(core::statusText()));
         w.close();
     }
 

@@ -624,6 +624,29 @@ private slots:
         core::resetState();
     }
 
+    // A list that reloads behind the active window (a journal whose
+    // follow-up opened another window) leaves the status bar to the active one.
+    void listBehindLeavesTheStatusBar()
+    {
+        core::resetState();
+        liststest::Fixture f;
+        fillDishBook(f);
+        core::state().setDatabase(std::move(f.db));
+        QMdiArea area;
+        showArea(area);
+        frmSprav *behind = openWindow(kind::Units);
+        frmSprav *front = openWindow(kind::Dishes);
+        QVERIFY(behind && front && behind != front);
+        QCOMPARE(area.activeSubWindow()->widget(), front);
+        const QString marker = QStringLiteral("Строка: 7. Всего строк: 9. ");
+        core::setStatusText(marker);
+        behind->controller()->ref();
+        QCOMPARE(core::statusText(), marker);
+        front->controller()->ref();
+        QVERIFY(core::statusText() != marker);
+        closeArea(area);
+    }
+
     void journalWindowShowsItsPeriod()
     {
         core::resetState();

@@ -125,6 +125,8 @@ private slots:
     void printAsksOnlyForTheNorms_data();
     void printAsksOnlyForTheNorms();
     void captionsReadWholeAtTheOpeningSize();
+    void eachAnalysisSaysItIsDone_data();
+    void eachAnalysisSaysItIsDone();
 };
 
 // --- Period ---------------------------------------------------------------------------------
@@ -971,6 +973,32 @@ void TestPlanMenuAnalyses::captionsReadWholeAtTheOpeningSize()
     QTRY_VERIFY(list->header()->height() < narrow);
     sub->resize(opening);
     QTRY_COMPARE(list->header()->height(), narrow);
+}
+
+// Every analysis says in the status bar that it is done, so "Идет анализ
+// плана-меню..." does not stay after the repeats or the products analysis.
+void TestPlanMenuAnalyses::eachAnalysisSaysItIsDone_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("norms") << analysiskind::Norms;
+    QTest::newRow("distribution") << analysiskind::Distribution;
+    QTest::newRow("repeats") << analysiskind::Repeats;
+    QTest::newRow("products") << analysiskind::Products;
+}
+
+void TestPlanMenuAnalyses::eachAnalysisSaysItIsDone()
+{
+    QFETCH(int, kind);
+    Fixture f;
+    PromptScript script;
+    const int menu = f.menuType("Основное");
+    f.exec("update type_menu set alldays = -1 where id = ?", {menu});
+    f.plan(f.day(menu, "День 1"), f.meal("Обед"), f.card("Каша"));
+    AnalysisController c(*f.db, {kind, menu, 0, {}});
+    QString shown = QStringLiteral("Идет анализ плана-меню...");
+    c.status = [&shown](const QString &text) { shown = text; };
+    c.activate();
+    QCOMPARE(shown, QStringLiteral("Анализ плана-меню выполнен."));
 }
 
 QTEST_MAIN(TestPlanMenuAnalyses)

@@ -488,6 +488,11 @@ void TestPlanController::copyDayOntoDayWithDishes()
     QCOMPARE(script->texts(), QStringList{"Блюда, которые уже есть в этом дне, не скопированы: Чай."});
     QCOMPARE(c.planMenuId(), p.menus[2]);
     QCOMPARE(c.selectedDayId(), p.days[5]);
+    // The status bar names the day the copy went to.
+    QVERIFY2(core::statusText().startsWith(QStringLiteral("Строка: %1. Всего строк: %2.")
+                                               .arg(c.daysModel()->rowOfId(p.days[5]) + 1)
+                                               .arg(c.daysModel()->rowCount())),
+             qPrintable(core::statusText()));
 }
 
 void TestPlanController::copyDayRefusals_data()

@@ -106,6 +106,7 @@ private slots:
     void sectionButtonsSetTheDayWidth();
     void enterInTheMenuBoxGoesToTheDays();
     void findSearchesTheDays();
+    void tableViewStatusNamesTheSelectedDay();
     void tableViewPutsTheDaysOverTheDishes();
     void indicatorPanelHasItsChecksOnTop();
     void totalsPanelFollowsTheSelectedDay();
@@ -469,10 +470,29 @@ void TestPlanWindow::findSearchesTheDays()
     s.allSections = false;
     s.wholeWord = true;
     PromptScript script;
+    core::setStatusText(QStringLiteral("Удалено строк: 1"));
     QCOMPARE(editor::FindInReference(*f.db, *list, s), editor::SearchOutcome::Found);
     QCOMPARE(t.w->controller()->selectedDayId(), t.days[0]);
     QCOMPARE(t.w->dishesView()->model()->rowCount(), 2);
     QCOMPARE(t.w->focusWidget(), static_cast<QWidget *>(t.w->daysView()));
+    // The status bar names the found day, not what came before the search.
+    QVERIFY2(core::statusText().startsWith(QStringLiteral("Строка: 1. Всего строк: 3.")), qPrintable(core::statusText()));
+}
+
+// Back in the table view (an activation reloads it) the status bar names
+// the day still selected there, not the first.
+void TestPlanWindow::tableViewStatusNamesTheSelectedDay()
+{
+    plantest::Fixture f;
+    Window t(f, "1");
+    QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
+    QTreeView *days = t.w->daysView();
+    clickAt(days->viewport(), t.rowCentre(days, 2));
+    QCOMPARE(t.w->controller()->selectedDayId(), t.days[2]);
+    t.w->Toolbar1_ButtonClick("keyMap");
+    t.w->Toolbar1_ButtonClick("keyTable");
+    QCOMPARE(t.w->controller()->selectedDayId(), t.days[2]);
+    QVERIFY2(core::statusText().startsWith(QStringLiteral("Строка: 3. Всего строк: 3.")), qPrintable(core::statusText()));
 }
 
 
