@@ -637,7 +637,7 @@ void ListController::detailClicked()
 
 void ListController::columnClicked(int column)
 {
-    if (m_kind == kind::Meals || m_kind == kind::PlannedDays || m_kind == kind::Norms || column < 2)
+    if (!m_policy.sortsByHeader || column < 2)
         return;
     if (column == m_sortColumn)
         m_sortDescending = !m_sortDescending;
@@ -654,8 +654,7 @@ void ListController::columnClicked(int column)
 
 void ListController::detailColumnClicked(int column)
 {
-    // The dish, recipe and output details keep the order of their lines.
-    if (m_kind == kind::Dishes || m_kind == kind::Recipes || m_kind == kind::Outputs)
+    if (!m_policy.detailSortsByHeader)
         return;
     if (column < 2 || column - 2 >= m_detail->columnCount())
         return;

@@ -14,6 +14,7 @@
 // table (lists/listlayout.h: fieldsLayout).
 
 #include "lists/listfilter.h"
+#include "lists/listlayout.h"
 #include "lists/listtoolbar.h"
 
 namespace lists {
@@ -34,6 +35,21 @@ struct ListKindPolicy {
     bool restoresHiddenChoice = false;
     // Every activation gives the period's first date the focus.
     bool focusesPeriodOnActivation = false;
+
+    // The columns of the master and detail lists, with the record source,
+    // the first sort column and the selection mode (lists/listlayout.h),
+    // from what the database says (the currency, the vitamins, the legal
+    // act). None: the kind shows the fields of its table.
+    using Columns = void (*)(ListLayout &layout, const LayoutInputs &inputs);
+    Columns columns = nullptr;
+    // Whether the columns give a detail list; the table sets it from them.
+    bool hasDetailList = false;
+    // The room below the master list, in twips, when there is no detail list.
+    int spaceBelowMaster = 450;
+    // A click on a column header sorts the master rows by that column.
+    bool sortsByHeader = true;
+    // A click on a column header of the detail list sorts its lines.
+    bool detailSortsByHeader = true;
 };
 
 // The policy of a kind; a kind without a definition of its own (and a

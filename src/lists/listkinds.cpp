@@ -37,6 +37,15 @@ void placeFilterFrame(KindToolbar &toolbar, int left, int width, int comboWidth)
     toolbar.comboWidth = comboWidth;
 }
 
+void addVitaminColumns(QList<ColumnSpec> &cols, const QList<VitaminColumn> &vitamins, bool loss)
+{
+    for (const VitaminColumn &v : vitamins) {
+        const QString caption = v.shortName + (loss ? QStringLiteral(",%") : QStringLiteral(", мг"));
+        const QString field = (loss ? QStringLiteral("#") : QStringLiteral("$")) + v.shortName;
+        cols.append(col(caption, 20, 150, 2, field, 1));
+    }
+}
+
 ListKindPolicy basePolicy(int kind)
 {
     ListKindPolicy p;
@@ -62,6 +71,14 @@ Table makeTable()
         for (ListKindPolicy &p : family())
             if (p.kind >= 0 && p.kind < core::KindCount)
                 t.kinds[p.kind] = std::move(p);
+    for (ListKindPolicy &p : t.kinds) {
+        if (!p.columns)
+            continue;
+        ListLayout l;
+        l.kind = p.kind;
+        p.columns(l, LayoutInputs{});
+        p.hasDetailList = !l.detail.isEmpty();
+    }
     return t;
 }
 

@@ -24,4 +24,20 @@ QStringList rowButtonsWithCopyAll();
 // width, in twips.
 void placeFilterFrame(KindToolbar &toolbar, int left, int width, int comboWidth);
 
+// A column of a list (lists/listlayout.h: ColumnSpec).
+inline ColumnSpec col(const QString &caption, int divisor, int minWidth, int align, const QString &field, int sortKind)
+{
+    return ColumnSpec{caption, divisor, minWidth, align, field, sortKind};
+}
+// The hidden id column that ends every layout.
+inline ColumnSpec idCol(const QString &caption, const QString &field, int align = 0, int sortKind = 1)
+{
+    return ColumnSpec{caption, 0, 0, align, field, sortKind};
+}
+// One column per vitamin: content ("$" + short name) or loss ("#").
+void addVitaminColumns(QList<ColumnSpec> &cols, const QList<VitaminColumn> &vitamins, bool loss);
+
+inline const QString kName = QStringLiteral("Наименование");
+inline const QString kShortName = QStringLiteral("Краткое наименование");
+
 }  // namespace lists

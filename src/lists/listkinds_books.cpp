@@ -24,6 +24,11 @@ ListKindPolicy dishCategories()
 {
     ListKindPolicy p = basePolicy(kind::DishCategories);
     p.toolbar.shownKeys = rowButtons() + importButtons() + QStringList{"keyPl"};
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.listSource = QStringLiteral("type_meal");
+        l.masterSortColumn = 2;
+        l.master = {col(kName, 5, 10000, 0, "tname", 0), idCol("id", "id")};
+    };
     return p;
 }
 
@@ -32,6 +37,11 @@ ListKindPolicy culinaryTypes()
 {
     ListKindPolicy p = basePolicy(kind::CulinaryTypes);
     p.toolbar.shownKeys = rowButtons() + importButtons() + QStringList{"keyPl"};
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.listSource = QStringLiteral("type_culinary");
+        l.masterSortColumn = 2;
+        l.master = {col(kName, 2, 2000, 0, "cname", 0), idCol("id", "id")};
+    };
     return p;
 }
 
@@ -40,6 +50,17 @@ ListKindPolicy consumerTypes()
 {
     ListKindPolicy p = basePolicy(kind::ConsumerTypes);
     p.toolbar.shownKeys = rowButtons() + importButtons() + QStringList{"keyPl"};
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.listSource = QStringLiteral("type_eating");
+        l.masterSortColumn = 2;
+        l.master = {col(kName, 8, 2000, 0, "ename", 0),
+                    col(kShortName, 8, 100, 0, "shname", 0),
+                    col("Код категории", 10, 1000, 0, "kod", 0),
+                    col("Сотрудники", 10, 1000, 2, "Pess", 0),
+                    col("Тип меню", 10, 100, 0, "ttname", 0),
+                    col("Стоит на довольствии", 8, 100, 2, "stat", 0),
+                    idCol("id ", "t.id")};
+    };
     return p;
 }
 
@@ -49,6 +70,15 @@ ListKindPolicy meals()
     ListKindPolicy p = basePolicy(kind::Meals);
     p.toolbar.shownKeys = rowButtons() + importButtons() + QStringList{"keyUp", "keyDown", "keySepP"};
     p.toolbar.filterFrameVisible = false;
+    p.sortsByHeader = false;  // the meals keep their order
+    p.columns = [](ListLayout &l, const LayoutInputs &in) {
+        l.listSource = QStringLiteral("eating");
+        if (in.newSanpin == 4)
+            l.master = {col(kName, 2, 2000, 0, "ename", 0), idCol("id", "id")};
+        else
+            l.master = {col(kName, 2, 2000, 0, "ename", 0), col("Время приема", 4, 1000, 0, "time1", 0),
+                        idCol("id", "id")};
+    };
     return p;
 }
 
@@ -57,6 +87,11 @@ ListKindPolicy productGroups()
 {
     ListKindPolicy p = basePolicy(kind::ProductGroups);
     p.toolbar.shownKeys = rowButtons() + importButtons() + QStringList{"keyPl"};
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.listSource = QStringLiteral("product_group");
+        l.masterSortColumn = 2;
+        l.master = {col(kName, 2, 4000, 0, "pname", 0), idCol("id", "id")};
+    };
     return p;
 }
 
@@ -66,6 +101,12 @@ ListKindPolicy vitamins()
     ListKindPolicy p = basePolicy(kind::Vitamins);
     p.toolbar.shownKeys = rowButtons() + importButtons() + QStringList{"keyper", "keySepF1", "keyPl"};
     p.toolbar.tooltips = {{"keyper", "Включить все витамины"}};
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.listSource = QStringLiteral("vitamin");
+        l.masterSortColumn = 2;
+        l.master = {col(kName, 3, 2000, 0, "vname", 0), col(kShortName, 3, 1000, 0, "shname", 0),
+                    col("Участвует в расчетах", 5, 1000, 0, "s", 0), idCol("id", "id")};
+    };
     return p;
 }
 
@@ -74,6 +115,14 @@ ListKindPolicy suppliers()
 {
     ListKindPolicy p = basePolicy(kind::Suppliers);
     p.toolbar.shownKeys = rowButtons() + importButtons() + QStringList{"keyPl"};
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.listSource = QStringLiteral("supplier");
+        l.masterSortColumn = 2;
+        l.master = {col(kName, 6, 2000, 0, "sname", 0),       col("Контактное лицо", 6, 2000, 0, "contact", 0),
+                    col("Телефон", 6, 1000, 0, "phone", 0),   col("Адрес", 6, 2000, 0, "address", 0),
+                    col("Директор", 6, 2000, 0, "director", 0), col("Примечание", 6, 2000, 0, "notes", 0),
+                    idCol("id", "id")};
+    };
     return p;
 }
 
@@ -82,6 +131,12 @@ ListKindPolicy units()
 {
     ListKindPolicy p = basePolicy(kind::Units);
     p.toolbar.shownKeys = rowButtons() + importButtons() + QStringList{"keyPl"};
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.listSource = QStringLiteral("ed_izmer");
+        l.masterSortColumn = 2;
+        l.master = {col(kName, 10, 500, 0, "ename", 0), col("Коэффициент пересчета в граммы", 8, 3000, 1, "koef", 0),
+                    idCol("id", "id")};
+    };
     return p;
 }
 
@@ -93,6 +148,49 @@ ListKindPolicy plannedDays()
     p.toolbar.shownKeys = rowButtons() + importButtons() + QStringList{"keyUp", "keyDown", "keySepP", "keyPl"};
     placeFilterFrame(p.toolbar, 2780, 5880, 2985);
     p.filter = {true, 19, QStringLiteral("Выберите Тип меню")};
+    p.sortsByHeader = false;  // the days keep their order
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.masterSortColumn = 3;  // the hidden id column: the days keep their order of creation
+        l.master = {col("День", 8, 2000, 0, "dname", 0), idCol("id", "id")};
+    };
+    return p;
+}
+
+// "Типы меню"
+ListKindPolicy menuTypes()
+{
+    ListKindPolicy p = basePolicy(kind::MenuTypes);
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.listSource = QStringLiteral("type_menu");
+        l.masterSortColumn = 2;
+        l.master = {col(kName, 3, 2000, 0, "ttname", 0), col("Формировать меню:", 7, 300, 0, "st", 0),
+                    col("Сумма долей сут. потребности, %", 6, 300, 0, "sumdolpotr", 1), idCol("id", "id")};
+    };
+    return p;
+}
+
+// "Пользователи"
+ListKindPolicy users()
+{
+    ListKindPolicy p = basePolicy(kind::Users);
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.listSource = QStringLiteral("USERS");
+        l.masterSortColumn = 2;
+        l.master = {col("Пользователь", 4, 250, 0, "NAIM", 0), col("Роль", 4, 250, 0, "ROL", 0),
+                    col("Примечание", 3, 250, 0, "MEMO", 0), idCol("IDU", "IDU", 1)};
+    };
+    return p;
+}
+
+// "Склады"
+ListKindPolicy storages()
+{
+    ListKindPolicy p = basePolicy(kind::Storages);
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.listSource = QStringLiteral("storages");
+        l.masterSortColumn = 2;
+        l.master = {col(kName, 3, 2000, 0, "name", 0), idCol("IDSS", "IDSS")};
+    };
     return p;
 }
 
@@ -101,6 +199,29 @@ ListKindPolicy physiologicalNorms()
 {
     ListKindPolicy p = basePolicy(kind::PhysiologicalNorms);
     p.toolbar.shownKeys = rowButtons() + importButtons() + QStringList{"keyPl", "keySepUD"};
+    p.columns = [](ListLayout &l, const LayoutInputs &in) {
+        l.listSource = QStringLiteral("fnorms");
+        l.masterSortColumn = 2;
+        QList<ColumnSpec> c = {col("Тип довольствующихся", 7, 2000, 0, "s", 0), col("Белки, г", 9, 1000, 2, "nprotein", 1),
+                  col("Жиры, г", 9, 1000, 2, "nfat", 1), col("Углеводы, г", 9, 1000, 2, "ncarbohyd", 1),
+                  col("Калорийность, ккал", 9, 1000, 2, "ncalories", 1)};
+        addVitaminColumns(c, in.vitamins, false);
+        c.append(idCol("IDF", "IDF"));
+        l.master = c;
+    };
+    return p;
+}
+
+// "Валюты"
+ListKindPolicy currencies()
+{
+    ListKindPolicy p = basePolicy(kind::Currencies);
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.listSource = QStringLiteral("valuta");
+        l.masterSortColumn = 2;
+        l.master = {col(kName, 7, 1000, 0, "namev", 0), col(kShortName, 9, 500, 2, "shnamev", 0),
+                    col("Статус", 9, 500, 0, "stat", 0), idCol("IDVAL", "IDVAL")};
+    };
     return p;
 }
 
@@ -109,6 +230,12 @@ ListKindPolicy recipeCollections()
 {
     ListKindPolicy p = basePolicy(kind::RecipeCollections);
     p.restoresHiddenChoice = true;
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.listSource = QStringLiteral("receptur");
+        l.masterSortColumn = 2;
+        l.master = {col(kName, 2, 600, 0, "namev", 0), col(kShortName, 5, 500, 0, "namesh", 0),
+                    idCol("id", "id", 1)};
+    };
     return p;
 }
 
@@ -119,6 +246,11 @@ ListKindPolicy fixedPlanCosts()
     p.toolbar.shownKeys = rowButtons() + QStringList{"keyFi", "keySep", "keyPl", "keySepUD"};
     placeFilterFrame(p.toolbar, 1500, 5880, 2985);
     p.filter = {true, 1, kChooseConsumerType};
+    p.columns = [](ListLayout &l, const LayoutInputs &in) {
+        l.masterSortColumn = 2;
+        l.master = {col("Дата", 7, 1000, 0, "pldate", 2), col("Стоимость," + in.currency, 5, 1000, 2, "stoim", 1),
+                    idCol("IDPLS", "IDPLS")};
+    };
     return p;
 }
 
@@ -129,6 +261,62 @@ ListKindPolicy dishVolume()
     p.toolbar.shownKeys = rowButtons() + QStringList{"keyFi", "PrintV1", "keySep", "keyPl", "keySepUD"};
     placeFilterFrame(p.toolbar, 2040, 5880, 2985);
     p.filter = {true, 1, kChooseConsumerType};
+    p.columns = [](ListLayout &l, const LayoutInputs &in) {
+        l.masterSortColumn = 1;
+        l.master = {col("Прием пищи", 7, 1000, 0, "ename", 2), col(in.dishVolumeTitle + ", г", 5, 1000, 2, "objem", 1),
+                    idCol("IDso", "IDso")};
+    };
+    return p;
+}
+
+
+// "Распределение пищевых веществ и энергии" over the meals
+ListKindPolicy nutrientDistribution()
+{
+    ListKindPolicy p = basePolicy(kind::NutrientDistribution);
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.listSource = QStringLiteral("rasps_call");
+        l.master = {col("Прием пищи", 3, 2000, 0, "ename", 0), col("Процент распределения", 3, 2000, 0, "prRasp", 0),
+                    idCol("id", "idrc")};
+    };
+    return p;
+}
+
+// "Помещения"
+ListKindPolicy rooms()
+{
+    ListKindPolicy p = basePolicy(kind::Rooms);
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.listSource = QStringLiteral("ROOM");
+        l.masterSortColumn = 2;
+        l.master = {col(kName, 3, 2000, 0, "name", 0), idCol("idRoom", "idRoom")};
+    };
+    return p;
+}
+
+// "Перечень тех.оборудования" of the rooms
+ListKindPolicy roomEquipment()
+{
+    ListKindPolicy p = basePolicy(kind::RoomEquipment);
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.listSource = QStringLiteral("ROOM_JUR");
+        l.masterSortColumn = 2;
+        l.master = {col("Наименование помещения", 4, 1000, 0, "Name", 0), col("Оборудование", 4, 1000, 0, "naim", 0),
+                    col("Марка", 6, 500, 0, "marka", 0), col("Примечание", 4, 1000, 0, "prim", 0),
+                    idCol("IDRJ", "IDRJ")};
+    };
+    return p;
+}
+
+// "Оборудование"
+ListKindPolicy equipment()
+{
+    ListKindPolicy p = basePolicy(kind::Equipment);
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.listSource = QStringLiteral("OBORUDOV");
+        l.masterSortColumn = 2;
+        l.master = {col(kName, 3, 2000, 0, "naim", 0), col("Марка", 6, 500, 0, "Marka", 0), idCol("idObor", "idObor")};
+    };
     return p;
 }
 
@@ -136,10 +324,11 @@ ListKindPolicy dishVolume()
 
 QList<ListKindPolicy> bookKinds()
 {
-    return {dishCategories(), culinaryTypes(), consumerTypes(),      meals(),
-            productGroups(),  vitamins(),      suppliers(),          units(),
-            plannedDays(),    physiologicalNorms(), recipeCollections(), fixedPlanCosts(),
-            dishVolume()};
+    return {dishCategories(), culinaryTypes(), consumerTypes(), meals(),          productGroups(),
+            vitamins(),       suppliers(),     units(),         plannedDays(),    menuTypes(),
+            users(),          storages(),      physiologicalNorms(), currencies(), recipeCollections(),
+            fixedPlanCosts(), dishVolume(),    nutrientDistribution(), rooms(),    roomEquipment(),
+            equipment()};
 }
 
 }  // namespace lists

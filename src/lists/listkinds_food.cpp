@@ -26,6 +26,35 @@ ListKindPolicy dishes()
     placeFilterFrame(p.toolbar, 4050, 5880, 5000);
     p.toolbar.windowHeight = 8500;
     p.filter = kByDishCategory;
+    p.detailSortsByHeader = false;  // the lines keep their order
+    p.columns = [](ListLayout &l, const LayoutInputs &in) {
+        l.masterSortColumn = 2;
+        l.detailSortColumn = 2;
+        l.singleSelect = true;
+        l.master = {col("Номер", 25, 1000, 0, "number", 1),
+                    col("Номер рецептуры", 25, 1000, 0, "numrec", 1),
+                    col(kName, 6, 2000, 0, "c.cname", 0),
+                    col("Вид обработки", 8, 1000, 0, "tc.cname", 0),
+                    col("Плановая стоимость на 100 г., " + in.currency, 8, 1000, 0, "cost", 1),
+                    col("Сборник рецептур", 8, 1000, 0, "namesh", 0),
+                    idCol("id", "id")};
+        QList<ColumnSpec> d = {col("Продукт", 8, 2000, 0, "prod", 0),
+                  col("Ед.изм", 0, 0, 0, "ename", 0),
+                  col("Вес-брутто, г", 10, 1000, 2, "bruttto", 1),
+                  col("Вес-нетто, г", 10, 1000, 2, "nettto", 1),
+                  col("Белки, г", 20, 200, 2, "rprotein", 1),
+                  col("Жиры, г", 20, 200, 2, "rfat", 1),
+                  col("Углеводы, г", 15, 500, 2, "rcarbohyd", 1),
+                  col("Калорийность, ккал", 8, 1000, 2, "rcalories", 1),
+                  col("Факт. стоимость с наценкой, " + in.currency, 8, 1000, 1, "stoim", 1),
+                  col("Факт. стоимость, " + in.currency, 12, 800, 1, "stoim", 1)};
+        addVitaminColumns(d, in.vitamins, false);
+        d.append(col("Плановая стоимость на выход блюда, г., " + in.currency, 20, 200, 2, "price", 1));
+        d.append(idCol("id_c", "PID"));
+        d.append(idCol("id выхода", "oid"));
+        d.append(idCol("id", "rid"));
+        l.detail = d;
+    };
     return p;
 }
 
@@ -38,6 +67,18 @@ ListKindPolicy recipes()
     p.toolbar.tooltips = {{"keyCopy1", "Копировать рецептуру"}};
     placeFilterFrame(p.toolbar, 2800, 5880, 2985);
     p.filter = kByDishCategory;
+    p.detailSortsByHeader = false;  // the lines keep their order
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.masterSortColumn = 2;
+        l.detailSortColumn = 0;
+        l.singleSelect = true;
+        l.master = {col("Номер", 15, 1000, 0, "number", 1), col("Номер рецептуры", 15, 1000, 0, "numrec", 1),
+                    col(kName, 6, 2000, 0, "c.cname", 0), col("Сборник рецептур", 8, 1000, 0, "namesh", 1),
+                    idCol("id", "id", 0, -1)};
+        l.detail = {col(QString(), 13, 500, 1, "vot", 0), col("Продукт", 8, 2000, 0, "prname", 0),
+                    col("Вес-брутто, г", 8, 1000, 2, "bruttto", 1), col("Вес-нетто, г", 8, 1000, 2, "nettto", 1),
+                    idCol("id1", "p.id", 0, -1), idCol("id", "r.id", 0, -1)};
+    };
     return p;
 }
 
@@ -49,6 +90,16 @@ ListKindPolicy outputs()
     p.toolbar.tooltips = {{"keyCopy1", "Копировать все строки выходов"}};
     placeFilterFrame(p.toolbar, 2300, 5880, 5000);
     p.filter = kByDishCategory;
+    p.detailSortsByHeader = false;  // the lines keep their order
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.masterSortColumn = 2;
+        l.detailSortColumn = 2;
+        l.master = {col("Номер", 15, 1000, 0, "number", 1), col("Номер рецептуры", 15, 1000, 0, "numrec", 1),
+                    col(kName, 6, 2000, 0, "c.cname", 0), col("Сборник рецептур", 8, 1000, 0, "namesh", 1),
+                    idCol("id", "id", 0, -1)};
+        l.detail = {col("Тип довольствующихся", 5, 1000, 0, "s", 0), col("Выход блюда, г", 12, 800, 2, "output", 1),
+                    idCol("id", "id", 0, 0)};
+    };
     return p;
 }
 
@@ -62,6 +113,14 @@ ListKindPolicy norms()
     placeFilterFrame(p.toolbar, 1850, 3000, 2985);
     p.toolbar.windowHeight = 8500;
     p.filter = {true, 18, QStringLiteral("Выберите тип довольствующего")};
+    p.sortsByHeader = false;  // the groups keep their order
+    p.spaceBelowMaster = 650;
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.masterSortColumn = 2;
+        l.singleSelect = true;
+        l.master = {col("Группа продуктов", 3, 3000, 0, "gname", 0), col("Продукт", 2, 2000, 0, "pname", 0),
+                    col("норма в день на 1 ребенка, г", 0, 0, 1, "norm", 1), idCol("id", "id")};
+    };
     return p;
 }
 
@@ -73,6 +132,22 @@ ListKindPolicy products()
     placeFilterFrame(p.toolbar, 2040, 5880, 5900);
     p.toolbar.windowHeight = 8500;
     p.filter = kByProductGroup;
+    p.columns = [](ListLayout &l, const LayoutInputs &in) {
+        l.masterSortColumn = 2;
+        l.master = {col(kName, 8, 2000, 0, "pname", 0),
+                    col("Ед.изм.", 16, 100, 0, "ename", 1),
+                    col("Шифр продукта", 12, 300, 2, "schif", 1),
+                    col("Белки, г", 12, 200, 2, "protein", 1),
+                    col("Жиры, г", 12, 200, 2, "fat", 1),
+                    col("Углеводы, г", 12, 200, 2, "carbohyd", 1),
+                    col("Калорийность, ккал", 12, 200, 2, "calories", 1),
+                    col("Cрок хранения", 12, 300, 2, "t_storage", 0),  // a Latin "C" begins the caption
+                    col("Округлять до", 12, 300, 0, "rul", 0),
+                    col("% несъедобной части", 9, 900, 2, "procNe", 1),
+                    col("Плановая цена, " + in.currency, 9, 300, 2, "plpris", 1),
+                    col("Процент НДС, %", 9, 300, 2, "P_NDS", 1),
+                    idCol("id", "p.id")};
+    };
     return p;
 }
 
@@ -83,6 +158,14 @@ ListKindPolicy vitaminContents()
     p.toolbar.shownKeys = rowButtons() + QStringList{"keyFi", "PrintV1", "keySep", "keyPl", "keySepUD"};
     placeFilterFrame(p.toolbar, 2040, 5880, 5900);
     p.filter = kByProductGroup;
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.masterSortColumn = 2;
+        l.detailSortColumn = 2;
+        l.singleSelect = true;
+        l.master = {col("Продукт", 2, 2000, 0, "pname", 0), idCol("id", "id")};
+        l.detail = {col("Витамин", 4, 500, 0, "vna", 0), col("Содержание,мг", 4, 1000, 2, "quantity", 1),
+                    idCol("id", "vq.id")};
+    };
     return p;
 }
 
@@ -94,6 +177,15 @@ ListKindPolicy substitutes()
     p.toolbar.tooltips = {{"keyCopy1", "Копировать все продукты-заменители"}};
     placeFilterFrame(p.toolbar, 2350, 5880, 5900);
     p.filter = kByProductGroup;
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.masterSortColumn = 2;
+        l.detailSortColumn = 2;
+        l.singleSelect = true;
+        l.master = {col(kName, 2, 2000, 0, "pname", 0), idCol("id", "id")};
+        l.detail = {col("Продукт-заменитель", 8, 2000, 0, "pname", 0),
+                    col("Вес заменителя, г", 8, 1000, 2, "repl_weight", 0),
+                    col("На вес продукта, г", 8, 1000, 2, "pr_weight", 1), idCol("id", "r.id")};
+    };
     return p;
 }
 
@@ -106,6 +198,29 @@ ListKindPolicy techCards()
     p.toolbar.tooltips = {{"PrintV1", "Печать калькуляционной карточки"}};
     placeFilterFrame(p.toolbar, 2900, 5880, 5000);
     p.filter = kByDishCategory;
+    p.columns = [](ListLayout &l, const LayoutInputs &in) {
+        l.masterSortColumn = 3;
+        QList<ColumnSpec> c = {col("Номер", 15, 1000, 0, "number", 0),
+                  col("Номер рецептуры", 15, 1000, 0, "numrec", 0),
+                  col(kName, 6, 2000, 0, "c.cname", 0),
+                  col("Белки на 100 г", 12, 500, 2, "protein", 1),
+                  col("Жиры на 100 г", 12, 500, 2, "fat", 1),
+                  col("Углеводы на 100 г", 10, 900, 2, "carbohyd", 1),
+                  col("Калорийность на 100 г", 8, 1000, 2, "calories", 1)};
+        addVitaminColumns(c, in.vitamins, false);
+        c.append(col("Вид обработки", 8, 600, 0, "tc.cname", 0));
+        c.append(col("Сборник рецептур", 15, 1000, 0, "namesh", 0));
+        c.append(col("План. стоимость на 100 г., " + in.currency, 15, 400, 2, "cost", 1));
+        c.append(col("% потери Б", 15, 400, 2, "pr_protein", 1));
+        c.append(col("% потери Ж", 15, 400, 2, "pr_fat", 1));
+        c.append(col("% потери У", 15, 400, 2, "pr_carbohyd", 1));
+        c.append(col("% потери Э", 15, 400, 2, "pr_call", 1));
+        addVitaminColumns(c, in.vitamins, true);
+        c.append(col("Технология приготовления", 8, 10000, 0, "description", 0));
+        c.append(col("Органолептическая оценка", 8, 400, 0, "orgOc", 0));
+        c.append(idCol("id", "id"));
+        l.master = c;
+    };
     return p;
 }
 
@@ -117,6 +232,11 @@ ListKindPolicy seasonalLosses()
     p.toolbar.tooltips = {{"keyCopy1", "Копировать все проценты потерь"}};
     placeFilterFrame(p.toolbar, 1850, 5880, 2985);
     p.filter = {true, 7, QStringLiteral("Выберите продукт")};
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.masterSortColumn = 4;
+        l.master = {col("Период с:", 10, 500, 0, "dn", 0), col("Период по:", 10, 500, 0, "do", 1),
+                    col("Процент потерь (брутто),%", 6, 1000, 2, "proz", 1), idCol("id", "idsez", 0, -1)};
+    };
     return p;
 }
 

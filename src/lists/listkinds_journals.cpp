@@ -19,6 +19,13 @@ ListKindPolicy dayMenus()
     p.toolbar.shownKeys = rowButtons() + QStringList{"keySep", "keyVvesti", "ks", "keyPl", "keySepUD"};
     placeFilterFrame(p.toolbar, 2050, 5880, 2985);
     p.period = PeriodMode::Period;
+    p.columns = [](ListLayout &l, const LayoutInputs &in) {
+        l.masterSortColumn = 4;
+        l.master = {col("Статус", 8, 1000, 0, "stat", 0),          col("Тип меню", 8, 1000, 0, "idd_tm", 0),
+                    col("Дата", 12, 1000, 2, "ddate", 2),          col("Номер документа", 8, 1000, 1, "nom", 2),
+                    col("Сумма, " + in.currency, 8, 1000, 1, "sum", 1),   col("Сформировано по:", 8, 1000, 0, "st", 0),
+                    col("Комментарий", 6, 1500, 0, "comment", 0), idCol("id", "id")};
+    };
     return p;
 }
 
@@ -30,6 +37,19 @@ ListKindPolicy vitaminJournal()
     p.toolbar.shownKeys = rowButtons() + QStringList{"keyFi", "PrintV1", "keySep", "keyAvtoJ1", "keyPl", "keySepUD"};
     placeFilterFrame(p.toolbar, 2050, 5880, 2985);
     p.period = PeriodMode::Period;
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.masterSortColumn = 2;
+        l.master = {col("Дата", 8, 1000, 0, "vdate", 2),
+                    col("Витамин", 11, 500, 0, "shname", 0),
+                    col("Блюдо", 6, 2000, 0, "cname", 0),
+                    col("Количество питающихся", 8, 500, 2, "quantity_eatings", 1),
+                    col("Количество витамина на одного, г", 8, 500, 1, "quantity_vita", 1),
+                    col("Общее количество, г", 8, 500, 1, "qv", 1),
+                    col("Время внесения", 10, 1000, 2, "time11", 2),
+                    col("Время приема", 10, 1000, 2, "time22", 2),
+                    col("Примечание", 8, 1000, 0, "notes", 0),
+                    idCol("id", "id")};
+    };
     return p;
 }
 
@@ -42,6 +62,56 @@ ListKindPolicy stockLots()
     placeFilterFrame(p.toolbar, 1950, 5880, 2985);
     p.filter = {true, 26, QStringLiteral("Выберите Склад")};
     p.period = PeriodMode::StockDate;
+    p.columns = [](ListLayout &l, const LayoutInputs &in) {
+        l.masterSortColumn = 2;
+        l.detailSortColumn = 0;
+        l.master = {col("Продукт", 4, 2000, 0, "pname", 0), col("Ед.изм.", 15, 500, 0, "ename", 1),
+                    col("Остаток", 8, 1000, 2, "ost", 1), idCol("id1", "s.id_ed_izmer", 1),
+                    idCol("id2", "id_product", 1)};
+        l.detail = {col("Продукт", 5, 2000, 0, "pname", 0),
+                    col("Ед.изм.", 15, 500, 0, "ename", 1),
+                    col("Количество", 10, 1000, 2, "quantity", 1),
+                    col("Остаток", 10, 1000, 2, "ost", 1),
+                    col("Цена, " + in.currency, 10, 1000, 1, "cost", 1),
+                    col("Температура хранения, °C", 12, 1000, 1, "temphr", 1),
+                    col("Реализовать до", 12, 1000, 1, "date_realization1", 2),
+                    col("Дата и время поставки", 10, 1000, 1, "rdate22", 2),
+                    col("Номер накладной", 8, 500, 0, "№docum", 1),
+                    col("Дата выработки", 12, 1000, 0, "date_izg", 0),
+                    col("Изготовитель", 12, 1000, 0, "izg", 0),
+                    col("Номер документа, подтверждающего безопасность", 12, 1000, 0, "nom_sert", 0),
+                    idCol("id1", "id_receipt", 1),
+                    idCol("id", "id", 1)};
+    };
+    return p;
+}
+
+// The lines of every order, with the columns the document window gives them.
+ListKindPolicy orderLines()
+{
+    ListKindPolicy p = basePolicy(kind::OrderLines);
+    p.columns = [](ListLayout &l, const LayoutInputs &in) {
+        l.masterSortColumn = 0;
+        l.master = {col("Продукт", 8, 2000, 0, "pname", 0),        col("Количество", 8, 800, 2, "quantity", 1),
+                    col("Ед.изм.", 8, 500, 0, "ename", 0),         col("Цена, " + in.currency, 8, 1000, 1, "cost", 1),
+                    col("Сумма, " + in.currency, 8, 1000, 1, "sum", 1),    col("Склад", 8, 800, 0, "name", 0),
+                    idCol("id", "o.id", 0, 1),                     idCol("id", "op.id", 0, 1)};
+    };
+    return p;
+}
+
+// The lines of every write-off, as the document window shows them.
+ListKindPolicy writeOffLines()
+{
+    ListKindPolicy p = basePolicy(kind::WriteOffLines);
+    p.columns = [](ListLayout &l, const LayoutInputs &in) {
+        l.masterSortColumn = 0;
+        l.master = {col("Продукт", 8, 2000, 0, "pname", 0),        col("Количество", 8, 800, 2, "spp.quantity", 1),
+                    col("Ед.изм.", 8, 500, 0, "ename", 0),         col("Цена, " + in.currency, 8, 1000, 1, "cost", 1),
+                    col("Сумма, " + in.currency, 8, 1000, 1, "summ", 1),   col("Причина", 8, 1000, 0, "why", 0),
+                    col("Склад", 8, 1000, 1, "name", 0),           idCol("id", "sp.id", 0, 1),
+                    idCol("id", "spp.id", 0, 1)};
+    };
     return p;
 }
 
@@ -56,6 +126,50 @@ ListKindPolicy documentJournal(int kind)
     return p;
 }
 
+// "Расход"
+ListKindPolicy expenses()
+{
+    ListKindPolicy p = documentJournal(kind::Expense);
+    p.columns = [](ListLayout &l, const LayoutInputs &in) {
+        l.masterSortColumn = 3;
+        l.master = {col("Статус", 15, 1000, 0, "stat", 0),       col("Дата и время", 10, 1500, 0, "ddatetime", 2),
+                    col("Номер", 9, 1000, 1, "№docum", 0),       col("Сумма, " + in.currency, 10, 1000, 1, "summ", 1),
+                    col("Комментарий", 3, 2000, 0, "comment", 0), idCol("id", "id")};
+    };
+    return p;
+}
+
+// "Приход"
+ListKindPolicy receipts()
+{
+    ListKindPolicy p = documentJournal(kind::Receipts);
+    p.columns = [](ListLayout &l, const LayoutInputs &in) {
+        l.masterSortColumn = 3;
+        l.master = {col("Статус", 15, 1000, 0, "stat", 0),
+                    col("Дата и время", 10, 1500, 0, "rdatetime", 2),
+                    col("Номер", 9, 1000, 1, "№docum", 0),
+                    col("Сумма, " + in.currency, 10, 1500, 1, "summ", 1),
+                    col("Поставщик", 4, 2000, 0, "sname", 0),
+                    col("№ накладной поставщика", 9, 1500, 0, "nomerNaklText", 0),
+                    col("Комментарий", 4, 2000, 0, "comment", 0),
+                    idCol("id", "r.id")};
+    };
+    return p;
+}
+
+// "Списание"
+ListKindPolicy writeOffs()
+{
+    ListKindPolicy p = documentJournal(kind::WriteOffs);
+    p.columns = [](ListLayout &l, const LayoutInputs &in) {
+        l.masterSortColumn = 3;
+        l.master = {col("Статус", 15, 1000, 0, "stat", 0),       col("Дата и время", 10, 1500, 0, "wdatetime", 2),
+                    col("Номер", 9, 1000, 1, "№docum", 0),       col("Сумма, " + in.currency, 10, 1000, 1, "summ", 1),
+                    col("Комментарий", 3, 2000, 0, "comment", 0), idCol("id", "id")};
+    };
+    return p;
+}
+
 // "Заказ": the orders of a period.
 ListKindPolicy orders()
 {
@@ -64,6 +178,13 @@ ListKindPolicy orders()
     placeFilterFrame(p.toolbar, 2000, 5880, 2985);
     p.period = PeriodMode::Period;
     p.focusesPeriodOnActivation = true;
+    p.columns = [](ListLayout &l, const LayoutInputs &in) {
+        l.masterSortColumn = 4;
+        l.master = {col("Поставлено", 15, 1000, 0, "stat1", 0), col("Статус", 15, 1000, 0, "stat", 0),
+                    col("Дата", 12, 1500, 0, "odate", 2),       col("Номер", 9, 1000, 1, "№docum", 0),
+                    col("Сумма, " + in.currency, 10, 2000, 1, "summ", 1), col("Поставщик", 4, 2000, 0, "sname", 0),
+                    col("Комментарий", 4, 0, 0, "comment", 0),  idCol("id", "o.id")};
+    };
     return p;
 }
 
@@ -74,6 +195,27 @@ ListKindPolicy requirements()
     p.toolbar.shownKeys = rowButtons() + QStringList{"keyFi", "keySep", "keyPl", "keySepUD"};
     placeFilterFrame(p.toolbar, 1500, 5880, 2985);
     p.period = PeriodMode::Period;
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.masterSortColumn = 2;
+        l.master = {col("Статус", 7, 500, 0, "st", 0),
+                    col("Дата документа (ов) меню", 5, 500, 0, "ddate", 2),
+                    col("Стоимость", 7, 500, 1, "stoim", 1),
+                    col("№ документов меню", 5, 500, 1, "nom", 1),
+                    col("№ документа расхода", 7, 500, 1, "nomE", 0),
+                    idCol("IDM", "IDM")};
+    };
+    return p;
+}
+
+// The split of every norm over the meals, as the document window shows it.
+ListKindPolicy normLines()
+{
+    ListKindPolicy p = basePolicy(kind::NormLines);
+    p.columns = [](ListLayout &l, const LayoutInputs &) {
+        l.masterSortColumn = 0;
+        l.master = {col("Прием пищи", 2, 2000, 0, "ename", 0), col("Норма по приему пищи", 3, 800, 2, "kol", 1),
+                    idCol("id", "IDNP", 0, 1)};
+    };
     return p;
 }
 
@@ -81,14 +223,8 @@ ListKindPolicy requirements()
 
 QList<ListKindPolicy> journalKinds()
 {
-    return {dayMenus(),
-            vitaminJournal(),
-            stockLots(),
-            documentJournal(kind::Expense),
-            documentJournal(kind::Receipts),
-            documentJournal(kind::WriteOffs),
-            orders(),
-            requirements()};
+    return {dayMenus(), vitaminJournal(), stockLots(), orderLines(),   writeOffLines(), expenses(),
+            receipts(), writeOffs(),      orders(),    requirements(), normLines()};
 }
 
 }  // namespace lists

@@ -2,7 +2,8 @@
 // Column layouts of the list window, one per window kind, as data: the
 // caption, width divisor, minimum width (twips), alignment, query field and
 // sort kind of every column of the master list and of the detail list, with
-// the kind's record source, first sort column and selection mode.
+// the kind's record source, first sort column and selection mode. Each
+// kind's columns are written in its definition (lists/listkind.h).
 //
 // Column numbering follows the list window: column 1 is the hidden sort-key
 // column (the model keeps its keys itself, so it is not stored here);
@@ -94,7 +95,8 @@ struct ListGeometry {
 
 // Places of the master and detail lists in a window of inner size W x H
 // (twips): 50 margins, master from 400; with a detail list the master takes
-// 0.4 H and the detail the rest below a gap of 50; kind 8 leaves 250 below.
+// 0.4 H and the detail the rest below a gap of 50; without one the master
+// leaves the room below it that the kind's policy gives (450, the norms 650).
 ListGeometry listGeometry(int kind, int width, int height);
 
 }  // namespace lists
