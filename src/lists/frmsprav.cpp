@@ -152,7 +152,7 @@ frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
     });
     connect(c, &ListController::actionsMenuWanted, this, [this](bool visible) {
         core::setCommandVisible(QStringLiteral("mnuDeySpr"), visible);
-        core::setCommandVisible(QStringLiteral("mnuDSNormDoc"), visible && m_controller->kind() == core::kind::Norms);
+        core::setCommandVisible(QStringLiteral("mnuDSNormDoc"), visible && m_controller->policy().buttonCommands.contains(QStringLiteral("keyNormDoc")));
         if (visible) {
             core::setCommandEnabled(QStringLiteral("mnuPoisk"), true);
             core::setCommandEnabled(QStringLiteral("mnuPoiskd"), true);
@@ -553,7 +553,7 @@ bool frmSprav::eventFilter(QObject *watched, QEvent *event)
                 return true;
             case Qt::Key_Up:
             case Qt::Key_Down:
-                if (master && kind() == kind::Norms)
+                if (master && m_controller->policy().normGroups)
                     m_controller->listKeyPressed(k->key(), k->modifiers(), side);
                 break;
             default:

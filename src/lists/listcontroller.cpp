@@ -42,12 +42,6 @@ core::SortKind sortKindOf(const QList<ColumnSpec> &cols, int index)
     return (k >= 0 && k <= 3) ? static_cast<core::SortKind>(k) : core::SortKind::Text;
 }
 
-bool isDetailCommandKind(int kind)
-{
-    return kind == kind::Recipes || kind == kind::Outputs || kind == kind::VitaminContents
-        || kind == kind::Substitutes || kind == kind::StockLots;
-}
-
 int secondOfDay(const QTime &t)
 {
     return t.hour() * 3600 + t.minute() * 60 + t.second();
@@ -177,7 +171,7 @@ void ListController::activate(const QTime &now)
     masterClicked();
 
     bool daysCreated = false;
-    if (m_kind == kind::PlannedDays) {
+    if (m_policy.makesPlanDaysOnActivation) {
         if (const std::optional<int> menuType = filterChoice())
             daysCreated = run(CommandId::CreatePlanDays, {*menuType}).toBool();
     }
@@ -322,7 +316,7 @@ void ListController::ref()
         return;
     ++m_reloads;
     const RowMark mark = markRows();
-    if (m_kind == kind::Norms) {
+    if (m_policy.normGroups) {
         if (m_db) {
             try {
                 trimNormGroupNames(*m_db);
@@ -365,7 +359,7 @@ void ListController::ref()
         m_master->setRowBold(r, true);
         m_master->setRowColor(r, QColor(0x00, 0x54, 0xE3));  // the caption colour of active windows
     }
-    if (m_kind != kind::Norms)
+    if (!m_policy.normGroups)
         sortMaster();
     const int row = rowAfterReload(mark);
     if (row >= 0) {
@@ -384,8 +378,7 @@ void ListController::ref()
     } else {
         showFilledStatus();
     }
-    if (m_kind == kind::Dishes || m_kind == kind::Recipes || m_kind == kind::Outputs || m_kind == kind::Norms
-        || m_kind == kind::VitaminContents || m_kind == kind::Substitutes || m_kind == kind::StockLots) {
+    if (m_policy.detailLines) {
         if (row >= 0) {
             fillDetailFor(row);
             if (mark.detailId != 0 && masterRowId(row) == mark.id && sameList(mark)) {
@@ -623,15 +616,14 @@ void ListController::masterClicked()
 
 void ListController::masterItemClicked(int row)
 {
-    if (m_kind == kind::Dishes || m_kind == kind::Recipes || m_kind == kind::Outputs || m_kind == kind::Norms
-        || m_kind == kind::VitaminContents || m_kind == kind::Substitutes || m_kind == kind::StockLots)
+    if (m_policy.detailLines)
         fillDetailFor(row);
 }
 
 void ListController::detailClicked()
 {
     showListStatus(ListSide::Detail);
-    if (m_kind == kind::Dishes || m_kind == kind::Recipes)
+    if (m_policy.linesNameIngredients)
         UpdateIngredientOpenMode(*this);
 }
 
@@ -667,36 +659,26 @@ void ListController::detailColumnClicked(int column)
 void ListController::masterDoubleClicked()
 {
     const CommandSpan command(*this);
-    switch (m_kind) {
-    case kind::Dishes:
+    switch (m_policy.masterDoubleClick) {
+    case MasterDoubleClick::OpenCardEditor:
         // The card editor of the dish; it waits until the editor closes, then
         // the list moves to the card's category and selects the card it ended on.
         run(CommandId::OpenRowEditor,
             {sideValue(ListSide::Master), static_cast<int>(masterRowId(currentMasterRow())), int(kind::CardEditor)});
         return;
-    case kind::Substitutes: {
-        prompts::Prompt p{QStringLiteral("Продукты редактируются в справочнике продуктов. Открыть справочник?"), {},
-                          prompts::Icon::Warning, prompts::Buttons::YesNo, prompts::Answer::No};
+    case MasterDoubleClick::OpenEditingBook: {
+        prompts::Prompt p{m_policy.editingBookQuestion, {}, prompts::Icon::Warning, prompts::Buttons::YesNo,
+                          prompts::Answer::No};
         if (prompts::service().ask(p) != prompts::Answer::Yes)
             return;
-        storeFilterChoice(kind::Products, m_filterIndex);  // both lists offer the product groups in the same order
-        core::OpenTableWindow(kind::Products);
+        // The book offers the same filter entries in the same order.
+        storeFilterChoice(m_policy.editingBook, m_filterIndex);
+        core::OpenTableWindow(m_policy.editingBook);
         return;
     }
-    case kind::Recipes:
-    case kind::Outputs: {
-        prompts::Prompt p{QStringLiteral("Блюда редактируются в справочнике технологических карт. Открыть справочник?"), {},
-                          prompts::Icon::Warning, prompts::Buttons::YesNo, prompts::Answer::No};
-        if (prompts::service().ask(p) != prompts::Answer::Yes)
-            return;
-        storeFilterChoice(kind::TechCards, m_filterIndex);
-        core::OpenTableWindow(kind::TechCards);
+    case MasterDoubleClick::Nothing:
         return;
-    }
-    case kind::VitaminContents:
-    case kind::StockLots:
-        return;
-    default:
+    case MasterDoubleClick::EditRow:
         if (m_master->rowCount() > 0)
             run(CommandId::EditSelectedRow, {sideValue(ListSide::Master)});
         else
@@ -708,21 +690,19 @@ void ListController::masterDoubleClicked()
 void ListController::detailDoubleClicked()
 {
     const CommandSpan command(*this);
-    switch (m_kind) {
-    case kind::Dishes: {
-        const int row = currentMasterRow();
-        if (row < 0)
+    switch (m_policy.detailDoubleClick) {
+    case DetailDoubleClick::AsMasterRow:
+        if (currentMasterRow() < 0)
             return;
         masterDoubleClicked();  // the card editor; the list follows the card it ended on
         return;
-    }
-    case kind::Norms:
+    case DetailDoubleClick::EditMasterRow:
         if (m_master->rowCount() > 0)
             run(CommandId::EditSelectedRow, {sideValue(ListSide::Master)});
         else
             run(CommandId::AddRow);
         return;
-    default:
+    case DetailDoubleClick::EditLine:
         if (m_master->rowCount() == 0)
             return;
         if (m_detail->rowCount() > 0)
@@ -749,36 +729,25 @@ bool ListController::toolbarButton(const QString &key)
     const ToolbarButtonSpec *button = findToolbarButton(key);
     core::LogAction(QStringLiteral("Кнопка тулбара ") + (button ? button->caption : key) + QStringLiteral(" (") +
                     caption() + QStringLiteral(")"));
-    if (isDetailCommandKind(m_kind)) {
-        m_commandSide = ListSide::Detail;
-    } else {
-        m_commandSide = ListSide::Master;
-    }
+    m_commandSide = m_policy.commandsOnDetail ? ListSide::Detail : ListSide::Master;
     const ListSide side = m_commandSide;
 
     if (key == QLatin1String("keyPeresch")) {
-        if (m_kind == kind::Requirements && m_master->rowCount() == 0)
-            prompts::message(QStringLiteral("Не найдены меню-требования"), prompts::Icon::None);
+        if (!m_policy.recalcEmptyListMessage.isEmpty() && m_master->rowCount() == 0)
+            prompts::message(m_policy.recalcEmptyListMessage, prompts::Icon::None);
     } else if (key == QLatin1String("keyper")) {
-        if (m_kind == kind::Vitamins) {
-            run(CommandId::EnableAllVitamins);
-        } else if (m_kind == kind::Recipes || m_kind == kind::TechCards) {
-            const int row = currentMasterRow();
-            const qlonglong parent = row >= 0 ? masterRowId(row) : 0;
-            run(CommandId::RecalcComposition);
+        const int row = currentMasterRow();
+        const qlonglong parent = row >= 0 ? masterRowId(row) : 0;
+        if (runButtonCommand(key) && m_policy.recalcStaysOnRow)
             reselectParentRow(parent);
-        }
     } else if (key == QLatin1String("keyFind")) {
-        if (m_kind == kind::Dishes)
-            run(CommandId::OpenIngredient);
-        else if (m_kind == kind::Recipes)
-            run(CommandId::GoToIngredient);
+        runButtonCommand(key);
     } else if (key == QLatin1String("keyAdd")) {
         run(CommandId::AddRow);
     } else if (key == QLatin1String("keyEdit")) {
         run(CommandId::EditSelectedRow, {sideValue(side)});
     } else if (key == QLatin1String("keyStoimBl")) {
-        if (m_kind == kind::Dishes || m_kind == kind::TechCards) {
+        if (m_policy.recalcsCardCosts) {
             const QString before = m_lastStatus;
             if (const std::optional<int> category = filterChoice())
                 run(CommandId::RecalcCardCosts, {*category});
@@ -789,33 +758,11 @@ bool ListController::toolbarButton(const QString &key)
                 showStatus(outcome);
         }
     } else if (key == QLatin1String("keyVich")) {
-        if (m_kind == kind::Outputs)
-            run(CommandId::Outputs);
+        runButtonCommand(key);
     } else if (key == QLatin1String("keyCopy")) {
         run(CommandId::CopySelectedRow, {sideValue(side)});
     } else if (key == QLatin1String("keyCopy1")) {
-        switch (m_kind) {
-        case kind::SeasonalLosses: {
-            if (m_filterIndex < 0)
-                chooseFilterText(m_filterEditText);
-            if (const std::optional<int> product = filterChoice())
-                m_seasonalCopyProductId = *product;
-            run(CommandId::CopySeasonalLossesToProduct, {m_seasonalCopyProductId});
-            break;
-        }
-        case kind::Norms:
-            if (const std::optional<int> type = filterChoice())
-                run(CommandId::CopyNormsToConsumerType, {*type});
-            break;
-        case kind::Outputs:
-            run(CommandId::CopyOutputsToConsumerType);
-            ref();
-            break;
-        case kind::Substitutes: run(CommandId::CopyReplacementsToProduct); break;
-        case kind::Recipes:
-        case kind::PlannedDays: run(CommandId::CopyRecipeOrPlanDay); break;
-        default: break;
-        }
+        copyAllRows();
     } else if (key == QLatin1String("keyAn")) {
         if (!m_db || !core::options(m_db).useNorms) {
             prompts::warning(QStringLiteral("Выполнить анализ плана-меню на соответствие нормам питания невозможно, так как "
@@ -830,20 +777,11 @@ bool ListController::toolbarButton(const QString &key)
         run(CommandId::FillVitaminJournal);
         ref();
     } else if (key == QLatin1String("keyDel")) {
-        if (m_kind == kind::DayMenus)
-            run(CommandId::DeleteSelectedRows, {sideValue(m_activeSide)});
-        else
-            run(CommandId::DeleteSelectedRows, {sideValue(side)});
+        run(CommandId::DeleteSelectedRows, {sideValue(m_policy.deletesOnActiveList ? m_activeSide : side)});
     } else if (key == QLatin1String("keyImp")) {
         importCommand();
-    } else if (key == QLatin1String("keyExp")) {
-        if (m_kind == kind::Dishes)
-            run(CommandId::ExportDishes);
-    } else if (key == QLatin1String("keyDelAll")) {
-        if (m_kind == kind::Norms)
-            run(CommandId::DeleteAllNorms);
-        else
-            run(CommandId::DeletePlanMenu);
+    } else if (key == QLatin1String("keyExp") || key == QLatin1String("keyDelAll")) {
+        runButtonCommand(key);
     } else if (key == QLatin1String("PrintV") || key == QLatin1String("PrintV1")) {
         dispatchPrint(key);
     } else if (key == QLatin1String("keyUp")) {
@@ -853,9 +791,10 @@ bool ListController::toolbarButton(const QString &key)
     } else if (key == QLatin1String("keyNormDoc")) {
         // A norm opened in the document window, where its group rules apply.
         const int row = currentMasterRow();
-        if (m_kind == kind::Norms && row >= 0) {
+        const auto open = m_policy.buttonCommands.constFind(key);
+        if (open != m_policy.buttonCommands.cend() && row >= 0) {
             const qlonglong id = masterRowId(row);
-            run(CommandId::OpenInDocumentWindow, {id});
+            run(*open, {id});
             ref();
             selectRowsWithId(id);
         }
@@ -867,12 +806,43 @@ bool ListController::toolbarButton(const QString &key)
     return true;
 }
 
+bool ListController::runButtonCommand(const QString &key, const QVariantList &arguments)
+{
+    const auto command = m_policy.buttonCommands.constFind(key);
+    if (command == m_policy.buttonCommands.cend())
+        return false;
+    run(*command, arguments);
+    return true;
+}
+
+void ListController::copyAllRows()
+{
+    switch (m_policy.copyAllArgument) {
+    case CopyAllArgument::None:
+        runButtonCommand(QStringLiteral("keyCopy1"));
+        break;
+    case CopyAllArgument::FilterChoice:
+        if (const std::optional<int> choice = filterChoice())
+            runButtonCommand(QStringLiteral("keyCopy1"), {*choice});
+        break;
+    case CopyAllArgument::ChosenProduct:
+        if (m_filterIndex < 0)
+            chooseFilterText(m_filterEditText);
+        if (const std::optional<int> product = filterChoice())
+            m_seasonalCopyProductId = *product;
+        runButtonCommand(QStringLiteral("keyCopy1"), {m_seasonalCopyProductId});
+        break;
+    }
+    if (m_policy.reloadsAfterCopyAll)
+        ref();
+}
+
 void ListController::reselectParentRow(qlonglong parent)
 {
     for (int r = 0; r < m_master->rowCount(); ++r) {
         if (masterRowId(r) == parent) {
             selectMasterRow(r);
-            if (m_kind == kind::Recipes)
+            if (m_policy.detailLines)
                 fillDetailFor(r);
             return;
         }
@@ -881,26 +851,23 @@ void ListController::reselectParentRow(qlonglong parent)
 
 void ListController::importCommand()
 {
-    static const QList<int> kinds = {
-        kind::DishCategories, kind::CulinaryTypes, kind::Dishes, kind::ConsumerTypes, kind::Meals,
-        kind::ProductGroups, kind::Vitamins, kind::StockLots, kind::Suppliers, kind::Units, kind::PlannedDays,
-        kind::PhysiologicalNorms
-    };
-    if (!kinds.contains(m_kind))
+    switch (m_policy.import) {
+    case ImportRule::None:
         return;
-    if (m_kind == kind::Dishes) {
+    case ImportRule::TechCards:
         run(CommandId::ImportTechCards);
-    } else {
+        break;
+    case ImportRule::Rows:
+        run(CommandId::Import, {0});
+        break;
+    case ImportRule::StockLots:
         // The storage new stock lots go into: the stock list's choice; with
         // none chosen, the storage this window's last stock import went
         // into. Only the stock list's import takes a storage.
-        if (m_kind == kind::StockLots) {
-            if (const std::optional<int> storage = filterChoice())
-                m_memory.importStorage = *storage;
-            run(CommandId::Import, {m_memory.importStorage});
-        } else {
-            run(CommandId::Import, {0});
-        }
+        if (const std::optional<int> storage = filterChoice())
+            m_memory.importStorage = *storage;
+        run(CommandId::Import, {m_memory.importStorage});
+        break;
     }
     activate();
     ref();
@@ -914,30 +881,19 @@ void ListController::dispatchPrint(const QString &key)
         return;
     }
     if (key == QLatin1String("PrintV")) {
-        if (m_kind == kind::Dishes && rowId > 0)
-            run(CommandId::PrintTechCards);
+        if (rowId > 0)
+            runButtonCommand(key);
         return;
     }
-    switch (m_kind) {
-    case kind::VitaminJournal:
-        if (prompts::yesNo(QStringLiteral("Печатать журнал витаминизации в Excel?")))
-            run(CommandId::PrintVitaminJournal);
-        break;
-    case kind::VitaminContents:
-    case kind::Substitutes:
-        if (m_detail->rowCount() == 0)
-            prompts::warning(QStringLiteral("У выбранного продукта нет данных. Печать невозможна."));
-        else
-            run(CommandId::PrintReferenceBook);
-        break;
-    case kind::Products:
-    case kind::TechCards:
-    case kind::DishVolume:
-        run(CommandId::PrintReferenceBook);
-        break;
-    default:
-        break;
+    if (!m_policy.buttonCommands.contains(key))
+        return;
+    if (!m_policy.printQuestion.isEmpty() && !prompts::yesNo(m_policy.printQuestion))
+        return;
+    if (m_policy.printNeedsDetailLines && m_detail->rowCount() == 0) {
+        prompts::warning(QStringLiteral("У выбранного продукта нет данных. Печать невозможна."));
+        return;
     }
+    runButtonCommand(key);
 }
 
 bool ListController::printMenuItem(const QString &key)
@@ -969,7 +925,7 @@ bool ListController::printMenuItem(const QString &key)
 void ListController::listKeyPressed(int key, Qt::KeyboardModifiers modifiers, ListSide from)
 {
     const CommandSpan command(*this);
-    if (m_kind == kind::Norms && from == ListSide::Master && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+    if (m_policy.normGroups && from == ListSide::Master && (key == Qt::Key_Up || key == Qt::Key_Down)) {
         emit focusRequested(FocusTarget::MasterList);
         return;
     }
@@ -981,7 +937,7 @@ void ListController::listKeyPressed(int key, Qt::KeyboardModifiers modifiers, Li
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (isDetailCommandKind(m_kind)) {
+        if (m_policy.commandsOnDetail) {
             if (from == ListSide::Detail)
                 run(CommandId::EditSelectedRow, {sideValue(ListSide::Detail)});
             else
@@ -994,16 +950,14 @@ void ListController::listKeyPressed(int key, Qt::KeyboardModifiers modifiers, Li
         run(CommandId::CopySelectedRow, {sideValue(ListSide::Master)});
         break;
     case Qt::Key_Delete:
-        if (m_kind == kind::Recipes || m_kind == kind::Outputs)
-            run(CommandId::DeleteSelectedRows, {sideValue(ListSide::Detail)});
-        else if (m_kind == kind::Dishes || m_kind == kind::Norms)
-            run(CommandId::DeleteSelectedRows, {sideValue(ListSide::Master)});
-        else
-            run(CommandId::DeleteSelectedRows, {sideValue(from)});
+        switch (m_policy.deleteKey) {
+        case DeleteKey::Detail: run(CommandId::DeleteSelectedRows, {sideValue(ListSide::Detail)}); break;
+        case DeleteKey::Master: run(CommandId::DeleteSelectedRows, {sideValue(ListSide::Master)}); break;
+        case DeleteKey::FocusedList: run(CommandId::DeleteSelectedRows, {sideValue(from)}); break;
+        }
         break;
     case Qt::Key_Escape:
-        if (m_kind == kind::DishCategories || m_kind == kind::Dishes || m_kind == kind::Recipes
-            || m_kind == kind::Outputs || m_kind == kind::Products)
+        if (m_policy.escapeStepsBack)
             emit focusRequested(from == ListSide::Detail ? FocusTarget::MasterList : FocusTarget::FilterCombo);
         break;
     default:
@@ -1019,7 +973,7 @@ void ListController::listKeyReleased(int key, ListSide from)
         showListStatus(ListSide::Master);
     } else {
         showListStatus(ListSide::Detail);
-        if (m_kind == kind::Dishes || m_kind == kind::Recipes)
+        if (m_policy.linesNameIngredients)
             UpdateIngredientOpenMode(*this);
     }
 }

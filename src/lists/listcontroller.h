@@ -155,7 +155,7 @@ public:
     // A key pressed in a list (Qt key code); keys with Shift, Ctrl or Alt do nothing.
     void listKeyPressed(int key, Qt::KeyboardModifiers modifiers, ListSide from);
     void listKeyReleased(int key, ListSide from);
-    bool showsContextMenu() const { return m_kind != core::kind::Dishes; }
+    bool showsContextMenu() const { return m_policy.contextMenu; }
 
     // The list that has the focus in the window (keyDel in kind 11).
     void setActiveSide(ListSide side) { m_activeSide = side; }
@@ -213,6 +213,10 @@ private:
     int rowCountOf(ListSide side) const;
     void dispatchPrint(const QString &key);
     void importCommand();
+    // Runs the kind's command of a toolbar button (ListKindPolicy::
+    // buttonCommands); false when the kind has none.
+    bool runButtonCommand(const QString &key, const QVariantList &arguments = {});
+    void copyAllRows();
     void reselectParentRow(qlonglong parent);
     // The rows the master and detail lists stand on, by their ids, and the
     // list they stand in (its filter entry and period).

@@ -16,8 +16,6 @@
 
 namespace lists {
 
-namespace kind = core::kind;
-
 namespace {
 
 const QString kNormGroupLine = QStringLiteral("Норма по группе продуктов, г");
@@ -69,6 +67,18 @@ void closeWindowLater(ListController &list)
     QMetaObject::invokeMethod(target, "close", Qt::QueuedConnection);
 }
 
+// The lines a builder reads for the id of a master row, the row marked;
+// none for a row without an id.
+std::optional<QList<DetailLine>> markedRowLines(ListController &list, dao::Database &db, int masterRow,
+                                                QList<DetailLine> (*lines)(dao::Database &, int))
+{
+    const qlonglong id = list.masterRowId(masterRow);
+    if (id == 0)
+        return std::nullopt;
+    markMasterRows(list, id);
+    return lines(db, static_cast<int>(id));
+}
+
 }  // namespace
 
 void showDetailLines(core::ListViewModel &model, const QList<DetailLine> &lines)
@@ -99,7 +109,7 @@ void markMasterRows(ListController &list, qlonglong id)
 {
     core::ListViewModel &m = *list.masterModel();
     for (int r = 0; r < m.rowCount(); ++r) {
-        if (list.kind() == kind::Norms && m.columnCount() > 0 && m.text(r, 0) == kNormGroupLine)
+        if (list.policy().normGroups && m.columnCount() > 0 && m.text(r, 0) == kNormGroupLine)
             continue;
         const bool marked = id > 0 && list.masterRowId(r) == id;
         m.setRowColor(r, marked ? QColor(255, 0, 0) : QColor());
@@ -107,10 +117,84 @@ void markMasterRows(ListController &list, qlonglong id)
     }
 }
 
+std::optional<QList<DetailLine>> dishDetail(ListController &list, dao::Database &db, int masterRow)
+{
+    // The dish of the row handed in, the one just made current (a click
+    // makes the row current before the view selects it); the selected one
+    // when none is handed in.
+    const int row = masterRow >= 0 && masterRow < list.masterModel()->rowCount() ? masterRow : list.currentMasterRow();
+    const qlonglong dish = row >= 0 ? list.masterRowId(row) : 0;
+    if (dish == 0)
+        return std::nullopt;
+    DishCompositionOptions options;
+    options.today = costing::today();
+    options.roundingDigits = core::options().roundingDigits;
+    options.vitamins = vitaminColumnsOf(db, list.layout());
+    QList<DetailLine> lines = dishComposition(db, static_cast<int>(dish), options);
+    markMasterRows(list, list.masterRowId(masterRow));
+    return lines;
+}
+
+std::optional<QList<DetailLine>> recipeDetail(ListController &list, dao::Database &db, int masterRow)
+{
+    const qlonglong id = list.masterRowId(masterRow);
+    if (id == 0)
+        return std::nullopt;
+    markMasterRows(list, id);
+    const std::optional<int> products = core::countOrReport(db, QStringLiteral("SELECT id FROM products"));
+    if (!products)
+        return std::nullopt;
+    if (*products == 0) {
+        prompts::information(QStringLiteral("Сначала заполните справочник продуктов."));
+        closeWindowLater(list);
+        return std::nullopt;
+    }
+    return recipeDetailLines(db, static_cast<int>(id));
+}
+
+std::optional<QList<DetailLine>> outputDetail(ListController &list, dao::Database &db, int masterRow)
+{
+    return markedRowLines(list, db, masterRow, outputDetailLines);
+}
+
+std::optional<QList<DetailLine>> normDetail(ListController &list, dao::Database &, int masterRow)
+{
+    // A group line (id 0) takes the mark off every row.
+    const qlonglong id = list.masterRowId(masterRow);
+    markMasterRows(list, id);
+    if (id == 0)
+        return std::nullopt;
+    return QList<DetailLine>{};  // the split of a norm over the meals has no columns of its own
+}
+
+std::optional<QList<DetailLine>> vitaminDetail(ListController &list, dao::Database &db, int masterRow)
+{
+    return markedRowLines(list, db, masterRow, vitaminDetailLines);
+}
+
+std::optional<QList<DetailLine>> replacementDetail(ListController &list, dao::Database &db, int masterRow)
+{
+    return markedRowLines(list, db, masterRow, replacementDetailLines);
+}
+
+std::optional<QList<DetailLine>> stockLotDetail(ListController &list, dao::Database &db, int masterRow)
+{
+    const qlonglong id = list.masterRowId(masterRow);
+    if (id == 0)
+        return std::nullopt;
+    const std::optional<int> storage = list.filterChoice();
+    if (!storage)
+        return QList<DetailLine>{};
+    const core::ListViewModel &master = *list.masterModel();
+    const int unitColumn = master.columnCount() - 2;
+    const int unit = unitColumn >= 0 ? master.text(masterRow, unitColumn).trimmed().toInt() : 0;
+    return stockLotDetailLines(db, *storage, list.periodStart(), static_cast<int>(id), unit);
+}
+
 void fillDetailList(ListController &list, int masterRow)
 {
-    const int kind = list.kind();
-    if (kind == kind::TechCards)
+    const ListKindPolicy &policy = list.policy();
+    if (!policy.detailLines)
         return;
     core::ListViewModel &detail = *list.detailModel();
     detail.clear();
@@ -119,77 +203,16 @@ void fillDetailList(ListController &list, int masterRow)
         return;
 
     try {
-        if (kind == kind::Dishes) {
-            // The dish of the row handed in, the one just made current (a
-            // click makes the row current before the view selects it); the
-            // selected one when none is handed in.
-            const int row = masterRow >= 0 && masterRow < list.masterModel()->rowCount() ? masterRow
-                                                                                          : list.currentMasterRow();
-            const qlonglong dish = row >= 0 ? list.masterRowId(row) : 0;
-            if (dish == 0)
-                return;
-            DishCompositionOptions options;
-            options.today = costing::today();
-            options.roundingDigits = core::options().roundingDigits;
-            options.vitamins = vitaminColumnsOf(*db, list.layout());
-            showDetailLines(detail, dishComposition(*db, static_cast<int>(dish), options));
-            markMasterRows(list, list.masterRowId(masterRow));
+        const std::optional<QList<DetailLine>> lines = policy.detailLines(list, *db, masterRow);
+        if (!lines)
             return;
-        }
-
-        const qlonglong id = list.masterRowId(masterRow);
-        if (kind != kind::Norms && id == 0)
-            return;
-        if (kind == kind::Recipes || kind == kind::Outputs || kind == kind::Norms
-            || kind == kind::VitaminContents || kind == kind::Substitutes)
-            markMasterRows(list, id);
-        if (id == 0)
-            return;
-
-        QList<DetailLine> lines;
-        switch (kind) {
-        case kind::Recipes: {
-            const std::optional<int> products = core::countOrReport(*db, QStringLiteral("SELECT id FROM products"));
-            if (!products)
-                return;
-            if (*products == 0) {
-                prompts::information(QStringLiteral("Сначала заполните справочник продуктов."));
-                closeWindowLater(list);
-                return;
-            }
-            lines = recipeDetailLines(*db, static_cast<int>(id));
-            break;
-        }
-        case kind::Outputs:
-            lines = outputDetailLines(*db, static_cast<int>(id));
-            break;
-        case kind::VitaminContents:
-            lines = vitaminDetailLines(*db, static_cast<int>(id));
-            break;
-        case kind::Substitutes:
-            lines = replacementDetailLines(*db, static_cast<int>(id));
-            break;
-        case kind::StockLots: {
-            const std::optional<int> storage = list.filterChoice();
-            if (!storage)
-                break;
-            const core::ListViewModel &master = *list.masterModel();
-            const int unitColumn = master.columnCount() - 2;
-            const int unit = unitColumn >= 0 ? master.text(masterRow, unitColumn).trimmed().toInt() : 0;
-            lines = stockLotDetailLines(*db, *storage, list.periodStart(), static_cast<int>(id), unit);
-            break;
-        }
-        default:
-            // Kind 8: the split of a norm over the meals has no columns of its own.
-            break;
-        }
-        showDetailLines(detail, lines);
+        showDetailLines(detail, *lines);
     } catch (const dao::Error &) {
         // A detail that cannot be read leaves the detail list empty.
         detail.clear();
     }
 
-    if (kind == kind::Norms || kind == kind::VitaminContents || kind == kind::Substitutes || kind == kind::StockLots) {
+    if (policy.sortsDetailOnFill) {
         const int column = list.detailSortColumn();
         if (column >= 2 && column - 2 < detail.columnCount())
             detail.sortRows(column - 2, list.detailSortDescending(), sortKindOf(list.layout().detail, column - 2));

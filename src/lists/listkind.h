@@ -13,11 +13,49 @@
 // no filter, no period. A kind without a definition shows the fields of its
 // table (lists/listlayout.h: fieldsLayout).
 
+#include "lists/listdetail.h"
 #include "lists/listfilter.h"
 #include "lists/listlayout.h"
 #include "lists/listtoolbar.h"
 
+#include "core/commands.h"
+
+#include <QtCore/QHash>
+
+#include <optional>
+
 namespace lists {
+
+class ListController;
+
+// What the toolbar's "keyCopy1" (copy all rows) hands its command.
+enum class CopyAllArgument {
+    None,
+    FilterChoice,   // the chosen filter entry; without one nothing is copied
+    ChosenProduct,  // the product chosen or typed in the filter box, else the last one copied to
+};
+// What the toolbar's "keyImp" imports.
+enum class ImportRule {
+    None,       // the kind imports nothing
+    TechCards,  // technological cards from XML
+    Rows,       // rows of the kind's table from a spreadsheet
+    StockLots,  // stock lots into the chosen storage (else this window's last one)
+};
+// What a double click on a master row does.
+enum class MasterDoubleClick {
+    EditRow,         // edits the row (adds one to an empty list)
+    OpenCardEditor,  // the dish's card in the card editor
+    OpenEditingBook, // asks, then opens the book the rows are edited in
+    Nothing,
+};
+// What a double click on a detail line does.
+enum class DetailDoubleClick {
+    EditLine,      // edits the line (adds one when the row has none)
+    AsMasterRow,   // what a double click on the master row does (with one selected)
+    EditMasterRow, // edits the master row (adds one to an empty list)
+};
+// Which list the Delete key deletes in.
+enum class DeleteKey { FocusedList, Master, Detail };
 
 struct ListKindPolicy {
     int kind = -1;
@@ -50,6 +88,69 @@ struct ListKindPolicy {
     bool sortsByHeader = true;
     // A click on a column header of the detail list sorts its lines.
     bool detailSortsByHeader = true;
+
+    // The detail list. Reads the lines shown for a master row (lists/
+    // listdetailfill.h); std::nullopt leaves the list empty. None: the
+    // detail list is never filled.
+    using DetailLines = std::optional<QList<DetailLine>> (*)(ListController &list, dao::Database &db, int masterRow);
+    DetailLines detailLines = nullptr;
+    // The filled lines are sorted by the detail list's sort column and the
+    // master list keeps the focus.
+    bool sortsDetailOnFill = false;
+    // The master rows are norms under the lines of their product groups
+    // ("Нормы питания"): each load trims the groups' names first, the rows
+    // keep the order they are read in, any number of them may be selected,
+    // the group lines keep their look when a row is marked, and Up and Down
+    // keep the focus in the master list.
+    bool normGroups = false;
+
+    // Related rows (lists/relatedrows.h): the detail lines name a product
+    // or a nested dish that "keyFind" opens.
+    bool linesNameIngredients = false;
+    // The column of a line that holds the id of what it names, counted from
+    // the end (1 is the last).
+    int ingredientIdFromEnd = 2;
+    // A plain line names a product (the lines of a recipe).
+    bool plainLineIsProduct = false;
+
+    // Commands. The command behind a toolbar button or a print item where
+    // it differs between kinds, by the button's key ("keyper", "keyFind",
+    // "keyVich", "keyExp", "keyCopy1", "keyDelAll", "keyNormDoc", "PrintV",
+    // "PrintV1"); what the command is handed is the button's own
+    // (ListController::toolbarButton). A button without one here does
+    // nothing in the kind.
+    QHash<QString, core::CommandId> buttonCommands;
+    // "keyper" recalculates and stands again on the row it stood on.
+    bool recalcStaysOnRow = false;
+    // "keyStoimBl" recalculates the costs of the chosen dish category.
+    bool recalcsCardCosts = false;
+    CopyAllArgument copyAllArgument = CopyAllArgument::None;
+    bool reloadsAfterCopyAll = false;
+    ImportRule import = ImportRule::None;
+    // "PrintV1" asks this first ("Да" prints); empty: prints at once.
+    QString printQuestion;
+    // "PrintV1" needs lines in the detail list.
+    bool printNeedsDetailLines = false;
+    // "keyPeresch" in an empty list says this.
+    QString recalcEmptyListMessage;
+    // The creation of the plan days of the chosen menu type at each activation.
+    bool makesPlanDaysOnActivation = false;
+    // Edit, copy and delete on the toolbar act on the detail list, and
+    // Enter on the master list moves to the detail list.
+    bool commandsOnDetail = false;
+    // The toolbar's delete acts on the list that was active last.
+    bool deletesOnActiveList = false;
+    DeleteKey deleteKey = DeleteKey::FocusedList;
+    // Escape moves from the detail list to the master list and from the
+    // master list to the filter box.
+    bool escapeStepsBack = false;
+    MasterDoubleClick masterDoubleClick = MasterDoubleClick::EditRow;
+    // OpenEditingBook: the book and the question asked first.
+    int editingBook = -1;
+    QString editingBookQuestion;
+    DetailDoubleClick detailDoubleClick = DetailDoubleClick::EditLine;
+    // A right click on the master list shows the context menu.
+    bool contextMenu = true;
 };
 
 // The policy of a kind; a kind without a definition of its own (and a
@@ -57,7 +158,8 @@ struct ListKindPolicy {
 const ListKindPolicy &listKindPolicy(int kind);
 
 // What every kind starts from: the row buttons, the filter frame after
-// them, no filter, no period.
+// them, no filter, no period, no detail list; "keyDelAll" deletes the
+// plan-menu.
 ListKindPolicy basePolicy(int kind);
 
 }  // namespace lists

@@ -52,6 +52,7 @@ ListKindPolicy basePolicy(int kind)
     p.kind = kind;
     p.toolbar.shownKeys = rowButtons() + QStringList{QStringLiteral("keyFi"), QStringLiteral("keyPl"),
                                                      QStringLiteral("keySepUD")};
+    p.buttonCommands.insert(QStringLiteral("keyDelAll"), core::CommandId::DeletePlanMenu);
     return p;
 }
 

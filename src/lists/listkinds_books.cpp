@@ -29,6 +29,8 @@ ListKindPolicy dishCategories()
         l.masterSortColumn = 2;
         l.master = {col(kName, 5, 10000, 0, "tname", 0), idCol("id", "id")};
     };
+    p.import = ImportRule::Rows;
+    p.escapeStepsBack = true;
     return p;
 }
 
@@ -42,6 +44,7 @@ ListKindPolicy culinaryTypes()
         l.masterSortColumn = 2;
         l.master = {col(kName, 2, 2000, 0, "cname", 0), idCol("id", "id")};
     };
+    p.import = ImportRule::Rows;
     return p;
 }
 
@@ -61,6 +64,7 @@ ListKindPolicy consumerTypes()
                     col("Стоит на довольствии", 8, 100, 2, "stat", 0),
                     idCol("id ", "t.id")};
     };
+    p.import = ImportRule::Rows;
     return p;
 }
 
@@ -79,6 +83,7 @@ ListKindPolicy meals()
             l.master = {col(kName, 2, 2000, 0, "ename", 0), col("Время приема", 4, 1000, 0, "time1", 0),
                         idCol("id", "id")};
     };
+    p.import = ImportRule::Rows;
     return p;
 }
 
@@ -92,6 +97,7 @@ ListKindPolicy productGroups()
         l.masterSortColumn = 2;
         l.master = {col(kName, 2, 4000, 0, "pname", 0), idCol("id", "id")};
     };
+    p.import = ImportRule::Rows;
     return p;
 }
 
@@ -107,6 +113,8 @@ ListKindPolicy vitamins()
         l.master = {col(kName, 3, 2000, 0, "vname", 0), col(kShortName, 3, 1000, 0, "shname", 0),
                     col("Участвует в расчетах", 5, 1000, 0, "s", 0), idCol("id", "id")};
     };
+    p.import = ImportRule::Rows;
+    p.buttonCommands.insert("keyper", core::CommandId::EnableAllVitamins);
     return p;
 }
 
@@ -123,6 +131,7 @@ ListKindPolicy suppliers()
                     col("Директор", 6, 2000, 0, "director", 0), col("Примечание", 6, 2000, 0, "notes", 0),
                     idCol("id", "id")};
     };
+    p.import = ImportRule::Rows;
     return p;
 }
 
@@ -137,6 +146,7 @@ ListKindPolicy units()
         l.master = {col(kName, 10, 500, 0, "ename", 0), col("Коэффициент пересчета в граммы", 8, 3000, 1, "koef", 0),
                     idCol("id", "id")};
     };
+    p.import = ImportRule::Rows;
     return p;
 }
 
@@ -153,6 +163,9 @@ ListKindPolicy plannedDays()
         l.masterSortColumn = 3;  // the hidden id column: the days keep their order of creation
         l.master = {col("День", 8, 2000, 0, "dname", 0), idCol("id", "id")};
     };
+    p.import = ImportRule::Rows;
+    p.makesPlanDaysOnActivation = true;
+    p.buttonCommands.insert("keyCopy1", core::CommandId::CopyRecipeOrPlanDay);
     return p;
 }
 
@@ -209,6 +222,7 @@ ListKindPolicy physiologicalNorms()
         c.append(idCol("IDF", "IDF"));
         l.master = c;
     };
+    p.import = ImportRule::Rows;
     return p;
 }
 
@@ -266,6 +280,7 @@ ListKindPolicy dishVolume()
         l.master = {col("Прием пищи", 7, 1000, 0, "ename", 2), col(in.dishVolumeTitle + ", г", 5, 1000, 2, "objem", 1),
                     idCol("IDso", "IDso")};
     };
+    p.buttonCommands.insert("PrintV1", core::CommandId::PrintReferenceBook);
     return p;
 }
 

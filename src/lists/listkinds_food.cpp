@@ -4,6 +4,8 @@
 
 #include "lists/listkinds.h"
 
+#include "lists/listdetailfill.h"
+
 #include "core/catalogue.h"
 
 namespace lists {
@@ -14,6 +16,19 @@ namespace {
 
 const FilterSpec kByDishCategory{true, 0, QStringLiteral("Выберите категорию блюд")};
 const FilterSpec kByProductGroup{true, 2, QStringLiteral("Выберите группу продуктов")};
+
+// The recipes and the outputs show the lines of a dish whose own row is
+// edited in the technological cards: the commands act on the lines, Delete
+// deletes lines, and a double click on a dish offers its card.
+void dishLinesEditedInTechCards(ListKindPolicy &p)
+{
+    p.commandsOnDetail = true;
+    p.deleteKey = DeleteKey::Detail;
+    p.escapeStepsBack = true;
+    p.masterDoubleClick = MasterDoubleClick::OpenEditingBook;
+    p.editingBook = kind::TechCards;
+    p.editingBookQuestion = QStringLiteral("Блюда редактируются в справочнике технологических карт. Открыть справочник?");
+}
 
 // "Блюда": a dish with its composition below it.
 ListKindPolicy dishes()
@@ -55,6 +70,19 @@ ListKindPolicy dishes()
         d.append(idCol("id", "rid"));
         l.detail = d;
     };
+    p.detailLines = dishDetail;
+    p.linesNameIngredients = true;
+    p.ingredientIdFromEnd = 3;  // "id_c"
+    p.buttonCommands.insert("keyFind", core::CommandId::OpenIngredient);
+    p.buttonCommands.insert("keyExp", core::CommandId::ExportDishes);
+    p.buttonCommands.insert("PrintV", core::CommandId::PrintTechCards);
+    p.recalcsCardCosts = true;
+    p.import = ImportRule::TechCards;
+    p.deleteKey = DeleteKey::Master;
+    p.escapeStepsBack = true;
+    p.masterDoubleClick = MasterDoubleClick::OpenCardEditor;
+    p.detailDoubleClick = DetailDoubleClick::AsMasterRow;
+    p.contextMenu = false;
     return p;
 }
 
@@ -79,6 +107,14 @@ ListKindPolicy recipes()
                     col("Вес-брутто, г", 8, 1000, 2, "bruttto", 1), col("Вес-нетто, г", 8, 1000, 2, "nettto", 1),
                     idCol("id1", "p.id", 0, -1), idCol("id", "r.id", 0, -1)};
     };
+    p.detailLines = recipeDetail;
+    p.linesNameIngredients = true;
+    p.plainLineIsProduct = true;
+    p.buttonCommands.insert("keyFind", core::CommandId::GoToIngredient);
+    p.buttonCommands.insert("keyper", core::CommandId::RecalcComposition);
+    p.recalcStaysOnRow = true;
+    p.buttonCommands.insert("keyCopy1", core::CommandId::CopyRecipeOrPlanDay);
+    dishLinesEditedInTechCards(p);
     return p;
 }
 
@@ -100,6 +136,11 @@ ListKindPolicy outputs()
         l.detail = {col("Тип довольствующихся", 5, 1000, 0, "s", 0), col("Выход блюда, г", 12, 800, 2, "output", 1),
                     idCol("id", "id", 0, 0)};
     };
+    p.detailLines = outputDetail;
+    p.buttonCommands.insert("keyVich", core::CommandId::Outputs);
+    p.buttonCommands.insert("keyCopy1", core::CommandId::CopyOutputsToConsumerType);
+    p.reloadsAfterCopyAll = true;
+    dishLinesEditedInTechCards(p);
     return p;
 }
 
@@ -121,6 +162,15 @@ ListKindPolicy norms()
         l.master = {col("Группа продуктов", 3, 3000, 0, "gname", 0), col("Продукт", 2, 2000, 0, "pname", 0),
                     col("норма в день на 1 ребенка, г", 0, 0, 1, "norm", 1), idCol("id", "id")};
     };
+    p.detailLines = normDetail;
+    p.sortsDetailOnFill = true;
+    p.normGroups = true;
+    p.buttonCommands.insert("keyCopy1", core::CommandId::CopyNormsToConsumerType);
+    p.copyAllArgument = CopyAllArgument::FilterChoice;
+    p.buttonCommands.insert("keyDelAll", core::CommandId::DeleteAllNorms);
+    p.buttonCommands.insert("keyNormDoc", core::CommandId::OpenInDocumentWindow);
+    p.deleteKey = DeleteKey::Master;
+    p.detailDoubleClick = DetailDoubleClick::EditMasterRow;
     return p;
 }
 
@@ -148,6 +198,8 @@ ListKindPolicy products()
                     col("Процент НДС, %", 9, 300, 2, "P_NDS", 1),
                     idCol("id", "p.id")};
     };
+    p.buttonCommands.insert("PrintV1", core::CommandId::PrintReferenceBook);
+    p.escapeStepsBack = true;
     return p;
 }
 
@@ -166,6 +218,12 @@ ListKindPolicy vitaminContents()
         l.detail = {col("Витамин", 4, 500, 0, "vna", 0), col("Содержание,мг", 4, 1000, 2, "quantity", 1),
                     idCol("id", "vq.id")};
     };
+    p.detailLines = vitaminDetail;
+    p.sortsDetailOnFill = true;
+    p.buttonCommands.insert("PrintV1", core::CommandId::PrintReferenceBook);
+    p.printNeedsDetailLines = true;
+    p.commandsOnDetail = true;
+    p.masterDoubleClick = MasterDoubleClick::Nothing;
     return p;
 }
 
@@ -186,6 +244,15 @@ ListKindPolicy substitutes()
                     col("Вес заменителя, г", 8, 1000, 2, "repl_weight", 0),
                     col("На вес продукта, г", 8, 1000, 2, "pr_weight", 1), idCol("id", "r.id")};
     };
+    p.detailLines = replacementDetail;
+    p.sortsDetailOnFill = true;
+    p.buttonCommands.insert("keyCopy1", core::CommandId::CopyReplacementsToProduct);
+    p.buttonCommands.insert("PrintV1", core::CommandId::PrintReferenceBook);
+    p.printNeedsDetailLines = true;
+    p.commandsOnDetail = true;
+    p.masterDoubleClick = MasterDoubleClick::OpenEditingBook;
+    p.editingBook = kind::Products;
+    p.editingBookQuestion = QStringLiteral("Продукты редактируются в справочнике продуктов. Открыть справочник?");
     return p;
 }
 
@@ -221,6 +288,10 @@ ListKindPolicy techCards()
         c.append(idCol("id", "id"));
         l.master = c;
     };
+    p.buttonCommands.insert("keyper", core::CommandId::RecalcComposition);
+    p.recalcStaysOnRow = true;
+    p.recalcsCardCosts = true;
+    p.buttonCommands.insert("PrintV1", core::CommandId::PrintReferenceBook);
     return p;
 }
 
@@ -237,6 +308,8 @@ ListKindPolicy seasonalLosses()
         l.master = {col("Период с:", 10, 500, 0, "dn", 0), col("Период по:", 10, 500, 0, "do", 1),
                     col("Процент потерь (брутто),%", 6, 1000, 2, "proz", 1), idCol("id", "idsez", 0, -1)};
     };
+    p.buttonCommands.insert("keyCopy1", core::CommandId::CopySeasonalLossesToProduct);
+    p.copyAllArgument = CopyAllArgument::ChosenProduct;
     return p;
 }
 

@@ -4,6 +4,8 @@
 
 #include "lists/listkinds.h"
 
+#include "lists/listdetailfill.h"
+
 #include "core/catalogue.h"
 
 namespace lists {
@@ -26,6 +28,7 @@ ListKindPolicy dayMenus()
                     col("Сумма, " + in.currency, 8, 1000, 1, "sum", 1),   col("Сформировано по:", 8, 1000, 0, "st", 0),
                     col("Комментарий", 6, 1500, 0, "comment", 0), idCol("id", "id")};
     };
+    p.deletesOnActiveList = true;
     return p;
 }
 
@@ -50,6 +53,8 @@ ListKindPolicy vitaminJournal()
                     col("Примечание", 8, 1000, 0, "notes", 0),
                     idCol("id", "id")};
     };
+    p.buttonCommands.insert("PrintV1", core::CommandId::PrintVitaminJournal);
+    p.printQuestion = QStringLiteral("Печатать журнал витаминизации в Excel?");
     return p;
 }
 
@@ -83,6 +88,11 @@ ListKindPolicy stockLots()
                     idCol("id1", "id_receipt", 1),
                     idCol("id", "id", 1)};
     };
+    p.detailLines = stockLotDetail;
+    p.sortsDetailOnFill = true;
+    p.import = ImportRule::StockLots;
+    p.commandsOnDetail = true;
+    p.masterDoubleClick = MasterDoubleClick::Nothing;
     return p;
 }
 
@@ -204,6 +214,7 @@ ListKindPolicy requirements()
                     col("№ документа расхода", 7, 500, 1, "nomE", 0),
                     idCol("IDM", "IDM")};
     };
+    p.recalcEmptyListMessage = QStringLiteral("Не найдены меню-требования");
     return p;
 }
 

@@ -61,8 +61,7 @@ int classifyDetailLine(int windowKind, DetailLineKind line)
     case DetailLineKind::NestedProduct:
         return OpenProduct;
     case DetailLineKind::Plain:
-        // A plain line of the recipes list is a product.
-        return windowKind == kind::Recipes ? OpenProduct : OpenNothing;
+        return listKindPolicy(windowKind).plainLineIsProduct ? OpenProduct : OpenNothing;
     default:
         return OpenNothing;  // headers, outputs, comments
     }
@@ -73,7 +72,7 @@ int ingredientIdOfLine(const ListController &list, int detailRow)
     const core::ListViewModel &m = *list.detailModel();
     if (detailRow < 0 || detailRow >= m.rowCount())
         return 0;
-    const int column = m.columnCount() - (list.kind() == kind::Dishes ? 3 : 2);
+    const int column = m.columnCount() - list.policy().ingredientIdFromEnd;
     if (column < 0)
         return 0;
     double v = 0;
@@ -84,7 +83,7 @@ int ingredientIdOfLine(const ListController &list, int detailRow)
 
 void UpdateIngredientOpenMode(ListController &list)
 {
-    if (list.kind() != kind::Dishes && list.kind() != kind::Recipes)
+    if (!list.policy().linesNameIngredients)
         return;
     const int row = list.currentDetailRow();
     int &mode = list.memory().ingredientOpenMode;
@@ -123,8 +122,7 @@ void OpenIngredient(ListController &list)
 
 void GoToIngredient(ListController &list)
 {
-    const int kind = list.kind();
-    if (kind != kind::Dishes && kind != kind::Recipes)
+    if (!list.policy().linesNameIngredients)
         return;
     const int mode = IngredientOpenMode(list);
     if (mode == OpenNothing)
@@ -147,8 +145,7 @@ void GoToIngredient(ListController &list)
 
 void ShowIngredientProduct(ListController &list)
 {
-    const int kind = list.kind();
-    if (kind != kind::Dishes && kind != kind::Recipes)
+    if (!list.policy().linesNameIngredients)
         return;
     const int product = ingredientIdOfLine(list, list.currentDetailRow());
     if (product < 1 || !list.database())

@@ -4,6 +4,9 @@
 // nested dish in the list itself, or the products window positioned on the
 // product. The chosen line is classified by its kind (not by its colours),
 // and the classification enables and names the command that opens it.
+// Whether a kind's lines name anything, and where the id stands, is the
+// kind's rule (ListKindPolicy::linesNameIngredients, ingredientIdFromEnd,
+// plainLineIsProduct); in the other kinds these do nothing.
 
 #include "lists/listdetail.h"
 
@@ -22,7 +25,7 @@ int classifyDetailLine(int windowKind, DetailLineKind line);
 
 // The id of the product or dish that a detail line names (0 when none): in
 // kind 2 the column "id_c" (third from the end), in kind 4 the column
-// before the last.
+// before the last (ListKindPolicy::ingredientIdFromEnd).
 int ingredientIdOfLine(const ListController &list, int detailRow);
 
 // Classifies the selected detail line (no selected line counts as a nested
