@@ -12,6 +12,7 @@
 
 #include <QtCore/QItemSelectionModel>
 #include <QtCore/QMetaObject>
+#include <QtGui/QFont>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
@@ -103,6 +104,12 @@ frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
         // cut off ("Ед.изм." over a column of units, "Белки, г").
         v->setHeader(new core::WrappingHeader(v));
         v->setRootIsDecorated(false);
+        // Russian and Latin texts need no shaping to read right: the list
+        // measures and draws its cells without it, the same letters in less
+        // time (the font itself stays the window's).
+        QFont unshaped;
+        unshaped.setStyleStrategy(QFont::PreferNoShaping);
+        v->setFont(unshaped);
         v->setUniformRowHeights(true);
         v->setAllColumnsShowFocus(true);
         v->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -11,6 +11,7 @@
 #include "core/widgets/newdbdialogs.h"
 #include "core/widgets/qtprompts.h"
 #include "core/widgets/windows.h"
+#include "core/widgets/wrappingheader.h"
 #include "platform/dao/dao.h"
 #include "platform/programfolder.h"
 #include "support/focuskeys.h"
@@ -23,6 +24,7 @@
 #include <QtTest/QTest>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
+#include <QtGui/QStandardItemModel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
@@ -90,6 +92,7 @@ private slots:
     void fillComboKeepsItems();
 
     void listColumns();
+    void wrappingHeaderFollowsItsCaptions();
     void sortByColumn_data();
     void sortByColumn();
     void sortKeepsIdsAndSelection();
@@ -292,6 +295,53 @@ void CoreWidgetsTest::listColumns()
     // Filling again keeps the model and drops the rows.
     QCOMPARE(core::FillListViewColumns(&view, {"А"}, {0}), m);
     QCOMPARE(m->rowCount(), 0);
+}
+
+// The header's height follows what its captions need at their widths: a
+// caption that changes in place, a narrower column and a larger font each
+// take it up, and it comes back down as they go back.
+void CoreWidgetsTest::wrappingHeaderFollowsItsCaptions()
+{
+    QStandardItemModel model(1, 2);
+    QTreeView view;
+    auto *header = new core::WrappingHeader(&view);
+    view.setHeader(header);
+    view.setModel(&model);
+    model.setHorizontalHeaderLabels({QStringLiteral("Выход"), QStringLiteral("Б")});
+    view.setColumnWidth(0, 90);
+    view.show();
+    const int oneLine = header->sizeHint().height();
+
+    model.setHeaderData(0, Qt::Horizontal, QStringLiteral("Выход блюда для сотрудников, г"));
+    const int wrapped = header->sizeHint().height();
+    QVERIFY2(wrapped > oneLine, qPrintable(QStringLiteral("%1 for %2").arg(wrapped).arg(oneLine)));
+    model.setHeaderData(0, Qt::Horizontal, QStringLiteral("Выход"));
+    QCOMPARE(header->sizeHint().height(), oneLine);
+
+    model.setHeaderData(0, Qt::Horizontal, QStringLiteral("Выход блюда"));
+    view.setColumnWidth(0, 300);
+    const int wide = header->sizeHint().height();
+    view.setColumnWidth(0, 60);
+    QVERIFY(header->sizeHint().height() > wide);
+    view.setColumnWidth(0, 300);
+    QCOMPARE(header->sizeHint().height(), wide);
+
+    // A larger font wraps the caption at the same width, as a header that
+    // had the font from the start does.
+    view.setColumnWidth(0, 120);
+    const int before = header->sizeHint().height();
+    QFont large = header->font();
+    large.setPointSizeF(large.pointSizeF() * 2);
+    header->setFont(large);
+    QTreeView fresh;
+    auto *freshHeader = new core::WrappingHeader(&fresh);
+    fresh.setHeader(freshHeader);
+    fresh.setModel(&model);
+    freshHeader->setFont(large);
+    fresh.setColumnWidth(0, 120);
+    fresh.show();
+    QVERIFY(freshHeader->sizeHint().height() > before);
+    QCOMPARE(header->sizeHint().height(), freshHeader->sizeHint().height());
 }
 
 void CoreWidgetsTest::sortByColumn_data()

@@ -1,5 +1,6 @@
 #include "core/widgets/wrappingheader.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionHeader>
@@ -55,9 +56,32 @@ QRect WrappingHeader::textRoom(const QRect &section, const QStyleOptionHeader *o
     return section.adjusted(margin, margin, -margin, -margin);
 }
 
+void WrappingHeader::changeEvent(QEvent *event)
+{
+    QHeaderView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_measured.clear();
+}
+
+int WrappingHeader::wrappedHeight(int logicalIndex) const
+{
+    if (logicalIndex < 0 || !model())
+        return measuredHeight(logicalIndex);
+    if (m_measured.size() <= logicalIndex)
+        m_measured.resize(logicalIndex + 1);
+    Measured &m = m_measured[logicalIndex];
+    const int width = sectionSize(logicalIndex);
+    const QString text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    const QVariant font = model()->headerData(logicalIndex, orientation(), Qt::FontRole);
+    const bool decorated = model()->headerData(logicalIndex, orientation(), Qt::DecorationRole).isValid();
+    if (m.width != width || m.text != text || m.font != font || m.decorated != decorated)
+        m = Measured{width, text, font, decorated, measuredHeight(logicalIndex)};
+    return m.height;
+}
+
 // The height of the section with its caption wrapped at its width: one line
 // as the style makes it, and the further lines the caption needs.
-int WrappingHeader::wrappedHeight(int logicalIndex) const
+int WrappingHeader::measuredHeight(int logicalIndex) const
 {
     QStyleOptionHeader option;
     initStyleOption(&option);

@@ -23,10 +23,24 @@ public:
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QRect textRoom(const QRect &section, const QStyleOptionHeader *option) const;
     int wrappedHeight(int logicalIndex) const;
+    int measuredHeight(int logicalIndex) const;
+
+    // The wrapped height of each section as last measured, with what it
+    // depends on: a list asks for the header's size many times as it opens,
+    // and a caption is laid out again only when its width or text changed.
+    struct Measured {
+        int width = -1;
+        QString text;
+        QVariant font;
+        bool decorated = false;
+        int height = 0;
+    };
+    mutable QList<Measured> m_measured;
 };
 
 // The width a shown column of `view` needs to read whole: `wanted`, but at
