@@ -305,7 +305,7 @@ bool TransitionToCurrentLegalAct(int edition, bool flag, const TransitionAsk &as
         return failed();
     }
     core::reloadOptions();  // the legal act is a program option
-    core::refreshActiveWindow();
+    core::refreshOpenWindows();
     core::setStatusText(QStringLiteral("Выполнен переход на ") + core::legalActName(act) + QLatin1Char('.'));
     core::LogAction(QStringLiteral("Выполнен переход на ") + core::legalActName(act));
     if (refused.refused > 0) {

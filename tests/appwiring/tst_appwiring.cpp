@@ -500,11 +500,20 @@ private slots:
 
     // A list, the menu-requirement window and the plan-menu are open while
     // the database is switched to the current legal act from the menu: the
-    // switch keeps the program's one connection, the list in front shows
-    // the switched norms, Enter opens its row in the editor and "Отмена"
+    // switch keeps the program's one connection, the list shows the
+    // switched norms at once, in front or behind, and the window in front
+    // stays in front; Enter opens the list's row in the editor and "Отмена"
     // closes it, and each window prints ("Печать...", Ctrl+P).
+    void legalActSwitchKeepsTheOpenWindows_data()
+    {
+        QTest::addColumn<bool>("listInFront");
+        QTest::newRow("the list in front") << true;
+        QTest::newRow("the plan-menu in front") << false;
+    }
+
     void legalActSwitchKeepsTheOpenWindows()
     {
+        QFETCH(bool, listInFront);
         TestEnvironment env;
         PromptScript prompts;
         dao::Database &db = kitchenOfAnEarlierAct();
@@ -513,6 +522,15 @@ private slots:
             auto *list = openKitchenWindows(w, db, core::kind::Norms);
             QVERIFY(list);
             QVERIFY(listShows(list, QStringLiteral("Овощи")));
+            QWidget *front = list;
+            if (!listInFront) {
+                for (QMdiSubWindow *sub : w.mdiArea()->subWindowList())
+                    if (sub->property(core::KindProperty).toInt() == core::kind::PlanMenu)
+                        w.mdiArea()->setActiveSubWindow(sub);
+                QApplication::processEvents();
+                front = w.activeChild();
+                QVERIFY(front && front != list);
+            }
 
             prompts->expect(prompts::Answer::Yes);  // the switch, with a backup copy
             QString parameters;
@@ -528,7 +546,13 @@ private slots:
             QCOMPARE(core::state().db(), &db);
             QCOMPARE(db.scalar("SELECT NewSanpin FROM INF").toInt(), 4);
             QVERIFY2(listShows(list, QStringLiteral("Овощи (свежие")), "the list shows the norms before the switch");
+            QApplication::processEvents();
+            QCOMPARE(w.activeChild(), front);
 
+            if (!listInFront) {
+                w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(list->parentWidget()));
+                QApplication::processEvents();
+            }
             QVERIFY(!cancelEditorOfFirstRow(list).isEmpty());
             QCOMPARE(w.activeChild(), list);
             QVERIFY(listShows(list, QStringLiteral("Овощи (свежие")));

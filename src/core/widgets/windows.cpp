@@ -490,11 +490,27 @@ void RefreshDishesWindow()
     invokeChildCommand(w, QStringLiteral("Form_Activate"));
 }
 
-void refreshActiveWindow()
+void refreshOpenWindows()
 {
     QMdiArea *area = registry().area;
-    if (QMdiSubWindow *sub = area ? area->currentSubWindow() : nullptr)
+    if (!area)
+        return;
+    QMdiSubWindow *current = area->currentSubWindow();
+    // Each window shown takes its turn as the active window and runs its
+    // activation, as after a click on it, from the bottom of the stack up so
+    // the windows keep their order; the one the user was in comes last and
+    // stays in front. The activation runs at once: the one a turn queues
+    // finds another window in front by then and stays away.
+    const auto takeTurn = [area](QMdiSubWindow *sub) {
+        area->setActiveSubWindow(sub);
         invokeChildCommand(sub, QStringLiteral("Form_Activate"));
+    };
+    for (QMdiSubWindow *sub : area->subWindowList(QMdiArea::StackingOrder)) {
+        if (sub != current && sub->isVisible() && !sub->isMinimized())
+            takeTurn(sub);
+    }
+    if (current)
+        takeTurn(current);
 }
 
 bool RequireReferences(int kind)

@@ -86,10 +86,10 @@ bool invokeChildCommand(QWidget *window, const QString &command, const QString &
 // next activated.
 void RefreshDishesWindow();
 // After a command of the main window changed what the open windows show
-// (the switch to a current legal act): the active child window runs its
-// activation and reads its data again; every other window does so when it
-// is next activated, as it does after any change.
-void refreshActiveWindow();
+// (the switch to a current legal act): every child window shown runs its
+// activation and reads its data again, as if the user clicked each in
+// turn; the window that was in front stays in front.
+void refreshOpenWindows();
 
 // The document window (a norm, a day menu, an expense, a receipt, a
 // write-off, an order): its module registers how it opens; every other
