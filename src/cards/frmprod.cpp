@@ -3,6 +3,7 @@
 #include "cards/fieldpanel.h"
 #include "cards/nutrientpanel.h"
 #include "core/appstate.h"
+#include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 
 #include <QtGui/QCloseEvent>
@@ -60,17 +61,18 @@ FrmProd::FrmProd(std::unique_ptr<ProductEditorModel> model, QWidget *parent)
     layout->addLayout(buttons);
     resize(780, 470);
 
-    connect(m_ok, &QPushButton::clicked, this, &FrmProd::Ok_Click);
+    // A failure of the database the user's actions meet is said and the card goes on.
+    connect(m_ok, &QPushButton::clicked, this, core::reporting(this, &FrmProd::Ok_Click));
     connect(cancel, &QPushButton::clicked, this, &FrmProd::reject);
     connect(help, &QPushButton::clicked, this, [] { core::openUserManual(); });
-    connect(m_fields, &FieldPanel::textEdited, this, [this](int i, const QString &t) {
+    connect(m_fields, &FieldPanel::textEdited, this, core::reporting([this](int i, const QString &t) {
         m_model->setText(i, t);
         setWindowTitle(m_model->caption());
-    });
-    connect(m_fields, &FieldPanel::choiceChanged, this, [this](int i, int id) {
+    }));
+    connect(m_fields, &FieldPanel::choiceChanged, this, core::reporting([this](int i, int id) {
         m_model->setChoice(i, id);
         setWindowTitle(m_model->caption());
-    });
+    }));
     connect(m_fields, &FieldPanel::leftLast, this, [this] {
         for (int i = 0; i < m_composition->count(); ++i)
             if (m_composition->box(i)->isVisible()) {
@@ -78,10 +80,10 @@ FrmProd::FrmProd(std::unique_ptr<ProductEditorModel> model, QWidget *parent)
                 return;
             }
     });
-    connect(m_composition, &NutrientPanel::edited, this, [this](int i, const QString &t) {
+    connect(m_composition, &NutrientPanel::edited, this, core::reporting([this](int i, const QString &t) {
         m_model->setComposition(i, t);
         setWindowTitle(m_model->caption());
-    });
+    }));
     connect(m_composition, &NutrientPanel::leftLast, this, [this] { m_ok->setFocus(); });
     if (QLineEdit *vat = m_fields->lineEdit(productfield::Vat))
         vat->installEventFilter(this);
@@ -126,34 +128,38 @@ void FrmProd::Ok_Click()
     QDialog::accept();
 }
 
-void FrmProd::reject()
+bool FrmProd::approveClose()
 {
-    if (m_closeApproved) {
-        QDialog::reject();
-        return;
-    }
-    handBack();
-    if (!m_model->mayClose()) {
+    if (m_closeApproved)
+        return true;
+    // A refused save, or a failure of the database, keeps the card open
+    // with its edits.
+    bool close = false;
+    core::runReporting({}, [&] {
+        handBack();
+        close = m_model->mayClose();
+    });
+    if (!close) {
         applyRefusalFocus();
         setWindowTitle(m_model->caption());
-        return;
+        return false;
     }
     handBack();
     m_closeApproved = true;
-    QDialog::reject();
+    return true;
+}
+
+void FrmProd::reject()
+{
+    if (approveClose())
+        QDialog::reject();
 }
 
 void FrmProd::closeEvent(QCloseEvent *event)
 {
-    if (!m_closeApproved) {
-        handBack();
-        if (!m_model->mayClose()) {
-            applyRefusalFocus();
-            event->ignore();
-            return;
-        }
-        handBack();
-        m_closeApproved = true;
+    if (!approveClose()) {
+        event->ignore();
+        return;
     }
     QDialog::closeEvent(event);
 }
@@ -164,7 +170,7 @@ void FrmProd::keyPressEvent(QKeyEvent *event)
     // nothing here, so the card is never confirmed or closed by accident.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && event->modifiers() == Qt::ControlModifier) {
-        Ok_Click();
+        core::runReporting({}, [this] { Ok_Click(); });
         return;
     }
     if (enter || event->key() == Qt::Key_Escape)
@@ -176,9 +182,11 @@ bool FrmProd::eventFilter(QObject *watched, QEvent *event)
 {
     QLineEdit *vat = m_fields->lineEdit(productfield::Vat);
     if (watched == vat && event->type() == QEvent::FocusIn) {
-        const QString t = m_model->vatDefault(vat->text());
-        if (t != vat->text())
-            vat->setText(t);  // the user's change: the card is marked when it differs
+        core::runReporting({}, [&] {
+            const QString t = m_model->vatDefault(vat->text());
+            if (t != vat->text())
+                vat->setText(t);  // the user's change: the card is marked when it differs
+        });
     }
     return QDialog::eventFilter(watched, event);
 }

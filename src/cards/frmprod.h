@@ -41,6 +41,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Whether the card may close, its questions asked (once approved, always).
+    bool approveClose();
     void handBack();
     void applyRefusalFocus();
 

@@ -7,6 +7,7 @@
 #include "core/actionlog.h"
 #include "core/appstate.h"
 #include "core/catalogue.h"
+#include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/options.h"
 #include "core/widgets/windows.h"
@@ -103,7 +104,7 @@ void FrmSprav2::build()
         QAction *a = m_toolbar->addAction(style()->standardIcon(k.icon), QString());
         a->setObjectName(key);
         a->setToolTip(QString::fromUtf8(k.tip));
-        connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+        connect(a, &QAction::triggered, this, core::reporting([this, key] { Toolbar1_ButtonClick(key); }));
     }
     m_toolbar->addSeparator();
     m_ok = new QPushButton(QStringLiteral("Сохранить карту"), this);
@@ -118,8 +119,8 @@ void FrmSprav2::build()
     m_recalc = new QPushButton(QStringLiteral("Пересчитать"), this);
     m_recalc->setAutoDefault(false);
     m_toolbar->addWidget(m_recalc);
-    connect(m_ok, &QPushButton::clicked, this, &FrmSprav2::Ok_Click);
-    connect(m_recalc, &QPushButton::clicked, this, &FrmSprav2::cmdCallc_Click);
+    connect(m_ok, &QPushButton::clicked, this, core::reporting(this, &FrmSprav2::Ok_Click));
+    connect(m_recalc, &QPushButton::clicked, this, core::reporting(this, &FrmSprav2::cmdCallc_Click));
 
     m_header = new FieldPanel(m.headerFields(), this);
     auto *headerBox = new QGroupBox(this);
@@ -161,7 +162,8 @@ void FrmSprav2::build()
                  {"Удалить строку", "keyDel"}};
     for (const auto &item : items) {
         const QString key = QString::fromLatin1(item.key);
-        m_lineMenu->addAction(QString::fromUtf8(item.caption), this, [this, key] { Toolbar1_ButtonClick(key); });
+        m_lineMenu->addAction(QString::fromUtf8(item.caption), this,
+                              core::reporting([this, key] { Toolbar1_ButtonClick(key); }));
     }
     for (QTreeWidget *list : {m_ingredients, m_outputs}) {
         list->installEventFilter(this);
@@ -186,29 +188,30 @@ void FrmSprav2::build()
     layout->addLayout(bottom, 1);
     resize(1150, 780);
 
-    // The user's changes go to the model.
-    connect(m_header, &FieldPanel::textEdited, this, [this](int i, const QString &t) {
+    // The user's changes go to the model; a failure of the database they
+    // meet is said and the editor goes on.
+    connect(m_header, &FieldPanel::textEdited, this, core::reporting([this](int i, const QString &t) {
         m_model->setHeaderText(i, t);
         updateCaption();
-    });
-    connect(m_header, &FieldPanel::choiceChanged, this, [this](int i, int id) {
+    }));
+    connect(m_header, &FieldPanel::choiceChanged, this, core::reporting([this](int i, int id) {
         m_model->setHeaderChoice(i, id);
         updateCaption();
-    });
-    connect(m_header, &FieldPanel::comboLeft, this, [this](int i) {
+    }));
+    connect(m_header, &FieldPanel::comboLeft, this, core::reporting([this](int i) {
         if (i == m_model->fieldIndexByCaption(QStringLiteral("Вид обработки")))
             applyLossLock();
-    });
+    }));
     connect(m_header, &FieldPanel::memoDoubleClicked, this, &FrmSprav2::editMemo);
     connect(m_header, &FieldPanel::leftLast, this, [this] { m_composition->focusBox(0); });
-    connect(m_composition, &NutrientPanel::edited, this, [this](int i, const QString &t) {
+    connect(m_composition, &NutrientPanel::edited, this, core::reporting([this](int i, const QString &t) {
         m_model->setComposition(i, t);
         updateCaption();
-    });
-    connect(m_losses, &NutrientPanel::edited, this, [this](int i, const QString &t) {
+    }));
+    connect(m_losses, &NutrientPanel::edited, this, core::reporting([this](int i, const QString &t) {
         m_model->setLoss(i, t);
         updateCaption();
-    });
+    }));
     connect(m_composition, &NutrientPanel::leftLast, this, [this] {
         for (int i = 0; i < m_losses->count(); ++i)
             if (m_losses->box(i)->isVisible()) {
@@ -217,10 +220,10 @@ void FrmSprav2::build()
             }
     });
     connect(m_losses, &NutrientPanel::leftLast, this, [this] { m_ok->setFocus(); });
-    connect(m_grams, &QLineEdit::textEdited, this, [this](const QString &t) {
+    connect(m_grams, &QLineEdit::textEdited, this, core::reporting([this](const QString &t) {
         m_model->setGrams(t);
         updateCaption();
-    });
+    }));
 }
 
 void FrmSprav2::showValues()
@@ -570,7 +573,11 @@ bool FrmSprav2::runClose()
 
 void FrmSprav2::reject()
 {
-    if (m_closeApproved || runClose()) {
+    // A failure of the close's save keeps the editor open with its edits.
+    bool close = m_closeApproved;
+    if (!close)
+        core::runReporting({}, [&] { close = runClose(); });
+    if (close) {
         m_closeApproved = true;
         QDialog::reject();
     }
@@ -578,7 +585,10 @@ void FrmSprav2::reject()
 
 void FrmSprav2::closeEvent(QCloseEvent *event)
 {
-    if (m_closeApproved || runClose()) {
+    bool close = m_closeApproved;
+    if (!close)
+        core::runReporting({}, [&] { close = runClose(); });
+    if (close) {
         m_closeApproved = true;
         QDialog::closeEvent(event);
         return;
@@ -587,6 +597,11 @@ void FrmSprav2::closeEvent(QCloseEvent *event)
 }
 
 void FrmSprav2::keyPressEvent(QKeyEvent *event)
+{
+    core::runReporting({}, [&] { pressKey(event); });
+}
+
+void FrmSprav2::pressKey(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && event->modifiers() == Qt::ControlModifier) {
@@ -611,6 +626,11 @@ void FrmSprav2::keyPressEvent(QKeyEvent *event)
 }
 
 bool FrmSprav2::eventFilter(QObject *watched, QEvent *event)
+{
+    return core::handledReporting([&] { return filterEvent(watched, event); });
+}
+
+bool FrmSprav2::filterEvent(QObject *watched, QEvent *event)
 {
     if (watched == m_grams && event->type() == QEvent::FocusOut) {
         double g = 0;

@@ -54,6 +54,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void pressKey(QKeyEvent *event);
+    bool filterEvent(QObject *watched, QEvent *event);
     void build();
     void showValues();
     void fillLists();

@@ -146,6 +146,13 @@ bool runReporting(const QString &what, const std::function<void()> &work)
     }
 }
 
+bool handledReporting(const std::function<bool()> &work)
+{
+    bool handled = true;
+    runReporting({}, [&] { handled = work(); });
+    return handled;
+}
+
 std::optional<int> countOrReport(dao::Database &db, const QString &sql, const dao::Params &params)
 {
     const Count c = readCount(db, sql, params);

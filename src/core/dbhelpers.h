@@ -13,8 +13,10 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include <concepts>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace core {
 
@@ -81,6 +83,30 @@ QString saveFailureText(const QString &where, const dao::Error &e);
 // "<what>: <the failure>" ("Действие не выполнено до конца" when what is
 // empty), the log keeps it, the answer is false and the window goes on.
 bool runReporting(const QString &what, const std::function<void()> &work);
+// An event handler's or filter's work that answers whether it took the
+// event: a failure is said (runReporting) and the event counts as taken,
+// so the toolkit does not go on with it.
+bool handledReporting(const std::function<bool()> &work);
+
+// runReporting as a slot, where an entry point's signal is connected: it
+// hands work the signal's arguments it takes and runs it through
+// runReporting, so a failure is said and the window goes on.
+//   connect(ok, &QPushButton::clicked, this, core::reporting([this] { save(); }));
+//   connect(ok, &QPushButton::clicked, this, core::reporting(this, &Dialog::save));
+template <typename Work>
+auto reporting(Work work)
+{
+    return [work = std::move(work)](auto &&...args)
+               requires std::invocable<const Work &, decltype(args)...>
+    { runReporting({}, [&] { work(std::forward<decltype(args)>(args)...); }); };
+}
+template <typename Object, typename Method>
+auto reporting(Object *object, Method method)
+{
+    return reporting([object, method](auto &&...args)
+                         requires std::invocable<Method, Object *, decltype(args)...>
+                     { std::invoke(method, object, std::forward<decltype(args)>(args)...); });
+}
 
 // Closes a recordset and leaves it empty; failures are ignored.
 void CloseRecordset(dao::Recordset &rs);

@@ -1,5 +1,6 @@
 #include "dialogs/frminputdialog.h"
 
+#include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 
 #include <QtGui/QFontMetrics>
@@ -163,12 +164,12 @@ FrmInput::FrmInput(InputForm &form, QWidget *parent)
         productLabel->setBuddy(m_products);
         g->addWidget(m_products, 5, 1, 1, 3);
         fill(m_products, form.products, form.productIndex);
-        connect(m_storages, &QComboBox::currentIndexChanged, this, [this](int i) {
+        connect(m_storages, &QComboBox::currentIndexChanged, this, core::reporting([this](int i) {
             if (m_filling)
                 return;
             m_form.chooseStorage(i);
             fill(m_products, m_form.products, m_form.productIndex);
-        });
+        }));
     }
     layout->addWidget(statement);
 
@@ -184,12 +185,12 @@ FrmInput::FrmInput(InputForm &form, QWidget *parent)
         v->addWidget(m_dishes);
         fill(m_categories, form.categories, form.categoryIndex);
         fill(m_dishes, form.dishes, form.dishIndex);
-        connect(m_categories, &QComboBox::currentIndexChanged, this, [this](int i) {
+        connect(m_categories, &QComboBox::currentIndexChanged, this, core::reporting([this](int i) {
             if (m_filling)
                 return;
             m_form.chooseCategory(i);
             fill(m_dishes, m_form.dishes, m_form.dishIndex);
-        });
+        }));
     }
     layout->addWidget(recipe);
 
@@ -212,12 +213,12 @@ FrmInput::FrmInput(InputForm &form, QWidget *parent)
         fill(m_priceKinds, form.priceKinds, form.priceIndex);
         fill(m_calcStorages, form.calculationStorages, form.calculationStorageIndex);
         showCalculationStorage();
-        connect(m_priceKinds, &QComboBox::currentIndexChanged, this, [this](int i) {
+        connect(m_priceKinds, &QComboBox::currentIndexChanged, this, core::reporting([this](int i) {
             if (m_filling)
                 return;
             m_form.choosePriceKind(i);
             showCalculationStorage();
-        });
+        }));
     }
     layout->addWidget(calc);
 
@@ -237,7 +238,9 @@ FrmInput::FrmInput(InputForm &form, QWidget *parent)
     // As wide as its title needs in the window's title bar: a title in bold
     // beside the frame's icon and buttons.
     layout->addStrut(titleBarWidth(windowTitle(), font()));
-    connect(ok, &QPushButton::clicked, this, &FrmInput::confirm);
+    // The lists that follow a choice and the check of "OK" read the
+    // database: a failure is said and the dialog goes on.
+    connect(ok, &QPushButton::clicked, this, core::reporting(this, &FrmInput::confirm));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [] { core::runMainWindowCommand(QStringLiteral("mnuHelpManual")); });
 }

@@ -6,6 +6,7 @@
 #include "core/catalogue.h"
 #include "core/widgets/combocomplete.h"
 #include "core/commands.h"
+#include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/windowrequest.h"
 #include "editor/fieldsets.h"
@@ -95,7 +96,7 @@ void FrmSD1::build()
             auto *e = new QLineEdit(frame);
             if (f.maxLength > 0)
                 e->setMaxLength(std::max(f.maxLength, int(f.text.size())));
-            connect(e, &QLineEdit::textEdited, this, [this, i](const QString &t) { m_model->setText(i, t); });
+            connect(e, &QLineEdit::textEdited, this, core::reporting([this, i](const QString &t) { m_model->setText(i, t); }));
             w = e;
             break;
         }
@@ -109,7 +110,7 @@ void FrmSD1::build()
             // the box is matched by the editor's own rules (fieldLeft).
             if (m_model->kind() != core::kind::Search)
                 core::installComboAutoComplete(c, core::ComboLeave::ByOwner);
-            connect(c, &QComboBox::activated, this, [this, i](int index) {
+            connect(c, &QComboBox::activated, this, core::reporting([this, i](int index) {
                 if (m_showing)
                     return;
                 if (m_model->field(i).locked) {
@@ -119,31 +120,31 @@ void FrmSD1::build()
                     m_events->comboClicked(i);
                     showAll();
                 }
-            });
+            }));
             // The box's text, not the signal's: a completion made while the
             // edit reports a keystroke is followed by a late signal with the
             // text as typed.
-            connect(c, &QComboBox::editTextChanged, this, [this, i, c](const QString &) {
+            connect(c, &QComboBox::editTextChanged, this, core::reporting([this, i, c] {
                 if (!m_showing)
                     m_model->setEditText(i, c->currentText());
-            });
+            }));
             if (c->lineEdit())
-                connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, i](const QString &) {
+                connect(c->lineEdit(), &QLineEdit::textEdited, this, core::reporting([this, i] {
                     if (m_showing)
                         return;
                     m_events->comboChanged(i);
                     showAll(i);  // the box being typed in keeps its caret and completion
-                });
+                }));
             w = c;
             break;
         }
         case control::Check: {
             auto *b = new QCheckBox(frame);
-            connect(b, &QCheckBox::clicked, this, [this, i](bool on) {
+            connect(b, &QCheckBox::clicked, this, core::reporting([this, i](bool on) {
                 m_model->setChecked(i, on);
                 m_events->checkClicked(i);
                 showAll();
-            });
+            }));
             w = b;
             break;
         }
@@ -151,41 +152,41 @@ void FrmSD1::build()
             auto *e = new QDateEdit(frame);
             e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
             e->setCalendarPopup(true);
-            connect(e, &QDateEdit::dateChanged, this, [this, i](const QDate &v) {
+            connect(e, &QDateEdit::dateChanged, this, core::reporting([this, i](const QDate &v) {
                 if (!m_showing)
                     m_model->setDate(i, v);
-            });
+            }));
             w = e;
             break;
         }
         case control::Time: {
             auto *e = new QTimeEdit(frame);
             e->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-            connect(e, &QTimeEdit::timeChanged, this, [this, i](const QTime &v) {
+            connect(e, &QTimeEdit::timeChanged, this, core::reporting([this, i](const QTime &v) {
                 if (!m_showing)
                     m_model->setTime(i, v);
-            });
+            }));
             w = e;
             break;
         }
         case control::Memo: {
             auto *e = new QPlainTextEdit(frame);
             e->setTabChangesFocus(true);
-            connect(e, &QPlainTextEdit::textChanged, this, [this, i, e] {
+            connect(e, &QPlainTextEdit::textChanged, this, core::reporting([this, i, e] {
                 if (!m_showing)
                     m_model->setText(i, e->toPlainText());
-            });
+            }));
             w = e;
             break;
         }
         case control::Option: {
             auto *b = new QRadioButton(frame);
             b->setAutoExclusive(false);  // the model keeps the group
-            connect(b, &QRadioButton::clicked, this, [this, i](bool) {
+            connect(b, &QRadioButton::clicked, this, core::reporting([this, i] {
                 m_model->setChecked(i, true);
                 m_events->optionClicked(i);
                 showAll();
-            });
+            }));
             w = b;
             break;
         }
@@ -220,7 +221,7 @@ void FrmSD1::build()
     m_help = new QPushButton(QStringLiteral("Помощь"), this);
     m_ok->setObjectName(QStringLiteral("Ok"));
     m_cancel->setObjectName(QStringLiteral("Cancel"));
-    connect(m_ok, &QPushButton::clicked, this, &FrmSD1::Ok_Click);
+    connect(m_ok, &QPushButton::clicked, this, core::reporting(this, &FrmSD1::Ok_Click));
     connect(m_cancel, &QPushButton::clicked, this, &FrmSD1::reject);
     connect(m_help, &QPushButton::clicked, this, [] { core::openUserManual(); });
     m_ok->setAutoDefault(false);
@@ -365,7 +366,8 @@ void FrmSD1::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     // The field the kind's activation names, else the first field in tab
     // order that can take the focus.
-    const int i = m_events->activated();
+    int i = -1;
+    core::runReporting({}, [&] { i = m_events->activated(); });
     if (i >= 0) {
         focusField(i);
     } else {
@@ -384,10 +386,15 @@ void FrmSD1::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_model->kind() == core::kind::RequirementProductLines)
-        m_events->activated();
+        core::runReporting({}, [this] { m_events->activated(); });
 }
 
 bool FrmSD1::eventFilter(QObject *watched, QEvent *event)
+{
+    return core::handledReporting([&] { return filterEvent(watched, event); });
+}
+
+bool FrmSD1::filterEvent(QObject *watched, QEvent *event)
 {
     const int field = m_controls.indexOf(static_cast<QWidget *>(watched));
     if (field >= 0 && event->type() == QEvent::FocusIn && m_model->descriptors().at(field).controlKind == control::Text) {
@@ -444,7 +451,11 @@ void FrmSD1::Ok_Click()
 
 void FrmSD1::reject()
 {
-    if (m_closing || m_model->cancel()) {
+    // A failure of the question's save keeps the editor open with its edits.
+    bool closing = m_closing;
+    if (!closing)
+        core::runReporting({}, [&] { closing = m_model->cancel(); });
+    if (closing) {
         m_closing = true;
         if (m_model->result().saved)
             accept();
@@ -455,7 +466,10 @@ void FrmSD1::reject()
 
 void FrmSD1::closeEvent(QCloseEvent *event)
 {
-    if (m_closing || m_model->queryClose()) {
+    bool closing = m_closing;
+    if (!closing)
+        core::runReporting({}, [&] { closing = m_model->queryClose(); });
+    if (closing) {
         m_closing = true;
         event->accept();
         QDialog::reject();

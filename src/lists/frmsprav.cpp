@@ -196,14 +196,14 @@ frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
 
     // The detail list follows the current master row (the controller sees
     // every change of it, by mouse or by key).
-    connect(m_masterView, &QTreeView::clicked, this, [this](const QModelIndex &) { m_controller->masterClicked(); });
+    connect(m_masterView, &QTreeView::clicked, this, core::reporting([this](const QModelIndex &) { m_controller->masterClicked(); }));
     connect(m_masterView, &QTreeView::doubleClicked, this, [this](const QModelIndex &) {
         core::runReporting({}, [this] { m_controller->masterDoubleClicked(); });
     });
     connect(m_detailView, &QTreeView::doubleClicked, this, [this](const QModelIndex &) {
         core::runReporting({}, [this] { m_controller->detailDoubleClicked(); });
     });
-    connect(m_detailView, &QTreeView::clicked, this, [this](const QModelIndex &) { m_controller->detailClicked(); });
+    connect(m_detailView, &QTreeView::clicked, this, core::reporting([this](const QModelIndex &) { m_controller->detailClicked(); }));
     // The header shows the arrow of the column the list is sorted by (the
     // header itself would flip it on every click, sorted or not).
     auto showSortArrow = [](QTreeView *view, int column, bool descending) {
@@ -211,14 +211,14 @@ frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
         h->setSortIndicatorShown(column >= 2);
         h->setSortIndicator(column >= 2 ? column - 2 : -1, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     };
-    connect(m_masterView->header(), &QHeaderView::sectionClicked, this, [this, showSortArrow](int section) {
+    connect(m_masterView->header(), &QHeaderView::sectionClicked, this, core::reporting([this, showSortArrow](int section) {
         m_controller->columnClicked(section + 2);
         showSortArrow(m_masterView, m_controller->sortColumn(), m_controller->sortDescending());
-    });
-    connect(m_detailView->header(), &QHeaderView::sectionClicked, this, [this, showSortArrow](int section) {
+    }));
+    connect(m_detailView->header(), &QHeaderView::sectionClicked, this, core::reporting([this, showSortArrow](int section) {
         m_controller->detailColumnClicked(section + 2);
         showSortArrow(m_detailView, m_controller->detailSortColumn(), m_controller->detailSortDescending());
-    });
+    }));
     for (QTreeView *v : {m_masterView, m_detailView})
         connect(v, &QWidget::customContextMenuRequested, this, [this, v](const QPoint &pos) {
             if (m_controller->showsContextMenu())
@@ -270,26 +270,26 @@ void frmSprav::buildFilterFrame()
     row->addWidget(m_end);
     row->addStretch(1);
 
-    connect(m_combo, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(m_combo, &QComboBox::currentIndexChanged, this, core::reporting([this](int index) {
         if (!m_syncing)
             m_controller->setFilterIndex(index);
-    });
-    connect(m_combo, &QComboBox::editTextChanged, this, [this](const QString &text) {
+    }));
+    connect(m_combo, &QComboBox::editTextChanged, this, core::reporting([this](const QString &text) {
         if (m_syncing)
             return;
         m_controller->setFilterEditText(text);
         if (m_controller->filterIndex() < 0)
             m_controller->chooseFilterText(text);
-    });
+    }));
     m_combo->installEventFilter(this);
-    connect(m_start, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+    connect(m_start, &QDateEdit::dateChanged, this, core::reporting([this](const QDate &d) {
         if (!m_syncing)
             m_controller->setPeriodStart(d);
-    });
-    connect(m_end, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+    }));
+    connect(m_end, &QDateEdit::dateChanged, this, core::reporting([this](const QDate &d) {
         if (!m_syncing)
             m_controller->setPeriodEnd(d);
-    });
+    }));
 }
 
 void frmSprav::buildToolbar()
@@ -330,7 +330,7 @@ void frmSprav::buildToolbar()
                     m->setObjectName(item.key);
                     m->setVisible(!item.key.isEmpty() && t.printMenuKeys.contains(item.key));
                     if (!item.key.isEmpty())
-                        connect(m, &QAction::triggered, this, [this, key = item.key] { m_controller->printMenuItem(key); });
+                        connect(m, &QAction::triggered, this, core::reporting([this, key = item.key] { m_controller->printMenuItem(key); }));
                 }
                 a->setMenu(menu);
                 if (auto *tb = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(a)))
@@ -488,7 +488,7 @@ bool frmSprav::event(QEvent *event)
     // over it): what that dialog saved shows at once.
     if (event->type() == QEvent::WindowActivate && m_controller && m_active && usable()
         && !m_controller->runningCommand())
-        m_controller->reloadIfDataChanged();
+        core::runReporting({}, [this] { m_controller->reloadIfDataChanged(); });
     return handled;
 }
 
@@ -518,6 +518,11 @@ void frmSprav::closeEvent(QCloseEvent *event)
 }
 
 bool frmSprav::eventFilter(QObject *watched, QEvent *event)
+{
+    return core::handledReporting([&] { return filterEvent(watched, event); });
+}
+
+bool frmSprav::filterEvent(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         for (QTreeView *v : {m_masterView, m_detailView}) {

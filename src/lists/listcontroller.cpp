@@ -63,11 +63,11 @@ ListController::ListController(int kind, dao::Database *db, QObject *parent)
     m_masterSelection = new QItemSelectionModel(m_master, this);
     m_detailSelection = new QItemSelectionModel(m_detail, this);
     // Whatever makes another master row current (a click, an arrow key, a
-    // positioning), the detail list follows it.
-    connect(m_masterSelection, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+    // positioning), the detail list follows it; a failed read is said.
+    connect(m_masterSelection, &QItemSelectionModel::currentRowChanged, this, core::reporting([this](const QModelIndex &current) {
         if (!m_reloading && current.isValid())
             masterItemClicked(current.row());
-    });
+    }));
 }
 
 ListController::~ListController() = default;

@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "core/catalogue.h"
 #include "core/commands.h"
+#include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/options.h"
 #include "core/widgets/windows.h"
@@ -186,35 +187,37 @@ FrmAvtPrich::FrmAvtPrich(dao::Database &db, QWidget *parent) : QDialog(parent, D
     resize(420, 380);
 
     refresh();
-    connect(m_use, &QCheckBox::toggled, this, [this](bool on) {
+    // Every change is written into the working table of the settings at
+    // once: a failure of the database is said and the dialog goes on.
+    connect(m_use, &QCheckBox::toggled, this, core::reporting([this](bool on) {
         if (m_refreshing)
             return;
         m_settings.setUsed(on);
         refresh();
-    });
-    connect(m_days, &QSpinBox::valueChanged, this, [this](int days) {
+    }));
+    connect(m_days, &QSpinBox::valueChanged, this, core::reporting([this](int days) {
         if (m_refreshing)
             return;
         m_settings.setDays(days);
         showCaption();
-    });
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+    }));
+    connect(m_tabs, &QTabBar::currentChanged, this, core::reporting([this](int index) {
         if (m_refreshing)
             return;
         m_settings.selectTab(index);
         refresh();
-    });
-    connect(m_taken, &QCheckBox::toggled, this, [this](bool on) {
+    }));
+    connect(m_taken, &QCheckBox::toggled, this, core::reporting([this](bool on) {
         if (m_refreshing)
             return;
         m_settings.setTakenIntoAccount(on);
         refresh();
-    });
-    connect(m_storage, &QComboBox::activated, this, [this](int index) {
+    }));
+    connect(m_storage, &QComboBox::activated, this, core::reporting([this](int index) {
         m_settings.setStorageId(m_storage->itemData(index).toInt());
-    });
+    }));
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem *item) { editCount(m_list->indexOfTopLevelItem(item)); });
+            core::reporting([this](QTreeWidgetItem *item) { editCount(m_list->indexOfTopLevelItem(item)); }));
 }
 
 void FrmAvtPrich::showCaption()

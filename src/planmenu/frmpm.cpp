@@ -2,6 +2,7 @@
 
 #include "core/actionlog.h"
 #include "core/database.h"
+#include "core/dbhelpers.h"
 #include "core/catalogue.h"
 #include "core/widgets/listview.h"
 #include "core/mainwindow.h"
@@ -227,10 +228,10 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
         list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     totalsFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     totalsFrame->setMinimumWidth(totalsChecks->minimumSize().width());
-    connect(m_totalsTabs, &QTabBar::tabBarClicked, this, [this](int index) {
+    connect(m_totalsTabs, &QTabBar::tabBarClicked, this, core::reporting([this](int index) {
         if (index >= 0)
             m_controller->setTotalsTab(index + 1);
-    });
+    }));
     connect(m_controller, &PlanMenuController::totalsChanged, this, [this, totalsView] {
         m_totalsTabs->setTabText(1, m_controller->totalsTabCaption(2));
         m_totalsTabs->setTabText(2, m_controller->totalsTabCaption(3));
@@ -292,7 +293,7 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
     tabletLayout->addWidget(indicators);
     // The check boxes of the two views are twins: one choice serves both panels.
     for (QCheckBox *box : {m_costChecks[0], m_costChecks[1], m_vitaminChecks[0], m_vitaminChecks[1]})
-        connect(box, &QCheckBox::toggled, this, [this, box](bool on) {
+        connect(box, &QCheckBox::toggled, this, core::reporting([this, box](bool on) {
             if (m_syncing)
                 return;
             const bool cost = box == m_costChecks[0] || box == m_costChecks[1];
@@ -303,8 +304,8 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
             m_syncing = false;
             status(cost ? QStringLiteral("Идет подсчет стоимости...") : QStringLiteral("Идет подсчет витаминов..."));
             m_controller->setPanelOptions(m_costChecks[0]->isChecked(), m_vitaminChecks[0]->isChecked());
-        });
-    connect(m_repeatCheck, &QCheckBox::toggled, this, [this](bool on) { m_controller->setRepeatCheck(on); });
+        }));
+    connect(m_repeatCheck, &QCheckBox::toggled, this, core::reporting([this](bool on) { m_controller->setRepeatCheck(on); }));
     m_wheel = std::make_unique<GridWheel>();
     m_pages->addWidget(m_tabletPage);
     layout->addWidget(m_pages, 1);
@@ -314,20 +315,22 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
         view->viewport()->installEventFilter(this);
     }
     m_daysView->header()->setSectionsClickable(true);
+    // Every action of the user below reads or writes the plan-menu: a
+    // failure of the database is said and the window goes on.
     connect(m_daysView->header(), &QHeaderView::sectionClicked, this,
-            [this](int section) { m_controller->sortDays(section + 1); });
-    connect(m_daysView, &QTreeView::clicked, this, [this] {
+            core::reporting([this](int section) { m_controller->sortDays(section + 1); }));
+    connect(m_daysView, &QTreeView::clicked, this, core::reporting([this] {
         editor::searchRowSelected(editor::searchState(), m_controller->currentDayRow() + 1);
         m_controller->dayClicked();
         m_controller->fillDishList();
         applyToolbarState();
-    });
-    connect(m_dishesView, &QTreeView::clicked, this, [this] {
+    }));
+    connect(m_dishesView, &QTreeView::clicked, this, core::reporting([this] {
         m_controller->dishClicked();
         applyToolbarState();
-    });
-    connect(m_daysView, &QTreeView::doubleClicked, this, [this] { m_controller->dayDoubleClicked(); });
-    connect(m_dishesView, &QTreeView::doubleClicked, this, [this] { m_controller->dishDoubleClicked(); });
+    }));
+    connect(m_daysView, &QTreeView::doubleClicked, this, core::reporting([this] { m_controller->dayDoubleClicked(); }));
+    connect(m_dishesView, &QTreeView::doubleClicked, this, core::reporting([this] { m_controller->dishDoubleClicked(); }));
 
     m_controller->setRowEditor([this](const editor::EditorContext &context) {
         return editor::openRowEditor(context, this);
@@ -350,15 +353,16 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
     connect(m_controller, &PlanMenuController::tabletFilled, this, &frmPM::showTablet);
     connect(m_controller, &PlanMenuController::sectionWidthChanged, this, &frmPM::showTablet);
     connect(m_controller, &PlanMenuController::tabletCurrentChanged, this, &frmPM::showTabletCurrent);
-    connect(m_tabletView, &QTableView::clicked, this, [this](const QModelIndex &i) {
+    connect(m_tabletView, &QTableView::clicked, this, core::reporting([this](const QModelIndex &i) {
         m_controller->tabletClicked(i.row(), i.column());
-    });
-    connect(m_tabletView, &QTableView::doubleClicked, this, [this] { m_controller->tabletDoubleClicked(); });
+    }));
+    connect(m_tabletView, &QTableView::doubleClicked, this, core::reporting([this] { m_controller->tabletDoubleClicked(); }));
     // The arrow keys move the cell the commands work on, as a click does.
-    connect(m_tabletView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
-        if (i.isValid() && (i.row() != m_controller->tabletRow() || i.column() != m_controller->tabletColumn()))
-            m_controller->tabletClicked(i.row(), i.column());
-    });
+    connect(m_tabletView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            core::reporting([this](const QModelIndex &i) {
+                if (i.isValid() && (i.row() != m_controller->tabletRow() || i.column() != m_controller->tabletColumn()))
+                    m_controller->tabletClicked(i.row(), i.column());
+            }));
 
     m_controller->load();
     m_repeatCheck->setChecked(m_controller->repeatCheck());
@@ -426,11 +430,11 @@ void frmPM::buildToolbar()
             }
             QAction *item = menu->addAction(itemText);
             m_buttons.insert(itemKey, item);
-            connect(item, &QAction::triggered, this, [this, itemKey, itemText] {
+            connect(item, &QAction::triggered, this, core::reporting([this, itemKey, itemText] {
                 core::LogAction(QStringLiteral("Кнопка тулбара ") + itemText + QStringLiteral(" (") + windowTitle()
                                 + QLatin1Char(')'));
                 m_controller->toolbarClick(itemKey, activeList());
-            });
+            }));
         }
         QAction *a = m_toolbar->addAction(icon(key), text);
         a->setToolTip(text);
@@ -488,14 +492,14 @@ void frmPM::buildToolbar()
     m_toolbar->addSeparator();
     button(QStringLiteral("keyDelAll"), QStringLiteral("Удалить план-меню"));
 
-    connect(m_menuCombo, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    connect(m_menuCombo, qOverload<int>(&QComboBox::activated), this, core::reporting([this](int index) {
         if (!m_syncing)
             m_controller->chooseMenuIndex(index);
-    });
-    connect(m_consumerCombo, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    }));
+    connect(m_consumerCombo, qOverload<int>(&QComboBox::activated), this, core::reporting([this](int index) {
         if (!m_syncing)
             m_controller->chooseConsumerIndex(index);
-    });
+    }));
 }
 
 void frmPM::syncCombos()
@@ -741,6 +745,11 @@ bool frmPM::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_tabletView || !m_dishesView)  // the toolbar's boxes come first
         return QWidget::eventFilter(watched, event);
+    return core::handledReporting([&] { return filterEvent(watched, event); });
+}
+
+bool frmPM::filterEvent(QObject *watched, QEvent *event)
+{
     if ((watched == m_tabletView || watched == m_tabletView->viewport()) && tabletEvent(event))
         return true;
     // The totals columns keep their shares of a resized list.
@@ -832,18 +841,19 @@ void frmPM::Form_Deactivate()
 
 void frmPM::Toolbar1_ButtonClick(const QString &key)
 {
-    m_controller->toolbarClick(key, activeList());
+    // The window shows where the work stopped when it failed.
+    core::runReporting({}, [&] { m_controller->toolbarClick(key, activeList()); });
     syncView();
 }
 
 void frmPM::ref()
 {
-    m_controller->ref();
+    core::runReporting({}, [this] { m_controller->ref(); });
 }
 
 void frmPM::bPrint_Click()
 {
-    m_controller->print(QStringLiteral("bPrint"));
+    core::runReporting({}, [this] { m_controller->print(QStringLiteral("bPrint")); });
 }
 
 void frmPM::status(const QString &text)

@@ -78,6 +78,7 @@ private:
     void focusList(PlanList list);
     void showTablet();
     void showTabletCurrent();
+    bool filterEvent(QObject *watched, QEvent *event);
     bool tabletEvent(QEvent *event);
     void status(const QString &text);
     bool usable() const;

@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/commands.h"
+#include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/widgets/windows.h"
 #include "core/widgets/wrappingheader.h"
@@ -101,10 +102,10 @@ frmRashod::frmRashod(dao::Database &db, const AnalysisContext &context, QWidget 
     m_combo->setCurrentIndex(c.comboIndex());
     if (c.kind() == analysiskind::Distribution)
         m_combo->setToolTip(QStringLiteral("Выберите по какому фактору выполнить расчет"));
-    connect(m_combo, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    connect(m_combo, qOverload<int>(&QComboBox::activated), this, core::reporting([this](int index) {
         m_controller->chooseComboItem(index);
         showLists();
-    });
+    }));
 
     if (c.kind() == analysiskind::Distribution)
         layout->addWidget(m_combo);
@@ -134,19 +135,20 @@ frmRashod::frmRashod(dao::Database &db, const AnalysisContext &context, QWidget 
     bottom->addWidget(ok);
     bottom->addWidget(cancel);
     layout->addLayout(bottom);
-    connect(m_parameters, &QPushButton::clicked, this, &frmRashod::parameters);
-    connect(ok, &QPushButton::clicked, this, &frmRashod::okClicked);
+    // What reads or writes the database says a failure and the window goes on.
+    connect(m_parameters, &QPushButton::clicked, this, core::reporting(this, &frmRashod::parameters));
+    connect(ok, &QPushButton::clicked, this, core::reporting(this, &frmRashod::okClicked));
     connect(cancel, &QPushButton::clicked, this, [this] {
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
             sub->close();
         else
             close();
     });
-    connect(m_list, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+    connect(m_list, &QTreeView::clicked, this, core::reporting([this](const QModelIndex &index) {
         m_controller->rowClicked(index.row());
         showLists();
         showListPosition();
-    });
+    }));
 
     // The analysis is computed before the window first shows.
     c.activate();
@@ -204,7 +206,7 @@ void frmRashod::showListPosition()
 
 void frmRashod::ref()
 {
-    m_controller->ref();
+    core::runReporting({}, [this] { m_controller->ref(); });
     showLists();
 }
 
@@ -227,8 +229,10 @@ void frmRashod::bPrint_Click()
 
 void frmRashod::Form_Activate()
 {
-    if (m_controller->activate())
-        showLists();
+    core::runReporting({}, [this] {
+        if (m_controller->activate())
+            showLists();
+    });
 }
 
 void frmRashod::showEvent(QShowEvent *event)

@@ -5,6 +5,7 @@
 #include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/commands.h"
+#include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/widgets/listview.h"
 #include "core/widgets/windows.h"
@@ -188,23 +189,24 @@ frmSD1Map::frmSD1Map(dao::Database &db, const PickerContext &context, QWidget *p
         w->installEventFilter(this);
     m_found->viewport()->installEventFilter(this);
 
-    connect(choose, &QPushButton::clicked, this, &frmSD1Map::chooseSelected);
-    connect(m_found, &QTreeView::doubleClicked, this, &frmSD1Map::chooseSelected);
-    connect(m_apply, &QPushButton::clicked, this, &frmSD1Map::applyOutput);
-    connect(ok, &QPushButton::clicked, this, &frmSD1Map::save);
+    // What reads or writes the database says a failure and the dialog goes on.
+    connect(choose, &QPushButton::clicked, this, core::reporting(this, &frmSD1Map::chooseSelected));
+    connect(m_found, &QTreeView::doubleClicked, this, core::reporting(this, &frmSD1Map::chooseSelected));
+    connect(m_apply, &QPushButton::clicked, this, core::reporting(this, &frmSD1Map::applyOutput));
+    connect(ok, &QPushButton::clicked, this, core::reporting(this, &frmSD1Map::save));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(newCardButton, &QPushButton::clicked, this, &frmSD1Map::newCard);
-    connect(import, &QPushButton::clicked, this, &frmSD1Map::importCard);
+    connect(newCardButton, &QPushButton::clicked, this, core::reporting(this, &frmSD1Map::newCard));
+    connect(import, &QPushButton::clicked, this, core::reporting(this, &frmSD1Map::importCard));
     connect(help, &QPushButton::clicked, this, [] { core::openUserManual(); });
-    connect(m_search, &QLineEdit::textChanged, this, [this] { runSearch(); });
-    connect(m_byName, &QRadioButton::clicked, this, [this] {
+    connect(m_search, &QLineEdit::textChanged, this, core::reporting([this] { runSearch(); }));
+    connect(m_byName, &QRadioButton::clicked, this, core::reporting([this] {
         m_picker->setSearchKind(PickerSearch::ByName);
         fillFound();
-    });
-    connect(m_byProduct, &QRadioButton::clicked, this, [this] {
+    }));
+    connect(m_byProduct, &QRadioButton::clicked, this, core::reporting([this] {
         m_picker->setSearchKind(PickerSearch::ByProduct);
         fillFound();
-    });
+    }));
     connect(m_found, &QTreeView::clicked, this, [this] { m_foundSelected = selectedRow(m_found) + 1; });
     connect(m_chosen, &QTreeView::clicked, this, [this] {
         const int row = selectedRow(m_chosen);
@@ -217,7 +219,7 @@ frmSD1Map::frmSD1Map(dao::Database &db, const PickerContext &context, QWidget *p
         if (i.isValid())
             selectRow(m_found, i.row());
         QMenu menu(QStringLiteral("Действия"), this);
-        menu.addAction(QStringLiteral("Выбрать блюдо"), this, &frmSD1Map::chooseSelected);
+        menu.addAction(QStringLiteral("Выбрать блюдо"), this, core::reporting(this, &frmSD1Map::chooseSelected));
         menu.exec(m_found->viewport()->mapToGlobal(pos));
     });
 
@@ -397,6 +399,11 @@ void frmSD1Map::importCard()
 }
 
 bool frmSD1Map::eventFilter(QObject *watched, QEvent *event)
+{
+    return core::handledReporting([&] { return filterEvent(watched, event); });
+}
+
+bool frmSD1Map::filterEvent(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress: {

@@ -1,5 +1,6 @@
 #include "requirement/form1.h"
 
+#include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 
 #include <QtWidgets/QCheckBox>
@@ -55,21 +56,21 @@ Form1::Form1(dao::Database &db, const SubstitutionContext &context, const core::
         m_sources[i]->setFont(font());
         params->addWidget(m_sources[i]);
         const Source source = Source(i + 1);
-        connect(m_sources[i], &QRadioButton::clicked, this, [this, source] {
+        connect(m_sources[i], &QRadioButton::clicked, this, core::reporting([this, source] {
             if (m_refreshing)
                 return;
             m_controller->chooseSource(source);
             refresh();
-        });
+        }));
     }
     m_partial = new QCheckBox(QStringLiteral("Частичная замена"), frame2);
     m_partial->setObjectName(QStringLiteral("Check1"));
     m_partial->setFont(font());
     params->addWidget(m_partial);
-    connect(m_partial, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_partial, &QCheckBox::clicked, this, core::reporting([this](bool on) {
         m_controller->setPartial(on);
         refresh();
-    });
+    }));
 
     auto *frame3 = new QWidget(frame2);
     frame3->setFont(font());
@@ -77,10 +78,10 @@ Form1::Form1(dao::Database &db, const SubstitutionContext &context, const core::
     grid->addWidget(new QLabel(QStringLiteral("Продукт-заменитель"), frame3), 0, 0);
     m_combo = new QComboBox(frame3);
     grid->addWidget(m_combo, 0, 1, 1, 3);
-    connect(m_combo, &QComboBox::activated, this, [this](int index) {
+    connect(m_combo, &QComboBox::activated, this, core::reporting([this](int index) {
         m_controller->chooseCandidate(index);
         refresh();
-    });
+    }));
     auto *grossCaption = new QLabel(QStringLiteral("Брутто:"), frame3);
     auto *netCaption = new QLabel(QStringLiteral("Нетто:"), frame3);
     grossCaption->setFont(bold);
@@ -129,7 +130,7 @@ Form1::Form1(dao::Database &db, const SubstitutionContext &context, const core::
     layout->addWidget(frame2);
 
     for (const auto &[e, box] : editableBoxes())
-        connect(e, &QLineEdit::editingFinished, this, [this, e = e, box = box] { leave(box, e); });
+        connect(e, &QLineEdit::editingFinished, this, core::reporting([this, e = e, box = box] { leave(box, e); }));
 
     auto *buttons = new QHBoxLayout;
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
@@ -140,13 +141,13 @@ Form1::Form1(dao::Database &db, const SubstitutionContext &context, const core::
     buttons->addWidget(cancel);
     buttons->addWidget(help);
     layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &Form1::okClicked);
-    connect(cancel, &QPushButton::clicked, this, [this] {
+    connect(ok, &QPushButton::clicked, this, core::reporting(this, &Form1::okClicked));
+    connect(cancel, &QPushButton::clicked, this, core::reporting([this] {
         if (m_controller->cancel())
             QDialog::reject();
         else
             selectRefusedBox();
-    });
+    }));
     connect(help, &QPushButton::clicked, this, [] { core::runMainWindowCommand(QStringLiteral("mnuHelpManual")); });
     refresh();
 }

@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/commands.h"
+#include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/options.h"
 #include "core/widgets/windows.h"
@@ -304,10 +305,10 @@ void frmHPos::build()
     m_toolbar = new QToolBar(this);
     QAction *save = m_toolbar->addAction(QStringLiteral("Сохранить"));
     save->setToolTip(QStringLiteral("Сохранить меню-требование"));
-    connect(save, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(QStringLiteral("keySav")); });
+    connect(save, &QAction::triggered, this, core::reporting([this] { Toolbar1_ButtonClick(QStringLiteral("keySav")); }));
     QAction *rebuild = m_toolbar->addAction(QStringLiteral("Обновить"));
     rebuild->setToolTip(QStringLiteral("Обновить МТ"));
-    connect(rebuild, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(QStringLiteral("keyOtm")); });
+    connect(rebuild, &QAction::triggered, this, core::reporting([this] { Toolbar1_ButtonClick(QStringLiteral("keyOtm")); }));
 
     auto *printButton = new QToolButton(m_toolbar);
     printButton->setText(QStringLiteral("Печать"));
@@ -342,10 +343,10 @@ void frmHPos::build()
         a->setVisible(!hidden.contains(key));
         m_printActions.insert(key, a);
         if (text != QStringLiteral("-"))
-            connect(a, &QAction::triggered, this, [this, key = key] { Toolbar1_ButtonMenuClick(key); });
+            connect(a, &QAction::triggered, this, core::reporting([this, key = key] { Toolbar1_ButtonMenuClick(key); }));
     }
     printButton->setMenu(menu);
-    connect(printButton, &QToolButton::clicked, this, [this] { Toolbar1_ButtonClick(QStringLiteral("Den")); });
+    connect(printButton, &QToolButton::clicked, this, core::reporting([this] { Toolbar1_ButtonClick(QStringLiteral("Den")); }));
     m_toolbar->addWidget(printButton);
     m_toolbar->addSeparator();
 
@@ -366,7 +367,7 @@ void frmHPos::build()
     m_summ->setMaximumWidth(100);
     m_toolbar->addWidget(m_summ);
     auto *closeButton = new QPushButton(QStringLiteral("Сохранить и закрыть"), m_toolbar);
-    connect(closeButton, &QPushButton::clicked, this, &frmHPos::Command1_Click);
+    connect(closeButton, &QPushButton::clicked, this, core::reporting(this, &frmHPos::Command1_Click));
     m_toolbar->addWidget(closeButton);
     outer->addWidget(m_toolbar);
 
@@ -432,35 +433,37 @@ void frmHPos::build()
     body->addLayout(right, 1);
     outer->addLayout(body, 1);
 
-    connect(m_cm1, &QComboBox::activated, this, [this](int) { Cm1_Click(); });
-    connect(m_cmPar, &QComboBox::activated, this, [this](int i) {
+    // What the user does here reads or writes the working copy: a failure of
+    // the database is said and the window goes on.
+    connect(m_cm1, &QComboBox::activated, this, core::reporting([this] { Cm1_Click(); }));
+    connect(m_cmPar, &QComboBox::activated, this, core::reporting([this](int i) {
         m_controller->chooseMode(i);
         sync();
-    });
-    connect(m_cm2, &QComboBox::activated, this, [this](int i) {
+    }));
+    connect(m_cm2, &QComboBox::activated, this, core::reporting([this](int i) {
         m_controller->chooseFilter(i);
         sync();
-    });
-    connect(m_cmdS, &QComboBox::activated, this, [this](int i) {
+    }));
+    connect(m_cmdS, &QComboBox::activated, this, core::reporting([this](int i) {
         m_controller->chooseStorage(i);
         sync();
-    });
-    connect(m_check, &QCheckBox::toggled, this, [this](bool on) {
+    }));
+    connect(m_check, &QCheckBox::toggled, this, core::reporting([this](bool on) {
         if (m_syncing)
             return;
         m_controller->setAllDishes(on);
         sync();
-    });
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+    }));
+    connect(m_list, &QListWidget::itemClicked, this, core::reporting([this](QListWidgetItem *item) {
         m_controller->chooseProduct(m_list->row(item));
         sync();
-    });
-    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &i) {
+    }));
+    connect(m_grid, &QTableView::clicked, this, core::reporting([this](const QModelIndex &i) {
         m_controller->клик1(i.row(), i.column());
         showInfo();
-    });
-    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &) { editCell(); });
-    connect(m_replace, &QPushButton::clicked, this, &frmHPos::replace);
+    }));
+    connect(m_grid, &QTableView::doubleClicked, this, core::reporting([this](const QModelIndex &) { editCell(); }));
+    connect(m_replace, &QPushButton::clicked, this, core::reporting(this, &frmHPos::replace));
     resize(854, 338);
 }
 
@@ -523,7 +526,7 @@ void frmHPos::showEvent(QShowEvent *event)
         m_subWindow = sub;
         sub->setWindowTitle(m_controller->caption());
         if (QMdiArea *area = sub->mdiArea())
-            connect(area, &QMdiArea::subWindowActivated, this, &frmHPos::onSubWindowActivated);
+            connect(area, &QMdiArea::subWindowActivated, this, core::reporting(this, &frmHPos::onSubWindowActivated));
     }
 }
 
@@ -565,6 +568,11 @@ void frmHPos::resizeEvent(QResizeEvent *event)
 }
 
 bool frmHPos::eventFilter(QObject *watched, QEvent *event)
+{
+    return core::handledReporting([&] { return filterEvent(watched, event); });
+}
+
+bool frmHPos::filterEvent(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
@@ -713,7 +721,10 @@ void frmHPos::Command1_Click()
 
 void frmHPos::closeEvent(QCloseEvent *event)
 {
-    if (!m_controller->close()) {
+    // A failure of the question's save keeps the window open with its changes.
+    bool close = false;
+    core::runReporting({}, [&] { close = m_controller->close(); });
+    if (!close) {
         event->ignore();
         sync();
         return;

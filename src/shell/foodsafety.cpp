@@ -1,6 +1,7 @@
 #include "shell/foodsafety.h"
 
 #include "core/catalogue.h"
+#include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/widgets/windows.h"
 
@@ -35,11 +36,13 @@ FoodSafetyDialog::FoodSafetyDialog(QWidget *parent) : QDialog(parent)
         layout->addWidget(b);
         return b;
     };
-    connect(button(core::WindowCaptions(kind::Rooms), "cmdRooms"), &QPushButton::clicked, this, &FoodSafetyDialog::openRooms);
+    // A list that cannot be read says so; the dialog has closed.
+    connect(button(core::WindowCaptions(kind::Rooms), "cmdRooms"), &QPushButton::clicked, this,
+            core::reporting(this, &FoodSafetyDialog::openRooms));
     connect(button(core::WindowCaptions(kind::Equipment), "cmdEquipment"), &QPushButton::clicked, this,
-            &FoodSafetyDialog::openEquipment);
+            core::reporting(this, &FoodSafetyDialog::openEquipment));
     connect(button(core::WindowCaptions(kind::RoomEquipment), "cmdRoomEquipment"), &QPushButton::clicked, this,
-            &FoodSafetyDialog::openRoomEquipment);
+            core::reporting(this, &FoodSafetyDialog::openRoomEquipment));
     auto *close = button(QStringLiteral("Закрыть"), "cmdClose");
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto *help = button(QStringLiteral("Помощь"), "cmdHelp");

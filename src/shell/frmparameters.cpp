@@ -2,6 +2,7 @@
 
 #include "core/actionlog.h"
 #include "core/appstate.h"
+#include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/rounding.h"
 #include "core/widgets/windows.h"
@@ -102,7 +103,9 @@ FrmParameters::FrmParameters(QWidget *parent) : QDialog(parent)
     QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
     QPushButton *help = buttons->addButton(QStringLiteral("Помощь"), QDialogButtonBox::HelpRole);
-    connect(ok, &QPushButton::clicked, this, &FrmParameters::confirm);
+    // What follows a saved change (the dishes list read again, the switch to
+    // a current legal act) reads and writes the database.
+    connect(ok, &QPushButton::clicked, this, core::reporting(this, &FrmParameters::confirm));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [] { core::openUserManual(); });
     layout->addWidget(buttons);

@@ -60,7 +60,7 @@ FrmSupport::FrmSupport(bool attachDatabase, QWidget *parent) : QDialog(parent)
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *sendButton = buttons->addButton(QStringLiteral("Отправить"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    connect(sendButton, &QPushButton::clicked, this, &FrmSupport::send);
+    connect(sendButton, &QPushButton::clicked, this, core::reporting(this, &FrmSupport::send));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     resize(560, 560);

@@ -6,6 +6,7 @@
 #include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/commands.h"
+#include "core/dbhelpers.h"
 #include "core/mainwindow.h"
 #include "core/widgets/windows.h"
 #include "core/widgets/wrappingheader.h"
@@ -72,11 +73,11 @@ void FrmPFSch::build()
     auto addKey = [this](const QString &text, const QString &tip, auto slot) {
         QAction *a = m_toolbar->addAction(text);
         a->setToolTip(tip);
-        connect(a, &QAction::triggered, this, [this, text, slot] {
+        connect(a, &QAction::triggered, this, core::reporting([this, text, slot] {
             core::LogAction(QStringLiteral("Кнопка тулбара ") + text + QStringLiteral(" (") + windowTitle() +
                             QLatin1Char(')'));
             slot();
-        });
+        }));
         return a;
     };
     m_add = addKey(QStringLiteral("Добавить"), QStringLiteral("Новая строка (Insert)"),
@@ -115,10 +116,10 @@ void FrmPFSch::build()
     for (const core::ComboItem &item : c.priceModeItems())
         m_priceMode->addItem(item.text, item.itemData);
     m_priceMode->setCurrentIndex(c.priceModePosition());
-    connect(m_priceMode, &QComboBox::activated, this, [this](int index) {
+    connect(m_priceMode, &QComboBox::activated, this, core::reporting([this](int index) {
         m_controller->setPriceModePosition(index);
         showLines();
-    });
+    }));
     // A widget on a toolbar is shown and hidden through its action.
     QAction *priceModeAction = m_toolbar->addWidget(m_priceMode);
     const bool dayMenu = kind == core::kind::DayMenus;
@@ -143,11 +144,11 @@ void FrmPFSch::build()
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setSortingEnabled(false);
     m_list->installEventFilter(this);
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, core::reporting([this] {
         if (!m_controller->ensureHeaderSaved())
             return;
         lineCommand(m_controller->lines().rows.isEmpty() ? LineCommand::Add : LineCommand::Edit);
-    });
+    }));
     frameLayout->addWidget(m_list, 1);
 
     m_total = new QLabel(frame);
@@ -160,10 +161,10 @@ void FrmPFSch::build()
     auto *commentRow = new QHBoxLayout;
     auto *commentLabel = new QLabel(QStringLiteral("Комментарий:"), frame);
     m_comment = new QLineEdit(c.comment(), frame);
-    connect(m_comment, &QLineEdit::textEdited, this, [this](const QString &text) {
+    connect(m_comment, &QLineEdit::textEdited, this, core::reporting([this](const QString &text) {
         m_controller->setComment(text);
         showCaption();
-    });
+    }));
     commentRow->addWidget(commentLabel);
     commentRow->addWidget(m_comment, 1);
     frameLayout->addLayout(commentRow);
@@ -183,9 +184,9 @@ void FrmPFSch::build()
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_printButton);
     m_printButton->setVisible(isStockDocument(kind));
-    connect(m_ok, &QPushButton::clicked, this, &FrmPFSch::okClicked);
-    connect(m_cancel, &QPushButton::clicked, this, &FrmPFSch::cancelClicked);
-    connect(m_printButton, &QPushButton::clicked, this, &FrmPFSch::bPrint_Click);
+    connect(m_ok, &QPushButton::clicked, this, core::reporting(this, &FrmPFSch::okClicked));
+    connect(m_cancel, &QPushButton::clicked, this, core::reporting(this, &FrmPFSch::cancelClicked));
+    connect(m_printButton, &QPushButton::clicked, this, core::reporting(this, &FrmPFSch::bPrint_Click));
     frameLayout->addLayout(buttons);
     root->addWidget(frame, 1);
 
@@ -233,10 +234,10 @@ void FrmPFSch::buildHeader(QWidget *frame)
             if (f.maxLengthOrList > 0)
                 e->setMaxLength(f.maxLengthOrList);
             e->setReadOnly(f.readOnly);
-            connect(e, &QLineEdit::textEdited, this, [this, i](const QString &text) {
+            connect(e, &QLineEdit::textEdited, this, core::reporting([this, i](const QString &text) {
                 m_controller->setText(i, text);
                 showCaption();
-            });
+            }));
             control = e;
             break;
         }
@@ -249,24 +250,24 @@ void FrmPFSch::buildHeader(QWidget *frame)
             cb->setCurrentIndex(v.selected);
             if (v.selected < 0)
                 cb->setEditText(v.text);
-            connect(cb, &QComboBox::activated, this, [this, i](int index) {
+            connect(cb, &QComboBox::activated, this, core::reporting([this, i](int index) {
                 m_controller->select(i, index);
                 showCaption();
-            });
-            connect(cb->lineEdit(), &QLineEdit::textEdited, this, [this, i](const QString &text) {
+            }));
+            connect(cb->lineEdit(), &QLineEdit::textEdited, this, core::reporting([this, i](const QString &text) {
                 m_controller->setText(i, text);
                 showCaption();
-            });
+            }));
             control = cb;
             break;
         }
         case ControlKind::Check: {
             auto *box = new QCheckBox(frame);
             box->setChecked(v.checked);
-            connect(box, &QCheckBox::toggled, this, [this, i](bool on) {
+            connect(box, &QCheckBox::toggled, this, core::reporting([this, i](bool on) {
                 m_controller->setChecked(i, on);
                 showCaption();
-            });
+            }));
             control = box;
             break;
         }
@@ -274,24 +275,24 @@ void FrmPFSch::buildHeader(QWidget *frame)
             auto *d = new QDateEdit(v.date, frame);
             d->setCalendarPopup(true);
             d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-            connect(d, &QDateEdit::dateChanged, this, [this, i](const QDate &date) {
+            connect(d, &QDateEdit::dateChanged, this, core::reporting([this, i](const QDate &date) {
                 m_controller->setDate(i, date);
                 showCaption();
-            });
-            connect(d, &QDateEdit::editingFinished, this, [this] {
+            }));
+            connect(d, &QDateEdit::editingFinished, this, core::reporting([this] {
                 if (m_controller->kind() == core::kind::DayMenus && m_controller->costOnDocumentDate())
                     ref();
-            });
+            }));
             control = d;
             break;
         }
         case ControlKind::Time: {
             auto *t = new QTimeEdit(v.time, frame);
             t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-            connect(t, &QTimeEdit::timeChanged, this, [this, i](const QTime &time) {
+            connect(t, &QTimeEdit::timeChanged, this, core::reporting([this, i](const QTime &time) {
                 m_controller->setTime(i, time);
                 showCaption();
-            });
+            }));
             control = t;
             break;
         }
@@ -441,6 +442,11 @@ void FrmPFSch::move(bool down)
 
 bool FrmPFSch::eventFilter(QObject *watched, QEvent *event)
 {
+    return core::handledReporting([&] { return filterEvent(watched, event); });
+}
+
+bool FrmPFSch::filterEvent(QObject *watched, QEvent *event)
+{
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
@@ -470,7 +476,7 @@ bool FrmPFSch::eventFilter(QObject *watched, QEvent *event)
 void FrmPFSch::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        cancelClicked();
+        core::runReporting({}, [this] { cancelClicked(); });
         return;
     }
     QDialog::keyPressEvent(event);
@@ -529,7 +535,10 @@ void FrmPFSch::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (!m_controller->queryClose()) {
+    // A failure of the question's save keeps the document open with its edits.
+    bool close = false;
+    core::runReporting({}, [&] { close = m_controller->queryClose(); });
+    if (!close) {
         event->ignore();
         return;
     }

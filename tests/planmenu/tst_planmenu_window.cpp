@@ -14,6 +14,8 @@
 #include "planmenu/frmpm.h"
 #include "planmenu/planmenucontroller.h"
 #include "platform/settings.h"
+#include "support/focuskeys.h"
+#include "support/fulldisk.h"
 #include "support/scriptedprompts.h"
 #include "support/wholetexts.h"
 
@@ -27,10 +29,12 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
 
 #include <cmath>
+#include <optional>
 
 using namespace planmenu;
 using prompts::Answer;
@@ -92,6 +96,7 @@ void clickAt(QWidget *within, const QPoint &point)
 class TestPlanWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { fulldisk::install(); }
     void switchesViews();
     void menuChoiceFitsTheToolbar();
     void ownSizeHoldsBothBoxes_data();
@@ -112,6 +117,8 @@ private slots:
     void totalsPanelFollowsTheSelectedDay();
     void totalsReadWholeOnEachTab();
     void tabletKeepsDayNamesAndSlotNumbers();
+    void failedReadIsSaidAndTheWindowGoesOn_data();
+    void failedReadIsSaidAndTheWindowGoesOn();
 };
 
 void TestPlanWindow::switchesViews()
@@ -204,6 +211,69 @@ void TestPlanWindow::ownSizeHoldsBothBoxes()
         }
     QCOMPARE(boxes, 2);
     w.close();
+}
+
+// A read the disk refuses, met through each kind of the window's entry
+// points (a key sent to the focus widget, a double click, a toolbar button):
+// the disk stops reading as the dish is saved in its editor, and the window's
+// reading of the saved row fails. The failure is said once, naming the file,
+// and the window goes on: once the disk reads again, the same action shows
+// the day's dishes.
+void TestPlanWindow::failedReadIsSaidAndTheWindowGoesOn_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("Enter on the dishes") << "Enter";
+    QTest::newRow("a double click on a dish") << "double click";
+    QTest::newRow("a toolbar button") << "button";
+}
+
+void TestPlanWindow::failedReadIsSaidAndTheWindowGoesOn()
+{
+    QFETCH(QString, entry);
+    plantest::Fixture f;
+    Window t(f, "1");
+    t.w->controller()->setReferenceCheck([](int) { return true; });
+    std::optional<fulldisk::UnreadableDisk> disk;
+    bool failing = true;
+    int saves = 0;
+    t.w->controller()->setRowEditor([&](const editor::EditorContext &context) {
+        ++saves;
+        if (failing)
+            disk.emplace(*f.db);
+        editor::EditorResult r;
+        r.saved = true;
+        r.rowId = context.currentRowId;
+        return r;
+    });
+    QVERIFY(QTest::qWaitForWindowActive(t.w.get()));
+    auto act = [&] {
+        t.w->controller()->selectDay(0);
+        t.w->controller()->fillDishList();
+        t.w->controller()->selectDish(0);
+        t.w->dishesView()->setFocus();
+        if (entry == "Enter") {
+            keyIntoFocus(Qt::Key_Return);
+        } else if (entry == "button") {
+            QTest::mouseClick(t.w->findChild<QToolBar *>()->widgetForAction(t.w->buttonAction("keyEdit")), Qt::LeftButton);
+        } else {
+            const QPoint at = t.w->dishesView()->visualRect(t.w->dishesView()->currentIndex()).center();
+            QTest::mouseClick(t.w->dishesView()->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(t.w->dishesView()->viewport(), Qt::LeftButton, {}, at);
+        }
+    };
+    PromptScript prompts;
+    act();
+    disk.reset();
+    QCOMPARE(saves, 1);
+    QCOMPARE(prompts->texts(),
+             QStringList{QStringLiteral("Действие не выполнено до конца: ") + fulldisk::unreadableText(f.db->path())});
+    QVERIFY(t.w->isVisible());
+    failing = false;
+    prompts->clear();
+    act();
+    QCOMPARE(saves, 2);
+    QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join('|')));
+    QCOMPARE(t.w->dishesView()->model()->rowCount(), 2);
 }
 
 QTEST_MAIN(TestPlanWindow)

@@ -2,6 +2,7 @@
 
 #include "platform/dao/dao.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 
 #include <exception>
@@ -16,6 +17,7 @@ namespace fulldisk {
 namespace {
 
 bool g_full = false;
+bool g_unreadable = false;
 int g_failAt = -1;  // the first failing write of a FailingDisk; -1: none
 int g_writes = 0;   // writes seen since the FailingDisk was made
 int g_code = SQLITE_FULL;
@@ -39,6 +41,13 @@ int writeOrFull(sqlite3_file *file, const void *data, int amount, sqlite3_int64 
     return g_baseOf.at(file->pMethods)->xWrite(file, data, amount, offset);
 }
 
+int readOrFail(sqlite3_file *file, void *data, int amount, sqlite3_int64 offset)
+{
+    if (g_unreadable)
+        return SQLITE_IOERR_READ;
+    return g_baseOf.at(file->pMethods)->xRead(file, data, amount, offset);
+}
+
 int openThrough(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
 {
     const int rc = g_base->xOpen(g_base, name, file, flags, outFlags);
@@ -49,6 +58,7 @@ int openThrough(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int fl
     if (!ours) {
         ours = std::make_unique<sqlite3_io_methods>(*base);
         ours->xWrite = writeOrFull;
+        ours->xRead = readOrFail;
         g_baseOf[ours.get()] = base;
     }
     file->pMethods = ours.get();
@@ -84,6 +94,20 @@ FailingDisk::FailingDisk(int firstFailingWrite, int code)
 FailingDisk::~FailingDisk() { g_failAt = -1; }
 
 bool FailingDisk::struck() const { return g_struck; }
+
+UnreadableDisk::UnreadableDisk(dao::Database &db)
+{
+    sqlite3_db_release_memory(db.liveHandle());
+    g_unreadable = true;
+}
+
+UnreadableDisk::~UnreadableDisk() { g_unreadable = false; }
+
+QString unreadableText(const QString &path)
+{
+    return QStringLiteral("Файл базы данных \"") + QDir::toNativeSeparators(path)
+        + QStringLiteral("\" не читается: ошибка чтения с диска.");
+}
 
 std::unique_ptr<dao::Database> freshCopy(const QString &source, const QString &path)
 {

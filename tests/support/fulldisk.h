@@ -3,6 +3,8 @@
 // over the engine's default file system (connections opened afterwards go
 // through it); while a FullDisk lives, every write to a database, journal or
 // temporary file fails as on a full disk (SQLITE_FULL) and reads go on.
+// While an UnreadableDisk lives, every read of them fails as on a disk that
+// cannot be read (SQLITE_IOERR_READ): a read the program makes meets it.
 // While a FailingDisk lives, the writes from its nth on fail with its code:
 // a disk that fills (SQLITE_FULL) or breaks (SQLITE_IOERR_WRITE) part way
 // through an operation. A test runs the operation once for every n, from 0
@@ -36,6 +38,18 @@ public:
     FailingDisk &operator=(const FailingDisk &) = delete;
     bool struck() const;  // a write has failed
 };
+
+class UnreadableDisk {
+public:
+    // Drops the pages db keeps in memory first, so that what it reads next
+    // comes from the disk.
+    explicit UnreadableDisk(dao::Database &db);
+    ~UnreadableDisk();
+    UnreadableDisk(const UnreadableDisk &) = delete;
+    UnreadableDisk &operator=(const UnreadableDisk &) = delete;
+};
+// What a failure of such a read says of the file at path.
+QString unreadableText(const QString &path);
 
 // The starting point of each run: the database file at source copied to
 // path and opened there, its commits not waiting for the disk. Null when it

@@ -1,5 +1,7 @@
 #include "core/widgets/mdiactivation.h"
 
+#include "core/dbhelpers.h"
+
 #include <QtCore/QMetaObject>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -28,7 +30,7 @@ void MdiActivation::onActivated(QMdiSubWindow *window)
         if (!m_hooks.active())
             schedule();
     } else if (m_hooks.active()) {
-        m_hooks.deactivate();
+        runReporting({}, m_hooks.deactivate);
     }
 }
 
@@ -50,7 +52,7 @@ void MdiActivation::schedule()
         // Brought forward and activated directly in the meantime (and maybe
         // positioned on a row since): a second activation would reload it.
         if (!m_hooks.active())
-            m_hooks.activate();
+            runReporting({}, m_hooks.activate);
     }, Qt::QueuedConnection);
 }
 

@@ -2,7 +2,8 @@
 // Follows a child window's turns as the active window of its MDI area. The
 // window's activation runs from the event loop, once however many signals
 // come, and not when the window was activated directly in the meantime;
-// another window's turn deactivates it. A window that is closed, or whose
+// another window's turn deactivates it; a failure of the database either
+// meets is said (core::runReporting). A window that is closed, or whose
 // database has been closed, is left alone. What the activation connects and
 // queues ends with it, so it may end before its window does.
 
