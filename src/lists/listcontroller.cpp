@@ -456,6 +456,11 @@ void ListController::reloadIfDataChanged()
     ref();
 }
 
+void ListController::reloadAfterCommand() noexcept
+{
+    core::runReporting({}, [this] { reloadIfDataChanged(); });
+}
+
 void ListController::fillDetailFor(int row)
 {
     if (row < 0 || row >= m_master->rowCount()) {

@@ -22,6 +22,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QTime>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -239,21 +240,31 @@ private:
     // Selects the marked master rows other than `row` again, by their ids.
     void reselectOthers(const RowMark &mark, int row);
     // The span of one command of the list: at its end the list is reloaded
-    // when the command changed data it shows.
+    // when the command changed data it shows (reloadAfterCommand). While the
+    // command's own failure is on its way out it is not: that failure is the
+    // one the user is told, and the list reloads at its next command or
+    // activation, its copy being older than the data.
     class CommandSpan {
     public:
-        explicit CommandSpan(ListController &list) : m_list(list) { ++m_list.m_commandDepth; }
+        explicit CommandSpan(ListController &list) : m_list(list), m_failures(std::uncaught_exceptions())
+        {
+            ++m_list.m_commandDepth;
+        }
         ~CommandSpan()
         {
-            if (--m_list.m_commandDepth == 0)
-                m_list.reloadIfDataChanged();
+            if (--m_list.m_commandDepth == 0 && std::uncaught_exceptions() == m_failures)
+                m_list.reloadAfterCommand();
         }
         CommandSpan(const CommandSpan &) = delete;
         CommandSpan &operator=(const CommandSpan &) = delete;
 
     private:
         ListController &m_list;
+        int m_failures;  // the exceptions on their way out when the command began
     };
+    // reloadIfDataChanged at the end of a command: it throws nothing, a
+    // failure is said (core::runReporting).
+    void reloadAfterCommand() noexcept;
 
     int m_kind;
     const ListKindPolicy &m_policy;

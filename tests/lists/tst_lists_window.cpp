@@ -444,6 +444,76 @@ private slots:
         closeArea(area);
     }
 
+    // The list reloads at the end of a command that changed its data; that
+    // reload failing is said once and the window goes on, and while the
+    // command's own failure is on its way out the list does not reload (its
+    // failure is the one said); the next command shows the changed rows.
+    void failedReloadAfterACommandIsSaid_data()
+    {
+        QTest::addColumn<bool>("commandFails");
+        QTest::newRow("the command ends") << false;
+        QTest::newRow("the command fails") << true;
+    }
+
+    void failedReloadAfterACommandIsSaid()
+    {
+        QFETCH(bool, commandFails);
+        core::resetState();
+        liststest::Fixture f;
+        fillDishBook(f);
+        dao::Database &db = *f.db;
+        core::state().setDatabase(std::move(f.db));
+        QMdiArea area;
+        showArea(area);
+        PromptScript prompts;
+        bool failing = false;
+        int reloads = 0;
+        core::unregisterCommand(core::CommandId::FillDetailList);
+        core::registerCommand(core::CommandId::FillDetailList, [&](const core::CommandCall &call) -> QVariant {
+            ++reloads;
+            if (failing)
+                throw dao::Error(QStringLiteral("no such table: recipes"), 1);
+            lists::fillDetailList(*qobject_cast<ListController *>(call.target), call.arguments.value(0).toInt());
+            return {};
+        });
+        int edits = 0;
+        core::registerCommand(core::CommandId::OpenRowEditor, [&](const core::CommandCall &) -> QVariant {
+            if (++edits == 1)
+                db.execute("INSERT INTO card_recipes (id, cname, id_type_meal, id_type_culinary, id_receptur, number) "
+                           "VALUES (4, 'Каша', 1, 1, 1, '6')");
+            if (failing && commandFails)
+                throw dao::Error(QStringLiteral("database or disk is full"), 13);
+            return {};
+        });
+        frmSprav *dishes = openWindow(kind::Dishes);
+        QVERIFY(dishes);
+        QTreeView *view = dishes->masterView();
+        QCOMPARE(view->model()->rowCount(), 1);
+        const QRect row = view->visualRect(view->model()->index(0, 1));
+        auto doubleClick = [&] {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+        };
+        prompts->clear();
+        reloads = 0;
+        failing = true;
+        doubleClick();
+        QCOMPARE(edits, 1);
+        QCOMPARE(prompts->texts(),
+                 QStringList{commandFails ? QStringLiteral("Действие не выполнено до конца: Недостаточно места на диске: "
+                                                           "база данных не может быть записана. Освободите место на диске "
+                                                           "и повторите действие.")
+                                          : QStringLiteral("Действие не выполнено до конца: no such table: recipes")});
+        QCOMPARE(reloads, commandFails ? 0 : 1);
+        failing = false;
+        prompts->clear();
+        doubleClick();
+        QCOMPARE(edits, 2);
+        QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join('|')));
+        QCOMPARE(view->model()->rowCount(), 2);
+        closeArea(area);
+    }
+
     // In "Остатки" the status bar counts the selected rows as they are:
     // after a Ctrl+click takes the only selected row off, none.
     void stockSelectionCountFollowsCtrlClick()
