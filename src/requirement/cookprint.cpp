@@ -505,6 +505,29 @@ void fillCookRequirement(dao::Database &db, wb::Workbook &book, const PrintJob &
     print->setHorizontalAlignment(wb::Range(2, 3), wb::HAlign::Center);
     print->setBold(wb::Range(2, 3), true);
     writeSignatureBlock(db, *print, L - 8);
+    // Too small at one page wide, the form prints across pages at its body's
+    // size, the products' names and units on every page; its heading stands
+    // over the dishes of the first page (the columns every page repeats
+    // would show it cut on the others), the signatures on the page of the
+    // last product.
+    if (L - 2 >= 23 && printAcrossWhereTooSmall(*print, 9, 5, 6)) {
+        const int P = print->pageSetup().columnBreaks.empty() ? print->lastColumn()
+                                                              : print->pageSetup().columnBreaks.front() - 1;
+        const wb::CellStyle titleStyle = print->style(2, 3), captionStyle = print->style(1, 3);
+        const QString title = print->text(2, 3), caption = print->text(1, 3);
+        print->unmerge(wb::Range(2, 3, 3, std::max(code, 4)));
+        print->clear(wb::Range(1, 3, 3, std::max(code, 9)));
+        print->setStyle(wb::Range(1, 10), captionStyle);
+        print->setText(1, 10, caption);
+        print->merge(wb::Range(1, 12, 1, std::max(P, 13)));
+        print->setStyle(wb::Range(1, 12), captionStyle);
+        print->setText(1, 12, institution);
+        print->setWrapText(wb::Range(1, 12), true);
+        print->merge(wb::Range(2, 10, 3, std::max(P, 11)));
+        print->setStyle(wb::Range(2, 10), titleStyle);
+        print->setText(2, 10, title);
+        keepSignatureWithTable(db, *print, L - 8, L - 13);
+    }
     const QString printName = print->name();
     book.deleteSheet(work->index());
     book.selectSheet(printName);

@@ -28,6 +28,8 @@
 
 #include <QtCore/QList>
 
+#include <algorithm>
+
 namespace requirement {
 
 namespace {
@@ -638,6 +640,56 @@ void Form299::close()
         sh.pageSetup().titleFirstRow = R;
         sh.pageSetup().titleLastRow = R + 10;
     }
+    // Too small at one page wide, the form prints across pages at its body's
+    // size, the numbers, names and units on every page, the signatures on
+    // the page of the last product. Its heading keeps to the table's columns
+    // (the codes at its right end, not on a page of their own) and to the
+    // pages of the table's first rows: the title, its number and date on
+    // the first page, out of the columns every page repeats.
+    const wb::PageSetup &page = sh.pageSetup();
+    if (lastProductRow < firstProductRow || !page.fitToPages || page.titleFirstColumn != 0 ||
+        wb::bodyFontSize(sh) * wb::fittedScale(sh, wb::PrintFont::Wider) / 100 >= 7.95)
+        return;
+    using A = wb::HAlign;
+    const int E = lastColumn;  // the table's last column
+    if (E >= 14 && E < 35) {
+        moveHeadingCell(sh, 1, 33, wb::Range(1, E - 1, 1, E), A::Right);
+        moveHeadingCell(sh, 3, 35, wb::Range(3, E - 1, 3, E), A::Center);
+        moveHeadingCell(sh, 4, 33, wb::Range(4, E - 4, 4, E - 2), A::Right);
+        moveHeadingCell(sh, 4, 35, wb::Range(4, E - 1, 4, E), A::Center);
+        moveHeadingCell(sh, 5, 33, wb::Range(5, E - 4, 5, E - 2), A::Right);
+        moveHeadingCell(sh, 5, 35, wb::Range(5, E - 1, 5, E), A::Center);
+        sh.clear(wb::Range(3, 35, 5, 35));
+        wb::DrawExcelBorders(sh, wb::Range(3, E - 1, 5, E));
+        moveHeadingCell(sh, 10, 29, wb::Range(10, 26), A::Left);  // the storekeeper beside the others
+    }
+    if (!printAcrossWhereTooSmall(sh, 8, R, R))
+        return;
+    const int P = page.columnBreaks.empty() ? sh.lastColumn() : page.columnBreaks.front() - 1;
+    if (P >= 21 || P < 15) {
+        moveHeadingCell(sh, 3, 8, wb::Range(3, 9), A::Left);
+    } else {
+        moveHeadingCell(sh, 3, 8, wb::Range(3, 9, 3, P - 4), A::Right);
+        sh.setWrapText(wb::Range(3, 9), true);
+        moveHeadingCell(sh, 3, 17, wb::Range(3, P - 3), A::Center);
+        moveHeadingCell(sh, 3, 18, wb::Range(3, P - 2), A::Right);
+        moveHeadingCell(sh, 3, 19, wb::Range(3, P - 1, 3, P), A::Left);
+    }
+    // the institution, its unit, the storekeeper and the INN on the page
+    // where their block would begin, each value wrapped beside its caption
+    for (int b : page.columnBreaks)
+        if (b > 22 && b <= E && E - b >= 6) {
+            const auto next = std::upper_bound(page.columnBreaks.begin(), page.columnBreaks.end(), b);
+            const int end = next == page.columnBreaks.end() ? E : *next - 1;
+            for (int row : {6, 7, 10, 11}) {
+                moveHeadingCell(sh, row, 26, wb::Range(row, b + 4, row, end), A::Left);  // before its caption takes 26
+                moveHeadingCell(sh, row, 22, wb::Range(row, b), A::Left);
+                sh.setWrapText(wb::Range(row, b + 4), true);
+            }
+            wb::growRowsToFit(sh, 6, 11);
+            break;
+        }
+    keepSignatureWithTable(db, sh, lastProductRow - 1, lastProductRow - 4);
 }
 
 }  // namespace

@@ -69,6 +69,17 @@ inline int signatureBlockRows(const SignatureColumns &columns) { return columns.
 // block would otherwise go on to a page of its own. Returns the block's
 // last row.
 int keepSignatureWithTable(dao::Database &db, wb::Sheet &sheet, int row, int keepFrom);
+// A form fitted to one page wide that would print below 8 pt prints across
+// pages at its body's size (wb::keepReadable), columns 1..repeatedLast on
+// every page. The headings of rows firstRow..lastRow merged over columns
+// after the repeated ones (a meal over its dishes) are laid out of the way
+// of the page edges and merged again by page, each page's part naming its
+// heading. True when the form prints across pages.
+bool printAcrossWhereTooSmall(wb::Sheet &sheet, int repeatedLast, int firstRow, int lastRow);
+// A cell of a form's heading (its value or formula, its format and the
+// merged area it heads) moved to the range given, aligned so; nothing when
+// the cell is empty.
+void moveHeadingCell(wb::Sheet &sheet, int row, int column, const wb::Range &to, wb::HAlign align);
 
 // The general print font size, the setting "User"/"Schrif" (8 when missing or unreadable).
 double printFontSize(const char *key = "Schrif", double fallback = 8);

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 namespace requirement {
 
@@ -592,19 +594,20 @@ void writeSignatureBlock(dao::Database &db, wb::Sheet &sh, int R, const Signatur
     // 5-8, 9-13 and 15-17, 18-21, 22-26; stacked, one half in the columns
     // given: three for the caption, three for the line, the rest the name.
     struct Half {
-        int caption, line, lineEnd, name, nameEnd;
+        int caption, captionEnd, line, lineEnd, name, nameEnd;
     };
-    const Half left = columns.stacked ? Half{columns.first, columns.first + 3, columns.first + 5, columns.first + 6,
-                                             std::max(columns.last, columns.first + 8)}
-                                      : Half{2, 5, 8, 9, 13};
-    const Half right = columns.stacked ? left : Half{15, 18, 21, 22, 26};
+    auto stackedHalf = [](int first, int last) {
+        return Half{first, first + 2, first + 3, first + 5, first + 6, std::max(last, first + 8)};
+    };
+    const Half left = columns.stacked ? stackedHalf(columns.first, columns.last) : Half{2, 4, 5, 8, 9, 13};
+    const Half right = columns.stacked ? left : Half{15, 17, 18, 21, 22, 26};
     const int alignedRows = columns.stacked ? 15 : 6;
-    sh.updateStyle(wb::Range(R, left.caption, R + alignedRows, left.caption + 2), [](wb::CellStyle &s) {
+    sh.updateStyle(wb::Range(R, left.caption, R + alignedRows, left.captionEnd), [](wb::CellStyle &s) {
         s.hAlign = wb::HAlign::Right;
         s.vAlign = wb::VAlign::Bottom;
     });
     if (!columns.stacked)
-        sh.updateStyle(wb::Range(R, right.caption, R + 6, right.caption + 2), [](wb::CellStyle &s) {
+        sh.updateStyle(wb::Range(R, right.caption, R + 6, right.captionEnd), [](wb::CellStyle &s) {
             s.hAlign = wb::HAlign::Right;
             s.vAlign = wb::VAlign::Bottom;
         });
@@ -617,7 +620,7 @@ void writeSignatureBlock(dao::Database &db, wb::Sheet &sh, int R, const Signatur
         const int top = R + (columns.stacked ? p.stackedRow : p.row);
         const int bottom = top + p.height - 1;
         const Half &h = p.right ? right : left;
-        sh.merge(wb::Range(top, h.caption, bottom, h.caption + 2));
+        sh.merge(wb::Range(top, h.caption, bottom, h.captionEnd));
         sh.setText(top, h.caption, p.caption);
         sh.setWrapText(wb::Range(top, h.caption), true);
         sh.setFontSize(wb::Range(top, h.caption), size);
@@ -632,6 +635,16 @@ void writeSignatureBlock(dao::Database &db, wb::Sheet &sh, int R, const Signatur
             s.vAlign = wb::VAlign::Bottom;
         });
         const int hint = bottom + 1;
+        if (columns.stacked) {  // each hint centred under its line
+            for (const auto &[from, to, text] : {std::tuple{h.line, h.lineEnd, QStringLiteral("(подпись)")},
+                                                 std::tuple{h.name, h.nameEnd, QStringLiteral("(расшифровка подписи)")}}) {
+                if (to > from)
+                    sh.merge(wb::Range(hint, from, hint, to));
+                put(sh, hint, from, text, size);
+                sh.setHorizontalAlignment(wb::Range(hint, from), wb::HAlign::Center);
+            }
+            continue;
+        }
         sh.merge(wb::Range(hint, h.line + 1, hint, h.line + 2));
         put(sh, hint, h.line + 1, QStringLiteral("(подпись)"), size);
         put(sh, hint, h.name + 1, QStringLiteral("(расшифровка подписи)"), size);
@@ -667,6 +680,50 @@ int keepSignatureWithTable(dao::Database &db, wb::Sheet &sh, int R, int keepFrom
             break;
         }
     return last;
+}
+
+bool printAcrossWhereTooSmall(wb::Sheet &sh, int repeatedLast, int firstRow, int lastRow)
+{
+    wb::PageSetup &page = sh.pageSetup();
+    if (!page.fitToPages || page.titleFirstColumn != 0)
+        return false;
+    struct Taken {
+        wb::Range area;
+        QVariant value;
+        wb::CellStyle style;
+    };
+    std::vector<Taken> taken;
+    for (const wb::Range &m : sh.merges())
+        if (m.top >= firstRow && m.bottom <= lastRow && m.left > repeatedLast && m.right > m.left) {
+            taken.push_back({m, sh.value(m.top, m.left), sh.style(m.top, m.left)});
+            sh.unmerge(m);
+        }
+    page.titleFirstColumn = 1;
+    page.titleLastColumn = repeatedLast;
+    wb::keepReadable(sh);
+    const bool across = !page.fitToPages;
+    if (!across)
+        page.titleFirstColumn = page.titleLastColumn = 0;
+    for (const Taken &t : taken) {
+        int left = t.area.left;
+        auto part = [&](int right) {
+            const wb::Range range(t.area.top, left, t.area.bottom, right);
+            if (!range.isSingleCell())
+                sh.merge(range);
+            if (left != t.area.left) {
+                sh.setStyle(wb::Range(t.area.top, left), t.style);
+                sh.setValue(t.area.top, left, t.value);
+            }
+        };
+        if (across)
+            for (int b : page.columnBreaks)
+                if (b > left && b <= t.area.right) {
+                    part(b - 1);
+                    left = b;
+                }
+        part(t.area.right);
+    }
+    return across;
 }
 
 // ---------------------------------------------------------------- the heading across pages
@@ -708,6 +765,13 @@ void putCell(wb::Sheet &sh, const HeadingCell &cell, const wb::Range &at, wb::HA
     else if (!cell.value.isNull())
         sh.setValue(at.top, at.left, cell.value);
     sh.setHorizontalAlignment(at, align);
+}
+
+void moveHeadingCell(wb::Sheet &sh, int row, int column, const wb::Range &to, wb::HAlign align)
+{
+    if (sh.type(row, column) == wb::CellType::Empty && sh.formula(row, column).isEmpty())
+        return;
+    putCell(sh, takeCell(sh, row, column), to, align);
 }
 
 // The column of a text in a row of the heading, 0 when it is not there.

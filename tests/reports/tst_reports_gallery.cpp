@@ -594,8 +594,6 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringLi
 // Forms whose layout is still to be made right: each is checked, and the
 // check fails the test once it passes, so the form leaves this list.
 const QSet<QString> kNotYetRight = {
-    QStringLiteral("Меню-требование повара"),
-    QStringLiteral("Меню-требование №299"),
     QStringLiteral("Меню-требование ОКУД 0504202"),
 };
 
@@ -807,6 +805,7 @@ private slots:
         rules.ownPages = form == int(requirement::PrintForm::Okud0504202);
         // a day of many products: across pages
         rules.wide = form == int(requirement::PrintForm::Standard);
+        rules.mayPrintAcross = !rules.wide;
         if (form == int(requirement::PrintForm::Okud0504202))
             m_prompts->get().expect(prompts::Answer::Ok);  // the print settings dialog
         // form No. 299 prints its sums in the decimals of the rounding setting

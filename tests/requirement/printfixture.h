@@ -32,6 +32,21 @@ inline bool noOpen(const QString &)
     return true;
 }
 
+// Writes the form's template into the templates folder with a page that
+// repeats a column of its own: printed from it, the form keeps every cell
+// where it writes it (the default page may print across pages, moving its
+// heading and signatures onto the pages they are read on).
+inline void writeTemplateAsWritten(requirement::PrintForm form)
+{
+    const QString name = requirement::templateNameOf(form);
+    wb::Workbook book = *wb::defaultTemplate(name);
+    wb::PageSetup &page = book.activeSheet().pageSetup();
+    page.titleFirstColumn = page.titleLastColumn = 1;
+    const QString folder = programfolder::subfolder(QStringLiteral("Шаблоны"));
+    QDir().mkpath(folder);
+    QVERIFY(book.save(folder + u'/' + wb::templateFileName(name)));
+}
+
 // Prints the form with the default templates into the documents folder and
 // reads the saved file back; nothing when no file was saved.
 inline std::optional<wb::Workbook> printedForm(dao::Database &db, requirement::PrintForm form,

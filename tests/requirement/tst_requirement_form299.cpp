@@ -117,6 +117,7 @@ private slots:
         core::ProgramOptions options = warehouseOptions();
         options.portionQuantity = portion;
         settings::setValue(QStringLiteral("User"), QStringLiteral("Schrif2"), 11);
+        writeTemplateAsWritten(PrintForm::Form299);
         const auto book = print299(*db, job299(saved), options);
         QVERIFY(book);
         const wb::Sheet &sh = book->sheet(0);
@@ -331,6 +332,7 @@ private slots:
         auto db = makeDatabase();
         const int saved = day299(*db, 2, false);
         db->execute("UPDATE type_eating SET Pes = -1");
+        writeTemplateAsWritten(PrintForm::Form299);
         const auto book = print299(*db, job299(saved), warehouseOptions());
         QVERIFY(book);
         const wb::Sheet &sh = book->sheet(0);

@@ -309,9 +309,8 @@ private slots:
             QVERIFY(column > page.titleLastColumn && column <= firstPage);
             lastSignature = row;
         }
-        QCOMPARE(sh.text(find(QStringLiteral("Повар"), code, sh.lastRow()).first,
-                         find(QStringLiteral("Бухгалтер"), code, sh.lastRow()).second + 6),
-                 QStringLiteral("Сидоров С."));
+        const int cookRow = find(QStringLiteral("Повар"), code, sh.lastRow()).first;
+        QCOMPARE(find(QStringLiteral("Сидоров С."), cookRow, cookRow).first, cookRow);
         for (int start : wb::pageStartRows(sh, 1.0))
             QVERIFY2(start <= code || start > lastSignature + 2, qPrintable(QString::number(start)));
     }
@@ -345,6 +344,82 @@ private slots:
         QCOMPARE(sh.value(19, 9).toDouble(), 1.6);
     }
 
+    // The cook's form and form No. 299, too small to read at one page wide,
+    // print across pages at 8 pt: the title's row on page 1 out of the
+    // columns every page repeats, the five signatures one under another in
+    // the columns of page 1 after them, on the page of the table's last
+    // product.
+    void printedAcrossPages_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<int>("repeatedLast");
+        QTest::newRow("cook") << int(PrintForm::Cook) << 9;
+        QTest::newRow("No. 299") << int(PrintForm::Form299) << 8;
+    }
+    void printedAcrossPages()
+    {
+        QFETCH(int, form);
+        QFETCH(int, repeatedLast);
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        const int saved = printableDay(*db, 2);
+        wb::Workbook book = *wb::defaultTemplate(requirement::templateNameOf(PrintForm(form)));
+        (form == int(PrintForm::Cook) ? &requirement::fillCookRequirement : &requirement::fillForm299Requirement)(
+            *db, book, jobFor(saved), warehouseOptions());
+        const wb::Sheet &sh = book.sheet(0);
+        const wb::PageSetup &page = sh.pageSetup();
+        QVERIFY(!page.fitToPages && page.acrossThenDown);
+        QCOMPARE(page.scale, 100);  // 8 pt
+        QCOMPARE(page.titleFirstColumn, 1);
+        QCOMPARE(page.titleLastColumn, repeatedLast);
+        const int firstPage = page.columnBreaks.empty() ? sh.lastColumn() : page.columnBreaks.front() - 1;
+        auto find = [&sh](const QString &text, int fromRow, int toRow) {
+            for (int r = fromRow; r <= toRow; ++r)
+                for (int c = 1; c <= sh.lastColumn(); ++c)
+                    if (sh.text(r, c).startsWith(text))
+                        return std::pair{r, c};
+            return std::pair{0, 0};
+        };
+        auto onFirstPage = [&](int row, int column, const QString &what) {
+            QVERIFY2(column > repeatedLast && column <= firstPage,
+                     qPrintable(what + QStringLiteral(" at %1 (page 1: %2..%3)")
+                                           .arg(wb::cellName(row, column))
+                                           .arg(repeatedLast + 1)
+                                           .arg(firstPage)));
+        };
+        const int titleRow = find(QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ"), 1, 5).first;
+        QVERIFY(titleRow > 0);
+        // the title, its number and date (the codes' box may stand in the row further right)
+        int dated = 0;
+        for (int c = 1; c <= sh.lastColumn(); ++c) {
+            const QVariant v = sh.value(titleRow, c);
+            const QString text = sh.text(titleRow, c);
+            if (v.metaType().id() == QMetaType::QDate || text.startsWith(QStringLiteral("МЕНЮ")) ||
+                text == QStringLiteral("на") || text == QStringLiteral("15")) {
+                onFirstPage(titleRow, c, text);
+                dated += v.metaType().id() == QMetaType::QDate || text.contains(QStringLiteral("10.03.2024"));
+            }
+        }
+        QCOMPARE(dated, 1);
+        int product = 0;  // the table's last product
+        for (int r = titleRow; r <= sh.lastRow(); ++r)
+            if (find(QStringLiteral("Мука"), r, r).first == r)
+                product = r;
+        QVERIFY(product > titleRow);
+        int lastSignature = product;
+        for (const QString &caption : {QStringLiteral("Бухгалтер"), QStringLiteral("Врач (диетсестра)"),
+                                       QStringLiteral("Ответственный исполнитель"), QStringLiteral("Повар"),
+                                       QStringLiteral("Кладовщик")}) {
+            const auto [row, column] = find(caption, lastSignature + 1, sh.lastRow());
+            QVERIFY2(row > lastSignature, qPrintable(caption));
+            onFirstPage(row, column, caption);
+            lastSignature = row;
+        }
+        for (int start : wb::pageStartRows(sh, 1.0))
+            QVERIFY2(start <= product || start > lastSignature + 2, qPrintable(QString::number(start)));
+    }
+
     // The cook's form: dishes by consumer type as columns with a total
     // column a dish, product row pairs, type totals and the grand total as
     // formulas, all moved onto the printed second sheet.
@@ -359,6 +434,9 @@ private slots:
                     {saved});
         wb::Workbook book = *wb::defaultTemplate(QStringLiteral("Меню-требование"));
         QCOMPARE(book.sheetCount(), 2);
+        // printed as written: a page that repeats a column of its own (the
+        // default page prints across pages: printedAcrossPages)
+        book.sheet(1).pageSetup().titleFirstColumn = book.sheet(1).pageSetup().titleLastColumn = 1;
         requirement::fillCookRequirement(*db, book, jobFor(saved), warehouseOptions());
         QCOMPARE(book.sheetCount(), 1);
         const wb::Sheet &sh = book.sheet(0);
