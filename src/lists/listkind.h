@@ -16,6 +16,7 @@
 #include "lists/listdetail.h"
 #include "lists/listfilter.h"
 #include "lists/listlayout.h"
+#include "lists/listquery.h"
 #include "lists/listtoolbar.h"
 
 #include "core/commands.h"
@@ -54,6 +55,17 @@ enum class DetailDoubleClick {
     AsMasterRow,   // what a double click on the master row does (with one selected)
     EditMasterRow, // edits the master row (adds one to an empty list)
 };
+// The cells of a main list that are not the plain text of their field
+// (lists/listquery.cpp). Every kind shows a "sum" field as a sum.
+enum class CellRule {
+    Plain,
+    JournalSums,   // a document's date and time in one cell, its sum rounded as the journals round it
+    CardVitamins,  // "$" and "#" columns: a card's vitamin content and loss
+    NormVitamins,  // "$" columns: the vitamin of a physiological norm
+    DayMenuTypes,  // "idd_tm": the menu types and days of a day menu
+    DishVolumes,   // "objem": a dish volume's least and most, marked by its status
+};
+
 // Which list the Delete key deletes in.
 enum class DeleteKey { FocusedList, Master, Detail };
 
@@ -80,6 +92,14 @@ struct ListKindPolicy {
     // act). None: the kind shows the fields of its table.
     using Columns = void (*)(ListLayout &layout, const LayoutInputs &inputs);
     Columns columns = nullptr;
+    // The query of the main list for the filter choice and the period
+    // (lists/listquery.h); std::nullopt lists no rows (the stock without a
+    // storage). None: the fields of the table of a kind without columns.
+    using MainQueryFn = std::optional<MainQuery> (*)(const MainListRequest &request);
+    MainQueryFn mainQuery = nullptr;
+    CellRule cells = CellRule::Plain;
+    // JournalSums: the digits a sum is rounded to when the settings give none.
+    int defaultSumRounding = 3;
     // Whether the columns give a detail list; the table sets it from them.
     bool hasDetailList = false;
     // The room below the master list, in twips, when there is no detail list.

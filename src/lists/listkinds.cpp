@@ -46,6 +46,27 @@ void addVitaminColumns(QList<ColumnSpec> &cols, const QList<VitaminColumn> &vita
     }
 }
 
+QVariantList byId(const MainListRequest &request)
+{
+    return {request.filterId.value_or(0)};
+}
+
+QVariantList byPeriod(const MainListRequest &request)
+{
+    return {request.periodStart.toString(Qt::ISODate), request.periodEnd.addDays(1).toString(Qt::ISODate)};
+}
+
+QString statusSql(const QString &column, const QString &yes, const QString &no)
+{
+    return QStringLiteral("CASE %1 WHEN -1 THEN '%2' WHEN 0 THEN '%3' ELSE '' END").arg(column, yes, no);
+}
+
+QString shortTimeSql(const QString &column)
+{
+    return QStringLiteral("CASE WHEN %1 IS NULL THEN '' ELSE CAST(strftime('%H', %1) AS INTEGER) || ':' || strftime('%M', %1) END")
+        .arg(column);
+}
+
 ListKindPolicy basePolicy(int kind)
 {
     ListKindPolicy p;

@@ -37,6 +37,18 @@ inline ColumnSpec idCol(const QString &caption, const QString &field, int align 
 // One column per vitamin: content ("$" + short name) or loss ("#").
 void addVitaminColumns(QList<ColumnSpec> &cols, const QList<VitaminColumn> &vitamins, bool loss);
 
+// The values a main list's query is bound to: the chosen filter entry's
+// item data (no choice binds 0, the parent no row has), or the period's
+// first day and the day after its last ("on or before the last day" reads
+// "before the next day", which holds for dates stored with or without a
+// time of day).
+QVariantList byId(const MainListRequest &request);
+QVariantList byPeriod(const MainListRequest &request);
+// SQL texts of the main lists' queries: a status column (-1 yes, 0 no,
+// anything else empty) and a time as "H:MM".
+QString statusSql(const QString &column, const QString &yes, const QString &no);
+QString shortTimeSql(const QString &column);
+
 inline const QString kName = QStringLiteral("Наименование");
 inline const QString kShortName = QStringLiteral("Краткое наименование");
 

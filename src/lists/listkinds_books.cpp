@@ -29,6 +29,9 @@ ListKindPolicy dishCategories()
         l.masterSortColumn = 2;
         l.master = {col(kName, 5, 10000, 0, "tname", 0), idCol("id", "id")};
     };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT tname, id FROM type_meal", {}};
+    };
     p.import = ImportRule::Rows;
     p.escapeStepsBack = true;
     return p;
@@ -43,6 +46,9 @@ ListKindPolicy culinaryTypes()
         l.listSource = QStringLiteral("type_culinary");
         l.masterSortColumn = 2;
         l.master = {col(kName, 2, 2000, 0, "cname", 0), idCol("id", "id")};
+    };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT cname, id FROM type_culinary", {}};
     };
     p.import = ImportRule::Rows;
     return p;
@@ -64,6 +70,13 @@ ListKindPolicy consumerTypes()
                     col("Стоит на довольствии", 8, 100, 2, "stat", 0),
                     idCol("id ", "t.id")};
     };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT t.ename AS ename, t.shname AS shname, t.Kod AS kod, " + statusSql("t.Pes", "Да", "Нет") +
+                             " AS Pess, " + seasonSql("tm.") + " AS ttname, " + statusSql("t.status", "Да", "Нет") +
+                             " AS stat, t.id AS \"t.id\" FROM type_eating AS t JOIN type_menu AS tm ON tm.id = t.id_type_menu "
+                             "ORDER BY t.ename COLLATE NOCASE",
+                         {}};
+    };
     p.import = ImportRule::Rows;
     return p;
 }
@@ -83,6 +96,9 @@ ListKindPolicy meals()
             l.master = {col(kName, 2, 2000, 0, "ename", 0), col("Время приема", 4, 1000, 0, "time1", 0),
                         idCol("id", "id")};
     };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT ename, " + shortTimeSql("\"TIME\"") + " AS time1, id FROM eating ORDER BY id", {}};
+    };
     p.import = ImportRule::Rows;
     return p;
 }
@@ -96,6 +112,9 @@ ListKindPolicy productGroups()
         l.listSource = QStringLiteral("product_group");
         l.masterSortColumn = 2;
         l.master = {col(kName, 2, 4000, 0, "pname", 0), idCol("id", "id")};
+    };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT pname, id FROM product_group", {}};
     };
     p.import = ImportRule::Rows;
     return p;
@@ -112,6 +131,9 @@ ListKindPolicy vitamins()
         l.masterSortColumn = 2;
         l.master = {col(kName, 3, 2000, 0, "vname", 0), col(kShortName, 3, 1000, 0, "shname", 0),
                     col("Участвует в расчетах", 5, 1000, 0, "s", 0), idCol("id", "id")};
+    };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT vname, shname, CASE WHEN ispCard <> 0 THEN 'Да' ELSE 'Нет' END AS s, id FROM vitamin", {}};
     };
     p.import = ImportRule::Rows;
     p.buttonCommands.insert("keyper", core::CommandId::EnableAllVitamins);
@@ -131,6 +153,9 @@ ListKindPolicy suppliers()
                     col("Директор", 6, 2000, 0, "director", 0), col("Примечание", 6, 2000, 0, "notes", 0),
                     idCol("id", "id")};
     };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT sname, contact, phone, address, director, notes, id FROM supplier", {}};
+    };
     p.import = ImportRule::Rows;
     return p;
 }
@@ -145,6 +170,9 @@ ListKindPolicy units()
         l.masterSortColumn = 2;
         l.master = {col(kName, 10, 500, 0, "ename", 0), col("Коэффициент пересчета в граммы", 8, 3000, 1, "koef", 0),
                     idCol("id", "id")};
+    };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT ename, koef, id FROM ed_izmer", {}};
     };
     p.import = ImportRule::Rows;
     return p;
@@ -163,6 +191,9 @@ ListKindPolicy plannedDays()
         l.masterSortColumn = 3;  // the hidden id column: the days keep their order of creation
         l.master = {col("День", 8, 2000, 0, "dname", 0), idCol("id", "id")};
     };
+    p.mainQuery = [](const MainListRequest &req) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT dname, id FROM days WHERE id_type_menu = ?", byId(req)};
+    };
     p.import = ImportRule::Rows;
     p.makesPlanDaysOnActivation = true;
     p.buttonCommands.insert("keyCopy1", core::CommandId::CopyRecipeOrPlanDay);
@@ -179,6 +210,12 @@ ListKindPolicy menuTypes()
         l.master = {col(kName, 3, 2000, 0, "ttname", 0), col("Формировать меню:", 7, 300, 0, "st", 0),
                     col("Сумма долей сут. потребности, %", 6, 300, 0, "sumdolpotr", 1), idCol("id", "id")};
     };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT " + seasonSql(QString()) +
+                             " AS ttname, CASE WHEN status = 1 THEN 'по категориям блюд' ELSE 'по приемам пищи' END AS st, "
+                             "sumdolpotr, id FROM type_menu",
+                         {}};
+    };
     return p;
 }
 
@@ -192,6 +229,11 @@ ListKindPolicy users()
         l.master = {col("Пользователь", 4, 250, 0, "NAIM", 0), col("Роль", 4, 250, 0, "ROL", 0),
                     col("Примечание", 3, 250, 0, "MEMO", 0), idCol("IDU", "IDU", 1)};
     };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT NAIM, CASE WHEN ROLE = 0 THEN 'Администратор' WHEN ROLE = 1 THEN 'Оператор' "
+                         "ELSE 'Пользователь' END AS ROL, MEMO, IDU FROM USERS ORDER BY NAIM COLLATE NOCASE",
+                         {}};
+    };
     return p;
 }
 
@@ -203,6 +245,9 @@ ListKindPolicy storages()
         l.listSource = QStringLiteral("storages");
         l.masterSortColumn = 2;
         l.master = {col(kName, 3, 2000, 0, "name", 0), idCol("IDSS", "IDSS")};
+    };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT name, IDSS FROM STORAGES", {}};
     };
     return p;
 }
@@ -222,7 +267,14 @@ ListKindPolicy physiologicalNorms()
         c.append(idCol("IDF", "IDF"));
         l.master = c;
     };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT te.shname AS s, f.nprotein AS nprotein, f.nfat AS nfat, f.ncarbohyd AS ncarbohyd, "
+                         "f.ncalories AS ncalories, f.IDF AS IDF FROM fnorms AS f "
+                         "JOIN type_eating AS te ON te.id = f.id_type_eating WHERE te.status <> 0",
+                         {}};
+    };
     p.import = ImportRule::Rows;
+    p.cells = CellRule::NormVitamins;
     return p;
 }
 
@@ -235,6 +287,9 @@ ListKindPolicy currencies()
         l.masterSortColumn = 2;
         l.master = {col(kName, 7, 1000, 0, "namev", 0), col(kShortName, 9, 500, 2, "shnamev", 0),
                     col("Статус", 9, 500, 0, "stat", 0), idCol("IDVAL", "IDVAL")};
+    };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT namev, shnamev, IDVAL, CASE WHEN status = -1 THEN 'Основная' ELSE '' END AS stat FROM valuta", {}};
     };
     return p;
 }
@@ -249,6 +304,9 @@ ListKindPolicy recipeCollections()
         l.masterSortColumn = 2;
         l.master = {col(kName, 2, 600, 0, "namev", 0), col(kShortName, 5, 500, 0, "namesh", 0),
                     idCol("id", "id", 1)};
+    };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT namev, namesh, id FROM receptur", {}};
     };
     return p;
 }
@@ -265,6 +323,9 @@ ListKindPolicy fixedPlanCosts()
         l.master = {col("Дата", 7, 1000, 0, "pldate", 2), col("Стоимость," + in.currency, 5, 1000, 2, "stoim", 1),
                     idCol("IDPLS", "IDPLS")};
     };
+    p.mainQuery = [](const MainListRequest &req) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT pldate, stoim, IDPLS FROM PLSTOIM WHERE id_type_eating = ? ORDER BY pldate", byId(req)};
+    };
     return p;
 }
 
@@ -280,7 +341,14 @@ ListKindPolicy dishVolume()
         l.master = {col("Прием пищи", 7, 1000, 0, "ename", 2), col(in.dishVolumeTitle + ", г", 5, 1000, 2, "objem", 1),
                     idCol("IDso", "IDso")};
     };
+    p.mainQuery = [](const MainListRequest &req) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT e.ename AS ename, s.objemMin AS objemmin, s.objemMax AS objemmax, s.status AS status, "
+                         "s.idSO AS IDso FROM sobblud AS s JOIN eating AS e ON e.id = s.id_eating "
+                         "WHERE s.id_type_eating = ? ORDER BY e.ename COLLATE NOCASE",
+                         byId(req)};
+    };
     p.buttonCommands.insert("PrintV1", core::CommandId::PrintReferenceBook);
+    p.cells = CellRule::DishVolumes;
     return p;
 }
 
@@ -294,6 +362,12 @@ ListKindPolicy nutrientDistribution()
         l.master = {col("Прием пищи", 3, 2000, 0, "ename", 0), col("Процент распределения", 3, 2000, 0, "prRasp", 0),
                     idCol("id", "idrc")};
     };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT e.ename AS ename, CASE WHEN r.status = 0 THEN r.proz1 "
+                         "ELSE coalesce(r.proz1, '') || '-' || coalesce(r.proz2, '') END AS prRasp, r.IDRC AS idrc "
+                         "FROM rasps_call AS r JOIN eating AS e ON e.id = r.id_eating ORDER BY e.ename COLLATE NOCASE",
+                         {}};
+    };
     return p;
 }
 
@@ -305,6 +379,9 @@ ListKindPolicy rooms()
         l.listSource = QStringLiteral("ROOM");
         l.masterSortColumn = 2;
         l.master = {col(kName, 3, 2000, 0, "name", 0), idCol("idRoom", "idRoom")};
+    };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT Name AS name, idRoom FROM ROOM", {}};
     };
     return p;
 }
@@ -320,6 +397,11 @@ ListKindPolicy roomEquipment()
                     col("Марка", 6, 500, 0, "marka", 0), col("Примечание", 4, 1000, 0, "prim", 0),
                     idCol("IDRJ", "IDRJ")};
     };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT r.Name AS Name, o.Naim AS naim, o.Marka AS marka, rj.Prim AS prim, rj.IDRJ AS IDRJ "
+                         "FROM ROOM_JUR AS rj JOIN OBORUDOV AS o ON o.idObor = rj.idObor JOIN ROOM AS r ON r.idRoom = rj.idRoom",
+                         {}};
+    };
     return p;
 }
 
@@ -331,6 +413,9 @@ ListKindPolicy equipment()
         l.listSource = QStringLiteral("OBORUDOV");
         l.masterSortColumn = 2;
         l.master = {col(kName, 3, 2000, 0, "naim", 0), col("Марка", 6, 500, 0, "Marka", 0), idCol("idObor", "idObor")};
+    };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT Naim AS naim, Marka, idObor FROM OBORUDOV", {}};
     };
     return p;
 }

@@ -30,6 +30,23 @@ void dishLinesEditedInTechCards(ListKindPolicy &p)
     p.editingBookQuestion = QStringLiteral("Блюда редактируются в справочнике технологических карт. Открыть справочник?");
 }
 
+// The dishes of the chosen category, for the recipes and the outputs.
+std::optional<MainQuery> dishRowsQuery(const MainListRequest &req)
+{
+    return MainQuery{"SELECT c.number AS number, c.numRec AS numrec, c.cname AS \"c.cname\", r.namesh AS namesh, "
+                     "c.id AS id FROM card_recipes AS c JOIN type_culinary AS tc ON c.id_type_culinary = tc.id "
+                     "JOIN receptur AS r ON r.id = c.id_receptur WHERE c.id_type_meal = ? ORDER BY c.id",
+                     byId(req)};
+}
+
+// The products of the chosen group, by name, for the vitamin contents and the substitutes.
+std::optional<MainQuery> productsOfGroupQuery(const MainListRequest &req)
+{
+    return MainQuery{"SELECT p.pname AS pname, p.id AS id FROM products AS p WHERE p.id_product_group = ? "
+                     "ORDER BY p.pname COLLATE NOCASE",
+                     byId(req)};
+}
+
 // "Блюда": a dish with its composition below it.
 ListKindPolicy dishes()
 {
@@ -70,6 +87,13 @@ ListKindPolicy dishes()
         d.append(idCol("id", "rid"));
         l.detail = d;
     };
+    p.mainQuery = [](const MainListRequest &req) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT c.number AS number, c.numRec AS numrec, c.cname AS \"c.cname\", tc.cname AS \"tc.cname\", "
+                         "c.cost AS cost, r.namesh AS namesh, c.id AS id FROM card_recipes AS c "
+                         "JOIN type_culinary AS tc ON c.id_type_culinary = tc.id JOIN receptur AS r ON r.id = c.id_receptur "
+                         "WHERE c.id_type_meal = ? ORDER BY c.id",
+                         byId(req)};
+    };
     p.detailLines = dishDetail;
     p.linesNameIngredients = true;
     p.ingredientIdFromEnd = 3;  // "id_c"
@@ -107,6 +131,7 @@ ListKindPolicy recipes()
                     col("Вес-брутто, г", 8, 1000, 2, "bruttto", 1), col("Вес-нетто, г", 8, 1000, 2, "nettto", 1),
                     idCol("id1", "p.id", 0, -1), idCol("id", "r.id", 0, -1)};
     };
+    p.mainQuery = dishRowsQuery;
     p.detailLines = recipeDetail;
     p.linesNameIngredients = true;
     p.plainLineIsProduct = true;
@@ -136,6 +161,7 @@ ListKindPolicy outputs()
         l.detail = {col("Тип довольствующихся", 5, 1000, 0, "s", 0), col("Выход блюда, г", 12, 800, 2, "output", 1),
                     idCol("id", "id", 0, 0)};
     };
+    p.mainQuery = dishRowsQuery;
     p.detailLines = outputDetail;
     p.buttonCommands.insert("keyVich", core::CommandId::Outputs);
     p.buttonCommands.insert("keyCopy1", core::CommandId::CopyOutputsToConsumerType);
@@ -161,6 +187,12 @@ ListKindPolicy norms()
         l.singleSelect = true;
         l.master = {col("Группа продуктов", 3, 3000, 0, "gname", 0), col("Продукт", 2, 2000, 0, "pname", 0),
                     col("норма в день на 1 ребенка, г", 0, 0, 1, "norm", 1), idCol("id", "id")};
+    };
+    p.mainQuery = [](const MainListRequest &req) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT n.gname AS gname, p.pname AS pname, n.norm AS norm, n.id AS id FROM norms AS n "
+                         "JOIN products AS p ON p.id = n.id_product JOIN type_eating AS te ON te.id = n.id_type_eating "
+                         "WHERE te.status <> 0 AND te.id = ? ORDER BY n.gname COLLATE NOCASE, p.pname COLLATE NOCASE",
+                         byId(req)};
     };
     p.detailLines = normDetail;
     p.sortsDetailOnFill = true;
@@ -198,6 +230,18 @@ ListKindPolicy products()
                     col("Процент НДС, %", 9, 300, 2, "P_NDS", 1),
                     idCol("id", "p.id")};
     };
+    p.mainQuery = [](const MainListRequest &req) -> std::optional<MainQuery> {
+        return MainQuery{
+            "SELECT p.pname AS pname, e.ename AS ename, p.schif AS schif, p.protein AS protein, p.fat AS fat, "
+            "p.carbohyd AS carbohyd, p.calories AS calories, "
+            "coalesce(p.time_storage, '') || ' ' || CASE p.time_period WHEN 1 THEN 'час.' WHEN 2 THEN 'сут.' "
+            "WHEN 3 THEN 'нед.' WHEN 4 THEN 'мес.' WHEN 5 THEN 'г.' ELSE '' END AS t_storage, "
+            "CASE p.rule_okr WHEN 1 THEN 'целых (1)' WHEN 2 THEN 'десятых (1,5)' WHEN 3 THEN 'сотых (1,55)' "
+            "WHEN 4 THEN 'тысячных (1,555)' ELSE '' END AS rul, p.procNe AS procNe, p.plpris AS plpris, "
+            "p.P_NDS AS P_NDS, p.id AS \"p.id\" FROM products AS p JOIN ed_izmer AS e ON p.id_ed_izmer = e.id "
+            "WHERE p.id_product_group = ?",  // the window sorts the rows by name itself
+            byId(req)};
+    };
     p.buttonCommands.insert("PrintV1", core::CommandId::PrintReferenceBook);
     p.escapeStepsBack = true;
     return p;
@@ -218,6 +262,7 @@ ListKindPolicy vitaminContents()
         l.detail = {col("Витамин", 4, 500, 0, "vna", 0), col("Содержание,мг", 4, 1000, 2, "quantity", 1),
                     idCol("id", "vq.id")};
     };
+    p.mainQuery = productsOfGroupQuery;
     p.detailLines = vitaminDetail;
     p.sortsDetailOnFill = true;
     p.buttonCommands.insert("PrintV1", core::CommandId::PrintReferenceBook);
@@ -244,6 +289,7 @@ ListKindPolicy substitutes()
                     col("Вес заменителя, г", 8, 1000, 2, "repl_weight", 0),
                     col("На вес продукта, г", 8, 1000, 2, "pr_weight", 1), idCol("id", "r.id")};
     };
+    p.mainQuery = productsOfGroupQuery;
     p.detailLines = replacementDetail;
     p.sortsDetailOnFill = true;
     p.buttonCommands.insert("keyCopy1", core::CommandId::CopyReplacementsToProduct);
@@ -288,10 +334,21 @@ ListKindPolicy techCards()
         c.append(idCol("id", "id"));
         l.master = c;
     };
+    p.mainQuery = [](const MainListRequest &req) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT c.number AS number, c.numRec AS numrec, c.cname AS \"c.cname\", c.protein AS protein, "
+                         "c.fat AS fat, c.carbohyd AS carbohyd, c.calories AS calories, tc.cname AS \"tc.cname\", "
+                         "r.namesh AS namesh, c.cost AS cost, c.pr_protein AS pr_protein, c.pr_fat AS pr_fat, "
+                         "c.pr_carbohyd AS pr_carbohyd, c.pr_call AS pr_call, c.description AS description, "
+                         "c.orgOc AS orgOc, c.id AS id FROM card_recipes AS c "
+                         "JOIN type_culinary AS tc ON c.id_type_culinary = tc.id JOIN receptur AS r ON r.id = c.id_receptur "
+                         "WHERE c.id_type_meal = ? ORDER BY c.id",
+                         byId(req)};
+    };
     p.buttonCommands.insert("keyper", core::CommandId::RecalcComposition);
     p.recalcStaysOnRow = true;
     p.recalcsCardCosts = true;
     p.buttonCommands.insert("PrintV1", core::CommandId::PrintReferenceBook);
+    p.cells = CellRule::CardVitamins;
     return p;
 }
 
@@ -307,6 +364,14 @@ ListKindPolicy seasonalLosses()
         l.masterSortColumn = 4;
         l.master = {col("Период с:", 10, 500, 0, "dn", 0), col("Период по:", 10, 500, 0, "do", 1),
                     col("Процент потерь (брутто),%", 6, 1000, 2, "proz", 1), idCol("id", "idsez", 0, -1)};
+    };
+    p.mainQuery = [](const MainListRequest &req) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT CASE WHEN DAY_N IS NULL THEN '' ELSE printf('%02d', DAY_N) END || '.' || "
+                         "CASE WHEN MES_N IS NULL THEN '' ELSE printf('%02d', MES_N + 1) END AS dn, "
+                         "CASE WHEN DAY_O IS NULL THEN '' ELSE printf('%02d', DAY_O) END || '.' || "
+                         "CASE WHEN MES_O IS NULL THEN '' ELSE printf('%02d', MES_O + 1) END AS \"do\", "
+                         "PROZ AS proz, idSEZ AS idsez FROM sezon WHERE id_PRODUCT = ?",
+                         byId(req)};
     };
     p.buttonCommands.insert("keyCopy1", core::CommandId::CopySeasonalLossesToProduct);
     p.copyAllArgument = CopyAllArgument::ChosenProduct;

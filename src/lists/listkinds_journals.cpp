@@ -6,6 +6,8 @@
 
 #include "lists/listdetailfill.h"
 
+#include "costing/stocklots.h"
+
 #include "core/catalogue.h"
 
 namespace lists {
@@ -28,7 +30,17 @@ ListKindPolicy dayMenus()
                     col("Сумма, " + in.currency, 8, 1000, 1, "sum", 1),   col("Сформировано по:", 8, 1000, 0, "st", 0),
                     col("Комментарий", 6, 1500, 0, "comment", 0), idCol("id", "id")};
     };
+    p.mainQuery = [](const MainListRequest &req) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT " + seasonSql("t.") +
+                             " AS ttname, CASE WHEN t.status = 1 THEN 'по категориям блюд' ELSE 'по приемам пищи' END AS st, "
+                             "dm.ddate AS ddate, dm.comment AS comment, dm.id AS id, dm.SUM AS sum, "
+                             "CASE WHEN dm.status = -1 THEN 'Выполнен расход' ELSE 'Не выполнен расход' END AS stat, "
+                             "dm.nom AS nom, dm.idd_tm AS idd_tm FROM type_menu AS t JOIN day_menu AS dm "
+                             "ON t.id = dm.id_type_menu WHERE dm.ddate >= ? AND dm.ddate < ?",
+                         byPeriod(req)};
+    };
     p.deletesOnActiveList = true;
+    p.cells = CellRule::DayMenuTypes;
     return p;
 }
 
@@ -52,6 +64,20 @@ ListKindPolicy vitaminJournal()
                     col("Время приема", 10, 1000, 2, "time22", 2),
                     col("Примечание", 8, 1000, 0, "notes", 0),
                     idCol("id", "id")};
+    };
+    p.mainQuery = [](const MainListRequest &req) -> std::optional<MainQuery> {
+        const QString common = "vr.vdate AS vdate, %1 AS shname, c.cname AS cname, vr.quantity_eatings AS quantity_eatings, "
+                               "vr.quantity_vita AS quantity_vita, vr.qv AS qv, " +
+                               shortTimeSql("vr.time1") + " AS time11, " + shortTimeSql("vr.time2") +
+                               " AS time22, vr.notes AS notes, vr.id AS id FROM vitamin_report AS vr ";
+        // An entry typed in without the preparation flag is a vitamin entry.
+        const QString sql = "SELECT " + common.arg("v.shname") +
+                            "JOIN vitamin AS v ON v.id = vr.id_vitamin JOIN card_recipes AS c ON c.id = vr.id_cards_recipes "
+                            "WHERE vr.vdate >= ? AND vr.vdate < ? AND coalesce(vr.PRO, 0) = 0 UNION ALL SELECT " +
+                            common.arg("p.pname") +
+                            "JOIN products AS p ON p.id = vr.id_vitamin JOIN card_recipes AS c ON c.id = vr.id_cards_recipes "
+                            "WHERE vr.vdate >= ? AND vr.vdate < ? AND vr.PRO = -1";
+        return MainQuery{sql, byPeriod(req) + byPeriod(req)};
     };
     p.buttonCommands.insert("PrintV1", core::CommandId::PrintVitaminJournal);
     p.printQuestion = QStringLiteral("Печатать журнал витаминизации в Excel?");
@@ -88,6 +114,20 @@ ListKindPolicy stockLots()
                     idCol("id1", "id_receipt", 1),
                     idCol("id", "id", 1)};
     };
+    p.mainQuery = [](const MainListRequest &req) -> std::optional<MainQuery> {
+        if (!req.filterId)
+            return std::nullopt;  // no storage chosen: no stock to show
+        costing::StockFilter stock;
+        stock.date = req.periodStart;
+        stock.storageId = req.filterId.value_or(0);
+        const costing::StockSql q = costing::stockOnDate(stock);
+        const QString sql = q.sql +
+                            " SELECT pr.pname AS pname, e.ename AS ename, round(sum(o.ostatok), 3) AS ost, "
+                            "o.id_ed_izmer AS \"s.id_ed_izmer\", o.id_product AS id_product FROM ostatok AS o "
+                            "JOIN ed_izmer AS e ON o.id_ed_izmer = e.id "
+                            "JOIN products AS pr ON pr.id = o.id_product GROUP BY e.id, o.id_product";
+        return MainQuery{sql, q.params};
+    };
     p.detailLines = stockLotDetail;
     p.sortsDetailOnFill = true;
     p.import = ImportRule::StockLots;
@@ -107,6 +147,14 @@ ListKindPolicy orderLines()
                     col("Сумма, " + in.currency, 8, 1000, 1, "sum", 1),    col("Склад", 8, 800, 0, "name", 0),
                     idCol("id", "o.id", 0, 1),                     idCol("id", "op.id", 0, 1)};
     };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT p.pname AS pname, op.quantity AS quantity, op.cost AS cost, e.ename AS ename, "
+                         "op.cost * op.quantity AS sum, st.name AS name, o.id AS \"o.id\", op.id AS \"op.id\" "
+                         "FROM order_point AS op LEFT JOIN products AS p ON p.id = op.id_product "
+                         "LEFT JOIN ed_izmer AS e ON e.id = op.id_ed_izmer LEFT JOIN orders AS o ON o.id = op.id_orders "
+                         "LEFT JOIN storages AS st ON st.IDSS = op.IDSS ORDER BY p.pname, op.id",
+                         {}};
+    };
     return p;
 }
 
@@ -122,6 +170,15 @@ ListKindPolicy writeOffLines()
                     col("Склад", 8, 1000, 1, "name", 0),           idCol("id", "sp.id", 0, 1),
                     idCol("id", "spp.id", 0, 1)};
     };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT p.pname AS pname, spp.quantity AS \"spp.quantity\", s.cost AS cost, e.ename AS ename, "
+                         "s.cost * spp.quantity AS summ, spp.why AS why, ss.name AS name, sp.id AS \"sp.id\", "
+                         "spp.id AS \"spp.id\" FROM spisanie_point AS spp LEFT JOIN storage AS s ON s.id = spp.id_storage "
+                         "LEFT JOIN products AS p ON p.id = s.id_product LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer "
+                         "LEFT JOIN spisanie AS sp ON sp.id = spp.id_spisanie LEFT JOIN storages AS ss ON ss.IDSS = s.IDSS "
+                         "ORDER BY p.pname, spp.id",
+                         {}};
+    };
     return p;
 }
 
@@ -133,6 +190,7 @@ ListKindPolicy documentJournal(int kind)
     placeFilterFrame(p.toolbar, 1480, 5880, 2985);
     p.period = PeriodMode::Period;
     p.focusesPeriodOnActivation = true;
+    p.cells = CellRule::JournalSums;
     return p;
 }
 
@@ -145,6 +203,12 @@ ListKindPolicy expenses()
         l.master = {col("Статус", 15, 1000, 0, "stat", 0),       col("Дата и время", 10, 1500, 0, "ddatetime", 2),
                     col("Номер", 9, 1000, 1, "№docum", 0),       col("Сумма, " + in.currency, 10, 1000, 1, "summ", 1),
                     col("Комментарий", 3, 2000, 0, "comment", 0), idCol("id", "id")};
+    };
+    p.mainQuery = [](const MainListRequest &req) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT " + statusSql("status", "Выполнен", "Черновик") +
+                             " AS stat, ddate, dtime, \"№docum\", SUM AS sum_value, comment, id FROM expence_docum "
+                             "WHERE ddate >= ? AND ddate < ?",
+                         byPeriod(req)};
     };
     return p;
 }
@@ -164,6 +228,14 @@ ListKindPolicy receipts()
                     col("Комментарий", 4, 2000, 0, "comment", 0),
                     idCol("id", "r.id")};
     };
+    p.mainQuery = [](const MainListRequest &req) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT " + statusSql("r.status", "Выполнен", "Черновик") +
+                             " AS stat, r.rdate AS rdate, r.rtime AS rtime, r.\"№docum\" AS \"№docum\", r.SUM AS sum_value, "
+                             "s.sname AS sname, r.nomerNaklText AS nomerNaklText, r.comment AS comment, r.id AS \"r.id\" "
+                             "FROM receipt AS r LEFT JOIN supplier AS s ON s.id = r.id_supplier "
+                             "WHERE r.rdate >= ? AND r.rdate < ?",
+                         byPeriod(req)};
+    };
     return p;
 }
 
@@ -177,6 +249,13 @@ ListKindPolicy writeOffs()
                     col("Номер", 9, 1000, 1, "№docum", 0),       col("Сумма, " + in.currency, 10, 1000, 1, "summ", 1),
                     col("Комментарий", 3, 2000, 0, "comment", 0), idCol("id", "id")};
     };
+    p.mainQuery = [](const MainListRequest &req) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT " + statusSql("status", "Выполнено", "Черновик") +
+                             " AS stat, wdate, wtime, \"№docum\", SUM AS sum_value, comment, id FROM spisanie "
+                             "WHERE wdate >= ? AND wdate < ?",
+                         byPeriod(req)};
+    };
+    p.defaultSumRounding = 2;
     return p;
 }
 
@@ -195,6 +274,16 @@ ListKindPolicy orders()
                     col("Сумма, " + in.currency, 10, 2000, 1, "summ", 1), col("Поставщик", 4, 2000, 0, "sname", 0),
                     col("Комментарий", 4, 0, 0, "comment", 0),  idCol("id", "o.id")};
     };
+    p.mainQuery = [](const MainListRequest &req) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT " + statusSql("o.status", "Утвержден", "Черновик") + " AS stat, " +
+                             statusSql("o.status1", "Да", "Нет") +
+                             " AS stat1, o.odate AS odate, o.\"№docum\" AS \"№docum\", o.SUM AS sum_value, "
+                             "s.sname AS sname, o.comment AS comment, o.id AS \"o.id\" FROM orders AS o "
+                             "LEFT JOIN supplier AS s ON s.id = o.id_supplier WHERE o.odate >= ? AND o.odate < ?",
+                         byPeriod(req)};
+    };
+    p.cells = CellRule::JournalSums;
+    p.defaultSumRounding = 2;
     return p;
 }
 
@@ -214,6 +303,15 @@ ListKindPolicy requirements()
                     col("№ документа расхода", 7, 500, 1, "nomE", 0),
                     idCol("IDM", "IDM")};
     };
+    p.mainQuery = [](const MainListRequest &req) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT CASE WHEN m.status = -1 THEN 'Выполнен расход' ELSE 'Не выполнен расход' END AS st, "
+                         "dm.ddate AS ddate, m.STOIM AS stoim, dm.nom AS nom, "
+                         "CASE WHEN e.id IS NULL THEN 'Нет документа расхода' ELSE e.\"№docum\" END AS nomE, m.IDM AS IDM "
+                         "FROM MENUTR AS m LEFT JOIN expence_docum AS e ON m.id_ex = e.id "
+                         "LEFT JOIN MENUTM AS mt ON m.IDM = mt.IDM LEFT JOIN day_menu AS dm ON dm.id = mt.ID_day_menu "
+                         "WHERE m.\"date\" >= ? AND m.\"date\" < ?",
+                         byPeriod(req)};
+    };
     p.recalcEmptyListMessage = QStringLiteral("Не найдены меню-требования");
     return p;
 }
@@ -226,6 +324,11 @@ ListKindPolicy normLines()
         l.masterSortColumn = 0;
         l.master = {col("Прием пищи", 2, 2000, 0, "ename", 0), col("Норма по приему пищи", 3, 800, 2, "kol", 1),
                     idCol("id", "IDNP", 0, 1)};
+    };
+    p.mainQuery = [](const MainListRequest &) -> std::optional<MainQuery> {
+        return MainQuery{"SELECT ee.ename AS ename, np.kol AS kol, np.IDNP AS IDNP FROM NORMS_POINT AS np "
+                         "LEFT JOIN eating AS ee ON ee.id = np.id_eating ORDER BY np.id_norms, ee.id, np.IDNP",
+                         {}};
     };
     return p;
 }

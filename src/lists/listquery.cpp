@@ -1,18 +1,26 @@
 #include "lists/listquery.h"
 
+#include "lists/listkind.h"
 #include "core/actionlog.h"
 #include "core/catalogue.h"
 #include "core/options.h"
 #include "core/rounding.h"
 #include "core/widgets/listview.h"
-#include "costing/stocklots.h"
 #include "platform/dao/dao.h"
 
 #include <cmath>
 
 namespace lists {
 
-namespace kind = core::kind;
+QString seasonSql(const QString &prefix)
+{
+    const QString s = prefix + QStringLiteral("sezon");
+    return QStringLiteral("coalesce(%1tname, '') || CASE WHEN %2 IS NULL OR %2 = 0 THEN '' WHEN %2 = 1 THEN ' (осенне-зимний)' "
+                          "WHEN %2 = 2 THEN ' (весенне-летний)' WHEN %2 = 3 THEN ' (весенний)' WHEN %2 = 4 THEN ' (летний)' "
+                          "WHEN %2 = 5 THEN ' (зимний)' WHEN %2 = 6 THEN ' (осенний)' WHEN %2 = 7 THEN ' (зимне-весенний)' "
+                          "ELSE ' (летне-осенний)' END")
+        .arg(prefix, s);
+}
 
 namespace {
 
@@ -82,27 +90,6 @@ QString dateText(const QDate &d)
     return s;
 }
 
-QString seasonSql(const QString &prefix)
-{
-    const QString s = prefix + QStringLiteral("sezon");
-    return QStringLiteral("coalesce(%1tname, '') || CASE WHEN %2 IS NULL OR %2 = 0 THEN '' WHEN %2 = 1 THEN ' (осенне-зимний)' "
-                          "WHEN %2 = 2 THEN ' (весенне-летний)' WHEN %2 = 3 THEN ' (весенний)' WHEN %2 = 4 THEN ' (летний)' "
-                          "WHEN %2 = 5 THEN ' (зимний)' WHEN %2 = 6 THEN ' (осенний)' WHEN %2 = 7 THEN ' (зимне-весенний)' "
-                          "ELSE ' (летне-осенний)' END")
-        .arg(prefix, s);
-}
-
-QString shortTimeSql(const QString &column)
-{
-    return QStringLiteral("CASE WHEN %1 IS NULL THEN '' ELSE CAST(strftime('%H', %1) AS INTEGER) || ':' || strftime('%M', %1) END")
-        .arg(column);
-}
-
-QString statusSql(const QString &column, const QString &yes, const QString &no)
-{
-    return QStringLiteral("CASE %1 WHEN -1 THEN '%2' WHEN 0 THEN '%3' ELSE '' END").arg(column, yes, no);
-}
-
 QString quoteField(const QString &name)
 {
     QString n = name;
@@ -110,218 +97,12 @@ QString quoteField(const QString &name)
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
-struct KindQuery {
-    QString sql;
-    QVariantList params;
-};
-
-QString isoDate(const QDate &d)
+std::optional<MainQuery> mainQuery(const MainListRequest &req)
 {
-    return d.toString(Qt::ISODate);
-}
-
-// The day after `d`: "on or before d" reads "before the next day", which
-// holds for dates stored with or without a time of day.
-QString dayAfter(const QDate &d)
-{
-    return d.addDays(1).toString(Qt::ISODate);
-}
-
-std::optional<KindQuery> mainQuery(const MainListRequest &req)
-{
-    const int id = req.filterId.value_or(0);  // no choice lists the rows of parent 0: normally none
-    const QVariantList byId{id};
-    const QVariantList byPeriod{isoDate(req.periodStart), dayAfter(req.periodEnd)};
-    switch (req.kind) {
-    case kind::DishCategories: return KindQuery{"SELECT tname, id FROM type_meal", {}};
-    case kind::CulinaryTypes: return KindQuery{"SELECT cname, id FROM type_culinary", {}};
-    case kind::Dishes:
-        return KindQuery{"SELECT c.number AS number, c.numRec AS numrec, c.cname AS \"c.cname\", tc.cname AS \"tc.cname\", "
-                         "c.cost AS cost, r.namesh AS namesh, c.id AS id FROM card_recipes AS c "
-                         "JOIN type_culinary AS tc ON c.id_type_culinary = tc.id JOIN receptur AS r ON r.id = c.id_receptur "
-                         "WHERE c.id_type_meal = ? ORDER BY c.id",
-                         byId};
-    case kind::ConsumerTypes:
-        return KindQuery{"SELECT t.ename AS ename, t.shname AS shname, t.Kod AS kod, " + statusSql("t.Pes", "Да", "Нет") +
-                             " AS Pess, " + seasonSql("tm.") + " AS ttname, " + statusSql("t.status", "Да", "Нет") +
-                             " AS stat, t.id AS \"t.id\" FROM type_eating AS t JOIN type_menu AS tm ON tm.id = t.id_type_menu "
-                             "ORDER BY t.ename COLLATE NOCASE",
-                         {}};
-    case kind::Recipes:
-    case kind::Outputs:
-        return KindQuery{"SELECT c.number AS number, c.numRec AS numrec, c.cname AS \"c.cname\", r.namesh AS namesh, "
-                         "c.id AS id FROM card_recipes AS c JOIN type_culinary AS tc ON c.id_type_culinary = tc.id "
-                         "JOIN receptur AS r ON r.id = c.id_receptur WHERE c.id_type_meal = ? ORDER BY c.id",
-                         byId};
-    case kind::OrderLines:
-        return KindQuery{"SELECT p.pname AS pname, op.quantity AS quantity, op.cost AS cost, e.ename AS ename, "
-                         "op.cost * op.quantity AS sum, st.name AS name, o.id AS \"o.id\", op.id AS \"op.id\" "
-                         "FROM order_point AS op LEFT JOIN products AS p ON p.id = op.id_product "
-                         "LEFT JOIN ed_izmer AS e ON e.id = op.id_ed_izmer LEFT JOIN orders AS o ON o.id = op.id_orders "
-                         "LEFT JOIN storages AS st ON st.IDSS = op.IDSS ORDER BY p.pname, op.id",
-                         {}};
-    case kind::WriteOffLines:
-        return KindQuery{"SELECT p.pname AS pname, spp.quantity AS \"spp.quantity\", s.cost AS cost, e.ename AS ename, "
-                         "s.cost * spp.quantity AS summ, spp.why AS why, ss.name AS name, sp.id AS \"sp.id\", "
-                         "spp.id AS \"spp.id\" FROM spisanie_point AS spp LEFT JOIN storage AS s ON s.id = spp.id_storage "
-                         "LEFT JOIN products AS p ON p.id = s.id_product LEFT JOIN ed_izmer AS e ON e.id = s.id_ed_izmer "
-                         "LEFT JOIN spisanie AS sp ON sp.id = spp.id_spisanie LEFT JOIN storages AS ss ON ss.IDSS = s.IDSS "
-                         "ORDER BY p.pname, spp.id",
-                         {}};
-    case kind::NormLines:
-        return KindQuery{"SELECT ee.ename AS ename, np.kol AS kol, np.IDNP AS IDNP FROM NORMS_POINT AS np "
-                         "LEFT JOIN eating AS ee ON ee.id = np.id_eating ORDER BY np.id_norms, ee.id, np.IDNP",
-                         {}};
-    case kind::Meals:
-        return KindQuery{"SELECT ename, " + shortTimeSql("\"TIME\"") + " AS time1, id FROM eating ORDER BY id", {}};
-    case kind::Norms:
-        return KindQuery{"SELECT n.gname AS gname, p.pname AS pname, n.norm AS norm, n.id AS id FROM norms AS n "
-                         "JOIN products AS p ON p.id = n.id_product JOIN type_eating AS te ON te.id = n.id_type_eating "
-                         "WHERE te.status <> 0 AND te.id = ? ORDER BY n.gname COLLATE NOCASE, p.pname COLLATE NOCASE",
-                         byId};
-    case kind::ProductGroups: return KindQuery{"SELECT pname, id FROM product_group", {}};
-    case kind::Products:
-        return KindQuery{
-            "SELECT p.pname AS pname, e.ename AS ename, p.schif AS schif, p.protein AS protein, p.fat AS fat, "
-            "p.carbohyd AS carbohyd, p.calories AS calories, "
-            "coalesce(p.time_storage, '') || ' ' || CASE p.time_period WHEN 1 THEN 'час.' WHEN 2 THEN 'сут.' "
-            "WHEN 3 THEN 'нед.' WHEN 4 THEN 'мес.' WHEN 5 THEN 'г.' ELSE '' END AS t_storage, "
-            "CASE p.rule_okr WHEN 1 THEN 'целых (1)' WHEN 2 THEN 'десятых (1,5)' WHEN 3 THEN 'сотых (1,55)' "
-            "WHEN 4 THEN 'тысячных (1,555)' ELSE '' END AS rul, p.procNe AS procNe, p.plpris AS plpris, "
-            "p.P_NDS AS P_NDS, p.id AS \"p.id\" FROM products AS p JOIN ed_izmer AS e ON p.id_ed_izmer = e.id "
-            "WHERE p.id_product_group = ?",  // the window sorts the rows by name itself
-            byId};
-    case kind::Vitamins:
-        return KindQuery{"SELECT vname, shname, CASE WHEN ispCard <> 0 THEN 'Да' ELSE 'Нет' END AS s, id FROM vitamin", {}};
-    case kind::VitaminContents:
-    case kind::Substitutes:
-        return KindQuery{"SELECT p.pname AS pname, p.id AS id FROM products AS p WHERE p.id_product_group = ? "
-                         "ORDER BY p.pname COLLATE NOCASE",
-                         byId};
-    case kind::StockLots: {
-        if (!req.filterId)
-            return std::nullopt;  // no storage chosen: no stock to show
-        costing::StockFilter stock;
-        stock.date = req.periodStart;
-        stock.storageId = id;
-        const costing::StockSql q = costing::stockOnDate(stock);
-        const QString sql = q.sql +
-                            " SELECT pr.pname AS pname, e.ename AS ename, round(sum(o.ostatok), 3) AS ost, "
-                            "o.id_ed_izmer AS \"s.id_ed_izmer\", o.id_product AS id_product FROM ostatok AS o "
-                            "JOIN ed_izmer AS e ON o.id_ed_izmer = e.id "
-                            "JOIN products AS pr ON pr.id = o.id_product GROUP BY e.id, o.id_product";
-        return KindQuery{sql, q.params};
-    }
-    case kind::Suppliers: return KindQuery{"SELECT sname, contact, phone, address, director, notes, id FROM supplier", {}};
-    case kind::Units: return KindQuery{"SELECT ename, koef, id FROM ed_izmer", {}};
-    case kind::PlannedDays: return KindQuery{"SELECT dname, id FROM days WHERE id_type_menu = ?", byId};
-    case kind::TechCards:
-        return KindQuery{"SELECT c.number AS number, c.numRec AS numrec, c.cname AS \"c.cname\", c.protein AS protein, "
-                         "c.fat AS fat, c.carbohyd AS carbohyd, c.calories AS calories, tc.cname AS \"tc.cname\", "
-                         "r.namesh AS namesh, c.cost AS cost, c.pr_protein AS pr_protein, c.pr_fat AS pr_fat, "
-                         "c.pr_carbohyd AS pr_carbohyd, c.pr_call AS pr_call, c.description AS description, "
-                         "c.orgOc AS orgOc, c.id AS id FROM card_recipes AS c "
-                         "JOIN type_culinary AS tc ON c.id_type_culinary = tc.id JOIN receptur AS r ON r.id = c.id_receptur "
-                         "WHERE c.id_type_meal = ? ORDER BY c.id",
-                         byId};
-    case kind::MenuTypes:
-        return KindQuery{"SELECT " + seasonSql(QString()) +
-                             " AS ttname, CASE WHEN status = 1 THEN 'по категориям блюд' ELSE 'по приемам пищи' END AS st, "
-                             "sumdolpotr, id FROM type_menu",
-                         {}};
-    case kind::Users:
-        return KindQuery{"SELECT NAIM, CASE WHEN ROLE = 0 THEN 'Администратор' WHEN ROLE = 1 THEN 'Оператор' "
-                         "ELSE 'Пользователь' END AS ROL, MEMO, IDU FROM USERS ORDER BY NAIM COLLATE NOCASE",
-                         {}};
-    case kind::Storages: return KindQuery{"SELECT name, IDSS FROM STORAGES", {}};
-    case kind::PhysiologicalNorms:
-        return KindQuery{"SELECT te.shname AS s, f.nprotein AS nprotein, f.nfat AS nfat, f.ncarbohyd AS ncarbohyd, "
-                         "f.ncalories AS ncalories, f.IDF AS IDF FROM fnorms AS f "
-                         "JOIN type_eating AS te ON te.id = f.id_type_eating WHERE te.status <> 0",
-                         {}};
-    case kind::Currencies:
-        return KindQuery{"SELECT namev, shnamev, IDVAL, CASE WHEN status = -1 THEN 'Основная' ELSE '' END AS stat FROM valuta", {}};
-    case kind::RecipeCollections: return KindQuery{"SELECT namev, namesh, id FROM receptur", {}};
-    case kind::FixedPlanCosts: return KindQuery{"SELECT pldate, stoim, IDPLS FROM PLSTOIM WHERE id_type_eating = ? ORDER BY pldate", byId};
-    case kind::DishVolume:
-        return KindQuery{"SELECT e.ename AS ename, s.objemMin AS objemmin, s.objemMax AS objemmax, s.status AS status, "
-                         "s.idSO AS IDso FROM sobblud AS s JOIN eating AS e ON e.id = s.id_eating "
-                         "WHERE s.id_type_eating = ? ORDER BY e.ename COLLATE NOCASE",
-                         byId};
-    case kind::SeasonalLosses:
-        return KindQuery{"SELECT CASE WHEN DAY_N IS NULL THEN '' ELSE printf('%02d', DAY_N) END || '.' || "
-                         "CASE WHEN MES_N IS NULL THEN '' ELSE printf('%02d', MES_N + 1) END AS dn, "
-                         "CASE WHEN DAY_O IS NULL THEN '' ELSE printf('%02d', DAY_O) END || '.' || "
-                         "CASE WHEN MES_O IS NULL THEN '' ELSE printf('%02d', MES_O + 1) END AS \"do\", "
-                         "PROZ AS proz, idSEZ AS idsez FROM sezon WHERE id_PRODUCT = ?",
-                         byId};
-    case kind::NutrientDistribution:
-        return KindQuery{"SELECT e.ename AS ename, CASE WHEN r.status = 0 THEN r.proz1 "
-                         "ELSE coalesce(r.proz1, '') || '-' || coalesce(r.proz2, '') END AS prRasp, r.IDRC AS idrc "
-                         "FROM rasps_call AS r JOIN eating AS e ON e.id = r.id_eating ORDER BY e.ename COLLATE NOCASE",
-                         {}};
-    case kind::Rooms: return KindQuery{"SELECT Name AS name, idRoom FROM ROOM", {}};
-    case kind::RoomEquipment:
-        return KindQuery{"SELECT r.Name AS Name, o.Naim AS naim, o.Marka AS marka, rj.Prim AS prim, rj.IDRJ AS IDRJ "
-                         "FROM ROOM_JUR AS rj JOIN OBORUDOV AS o ON o.idObor = rj.idObor JOIN ROOM AS r ON r.idRoom = rj.idRoom",
-                         {}};
-    case kind::Equipment: return KindQuery{"SELECT Naim AS naim, Marka, idObor FROM OBORUDOV", {}};
-    case kind::DayMenus:
-        return KindQuery{"SELECT " + seasonSql("t.") +
-                             " AS ttname, CASE WHEN t.status = 1 THEN 'по категориям блюд' ELSE 'по приемам пищи' END AS st, "
-                             "dm.ddate AS ddate, dm.comment AS comment, dm.id AS id, dm.SUM AS sum, "
-                             "CASE WHEN dm.status = -1 THEN 'Выполнен расход' ELSE 'Не выполнен расход' END AS stat, "
-                             "dm.nom AS nom, dm.idd_tm AS idd_tm FROM type_menu AS t JOIN day_menu AS dm "
-                             "ON t.id = dm.id_type_menu WHERE dm.ddate >= ? AND dm.ddate < ?",
-                         byPeriod};
-    case kind::VitaminJournal: {
-        const QString common = "vr.vdate AS vdate, %1 AS shname, c.cname AS cname, vr.quantity_eatings AS quantity_eatings, "
-                               "vr.quantity_vita AS quantity_vita, vr.qv AS qv, " +
-                               shortTimeSql("vr.time1") + " AS time11, " + shortTimeSql("vr.time2") +
-                               " AS time22, vr.notes AS notes, vr.id AS id FROM vitamin_report AS vr ";
-        // An entry typed in without the preparation flag is a vitamin entry.
-        const QString sql = "SELECT " + common.arg("v.shname") +
-                            "JOIN vitamin AS v ON v.id = vr.id_vitamin JOIN card_recipes AS c ON c.id = vr.id_cards_recipes "
-                            "WHERE vr.vdate >= ? AND vr.vdate < ? AND coalesce(vr.PRO, 0) = 0 UNION ALL SELECT " +
-                            common.arg("p.pname") +
-                            "JOIN products AS p ON p.id = vr.id_vitamin JOIN card_recipes AS c ON c.id = vr.id_cards_recipes "
-                            "WHERE vr.vdate >= ? AND vr.vdate < ? AND vr.PRO = -1";
-        return KindQuery{sql, byPeriod + byPeriod};
-    }
-    case kind::Expense:
-        return KindQuery{"SELECT " + statusSql("status", "Выполнен", "Черновик") +
-                             " AS stat, ddate, dtime, \"№docum\", SUM AS sum_value, comment, id FROM expence_docum "
-                             "WHERE ddate >= ? AND ddate < ?",
-                         byPeriod};
-    case kind::Receipts:
-        return KindQuery{"SELECT " + statusSql("r.status", "Выполнен", "Черновик") +
-                             " AS stat, r.rdate AS rdate, r.rtime AS rtime, r.\"№docum\" AS \"№docum\", r.SUM AS sum_value, "
-                             "s.sname AS sname, r.nomerNaklText AS nomerNaklText, r.comment AS comment, r.id AS \"r.id\" "
-                             "FROM receipt AS r LEFT JOIN supplier AS s ON s.id = r.id_supplier "
-                             "WHERE r.rdate >= ? AND r.rdate < ?",
-                         byPeriod};
-    case kind::WriteOffs:
-        return KindQuery{"SELECT " + statusSql("status", "Выполнено", "Черновик") +
-                             " AS stat, wdate, wtime, \"№docum\", SUM AS sum_value, comment, id FROM spisanie "
-                             "WHERE wdate >= ? AND wdate < ?",
-                         byPeriod};
-    case kind::Orders:
-        return KindQuery{"SELECT " + statusSql("o.status", "Утвержден", "Черновик") + " AS stat, " +
-                             statusSql("o.status1", "Да", "Нет") +
-                             " AS stat1, o.odate AS odate, o.\"№docum\" AS \"№docum\", o.SUM AS sum_value, "
-                             "s.sname AS sname, o.comment AS comment, o.id AS \"o.id\" FROM orders AS o "
-                             "LEFT JOIN supplier AS s ON s.id = o.id_supplier WHERE o.odate >= ? AND o.odate < ?",
-                         byPeriod};
-    case kind::Requirements:
-        return KindQuery{"SELECT CASE WHEN m.status = -1 THEN 'Выполнен расход' ELSE 'Не выполнен расход' END AS st, "
-                         "dm.ddate AS ddate, m.STOIM AS stoim, dm.nom AS nom, "
-                         "CASE WHEN e.id IS NULL THEN 'Нет документа расхода' ELSE e.\"№docum\" END AS nomE, m.IDM AS IDM "
-                         "FROM MENUTR AS m LEFT JOIN expence_docum AS e ON m.id_ex = e.id "
-                         "LEFT JOIN MENUTM AS mt ON m.IDM = mt.IDM LEFT JOIN day_menu AS dm ON dm.id = mt.ID_day_menu "
-                         "WHERE m.\"date\" >= ? AND m.\"date\" < ?",
-                         byPeriod};
-    default: return std::nullopt;
-    }
+    const ListKindPolicy::MainQueryFn query = listKindPolicy(req.kind).mainQuery;
+    if (!query)
+        return std::nullopt;
+    return query(req);
 }
 
 QString foldKey(const QString &s)
@@ -537,7 +318,7 @@ int journalSumRoundingDigits(int kind)
     // Read as a number (its leading digits), never pasted into a query.
     const core::StoredRounding r = core::readStoredRounding(QStringLiteral("User"));
     if (!r.supported)
-        return (kind == kind::WriteOffs || kind == kind::Orders) ? 2 : 3;
+        return listKindPolicy(kind).defaultSumRounding;
     return r.digits;
 }
 
@@ -628,16 +409,15 @@ MainListCells::MainListCells(dao::Database &db, dao::Recordset rs, const ListLay
     : m_rs(std::move(rs))
 {
     // Journal sums and the extra lookups of some kinds.
-    const int kind = layout.kind;
-    const bool journal
-        = kind == kind::Expense || kind == kind::Receipts || kind == kind::WriteOffs || kind == kind::Orders;
-    m_sumDigits = req.sumRoundingDigits >= 0 ? req.sumRoundingDigits : journalSumRoundingDigits(kind);
+    const CellRule rule = listKindPolicy(layout.kind).cells;
+    const bool journal = rule == CellRule::JournalSums;
+    m_sumDigits = req.sumRoundingDigits >= 0 ? req.sumRoundingDigits : journalSumRoundingDigits(layout.kind);
     m_sumDecimals = req.sumDisplayDigits >= 0 ? req.sumDisplayDigits : journalSumDisplayDigits();
-    if (kind == kind::TechCards)
+    if (rule == CellRule::CardVitamins)
         m_cardVitamins = readCardVitamins(db, req.filterId.value_or(0));
-    if (kind == kind::PhysiologicalNorms)
+    if (rule == CellRule::NormVitamins)
         m_normVitamins = readNormVitamins(db);
-    if (kind == kind::DayMenus)
+    if (rule == CellRule::DayMenuTypes)
         m_dayMenuNames = readDayMenuNames(db);
 
     const int fId = m_rs.fieldIndex(QStringLiteral("id"));
@@ -646,15 +426,15 @@ MainListCells::MainListCells(dao::Database &db, dao::Recordset rs, const ListLay
         Column col;
         col.field = m_rs.fieldIndex(c.field);
         const QString f = c.field.toLower();
-        if (kind == kind::TechCards && (c.field.startsWith(QLatin1Char('$')) || c.field.startsWith(QLatin1Char('#')))) {
+        if (rule == CellRule::CardVitamins && (c.field.startsWith(QLatin1Char('$')) || c.field.startsWith(QLatin1Char('#')))) {
             col.how = c.field.startsWith(QLatin1Char('$')) ? Cell::CardVitamin : Cell::CardVitaminLoss;
             col.name = c.field.mid(1);
             col.field = fId;
-        } else if (kind == kind::PhysiologicalNorms && c.field.startsWith(QLatin1Char('$'))) {
+        } else if (rule == CellRule::NormVitamins && c.field.startsWith(QLatin1Char('$'))) {
             col.how = Cell::NormVitamin;
             col.name = c.field.mid(1);
             col.field = fIdf;
-        } else if (kind == kind::DayMenus && f == QLatin1String("idd_tm")) {
+        } else if (rule == CellRule::DayMenuTypes && f == QLatin1String("idd_tm")) {
             col.how = Cell::DayMenuTypes;
             col.field2 = m_rs.fieldIndex(QStringLiteral("ttname"));
         } else if (f == QLatin1String("sum")) {
@@ -668,7 +448,7 @@ MainListCells::MainListCells(dao::Database &db, dao::Recordset rs, const ListLay
         } else if (journal && f == QLatin1String("summ")) {
             col.how = Cell::JournalSum;
             col.field = m_rs.fieldIndex(QStringLiteral("sum_value"));
-        } else if (kind == kind::DishVolume && f == QLatin1String("objem")) {
+        } else if (rule == CellRule::DishVolumes && f == QLatin1String("objem")) {
             col.how = Cell::Volume;
             col.field = m_rs.fieldIndex(QStringLiteral("objemmin"));
             col.field2 = m_rs.fieldIndex(QStringLiteral("objemmax"));
@@ -680,7 +460,7 @@ MainListCells::MainListCells(dao::Database &db, dao::Recordset rs, const ListLay
             m_unresolved.append(c.field);
         m_cols.append(col);
     }
-    m_status = kind == kind::DishVolume ? m_rs.fieldIndex(QStringLiteral("status")) : -1;
+    m_status = rule == CellRule::DishVolumes ? m_rs.fieldIndex(QStringLiteral("status")) : -1;
 }
 
 QString MainListCells::text(int row, int column) const
@@ -777,13 +557,13 @@ MainListRows readMainList(dao::Database &db, const ListLayout &layout, const Mai
         return out;
     MainListRequest req = request;
     req.kind = layout.kind;
-    std::optional<KindQuery> q = mainQuery(req);
+    std::optional<MainQuery> q = mainQuery(req);
     if (!q && !layout.fieldsTable.isEmpty()) {
         // The fields of the kind's table, as its layout lists them.
         QStringList fields;
         for (const ColumnSpec &c : layout.master)
             fields.append(quoteField(c.field));
-        q = KindQuery{QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+        q = MainQuery{QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
                           .arg(fields.join(QStringLiteral(", ")), quoteField(layout.fieldsTable),
                                quoteField(layout.master.last().field)),
                       {}};
@@ -793,7 +573,7 @@ MainListRows readMainList(dao::Database &db, const ListLayout &layout, const Mai
 
     try {
         dao::Recordset rs = db.snapshot(q->sql, dao::Params(q->params));
-        if (layout.kind == kind::Norms) {
+        if (listKindPolicy(layout.kind).normGroups) {
             MainListResult norms;
             for (const ColumnSpec &c : layout.master)
                 if (rs.fieldIndex(c.field) < 0)

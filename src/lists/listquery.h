@@ -1,9 +1,10 @@
 #pragma once
-// The main list of every list window kind: the query (SQLite, every value
-// bound), the cell texts and the special cells (journal sums, date and time,
-// vitamin contents, the plan-menu days of a day menu, the norm groups, the
-// stock of a storage on a date). Free of widgets: the window hands in its
-// filter choice and dates and shows the rows it gets back.
+// The main list of every list window kind: the query (the kind's own,
+// ListKindPolicy::mainQuery; SQLite, every value bound), the cell texts and
+// the special cells (ListKindPolicy::cells: journal sums, date and time,
+// vitamin contents, the plan-menu days of a day menu; the norm groups). Free
+// of widgets: the window hands in its filter choice and dates and shows the
+// rows it gets back.
 
 #include "lists/listlayout.h"
 
@@ -52,15 +53,27 @@ struct MainListRows {
     QString failure;  // the engine's reason when the query failed
 };
 
+// The query of a kind's main list: its SQL, every value bound
+// (ListKindPolicy::mainQuery).
+struct MainQuery {
+    QString sql;
+    QVariantList params;
+};
+
+// A menu type's name with its season as one SQL text ("Основное (летний)");
+// prefix is the table's alias with its dot, or empty.
+QString seasonSql(const QString &prefix);
+
 // Rows of the kind's main list. Kinds without a layout give no rows.
 MainListRows readMainList(dao::Database &db, const ListLayout &layout, const MainListRequest &request);
 // The rows of readMainList with every cell text written out.
 MainListResult loadMainList(dao::Database &db, const ListLayout &layout, const MainListRequest &request);
 
-// The journals' rounding (setting "User"/"tochOkrugl", read as a number,
-// default 3 for expenses and receipts, 2 for write-offs and orders, when
-// missing or unsupported) and shown decimals (the options' rounding; 1 to 4
-// as they are, anything else 5).
+// The journals' rounding (setting "User"/"tochOkrugl", read as a number;
+// when missing or unsupported the kind's default, ListKindPolicy::
+// defaultSumRounding: 3 for expenses and receipts, 2 for write-offs and
+// orders) and shown decimals (the options' rounding; 1 to 4 as they are,
+// anything else 5).
 int journalSumRoundingDigits(int kind);
 int journalSumDisplayDigits();
 // A document sum as the journals show it: rounded half to even to `digits`,

@@ -139,6 +139,7 @@ private slots:
         QTest::addColumn<QStringList>("sums");
         QTest::newRow("receipts, defaults: 3 digits, 3 decimals") << kind::Receipts << "" << "" << QStringList{"12,346", "", "2,675"};
         QTest::newRow("orders, defaults: 2 digits, 3 decimals") << kind::Orders << "" << "" << QStringList{"12,350", "", "2,680"};
+        QTest::newRow("write-offs, defaults: 2 digits, 3 decimals") << kind::WriteOffs << "" << "" << QStringList{"12,350", "", "2,680"};
         QTest::newRow("write-offs, 1 digit, 2 decimals") << kind::WriteOffs << "1" << "2" << QStringList{"12,30", "", "2,70"};
         QTest::newRow("expenses, 2 digits, unknown decimals") << kind::Expense << "2" << "6" << QStringList{"12,35000", "", "2,68000"};
         QTest::newRow("unsupported roundings take the defaults") << kind::Orders << "11" << "9" << QStringList{"12,350", "", "2,680"};
