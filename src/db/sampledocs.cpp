@@ -98,14 +98,12 @@ QList<Dish> dishesOfDay(dao::Database &db, int &menuType, qlonglong &dayId)
     return dishes;
 }
 
-void writeDocuments(dao::Database &db, const QDate &today, const QTime &now, const NewDatabaseServices &services)
-{
-    const QDate tomorrow = today.addDays(1);
-    int menuType = 1;
-    qlonglong planDay = 1;
-    const QList<Dish> dishes = dishesOfDay(db, menuType, planDay);
+// What the sample write-off takes from the first product's lot.
+constexpr double writeOffQuantity = 5.0;
 
-    // Suppliers first: the receipt names the first one.
+// Suppliers first: the receipt names the first one, whose id this returns.
+qlonglong writeSuppliers(dao::Database &db)
+{
     const qlonglong supplier = insertRow(
         db, QStringLiteral("supplier"),
         {{QStringLiteral("sname"), QStringLiteral("ХБК 5")},
@@ -118,8 +116,13 @@ void writeDocuments(dao::Database &db, const QDate &today, const QTime &now, con
                {QStringLiteral("contact"), QStringLiteral("Кузнецова Ольга Сергеевна")},
                {QStringLiteral("address"), QStringLiteral("г. Энск, ул. Складская, д. 1")},
                {QStringLiteral("director"), QStringLiteral("Волков Сергей Петрович")}});
+    return supplier;
+}
 
-    // Day menu with its dishes and consumer counts.
+// The day menu with its dishes and, for each dish, 15 of every consumer type
+// of the menu type.
+qlonglong writeDayMenu(dao::Database &db, const QDate &today, int menuType, qlonglong planDay, const QList<Dish> &dishes)
+{
     const qlonglong dayMenu = insertRow(db, QStringLiteral("day_menu"),
                                         {{QStringLiteral("ddate"), today},
                                          {QStringLiteral("status"), true},
@@ -146,8 +149,13 @@ void writeDocuments(dao::Database &db, const QDate &today, const QTime &now, con
                        {QStringLiteral("id_type_eating"), type},
                        {QStringLiteral("quantity"), 15}});
     }
+    return dayMenu;
+}
 
-    // The menu-requirement: its lines come from the calculation's working copy.
+// The menu-requirement of the day menu: its lines come from the calculation's
+// working copy, which is emptied after.
+qlonglong writeRequirement(dao::Database &db, const QDate &today, qlonglong dayMenu, const NewDatabaseServices &services)
+{
     const qlonglong requirement = insertRow(db, QStringLiteral("MENUTR"),
                                             {{QStringLiteral("date"), today},
                                              {QStringLiteral("status"), true},
@@ -166,99 +174,125 @@ void writeDocuments(dao::Database &db, const QDate &today, const QTime &now, con
     db.execute(QStringLiteral("delete from MENUTR_POINT1"));
     db.execute(QStringLiteral("delete from MENUTR1"));
     db.execute(QStringLiteral("delete from MENUTM1"));
+    return requirement;
+}
 
-    // The order: every product of the day's dishes, as much as the
-    // menu-requirement needs for each consumer type (10 where it names
-    // nothing), and for the first product the stock that the sample
-    // write-off takes.
+struct Need {
+    QVariant consumerType;
+    double quantity;
+};
+
+struct OrderLine {
+    qlonglong product, unit;
+    double price, quantity;
+    QList<Need> needs;
+};
+
+struct Order {
+    qlonglong storage = 0;
+    double sum = 0;
+    QList<OrderLine> lines;
+};
+
+// Every product of the day's dishes, as much as the menu-requirement needs
+// for each consumer type (10 where it names nothing), and for the first
+// product the stock that the sample write-off takes.
+QList<OrderLine> orderLines(dao::Database &db, qlonglong dayMenu, qlonglong requirement)
+{
+    QList<OrderLine> lines;
+    dao::Recordset rs = db.snapshot(
+        QStringLiteral("select distinct p.id as pid, p.id_ed_izmer as unit, p.plpris as price "
+                       "from day_menu_point d "
+                       "join recipes r on r.id_card_recipes = d.id_card_recipe "
+                       "join products p on p.id = r.id_product "
+                       "where d.id_day_menu = ? and coalesce(r.isCard, 0) = 0 order by p.id"),
+        {dayMenu});
+    for (; !rs.eof(); rs.moveNext()) {
+        OrderLine line{rs.value(QStringLiteral("pid")).toLongLong(), rs.value(QStringLiteral("unit")).toLongLong(),
+                       rs.value(QStringLiteral("price")).toDouble(), 0.0, {}};
+        dao::Recordset needs = db.snapshot(QStringLiteral("select id_type_eating, sum(kolv) as need from MENUTR_POINT "
+                                                          "where IDM = ? and id_product = ? "
+                                                          "group by id_type_eating order by id_type_eating"),
+                                           {requirement, line.product});
+        for (; !needs.eof(); needs.moveNext()) {
+            const double need = needs.value(QStringLiteral("need")).toDouble();
+            line.needs.append({needs.value(QStringLiteral("id_type_eating")), quantity(need > 0 ? need : 10.0)});
+            line.quantity += line.needs.last().quantity;
+        }
+        if (line.needs.isEmpty())
+            line.quantity = 10.0;
+        if (lines.isEmpty())
+            line.quantity += writeOffQuantity;
+        line.quantity = quantity(line.quantity);
+        lines.append(line);
+    }
+    return lines;
+}
+
+// The order with its lines and its sum, all to the first storage.
+Order writeOrder(dao::Database &db, const QDate &today, qlonglong dayMenu, qlonglong requirement)
+{
     const qlonglong order = insertRow(db, QStringLiteral("orders"),
                                       {{QStringLiteral("odate"), today},
                                        {QStringLiteral("№docum"), QStringLiteral("1")},
                                        {QStringLiteral("status"), true},
                                        {QStringLiteral("status1"), true}});
-    const qlonglong storage = db.scalar(QStringLiteral("select coalesce(min(IDSS), 1) from STORAGES")).toLongLong();
-    constexpr double writeOffQuantity = 5.0;
-    struct Need {
-        QVariant consumerType;
-        double quantity;
-    };
-    struct OrderLine {
-        qlonglong product, unit;
-        double price, quantity;
-        QList<Need> needs;
-    };
-    QList<OrderLine> lines;
-    {
-        dao::Recordset rs = db.snapshot(
-            QStringLiteral("select distinct p.id as pid, p.id_ed_izmer as unit, p.plpris as price "
-                           "from day_menu_point d "
-                           "join recipes r on r.id_card_recipes = d.id_card_recipe "
-                           "join products p on p.id = r.id_product "
-                           "where d.id_day_menu = ? and coalesce(r.isCard, 0) = 0 order by p.id"),
-            {dayMenu});
-        for (; !rs.eof(); rs.moveNext()) {
-            OrderLine line{rs.value(QStringLiteral("pid")).toLongLong(), rs.value(QStringLiteral("unit")).toLongLong(),
-                           rs.value(QStringLiteral("price")).toDouble(), 0.0, {}};
-            dao::Recordset needs = db.snapshot(QStringLiteral("select id_type_eating, sum(kolv) as need from MENUTR_POINT "
-                                                              "where IDM = ? and id_product = ? "
-                                                              "group by id_type_eating order by id_type_eating"),
-                                               {requirement, line.product});
-            for (; !needs.eof(); needs.moveNext()) {
-                const double need = needs.value(QStringLiteral("need")).toDouble();
-                line.needs.append({needs.value(QStringLiteral("id_type_eating")), quantity(need > 0 ? need : 10.0)});
-                line.quantity += line.needs.last().quantity;
-            }
-            if (line.needs.isEmpty())
-                line.quantity = 10.0;
-            if (lines.isEmpty())
-                line.quantity += writeOffQuantity;
-            line.quantity = quantity(line.quantity);
-            lines.append(line);
-        }
-    }
-    double orderSum = 0;
-    for (const OrderLine &l : lines) {
+    Order result;
+    result.storage = db.scalar(QStringLiteral("select coalesce(min(IDSS), 1) from STORAGES")).toLongLong();
+    result.lines = orderLines(db, dayMenu, requirement);
+    for (const OrderLine &l : result.lines) {
         insertRow(db, QStringLiteral("order_point"),
                   {{QStringLiteral("id_product"), l.product},
                    {QStringLiteral("id_orders"), order},
                    {QStringLiteral("id_ed_izmer"), l.unit},
                    {QStringLiteral("cost"), l.price},
-                   {QStringLiteral("IDSS"), storage},
+                   {QStringLiteral("IDSS"), result.storage},
                    {QStringLiteral("quantity"), l.quantity}});
-        orderSum += l.quantity * l.price;
+        result.sum += l.quantity * l.price;
     }
-    db.execute(QStringLiteral("update orders set SUM = ? where id = ?"), {money(orderSum), order});
+    db.execute(QStringLiteral("update orders set SUM = ? where id = ?"), {money(result.sum), order});
+    return result;
+}
 
-    // The receipt of the order: one stock lot per order line.
+struct Lot {
+    qlonglong id;
+    double price, left;
+    QList<Need> needs;
+};
+
+// The receipt of the order: one stock lot per order line, good until
+// tomorrow.
+QList<Lot> writeReceipt(dao::Database &db, const QDate &today, const QTime &now, qlonglong supplier, const Order &order)
+{
     const qlonglong receipt = insertRow(db, QStringLiteral("receipt"),
                                         {{QStringLiteral("№docum"), QStringLiteral("1")},
                                          {QStringLiteral("id_supplier"), supplier},
                                          {QStringLiteral("rdate"), today},
                                          {QStringLiteral("rtime"), QTime(now.hour(), now.minute(), now.second())},
                                          {QStringLiteral("status"), true}});
-    struct Lot {
-        qlonglong id;
-        double price, left;
-        QList<Need> needs;
-    };
     QList<Lot> lots;
-    for (const OrderLine &l : lines) {
+    for (const OrderLine &l : order.lines) {
         const qlonglong id = insertRow(db, QStringLiteral("storage"),
                                        {{QStringLiteral("id_product"), l.product},
                                         {QStringLiteral("quantity"), l.quantity},
-                                        {QStringLiteral("date_realization"), tomorrow},
+                                        {QStringLiteral("date_realization"), today.addDays(1)},
                                         {QStringLiteral("id_receipt"), receipt},
                                         {QStringLiteral("cost"), l.price},
                                         {QStringLiteral("id_ed_izmer"), l.unit},
                                         {QStringLiteral("status"), false},
-                                        {QStringLiteral("IDSS"), storage},
+                                        {QStringLiteral("IDSS"), order.storage},
                                         {QStringLiteral("rddate"), today}});
         lots.append({id, l.price, l.quantity, l.needs});
     }
-    db.execute(QStringLiteral("update receipt set SUM = ? where id = ?"), {money(orderSum), receipt});
+    db.execute(QStringLiteral("update receipt set SUM = ? where id = ?"), {money(order.sum), receipt});
+    return lots;
+}
 
-    // The expense of the menu: per lot and consumer type what the
-    // menu-requirement needs, never more than the lot still holds.
+// The expense of the menu: per lot and consumer type what the
+// menu-requirement needs, never more than the lot still holds. Its sum is
+// also the day menu's and the menu-requirement's.
+void writeExpense(dao::Database &db, const QDate &today, qlonglong dayMenu, qlonglong requirement, QList<Lot> &lots)
+{
     const qlonglong expense = insertRow(db, QStringLiteral("expence_docum"),
                                         {{QStringLiteral("№docum"), QStringLiteral("1")},
                                          {QStringLiteral("ddate"), today},
@@ -282,9 +316,12 @@ void writeDocuments(dao::Database &db, const QDate &today, const QTime &now, con
     db.execute(QStringLiteral("update expence_docum set SUM = ? where id = ?"), {expenseSum, expense});
     db.execute(QStringLiteral("update day_menu set SUM = ? where id = ?"), {expenseSum, dayMenu});
     db.execute(QStringLiteral("update MENUTR set STOIM = ?, id_ex = ? where IDM = ?"), {expenseSum, expense, requirement});
+}
 
-    // The write-off: from the first lot that still holds something, never
-    // more than it holds.
+// The write-off: from the first lot that still holds something, never more
+// than it holds.
+void writeWriteOff(dao::Database &db, const QDate &today, QList<Lot> &lots)
+{
     const qlonglong writeOff = insertRow(db, QStringLiteral("spisanie"),
                                          {{QStringLiteral("№docum"), QStringLiteral("1")},
                                           {QStringLiteral("wdate"), today},
@@ -304,8 +341,11 @@ void writeDocuments(dao::Database &db, const QDate &today, const QTime &now, con
         break;
     }
     db.execute(QStringLiteral("update spisanie set SUM = ? where id = ?"), {money(writeOffSum), writeOff});
+}
 
-    // One line of the vitaminisation journal, for the first stewed-fruit drink.
+// One line of the vitaminisation journal, for the first stewed-fruit drink.
+void writeVitaminLine(dao::Database &db, const QDate &today)
+{
     dao::Recordset rs = db.snapshot(QStringLiteral("select id, cname from card_recipes order by id"));
     for (; !rs.eof(); rs.moveNext()) {
         if (!rs.value(QStringLiteral("cname")).toString().toLower().contains(QStringLiteral("компот")))
@@ -324,6 +364,21 @@ void writeDocuments(dao::Database &db, const QDate &today, const QTime &now, con
                    {QStringLiteral("qv"), 0.2}});
         break;
     }
+}
+
+void writeDocuments(dao::Database &db, const QDate &today, const QTime &now, const NewDatabaseServices &services)
+{
+    int menuType = 1;
+    qlonglong planDay = 1;
+    const QList<Dish> dishes = dishesOfDay(db, menuType, planDay);
+    const qlonglong supplier = writeSuppliers(db);
+    const qlonglong dayMenu = writeDayMenu(db, today, menuType, planDay, dishes);
+    const qlonglong requirement = writeRequirement(db, today, dayMenu, services);
+    const Order order = writeOrder(db, today, dayMenu, requirement);
+    QList<Lot> lots = writeReceipt(db, today, now, supplier, order);
+    writeExpense(db, today, dayMenu, requirement, lots);
+    writeWriteOff(db, today, lots);
+    writeVitaminLine(db, today);
 }
 
 }  // namespace
