@@ -400,231 +400,344 @@ struct SharedFormula {
     int row = 0, column = 0;
 };
 
-bool readSheet(const QByteArray &xml, SheetData &sd, StyleTable &table, const Styles &st,
-               const std::vector<int> &xfToStyle, const std::vector<QString> &strings, qint64 &cellsLeft,
-               QString *error)
+// What a cell element holds besides its attributes: its value, its formula
+// and its inline text, each with whether the element had it.
+struct CellParts {
+    QString value;
+    bool hasValue = false;
+    QString formula;
+    bool hasFormula = false;
+    QString inlineText;
+    bool hasInline = false;
+};
+
+// One worksheet part read into its sheet, element by element. Each reader
+// below takes the start element the stream stands on (with its attributes);
+// those that can refuse the sheet return false with the reason in *error.
+class SheetReader
 {
-    QXmlStreamReader x(xml);
+public:
+    SheetReader(const QByteArray &xml, SheetData &sd, const Styles &st, const std::vector<int> &xfToStyle,
+                const std::vector<QString> &strings, qint64 &cellsLeft, QString *error)
+        : x(xml), sd(sd), st(st), xfToStyle(xfToStyle), strings(strings), cellsLeft(cellsLeft), error(error)
+    {
+    }
+
+    bool read();
+
+private:
+    bool readElement();
+    int styleOf(int xf) const { return xf >= 0 && size_t(xf) < xfToStyle.size() ? xfToStyle[size_t(xf)] : 0; }
+    void readSheetFormat(const QXmlStreamAttributes &a);
+    void readColumns(const QXmlStreamAttributes &a);
+    bool readRow(const QXmlStreamAttributes &a);
+    bool readCell(const QXmlStreamAttributes &a);
+    CellParts readCellParts(int r, int c);
+    void readFormula(CellParts &parts, int r, int c);
+    bool setCellValue(Cell *cell, const CellParts &parts, const QString &t, int xf, int r, int c);
+    void readMargins(const QXmlStreamAttributes &a);
+    void readPageSetup(const QXmlStreamAttributes &a);
+    void readBreaks(const QString &element);
+
+    QXmlStreamReader x;
+    SheetData &sd;
+    const Styles &st;
+    const std::vector<int> &xfToStyle;
+    const std::vector<QString> &strings;
+    qint64 &cellsLeft;
+    QString *error;
     int rowNumber = 0;
     int columnNumber = 0;
     QHash<QString, SharedFormula> shared;
     bool fitToPage = false;
-    auto styleOf = [&](int xf) { return xf >= 0 && size_t(xf) < xfToStyle.size() ? xfToStyle[size_t(xf)] : 0; };
+};
+
+bool SheetReader::read()
+{
     while (!x.atEnd()) {
-        const auto token = x.readNext();
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QStringView name = x.name();
-        const QXmlStreamAttributes a = x.attributes();
-        if (name == u"pageSetUpPr") {
-            fitToPage = attrTrue(a, "fitToPage");
-        } else if (name == u"sheetFormatPr") {
-            if (ah(a, "defaultRowHeight"))
-                sd.defaultRowHeight = av(a, "defaultRowHeight").toDouble();
-            if (ah(a, "defaultColWidth"))
-                sd.defaultColumnWidth = av(a, "defaultColWidth").toDouble();
-            else if (ah(a, "baseColWidth"))
-                sd.defaultColumnWidth = av(a, "baseColWidth").toDouble() + 0.71;
-        } else if (name == u"col") {
-            const int min = av(a, "min").toInt(), max = std::min(av(a, "max").toInt(), kMaxColumns);
-            if (min < 1 || max < min)
-                continue;
-            if (max == kMaxColumns && !ah(a, "style") && ah(a, "width") && !attrTrue(a, "hidden")) {
-                // a width for every remaining column is the sheet's default width
-                sd.defaultColumnWidth = columnWidthFromFile(av(a, "width").toDouble());
-            } else if (sd.columns.size() < size_t(max)) {
-                sd.columns.resize(size_t(max));
-            }
-            for (int c = min; c <= max && size_t(c) <= sd.columns.size(); ++c) {
-                ColumnData &cd = sd.columns[size_t(c - 1)];
-                if (attrTrue(a, "hidden"))
-                    cd.width = 0;
-                else if (ah(a, "width"))
-                    cd.width = columnWidthFromFile(av(a, "width").toDouble());
-                if (ah(a, "style"))
-                    cd.style = styleOf(av(a, "style").toInt());
-            }
-        } else if (name == u"row") {
-            rowNumber = ah(a, "r") ? av(a, "r").toInt() : rowNumber + 1;
-            columnNumber = 0;
-            if (rowNumber < 1 || rowNumber > kMaxRows) {
-                *error = QStringLiteral("строка %1 вне листа").arg(rowNumber);
-                return false;
-            }
-            const bool custom = attrTrue(a, "customHeight") || attrTrue(a, "hidden");
-            const bool styled = attrTrue(a, "customFormat") && ah(a, "s");
-            if (custom || styled) {
-                if (sd.rows.size() < size_t(rowNumber))
-                    sd.rows.resize(size_t(rowNumber));
-                RowData &rd = sd.rows[size_t(rowNumber - 1)];
-                if (attrTrue(a, "hidden"))
-                    rd.height = 0;
-                else if (custom && ah(a, "ht"))
-                    rd.height = av(a, "ht").toDouble();
-                if (styled)
-                    rd.style = styleOf(av(a, "s").toInt());
-            }
-        } else if (name == u"c") {
-            if (--cellsLeft < 0) {
-                *error = tooManyCellsText();
-                return false;
-            }
-            int r = rowNumber, c = columnNumber + 1;
-            if (ah(a, "r") && !parseCellName(av(a, "r").toString(), &r, &c)) {
-                *error = QStringLiteral("недопустимый адрес ячейки %1").arg(av(a, "r").toString());
-                return false;
-            }
-            columnNumber = c;
-            const QString t = av(a, "t").toString();
-            const int xf = ah(a, "s") ? av(a, "s").toInt() : 0;
-            Cell *cell = sd.cellFor(r, c);
-            if (!cell) {
-                *error = QStringLiteral("ячейка вне листа");
-                return false;
-            }
-            cell->style = styleOf(xf);
-            QString valueText;
-            bool hasValue = false;
-            QString formulaText;
-            bool hasFormula = false;
-            QString inlineText;
-            bool hasInline = false;
-            while (!x.atEnd()) {
-                const auto tk = x.readNext();
-                if (tk == QXmlStreamReader::EndElement && x.name() == u"c")
-                    break;
-                if (tk != QXmlStreamReader::StartElement)
-                    continue;
-                if (x.name() == u"v") {
-                    valueText = x.readElementText();
-                    hasValue = true;
-                } else if (x.name() == u"f") {
-                    const QXmlStreamAttributes fa = x.attributes();
-                    const QString si = av(fa, "si").toString();
-                    const bool isShared = av(fa, "t") == u"shared";
-                    formulaText = x.readElementText();
-                    hasFormula = true;
-                    if (isShared) {
-                        if (!formulaText.isEmpty()) {
-                            shared.insert(si, {formulaText, r, c});
-                        } else if (shared.contains(si)) {
-                            const SharedFormula &m = shared.value(si);
-                            formulaText = formula::offsetFormula(m.text, r - m.row, c - m.column);
-                        } else {
-                            hasFormula = false;
-                        }
-                    }
-                } else if (x.name() == u"is") {
-                    inlineText = readRichText(x, u"is");
-                    hasInline = true;
-                }
-            }
-            if (hasFormula && !formulaText.isEmpty()) {
-                cell->type = CellType::Formula;
-                cell->text = formulaText;
-                bool ok = false;
-                const double v = valueText.toDouble(&ok);
-                // A text formula (t="str") carries its text as the result.
-                cell->cachedIsText = hasValue && t == u"str";
-                cell->hasCachedResult = cell->cachedIsText || (hasValue && ok && t != u"e");
-                cell->number = cell->hasCachedResult && !cell->cachedIsText ? v : 0;
-                if (cell->cachedIsText)
-                    sd.cachedTexts.insert(SheetData::cachedTextKey(r, c), valueText);
-            } else if (t == u"s") {
-                bool isIndex = false;
-                const qlonglong idx = valueText.trimmed().toLongLong(&isIndex);
-                if (hasValue && (!isIndex || idx < 0 || quint64(idx) >= strings.size())) {
-                    // A cell that names no shared string: the text it meant is not guessed.
-                    *error = QStringLiteral("ячейка %1 ссылается на общую строку \"%2\", а в книге их %3")
-                                 .arg(cellName(r, c), valueText)
-                                 .arg(strings.size());
-                    return false;
-                }
-                if (hasValue) {
-                    cell->type = strings[size_t(idx)].isEmpty() ? CellType::Empty : CellType::Text;
-                    cell->text = strings[size_t(idx)];
-                }
-            } else if (t == u"inlineStr" || hasInline) {
-                cell->type = inlineText.isEmpty() ? CellType::Empty : CellType::Text;
-                cell->text = inlineText;
-            } else if (t == u"str") {
-                cell->type = valueText.isEmpty() ? CellType::Empty : CellType::Text;
-                cell->text = valueText;
-            } else if (t == u"b") {
-                if (hasValue) {
-                    cell->type = CellType::Boolean;
-                    cell->number = valueText.trimmed() == u"1" ? 1 : 0;
-                }
-            } else if (t == u"e") {
-                cell->type = CellType::Error;
-                cell->text = valueText;
-            } else if (t == u"d") {
-                const QDateTime dt = QDateTime::fromString(valueText, Qt::ISODate);
-                if (dt.isValid()) {
-                    cell->type = CellType::Date;
-                    cell->number = dateTimeToSerial(dt);
-                }
-            } else if (hasValue) {
-                bool ok = false;
-                const double v = valueText.toDouble(&ok);
-                if (ok) {
-                    const bool date = xf >= 0 && size_t(xf) < st.xfDate.size() && st.xfDate[size_t(xf)];
-                    cell->type = date ? CellType::Date : CellType::Number;
-                    cell->number = v;
-                }
-            }
-        } else if (name == u"mergeCell") {
-            const auto range = Range::parse(av(a, "ref").toString());
-            if (range && !range->isSingleCell())
-                sd.merges.push_back(*range);
-        } else if (name == u"printOptions") {
-            sd.page.centerHorizontally = attrTrue(a, "horizontalCentered");
-            sd.page.centerVertically = attrTrue(a, "verticalCentered");
-        } else if (name == u"pageMargins") {
-            PageSetup &p = sd.page;
-            auto get = [&](const char *n, double &v) {
-                if (ah(a, n))
-                    v = av(a, n).toDouble();
-            };
-            get("left", p.leftMargin);
-            get("right", p.rightMargin);
-            get("top", p.topMargin);
-            get("bottom", p.bottomMargin);
-            get("header", p.headerMargin);
-            get("footer", p.footerMargin);
-        } else if (name == u"pageSetup") {
-            PageSetup &p = sd.page;
-            p.orientation = av(a, "orientation") == u"landscape" ? PageSetup::Orientation::Landscape
-                                                                     : PageSetup::Orientation::Portrait;
-            if (ah(a, "paperSize"))
-                p.paperSize = av(a, "paperSize").toInt();
-            if (ah(a, "scale"))
-                p.scale = av(a, "scale").toInt();
-            p.fitWidth = ah(a, "fitToWidth") ? av(a, "fitToWidth").toInt() : 1;
-            p.fitHeight = ah(a, "fitToHeight") ? av(a, "fitToHeight").toInt() : 1;
-            p.acrossThenDown = av(a, "pageOrder") == u"overThenDown";
-        } else if (name == u"rowBreaks" || name == u"colBreaks") {
-            const bool rows = name == u"rowBreaks";
-            const QString element = name.toString();
-            while (!x.atEnd()) {
-                const auto tk = x.readNext();
-                if (tk == QXmlStreamReader::EndElement && x.name() == element)
-                    break;
-                if (tk == QXmlStreamReader::StartElement && x.name() == u"brk") {
-                    const int id = av(x.attributes(), "id").toInt();
-                    if (id >= 1 && id < (rows ? kMaxRows : kMaxColumns))
-                        (rows ? sd.page.rowBreaks : sd.page.columnBreaks).push_back(id + 1);
-                }
-            }
-        }
+        if (x.readNext() == QXmlStreamReader::StartElement && !readElement())
+            return false;
     }
     sd.page.fitToPages = fitToPage;
     if (x.hasError()) {
         *error = x.errorString();
         return false;
     }
-    Q_UNUSED(table);
     return true;
+}
+
+bool SheetReader::readElement()
+{
+    const QStringView name = x.name();
+    const QXmlStreamAttributes a = x.attributes();
+    if (name == u"pageSetUpPr") {
+        fitToPage = attrTrue(a, "fitToPage");
+    } else if (name == u"sheetFormatPr") {
+        readSheetFormat(a);
+    } else if (name == u"col") {
+        readColumns(a);
+    } else if (name == u"row") {
+        return readRow(a);
+    } else if (name == u"c") {
+        return readCell(a);
+    } else if (name == u"mergeCell") {
+        const auto range = Range::parse(av(a, "ref").toString());
+        if (range && !range->isSingleCell())
+            sd.merges.push_back(*range);
+    } else if (name == u"printOptions") {
+        sd.page.centerHorizontally = attrTrue(a, "horizontalCentered");
+        sd.page.centerVertically = attrTrue(a, "verticalCentered");
+    } else if (name == u"pageMargins") {
+        readMargins(a);
+    } else if (name == u"pageSetup") {
+        readPageSetup(a);
+    } else if (name == u"rowBreaks" || name == u"colBreaks") {
+        readBreaks(name.toString());
+    }
+    return true;
+}
+
+void SheetReader::readSheetFormat(const QXmlStreamAttributes &a)
+{
+    if (ah(a, "defaultRowHeight"))
+        sd.defaultRowHeight = av(a, "defaultRowHeight").toDouble();
+    if (ah(a, "defaultColWidth"))
+        sd.defaultColumnWidth = av(a, "defaultColWidth").toDouble();
+    else if (ah(a, "baseColWidth"))
+        sd.defaultColumnWidth = av(a, "baseColWidth").toDouble() + 0.71;
+}
+
+// The width, hiding and style of a run of columns.
+void SheetReader::readColumns(const QXmlStreamAttributes &a)
+{
+    const int min = av(a, "min").toInt(), max = std::min(av(a, "max").toInt(), kMaxColumns);
+    if (min < 1 || max < min)
+        return;
+    if (max == kMaxColumns && !ah(a, "style") && ah(a, "width") && !attrTrue(a, "hidden")) {
+        // a width for every remaining column is the sheet's default width
+        sd.defaultColumnWidth = columnWidthFromFile(av(a, "width").toDouble());
+    } else if (sd.columns.size() < size_t(max)) {
+        sd.columns.resize(size_t(max));
+    }
+    for (int c = min; c <= max && size_t(c) <= sd.columns.size(); ++c) {
+        ColumnData &cd = sd.columns[size_t(c - 1)];
+        if (attrTrue(a, "hidden"))
+            cd.width = 0;
+        else if (ah(a, "width"))
+            cd.width = columnWidthFromFile(av(a, "width").toDouble());
+        if (ah(a, "style"))
+            cd.style = styleOf(av(a, "style").toInt());
+    }
+}
+
+// A row starts: its number (the next one when it names none), and its own
+// height, hiding or style where it has them.
+bool SheetReader::readRow(const QXmlStreamAttributes &a)
+{
+    rowNumber = ah(a, "r") ? av(a, "r").toInt() : rowNumber + 1;
+    columnNumber = 0;
+    if (rowNumber < 1 || rowNumber > kMaxRows) {
+        *error = QStringLiteral("строка %1 вне листа").arg(rowNumber);
+        return false;
+    }
+    const bool custom = attrTrue(a, "customHeight") || attrTrue(a, "hidden");
+    const bool styled = attrTrue(a, "customFormat") && ah(a, "s");
+    if (custom || styled) {
+        if (sd.rows.size() < size_t(rowNumber))
+            sd.rows.resize(size_t(rowNumber));
+        RowData &rd = sd.rows[size_t(rowNumber - 1)];
+        if (attrTrue(a, "hidden"))
+            rd.height = 0;
+        else if (custom && ah(a, "ht"))
+            rd.height = av(a, "ht").toDouble();
+        if (styled)
+            rd.style = styleOf(av(a, "s").toInt());
+    }
+    return true;
+}
+
+// A cell: its place (the next column when it names none), its style, and
+// its value read up to the cell's end element.
+bool SheetReader::readCell(const QXmlStreamAttributes &a)
+{
+    if (--cellsLeft < 0) {
+        *error = tooManyCellsText();
+        return false;
+    }
+    int r = rowNumber, c = columnNumber + 1;
+    if (ah(a, "r") && !parseCellName(av(a, "r").toString(), &r, &c)) {
+        *error = QStringLiteral("недопустимый адрес ячейки %1").arg(av(a, "r").toString());
+        return false;
+    }
+    columnNumber = c;
+    const QString t = av(a, "t").toString();
+    const int xf = ah(a, "s") ? av(a, "s").toInt() : 0;
+    Cell *cell = sd.cellFor(r, c);
+    if (!cell) {
+        *error = QStringLiteral("ячейка вне листа");
+        return false;
+    }
+    cell->style = styleOf(xf);
+    const CellParts parts = readCellParts(r, c);
+    return setCellValue(cell, parts, t, xf, r, c);
+}
+
+CellParts SheetReader::readCellParts(int r, int c)
+{
+    CellParts parts;
+    while (!x.atEnd()) {
+        const auto tk = x.readNext();
+        if (tk == QXmlStreamReader::EndElement && x.name() == u"c")
+            break;
+        if (tk != QXmlStreamReader::StartElement)
+            continue;
+        if (x.name() == u"v") {
+            parts.value = x.readElementText();
+            parts.hasValue = true;
+        } else if (x.name() == u"f") {
+            readFormula(parts, r, c);
+        } else if (x.name() == u"is") {
+            parts.inlineText = readRichText(x, u"is");
+            parts.hasInline = true;
+        }
+    }
+    return parts;
+}
+
+// A formula element. The first cell of a shared formula gives its text, the
+// others take it moved by their distance from that cell; a cell of a shared
+// formula never given has none.
+void SheetReader::readFormula(CellParts &parts, int r, int c)
+{
+    const QXmlStreamAttributes fa = x.attributes();
+    const QString si = av(fa, "si").toString();
+    const bool isShared = av(fa, "t") == u"shared";
+    parts.formula = x.readElementText();
+    parts.hasFormula = true;
+    if (isShared) {
+        if (!parts.formula.isEmpty()) {
+            shared.insert(si, {parts.formula, r, c});
+        } else if (shared.contains(si)) {
+            const SharedFormula &m = shared.value(si);
+            parts.formula = formula::offsetFormula(m.text, r - m.row, c - m.column);
+        } else {
+            parts.hasFormula = false;
+        }
+    }
+}
+
+// The cell's type and value from its type attribute t and what it held.
+bool SheetReader::setCellValue(Cell *cell, const CellParts &parts, const QString &t, int xf, int r, int c)
+{
+    const QString &valueText = parts.value;
+    const bool hasValue = parts.hasValue;
+    if (parts.hasFormula && !parts.formula.isEmpty()) {
+        cell->type = CellType::Formula;
+        cell->text = parts.formula;
+        bool ok = false;
+        const double v = valueText.toDouble(&ok);
+        // A text formula (t="str") carries its text as the result.
+        cell->cachedIsText = hasValue && t == u"str";
+        cell->hasCachedResult = cell->cachedIsText || (hasValue && ok && t != u"e");
+        cell->number = cell->hasCachedResult && !cell->cachedIsText ? v : 0;
+        if (cell->cachedIsText)
+            sd.cachedTexts.insert(SheetData::cachedTextKey(r, c), valueText);
+    } else if (t == u"s") {
+        bool isIndex = false;
+        const qlonglong idx = valueText.trimmed().toLongLong(&isIndex);
+        if (hasValue && (!isIndex || idx < 0 || quint64(idx) >= strings.size())) {
+            // A cell that names no shared string: the text it meant is not guessed.
+            *error = QStringLiteral("ячейка %1 ссылается на общую строку \"%2\", а в книге их %3")
+                         .arg(cellName(r, c), valueText)
+                         .arg(strings.size());
+            return false;
+        }
+        if (hasValue) {
+            cell->type = strings[size_t(idx)].isEmpty() ? CellType::Empty : CellType::Text;
+            cell->text = strings[size_t(idx)];
+        }
+    } else if (t == u"inlineStr" || parts.hasInline) {
+        cell->type = parts.inlineText.isEmpty() ? CellType::Empty : CellType::Text;
+        cell->text = parts.inlineText;
+    } else if (t == u"str") {
+        cell->type = valueText.isEmpty() ? CellType::Empty : CellType::Text;
+        cell->text = valueText;
+    } else if (t == u"b") {
+        if (hasValue) {
+            cell->type = CellType::Boolean;
+            cell->number = valueText.trimmed() == u"1" ? 1 : 0;
+        }
+    } else if (t == u"e") {
+        cell->type = CellType::Error;
+        cell->text = valueText;
+    } else if (t == u"d") {
+        const QDateTime dt = QDateTime::fromString(valueText, Qt::ISODate);
+        if (dt.isValid()) {
+            cell->type = CellType::Date;
+            cell->number = dateTimeToSerial(dt);
+        }
+    } else if (hasValue) {
+        bool ok = false;
+        const double v = valueText.toDouble(&ok);
+        if (ok) {
+            const bool date = xf >= 0 && size_t(xf) < st.xfDate.size() && st.xfDate[size_t(xf)];
+            cell->type = date ? CellType::Date : CellType::Number;
+            cell->number = v;
+        }
+    }
+    return true;
+}
+
+void SheetReader::readMargins(const QXmlStreamAttributes &a)
+{
+    PageSetup &p = sd.page;
+    auto get = [&](const char *n, double &v) {
+        if (ah(a, n))
+            v = av(a, n).toDouble();
+    };
+    get("left", p.leftMargin);
+    get("right", p.rightMargin);
+    get("top", p.topMargin);
+    get("bottom", p.bottomMargin);
+    get("header", p.headerMargin);
+    get("footer", p.footerMargin);
+}
+
+void SheetReader::readPageSetup(const QXmlStreamAttributes &a)
+{
+    PageSetup &p = sd.page;
+    p.orientation = av(a, "orientation") == u"landscape" ? PageSetup::Orientation::Landscape
+                                                         : PageSetup::Orientation::Portrait;
+    if (ah(a, "paperSize"))
+        p.paperSize = av(a, "paperSize").toInt();
+    if (ah(a, "scale"))
+        p.scale = av(a, "scale").toInt();
+    p.fitWidth = ah(a, "fitToWidth") ? av(a, "fitToWidth").toInt() : 1;
+    p.fitHeight = ah(a, "fitToHeight") ? av(a, "fitToHeight").toInt() : 1;
+    p.acrossThenDown = av(a, "pageOrder") == u"overThenDown";
+}
+
+// The page breaks of a rowBreaks or colBreaks element, each kept as the
+// first row or column of its new page.
+void SheetReader::readBreaks(const QString &element)
+{
+    const bool rows = element == u"rowBreaks";
+    while (!x.atEnd()) {
+        const auto tk = x.readNext();
+        if (tk == QXmlStreamReader::EndElement && x.name() == element)
+            break;
+        if (tk == QXmlStreamReader::StartElement && x.name() == u"brk") {
+            const int id = av(x.attributes(), "id").toInt();
+            if (id >= 1 && id < (rows ? kMaxRows : kMaxColumns))
+                (rows ? sd.page.rowBreaks : sd.page.columnBreaks).push_back(id + 1);
+        }
+    }
+}
+
+bool readSheet(const QByteArray &xml, SheetData &sd, const Styles &st, const std::vector<int> &xfToStyle,
+               const std::vector<QString> &strings, qint64 &cellsLeft, QString *error)
+{
+    return SheetReader(xml, sd, st, xfToStyle, strings, cellsLeft, error).read();
 }
 
 // Folder-relative target of a relationship, as a path inside the package.
@@ -792,7 +905,7 @@ std::optional<Workbook> XlsxAccess::read(const QString &path, QString *error)
                 return fail(zip.tooLarge().isEmpty() ? QStringLiteral("нет листа \"%1\"").arg(e.name)
                                                      : partTooLargeText(zip.tooLarge()));
             QString why;
-            if (!readSheet(*xml, *sheet.d, bd.styles, styles, xfToStyle, strings, cellsLeft, &why))
+            if (!readSheet(*xml, *sheet.d, styles, xfToStyle, strings, cellsLeft, &why))
                 return fail(QStringLiteral("лист \"%1\": %2").arg(e.name, why));
             readParts.insert(e.part, sheet.d);
         }
