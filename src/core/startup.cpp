@@ -148,6 +148,14 @@ void readStartupSettings(const std::function<void()> &findStandardCollection)
     }
 }
 
+QString exclusiveAccessText(const QString &path)
+{
+    return QStringLiteral("Для открытия базы данных: ") + path
+           + QStringLiteral(" требуется монопольный доступ. Закройте все программы, использующие эту базу данных, "
+                            "после чего запустите программу \"")
+           + prompts::applicationTitle() + QStringLiteral("\" заново.");
+}
+
 StartupResult Main(const StartupHooks &hooks)
 {
     AppState &s = state();
@@ -181,12 +189,22 @@ StartupResult Main(const StartupHooks &hooks)
     // What a run killed half-way left behind (a database before its move
     // into place, an archive copy cut short) goes only once this run holds
     // the program folder: a run starting beside another one would take
-    // away the files that one is building.
-    if (programfolder::holdFolder()) {
+    // away the files that one is building. A run that finds another one
+    // working in the folder (using its database, or still making it) ends
+    // as when the database is in another program's hands, and writes
+    // nothing: it would make a second new database, or open the one the
+    // other has.
+    switch (programfolder::holdFolder()) {
+    case programfolder::Hold::Held:
         removeTemporarySiblings(path);
         removeTemporaryFiles(QDir(programfolder::path()).filePath(QStringLiteral("Архив")));
-    } else {
-        LogAction(QStringLiteral("Папка программы занята другой запущенной программой: временные файлы не удалены."));
+        break;
+    case programfolder::Hold::HeldByAnother:
+        prompts::warning(exclusiveAccessText(path));
+        return StartupResult::DatabaseFailed;
+    case programfolder::Hold::NotHeld:
+        LogAction(QStringLiteral("Файл блокировки в папке программы не создан: временные файлы не удалены."));
+        break;
     }
     if (!QFileInfo::exists(path) && hooks.createAndFill) {
         // A remembered database that is gone (a removed stick, a renamed

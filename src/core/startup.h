@@ -34,6 +34,11 @@ struct StartupHooks {
     std::function<void()> showMainWindow;
 };
 
+// What a start is told when it cannot have the database at path to itself
+// (another program has the file, or another run of this program works in
+// the program folder): close the others and start again.
+QString exclusiveAccessText(const QString &path);
+
 enum class StartupResult {
     MainWindowShown,
     PasswordCancelled,  // the program ends at once

@@ -2,6 +2,7 @@
 
 #include "core/actionlog.h"
 #include "core/appstate.h"
+#include "core/startup.h"
 #include "core/utils.h"
 #include "db/internal.h"
 #include "db/schema.h"
@@ -132,13 +133,6 @@ struct StructureError {
 
 const QString kCannotContinueFile = QStringLiteral(". Продолжение работы с этим файлом невозможно.");
 const QString kCannotContinue = QStringLiteral(" не соответствует формату. Продолжение работы невозможно.");
-
-QString exclusiveAccessMessage(const QString &path)
-{
-    const QString tail = QStringLiteral(" Закройте все программы, использующие эту базу данных, после чего запустите программу \"")
-                         + prompts::applicationTitle() + QStringLiteral("\" заново.");
-    return QStringLiteral("Для открытия базы данных: ") + path + QStringLiteral(" требуется монопольный доступ.") + tail;
-}
 
 // Reads a value as the leading decimal number of "0" followed by its text,
 // so that null and empty count as 0.
@@ -330,7 +324,7 @@ QString openFailureMessage(const QString &path, dao::OpenOutcome outcome)
     case dao::OpenOutcome::Opened:
         break;
     }
-    return exclusiveAccessMessage(path);
+    return core::exclusiveAccessText(path);
 }
 
 QString triggerRefusalMessage(const QString &path, const QStringList &triggers)

@@ -61,18 +61,18 @@ QString file(const QString &name) { return path() + QLatin1Char('/') + name; }
 
 QString holdFile() { return file(QStringLiteral(".velmora.lock")); }
 
-bool holdFolder()
+Hold holdFolder()
 {
     static std::unique_ptr<QLockFile> held;
     const QString lock = holdFile();
     if (held && held->fileName() == lock)
-        return true;
+        return Hold::Held;
     auto taking = std::make_unique<QLockFile>(lock);
     taking->setStaleLockTime(0);  // only a lock whose program no longer runs is stale
     if (!taking->tryLock(0))
-        return false;
+        return taking->error() == QLockFile::LockFailedError ? Hold::HeldByAnother : Hold::NotHeld;
     held = std::move(taking);  // a hold on a folder used before is let go
-    return true;
+    return Hold::Held;
 }
 
 bool makeFolder(const QString &folder, QString *reason)

@@ -30,10 +30,12 @@ QString file(const QString &name);
 
 // Holds the program folder for the rest of this run, by a lock file in it
 // (holdFile), so that another run starting in the same folder can tell that
-// the files in it may be in use. True when this run holds it (now or from
-// before); false when another running program does. A lock left by a run
-// that ended is taken over.
-bool holdFolder();
+// the files in it may be in use. Held when this run holds it (now or from
+// before); HeldByAnother when another running program does; NotHeld when
+// no lock file can be made there (a folder without the right to write). A
+// lock left by a run that ended is taken over.
+enum class Hold { Held, HeldByAnother, NotHeld };
+Hold holdFolder();
 QString holdFile();
 
 // Opens a produced file with the desktop's program. Off while the

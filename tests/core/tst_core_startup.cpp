@@ -74,6 +74,8 @@ private slots:
     void unsupportedRoundingIsToldOnceAndReplaced_data();
     void unsupportedRoundingIsToldOnceAndReplaced();
     void secondStartLeavesTheFirstsFilesAlone();
+    void secondStartEndsAsOnADatabaseInUse_data();
+    void secondStartEndsAsOnADatabaseInUse();
 };
 
 void CoreStartupTest::freshFolderCreatesDatabaseAndShowsMainWindow()
@@ -357,7 +359,7 @@ void CoreStartupTest::secondStartLeavesTheFirstsFilesAlone()
     QLockFile first(programfolder::holdFile());
     first.setStaleLockTime(0);
     QVERIFY(first.tryLock(0));
-    QVERIFY(!programfolder::holdFolder());
+    QCOMPARE(programfolder::holdFolder(), programfolder::Hold::HeldByAnother);
     Recorder r;
     r.createAnswer = false;
     QCOMPARE(core::Main(r.hooks()), core::StartupResult::DatabaseFailed);
@@ -371,6 +373,49 @@ void CoreStartupTest::secondStartLeavesTheFirstsFilesAlone()
     for (const QString &name : building)
         QVERIFY2(!QFile::exists(folder.filePath(name)), qPrintable(name));
     QVERIFY(!QFile::exists(archiveCopy));
+}
+
+// A start while another run works in the same folder (making its new
+// database, or with it open) ends as when the database is in another
+// program's hands: one warning that it needs the database to itself, no
+// question, no database made. Once the other has ended, a start goes on.
+void CoreStartupTest::secondStartEndsAsOnADatabaseInUse_data()
+{
+    QTest::addColumn<bool>("remembered");
+    QTest::newRow("the first making its database") << false;
+    QTest::newRow("the remembered database gone") << true;
+}
+
+void CoreStartupTest::secondStartEndsAsOnADatabaseInUse()
+{
+    QFETCH(bool, remembered);
+    TestEnvironment env;
+    PromptScript prompts;
+    const QString path = remembered ? env.filePath(QStringLiteral("база.db")) : programfolder::file(QStringLiteral("vlmr.db"));
+    if (remembered)
+        settings::setValue(QStringLiteral("User"), QStringLiteral("DB"), path);
+    QLockFile first(programfolder::holdFile());
+    first.setStaleLockTime(0);
+    QVERIFY(first.tryLock(0));
+    Recorder r;
+    QCOMPARE(core::Main(r.hooks()), core::StartupResult::DatabaseFailed);
+    QCOMPARE(r.calls, QStringList{"splash"});
+    QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Для открытия базы данных: ") + path
+                                           + QStringLiteral(" требуется монопольный доступ. Закройте все программы, "
+                                                            "использующие эту базу данных, после чего запустите программу \"")
+                                           + prompts::applicationTitle() + QStringLiteral("\" заново.")});
+    QCOMPARE(prompts->records().first().prompt.icon, prompts::Icon::Warning);
+    QVERIFY(!QFile::exists(path));
+
+    first.unlock();
+    core::resetState();
+    prompts->clear();
+    r.calls.clear();
+    if (remembered)
+        prompts->expect(prompts::Answer::Yes);  // a new one in its place
+    QCOMPARE(core::Main(r.hooks()), core::StartupResult::MainWindowShown);
+    QCOMPARE(r.calls, (QStringList{"splash", "create", "verify", "repair", "main"}));
+    QVERIFY(QFile::exists(path));
 }
 
 QTEST_GUILESS_MAIN(CoreStartupTest)

@@ -37,6 +37,8 @@ private slots:
     void closingWithRefusedSaveStaysOpen();
     void handsBackTheDocument_data();
     void handsBackTheDocument();
+    void failureAfterTheCloseIsSaid_data();
+    void failureAfterTheCloseIsSaid();
 };
 
 void TstWarehouseWindow::kinds_data()
@@ -246,6 +248,59 @@ void TstWarehouseWindow::handsBackTheDocument()
         QCOMPARE(stored, 0);
     }
     core::closeDatabase();
+}
+
+void TstWarehouseWindow::failureAfterTheCloseIsSaid_data()
+{
+    QTest::addColumn<bool>("byTitleBar");
+    QTest::newRow("the title bar's close, then Да") << true;
+    QTest::newRow("OK") << false;
+}
+
+// The work that follows a stored document once its window has closed (the
+// re-posting of the menu-requirements) meets a failing database: it is said
+// once and the program goes on, however the window was closed; the document
+// stays stored.
+void TstWarehouseWindow::failureAfterTheCloseIsSaid()
+{
+    QFETCH(bool, byTitleBar);
+    Fixture f;
+    RequirementHooks hooks = requirementHooks();
+    int reposts = 0;
+    hooks.recalcBatches = [&reposts](dao::Database &, const QDate &, int) {
+        ++reposts;
+        throw dao::Error(QStringLiteral("database or disk is full"), 13);
+    };
+    setRequirementHooks(hooks);  // the fixture's own come back at its end
+    OpenRequest r;
+    r.kind = core::kind::Expense;
+    FrmPFSch w(*f.db, r);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.controller().setText(0, QStringLiteral("7"));
+    if (byTitleBar) {
+        f.expect(A::Yes);  // "Сохранить изменения?"
+        f.expect(A::No);   // "Выполнить расход?": kept as a draft
+        w.close();
+    } else {
+        f.expect(A::No);
+        QPushButton *ok = nullptr;
+        for (QPushButton *b : w.findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("OK"))
+                ok = b;
+        QVERIFY(ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    }
+    QCOMPARE(reposts, 1);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(f.value("SELECT count(*) FROM expence_docum").toInt(), 1);
+    QCOMPARE(f.prompts->lastText(), QStringLiteral("Действие не выполнено до конца: Недостаточно места на диске: база "
+                                                   "данных не может быть записана. Освободите место на диске и "
+                                                   "повторите действие."));
+    int said = 0;
+    for (const QString &text : f.prompts->texts())
+        said += text.startsWith(QStringLiteral("Действие не выполнено до конца"));
+    QCOMPARE(said, 1);
 }
 
 VELMORA_TEST_MAIN_ON_SCREEN(TstWarehouseWindow, 1280, 800, true)
