@@ -17,6 +17,7 @@
 #include <QtGui/QFont>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
@@ -294,6 +295,22 @@ frmHPos::frmHPos(dao::Database &db, const RequirementWindowController::Ids &ids,
     };
     m_controller->load();
     sync();
+    sizeToControls();
+}
+
+// The window is designed 854 × 338; it opens larger where its controls need
+// it: as wide as its toolbar with every control on the bar (the view list
+// reads its longest view whole), and as high as the information panel and a
+// dozen grid rows need, within the screen's work area.
+void frmHPos::sizeToControls()
+{
+    constexpr int kRows = 12;
+    const int gridHeight = kRows * m_grid->verticalHeader()->defaultSectionSize() + 2 * m_grid->frameWidth();
+    QSize wanted(std::max(854, m_toolbar->sizeHint().width()),
+                 std::max(338, m_toolbar->sizeHint().height() + gridHeight + m_frame->sizeHint().height()));
+    if (const QScreen *s = screen())
+        wanted = wanted.boundedTo(s->availableGeometry().size());
+    resize(wanted);
 }
 
 frmHPos::~frmHPos() = default;
@@ -352,6 +369,7 @@ void frmHPos::build()
 
     m_cm1 = new QComboBox(m_toolbar);
     m_cm1->setMinimumWidth(170);
+    m_cm1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_toolbar->addWidget(m_cm1);
     m_cmPar = new QComboBox(m_toolbar);
     m_cmPar->setToolTip(QStringLiteral("Выберите тип отображения количества"));
@@ -464,7 +482,6 @@ void frmHPos::build()
     }));
     connect(m_grid, &QTableView::doubleClicked, this, core::reporting([this](const QModelIndex &) { editCell(); }));
     connect(m_replace, &QPushButton::clicked, this, core::reporting(this, &frmHPos::replace));
-    resize(854, 338);
 }
 
 void frmHPos::sync()

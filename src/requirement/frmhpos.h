@@ -105,6 +105,7 @@ protected:
 private:
     bool filterEvent(QObject *watched, QEvent *event);
     void build();
+    void sizeToControls();
     void sync();           // the controls from the controller
     void showInfo();
     void editCell();

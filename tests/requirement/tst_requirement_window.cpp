@@ -20,6 +20,7 @@
 #include "requirement/requirementfixture.h"
 #include "requirement/requirementwindow.h"
 #include "requirement/workingcopy.h"
+#include "support/screen.h"
 #include "support/scriptedprompts.h"
 #include "support/stockreads.h"
 #include "support/testenv.h"
@@ -43,6 +44,11 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QTableView>
+#include <QtGui/QScreen>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QStyleOptionComboBox>
 
 using namespace reqtest;
 using prompts::Answer;
@@ -817,6 +823,46 @@ private slots:
         QCOMPARE(window.productList()->count(), 1);
     }
 
+    // On a 1280×800 screen the window opens inside the work area with every
+    // control of its toolbar on the bar (none behind the "››" of the
+    // overflow), the view list as wide as its longest view needs and room in
+    // the grid for a dozen rows.
+    void opensAtTheSizeOfItsControls()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchenDay(*db);
+        requirement::frmHPos window(*db, freshCopy(*db, plainOptions()));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect room = window.screen()->availableGeometry();
+        QVERIFY2(room.contains(window.frameGeometry()),
+                 qPrintable(QStringLiteral("%1×%2").arg(window.frameGeometry().width()).arg(window.frameGeometry().height())));
+        auto *toolbar = window.findChild<QToolBar *>();
+        QVERIFY(toolbar);
+        for (QAction *a : toolbar->actions())
+            if (a->isVisible() && !a->isSeparator() && toolbar->widgetForAction(a))
+                QVERIFY2(toolbar->widgetForAction(a)->isVisible(), qPrintable(QStringLiteral("\"%1\" is not on the bar").arg(a->text())));
+        for (const QToolButton *b : toolbar->findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+            QVERIFY2(!b->isVisible(), "the toolbar overflows");
+        QComboBox *views = window.viewCombo();
+        QStyleOptionComboBox option;
+        option.initFrom(views);
+        const int field =
+            views->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, views).width();
+        for (int i = 0; i < views->count(); ++i) {
+            const int needs = views->fontMetrics().horizontalAdvance(views->itemText(i));
+            QVERIFY2(field >= needs, qPrintable(QStringLiteral("\"%1\" needs %2 in %3").arg(views->itemText(i)).arg(needs).arg(field)));
+        }
+        QVERIFY(views->count() >= 2);
+        QTableView *grid = window.gridView();
+        const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+        QVERIFY2(grid->viewport()->height() >= 12 * rowHeight,
+                 qPrintable(QStringLiteral("%1 px for rows of %2 px").arg(grid->viewport()->height()).arg(rowHeight)));
+        window.controller().setModified(false);
+    }
+
     // The grid lays its columns out again as its window changes size:
     // maximized, the window's columns are those of a window opened at that
     // size (a dish name cut in a narrow column reads whole), and back to
@@ -956,5 +1002,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRequirementWindow)
+VELMORA_TEST_MAIN_ON_SCREEN(TestRequirementWindow, 1280, 800, true)
 #include "tst_requirement_window.moc"
