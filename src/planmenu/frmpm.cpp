@@ -184,6 +184,7 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
     auto *lists = new QVBoxLayout;
     m_daysView = makeList(table);
     m_dishesView = makeList(table);
+    m_dishesView->setHeader(new core::WrappingHeader(m_dishesView));
     lists->addWidget(m_daysView, 4);
     lists->addWidget(m_dishesView, 6);
     tableLayout->addLayout(lists, 7);
@@ -582,8 +583,13 @@ void frmPM::sizeColumns()
     const int dishes = m_controller->dishesModel()->columnCount();
     for (int c = 0; c < dishes; ++c)
         m_dishesView->setColumnHidden(c, c == 0 || c >= dishes - 2);
-    m_dishesView->setColumnWidth(1, 133);
-    m_dishesView->setColumnWidth(2, 333);
+    // Every shown caption reads whole, on more lines where its column is
+    // narrower than it (a consumer type's "Мл. школьники (целиакия)").
+    const QHeaderView *header = m_dishesView->header();
+    m_dishesView->setColumnWidth(1, core::fitColumnToCaption(header, 1, 133));
+    m_dishesView->setColumnWidth(2, core::fitColumnToCaption(header, 2, 333));
+    for (int c = 3; c < dishes - 2; ++c)
+        m_dishesView->setColumnWidth(c, core::fitColumnToCaption(header, c, m_dishesView->columnWidth(c)));
 }
 
 std::optional<PlanList> frmPM::activeList() const

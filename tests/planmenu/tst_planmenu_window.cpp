@@ -113,6 +113,7 @@ private slots:
     void findSearchesTheDays();
     void tableViewStatusNamesTheSelectedDay();
     void tableViewPutsTheDaysOverTheDishes();
+    void dishListCaptionsReadWhole();
     void indicatorPanelHasItsChecksOnTop();
     void totalsPanelFollowsTheSelectedDay();
     void totalsReadWholeOnEachTab();
@@ -607,6 +608,27 @@ void TestPlanWindow::tableViewPutsTheDaysOverTheDishes()
     const int third = int(std::lround(list->viewport()->width() / 3.0));
     QVERIFY2(list->columnWidth(1) >= third, qPrintable(QString::number(list->columnWidth(1))));
     QCOMPARE(list->columnWidth(2), third);
+}
+
+// The table view's dish list reads each caption whole: the recipe number's
+// and a consumer type's with a long short name, on two lines.
+void TestPlanWindow::dishListCaptionsReadWhole()
+{
+    plantest::Fixture f;
+    Window t(f, "1");
+    const int type = f.insert("insert into type_eating (ename, shname, status, id_type_menu) "
+                              "values ('Младшие школьники (целиакия)', 'Мл. школьники (целиакия)', -1, ?)",
+                              {t.menu});
+    f.exec("insert into output (id_card_recipe, id_type_eating, output1) values (?, ?, 100)", {t.soup, type});
+    QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
+    clickAt(t.w->daysView()->viewport(), t.rowCentre(t.w->daysView(), 0));
+    const QHeaderView *header = t.w->dishesView()->header();
+    bool named = false;
+    for (int c = 0; c < header->count(); ++c)
+        named = named || (!header->isSectionHidden(c)
+                          && header->model()->headerData(c, Qt::Horizontal).toString().contains(QStringLiteral("целиакия")));
+    QVERIFY(named);
+    QTRY_VERIFY2(cutCaptions(header).isEmpty(), qPrintable(cutCaptions(header).join(QStringLiteral("; "))));
 }
 
 // The tablet's indicator panel: the check boxes at its top, "Больше ширина
