@@ -5,7 +5,9 @@
 # one first beside the including file, then (as an angled one) under src/; so
 # "core/x.h", <core/x.h>, "../core/x.h" and an absolute path are all the same
 # header. An include that resolves to no file under src/ (Qt, the system) is
-# not a module's. The directive is read as the compiler reads it: "#" or
+# not a module's, unless it is the own header of another module
+# (OWN_HEADERS of velmora_module: "sqlite3.h" of the database layer), which
+# is refused under any folder it is spelled with. The directive is read as the compiler reads it: "#" or
 # "%:", comments between its words, "include", "include_next" or "import".
 # An include whose header is not written on its line (a macro, or the line
 # continued on the next one) cannot be resolved here and is refused as such.
@@ -17,6 +19,9 @@
 #   VELMORA_NAME     the module checked
 #   VELMORA_ALLOWED  the modules it may use (itself among them)
 #   VELMORA_SOURCES  its sources and headers
+#   VELMORA_OWN_HEADERS, VELMORA_OWN_HEADER_OWNERS
+#                    headers outside src/ that one module alone may include
+#                    (by file name, in any folder), and that module
 # -DSTAMP=<file> is touched when every include passes.
 cmake_minimum_required(VERSION 3.25)
 include("${RULE}")
@@ -70,7 +75,20 @@ foreach(file ${VELMORA_SOURCES})
       endwhile()
       break()
     endforeach()
-    if(module AND NOT module IN_LIST VELMORA_ALLOWED)
+    if(NOT module)
+      get_filename_component(leaf "${included}" NAME)
+      list(FIND VELMORA_OWN_HEADERS "${leaf}" at)
+      if(at GREATER -1)
+        list(GET VELMORA_OWN_HEADER_OWNERS ${at} owner)
+        if(NOT owner STREQUAL VELMORA_NAME)
+          file(RELATIVE_PATH shown "${VELMORA_SRC}/.." "${file}")
+          string(STRIP "${spelled}" spelled)
+          string(APPEND bad "\n  ${shown}: ${spelled} (module ${owner}: a header only it may include)")
+        endif()
+      endif()
+      continue()
+    endif()
+    if(NOT module IN_LIST VELMORA_ALLOWED)
       file(RELATIVE_PATH shown "${VELMORA_SRC}/.." "${file}")
       string(STRIP "${spelled}" spelled)
       string(APPEND bad "\n  ${shown}: ${spelled} (module ${module})")

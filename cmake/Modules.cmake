@@ -1,4 +1,4 @@
-# velmora_module(<name> <folder> DEPS <targets...>)
+# velmora_module(<name> <folder> DEPS <targets...> [OWN_HEADERS <headers...>])
 # Builds the sources directly inside <folder> (not its subfolders, which are
 # modules of their own) into the static library vel_<name>. A folder that has
 # no sources yet gives an interface library, so dependants link regardless.
@@ -11,6 +11,12 @@
 # (cmake/CheckIncludes.cmake) before it compiles the module: an include of a
 # module not in the list, in any spelling, stops the build, naming the file,
 # the line and the modules it may use.
+#
+# OWN_HEADERS names headers from outside src/ (a library's: "sqlite3.h")
+# that this module alone may include, to keep the library behind it: an
+# include of one of them in another module stops the build as an undeclared
+# one does, whatever the folder it is spelled with and whatever modules the
+# includer may use.
 #
 # A module compiles against an include folder of its own,
 # <build>/modules/include/<name>, which holds a link to each header of the
@@ -87,6 +93,8 @@ endfunction()
 function(velmora_write_module_rules)
   get_property(names GLOBAL PROPERTY VELMORA_MODULE_NAMES)
   get_property(folders GLOBAL PROPERTY VELMORA_MODULE_FOLDERS)
+  get_property(own_headers GLOBAL PROPERTY VELMORA_OWN_HEADERS)
+  get_property(own_owners GLOBAL PROPERTY VELMORA_OWN_HEADER_OWNERS)
   foreach(name ${names})
     get_property(allowed GLOBAL PROPERTY VELMORA_ALLOWED_${name})
     get_property(sources GLOBAL PROPERTY VELMORA_SOURCES_${name})
@@ -97,7 +105,9 @@ function(velmora_write_module_rules)
          "set(VELMORA_OWNERS [[${names}]])\n"
          "set(VELMORA_NAME [[${name}]])\n"
          "set(VELMORA_ALLOWED [[${allowed}]])\n"
-         "set(VELMORA_SOURCES [[${sources}]])\n")
+         "set(VELMORA_SOURCES [[${sources}]])\n"
+         "set(VELMORA_OWN_HEADERS [[${own_headers}]])\n"
+         "set(VELMORA_OWN_HEADER_OWNERS [[${own_owners}]])\n")
     file(COPY_FILE "${rule}.new" "${rule}" ONLY_IF_DIFFERENT)
     file(REMOVE "${rule}.new")
     if(VELMORA_INCLUDE_TREES)
@@ -107,7 +117,7 @@ function(velmora_write_module_rules)
 endfunction()
 
 function(velmora_module name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;OWN_HEADERS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        "${CMAKE_SOURCE_DIR}/${folder}/*.cpp"
        "${CMAKE_SOURCE_DIR}/${folder}/*.h"
@@ -134,6 +144,14 @@ function(velmora_module name folder)
 
   set_property(GLOBAL APPEND PROPERTY VELMORA_MODULE_NAMES ${name})
   set_property(GLOBAL APPEND PROPERTY VELMORA_MODULE_FOLDERS ${own})
+  foreach(header ${ARG_OWN_HEADERS})
+    get_property(taken GLOBAL PROPERTY VELMORA_OWN_HEADERS)
+    if(header IN_LIST taken)
+      message(FATAL_ERROR "Module ${name}: ${header} is already another module's own header.")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY VELMORA_OWN_HEADERS ${header})
+    set_property(GLOBAL APPEND PROPERTY VELMORA_OWN_HEADER_OWNERS ${name})
+  endforeach()
   set(checked ${sources})
   list(FILTER checked INCLUDE REGEX "\\.(cpp|h)$")
   set_property(GLOBAL PROPERTY VELMORA_SOURCES_${name} ${checked})

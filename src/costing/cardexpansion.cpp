@@ -4,8 +4,6 @@
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 
-#include <sqlite3.h>
-
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
@@ -45,16 +43,16 @@ void CardExpander::preloadAll()
     // (the table's own order, no index): each card's lines come in id order.
     std::vector<RecipeLine> *lines = nullptr;
     int card = 0;
-    detail::forEachRow(m_db, kLineColumns + QStringLiteral(" ORDER BY id"), {}, [&](sqlite3_stmt *st) {
+    detail::forEachRow(m_db, kLineColumns + QStringLiteral(" ORDER BY id"), {}, [&](const dao::RowReader &st) {
         RecipeLine l;
-        l.id = sqlite3_column_int(st, 0);
-        l.cardId = sqlite3_column_int(st, 1);
-        l.itemId = sqlite3_column_int(st, 2);
-        l.brutto = sqlite3_column_double(st, 3);
-        l.netto = sqlite3_column_double(st, 4);
-        l.isComment = sqlite3_column_int(st, 5) != 0;
-        l.isVariant = sqlite3_column_int(st, 6) != 0;
-        l.isCard = sqlite3_column_int(st, 7) != 0;
+        l.id = st.toInt(0);
+        l.cardId = st.toInt(1);
+        l.itemId = st.toInt(2);
+        l.brutto = st.toDouble(3);
+        l.netto = st.toDouble(4);
+        l.isComment = st.toInt(5) != 0;
+        l.isVariant = st.toInt(6) != 0;
+        l.isCard = st.toInt(7) != 0;
         // A card's lines mostly follow one another: its list is looked up
         // again only when the card changes (the map's nodes stay put).
         if (!lines || l.cardId != card) {
@@ -123,10 +121,10 @@ std::optional<double> CardExpander::output1(int cardId, int typeId)
 {
     if (m_allLoaded && !m_allOutputsRead) {
         detail::forEachRow(m_db, QStringLiteral("SELECT id_card_recipe, id_type_eating, output1 FROM output ORDER BY id"),
-                           {}, [&](sqlite3_stmt *st) {
-                               const qint64 key = outputKey(sqlite3_column_int(st, 0), sqlite3_column_int(st, 1));
+                           {}, [&](const dao::RowReader &st) {
+                               const qint64 key = outputKey(st.toInt(0), st.toInt(1));
                                if (!m_outputs.contains(key))
-                                   m_outputs.insert(key, sqlite3_column_double(st, 2));
+                                   m_outputs.insert(key, st.toDouble(2));
                            });
         m_allOutputsRead = true;
     }
@@ -233,8 +231,8 @@ bool CardContainsCard(dao::Database &db, int outer, int inner)
     detail::forEachRow(db,
                        QStringLiteral("SELECT id_card_recipes, id_product FROM recipes "
                                       "WHERE isCard <> 0 AND (isComment IS NULL OR isComment = 0)"),
-                       {}, [&](sqlite3_stmt *st) {
-                           nested[sqlite3_column_int(st, 0)].push_back(sqlite3_column_int(st, 1));
+                       {}, [&](const dao::RowReader &st) {
+                           nested[st.toInt(0)].push_back(st.toInt(1));
                        });
     QSet<int> seen{outer};
     QVector<int> pending{outer};

@@ -7,8 +7,6 @@
 #include "platform/prompts.h"
 #include "core/codes.h"
 
-#include <sqlite3.h>
-
 namespace costing {
 
 double PlannedPriceTotal = 0.0;
@@ -133,8 +131,8 @@ double CostEngine::markupPercent(int cardId)
     if (!m_options.markupOn)
         return 0.0;
     if (m_bulk && !m_markupsLoaded) {
-        detail::forEachRow(m_db, QStringLiteral("SELECT id, nacenka FROM card_recipes"), {}, [&](sqlite3_stmt *st) {
-            m_markups.insert(sqlite3_column_int(st, 0), costing::markupPercent(m_options, detail::columnValue(st, 1)));
+        detail::forEachRow(m_db, QStringLiteral("SELECT id, nacenka FROM card_recipes"), {}, [&](const dao::RowReader &st) {
+            m_markups.insert(st.toInt(0), costing::markupPercent(m_options, st.value(1)));
         });
         m_markupsLoaded = true;
     }

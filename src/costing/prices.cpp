@@ -5,8 +5,6 @@
 #include "costing/stocklots.h"
 #include "platform/dao/dao.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -59,12 +57,12 @@ QString receiptLotsNewestFirstSql(bool oneStorage)
 
 // The day of a row of the queries above ('YYYY-MM-DD': a stored date and
 // time counts on its day); false for a lot that does not count.
-bool lotDay(sqlite3_stmt *st, char (&day)[11])
+bool lotDay(const dao::RowReader &st, char (&day)[11])
 {
-    const unsigned char *text = sqlite3_column_text(st, 1);
+    const char *text = st.utf8(1).data();
     if (!text || !*text)
         return false;
-    std::strncpy(day, reinterpret_cast<const char *>(text), 10);
+    std::strncpy(day, text, 10);
     day[10] = 0;
     return true;
 }
@@ -138,11 +136,11 @@ void ReceiptPriceBook::preloadFor(const std::vector<int> &productIds)
         DayPrice day;
     };
     std::vector<Lot> openings;
-    detail::forEachRow(m_db, openingLotsSql(m_storageId != 0), storage, [&](sqlite3_stmt *st) {
+    detail::forEachRow(m_db, openingLotsSql(m_storageId != 0), storage, [&](const dao::RowReader &st) {
         Lot lot;
         if (!lotDay(st, lot.day.day) || std::strcmp(lot.day.day, limit) > 0)
             return;
-        lot.product = sqlite3_column_int(st, 0);
+        lot.product = st.toInt(0);
         lot.day.price = lotPrice(st);
         openings.push_back(lot);
     });
@@ -165,8 +163,8 @@ void ReceiptPriceBook::preloadFor(const std::vector<int> &productIds)
     params += storage;
     char current[11] = {};
     bool stopped = false;
-    detail::forEachRowWhile(m_db, receiptLotsNewestFirstSql(m_storageId != 0), params, [&](sqlite3_stmt *st) {
-        const char *day = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
+    detail::forEachRowWhile(m_db, receiptLotsNewestFirstSql(m_storageId != 0), params, [&](const dao::RowReader &st) {
+        const char *day = st.utf8(1).data();
         if (std::strncmp(day, current, 10) != 0) {
             // A new, earlier day: every product met so far has its day.
             if (unmet <= few) {
@@ -176,7 +174,7 @@ void ReceiptPriceBook::preloadFor(const std::vector<int> &productIds)
             std::strncpy(current, day, 10);
             takeOpeningFrom(current);
         }
-        take(sqlite3_column_int(st, 0), current, [&] { return lotPrice(st); });
+        take(st.toInt(0), current, [&] { return lotPrice(st); });
         return true;
     });
     if (!stopped)
@@ -200,18 +198,18 @@ void ReceiptPriceBook::readKoefs()
         return;
     // Units with a factor; a lot in any other unit has no price.
     detail::forEachRow(m_db, QStringLiteral("SELECT id, koef FROM ed_izmer WHERE koef IS NOT NULL AND koef <> 0"), {},
-                       [&](sqlite3_stmt *st) { m_koefs.insert(sqlite3_column_int(st, 0), sqlite3_column_double(st, 1)); });
+                       [&](const dao::RowReader &st) { m_koefs.insert(st.toInt(0), st.toDouble(1)); });
     m_koefsRead = true;
 }
 
-std::optional<double> ReceiptPriceBook::lotPrice(sqlite3_stmt *st) const
+std::optional<double> ReceiptPriceBook::lotPrice(const dao::RowReader &st) const
 {
-    if (sqlite3_column_type(st, 2) == SQLITE_NULL || sqlite3_column_type(st, 3) == SQLITE_NULL)
+    if (st.isNull(2) || st.isNull(3))
         return std::nullopt;
-    const auto koef = m_koefs.constFind(sqlite3_column_int(st, 3));
+    const auto koef = m_koefs.constFind(st.toInt(3));
     if (koef == m_koefs.constEnd())
         return std::nullopt;
-    return sqlite3_column_double(st, 2) / *koef;
+    return st.toDouble(2) / *koef;
 }
 
 void ReceiptPriceBook::readLots(const std::vector<int> *products)
@@ -236,11 +234,11 @@ void ReceiptPriceBook::readLots(const std::vector<int> *products)
         DayPrice day;
     };
     std::vector<Lot> lots;
-    detail::forEachRow(m_db, lotsSql(products != nullptr, m_storageId != 0), params, [&](sqlite3_stmt *st) {
+    detail::forEachRow(m_db, lotsSql(products != nullptr, m_storageId != 0), params, [&](const dao::RowReader &st) {
         Lot lot;
         if (!lotDay(st, lot.day.day))
             return;  // the lot does not count
-        lot.product = sqlite3_column_int(st, 0);
+        lot.product = st.toInt(0);
         lot.day.price = lotPrice(st);
         lots.push_back(lot);
     });

@@ -10,8 +10,10 @@
 #include <optional>
 #include <vector>
 
-namespace dao { class Database; }
-struct sqlite3_stmt;
+namespace dao {
+class Database;
+class RowReader;
+}  // namespace dao
 
 namespace costing {
 
@@ -52,7 +54,7 @@ private:
     void readLots(const std::vector<int> *products);  // every product when none
     void readKoefs();
     // The price per gram of a lot row (cost in column 2, unit in column 3).
-    std::optional<double> lotPrice(sqlite3_stmt *st) const;
+    std::optional<double> lotPrice(const dao::RowReader &st) const;
 
     dao::Database &m_db;
     QDate m_date;

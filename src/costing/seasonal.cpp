@@ -10,8 +10,6 @@
 
 #include <algorithm>
 
-#include <sqlite3.h>
-
 namespace costing {
 
 namespace {
@@ -20,12 +18,12 @@ int normalMonth(int m) { return m == 12 ? 0 : m; }
 
 const QString kWindowSql = QStringLiteral("SELECT id_PRODUCT, MES_N, MES_O, PROZ FROM SEZON");
 
-SeasonWindow readWindow(sqlite3_stmt *st)
+SeasonWindow readWindow(const dao::RowReader &st)
 {
     SeasonWindow w;
-    w.firstMonth = sqlite3_column_int(st, 1);
-    w.lastMonth = sqlite3_column_int(st, 2);
-    w.percent = toNumber(detail::columnValue(st, 3));
+    w.firstMonth = st.toInt(1);
+    w.lastMonth = st.toInt(2);
+    w.percent = toNumber(st.value(3));
     return w;
 }
 
@@ -109,7 +107,7 @@ void SeasonalLosses::preloadAll()
     m_windows.clear();
     if (m_db.hasTable(QStringLiteral("SEZON"))) {
         detail::forEachRow(m_db, kWindowSql + QStringLiteral(" ORDER BY id_PRODUCT, PROZ, idSEZ"), {},
-                           [&](sqlite3_stmt *st) { m_windows[sqlite3_column_int(st, 0)].push_back(readWindow(st)); });
+                           [&](const dao::RowReader &st) { m_windows[st.toInt(0)].push_back(readWindow(st)); });
         for (auto &v : m_windows)
             sortByPercent(v);
     }
@@ -124,7 +122,7 @@ const QVector<SeasonWindow> &SeasonalLosses::windowsOf(int productId)
     QVector<SeasonWindow> v;
     if (!m_allLoaded) {
         detail::forEachRow(m_db, kWindowSql + QStringLiteral(" WHERE id_PRODUCT = ? ORDER BY PROZ, idSEZ"), {productId},
-                           [&](sqlite3_stmt *st) { v.push_back(readWindow(st)); });
+                           [&](const dao::RowReader &st) { v.push_back(readWindow(st)); });
         sortByPercent(v);
     }
     return *m_windows.insert(productId, v);

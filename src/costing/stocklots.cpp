@@ -6,8 +6,6 @@
 
 #include <QtCore/QSet>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -282,20 +280,20 @@ QHash<int, TwoDayBalance> lotBalancesOnTwoDays(dao::Database &db, const StockFil
                         QStringLiteral(") SELECT p.id, p.quantity, p.lotdate <= ?, x.early, x.late, w.early, w.late "
                                        "FROM prihod AS p LEFT JOIN x ON x.lot = p.id LEFT JOIN w ON w.lot = p.id");
     // A sum missing takes nothing off (lotBalance leaves out the negative ones).
-    auto sum = [](sqlite3_stmt *st, int column) {
-        return sqlite3_column_type(st, column) == SQLITE_NULL ? 0.0 : sqlite3_column_double(st, column);
+    auto sum = [](const dao::RowReader &st, int column) {
+        return st.isNull(column) ? 0.0 : st.toDouble(column);
     };
     QHash<int, TwoDayBalance> out;
-    detail::forEachRow(db, sql, params, [&](sqlite3_stmt *st) {
+    detail::forEachRow(db, sql, params, [&](const dao::RowReader &st) {
         // A lot without a quantity holds nothing (its balance is null).
-        const bool none = sqlite3_column_type(st, 1) == SQLITE_NULL;
-        const double quantity = sqlite3_column_double(st, 1);
+        const bool none = st.isNull(1);
+        const double quantity = st.toDouble(1);
         TwoDayBalance b;
         b.later = none ? 0.0 : lotBalance(quantity, sum(st, 4), sum(st, 6));
-        b.countsEarlier = sqlite3_column_int(st, 2) != 0;
+        b.countsEarlier = st.toInt(2) != 0;
         if (b.countsEarlier && !none)
             b.earlier = lotBalance(quantity, sum(st, 3), sum(st, 5));
-        out.insert(sqlite3_column_int(st, 0), b);
+        out.insert(st.toInt(0), b);
     });
     return out;
 }
@@ -334,9 +332,9 @@ StockFilter withoutSpentLots(dao::Database &db, const StockFilter &filter, bool 
         return filter;
     QSet<int> lots(unspent->begin(), unspent->end());
     auto add = [&](const QString &sql, const QVariantList &params) {
-        detail::forEachRow(db, sql, params, [&](sqlite3_stmt *st) {
-            if (sqlite3_column_type(st, 0) != SQLITE_NULL)
-                lots.insert(sqlite3_column_int(st, 0));
+        detail::forEachRow(db, sql, params, [&](const dao::RowReader &st) {
+            if (!st.isNull(0))
+                lots.insert(st.toInt(0));
         });
     };
     // Lines left out give back what they took.
@@ -374,11 +372,11 @@ StockFilter withoutSpentLots(dao::Database &db, const StockFilter &filter, bool 
 
 namespace {
 
-QByteArray dayText(sqlite3_stmt *st, int column)
+QByteArray dayText(const dao::RowReader &st, int column)
 {
-    if (sqlite3_column_type(st, column) == SQLITE_NULL)
+    if (st.isNull(column))
         return QByteArray();
-    return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, column)), sqlite3_column_bytes(st, column));
+    return st.utf8(column).toByteArray();
 }
 
 }  // namespace
@@ -396,23 +394,23 @@ StockLedger::StockLedger(dao::Database &db) : m_db(db)
                            "WHERE ") +
             lotDate + QStringLiteral(" IS NOT NULL ORDER BY s.id_product, s.date_realization, ") + lotDate +
             QStringLiteral(", s.id"),
-        {}, [&](sqlite3_stmt *st) {
+        {}, [&](const dao::RowReader &st) {
             LotRow lot;
-            lot.id = sqlite3_column_int(st, 0);
-            lot.product = sqlite3_column_int(st, 1);
-            lot.storage = detail::columnValue(st, 2);
-            lot.koef = detail::columnValue(st, 3);
+            lot.id = st.toInt(0);
+            lot.product = st.toInt(1);
+            lot.storage = st.value(2);
+            lot.koef = st.value(3);
             lot.day = dayText(st, 4);
-            lot.noQuantity = sqlite3_column_type(st, 5) == SQLITE_NULL;
-            lot.quantity = sqlite3_column_double(st, 5);
-            lot.rule = detail::columnValue(st, 6);
+            lot.noQuantity = st.isNull(5);
+            lot.quantity = st.toDouble(5);
+            lot.rule = st.value(6);
             m_lotAt.insert(lot.id, m_lots.size());
             m_byProduct[lot.product].push_back(m_lots.size());
             m_lots.push_back(lot);
         });
     detail::forEachRow(db, QStringLiteral("SELECT id, substr(ddate, 1, 10) FROM expence_docum WHERE status = -1"), {},
-                       [&](sqlite3_stmt *st) {
-                           const int id = sqlite3_column_int(st, 0);
+                       [&](const dao::RowReader &st) {
+                           const int id = st.toInt(0);
                            const QByteArray day = dayText(st, 1);
                            m_documents.insert(id, Document{day, {}});
                            if (!day.isEmpty())
@@ -422,18 +420,18 @@ StockLedger::StockLedger(dao::Database &db) : m_db(db)
                        QStringLiteral("SELECT e.id_expence_docum, e.id_storage, e.quantity FROM expense AS e "
                                       "JOIN expence_docum AS d ON e.id_expence_docum = d.id WHERE d.status = -1 "
                                       "AND e.id_storage IS NOT NULL AND e.quantity IS NOT NULL ORDER BY e.id"),
-                       {}, [&](sqlite3_stmt *st) {
-                           auto it = m_documents.find(sqlite3_column_int(st, 0));
+                       {}, [&](const dao::RowReader &st) {
+                           auto it = m_documents.find(st.toInt(0));
                            if (it != m_documents.end())
-                               it->lines.emplace_back(sqlite3_column_int(st, 1), sqlite3_column_double(st, 2));
+                               it->lines.emplace_back(st.toInt(1), st.toDouble(2));
                        });
     detail::forEachRow(db,
                        QStringLiteral("SELECT substr(w.wdate, 1, 10) AS day, sp.id_storage, sp.quantity "
                                       "FROM spisanie_point AS sp JOIN spisanie AS w ON w.id = sp.id_spisanie "
                                       "WHERE w.status = -1 AND w.wdate IS NOT NULL AND sp.id_storage IS NOT NULL "
                                       "AND sp.quantity IS NOT NULL ORDER BY day, sp.id"),
-                       {}, [&](sqlite3_stmt *st) {
-                           m_writeOffs.push_back({dayText(st, 0), {sqlite3_column_int(st, 1), sqlite3_column_double(st, 2)}});
+                       {}, [&](const dao::RowReader &st) {
+                           m_writeOffs.push_back({dayText(st, 0), {st.toInt(1), st.toDouble(2)}});
                        });
 }
 
@@ -532,8 +530,8 @@ void StockLedger::setExpenseLines(int documentId, const std::vector<std::pair<in
     QByteArray day;
     bool approved = false;
     detail::forEachRow(m_db, QStringLiteral("SELECT status = -1, substr(ddate, 1, 10) FROM expence_docum WHERE id = ?"),
-                       {documentId}, [&](sqlite3_stmt *st) {
-                           approved = sqlite3_column_int(st, 0) != 0;
+                       {documentId}, [&](const dao::RowReader &st) {
+                           approved = st.toInt(0) != 0;
                            day = dayText(st, 1);
                        });
     if (!approved)

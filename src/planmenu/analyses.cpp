@@ -8,8 +8,6 @@
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -83,14 +81,14 @@ public:
     {
         std::vector<int> ids;
         int low = 0, high = -1;
-        costing::detail::forEachRow(db, QStringLiteral("select id, pname, rule_okr from products"), {}, [&](sqlite3_stmt *st) {
-            const int id = sqlite3_column_int(st, 0);
+        costing::detail::forEachRow(db, QStringLiteral("select id, pname, rule_okr from products"), {}, [&](const dao::RowReader &st) {
+            const int id = st.toInt(0);
             ids.push_back(id);
             low = std::min(low, id);
             high = std::max(high, id);
             m_products.push_back(
-                {QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1)),
-                 sqlite3_column_type(st, 2) == SQLITE_NULL ? 3 : productDigits(sqlite3_column_double(st, 2)),
+                {st.text(1),
+                 st.isNull(2) ? 3 : productDigits(st.toDouble(2)),
                  int(m_products.size())});
         });
         m_useDense = low >= 0 && qint64(high) <= 4 * qint64(ids.size()) + 1024;
@@ -167,10 +165,9 @@ std::vector<PlanType> typesOnAllowance(dao::Database &db, int typeMenuId)
     std::vector<PlanType> types;
     costing::detail::forEachRow(
         db, QStringLiteral("select id, shname from type_eating where id_type_menu = ? and status = -1 order by id"),
-        {typeMenuId}, [&](sqlite3_stmt *st) {
-            types.push_back({sqlite3_column_int(st, 0),
-                             QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)),
-                                               sqlite3_column_bytes(st, 1))});
+        {typeMenuId}, [&](const dao::RowReader &st) {
+            types.push_back({st.toInt(0),
+                             st.text(1)});
         });
     return types;
 }
@@ -200,17 +197,16 @@ void walkPlanned(costing::CardExpander &expander, dao::Database &db, const Produ
                        " join days as d on d.id = pm.id_day join card_recipes as c on c.id = pm.id_card_recipes"
                        " where d.id_type_menu = ?")
             + dayCondition,
-        params, [&](sqlite3_stmt *st) {
-            const int day = sqlite3_column_int(st, 0);
+        params, [&](const dao::RowReader &st) {
+            const int day = st.toInt(0);
             auto name = dayNames.constFind(day);
             if (name == dayNames.constEnd())
                 name = dayNames.insert(
-                    day, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)),
-                                           sqlite3_column_bytes(st, 1)));
-            const qint64 meal = sqlite3_column_type(st, 2) == SQLITE_NULL ? std::numeric_limits<qint64>::min()
-                                                                          : sqlite3_column_int64(st, 2);
-            keyed.push_back({sqlite3_column_int64(st, 4), meal, sqlite3_column_int64(st, 5),
-                             {day, *name, sqlite3_column_int(st, 2), sqlite3_column_int(st, 3)}});
+                    day, st.text(1));
+            const qint64 meal = st.isNull(2) ? std::numeric_limits<qint64>::min()
+                                                                          : st.toInt64(2);
+            keyed.push_back({st.toInt64(4), meal, st.toInt64(5),
+                             {day, *name, st.toInt(2), st.toInt(3)}});
         });
     std::sort(keyed.begin(), keyed.end(), [](const Keyed &x, const Keyed &y) {
         return std::tie(x.day, x.meal, x.row) < std::tie(y.day, y.meal, y.row);
@@ -607,10 +603,10 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
     QSet<QPair<int, int>> otherPairsMet;
     // A few group names serve many norm rows: each is decoded once and shared.
     std::vector<std::pair<std::string, QString>> groupNames;
-    auto groupName = [&](const char *text, int size) -> QString {
-        if (!text)
+    auto groupName = [&](QByteArrayView text) -> QString {
+        if (!text.data())
             return QString();  // no group name
-        const std::string_view raw(text, size_t(size));
+        const std::string_view raw(text.data(), size_t(text.size()));
         for (const auto &[bytes, name] : groupNames)
             if (bytes == raw)
                 return name;
@@ -626,8 +622,8 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
         db,
         QStringLiteral("select id_type_eating, id_product, norm, gname from norms where id_type_eating is not null"
                        " order by id"),
-        {}, [&](sqlite3_stmt *st) {
-            const int typeId = sqlite3_column_int(st, 0);
+        {}, [&](const dao::RowReader &st) {
+            const int typeId = st.toInt(0);
             if (typeAt >= types.size() || types[typeAt].id != typeId) {
                 const auto it = std::find_if(types.begin(), types.end(), [&](const PlanType &t) { return t.id == typeId; });
                 if (it == types.end())
@@ -635,7 +631,7 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
                 typeAt = size_t(it - types.begin());
             }
             const PlanType &type = types[typeAt];
-            const int productId = sqlite3_column_int(st, 1);
+            const int productId = st.toInt(1);
             const ProductInfo *product = products.find(productId);
             bool pairMetBefore;
             int total = -1;
@@ -651,11 +647,10 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
                 otherPairsMet.insert({type.id, productId});
                 pairMetBefore = otherPairsMet.size() == before;
             }
-            if (sqlite3_column_type(st, 2) == SQLITE_NULL)
+            if (st.isNull(2))
                 return;  // a norm row without a norm names its product, but is no norm
-            const double norm = sqlite3_column_double(st, 2);
-            QString gname = groupName(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)),
-                                      sqlite3_column_bytes(st, 3));
+            const double norm = st.toDouble(2);
+            QString gname = groupName(st.utf8(3));
             // Only a (type, product) met before can repeat a row: the kept rows'
             // keys are gathered when that first happens, and kept from then on.
             if (pairMetBefore && !keepingKeys) {
@@ -673,7 +668,7 @@ NormsAnalysis BuildNormsAnalysis(dao::Database &db, int typeMenuId, costing::Car
             r.typeId = type.id;
             r.productId = productId;
             r.tt = type.shname;
-            if (product && (productId != 0 || sqlite3_column_type(st, 1) != SQLITE_NULL))
+            if (product && (productId != 0 || !st.isNull(1)))
                 r.pp = product->name;  // a null product reads as 0: only then is the type asked
             r.norm = norm;
             r.gname = std::move(gname);

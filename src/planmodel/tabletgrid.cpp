@@ -15,8 +15,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <sqlite3.h>
-
 namespace planmenu {
 
 namespace {
@@ -27,35 +25,34 @@ int intOf(const QVariant &v)
 }
 
 // Columns of a bare statement read as the recordset would give them.
-bool isNull(sqlite3_stmt *st, int column)
+bool isNull(const dao::RowReader &st, int column)
 {
-    return sqlite3_column_type(st, column) == SQLITE_NULL;
+    return st.isNull(column);
 }
 
-QString textAt(sqlite3_stmt *st, int column)
+QString textAt(const dao::RowReader &st, int column)
 {
-    switch (sqlite3_column_type(st, column)) {
-    case SQLITE_NULL:
+    switch (st.type(column)) {
+    case dao::RowReader::Type::Null:
         return {};
-    case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)),
-                                 sqlite3_column_bytes(st, column));
+    case dao::RowReader::Type::Text:
+        return st.text(column);
     default:
-        return costing::detail::columnValue(st, column).toString();
+        return st.value(column).toString();
     }
 }
 
 // A stored number; ok is false for null, empty or no number.
-double numberAt(sqlite3_stmt *st, int column, bool *ok = nullptr)
+double numberAt(const dao::RowReader &st, int column, bool *ok = nullptr)
 {
-    switch (sqlite3_column_type(st, column)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
+    switch (st.type(column)) {
+    case dao::RowReader::Type::Integer:
+    case dao::RowReader::Type::Double:
         if (ok)
             *ok = true;
-        return sqlite3_column_double(st, column);
+        return st.toDouble(column);
     default:
-        return dao::numberValue(costing::detail::columnValue(st, column), ok);
+        return dao::numberValue(st.value(column), ok);
     }
 }
 
@@ -96,8 +93,8 @@ void TabletGrid::fill(dao::Database &db, int typeMenuId, int consumerTypeId)
     QList<std::pair<int, QString>> days;
     {
         costing::detail::forEachRow(db, QStringLiteral("select id, dname from days where id_type_menu = ? order by id"),
-                                    {typeMenuId}, [&](sqlite3_stmt *st) {
-                                        days.append({sqlite3_column_int(st, 0), textAt(st, 1)});
+                                    {typeMenuId}, [&](const dao::RowReader &st) {
+                                        days.append({st.toInt(0), textAt(st, 1)});
                                     });
     }
     // The outputs of the consumer type: the first stored one is shown, and
@@ -107,12 +104,12 @@ void TabletGrid::fill(dao::Database &db, int typeMenuId, int consumerTypeId)
     {
         costing::detail::forEachRow(
             db, QStringLiteral("select id_card_recipe, output1 from output where id_type_eating = ? order by id"),
-            {consumerTypeId}, [&](sqlite3_stmt *st) {
+            {consumerTypeId}, [&](const dao::RowReader &st) {
                 bool ok = false;
                 const double out = numberAt(st, 1, &ok);
                 if (!ok)
                     return;
-                const int card = sqlite3_column_int(st, 0);
+                const int card = st.toInt(0);
                 if (!firstOutput.contains(card))
                     firstOutput.insert(card, out);
                 outputSum[card] += out;
@@ -133,8 +130,8 @@ void TabletGrid::fill(dao::Database &db, int typeMenuId, int consumerTypeId)
     {
         QMap<int, QString> meals;
         QHash<qint64, QString> mealNames;  // every meal, by id
-        costing::detail::forEachRow(db, QStringLiteral("select id, ename from eating"), {}, [&](sqlite3_stmt *st) {
-            mealNames.insert(sqlite3_column_int64(st, 0), textAt(st, 1));
+        costing::detail::forEachRow(db, QStringLiteral("select id, ename from eating"), {}, [&](const dao::RowReader &st) {
+            mealNames.insert(st.toInt64(0), textAt(st, 1));
         });
         QHash<qint64, int> planned;  // dishes of a day and meal, cards gone included
         QHash<int, QString> dishTexts;  // by card
@@ -144,14 +141,14 @@ void TabletGrid::fill(dao::Database &db, int typeMenuId, int consumerTypeId)
                            " c.number, c.numrec from plan_menu as p join days as d on p.id_day = d.id"
                            " left join card_recipes as c on c.id = p.id_card_recipes"
                            " where d.id_type_menu = ? order by p.id"),
-            {typeMenuId}, [&](sqlite3_stmt *st) {
-                const int day = sqlite3_column_int(st, 1);
+            {typeMenuId}, [&](const dao::RowReader &st) {
+                const int day = st.toInt(1);
                 const auto mealName =
-                    isNull(st, 2) ? mealNames.constEnd() : mealNames.constFind(sqlite3_column_int64(st, 2));
+                    isNull(st, 2) ? mealNames.constEnd() : mealNames.constFind(st.toInt64(2));
                 const bool hasMeal = mealName != mealNames.constEnd();
                 const int meal = hasMeal ? int(mealName.key()) : 0;
                 const bool hasCard = !isNull(st, 4);
-                const int card = sqlite3_column_int(st, 4);
+                const int card = st.toInt(4);
                 if (hasMeal) {
                     if (!meals.contains(meal))
                         meals.insert(meal, *mealName);
@@ -171,7 +168,7 @@ void TabletGrid::fill(dao::Database &db, int typeMenuId, int consumerTypeId)
                 if (!hasMeal)
                     return;
                 Dish d;
-                d.planRowId = sqlite3_column_int(st, 0);
+                d.planRowId = st.toInt(0);
                 d.cardId = card;
                 // "name - number (recipe number)", the recipe number only when there is one;
                 // made once for a card planned many times.

@@ -2,15 +2,15 @@
 # of this folder, run by ctest as a script: configures a fresh copy of the
 # graph (mid declaring low or not, DECLARE_LOW) in a temporary folder of its
 # own, removed at the end, and builds it; with PLANT set, that build must
-# pass, PLANT is added as a line to src/low/low.h ("<br>" in it a line
-# break) and the tree is built again without configuring, as an everyday
+# pass, PLANT is added as a line to src/low/low.h, or to the header PLANT_IN
+# names under src/ ("<br>" in it a line break) and the tree is built again without configuring, as an everyday
 # incremental build. The last build must pass (EXPECT pass), stop with the
 # check's message naming the file, the include and its module (EXPECT the
 # message's file and module, "<file>|<module>"; "<file>|unreadable" for an
 # include the check cannot resolve), or stop as the compiler finds no such header (EXPECT
 # "missing|<header>"). FOLDERS, when given, is what each module's include
 # folder must hold after the configuration: "<module>:<header>,<header>+...".
-#   -DDECLARE_LOW=ON|OFF [-DPLANT=<line>] -DEXPECT=... [-DFOLDERS=...]
+#   -DDECLARE_LOW=ON|OFF [-DPLANT=<line> [-DPLANT_IN=<header>]] -DEXPECT=... [-DFOLDERS=...]
 cmake_minimum_required(VERSION 3.25)
 set(graph "${CMAKE_CURRENT_LIST_DIR}")
 foreach(base "$ENV{TMPDIR}" "$ENV{TEMP}" "/tmp")
@@ -21,7 +21,7 @@ endforeach()
 string(RANDOM LENGTH 12 tag)
 set(WORK "${base}/velmora-modulegraph-${tag}")
 file(MAKE_DIRECTORY "${WORK}")
-file(COPY "${graph}/CMakeLists.txt" "${graph}/src" DESTINATION "${WORK}/tests/modulegraph")
+file(COPY "${graph}/CMakeLists.txt" "${graph}/src" "${graph}/engine" DESTINATION "${WORK}/tests/modulegraph")
 file(COPY "${graph}/../../cmake/Modules.cmake" "${graph}/../../cmake/CheckIncludes.cmake"
      DESTINATION "${WORK}/cmake")
 
@@ -69,7 +69,10 @@ if(DEFINED PLANT)
   # the first build's last step, or after the clock was set back, would find
   # no work. The changed header is dated a whole second past the newest file
   # of the build.
-  set(header "${WORK}/tests/modulegraph/src/low/low.h")
+  if(NOT DEFINED PLANT_IN)
+    set(PLANT_IN low/low.h)
+  endif()
+  set(header "${WORK}/tests/modulegraph/src/${PLANT_IN}")
   file(APPEND "${header}" "${planted}\n")
   file(GLOB_RECURSE built LIST_DIRECTORIES false "${WORK}/build/*")
   set(newest 0)
@@ -104,7 +107,7 @@ else()
     if(NOT out MATCHES "${module}: No such file|'${module}' file not found")
       fail("The build stopped, but not on a missing ${module}:\n${out}")
     endif()
-  elseif(NOT out MATCHES "includes modules it may not use:\n(  [^\n]*\n)*  src/${file}: [^\n]* \\((module ${module}\\)|${module}:)")
+  elseif(NOT out MATCHES "includes modules it may not use:\n(  [^\n]*\n)*  src/${file}: [^\n]* \\((module ${module}[):]|${module}:)")
     fail("The build stopped without naming ${file} and module ${module}:\n${out}")
   endif()
 endif()

@@ -329,6 +329,7 @@ public:
 
 private:
     friend class PreparedStatement;
+    friend class RowReader;
     explicit Database(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d;
 };

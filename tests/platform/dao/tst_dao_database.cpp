@@ -1,5 +1,6 @@
 // Opening, definitions, stored queries and transactions of the engine layer.
 #include "platform/dao/dao.h"
+#include "platform/dao/rowreader.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -84,6 +85,9 @@ private slots:
     void errorsCarryTheEngineMessage();
     void parametersBound();
     void preparedStatementRunsForEachRow();
+    void rowReaderReadsEachColumnKind();
+    void rowReaderRefusesWhatItCannotRun_data();
+    void rowReaderRefusesWhatItCannotRun();
     void writesAreCountedWhereTheyAreCommitted_data();
     void writesAreCountedWhereTheyAreCommitted();
     void fileReplacedUnderTheConnectionIsNeverWritten_data();
@@ -443,6 +447,7 @@ void DaoDatabaseTest::engineRollbackFailsEveryLevel()
     QVERIFY_THROWS_EXCEPTION(dao::Error, db->begin());
     QVERIFY_THROWS_EXCEPTION(dao::Error, db->execute(QStringLiteral("INSERT INTO t VALUES ('after')")));
     QVERIFY_THROWS_EXCEPTION(dao::Error, db->scalar(QStringLiteral("SELECT count(*) FROM t")));
+    QVERIFY_THROWS_EXCEPTION(dao::Error, dao::RowReader(*db, QStringLiteral("SELECT count(*) FROM t")));
     QCOMPARE(db->transactionDepth(), depth);
     while (!levels.empty()) {
         try {
@@ -540,6 +545,90 @@ void DaoDatabaseTest::preparedStatementRunsForEachRow()
     QCOMPARE(db->scalar(rows).toString(), QStringLiteral("1r 2p00.5 3p11.5 4p22.5 5y7.0"));
     QVERIFY_THROWS_EXCEPTION(dao::Error, dao::PreparedStatement(*db, QStringLiteral("SELECT 1; SELECT 2")));
     QVERIFY_THROWS_EXCEPTION(dao::Error, dao::PreparedStatement(*db, QStringLiteral("SELECT nz(")));
+}
+
+// The bulk reader gives each column as stored, binds its parameters by
+// position as the layer does, and a statement given back is reused with
+// fresh parameters, even while another reader of the same text is open.
+void DaoDatabaseTest::rowReaderReadsEachColumnKind()
+{
+    auto db = dao::Database::openMemory();
+    db->execute(QStringLiteral("CREATE TABLE t (i INTEGER, d DOUBLE, s TEXT, b BLOB)"));
+    const QString evil = QStringLiteral("Щи 'да' каша; --");
+    db->execute(QStringLiteral("INSERT INTO t VALUES (5000000000, 2.5, ?, x'00ff'), (NULL, NULL, '', NULL)"), {evil});
+    const QString sql = QStringLiteral("SELECT i, d, s, b, i > ? FROM t WHERE s = ? OR ? ORDER BY s DESC");
+    {
+        dao::RowReader r(*db, sql, {4999999999LL, evil, false});
+        QVERIFY(r.next());
+        QCOMPARE(r.type(0), dao::RowReader::Type::Integer);
+        QCOMPARE(r.toInt64(0), 5000000000LL);
+        QCOMPARE(r.value(0), QVariant(5000000000LL));
+        QCOMPARE(r.type(1), dao::RowReader::Type::Double);
+        QCOMPARE(r.toDouble(1), 2.5);
+        QCOMPARE(r.toInt(1), 2);
+        QCOMPARE(r.type(2), dao::RowReader::Type::Text);
+        QCOMPARE(r.text(2), evil);
+        QCOMPARE(r.utf8(2).toByteArray(), evil.toUtf8());
+        QCOMPARE(r.value(2), QVariant(evil));
+        QCOMPARE(r.type(3), dao::RowReader::Type::Blob);
+        QCOMPARE(r.toInt(4), 1);
+        QVERIFY(!r.next());
+    }
+    dao::RowReader all(*db, sql, {0, QString(), true});
+    QVERIFY(all.next());
+    dao::RowReader again(*db, sql, {0, QString(), true});  // the same text while the first is open
+    QVERIFY(again.next() && again.next());
+    QVERIFY(all.next());
+    for (int column = 0; column < 4; ++column) {
+        QVERIFY(all.isNull(column) == (column != 2));
+        QCOMPARE(all.type(column), column == 2 ? dao::RowReader::Type::Text : dao::RowReader::Type::Null);
+    }
+    QVERIFY(all.value(0).isNull() && all.toInt(0) == 0 && all.toDouble(1) == 0.0);
+    QVERIFY(all.text(1).isNull() && !all.utf8(1).data());
+    QVERIFY(!all.text(2).isNull() && all.text(2).isEmpty() && all.utf8(2).data());
+    QVERIFY(!all.next());
+}
+
+void DaoDatabaseTest::rowReaderRefusesWhatItCannotRun_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("params");
+    QTest::addColumn<QString>("said");  // part of the error's message
+    QTest::newRow("no such table") << QStringLiteral("SELECT * FROM nowhere") << QVariantList() << QStringLiteral("no such table");
+    QTest::newRow("syntax") << QStringLiteral("SELEC v FROM t") << QVariantList() << QStringLiteral("syntax error");
+    QTest::newRow("too few parameters") << QStringLiteral("SELECT v FROM t WHERE v = ? OR v = ?") << QVariantList{1}
+                                        << QString();
+    QTest::newRow("a write") << QStringLiteral("DELETE FROM t") << QVariantList() << QString();
+    QTest::newRow("a write returning rows") << QStringLiteral("UPDATE t SET v = 0 RETURNING v") << QVariantList()
+                                            << QString();
+    QTest::newRow("empty") << QStringLiteral("  ") << QVariantList() << QString();
+    QTest::newRow("fails while stepping") << QStringLiteral("SELECT v FROM t, json_each('no json')") << QVariantList()
+                                          << QStringLiteral("JSON");
+}
+
+// A statement the reader cannot run throws the layer's error naming it and
+// changes nothing; the connection reads on afterwards.
+void DaoDatabaseTest::rowReaderRefusesWhatItCannotRun()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, params);
+    QFETCH(QString, said);
+    auto db = dao::Database::openMemory();
+    db->execute(QStringLiteral("CREATE TABLE t (v INTEGER)"));
+    db->execute(QStringLiteral("INSERT INTO t VALUES (1), (2)"));
+    try {
+        dao::RowReader r(*db, sql, params);
+        while (r.next()) {
+        }
+        QFAIL("the reader ran it");
+    } catch (const dao::Error &e) {
+        QCOMPARE(e.sql(), sql);
+        QVERIFY2(e.message().contains(said), qPrintable(e.message()));
+    }
+    QCOMPARE(db->scalar(QStringLiteral("SELECT group_concat(v) FROM t")).toString(), QStringLiteral("1,2"));
+    dao::RowReader r(*db, QStringLiteral("SELECT count(*) FROM t"));
+    QVERIFY(r.next());
+    QCOMPARE(r.toInt(0), 2);
 }
 
 void DaoDatabaseTest::writesAreCountedWhereTheyAreCommitted_data()
@@ -689,8 +778,11 @@ void DaoDatabaseTest::fileReplacedWhileATransactionIsOpenIsNeverWritten()
 void DaoDatabaseTest::failedReadNamesTheReplacedOrDamagedFile_data()
 {
     QTest::addColumn<bool>("copiedOver");
-    QTest::newRow("damaged before it was opened") << false;
-    QTest::newRow("copied over while open") << true;
+    QTest::addColumn<bool>("byRows");  // read through the bulk row reader
+    QTest::newRow("damaged before it was opened") << false << false;
+    QTest::newRow("copied over while open") << true << false;
+    QTest::newRow("damaged, rows read") << false << true;
+    QTest::newRow("copied over, rows read") << true << true;
 }
 
 // A read that meets pages it cannot make sense of says in Russian what is
@@ -699,6 +791,7 @@ void DaoDatabaseTest::failedReadNamesTheReplacedOrDamagedFile_data()
 void DaoDatabaseTest::failedReadNamesTheReplacedOrDamagedFile()
 {
     QFETCH(bool, copiedOver);
+    QFETCH(bool, byRows);
     const FileAndCopy files;
     const QString &path = files.path;
     const QString &other = files.other;
@@ -724,7 +817,13 @@ void DaoDatabaseTest::failedReadNamesTheReplacedOrDamagedFile()
     if (copiedOver)
         QCOMPARE(QProcess::execute(QStringLiteral("cp"), {other, path}), 0);
     try {
-        db->scalar(QStringLiteral("SELECT sum(length(b)) FROM big"));
+        if (byRows) {
+            dao::RowReader r(*db, QStringLiteral("SELECT length(b) FROM big"));
+            while (r.next()) {
+            }
+        } else {
+            db->scalar(QStringLiteral("SELECT sum(length(b)) FROM big"));
+        }
         QFAIL("the read passed");
     } catch (const dao::Error &e) {
         QVERIFY2(e.message().contains(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())), qPrintable(e.message()));

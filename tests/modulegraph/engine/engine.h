@@ -1,0 +1,3 @@
+#pragma once
+// A library header outside src/ that module low alone may include.
+inline int engine() { return 7; }
