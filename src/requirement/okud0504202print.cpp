@@ -30,6 +30,8 @@
 #include <set>
 #include <tuple>
 
+#include <algorithm>
+
 namespace requirement {
 
 namespace {
@@ -234,6 +236,7 @@ private:
     int L = 10;                            // its last column
     QList<int> bands;                      // the upper row of each product's two rows
     int Z = 0;                             // the lower row of the last product
+    bool across = false;                   // too small at one page wide: printed across pages
 };
 
 void OkudPrint::writeHeading()
@@ -538,7 +541,16 @@ void OkudPrint::pageBorders(int first, int last, bool staffApart)
 // the table, each later page holds twelve products).
 void OkudPrint::writeProducts()
 {
-    const bool repeat = headingOnEveryPage();
+    // Printed across pages, the heading repeats as the page's top rows, so
+    // that each page takes the products it holds at that size.
+    const wb::PageSetup &page = sh.pageSetup();
+    across = page.fitToPages && page.titleFirstColumn == 0 &&
+             wb::bodyFontSize(sh) * wb::fittedScale(sh, wb::PrintFont::Wider) / 100 < 7.95;
+    if (across && headingOnEveryPage() && page.titleFirstRow == 0) {
+        sh.pageSetup().titleFirstRow = r + 1;
+        sh.pageSetup().titleLastRow = r + 7;
+    }
+    const bool repeat = headingOnEveryPage() && !across;
     int B = r + 9;
     int offset = -1;
     int pageFirst = r + 10;
@@ -677,6 +689,57 @@ void OkudPrint::finish()
     sh.deleteColumns(1);
     writeSignatureBlock(db, sh, Z - 1);
     sh.setWrapText(Range::columns(8, 9), true);
+    // Printed across pages: the products' names, codes and units on every
+    // page; the approval, the title with its number and date on page 1 out
+    // of those columns; the institution's block on the page where it would
+    // begin; the signatures on the page of the last product.
+    if (!across || bands.isEmpty() || !printAcrossWhereTooSmall(sh, 7, r + 1, r + 2, E - 2))
+        return;
+    const wb::PageSetup &page = sh.pageSetup();
+    const int P = std::max(page.columnBreaks.empty() ? sh.lastColumn() : page.columnBreaks.front() - 1, 18);
+    using A = wb::HAlign;
+    moveHeadingCell(sh, 2, 9, Range(2, 12, 2, P), A::Center);  // the head's name
+    moveHeadingCell(sh, 2, 5, Range(2, 8, 2, 11), A::Center);
+    moveHeadingCell(sh, 3, 9, Range(3, 12, 3, P), A::Center);
+    moveHeadingCell(sh, 3, 5, Range(3, 8, 3, 11), A::Center);
+    sh.setBorder(Range(2, 8, 2, P), wb::Edge::Bottom, wb::LineStyle::Continuous);
+    moveHeadingCell(sh, 1, 11, Range(1, 8, 1, P - 6), A::Right);  // the title, its number, "на" and the date
+    sh.setWrapText(Range(1, 8), true);
+    moveHeadingCell(sh, 1, 28, Range(1, P - 5), A::Center);
+    sh.clear(Range(1, 29));
+    sh.setBorder(Range(1, P - 5), wb::Edge::Bottom, wb::LineStyle::Continuous);
+    moveHeadingCell(sh, 5, 18, Range(1, P - 4), A::Right);
+    moveHeadingCell(sh, 5, 20, Range(1, P - 3, 1, P), A::Left);
+    // caption and value of the institution, INN, unit and the person responsible
+    for (int b : page.columnBreaks)
+        if (b > 18 && b <= 27) {
+            const auto next = std::upper_bound(page.columnBreaks.begin(), page.columnBreaks.end(), b);
+            const int end = next == page.columnBreaks.end() ? std::max(sh.lastColumn(), b + 8) : *next - 1;
+            if (end - b < 7)
+                break;
+            for (const auto &[row, value] : {std::pair{6, 21}, {7, 23}, {8, 23}, {9, 24}}) {
+                if (sh.type(row, value) == wb::CellType::Empty) {  // its line alone
+                    sh.unmerge(Range(row, value, row, 27));
+                    sh.clear(Range(row, value, row, 27));
+                }
+                moveHeadingCell(sh, row, value, Range(row, b + 5, row, end), A::Left);
+                moveHeadingCell(sh, row, 18, Range(row, b, row, b + 4), A::Left);
+                sh.setWrapText(Range(row, b + 5), true);
+                sh.setBorder(Range(row, b + 5, row, end), wb::Edge::Bottom, wb::LineStyle::Continuous);
+            }
+            wb::growRowsToFit(sh, 5, 9);
+            break;
+        }
+    // the heading on a page of its own where with the table's heading it
+    // would leave no room for a product under them
+    wb::fitUnsetRowHeights(sh);
+    double above = 0;
+    for (int row = 1; row <= r + 7 + 2; ++row)
+        above += sh.rowHeight(row);
+    const double paper = page.orientation == wb::PageSetup::Orientation::Landscape ? 595.3 : 841.9;
+    if (above > paper - (page.topMargin + page.bottomMargin) * 72)
+        sh.pageSetup().rowBreaks.push_back(r + 1);
+    keepSignatureWithTable(db, sh, Z - 1, Z - 3);
 }
 
 }  // namespace

@@ -53,14 +53,15 @@ QString signatureName(const QVariant &surname, const QVariant &firstName, const 
 // The signature block of every printed menu-requirement, names from the
 // kitchen's INF row: rows row..row+9, columns 2..26 of the sheet, three
 // people on the left half and two on the right; or, stacked, the five one
-// under another in columns first..last (at least nine), rows row..row+15.
+// under another in columns first..last (at least nine), a row each and
+// its hints' row, rows row..row+9.
 struct SignatureColumns {
     bool stacked = false;
     int first = 2;
     int last = 26;
 };
 void writeSignatureBlock(dao::Database &db, wb::Sheet &sheet, int row, const SignatureColumns &columns = {});
-inline int signatureBlockRows(const SignatureColumns &columns) { return columns.stacked ? 16 : 10; }
+inline int signatureBlockRows(const SignatureColumns &) { return 10; }
 // A form printed across pages keeps its signature block whole on the page
 // of the table's last rows: where the block at `row` would run past the
 // columns of one page, or into the columns every page repeats, it is drawn
@@ -72,10 +73,12 @@ int keepSignatureWithTable(dao::Database &db, wb::Sheet &sheet, int row, int kee
 // A form fitted to one page wide that would print below 8 pt prints across
 // pages at its body's size (wb::keepReadable), columns 1..repeatedLast on
 // every page. The headings of rows firstRow..lastRow merged over columns
-// after the repeated ones (a meal over its dishes) are laid out of the way
-// of the page edges and merged again by page, each page's part naming its
-// heading. True when the form prints across pages.
-bool printAcrossWhereTooSmall(wb::Sheet &sheet, int repeatedLast, int firstRow, int lastRow);
+// after the repeated ones, up to column lastColumn (a meal over its
+// dishes), are laid out of the way of the page edges and merged again by
+// page, each page's part naming its heading. True when the form prints
+// across pages.
+bool printAcrossWhereTooSmall(wb::Sheet &sheet, int repeatedLast, int firstRow, int lastRow,
+                              int lastColumn = wb::kMaxColumns);
 // A cell of a form's heading (its value or formula, its format and the
 // merged area it heads) moved to the range given, aligned so; nothing when
 // the cell is empty.

@@ -568,16 +568,16 @@ void writeSignatureBlock(dao::Database &db, wb::Sheet &sh, int R, const Signatur
         QString caption;
         const char *fields[3];
         int row;      // offset from R (stacked: the offset of its own)
-        int height;   // rows of the caption, line and name
+        int height;   // rows of the caption, line and name (stacked: one, as tall as its caption needs)
         bool right;
         int stackedRow;
     };
     const Person people[] = {
         {QStringLiteral("Бухгалтер"), {"FamB", "ImB", "OtchB"}, 0, 2, false, 0},
-        {QStringLiteral("Врач (диетсестра)"), {"FamMS", "ImMS", "OtchMS"}, 3, 2, false, 3},
-        {QStringLiteral("Ответственный исполнитель"), {"FamMat", "ImMat", "OtchMat"}, 6, 3, false, 6},
-        {QStringLiteral("Повар"), {"FamP", "ImP", "OtchP"}, 0, 2, true, 10},
-        {QStringLiteral("Кладовщик"), {"FamK", "ImK", "OtchK"}, 3, 2, true, 13},
+        {QStringLiteral("Врач (диетсестра)"), {"FamMS", "ImMS", "OtchMS"}, 3, 2, false, 2},
+        {QStringLiteral("Ответственный исполнитель"), {"FamMat", "ImMat", "OtchMat"}, 6, 3, false, 4},
+        {QStringLiteral("Повар"), {"FamP", "ImP", "OtchP"}, 0, 2, true, 6},
+        {QStringLiteral("Кладовщик"), {"FamK", "ImK", "OtchK"}, 3, 2, true, 8},
     };
     QStringList fields;
     for (const Person &p : people)
@@ -601,7 +601,7 @@ void writeSignatureBlock(dao::Database &db, wb::Sheet &sh, int R, const Signatur
     };
     const Half left = columns.stacked ? stackedHalf(columns.first, columns.last) : Half{2, 4, 5, 8, 9, 13};
     const Half right = columns.stacked ? left : Half{15, 17, 18, 21, 22, 26};
-    const int alignedRows = columns.stacked ? 15 : 6;
+    const int alignedRows = columns.stacked ? 9 : 6;
     sh.updateStyle(wb::Range(R, left.caption, R + alignedRows, left.captionEnd), [](wb::CellStyle &s) {
         s.hAlign = wb::HAlign::Right;
         s.vAlign = wb::VAlign::Bottom;
@@ -618,7 +618,7 @@ void writeSignatureBlock(dao::Database &db, wb::Sheet &sh, int R, const Signatur
     for (int i = 0; i < 5; ++i) {
         const Person &p = people[i];
         const int top = R + (columns.stacked ? p.stackedRow : p.row);
-        const int bottom = top + p.height - 1;
+        const int bottom = top + (columns.stacked ? 1 : p.height) - 1;
         const Half &h = p.right ? right : left;
         sh.merge(wb::Range(top, h.caption, bottom, h.captionEnd));
         sh.setText(top, h.caption, p.caption);
@@ -682,7 +682,7 @@ int keepSignatureWithTable(dao::Database &db, wb::Sheet &sh, int R, int keepFrom
     return last;
 }
 
-bool printAcrossWhereTooSmall(wb::Sheet &sh, int repeatedLast, int firstRow, int lastRow)
+bool printAcrossWhereTooSmall(wb::Sheet &sh, int repeatedLast, int firstRow, int lastRow, int lastColumn)
 {
     wb::PageSetup &page = sh.pageSetup();
     if (!page.fitToPages || page.titleFirstColumn != 0)
@@ -694,7 +694,8 @@ bool printAcrossWhereTooSmall(wb::Sheet &sh, int repeatedLast, int firstRow, int
     };
     std::vector<Taken> taken;
     for (const wb::Range &m : sh.merges())
-        if (m.top >= firstRow && m.bottom <= lastRow && m.left > repeatedLast && m.right > m.left) {
+        if (m.top >= firstRow && m.bottom <= lastRow && m.left > repeatedLast && m.right > m.left &&
+            m.right <= lastColumn) {
             taken.push_back({m, sh.value(m.top, m.left), sh.style(m.top, m.left)});
             sh.unmerge(m);
         }

@@ -408,6 +408,15 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringLi
                         .arg(l.printableWidth, 0, 'f', 0) +
                     with);
         }
+        // the table's repeated heading stands on a page with rows under it
+        // (a spreadsheet program prints a page begun inside it out of order)
+        for (int start : l.pageStarts)
+            if (p.titleFirstRow > 0 && start > p.titleFirstRow && start <= p.titleLastRow + 1)
+                bad(QStringLiteral("the page that begins at row %1 parts the table's heading (rows %2-%3) from its rows")
+                        .arg(start)
+                        .arg(p.titleFirstRow)
+                        .arg(p.titleLastRow) +
+                    with);
         // a name merged down the first column over rows (a group over its
         // products) heads each page its rows go on to
         for (const wb::Range &m : sh.merges())
@@ -594,7 +603,6 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringLi
 // Forms whose layout is still to be made right: each is checked, and the
 // check fails the test once it passes, so the form leaves this list.
 const QSet<QString> kNotYetRight = {
-    QStringLiteral("Меню-требование ОКУД 0504202"),
 };
 
 class TstReportsGallery : public QObject {

@@ -78,11 +78,14 @@ void secondFlourLine(dao::Database &db, int requirementId, int type, const QVari
                {requirementId, type, meal});
 }
 
-// Prints the form through the frame and reads the saved workbook back.
+// Prints the form through the frame, from a template that keeps every cell
+// where the form writes it (tst_requirement_print::printedAcrossPages prints
+// the default page), and reads the saved workbook back.
 std::optional<wb::Workbook> printed(dao::Database &db, const PrintJob &job,
                                     const core::ProgramOptions &options = warehouseOptions(),
                                     QString *fileName = nullptr)
 {
+    writeTemplateAsWritten(PrintForm::Okud0504202);
     return printedForm(db, PrintForm::Okud0504202, job, options, fileName);
 }
 

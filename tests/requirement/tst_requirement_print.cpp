@@ -344,8 +344,8 @@ private slots:
         QCOMPARE(sh.value(19, 9).toDouble(), 1.6);
     }
 
-    // The cook's form and form No. 299, too small to read at one page wide,
-    // print across pages at 8 pt: the title's row on page 1 out of the
+    // The cook's form, form No. 299 and form OKUD 0504202, too small to read
+    // at one page wide, print across pages at 8 pt: the title's row on page 1 out of the
     // columns every page repeats, the five signatures one under another in
     // the columns of page 1 after them, on the page of the table's last
     // product.
@@ -355,6 +355,7 @@ private slots:
         QTest::addColumn<int>("repeatedLast");
         QTest::newRow("cook") << int(PrintForm::Cook) << 9;
         QTest::newRow("No. 299") << int(PrintForm::Form299) << 8;
+        QTest::newRow("OKUD 0504202") << int(PrintForm::Okud0504202) << 7;
     }
     void printedAcrossPages()
     {
@@ -365,8 +366,10 @@ private slots:
         auto db = makeDatabase();
         const int saved = printableDay(*db, 2);
         wb::Workbook book = *wb::defaultTemplate(requirement::templateNameOf(PrintForm(form)));
-        (form == int(PrintForm::Cook) ? &requirement::fillCookRequirement : &requirement::fillForm299Requirement)(
-            *db, book, jobFor(saved), warehouseOptions());
+        const auto fill = form == int(PrintForm::Cook)      ? &requirement::fillCookRequirement
+                          : form == int(PrintForm::Form299) ? &requirement::fillForm299Requirement
+                                                            : &requirement::fillOkud0504202Requirement;
+        fill(*db, book, jobFor(saved), warehouseOptions());
         const wb::Sheet &sh = book.sheet(0);
         const wb::PageSetup &page = sh.pageSetup();
         QVERIFY(!page.fitToPages && page.acrossThenDown);
