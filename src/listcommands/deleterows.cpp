@@ -13,8 +13,6 @@
 
 namespace listcommands {
 
-namespace kind = core::kind;
-
 DeleteRun::DeleteRun(ListController &list, ListSide side, int remaining)
     : m_list(list), m_side(side), m_remaining(remaining)
 {
@@ -70,43 +68,19 @@ RowOutcome DeleteRun::write(const QString &name, const std::function<void(dao::D
     }
 }
 
-namespace {
-
-// The confirmation's ending and the progress and final texts of a kind.
-struct Texts {
-    QString one, many, progress, done;
-};
-
-Texts textsOf(int k, ListSide side)
-{
-    if (k == kind::Dishes)
-        return {QStringLiteral("ое блюдо?"), QStringLiteral("ые блюда?"), QStringLiteral("Идет удаление блюд..."),
-                QStringLiteral("Удалено строк: ")};
-    if (k == kind::DayMenus && side == ListSide::Master)
-        return {QStringLiteral("ое меню?"), QStringLiteral("ые меню?"), QStringLiteral("Идет удаление меню..."),
-                QStringLiteral("Удалено меню: ")};
-    if (k == kind::DayMenus)
-        return {QStringLiteral("ую строку меню?"), QStringLiteral("ые строки меню?"),
-                QStringLiteral("Идет удаление строк меню..."), QStringLiteral("Удалено строк меню: ")};
-    return {QStringLiteral("ую строку?"), QStringLiteral("ые строки?"), QStringLiteral("Идет удаление строк..."),
-            QStringLiteral("Удалено строк: ")};
-}
-
-}  // namespace
-
 void DeleteSelectedRows(ListController &list, ListSide side)
 {
     if (!list.database())
         return;
-    const int k = list.kind();
-    if (k == kind::VitaminContents || k == kind::Substitutes || k == kind::StockLots)
-        side = ListSide::Detail;  // their master lists show products, not the rows deleted
+    const lists::ListKindPolicy &policy = list.policy();
+    if (policy.deletesLinesOnly)
+        side = ListSide::Detail;
     if (rowCountOf(list, side) == 0)
         return;
     const QList<int> rows = selectedRowsOf(list, side);
     const lists::FocusTarget focus =
         side == ListSide::Detail ? lists::FocusTarget::DetailList : lists::FocusTarget::MasterList;
-    if (k == kind::Recipes || k == kind::Outputs) {
+    if (policy.deleteNeedsLineIds) {
         bool any = false;
         for (int r : rows)
             any = any || rowIdOf(list, side, r) != 0;
@@ -115,8 +89,8 @@ void DeleteSelectedRows(ListController &list, ListSide side)
             return;
         }
     }
-    const Texts texts = textsOf(k, side);
-    if (k != kind::Norms
+    const lists::DeleteTexts &texts = side == ListSide::Detail ? policy.detailDeleteTexts : policy.deleteTexts;
+    if (policy.asksBeforeDelete
         && !askYesNo(QStringLiteral("Удалить выделенн") + (rows.size() < 2 ? texts.one : texts.many))) {
         emit list.focusRequested(focus);
         return;
@@ -124,11 +98,11 @@ void DeleteSelectedRows(ListController &list, ListSide side)
     list.showStatus(texts.progress);
 
     DeleteRun run(list, side, static_cast<int>(rows.size()));
-    const DeletionRule rule = deletionRule(k);
+    const DeletionRule rule = deletionRule(list.kind());
     int first = 0;  // 1-based position of the first row a rule was started for
     for (int r : rows) {
         const qlonglong id = rowIdOf(list, side, r);
-        if (k == kind::Outputs && id == 0)
+        if (policy.skipsLinesWithoutId && id == 0)
             continue;
         if (first == 0)
             first = r + 1;
@@ -145,12 +119,13 @@ void DeleteSelectedRows(ListController &list, ListSide side)
 
     emit list.focusRequested(focus);
     if (run.deleted() > 0) {
-        if (k == kind::Recipes) {
+        if (policy.offersCardRecalcAfterDelete) {
             dao::Database &db = *list.database();
             costing::OfferCardRecalculation(db, costing::readCostingOptions(db, core::options().roundingDigits),
                                             QDate::currentDate(), run.cardName, run.cardId, true);
         }
-        if (k == kind::StockLots) {
+        switch (policy.afterDelete) {
+        case lists::AfterDelete::ReloadOnProduct: {
             // The products' balances change with their lots: the product stays chosen.
             const qlonglong product = selectedIdOf(list, ListSide::Master);
             list.ref();
@@ -159,20 +134,26 @@ void DeleteSelectedRows(ListController &list, ListSide side)
             first = std::min(first, rowCountOf(list, ListSide::Detail));
             if (first > 0)
                 selectOnly(list, ListSide::Detail, first - 1);
-        } else if (k != kind::Recipes && k != kind::Outputs && k != kind::VitaminContents && k != kind::Substitutes) {
+            break;
+        }
+        case lists::AfterDelete::ReloadMaster:
+        case lists::AfterDelete::ReloadMasterAndDetail:
             list.ref();
             first = std::min(first, rowCountOf(list, ListSide::Master));
             if (first > 0)
                 selectOnly(list, ListSide::Master, first - 1);
-            if (k == kind::Norms)
+            if (policy.afterDelete == lists::AfterDelete::ReloadMasterAndDetail)
                 refillDetail(list);
-        } else {
+            break;
+        case lists::AfterDelete::RefillDetail:
+        case lists::AfterDelete::RefillDetailOnly:
             refillDetail(list);
-            if (k != kind::Outputs) {
+            if (policy.afterDelete == lists::AfterDelete::RefillDetail) {
                 first = std::min(first, rowCountOf(list, ListSide::Detail));
                 if (first > 0)
                     selectOnly(list, ListSide::Detail, first - 1);
             }
+            break;
         }
     }
     list.showStatus(texts.done + QString::number(run.deleted()));

@@ -3,7 +3,8 @@
 // each selected row the deletion rule of the window's kind (checks that
 // refuse the row, questions, the rows that go with it, the row itself),
 // then the reload, the reselection near the deleted rows and the count in
-// the status bar.
+// the status bar. The texts, the list whose rows are deleted and what the
+// list does afterwards are the kind's (lists/listkind.h: ListKindPolicy).
 //
 // Each row's writes run in one transaction: a rule that fails part-way
 // leaves the row and everything that hangs on it as it was, tells the user,

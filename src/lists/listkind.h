@@ -66,6 +66,24 @@ enum class CellRule {
     DishVolumes,   // "objem": a dish volume's least and most, marked by its status
 };
 
+// The texts of a deletion of rows (listcommands/deleterows.h): the
+// question's ending for one row and for several, the progress and the count
+// at the end.
+struct DeleteTexts {
+    QString one = QStringLiteral("ую строку?");
+    QString many = QStringLiteral("ые строки?");
+    QString progress = QStringLiteral("Идет удаление строк...");
+    QString done = QStringLiteral("Удалено строк: ");
+};
+// What the list does after rows were deleted.
+enum class AfterDelete {
+    ReloadMaster,           // reloads and stands on the place of the first row deleted
+    ReloadMasterAndDetail,  // the same, then fills the detail list again
+    RefillDetail,           // fills the detail list again and stands on the place of the first line deleted
+    RefillDetailOnly,       // fills the detail list again
+    ReloadOnProduct,        // reloads, stays on the product and stands on the place of the first line deleted
+};
+
 // Which list the Delete key deletes in.
 enum class DeleteKey { FocusedList, Master, Detail };
 
@@ -171,6 +189,22 @@ struct ListKindPolicy {
     DetailDoubleClick detailDoubleClick = DetailDoubleClick::EditLine;
     // A right click on the master list shows the context menu.
     bool contextMenu = true;
+
+    // Deleting rows (listcommands/deleterows.h; what a row's deletion checks
+    // and writes is the kind's rule in listcommands/deletionrules.h).
+    DeleteTexts deleteTexts;        // rows of the master list
+    DeleteTexts detailDeleteTexts;  // lines of the detail list
+    // Lines are deleted whichever list the command comes from: the master
+    // list shows products, not the rows deleted.
+    bool deletesLinesOnly = false;
+    // Among the chosen lines at least one has an id, else "Нет строк для удаления.".
+    bool deleteNeedsLineIds = false;
+    // Lines without an id (the menu types heading the outputs) are passed over.
+    bool skipsLinesWithoutId = false;
+    bool asksBeforeDelete = true;
+    // The card of the deleted lines is offered for recalculation.
+    bool offersCardRecalcAfterDelete = false;
+    AfterDelete afterDelete = AfterDelete::ReloadMaster;
 };
 
 // The policy of a kind; a kind without a definition of its own (and a

@@ -107,6 +107,9 @@ ListKindPolicy dishes()
     p.masterDoubleClick = MasterDoubleClick::OpenCardEditor;
     p.detailDoubleClick = DetailDoubleClick::AsMasterRow;
     p.contextMenu = false;
+    p.deleteTexts = {QStringLiteral("ое блюдо?"), QStringLiteral("ые блюда?"), QStringLiteral("Идет удаление блюд..."),
+                     QStringLiteral("Удалено строк: ")};
+    p.detailDeleteTexts = p.deleteTexts;
     return p;
 }
 
@@ -140,6 +143,9 @@ ListKindPolicy recipes()
     p.recalcStaysOnRow = true;
     p.buttonCommands.insert("keyCopy1", core::CommandId::CopyRecipeOrPlanDay);
     dishLinesEditedInTechCards(p);
+    p.deleteNeedsLineIds = true;
+    p.offersCardRecalcAfterDelete = true;
+    p.afterDelete = AfterDelete::RefillDetail;
     return p;
 }
 
@@ -167,6 +173,9 @@ ListKindPolicy outputs()
     p.buttonCommands.insert("keyCopy1", core::CommandId::CopyOutputsToConsumerType);
     p.reloadsAfterCopyAll = true;
     dishLinesEditedInTechCards(p);
+    p.deleteNeedsLineIds = true;
+    p.skipsLinesWithoutId = true;
+    p.afterDelete = AfterDelete::RefillDetailOnly;
     return p;
 }
 
@@ -203,6 +212,8 @@ ListKindPolicy norms()
     p.buttonCommands.insert("keyNormDoc", core::CommandId::OpenInDocumentWindow);
     p.deleteKey = DeleteKey::Master;
     p.detailDoubleClick = DetailDoubleClick::EditMasterRow;
+    p.asksBeforeDelete = false;
+    p.afterDelete = AfterDelete::ReloadMasterAndDetail;
     return p;
 }
 
@@ -269,6 +280,8 @@ ListKindPolicy vitaminContents()
     p.printNeedsDetailLines = true;
     p.commandsOnDetail = true;
     p.masterDoubleClick = MasterDoubleClick::Nothing;
+    p.deletesLinesOnly = true;
+    p.afterDelete = AfterDelete::RefillDetail;
     return p;
 }
 
@@ -299,6 +312,8 @@ ListKindPolicy substitutes()
     p.masterDoubleClick = MasterDoubleClick::OpenEditingBook;
     p.editingBook = kind::Products;
     p.editingBookQuestion = QStringLiteral("Продукты редактируются в справочнике продуктов. Открыть справочник?");
+    p.deletesLinesOnly = true;
+    p.afterDelete = AfterDelete::RefillDetail;
     return p;
 }
 

@@ -41,6 +41,10 @@ ListKindPolicy dayMenus()
     };
     p.deletesOnActiveList = true;
     p.cells = CellRule::DayMenuTypes;
+    p.deleteTexts = {QStringLiteral("ое меню?"), QStringLiteral("ые меню?"), QStringLiteral("Идет удаление меню..."),
+                     QStringLiteral("Удалено меню: ")};
+    p.detailDeleteTexts = {QStringLiteral("ую строку меню?"), QStringLiteral("ые строки меню?"),
+                           QStringLiteral("Идет удаление строк меню..."), QStringLiteral("Удалено строк меню: ")};
     return p;
 }
 
@@ -133,6 +137,8 @@ ListKindPolicy stockLots()
     p.import = ImportRule::StockLots;
     p.commandsOnDetail = true;
     p.masterDoubleClick = MasterDoubleClick::Nothing;
+    p.deletesLinesOnly = true;
+    p.afterDelete = AfterDelete::ReloadOnProduct;
     return p;
 }
 

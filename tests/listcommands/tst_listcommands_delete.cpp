@@ -418,8 +418,9 @@ void TestDelete::outputWarningOnceARun()
     auto list = f.openList(kind::Outputs);
     Fixture::select(*list, ListSide::Master, {1});
     listcommands::refillDetail(*list);
-    Fixture::select(*list, ListSide::Detail, {1, 3});
-    QCOMPARE(listcommands::selectedRowsOf(*list, ListSide::Detail).size(), 2);
+    // The menu type's heading line (no id) is chosen with the two outputs: it is passed over.
+    Fixture::select(*list, ListSide::Detail, {0, 1, 3});
+    QCOMPARE(listcommands::selectedRowsOf(*list, ListSide::Detail).size(), 3);
     f.prompts->expect(Answer::Yes);
     f.prompts->expect(Answer::Yes);
 

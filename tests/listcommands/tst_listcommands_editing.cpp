@@ -493,6 +493,8 @@ void TestEditing::lotGoesWithItsLinesAndTheSumsFollow()
     stockFixture(f);
     auto list = openStock(f);
     Fixture::select(*list, ListSide::Detail, {1});
+    // The product's row taken off with Ctrl+click: the lots chosen are still what is deleted.
+    list->masterSelection()->clearSelection();
     f.prompts->expect(Answer::Yes);
     f.prompts->expect(Answer::Ok);
 
