@@ -3,6 +3,7 @@
 #include "core/dbhelpers.h"
 #include "core/database.h"
 #include "core/catalogue.h"
+#include "core/commands.h"
 #include "core/mainwindow.h"
 #include "core/widgets/combocomplete.h"
 #include "core/widgets/listview.h"
@@ -343,6 +344,13 @@ void frmSprav::buildToolbar()
         m_buttons.insert(b.key, a);
     }
     m_buttons.value(QStringLiteral("keyFind"))->setEnabled(false);
+    // A button whose command no part of the program provides (the export of
+    // dishes) is shown as the kind's toolbar has it, but cannot be pressed:
+    // a click would do nothing at all.
+    for (auto b = m_controller->policy().buttonCommands.cbegin(); b != m_controller->policy().buttonCommands.cend(); ++b) {
+        if (QAction *a = m_buttons.value(b.key()); a && !core::hasCommand(b.value(), kind()))
+            a->setEnabled(false);
+    }
     m_frame->setParent(m_toolbar);
     m_frame->setFixedWidth(px(t.frameWidth));
     m_combo->setFixedWidth(std::min(px(t.comboWidth), px(t.frameWidth)));

@@ -444,6 +444,53 @@ private slots:
         closeArea(area);
     }
 
+    // A toolbar button does what its command does, or cannot be pressed
+    // where no part of the program provides its command: "Экспорт
+    // технологических карт" of "Блюда", which this program leaves out, is
+    // shown greyed instead of doing nothing at a click.
+    void buttonWithoutItsCommandCannotBePressed_data()
+    {
+        QTest::addColumn<bool>("provided");
+        QTest::newRow("no module exports dishes") << false;
+        QTest::newRow("a module exports dishes") << true;
+    }
+
+    void buttonWithoutItsCommandCannotBePressed()
+    {
+        QFETCH(bool, provided);
+        core::resetState();
+        liststest::Fixture f;
+        fillDishBook(f);
+        core::state().setDatabase(std::move(f.db));
+        QMdiArea area;
+        showArea(area);
+        int runs = 0;
+        core::unregisterCommand(core::CommandId::ExportDishes);
+        if (provided) {
+            core::registerCommand(core::CommandId::ExportDishes, [&runs](const core::CommandCall &) -> QVariant {
+                ++runs;
+                return {};
+            });
+        }
+        frmSprav *dishes = openWindow(kind::Dishes);
+        QVERIFY(dishes);
+        auto *toolbar = dishes->findChild<QToolBar *>();
+        QVERIFY(toolbar);
+        QAction *exportButton = nullptr;
+        for (QAction *a : toolbar->actions())
+            if (a->objectName() == QLatin1String("keyExp"))
+                exportButton = a;
+        QVERIFY(exportButton);
+        QVERIFY(exportButton->isVisible());
+        QCOMPARE(exportButton->isEnabled(), provided);
+        QWidget *button = toolbar->widgetForAction(exportButton);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(runs, provided ? 1 : 0);
+        core::unregisterCommand(core::CommandId::ExportDishes);
+        closeArea(area);
+    }
+
     // The list reloads at the end of a command that changed its data; that
     // reload failing is said once and the window goes on, and while the
     // command's own failure is on its way out the list does not reload (its
