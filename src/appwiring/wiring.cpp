@@ -67,7 +67,11 @@ void wireModules()
 {
     shell::setDatabaseHooks(databaseHooks());
     // A database file replaced under the running program is written no more.
-    dao::setFileReplacedHandler([](const QString &path) { shell::offerToEndWork(path); });
+    // Nor taken for the program's own at the next start: it is checked whole.
+    dao::setFileReplacedHandler([](const QString &path) {
+        core::forgetClosed(path);
+        shell::offerToEndWork(path);
+    });
 
     // The windows a new database asks through: the collection chooser and
     // the progress of the filling.

@@ -2,6 +2,7 @@
 
 #include "core/actionlog.h"
 #include "core/appstate.h"
+#include "core/database.h"
 #include "core/startup.h"
 #include "core/utils.h"
 #include "db/internal.h"
@@ -259,6 +260,8 @@ bool openRun(const QString &path)
         prompts::critical(QStringLiteral("Файл базы данных ") + path + QStringLiteral(" не найден!"));
         return false;
     }
+    // Asked before the file is opened: the opening run writes to it.
+    const bool unchanged = core::unchangedSinceClosed(path);
     dao::OpenOutcome outcome = dao::OpenOutcome::Opened;
     std::unique_ptr<dao::Database> db;
     try {
@@ -268,7 +271,7 @@ bool openRun(const QString &path)
         outcome = dao::OpenOutcome::NotADatabase;
     }
     // A damaged page is found before anything is written to the file.
-    if (db && !detail::passesQuickCheck(*db)) {
+    if (db && !(unchanged ? detail::passesCheapCheck(*db, path) : detail::passesQuickCheck(*db))) {
         db.reset();
         outcome = dao::OpenOutcome::NotADatabase;
     }
@@ -293,7 +296,11 @@ bool openRun(const QString &path)
         prompts::critical(triggerRefusalMessage(path, triggers));
         return false;
     }
-    return detail::verifyAndUpgrade(*db);
+    const bool verified = detail::verifyAndUpgrade(*db);
+    db.reset();
+    if (verified)
+        core::noteClosedCleanly(path);
+    return verified;
 }
 
 }  // namespace
@@ -341,6 +348,19 @@ bool passesQuickCheck(dao::Database &db)
 {
     try {
         return db.scalar(QStringLiteral("PRAGMA quick_check(1)")).toString() == QLatin1String("ok");
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool passesCheapCheck(dao::Database &db, const QString &path)
+{
+    try {
+        // The engine has read the header and the schema as it opened the file.
+        const qint64 pages = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+        const qint64 pageSize = db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        return pages * pageSize == QFileInfo(path).size() &&
+               db.scalar(QStringLiteral("PRAGMA quick_check('sqlite_master')")).toString() == QLatin1String("ok");
     } catch (const std::exception &) {
         return false;
     }

@@ -18,6 +18,14 @@ enum class OpenOutcome;
 
 namespace db {
 
+// The open run checks the file's integrity first. A file as the program
+// last left it when it closed it (core/database.h) gets the cheap check: its
+// header (the engine's own, and a page count that fills the file exactly),
+// its schema, and the engine's check of the schema's own pages. Any other
+// file, changed since or never closed by the program, is read whole by the
+// engine's quick check. A file that fails is refused before anything is
+// written to it.
+//
 // Any failure is reported in the run's own message box; the result is true
 // only when the run went through to its end. A create run builds the file
 // under a temporary name beside the path and moves it into place at the end,
@@ -43,6 +51,8 @@ bool CreateVerifiedDatabase(const QString &path);
 namespace detail {
 // True when the engine's quick check finds the file sound.
 bool passesQuickCheck(dao::Database &db);
+// True when the cheap check of the file at `path`, open as `db`, finds it sound.
+bool passesCheapCheck(dao::Database &db, const QString &path);
 // The create run and the open run on a new, empty database, in one
 // transaction (a savepoint inside the caller's); false after a reported
 // failure, with nothing of them kept.

@@ -5,6 +5,7 @@
 #include "appwiring/wiring.h"
 #include "core/appstate.h"
 #include "core/commands.h"
+#include "core/database.h"
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "core/mainwindow.h"
@@ -851,6 +852,39 @@ private slots:
     // again for each change of its date or of its storage; bringing the main
     // window to the front again reads nothing. The lot detail reads the lots
     // of the row stood on alone.
+    // A file the program closed is opened at the next start without being
+    // read whole; one found replaced under the program never is.
+    void closedFileIsNotedUnlessFoundReplaced_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("closed") << false << true;
+        QTest::newRow("replaced under the program, then closed") << true << false;
+    }
+
+    void closedFileIsNotedUnlessFoundReplaced()
+    {
+        QFETCH(bool, replaced);
+        QFETCH(bool, noted);
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = reqtest::makeDatabase();
+        QVERIFY(db);
+        const QString path = db->path();
+        const QString copy = env.filePath(QStringLiteral("copy.db"));
+        QVERIFY(core::copyDatabaseTo(*db, copy));
+        core::state().setDatabase(std::move(db));
+        if (replaced) {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::copy(copy, path));
+            prompts->expect(prompts::Answer::No);  // go on for now
+            QVERIFY_THROWS_EXCEPTION(dao::Error, core::state().db()->execute("INSERT INTO STORAGES (IDSS, name) VALUES (9, 'Второй')"));
+            QVERIFY(prompts->allAnswered());
+        }
+        core::resetState();
+        QCOMPARE(core::unchangedSinceClosed(path), noted);
+    }
+
     void stockListReadsItsRowsOnce()
     {
         TestEnvironment env;

@@ -1,5 +1,6 @@
 // Creating a database file and checking an existing one against the schema.
 #include "core/appstate.h"
+#include "core/database.h"
 #include "db/opendatabase.h"
 #include "db/schema.h"
 #include "db/dbfixture.h"
@@ -13,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <functional>
 
 using dbtest::count;
@@ -68,7 +70,10 @@ private slots:
         }
         QVERIFY(db::OpenAndVerifyDatabase(m_path, false));
         QVERIFY2(script->records().isEmpty(), qPrintable(script->texts().join(QLatin1Char('\n'))));
-        QCOMPARE(dbtest::otherFiles(m_env->folder(), {QStringLiteral("vlmr.db")}).join(QLatin1Char(',')), QString());
+        // The settings keep how the open run left the file.
+        QCOMPARE(dbtest::otherFiles(m_env->folder(), {QStringLiteral("vlmr.db"), QStringLiteral("settings.ini")})
+                     .join(QLatin1Char(',')),
+                 QString());
 
         auto d = dbtest::openDatabase(m_path);
         QVERIFY(d);
@@ -419,6 +424,95 @@ private slots:
 
     // Opening another database from the menu: the open one stays, so no
     // message tells to restore over it or to start the program again.
+    // The start reads the whole file only when it changed since a connection
+    // of the program closed it: a file as the program left it gets the cheap
+    // check of its header and schema.
+    void startChecksWholeAFileChangedSinceItsClose_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("timeKept");
+        QTest::addColumn<QString>("since");  // what happened between the close and the damage
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("data page damaged") << QStringLiteral("data") << false << QString() << false;
+        QTest::newRow("data page damaged, size and time kept") << QStringLiteral("data") << true << QString() << true;
+        QTest::newRow("page count in the header short, time kept")
+            << QStringLiteral("page count") << true << QString() << false;
+        QTest::newRow("schema page damaged, time kept") << QStringLiteral("schema") << true << QString() << false;
+        QTest::newRow("written and closed by the program, then damaged, time kept")
+            << QStringLiteral("data") << true << QStringLiteral("program") << true;
+        QTest::newRow("written by another program, then damaged, time kept")
+            << QStringLiteral("data") << true << QStringLiteral("other") << false;
+        QTest::newRow("found replaced, then damaged, time kept")
+            << QStringLiteral("data") << true << QStringLiteral("replaced") << false;
+    }
+
+    void startChecksWholeAFileChangedSinceItsClose()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, timeKept);
+        QFETCH(QString, since);
+        QFETCH(bool, opens);
+        QVERIFY(dbtest::makeDatabase(m_path));
+        {
+            auto d = dbtest::openDatabase(m_path);
+            d->execute(QStringLiteral("create table filler (t text)"));
+            for (int i = 0; i < 50; ++i)
+                d->execute(QStringLiteral("insert into filler values (?)"), {QString(900, QLatin1Char('y'))});
+        }
+        {
+            // The open run notes the file as it leaves it.
+            PromptScript script;
+            QVERIFY(db::OpenAndVerifyDatabase(m_path, false));
+            QVERIFY(script->records().isEmpty());
+        }
+        if (since == QLatin1String("program")) {
+            core::state().setDatabase(dao::Database::open(m_path));
+            QVERIFY(core::state().db());
+            core::state().db()->execute(QStringLiteral("update filler set t = 'z' where rowid = 1"));
+            core::state().setDatabase(nullptr);
+        } else if (since == QLatin1String("other")) {
+            auto d = dbtest::openDatabase(m_path);
+            d->execute(QStringLiteral("update filler set t = 'z' where rowid = 1"));
+        } else if (since == QLatin1String("replaced")) {
+            core::forgetClosed(m_path);
+        }
+        const auto time = std::filesystem::last_write_time(m_path.toStdString());
+        {
+            QFile f(m_path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            if (damage == QLatin1String("data")) {
+                f.seek(f.size() - 3 * 4096);
+                f.write(QByteArray(4096, '\x5a'));
+            } else if (damage == QLatin1String("page count")) {
+                // The header's page count short of the file (the engine
+                // itself refuses a count past its end), with the counter
+                // that makes it valid.
+                QVERIFY(f.seek(24));
+                const QByteArray counter = f.read(4);
+                QVERIFY(f.seek(92));
+                f.write(counter);
+                QVERIFY(f.seek(28));
+                const quint32 pages = quint32(f.size() / 4096) - 3;
+                const char bytes[4] = {char(pages >> 24), char(pages >> 16), char(pages >> 8), char(pages)};
+                f.write(bytes, 4);
+            } else {
+                // The schema's text at the end of the first page.
+                QVERIFY(f.seek(4096 - 600));
+                f.write(QByteArray(600, '\x5a'));
+            }
+        }
+        if (timeKept)
+            std::filesystem::last_write_time(m_path.toStdString(), time);
+        PromptScript script;
+        QCOMPARE(db::OpenAndVerifyDatabase(m_path, false), opens);
+        if (!opens) {
+            QCOMPARE(script->records().size(), 1);
+            QCOMPARE(script->records().first().prompt.text,
+                     QStringLiteral("Файл ") + QDir::toNativeSeparators(m_path)
+                         + QStringLiteral(" поврежден или не является базой данных программы."));
+        }
+    }
+
     void messagesWhileADatabaseIsOpen()
     {
         core::state().MainWindowReady = true;
