@@ -9,6 +9,7 @@
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
 #include "costing/seasonal.h"
+#include "costing/stocklots.h"
 #include "db/newdatabase.h"
 #include "db/opendatabase.h"
 #include "db/repair.h"
@@ -66,8 +67,11 @@ shell::DatabaseHooks databaseHooks()
 void wireModules()
 {
     shell::setDatabaseHooks(databaseHooks());
-    // A database file replaced under the running program is written no more.
-    // Nor taken for the program's own at the next start: it is checked whole.
+    // The stock's summary of spent lots is made as the program opens a file:
+    // the first calculation after the start does not wait on it.
+    core::setDatabaseOpenedHandler([](dao::Database &d) { costing::prepareSpentLots(d); });
+    // A database file replaced under the running program is written no more,
+    // nor taken for the program's own at the next start: it is checked whole.
     dao::setFileReplacedHandler([](const QString &path) {
         core::forgetClosed(path);
         shell::offerToEndWork(path);

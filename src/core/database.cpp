@@ -22,6 +22,12 @@ std::unique_ptr<dao::Database> &openDatabase()
     return db;
 }
 
+std::function<void(dao::Database &)> &openedHandler()
+{
+    static std::function<void(dao::Database &)> handler;
+    return handler;
+}
+
 // Files found replaced in this run: never noted again.
 QSet<QString> &forgotten()
 {
@@ -82,7 +88,14 @@ dao::Database *setDatabase(std::unique_ptr<dao::Database> db)
     std::unique_ptr<dao::Database> &open = openDatabase();
     release(open);
     open = std::move(db);
+    if (open && openedHandler())
+        openedHandler()(*open);
     return open.get();
+}
+
+void setDatabaseOpenedHandler(std::function<void(dao::Database &)> handler)
+{
+    openedHandler() = std::move(handler);
 }
 
 void closeDatabase()

@@ -10,6 +10,7 @@
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 
 namespace dao { class Database; }
@@ -22,6 +23,9 @@ dao::Database *database();
 // is closed first, and its file noted as closed cleanly.
 dao::Database *setDatabase(std::unique_ptr<dao::Database> db);
 void closeDatabase();
+// Called with each database setDatabase takes over, before anything reads
+// it (the wiring prepares the stock's summary there). Null: none.
+void setDatabaseOpenedHandler(std::function<void(dao::Database &)> handler);
 
 // Notes the file at `path` as a connection of the program left it, just
 // after that connection closed (not for a file found replaced under it).

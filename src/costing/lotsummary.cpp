@@ -87,25 +87,35 @@ QStringList schemaStatements()
 }
 
 // The rows of the summary for the lots `lots` names (a statement giving
-// their ids): the approved lines of each lot read through their index by lot,
-// a document without a date never weighing, as on every day stockOnDate reads.
+// their ids; empty: every lot): the approved lines of each lot, a document
+// without a date never weighing, as on every day stockOnDate reads. The
+// lines are summed by lot and document first, through the covering index of
+// lines by lot (the whole index in its order for every lot), so that each
+// document is looked up once for a lot, not once for each line.
 QString summaryRows(const QString &lots)
 {
+    const bool every = lots.isEmpty();
     const QString sums = QStringLiteral(
-        "%1 AS (SELECT x.id_storage AS lot, sum(x.quantity) AS q, max(substr(d.%2, 1, 10)) AS day "
-        "FROM lots CROSS JOIN %3 AS x ON x.id_storage = lots.id CROSS JOIN %4 AS d ON d.id = x.%5 "
-        "WHERE d.status = -1 AND d.%2 IS NOT NULL GROUP BY x.id_storage)");
-    return QStringLiteral("WITH lots AS (") + lots + QStringLiteral("), ") +
-           sums.arg(QStringLiteral("e"), QStringLiteral("ddate"), QStringLiteral("expense"),
-                    QStringLiteral("expence_docum"), QStringLiteral("id_expence_docum")) +
+        "%1g AS (SELECT x.id_storage AS lot, x.%4 AS doc, sum(x.quantity) AS q FROM %5 GROUP BY 1, 2), "
+        "%1 AS (SELECT g.lot AS lot, sum(g.q) AS q, max(substr(d.%2, 1, 10)) AS day "
+        "FROM %1g AS g CROSS JOIN %3 AS d ON d.id = g.doc "
+        "WHERE d.status = -1 AND d.%2 IS NOT NULL GROUP BY g.lot)");
+    auto linesOf = [&](const QString &table) {
+        return every ? table + QStringLiteral(" AS x WHERE x.id_storage IS NOT NULL")
+                     : QStringLiteral("lots CROSS JOIN ") + table + QStringLiteral(" AS x ON x.id_storage = lots.id");
+    };
+    return QStringLiteral("WITH ") + (every ? QString() : QStringLiteral("lots AS (") + lots + QStringLiteral("), ")) +
+           sums.arg(QStringLiteral("e"), QStringLiteral("ddate"), QStringLiteral("expence_docum"),
+                    QStringLiteral("id_expence_docum"), linesOf(QStringLiteral("expense"))) +
            QStringLiteral(", ") +
-           sums.arg(QStringLiteral("w"), QStringLiteral("wdate"), QStringLiteral("spisanie_point"),
-                    QStringLiteral("spisanie"), QStringLiteral("id_spisanie")) +
+           sums.arg(QStringLiteral("w"), QStringLiteral("wdate"), QStringLiteral("spisanie"),
+                    QStringLiteral("id_spisanie"), linesOf(QStringLiteral("spisanie_point"))) +
            QStringLiteral(" SELECT s.id, s.id_product, s.quantity IS NULL OR ") +
            usedUpSql(lotBalanceSql(QStringLiteral("s.quantity"), QStringLiteral("e.q"), QStringLiteral("w.q")),
                      QStringLiteral("p.rule_okr")) +
-           QStringLiteral(", max(coalesce(e.day, ''), coalesce(w.day, '')) FROM lots CROSS JOIN storage AS s ON s.id = lots.id "
-                          "LEFT JOIN e ON e.lot = s.id LEFT JOIN w ON w.lot = s.id "
+           QStringLiteral(", max(coalesce(e.day, ''), coalesce(w.day, '')) FROM ") +
+           (every ? QStringLiteral("storage AS s") : QStringLiteral("lots CROSS JOIN storage AS s ON s.id = lots.id")) +
+           QStringLiteral(" LEFT JOIN e ON e.lot = s.id LEFT JOIN w ON w.lot = s.id "
                           "LEFT JOIN products AS p ON p.id = s.id_product");
 }
 
@@ -147,7 +157,7 @@ void bringUpToDate(dao::Database &db)
     if (!made || (marks > 1000 && marks * 4 > db.scalar(QStringLiteral("SELECT count(*) FROM velmora_lots")).toLongLong())) {
         db.execute(QStringLiteral("DELETE FROM velmora_lots"));
         db.execute(QStringLiteral("INSERT INTO velmora_lots (id, product, spent, last_day) ") +
-                   summaryRows(QStringLiteral("SELECT id FROM storage")));
+                   summaryRows(QString()));
         if (!made)
             db.execute(QStringLiteral("INSERT INTO velmora_lots_made (made) VALUES (1)"));
     } else if (marks > 0) {
@@ -162,6 +172,14 @@ void bringUpToDate(dao::Database &db)
 }
 
 }  // namespace
+
+void prepare(dao::Database &db)
+{
+    dao::Transaction t(db);
+    if (objectsReady(db))
+        bringUpToDate(db);
+    t.commit();
+}
 
 std::optional<QList<int>> unspentLots(dao::Database &db, const QList<int> &products, const QByteArray &day)
 {

@@ -54,5 +54,8 @@ namespace costing::detail {
 // nullopt when the summary cannot be made on this connection. Throws
 // dao::Error when a read fails.
 std::optional<QList<int>> unspentLots(dao::Database &db, const QList<int> &products, const QByteArray &day);
+// Makes the summary, or brings it up to date, without reading from it.
+// Throws dao::Error when a read fails.
+void prepare(dao::Database &db);
 
 }  // namespace costing::detail

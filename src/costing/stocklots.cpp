@@ -308,6 +308,16 @@ QHash<int, double> productStock(dao::Database &db, const StockFilter &filter, Gr
     return out;
 }
 
+void prepareSpentLots(dao::Database &db)
+{
+    try {
+        detail::prepare(db);
+    } catch (const dao::Error &e) {
+        if (db.failsOuterLevels(e))
+            throw;
+    }
+}
+
 StockFilter withoutSpentLots(dao::Database &db, const StockFilter &filter, bool keepLastLots, SpentLots scope)
 {
     QList<int> products = filter.productIds;

@@ -161,6 +161,11 @@ QHash<int, double> productStock(dao::Database &db, const StockFilter &filter, Gr
 enum class SpentLots { OfNamedProducts, OfEveryProduct };
 StockFilter withoutSpentLots(dao::Database &db, const StockFilter &filter, bool keepLastLots = false,
                              SpentLots scope = SpentLots::OfNamedProducts);
+// Makes that summary as the program takes a database over, so that the
+// first stock read after the start does not wait on reading every lot's
+// lines. A read that fails here is left to the first reader, which reports
+// it.
+void prepareSpentLots(dao::Database &db);
 
 // Lot balances carried forward through a run of days, for a re-posting that
 // walks its days in date order. It reads every lot, every approved expense

@@ -155,14 +155,14 @@ void collectNeed(dao::Database &db, int menuTypeId, const QList<int> &orderDays)
                        "JOIN type_eating AS te ON te.id = p.id_type_eating "
                        "WHERE te.status = -1 AND a.id_type_menu = ? ORDER BY a.IDAvt, p.IDAP"),
         {menuTypeId});
+    dao::PreparedStatement insert(db, QStringLiteral("INSERT INTO VREMAUTOZ (id, kol1, tid, id_card_recipes, koltip, "
+                                                     "rule_okr) VALUES (?, ?, ?, ?, ?, ?)"));
     for (; !consumers.eof(); consumers.moveNext()) {
         const int typeId = consumers.value(0).toInt();
         const int count = consumers.value(1).toInt();
         for (const costing::PlanMenuNeedRow &row :
              costing::BuildPlanMenuNeedQuery(db, orderDays, typeId, count, menuTypeId))
-            db.execute(QStringLiteral("INSERT INTO VREMAUTOZ (id, kol1, tid, id_card_recipes, koltip, rule_okr) "
-                                      "VALUES (?, ?, ?, ?, ?, ?)"),
-                       {row.id, row.kol1, row.tid, row.id_card_recipes, row.koltip, row.rule_okr});
+            insert.execute({row.id, row.kol1, row.tid, row.id_card_recipes, row.koltip, row.rule_okr});
     }
 }
 
@@ -298,9 +298,10 @@ std::optional<int> writeOrder(dao::Database &db, const QList<StartDay> &startDay
                                   "VALUES (?, ?, ?, ?, ?, ?)");
     for (; !groups.eof(); groups.moveNext()) {
         const int pid = groups.value(1).toInt();
-        // The newest lot in the product's own unit, else the planned price.
+        // The newest lot in the product's own unit, else the planned price
+        // (found through the lots' index by product, not by unit).
         double cost = db.scalar(QStringLiteral("SELECT s.cost FROM storage AS s JOIN products AS p ON p.id = s.id_product "
-                                               "WHERE s.id_product = ? AND s.id_ed_izmer = p.id_ed_izmer "
+                                               "WHERE s.id_product = ? AND +s.id_ed_izmer = p.id_ed_izmer "
                                                "ORDER BY s.rddate DESC, s.date_realization DESC, s.id DESC LIMIT 1"),
                                 {pid})
                           .toDouble();

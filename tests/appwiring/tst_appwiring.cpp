@@ -852,6 +852,22 @@ private slots:
     // again for each change of its date or of its storage; bringing the main
     // window to the front again reads nothing. The lot detail reads the lots
     // of the row stood on alone.
+    // The summary of spent lots (costing/lotsummary.h) is made as the
+    // program takes a database over, not by the first calculation after.
+    void openedDatabaseHasItsSpentLotsSummed()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = reqtest::makeDatabase();
+        QVERIFY(db);
+        reqtest::kitchen(*db);
+        reqtest::flourLot(*db, QDate::currentDate().addDays(-3).toString(Qt::ISODate), 5, QVariant());
+        reqtest::flourLot(*db, QDate::currentDate().addDays(-2).toString(Qt::ISODate), 2, QVariant());
+        dao::Database *open = core::state().setDatabase(std::move(db));
+        QCOMPARE(open->scalar("SELECT count(*) FROM temp.velmora_lots").toInt(), 2);
+        core::resetState();
+    }
+
     // A file the program closed is opened at the next start without being
     // read whole; one found replaced under the program never is.
     void closedFileIsNotedUnlessFoundReplaced_data()

@@ -1,0 +1,283 @@
+// What a cook waits on, on the realistic kitchen (bench/realkitchen.h: three
+// years of days posted through the program):
+//   start_large ratio ...        the program's opening of the file (the
+//                                open-and-verify run and the exclusive
+//                                opening that follows it), against the same
+//                                opening with the file's integrity check
+//                                left out
+//   first_requirement ratio ...  the first menu-requirement calculated after
+//                                the program opened the file, against the
+//                                third (another day menu each time)
+//   auto_order ratio ...         automatic ordering of five plan days,
+//                                against bare statements that read the
+//                                same plan lines, cards and stock and write
+//                                the same rows in one transaction
+// Environment: BENCH_DETAIL=1 prints the times and the other steps of the
+// kitchen's day (the expired-lot check, a posting, re-postings);
+// BENCH_CACHE=<folder> keeps the generated kitchen there; BENCH_RUNS=<n>
+// times each case n times (5 unless told); BENCH_DAYS=<n> the posted days
+// (1,095 unless told).
+
+#include "realkitchen.h"
+
+#include "appwiring/wiring.h"
+#include "core/database.h"
+#include "core/statereset.h"
+#include "db/internal.h"
+#include "db/opendatabase.h"
+#include "costing/stocklots.h"
+#include "ordering/autoorder.h"
+#include "requirement/posting.h"
+#include "requirement/stockdocuments.h"
+#include "requirement/workingcopy.h"
+#include "support/scriptedprompts.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+using kitchen::median;
+
+int runs()
+{
+    return qEnvironmentVariableIsSet("BENCH_RUNS") ? std::max(1, qEnvironmentVariableIntValue("BENCH_RUNS")) : 5;
+}
+
+bool detail()
+{
+    return qEnvironmentVariableIsSet("BENCH_DETAIL");
+}
+
+double msSince(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The program's database closed, as when the program ends.
+void closeProgramDatabase()
+{
+    core::resetState();
+}
+
+// The program's opening at its start: the open-and-verify run, then the
+// exclusive opening it keeps.
+double programOpening(const QString &path)
+{
+    closeProgramDatabase();
+    QElapsedTimer t;
+    t.start();
+    if (!db::OpenAndVerifyDatabase(path, false))
+        qFatal("the open run failed");
+    core::setDatabase(dao::Database::open(path));
+    return msSince(t);
+}
+
+// The same opening with the integrity check left out.
+double uncheckedOpening(const QString &path)
+{
+    closeProgramDatabase();
+    QElapsedTimer t;
+    t.start();
+    {
+        std::unique_ptr<dao::Database> db = dao::Database::open(path);
+        if (!db || !db->triggerNames().isEmpty() || !db::detail::verifyAndUpgrade(*db))
+            qFatal("the unchecked open run failed");
+    }
+    core::setDatabase(dao::Database::open(path));
+    return msSince(t);
+}
+
+// Milliseconds of calculating the menu-requirement of a day menu as its
+// window does it, the working copy removed again as the window closes.
+double calculation(dao::Database &db, int dayMenu)
+{
+    QElapsedTimer t;
+    t.start();
+    const auto copy = requirement::calculateWorkingRequirement(db, dayMenu, realkitchen::options(), [](const QString &) {});
+    const double ms = msSince(t);
+    requirement::deleteWorkingRequirement(db, copy.workId);
+    return ms;
+}
+
+// The program's automatic ordering of the plan-menu's settings (five plan
+// days from the first), the order it writes kept; its milliseconds.
+double autoOrder(dao::Database &db, const QDate &today)
+{
+    ordering::RunHooks hooks;
+    hooks.chooseStartDay = [](const ordering::StartDayQuestion &q) { return std::optional<int>(q.dayIds.first()); };
+    hooks.showOrder = [](int) {};
+    QElapsedTimer t;
+    t.start();
+    const ordering::RunResult result = ordering::АвтоСоставЗаказ(db, today, realkitchen::options(), hooks);
+    const double ms = msSince(t);
+    if (result != ordering::RunResult::OrderWritten)
+        qFatal("automatic ordering wrote no order (%d)", int(result));
+    return ms;
+}
+
+const QStringList kWorkTables{QStringLiteral("VREMAUTOZ"), QStringLiteral("VREM_TAB_KOL"), QStringLiteral("VREM_OS"),
+                              QStringLiteral("VREM_TAB")};
+
+// What a run wrote, copied aside: its work tables' rows and its order's lines
+// and ZAKAZ rows; and the lots of the products it needed that are not used up.
+void keepWhatTheRunWrote(dao::Database &db)
+{
+    for (const QString &table : kWorkTables)
+        db.execute(QStringLiteral("CREATE TEMP TABLE kept_%1 AS SELECT * FROM main.%1").arg(table));
+    const QVariant order = db.scalar("SELECT max(id) FROM orders");
+    db.execute("CREATE TEMP TABLE kept_order_point AS SELECT * FROM order_point WHERE id_orders = ?", {order});
+    db.execute("CREATE TEMP TABLE kept_ZAKAZ AS SELECT * FROM ZAKAZ WHERE id_orders = ?", {order});
+    db.execute(QStringLiteral("CREATE TEMP TABLE kept_lots AS SELECT s.id FROM storage AS s "
+                              "JOIN products AS p ON p.id = s.id_product WHERE s.id_product IN (SELECT pid FROM VREM_TAB_KOL) "
+                              "AND NOT ") +
+               costing::usedUpSql(costing::lotBalanceSql(
+                                      "s.quantity", "(SELECT sum(quantity) FROM expense WHERE id_storage = s.id)",
+                                      "(SELECT sum(quantity) FROM spisanie_point WHERE id_storage = s.id)"),
+                                  "p.rule_okr"));
+}
+
+// The bare work of a run, in one transaction: the plan lines of the five
+// days with their dishes' product lines and consumer counts, the balances of
+// the needed products' lots that are not used up from their lines, and the
+// run's rows written again (its work tables and an order with its lines).
+double bareAutoOrder(dao::Database &db)
+{
+    QElapsedTimer t;
+    t.start();
+    dao::Transaction tx(db);
+    double sum = 0;
+    for (dao::Recordset rs = db.snapshot(
+             "SELECT pm.id_card_recipes, r.id_product, r.brutto, o.output1, ap.kol FROM plan_menu AS pm "
+             "JOIN recipes AS r ON r.id_card_recipes = pm.id_card_recipes "
+             "CROSS JOIN AvtZak_Point AS ap JOIN output AS o ON o.id_card_recipe = pm.id_card_recipes "
+             "AND o.id_type_eating = ap.id_type_eating WHERE pm.id_day IN (SELECT id FROM days ORDER BY id LIMIT 5) "
+             "AND ap.IDAvt = 1");
+         !rs.eof(); rs.moveNext())
+        sum += rs.value(2).toDouble() * rs.value(4).toDouble();
+    for (dao::Recordset rs = db.snapshot(
+             "SELECT s.id_product, s.id_ed_izmer, s.quantity - coalesce((SELECT sum(quantity) FROM expense "
+             "WHERE id_storage = s.id), 0) - coalesce((SELECT sum(quantity) FROM spisanie_point WHERE id_storage = s.id), 0) "
+             "FROM temp.kept_lots AS k CROSS JOIN storage AS s ON s.id = k.id");
+         !rs.eof(); rs.moveNext())
+        sum += rs.value(2).toDouble();
+    for (const QString &table : kWorkTables) {
+        db.execute(QStringLiteral("DELETE FROM main.%1").arg(table));
+        db.execute(QStringLiteral("INSERT INTO main.%1 SELECT * FROM temp.kept_%1").arg(table));
+    }
+    db.execute("INSERT INTO orders (odate, sum, \"№docum\", status, status1) VALUES ('2030-01-01', 0, 'b', -1, 0)");
+    const qlonglong order = db.lastInsertId();
+    db.execute("INSERT INTO order_point (id_product, id_orders, id_ed_izmer, cost, quantity, IDSS) "
+               "SELECT id_product, ?, id_ed_izmer, cost, quantity, IDSS FROM temp.kept_order_point",
+               {order});
+    db.execute("INSERT INTO ZAKAZ (id_type_menu, id_day, id_orders) SELECT id_type_menu, id_day, ? FROM temp.kept_ZAKAZ",
+               {order});
+    tx.commit();
+    const double ms = msSince(t);
+    if (sum == 0)
+        qFatal("the bare run read nothing");
+    // The bare order goes again, untimed.
+    db.execute("DELETE FROM order_point WHERE id_orders = ?", {order});
+    db.execute("DELETE FROM ZAKAZ WHERE id_orders = ?", {order});
+    db.execute("DELETE FROM orders WHERE id = ?", {order});
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    // The program's own wiring: its opening of a file is measured whole.
+    appwiring::wireModules();
+    PromptScript prompts;
+    const kitchen::BenchFolder folder;
+    const int days = qEnvironmentVariableIsSet("BENCH_DAYS") ? qEnvironmentVariableIntValue("BENCH_DAYS") : 1095;
+    dao::Database &made = realkitchen::open(folder.path(), days);
+    const QString path = made.path();
+    // Day menus to calculate: unposted ones after the history, as a cook
+    // calculates the coming days.
+    {
+        dao::Transaction t(made);
+        for (int day = days + 1; day <= days + 2 + runs() * 3; ++day)
+            realkitchen::dayMenu(made, day);
+        t.commit();
+    }
+    if (detail())
+        std::fprintf(stderr, "  %s: %.0f MB, %lld lots, %lld issue lines\n", qPrintable(path),
+                     QFileInfo(path).size() / 1e6, made.scalar("SELECT count(*) FROM storage").toLongLong(),
+                     made.scalar("SELECT count(*) FROM expense").toLongLong());
+
+    // The start, against the start with no check.
+    std::vector<double> opening, unchecked;
+    programOpening(path);
+    uncheckedOpening(path);
+    for (int run = 0; run < runs(); ++run) {
+        opening.push_back(programOpening(path));
+        unchecked.push_back(uncheckedOpening(path));
+    }
+    std::printf("start_large ratio %.2f\n", median(opening) / median(unchecked));
+    if (detail()) {
+        // A file changed since the program closed it is read whole.
+        closeProgramDatabase();
+        std::filesystem::last_write_time(path.toStdString(), std::filesystem::file_time_type::clock::now());
+        const double changed = programOpening(path);
+        std::fprintf(stderr, "  opening %.1f ms, without the check %.1f ms, of a file changed since %.1f ms\n",
+                     median(opening), median(unchecked), changed);
+    }
+    std::fflush(stdout);
+
+    // The first calculation after the start, against the third.
+    std::vector<double> first, third;
+    int dayMenu = days + 1;
+    for (int run = 0; run < runs(); ++run) {
+        programOpening(path);
+        dao::Database &db = *core::database();
+        const double a = calculation(db, dayMenu++);
+        const double b = calculation(db, dayMenu++);
+        const double c = calculation(db, dayMenu++);
+        first.push_back(a);
+        third.push_back(c);
+        if (detail())
+            std::fprintf(stderr, "  calculations after the start: %.1f, %.1f, %.1f ms\n", a, b, c);
+    }
+    std::printf("first_requirement ratio %.2f\n", median(first) / median(third));
+    std::fflush(stdout);
+
+    dao::Database &db = *core::database();
+    // Automatic ordering, against its bare work.
+    {
+        const QDate today = realkitchen::kFirstDay.addDays(days);
+        std::vector<double> ours, bare;
+        autoOrder(db, today);
+        keepWhatTheRunWrote(db);
+        bareAutoOrder(db);
+        for (int run = 0; run < runs(); ++run) {
+            ours.push_back(autoOrder(db, today));
+            bare.push_back(bareAutoOrder(db));
+        }
+        std::printf("auto_order ratio %.2f\n", median(ours) / median(bare));
+        if (detail())
+            std::fprintf(stderr, "  automatic ordering %.1f ms, its bare work %.1f ms (%lld need rows, %lld lots)\n",
+                         median(ours), median(bare), db.scalar("SELECT count(*) FROM VREMAUTOZ").toLongLong(),
+                         db.scalar("SELECT count(*) FROM temp.kept_lots").toLongLong());
+        std::fflush(stdout);
+    }
+    if (detail()) {
+        QElapsedTimer t;
+        t.start();
+        prompts->expect(prompts::Answer::No);
+        (void)requirement::WriteOffExpiredStock(db, realkitchen::kFirstDay.addDays(days), QTime(9, 0), realkitchen::options());
+        std::fprintf(stderr, "  the expired-lot check %.1f ms (asked: %d)\n", msSince(t), int(prompts->records().size()));
+    }
+    core::resetState();
+    return 0;
+}
