@@ -164,14 +164,37 @@ QAction *FrmMain::addKindCommand(QMenu *menu, const QString &name, int kind)
     return addCommand(menu, name, caption, [this, kind] { openKind(kind); }, true);
 }
 
+template <typename Items>
+void FrmMain::addKindCommands(QMenu *menu, const Items &items)
+{
+    for (const KindItem &item : items)
+        addKindCommand(menu, QString::fromLatin1(item.name), item.kind);
+}
+
+// The menu bar's menus from left to right, then the two hidden ones.
 void FrmMain::buildMenus()
 {
-    auto kinds = [this](QMenu *menu, const auto &items) {
-        for (const KindItem &item : items)
-            addKindCommand(menu, QString::fromLatin1(item.name), item.kind);
-    };
+    buildFileMenu();
+    // Ctrl+F4 closes the active child window, wherever the focus is.
+    addCommand(nullptr, QStringLiteral("mnuWindowCloseChild"), QStringLiteral("Закрыть окно"),
+               [this] { m_mdi->closeActiveSubWindow(); }, false, QKeySequence(Qt::CTRL | Qt::Key_F4));
+    buildEditMenu();
+    buildViewMenu();
+    buildBooksMenu();
+    buildPlanMenu();
+    buildStockMenu();
+    // "Журналы"
+    addKindCommands(addMenu(nullptr, QStringLiteral("mnuJournals"), QStringLiteral("&Журналы"), true), Journals);
+    buildReportsMenu();
+    buildServiceMenu();
+    buildWindowMenu();
+    buildHelpMenu();
+    buildActionMenus();
+}
 
-    // Файл
+// "Файл": the database file's commands, the organisation's data, printing and exit.
+void FrmMain::buildFileMenu()
+{
     QMenu *file = addMenu(nullptr, QStringLiteral("mnuFile"), QStringLiteral("&Файл"), false);
     addCommand(file, QStringLiteral("mnuFileCr"), QStringLiteral("Создать базу данных..."), [this] { fileNew(); }, false);
     addCommand(file, QStringLiteral("mnuFileOpen"), QStringLiteral("Открыть базу данных..."), [this] { fileOpen(); }, false);
@@ -189,12 +212,11 @@ void FrmMain::buildMenus()
                [this] { childCommand(QStringLiteral("bPrint_Click")); }, false, QKeySequence(Qt::CTRL | Qt::Key_P));
     file->addSeparator();
     addCommand(file, QStringLiteral("mnuFileExit"), QStringLiteral("Выход"), [this] { close(); }, false);
+}
 
-    // Ctrl+F4 closes the active child window, wherever the focus is.
-    addCommand(nullptr, QStringLiteral("mnuWindowCloseChild"), QStringLiteral("Закрыть окно"),
-               [this] { m_mdi->closeActiveSubWindow(); }, false, QKeySequence(Qt::CTRL | Qt::Key_F4));
-
-    // Правка
+// "Правка": the two searches, off until a window that searches is active.
+void FrmMain::buildEditMenu()
+{
     QMenu *edit = addMenu(nullptr, QStringLiteral("mnuEdit"), QStringLiteral("&Правка"), false);
     // The search runs a module's command of the item's name when one is
     // registered (dispatch), else the active window's own search; an item
@@ -209,8 +231,11 @@ void FrmMain::buildMenus()
                [search] { search(QStringLiteral("mnuPoiskd")); }, false, QKeySequence(Qt::Key_F3));
     m_registry.setEnabled(QStringLiteral("mnuPoisk"), false);
     m_registry.setEnabled(QStringLiteral("mnuPoiskd"), false);
+}
 
-    // Вид
+// "Вид": the toolbars and the status bar shown or hidden, and the refresh of the active window.
+void FrmMain::buildViewMenu()
+{
     QMenu *view = addMenu(nullptr, QStringLiteral("mnuView"), QStringLiteral("&Вид"), false);
     addCommand(view, QStringLiteral("mnuViewToolbar"), QStringLiteral("Панель инструментов"), [this] {
         m_toolbar1->setVisible(m_registry.action(QStringLiteral("mnuViewToolbar"))->isChecked());
@@ -224,35 +249,44 @@ void FrmMain::buildMenus()
     view->addSeparator();
     addCommand(view, QStringLiteral("mnuViewRefresh"), QStringLiteral("Обновить"),
                [this] { childCommand(QStringLiteral("ref")); }, false, QKeySequence(Qt::Key_F5));
+}
 
-    // Справочники
+// "Справочники": the reference books by group, with a new card and a new product.
+void FrmMain::buildBooksMenu()
+{
     QMenu *books = addMenu(nullptr, QStringLiteral("mnuSpr"), QStringLiteral("&Справочники"), true);
     QMenu *dishes = addMenu(books, QStringLiteral("mnuSprDishes"), QStringLiteral("Блюда и рецептуры"), true);
-    kinds(dishes, DishBooks);
+    addKindCommands(dishes, DishBooks);
     dishes->addSeparator();
     addCommand(dishes, QStringLiteral("mnuNewCard"), QStringLiteral("Добавить технологическую карту"), [this] {
         openKind(core::kind::CardEditor);
     }, true);
     QMenu *products = addMenu(books, QStringLiteral("mnuSprProducts"), QStringLiteral("Продукты"), true);
-    kinds(products, ProductBooks);
+    addKindCommands(products, ProductBooks);
     products->addSeparator();
     addCommand(products, QStringLiteral("mnuNewProduct"), QStringLiteral("Новый продукт..."), [this] {
         openKind(core::kind::ProductEditor);
     }, true);
-    kinds(addMenu(books, QStringLiteral("mnuSprFeeding"), QStringLiteral("Питание"), true), FeedingBooks);
+    addKindCommands(addMenu(books, QStringLiteral("mnuSprFeeding"), QStringLiteral("Питание"), true), FeedingBooks);
     books->addSeparator();
-    kinds(books, OtherBooks);
+    addKindCommands(books, OtherBooks);
     addCommand(books, QStringLiteral("mnuDiet"), QStringLiteral("Диеты блюд"), {}, true);
+}
 
-    // План-меню
+// "План-меню": the plan-menu, the day menus and the menu-requirements.
+void FrmMain::buildPlanMenu()
+{
     QMenu *plan = addMenu(nullptr, QStringLiteral("mnuPlan"), QStringLiteral("П&лан-меню"), true);
     addKindCommand(plan, QStringLiteral("mnuPlanMenu"), kind::PlanMenu);
     addKindCommand(plan, QStringLiteral("mnuDayMenuPlan"), kind::DayMenus);
     addKindCommand(plan, QStringLiteral("mnuMenuTrPlan"), kind::Requirements);
+}
 
-    // Склад (shown by INF.VestSkl)
+// "Склад", shown by INF.VestSkl: operations, stock, storages, auto-order, document lines, statements.
+void FrmMain::buildStockMenu()
+{
     QMenu *stock = addMenu(nullptr, QStringLiteral("mnuSklad"), QStringLiteral("С&клад"), true);
-    kinds(addMenu(stock, QStringLiteral("mnuOper"), QStringLiteral("Операции"), true), WarehouseOperations);
+    addKindCommands(addMenu(stock, QStringLiteral("mnuOper"), QStringLiteral("Операции"), true), WarehouseOperations);
     addKindCommand(stock, QStringLiteral("mnuOstatki"), kind::StockLots);
     addKindCommand(stock, QStringLiteral("mnuStorages"), kind::Storages);
     stock->addSeparator();
@@ -260,7 +294,7 @@ void FrmMain::buildMenus()
         core::LogAction(QStringLiteral("Открытие параметров заказа"));
         runRegistered(core::CommandId::AutoOrderSettings, QStringLiteral("mnuAvtPrich"));
     }, true);
-    kinds(addMenu(stock, QStringLiteral("mnuDocLines"), QStringLiteral("Строки документов"), true), DocumentLines);
+    addKindCommands(addMenu(stock, QStringLiteral("mnuDocLines"), QStringLiteral("Строки документов"), true), DocumentLines);
     QMenu *statements = addMenu(stock, QStringLiteral("mnuVedom"), QStringLiteral("Ведомости"), true);
     const struct {
         const char *name;
@@ -279,11 +313,11 @@ void FrmMain::buildMenus()
                    true);
     }
     m_warehouseNames << QStringLiteral("mnuSklad") << QStringLiteral("keyPrihod") << QStringLiteral("keyOstatki");
+}
 
-    // Журналы
-    kinds(addMenu(nullptr, QStringLiteral("mnuJournals"), QStringLiteral("&Журналы"), true), Journals);
-
-    // Отчеты
+// "Отчеты": the plan-menu analyses and the product calculation.
+void FrmMain::buildReportsMenu()
+{
     QMenu *reports = addMenu(nullptr, QStringLiteral("mnuReports"), QStringLiteral("&Отчеты"), true);
     QMenu *analyses = addMenu(reports, QStringLiteral("mnuAnAll"), QStringLiteral("Анализ план-меню"), true);
     addCommand(analyses, QStringLiteral("mnuPM"), QStringLiteral("Анализ плана-меню на соответствие нормам питания"),
@@ -301,8 +335,11 @@ void FrmMain::buildMenus()
     // The calculation works on a day menu the user chooses (the journal's selected one, or from a list).
     addCommand(reports, QStringLiteral("mnuRaschet"), core::WindowCaptions(kind::ProductCalculation),
                [this] { runRegistered(core::CommandId::ProductCalculation, QStringLiteral("mnuRaschet")); }, true);
+}
 
-    // Сервис
+// "Сервис": settings, the legal act, food-safety documents, the password, support and database care.
+void FrmMain::buildServiceMenu()
+{
     QMenu *service = addMenu(nullptr, QStringLiteral("mnuService"), QStringLiteral("С&ервис"), false);
     addCommand(service, QStringLiteral("mnuToolsOptions"), QStringLiteral("Параметры..."), [this] { serviceOptions(); },
                false);
@@ -323,22 +360,31 @@ void FrmMain::buildMenus()
                [this] { serviceMove(); }, true);
     addCommand(service, QStringLiteral("mnuCheckDB"), QStringLiteral("Проверить базу данных"), [this] { serviceCheck(); },
                true);
+}
 
-    // Окно
+// "Окно": cascade, tile and the open child windows, listed anew each time it opens.
+void FrmMain::buildWindowMenu()
+{
     m_windowMenu = addMenu(nullptr, QStringLiteral("mnuWindow"), QStringLiteral("&Окно"), false);
     connect(m_windowMenu, &QMenu::aboutToShow, this, &FrmMain::rebuildWindowMenu);
     rebuildWindowMenu();
+}
 
-    // Помощь
+// "Помощь": the manual, the helper and "О программе...".
+void FrmMain::buildHelpMenu()
+{
     QMenu *help = addMenu(nullptr, QStringLiteral("mnuHelp"), QStringLiteral("П&омощь"), false);
     addCommand(help, QStringLiteral("mnuHelpManual"), QStringLiteral("&Руководство пользователя"), [] { shell::openManual(); },
                false, QKeySequence(Qt::Key_F1));
     addCommand(help, QStringLiteral("mnuHelper"), QStringLiteral("Помощник"), [this] { showHelper(); }, false);
     addCommand(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("О программе..."), [this] { showAbout(this); }, false);
+}
 
-    // The two "Действия" menus, hidden in the menu bar: context menus of the
-    // list windows and of the plan-menu. Each item runs the active window's
-    // toolbar command of a fixed key.
+// The two "Действия" menus, hidden in the menu bar: context menus of the
+// list windows and of the plan-menu. Each item runs the active window's
+// toolbar command of a fixed key.
+void FrmMain::buildActionMenus()
+{
     auto toolbarItem = [this](QMenu *menu, const char *name, const char *caption, const char *key) {
         const QString k = QString::fromLatin1(key);
         return addCommand(menu, QString::fromLatin1(name), QString::fromUtf8(caption),

@@ -90,6 +90,20 @@ private:
     };
 
     void buildMenus();
+    void buildFileMenu();
+    void buildEditMenu();
+    void buildViewMenu();
+    void buildBooksMenu();
+    void buildPlanMenu();
+    void buildStockMenu();
+    void buildReportsMenu();
+    void buildServiceMenu();
+    void buildWindowMenu();
+    void buildHelpMenu();
+    void buildActionMenus();
+    // A window kind's command for each (name, kind) item.
+    template <typename Items>
+    void addKindCommands(QMenu *menu, const Items &items);
     void buildToolbars();
     void buildStatusBar();
     QAction *addCommand(QMenu *menu, const QString &name, const QString &caption, std::function<void()> run,
