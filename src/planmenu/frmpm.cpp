@@ -173,11 +173,25 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     buildToolbar();
     layout->addWidget(m_toolbar);
-
     m_pages = new QStackedWidget(this);
-    // The table view: the planned days over the dishes of the selected day,
-    // both 0.7 of the width, the days 0.4 of the height; to their right the
-    // totals panel, 0.3 of the width.
+    m_pages->addWidget(buildTablePage());
+    m_pages->addWidget(buildTabletPage());
+    connectPanelChecks();
+    layout->addWidget(m_pages, 1);
+    connectLists();
+    connectController();
+    connectTablet();
+
+    m_controller->load();
+    m_repeatCheck->setChecked(m_controller->repeatCheck());
+    syncView();
+}
+
+// The table view: the planned days over the dishes of the selected day,
+// both 0.7 of the width, the days 0.4 of the height; to their right the
+// totals panel, 0.3 of the width.
+QWidget *frmPM::buildTablePage()
+{
     auto *table = new QWidget(m_pages);
     auto *tableLayout = new QHBoxLayout(table);
     tableLayout->setContentsMargins(0, 0, 0, 0);
@@ -188,8 +202,23 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
     lists->addWidget(m_daysView, 4);
     lists->addWidget(m_dishesView, 6);
     tableLayout->addLayout(lists, 7);
-    // The tab strip over the panel that holds the totals and their two check
-    // boxes; both are hidden together.
+    tableLayout->addWidget(buildTotalsFrame(table), 3);
+    // The shares hold whatever size the lists would like; the totals panel
+    // grows past its share only to keep its check boxes whole.
+    for (QWidget *list : {m_daysView, m_dishesView})
+        list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    connectTotals();
+    m_daysView->setModel(m_controller->daysModel());
+    m_daysView->setSelectionModel(m_controller->daySelection());
+    m_dishesView->setModel(m_controller->dishesModel());
+    m_dishesView->setSelectionModel(m_controller->dishSelection());
+    return table;
+}
+
+// The tab strip over the panel that holds the totals and their two check
+// boxes; both are hidden together.
+QWidget *frmPM::buildTotalsFrame(QWidget *table)
+{
     auto *totalsFrame = new QWidget(table);
     auto *totalsLayout = new QVBoxLayout(totalsFrame);
     totalsLayout->setContentsMargins(0, 0, 0, 0);
@@ -205,15 +234,7 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
     m_totalsPanel = new QWidget(totalsFrame);
     auto *panelLayout = new QVBoxLayout(m_totalsPanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    auto *totalsView = m_totalsView = new QTableView(m_totalsPanel);
-    // A consumer type's caption wider than its column ("Мл. школьники
-    // (целиакия)") takes more lines instead of being cut off at both edges.
-    totalsView->setHorizontalHeader(new core::WrappingHeader(totalsView));
-    totalsView->setModel(m_controller->totalsModel());
-    totalsView->verticalHeader()->hide();
-    totalsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    totalsView->viewport()->installEventFilter(this);
-    panelLayout->addWidget(totalsView, 1);
+    panelLayout->addWidget(buildTotalsView(m_totalsPanel), 1);
     auto *totalsChecks = new QHBoxLayout;
     m_costChecks[0] = new QCheckBox(QStringLiteral("Рассчитать стоимость"), m_totalsPanel);
     m_vitaminChecks[0] = new QCheckBox(QStringLiteral("Рассчитать витамины"), m_totalsPanel);
@@ -222,32 +243,44 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
     totalsChecks->addStretch(1);
     panelLayout->addLayout(totalsChecks);
     totalsLayout->addWidget(m_totalsPanel, 1);
-    tableLayout->addWidget(totalsFrame, 3);
-    // The shares hold whatever size the lists would like; the totals panel
-    // grows past its share only to keep its check boxes whole.
-    for (QWidget *list : {m_daysView, m_dishesView})
-        list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     totalsFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     totalsFrame->setMinimumWidth(totalsChecks->minimumSize().width());
+    return totalsFrame;
+}
+
+QTableView *frmPM::buildTotalsView(QWidget *parent)
+{
+    auto *totalsView = m_totalsView = new QTableView(parent);
+    // A consumer type's caption wider than its column ("Мл. школьники
+    // (целиакия)") takes more lines instead of being cut off at both edges.
+    totalsView->setHorizontalHeader(new core::WrappingHeader(totalsView));
+    totalsView->setModel(m_controller->totalsModel());
+    totalsView->verticalHeader()->hide();
+    totalsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    totalsView->viewport()->installEventFilter(this);
+    return totalsView;
+}
+
+// A click on a totals tab chooses its period; new totals name the day and
+// meal tabs, size the columns and show or hide the tabs with the panel.
+void frmPM::connectTotals()
+{
     connect(m_totalsTabs, &QTabBar::tabBarClicked, this, core::reporting([this](int index) {
         if (index >= 0)
             m_controller->setTotalsTab(index + 1);
     }));
-    connect(m_controller, &PlanMenuController::totalsChanged, this, [this, totalsView] {
+    connect(m_controller, &PlanMenuController::totalsChanged, this, [this] {
         m_totalsTabs->setTabText(1, m_controller->totalsTabCaption(2));
         m_totalsTabs->setTabText(2, m_controller->totalsTabCaption(3));
-        sizeByShares(totalsView, m_controller->totalsModel()->panel());
+        sizeByShares(m_totalsView, m_controller->totalsModel()->panel());
         m_totalsTabs->setVisible(m_controller->totalsShown());
         m_totalsPanel->setVisible(m_controller->totalsShown());
     });
-    m_daysView->setModel(m_controller->daysModel());
-    m_daysView->setSelectionModel(m_controller->daySelection());
-    m_dishesView->setModel(m_controller->dishesModel());
-    m_dishesView->setSelectionModel(m_controller->dishSelection());
-    m_pages->addWidget(table);
+}
 
-    // The tablet view: the grid over the indicator panel, which has the
-    // check boxes and the "Вид" buttons at its top and the list under them.
+// The tablet view: the grid over the indicator panel.
+QWidget *frmPM::buildTabletPage()
+{
     m_tabletPage = new QWidget(m_pages);
     auto *tabletLayout = new QVBoxLayout(m_tabletPage);
     tabletLayout->setContentsMargins(0, 0, 0, 0);
@@ -260,7 +293,16 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
     m_tabletView->viewport()->installEventFilter(this);
     m_tabletView->viewport()->setMouseTracking(true);
     tabletLayout->addWidget(m_tabletView, 1);
-    auto *indicators = new QWidget(m_tabletPage);
+    tabletLayout->addWidget(buildIndicators(m_tabletPage));
+    m_wheel = std::make_unique<GridWheel>();
+    return m_tabletPage;
+}
+
+// The indicator panel: the check boxes and the "Вид" buttons at its top and
+// the list under them.
+QWidget *frmPM::buildIndicators(QWidget *parent)
+{
+    auto *indicators = new QWidget(parent);
     auto *indicatorLayout = new QVBoxLayout(indicators);
     indicatorLayout->setContentsMargins(0, 0, 0, 0);
     auto *checks = new QHBoxLayout;
@@ -291,7 +333,11 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
         panelView->setColumnHidden(0, true);
         panelView->resizeColumnsToContents();
     });
-    tabletLayout->addWidget(indicators);
+    return indicators;
+}
+
+void frmPM::connectPanelChecks()
+{
     // The check boxes of the two views are twins: one choice serves both panels.
     for (QCheckBox *box : {m_costChecks[0], m_costChecks[1], m_vitaminChecks[0], m_vitaminChecks[1]})
         connect(box, &QCheckBox::toggled, this, core::reporting([this, box](bool on) {
@@ -307,10 +353,12 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
             m_controller->setPanelOptions(m_costChecks[0]->isChecked(), m_vitaminChecks[0]->isChecked());
         }));
     connect(m_repeatCheck, &QCheckBox::toggled, this, core::reporting([this](bool on) { m_controller->setRepeatCheck(on); }));
-    m_wheel = std::make_unique<GridWheel>();
-    m_pages->addWidget(m_tabletPage);
-    layout->addWidget(m_pages, 1);
+}
 
+// The lists' clicks, double clicks and header clicks; their key and mouse
+// events go through eventFilter.
+void frmPM::connectLists()
+{
     for (QTreeView *view : {m_daysView, m_dishesView}) {
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
@@ -332,7 +380,12 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
     }));
     connect(m_daysView, &QTreeView::doubleClicked, this, core::reporting([this] { m_controller->dayDoubleClicked(); }));
     connect(m_dishesView, &QTreeView::doubleClicked, this, core::reporting([this] { m_controller->dishDoubleClicked(); }));
+}
 
+// What the controller asks of the window (the row editor, the dish picker)
+// and what the window shows when the controller's state changes.
+void frmPM::connectController()
+{
     m_controller->setRowEditor([this](const editor::EditorContext &context) {
         return editor::openRowEditor(context, this);
     });
@@ -354,6 +407,10 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
     connect(m_controller, &PlanMenuController::tabletFilled, this, &frmPM::showTablet);
     connect(m_controller, &PlanMenuController::sectionWidthChanged, this, &frmPM::showTablet);
     connect(m_controller, &PlanMenuController::tabletCurrentChanged, this, &frmPM::showTabletCurrent);
+}
+
+void frmPM::connectTablet()
+{
     connect(m_tabletView, &QTableView::clicked, this, core::reporting([this](const QModelIndex &i) {
         m_controller->tabletClicked(i.row(), i.column());
     }));
@@ -364,10 +421,6 @@ frmPM::frmPM(dao::Database *db, QWidget *parent)
                 if (i.isValid() && (i.row() != m_controller->tabletRow() || i.column() != m_controller->tabletColumn()))
                     m_controller->tabletClicked(i.row(), i.column());
             }));
-
-    m_controller->load();
-    m_repeatCheck->setChecked(m_controller->repeatCheck());
-    syncView();
 }
 
 frmPM::~frmPM() = default;

@@ -71,6 +71,16 @@ protected:
 
 private:
     void buildToolbar();
+    QWidget *buildTablePage();
+    QWidget *buildTotalsFrame(QWidget *table);
+    QTableView *buildTotalsView(QWidget *parent);
+    void connectTotals();
+    QWidget *buildTabletPage();
+    QWidget *buildIndicators(QWidget *parent);
+    void connectPanelChecks();
+    void connectLists();
+    void connectController();
+    void connectTablet();
     void syncCombos();
     void syncView();
     void applyToolbarState();

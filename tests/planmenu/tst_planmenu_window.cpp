@@ -117,6 +117,7 @@ private slots:
     void indicatorPanelHasItsChecksOnTop();
     void totalsPanelFollowsTheSelectedDay();
     void totalsReadWholeOnEachTab();
+    void panelChecksServeBothViews();
     void tabletKeepsDayNamesAndSlotNumbers();
     void failedReadIsSaidAndTheWindowGoesOn_data();
     void failedReadIsSaidAndTheWindowGoesOn();
@@ -738,6 +739,56 @@ void TestPlanWindow::totalsReadWholeOnEachTab()
                                     .arg(totals->rowHeight(r))));
         }
     }
+    w.close();
+}
+
+// The cost and vitamin check boxes of the tablet's panel and of the table's
+// are twins: a click on one sets the other and what both panels count.
+void TestPlanWindow::panelChecksServeBothViews()
+{
+    plantest::Fixture f;
+    const int menu = f.menuType("Основное", 2);
+    f.insert("insert into type_eating (ename, shname, status, id_type_menu) values ('Школьники', 'Школьники', -1, ?)",
+             {menu});
+    f.plan(f.days(menu, 1).first(), f.meal("Обед"), f.card("Суп"));
+    settings::setValue("User", "DG6", "0");
+    frmPM w(f.db.get());
+    w.resize(1200, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QString cost = QStringLiteral("Рассчитать стоимость");
+    const QString vitamins = QStringLiteral("Рассчитать витамины");
+    auto shownBox = [&w](const QString &text) -> QCheckBox * {
+        for (QCheckBox *box : w.findChildren<QCheckBox *>())
+            if (box->text() == text && box->isVisible())
+                return box;
+        return nullptr;
+    };
+    auto states = [&w](const QString &text) {
+        QList<bool> on;
+        for (QCheckBox *box : w.findChildren<QCheckBox *>())
+            if (box->text() == text)
+                on << box->isChecked();
+        return on;
+    };
+    QCheckBox *tabletCost = shownBox(cost);
+    QVERIFY(tabletCost);
+    QTest::mouseClick(tabletCost, Qt::LeftButton);
+    QCOMPARE(states(cost), (QList<bool>{true, true}));
+    QCOMPARE(states(vitamins), (QList<bool>{false, false}));
+    QVERIFY(w.controller()->panelCosts());
+    QVERIFY(!w.controller()->panelVitamins());
+
+    w.Toolbar1_ButtonClick("keyTable");
+    QCheckBox *tableVitamins = shownBox(vitamins);
+    QVERIFY(tableVitamins && tableVitamins->parentWidget() != tabletCost->parentWidget());
+    QTest::mouseClick(tableVitamins, Qt::LeftButton);
+    QCOMPARE(states(vitamins), (QList<bool>{true, true}));
+    QVERIFY(w.controller()->panelCosts());
+    QVERIFY(w.controller()->panelVitamins());
+    QTest::mouseClick(shownBox(cost), Qt::LeftButton);
+    QCOMPARE(states(cost), (QList<bool>{false, false}));
+    QVERIFY(!w.controller()->panelCosts());
     w.close();
 }
 
