@@ -242,7 +242,8 @@ public:
     sqlite3 *handle() const;
     // The handle for statements of one's own: throws as a statement of the
     // layer would when the database is closed or the open transaction has
-    // ended under its levels. Their failures go to throwEngineError.
+    // ended under its levels (the fixtures of the tests). The program's own
+    // bulk reads go through RowReader (platform/dao/rowreader.h).
     sqlite3 *liveHandle() const;
     // A number no other Database of this run has: tells a reopened or
     // switched database from the one before even at the same address.
@@ -352,12 +353,6 @@ private:
     QString m_sql;
     sqlite3_stmt *m_stmt = nullptr;
 };
-
-// Throws the failure of a statement stepped on db with result code rc as
-// the layer's own statements do: a full disk, an I/O error, a damaged or
-// replaced file said in Russian and naming the file, and a transaction
-// SQLite rolled back failing every level of its nesting.
-[[noreturn]] void throwEngineError(sqlite3 *db, int rc, const QString &sql = {});
 
 // Rolls back unless commit() was called.
 class Transaction {

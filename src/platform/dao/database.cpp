@@ -917,11 +917,6 @@ sqlite3 *Database::liveHandle() const
     return detail::checkedHandle(d->conn);
 }
 
-void throwEngineError(sqlite3 *db, int rc, const QString &sql)
-{
-    detail::throwSqlite(db, rc, sql);
-}
-
 // ---------------------------------------------------------------------------
 
 namespace {
