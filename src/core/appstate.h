@@ -25,8 +25,6 @@ namespace core {
 struct AppState {
     // Start-up values.
     QString DatabasePath;         // the current database's file (setCurrentDatabase)
-    QString DishVolumeTitle = QStringLiteral("Суммарный объем блюд");
-    bool ComboAutoComplete = true;
     bool MainWindowReady = false;
 
     // The open database (core/database.h), or null.

@@ -1,6 +1,5 @@
 #include "core/catalogue.h"
 
-#include "core/appstate.h"
 
 #include <array>
 
@@ -12,8 +11,8 @@ struct Row {
     const char *table;
     const char *idField;
     int column;
-    const char *singular;  // nullptr: DishVolumeTitle
-    const char *caption;   // nullptr: DishVolumeTitle
+    const char *singular;  // nullptr: dishVolumeTitle()
+    const char *caption;   // nullptr: dishVolumeTitle()
 };
 
 // Kinds 0 .. 70 in order.
@@ -110,10 +109,15 @@ void ensureFilled()
 
 }  // namespace
 
+QString dishVolumeTitle()
+{
+    return QStringLiteral("Суммарный объем блюд");
+}
+
 void fillCatalogue()
 {
     Catalogue &c = catalogue();
-    const QString volumeTitle = state().DishVolumeTitle;
+    const QString volumeTitle = dishVolumeTitle();
     for (int k = 0; k < KindCount; ++k) {
         const Row &r = kRows[k];
         KindInfo &info = c.kinds[k];

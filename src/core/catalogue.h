@@ -96,7 +96,11 @@ struct KindInfo {
     QString windowCaption;  // caption of the kind's list window
 };
 
-// (Re)fills the catalogue; kind 55 takes state().DishVolumeTitle as it is now.
+// The title of the dishes' total volumes (kind 55): its window, its rows and
+// the column and indicator that show it.
+QString dishVolumeTitle();
+
+// (Re)fills the catalogue.
 void fillCatalogue();
 
 // The catalogue entry of a kind; an empty entry for a kind outside 0..70.

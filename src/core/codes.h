@@ -17,4 +17,13 @@ inline constexpr int Draft = 0;
 inline constexpr int Approved = -1;
 }  // namespace docstatus
 
+// The legal act the kitchen works by (INF.NewSanpin). Code 2 was never used;
+// any code above the 2020 act reads as its 2023 edition.
+namespace legalact {
+inline constexpr int Sanpin2008 = 0;        // СанПиН 2.4.5.2409-08
+inline constexpr int Sanpin2013 = 1;        // СанПиН 2.4.4.3155-13
+inline constexpr int Sanpin2020 = 3;        // СанПиН 2.3/2.4.3590-20
+inline constexpr int Sanpin2020Ed2023 = 4;  // the same, its 2023 edition
+}  // namespace legalact
+
 }  // namespace core

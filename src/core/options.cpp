@@ -1,5 +1,6 @@
 #include "core/options.h"
 
+#include "core/codes.h"
 #include "core/actionlog.h"
 #include "core/database.h"
 #include "core/rounding.h"
@@ -105,9 +106,9 @@ QString replaceUnsupportedRounding()
 QString legalActName(int code)
 {
     switch (code) {
-    case 0: return QStringLiteral("СанПиН 2.4.5.2409-08");
-    case 1: return QStringLiteral("СанПиН 2.4.4.3155-13");
-    case 3: return QStringLiteral("СанПиН 2.3/2.4.3590-20");
+    case legalact::Sanpin2008: return QStringLiteral("СанПиН 2.4.5.2409-08");
+    case legalact::Sanpin2013: return QStringLiteral("СанПиН 2.4.4.3155-13");
+    case legalact::Sanpin2020: return QStringLiteral("СанПиН 2.3/2.4.3590-20");
     default: return QStringLiteral("СанПиН 2.3/2.4.3590-20 (ред. 23г)");
     }
 }

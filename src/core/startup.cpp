@@ -128,8 +128,6 @@ void readStartupSettings(const std::function<void()> &findStandardCollection)
             LogAction(QStringLiteral("Не удалось найти стандартный сборник."));
         }
     }
-    s.DishVolumeTitle = QStringLiteral("Суммарный объем блюд");
-    s.ComboAutoComplete = true;
     step(QStringLiteral("путь к базе данных"), [&] {
         // No database is open yet: the chosen file is the one to open.
         const QString chosen = settings::text(QStringLiteral("User"), QStringLiteral("DB"), defaultDatabasePath());

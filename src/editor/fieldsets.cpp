@@ -295,7 +295,7 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
         break;
     case kind::Meals: {
         f = {F("Наименование", 2, Text, "ename", 100, 2, 0, 0)};
-        if (core::options(&db).legalAct != 4)
+        if (core::options(&db).legalAct != core::legalact::Sanpin2020Ed2023)
             f.append(F("Время приема", 2, Time, "time", 0, 0, 0, 0));
         break;
     }

@@ -205,8 +205,10 @@ bool RowEditorModel::openRow()
             m_row.set(names, values);
             found = true;
         }
-    } catch (const dao::Error &) {
-        found = false;
+    } catch (const dao::Error &e) {
+        // A row that cannot be read is no missing row: the editor says why it does not open.
+        tellReadFailure(e.message());
+        return false;
     }
     if (!found && needsRow) {
         prompts::warning(missingRowMessage(m_ctx.copyFlag));

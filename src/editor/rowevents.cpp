@@ -505,7 +505,8 @@ void RowEvents::SuggestSellByDate()
     try {
         rs = m_db.snapshot(QStringLiteral("select time_storage, time_period from products where id = ?"),
                            {m.selectedItemData(0)});
-    } catch (const dao::Error &) {
+    } catch (const dao::Error &e) {
+        prompts::warning(core::readFailureText(e.message()));  // the date stays as it was
         return;
     }
     if (rs.eof()) {
@@ -760,14 +761,16 @@ bool RowEvents::recalcOneType(int i)
     int digits = 0;
     try {
         dao::Recordset rs = cellRows(m_db, m.context(), m.context().reqEditConsumerTypeId);
-        if (rs.eof())
-            throw dao::Error(QStringLiteral("no row"));
+        if (rs.eof()) {
+            prompts::warning(QStringLiteral("Введите целое или дробное число. Здесь можно вводить только цифры, а целая "
+                                            "часть от дробной отделяется запятой!"));
+            return false;
+        }
         koef = dao::numberValue(rs.value(QStringLiteral("koef")));
         m_portions = rowPortions(rs, koef);
         digits = rowDigits(rs, m.context().roundingDigits);
-    } catch (const dao::Error &) {
-        prompts::warning(QStringLiteral("Введите целое или дробное число. Здесь можно вводить только цифры, а целая "
-                                        "часть от дробной отделяется запятой!"));
+    } catch (const dao::Error &e) {
+        prompts::warning(core::readFailureText(e.message()));  // nothing is recalculated on a failed read
         return false;
     }
     if (m_portions <= 0) {
@@ -795,7 +798,8 @@ bool RowEvents::recalcByShares(int i)
     dao::Recordset rs;
     try {
         rs = cellRows(m_db, m.context(), 0);
-    } catch (const dao::Error &) {
+    } catch (const dao::Error &e) {
+        prompts::warning(core::readFailureText(e.message()));  // nothing is recalculated on a failed read
         m.fieldState(i).tag = m.field(i).text;
         return false;
     }

@@ -112,17 +112,15 @@ SaveResult SaveRun::check()
             m.markModified();
     }
     // A text typed into a list that begins one of its items chooses that item.
-    if (core::state().ComboAutoComplete) {
-        for (int i = 0; i < m.fieldCount(); ++i) {
-            if (m.descriptors().at(i).controlKind != control::Lookup || f(i).currentIndex >= 0 || f(i).text.isEmpty())
-                continue;
-            const QList<core::ComboItem> &items = f(i).items;
-            for (int p = 0; p < items.size(); ++p)
-                if (items.at(p).text.startsWith(f(i).text, Qt::CaseInsensitive)) {
-                    m.setCurrentIndex(i, p);
-                    break;
-                }
-        }
+    for (int i = 0; i < m.fieldCount(); ++i) {
+        if (m.descriptors().at(i).controlKind != control::Lookup || f(i).currentIndex >= 0 || f(i).text.isEmpty())
+            continue;
+        const QList<core::ComboItem> &items = f(i).items;
+        for (int p = 0; p < items.size(); ++p)
+            if (items.at(p).text.startsWith(f(i).text, Qt::CaseInsensitive)) {
+                m.setCurrentIndex(i, p);
+                break;
+            }
     }
     // The edited row must still be there to be written.
     if (k != kind::Search && k != kind::RequirementProductLines && k != kind::OutputsByCategory && rowId != 0 && !copy) {

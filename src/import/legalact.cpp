@@ -271,7 +271,7 @@ bool TransitionToCurrentLegalAct(int edition, bool flag, const TransitionAsk &as
             typeMap += rs.value(0).toString() + kPair + name + kPieceEnd;
         }
     } catch (const dao::Error &) {
-        return failed();
+        return failed();  // which says the transition was not made
     }
 
     TransitionParameters parameters(typeMap, newNames);

@@ -1,6 +1,8 @@
 #include "listcommands/daymenusources.h"
 
+#include "core/dbhelpers.h"
 #include "planmodel/plantools.h"
+#include "platform/prompts.h"
 #include "platform/dao/dao.h"
 
 #include <QtCore/QHash>
@@ -47,8 +49,10 @@ DayMenuSourceChoice::DayMenuSourceChoice(dao::Database &db)
                 row.days.append({days.value(1).toString(), int(days.value(0).toLongLong())});
             row.dayIndex = row.days.isEmpty() ? -1 : 0;
         }
-    } catch (const dao::Error &) {
-        m_rows.clear();  // the dialog stays empty
+    } catch (const dao::Error &e) {
+        // The menus that cannot be read are said; the dialog then offers none.
+        m_rows.clear();
+        prompts::warning(core::readFailureText(e.message()));
     }
 }
 

@@ -52,7 +52,7 @@ std::optional<qlonglong> DeleteRun::count(const QString &sql, const dao::Params 
         const QVariant v = db().scalar(sql, params);
         return v.isNull() ? 0 : v.toLongLong();
     } catch (const dao::Error &) {
-        return std::nullopt;
+        return std::nullopt;  // the caller refuses the row and says it could not check it
     }
 }
 

@@ -104,8 +104,9 @@ void ListController::open(const QDate &today, const QTime &now)
     if (m_db) {
         try {
             inputs = readLayoutInputs(*m_db);
-        } catch (const dao::Error &) {
+        } catch (const dao::Error &e) {
             inputs = LayoutInputs{};
+            prompts::warning(core::readFailureText(e.message()));  // the list shows without its currency and vitamins
         }
     }
     m_layout = buildListLayout(m_kind, inputs);
@@ -228,8 +229,9 @@ void ListController::fillFilterEntries()
     if (m_db) {
         try {
             m_entries = core::lookupListItems(m_db, m_filter.listCode);
-        } catch (const dao::Error &) {
+        } catch (const dao::Error &e) {
             m_entries.clear();
+            prompts::warning(core::readFailureText(e.message()));  // an unread filter is said, never an empty one
         }
     }
     emit filterEntriesChanged();

@@ -207,9 +207,10 @@ void fillDetailList(ListController &list, int masterRow)
         if (!lines)
             return;
         showDetailLines(detail, *lines);
-    } catch (const dao::Error &) {
-        // A detail that cannot be read leaves the detail list empty.
+    } catch (const dao::Error &e) {
+        // A detail that cannot be read is said, never shown as an empty one.
         detail.clear();
+        prompts::warning(core::readFailureText(e.message()));
     }
 
     if (policy.sortsDetailOnFill) {

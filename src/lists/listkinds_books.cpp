@@ -4,6 +4,7 @@
 #include "lists/listkinds.h"
 
 #include "core/catalogue.h"
+#include "core/codes.h"
 
 namespace lists {
 
@@ -90,7 +91,7 @@ ListKindPolicy meals()
     p.sortsByHeader = false;  // the meals keep their order
     p.columns = [](ListLayout &l, const LayoutInputs &in) {
         l.listSource = QStringLiteral("eating");
-        if (in.newSanpin == 4)
+        if (in.newSanpin == core::legalact::Sanpin2020Ed2023)
             l.master = {col(kName, 2, 2000, 0, "ename", 0), idCol("id", "id")};
         else
             l.master = {col(kName, 2, 2000, 0, "ename", 0), col("Время приема", 4, 1000, 0, "time1", 0),
@@ -338,7 +339,7 @@ ListKindPolicy dishVolume()
     p.filter = {true, 1, kChooseConsumerType};
     p.columns = [](ListLayout &l, const LayoutInputs &in) {
         l.masterSortColumn = 1;
-        l.master = {col("Прием пищи", 7, 1000, 0, "ename", 2), col(in.dishVolumeTitle + ", г", 5, 1000, 2, "objem", 1),
+        l.master = {col("Прием пищи", 7, 1000, 0, "ename", 2), col(core::dishVolumeTitle() + ", г", 5, 1000, 2, "objem", 1),
                     idCol("IDso", "IDso")};
     };
     p.mainQuery = [](const MainListRequest &req) -> std::optional<MainQuery> {

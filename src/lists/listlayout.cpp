@@ -1,6 +1,5 @@
 #include "lists/listlayout.h"
 
-#include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
 #include "core/options.h"
@@ -87,7 +86,6 @@ LayoutInputs readLayoutInputs(dao::Database &db)
     } catch (const dao::Error &) {
         in.vitamins.clear();  // no vitamin columns when the flags cannot be read
     }
-    in.dishVolumeTitle = core::state().DishVolumeTitle;
     return in;
 }
 

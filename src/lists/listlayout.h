@@ -42,7 +42,6 @@ struct LayoutInputs {
     QString currency;                  // short name of the main currency, may be empty
     QList<VitaminColumn> vitamins;     // in table order
     int newSanpin = 0;                 // INF.NewSanpin, 0 when empty
-    QString dishVolumeTitle = QStringLiteral("Суммарный объем блюд");
 };
 
 struct ListLayout {

@@ -471,7 +471,7 @@ QString MainListCells::text(int row, int column) const
         m_rs.setAbsolutePosition(row);
         return cell(m_cols.at(column));
     } catch (const dao::Error &) {
-        return QString();
+        return QString();  // asked for while the list is drawn, where no message may open
     }
 }
 

@@ -77,8 +77,10 @@ void sper(ListController &list)
             if (row >= 0 && list.masterRowId(row) > 0)
                 cards.append(static_cast<int>(list.masterRowId(row)));
         }
-    } catch (const dao::Error &) {
-        cards.clear();  // no table to walk: nothing to recalculate
+    } catch (const dao::Error &e) {
+        // Cards that cannot be listed are said, never reported as none recalculated.
+        prompts::warning(core::readFailureText(e.message()));
+        return;
     }
     const CompositionRecalcResult r =
         recalcCompositions(*db, cards, [&](int done) { list.showStatus(recalculatedCardsText(done)); });

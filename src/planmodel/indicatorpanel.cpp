@@ -1,6 +1,6 @@
 #include "planmodel/indicatorpanel.h"
 
-#include "core/appstate.h"
+#include "core/catalogue.h"
 #include "core/options.h"
 #include "costing/costingoptions.h"
 #include "costing/dishcost.h"
@@ -404,7 +404,7 @@ IndicatorPanel buildPlanMenuTotals(dao::Database &db, const TotalsRequest &q)
     if (q.vitamins)
         vitamins = costing::calculatedVitamins(db);
     const QString currency = db.scalar(QStringLiteral("select shnamev from valuta where status = -1")).toString();
-    const QString volume = core::state().DishVolumeTitle;
+    const QString volume = core::dishVolumeTitle();
 
     // Rows: caption, bold, and the text of each consumer type's cell.
     auto addRow = [&](const QString &caption, bool bold, const std::function<QString(int, const TypeTotals &)> &cell,

@@ -1,4 +1,5 @@
 #include "reports/planmenuprints.h"
+#include "core/codes.h"
 #include "reports/designedprint.h"
 #include "reports/costingcardprint.h"
 
@@ -105,8 +106,9 @@ bool planFirstForm(const QString &key, int legalAct)
     if (key.endsWith(QLatin1String("CalcS")))
         return true;
     if (key == QLatin1String("keyPlan") || key == QLatin1String("keyPlanCalc"))
-        return legalAct == 1 || legalAct == 3;
-    return legalAct == 1 || legalAct == 3 || legalAct == 4;
+        return legalAct == core::legalact::Sanpin2013 || legalAct == core::legalact::Sanpin2020;
+    return legalAct == core::legalact::Sanpin2013 || legalAct == core::legalact::Sanpin2020 ||
+           legalAct == core::legalact::Sanpin2020Ed2023;
 }
 
 void fillPlanMenuByDishes(dao::Database &db, wb::Workbook &book, const PlanMenuPrint &request)

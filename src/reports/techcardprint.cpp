@@ -1,5 +1,6 @@
 #include "reports/techcardprint.h"
 
+#include "core/codes.h"
 #include "cards/cardmodel.h"
 #include "core/options.h"
 #include "core/lookuplists.h"
@@ -245,9 +246,9 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
 
 TechCardForm techCardFormOf(int newSanpin)
 {
-    if (newSanpin == 1)
+    if (newSanpin == core::legalact::Sanpin2013)
         return TechCardForm::Act1;
-    if (newSanpin == 3 || newSanpin == 4)
+    if (newSanpin == core::legalact::Sanpin2020 || newSanpin == core::legalact::Sanpin2020Ed2023)
         return TechCardForm::Act3or4;
     return TechCardForm::Other;
 }

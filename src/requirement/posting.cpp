@@ -428,7 +428,7 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
                 try {
                     ledger.emplace(db);
                 } catch (const dao::Error &) {
-                    ledger.reset();
+                    ledger.reset();  // not told: each posting then reads the database itself
                 }
             }
         }

@@ -57,6 +57,7 @@ void dropWorkingCopy(dao::Database &db, int workId)
     try {
         deleteWorkingRequirement(db, workId);
     } catch (const dao::Error &) {
+        // Not told: the close empties the working tables whole (see above).
     }
 }
 

@@ -245,7 +245,7 @@ bool isSoundCopy(const QString &source)
     try {
         triggers = copy->triggerNames();
     } catch (const dao::Error &) {
-        return notSound();
+        return notSound();  // said there: a copy whose triggers cannot be read is refused
     }
     if (!triggers.isEmpty()) {
         prompts::critical(db::triggerRefusalMessage(source, triggers));

@@ -1,5 +1,6 @@
 #include "shell/frmparameters.h"
 
+#include "core/codes.h"
 #include "core/actionlog.h"
 #include "core/appstate.h"
 #include "core/dbhelpers.h"
@@ -93,7 +94,8 @@ FrmParameters::FrmParameters(QWidget *parent) : QDialog(parent)
     m_week->addItem(QStringLiteral("семидневная"), 2);
     kf->addRow(QStringLiteral("Рабочая неделя:"), m_week);
     m_legalAct = new QComboBox(kitchen);
-    for (int code : {0, 1, 3, 4})
+    for (int code : {core::legalact::Sanpin2008, core::legalact::Sanpin2013, core::legalact::Sanpin2020,
+                     core::legalact::Sanpin2020Ed2023})
         m_legalAct->addItem(core::legalActName(code), code);
     kf->addRow(QStringLiteral("Правовой акт:"), m_legalAct);
     layout->addWidget(kitchen);
@@ -172,7 +174,8 @@ bool FrmParameters::confirm()
     }
     const core::ProgramOptions p = values();
     dao::Database *db = core::state().db();
-    const bool actChanged = db && p.legalAct != m_loaded.legalAct && (p.legalAct == 3 || p.legalAct == 4);
+    const bool actChanged = db && p.legalAct != m_loaded.legalAct &&
+                            (p.legalAct == core::legalact::Sanpin2020 || p.legalAct == core::legalact::Sanpin2020Ed2023);
     // A change to a current legal act is recorded by the switch to it, once
     // the switch has succeeded.
     core::ProgramOptions stored = p;

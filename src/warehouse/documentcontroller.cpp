@@ -125,8 +125,10 @@ bool DocumentController::load()
             const auto row = firstRow(m_db, QStringLiteral("SELECT comment FROM %1 WHERE id = ?").arg(t.headerTable),
                                       {m_documentId});
             m_comment = row ? row->value(QStringLiteral("comment")).toString() : QString();
-        } catch (const dao::Error &) {
+        } catch (const dao::Error &e) {
+            // An unread comment is said, never shown as an empty one.
             m_comment.clear();
+            exclaim(readErrorText(e.message()));
         }
     } else {
         m_comment.clear();

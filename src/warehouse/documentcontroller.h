@@ -187,6 +187,7 @@ private:
     // The sum of the norm's lines; nullopt without lines or when the read failed (told).
     std::optional<double> normLinesSum();
     QString lineQuery(dao::Params &params) const;
+    // One portion of a day menu's line at the chosen price mode; throws dao::Error when it cannot be read.
     double portionPrice(const QVariantMap &row);
     QDate headerDate() const;
     void showSaveError(const QString &error);

@@ -366,7 +366,9 @@ bool DocumentController::numberTest(int i)
     const DocumentTables &t = documentTables(m_kind);
     const FieldDescriptor &f = m_fields[i];
     const QString column = quoted(f.column);
-    // Is the number held by another document, over all years?
+    // Is the number held by another document, over all years? A number whose
+    // use cannot be read counts as held, and the failure is told below.
+    QString readFailure;
     auto taken = [&](const QString &number) {
         QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(column, t.headerTable);
         dao::Params params{number};
@@ -376,26 +378,37 @@ bool DocumentController::numberTest(int i)
         }
         try {
             return !m_db.snapshot(sql, params).eof();
-        } catch (const dao::Error &) {
-            return false;
+        } catch (const dao::Error &e) {
+            readFailure = e.message();
+            return true;
         }
+    };
+    const auto refuseUnread = [&] {
+        exclaim(readErrorText(readFailure));
+        m_failedField = i;
+        return false;
     };
     for (int round = 0; round < 100; ++round) {
         const QString v = m_values[i].text.trimmed();
         if (!taken(v))
             return true;
+        if (!readFailure.isEmpty())
+            return refuseUnread();
         QString proposal;
         try {
             proposal = core::IncrementNumberText(
                 m_db.scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY val(%1) DESC LIMIT 1").arg(column, t.headerTable))
                     .toString());
         } catch (const dao::Error &) {
+            // Only the start of the proposal is lost: the free number is searched from 1 below.
             proposal = QStringLiteral("1");
         }
         // The proposal is itself taken when the highest number could not be
         // read: the next free one is proposed, never the same again.
         for (int k = 0; k < 1000 && taken(proposal); ++k)
             proposal = core::IncrementNumberText(proposal);
+        if (!readFailure.isEmpty())
+            return refuseUnread();
         const bool silent = (m_copy && m_kind != core::kind::DayMenus) || (m_kind == core::kind::Expense && m_req.expenseDocCreated) ||
                             (m_kind == core::kind::WriteOffs && m_documentId == 0);
         if (!silent) {

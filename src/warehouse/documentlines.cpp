@@ -14,6 +14,7 @@
 #include "core/codes.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace warehouse {
 
@@ -126,19 +127,15 @@ double DocumentController::portionPrice(const QVariantMap &row)
     int mode = m_priceModes[m_priceModePos].itemData;
     if (!opt.warehouse)
         ++mode;  // without warehouse accounting the modes start at the planned prices
-    try {
-        switch (mode) {
-        case 0: return costing::DishCostAtReceiptPrices(m_db, co, 0, card, output, date);
-        case 1: {
-            const double price = costing::DishCostAtPlannedPrices(m_db, co, card, output, true, date);
-            const double p = costing::markupPercent(co, row.value(QStringLiteral("nacenka")));
-            return price + price * p / 100;
-        }
-        case 2: return row.value(QStringLiteral("cost")).toDouble() * output / 100;
-        default: return 0;
-        }
-    } catch (const dao::Error &) {
-        return 0;
+    switch (mode) {
+    case 0: return costing::DishCostAtReceiptPrices(m_db, co, 0, card, output, date);
+    case 1: {
+        const double price = costing::DishCostAtPlannedPrices(m_db, co, card, output, true, date);
+        const double p = costing::markupPercent(co, row.value(QStringLiteral("nacenka")));
+        return price + price * p / 100;
+    }
+    case 2: return row.value(QStringLiteral("cost")).toDouble() * output / 100;
+    default: return 0;
     }
 }
 
@@ -176,18 +173,27 @@ LineList DocumentController::refresh()
                     row.insert(rs.fieldName(i).toLower(), rs.value(i));
                 QStringList cells;
                 cells << QString();
-                double price = 0;
-                if (m_kind == core::kind::DayMenus)
-                    price = portionPrice(row);
+                // A price that cannot be read leaves the line's sums blank, never 0.
+                std::optional<double> price = 0.0;
+                if (m_kind == core::kind::DayMenus) {
+                    try {
+                        price = portionPrice(row);
+                    } catch (const dao::Error &e) {
+                        price.reset();
+                        if (whole)
+                            tellPartial(e.message());
+                    }
+                }
                 for (int c = 1; c < list.columns.size(); ++c) {
                     const QString f = list.columns[c].field.toLower();
                     const QVariant value = row.value(f);
                     QString text;
                     if (m_kind == core::kind::DayMenus && f == QLatin1String("sum")) {
-                        text = dao::numberText(dao::roundHalfEven(price, digits));
+                        text = price ? dao::numberText(dao::roundHalfEven(*price, digits)) : QString();
                     } else if (m_kind == core::kind::DayMenus && f == QLatin1String("summ")) {
-                        text = dao::numberText(
-                            dao::roundHalfEven(row.value(QStringLiteral("quantity")).toDouble() * price, digits));
+                        text = price ? dao::numberText(dao::roundHalfEven(
+                                           row.value(QStringLiteral("quantity")).toDouble() * *price, digits))
+                                     : QString();
                     } else if (f == QLatin1String("cost") || f == QLatin1String("sum") || f == QLatin1String("summ")) {
                         text = value.isNull() ? QString() : dao::numberText(dao::roundHalfEven(value.toDouble(), digits));
                     } else if (f == QLatin1String("sum_nds") || f == QLatin1String("temphr")) {
@@ -542,7 +548,8 @@ int DocumentController::moveDayMenuLine(int row, bool down)
                                     "THEN ? ELSE ? END WHERE id_day_menu_point IN (?, ?)"),
                      {a, b, a, a, b});
         tx.commit();
-    } catch (const dao::Error &) {
+    } catch (const dao::Error &e) {
+        exclaim(saveErrorText(QStringLiteral("документе"), e));  // rolled back: the dishes stay in place
         return row;
     }
     refresh();

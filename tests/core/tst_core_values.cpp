@@ -42,7 +42,7 @@ private slots:
     void replacingAFileKeepsNoHalfState();
     void catalogueEdges();
     void commandRegistry();
-    void catalogueTakesVolumeTitleWhenFilled();
+    void catalogueNamesDishVolumes();
     void itemDataOfValues_data();
     void itemDataOfValues();
     void comboListQueryCodes();
@@ -315,16 +315,13 @@ void CoreValuesTest::catalogueEdges()
     QCOMPARE(core::TableNames(-1), QString());
 }
 
-void CoreValuesTest::catalogueTakesVolumeTitleWhenFilled()
+// The dishes' total volumes have no title in the table of kinds: the one
+// title serves their window, their rows and the list's column.
+void CoreValuesTest::catalogueNamesDishVolumes()
 {
-    core::resetState();
-    core::state().DishVolumeTitle = QStringLiteral("Объем");
     core::fillCatalogue();
-    QCOMPARE(core::SingularTitles(kind::DishVolume), QStringLiteral("Объем"));
-    core::state().DishVolumeTitle = QStringLiteral("Другое");
-    QCOMPARE(core::WindowCaptions(kind::DishVolume), QStringLiteral("Объем"));  // filled once
-    core::resetState();
-    core::fillCatalogue();
+    QCOMPARE(core::SingularTitles(kind::DishVolume), QStringLiteral("Суммарный объем блюд"));
+    QCOMPARE(core::WindowCaptions(kind::DishVolume), QStringLiteral("Суммарный объем блюд"));
 }
 
 void CoreValuesTest::itemDataOfValues_data()

@@ -88,7 +88,6 @@ private slots:
     void backspaceWidensSelection();
     void typingThroughInstalledBehaviour();
     void matchComboText();
-    void autoCompleteOff();
     void fillComboKeepsItems();
 
     void listColumns();
@@ -244,16 +243,6 @@ void CoreWidgetsTest::matchComboText()
     c->setEditText("Мука");
     core::MatchComboText(c);
     QCOMPARE(c->currentIndex(), 1);
-}
-
-void CoreWidgetsTest::autoCompleteOff()
-{
-    core::state().ComboAutoComplete = false;
-    QComboBox *c = combo({"Молоко"});
-    c->setEditText("мол");
-    core::CompleteComboText(c);
-    core::MatchComboText(c);
-    QCOMPARE(c->currentText(), QStringLiteral("мол"));
 }
 
 void CoreWidgetsTest::fillComboKeepsItems()

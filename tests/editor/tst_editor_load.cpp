@@ -175,25 +175,33 @@ private slots:
             QCOMPARE(m.field(field).tag, QStringLiteral("-1"));
     }
 
+    // A row that cannot be read is no missing row: the editor says why.
     void missingRow_data()
     {
         QTest::addColumn<bool>("copy");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("edit") << false
+        QTest::addColumn<bool>("unreadable");  // the table is renamed away
+        QTest::addColumn<QString>("message");  // the start of the one message
+        QTest::newRow("edit") << false << false
                               << QStringLiteral("Не найдена редактируемая запись. Обновите окно (F5), выделите другую строку.");
-        QTest::newRow("copy") << true
+        QTest::newRow("copy") << true << false
                               << QStringLiteral("Не найдена копируемая запись. Обновите окно (F5), выделите другую строку.");
+        QTest::newRow("unreadable") << false << true
+                                    << QStringLiteral("Не удалось прочитать данные из базы данных. Ошибка: ");
     }
 
     void missingRow()
     {
         QFETCH(bool, copy);
+        QFETCH(bool, unreadable);
         QFETCH(QString, message);
         editortest::Fixture fx;
+        if (unreadable)
+            fx.db->execute(QStringLiteral("ALTER TABLE %1 RENAME TO away").arg(core::TableNames(kind::ProductGroups)));
         PromptScript prompts;
         RowEditorModel m(*fx.db, ctx(kind::ProductGroups, 9999, copy));
         QVERIFY(!m.load());
-        QCOMPARE(prompts->texts(), QStringList{message});
+        QCOMPARE(prompts->texts().size(), 1);
+        QVERIFY2(prompts->texts().first().startsWith(message), qPrintable(prompts->texts().first()));
         QCOMPARE(prompts->records().first().prompt.icon, prompts::Icon::Warning);
     }
 

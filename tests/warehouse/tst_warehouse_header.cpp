@@ -18,6 +18,7 @@ private slots:
     void numberReplacement_data();
     void numberReplacement();
     void unreadableNumbersProposeNone();
+    void unreadableNumberUseSavesNothing();
     void headerTests_data();
     void headerTests();
     void newReceiptWritten();
@@ -109,6 +110,24 @@ void TstWarehouseHeader::unreadableNumbersProposeNone()
     QCOMPARE(c->field(c->numberField()).text, QString());
     QVERIFY2(f.prompts->lastText().startsWith(QStringLiteral("Не удалось прочитать документ из базы данных. Ошибка: ")),
              qPrintable(f.prompts->lastText()));
+}
+
+// A number whose use by other documents cannot be read is never taken for a
+// free one: the save says why and writes nothing.
+void TstWarehouseHeader::unreadableNumberUseSavesNothing()
+{
+    Fixture f;
+    f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status) VALUES (1, '15', '2024-01-10', -1)");
+    auto c = f.open(core::kind::Receipts);
+    QVERIFY(c);
+    c->setText(c->numberField(), QStringLiteral("15"));
+    f.exec("ALTER TABLE receipt RENAME TO receipt_away");
+    f.prompts->clear();
+    QVERIFY(!c->saveHeader());
+    QVERIFY2(f.prompts->lastText().startsWith(QStringLiteral("Не удалось прочитать документ из базы данных. Ошибка: ")),
+             qPrintable(f.prompts->lastText()));
+    QCOMPARE(c->documentId(), 0);
+    QCOMPARE(f.value("SELECT count(*) FROM receipt_away").toInt(), 1);
 }
 
 void TstWarehouseHeader::headerTests_data()

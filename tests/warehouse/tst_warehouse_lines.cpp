@@ -30,6 +30,7 @@ private slots:
     void storedPriceModeKept();
     void dayMenuTotalStored_data();
     void dayMenuTotalStored();
+    void dayMenuUnreadablePriceIsTold();
     void postingExpenseRefusesNewLines();
     void dayMenuEditorCostingDate_data();
     void dayMenuEditorCostingDate();
@@ -38,6 +39,31 @@ private slots:
 };
 
 namespace {
+
+// Day menu 5 with one dish, 'Рагу' (card 11), for two consumer types (3 and 7
+// portions), costed by `mode`, its stored sum an old one.
+void pricedDayMenu(Fixture &f, const QString &digits, int mode)
+{
+    settings::setValue(QStringLiteral("Settings"), QStringLiteral("tochOkrugl"), digits);
+    // The markup is on: the cards' planned cost carries none, planned product prices do.
+    f.exec("UPDATE INF SET VestSkl = 0, NACEN = -1, NACEN_PR = 20");
+    core::reloadOptions();
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 1)");
+    f.exec("DELETE FROM type_meal");
+    f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Вторые блюда')");
+    f.exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES (1, 'Дети 3-7', 'Д', -1, 1), "
+           "(2, 'Сотрудники', 'С', -1, 1)");
+    // Costed by the mode; the stored sum is an old one.
+    f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm, filtr, sum) VALUES "
+           "(5, '3', '2024-03-10', 0, 1, '1*1', ?, 1898.96)", {mode});
+    f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, cost) VALUES (11, 'Рагу', 1, 20.37)");
+    f.exec("UPDATE ed_izmer SET koef = 1000 WHERE id = 1");
+    f.exec("UPDATE products SET id_ed_izmer = 1, plpris = 100 WHERE id = 1");
+    f.exec("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto) VALUES (11, 1, 100, 80)");
+    f.exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (11, 1, 130), (11, 2, 170)");
+    f.exec("INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe, id_eating) VALUES (1, 5, 11, 1)");
+    f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 3), (1, 2, 7)");
+}
 
 // Receipt 4 with six lots of products A..F (ids 1..6), a lot price 10.125 on the first.
 void sixLots(Fixture &f)
@@ -274,6 +300,13 @@ void TstWarehouseLines::dayMenuDishMovesWithCounts()
     QCOMPARE(c->lines().rows.value(selected).value(1), QStringLiteral("С"));
     // The first dish goes no higher.
     QCOMPARE(c->moveDayMenuLine(0, false), 0);
+    // A move the database refuses is said and leaves both dishes where they were.
+    f.exec("CREATE TRIGGER refuse_move BEFORE UPDATE ON quantity_eating BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    f.prompts->clear();
+    QCOMPARE(c->moveDayMenuLine(selected, true), selected);
+    QVERIFY2(f.prompts->lastText().contains(QStringLiteral("disk full")), qPrintable(f.prompts->lastText()));
+    QCOMPARE(f.value("SELECT id_card_recipe FROM day_menu_point WHERE id = 2").toInt(), 13);
+    QCOMPARE(f.value("SELECT id_card_recipe FROM day_menu_point WHERE id = 3").toInt(), 12);
 }
 
 void TstWarehouseLines::storedPriceModeKept()
@@ -317,30 +350,33 @@ void TstWarehouseLines::dayMenuTotalStored()
     QFETCH(double, total);
     QFETCH(QString, label);
     Fixture f;
-    settings::setValue(QStringLiteral("Settings"), QStringLiteral("tochOkrugl"), digits);
-    // The markup is on: the cards' planned cost carries none, planned product prices do.
-    f.exec("UPDATE INF SET VestSkl = 0, NACEN = -1, NACEN_PR = 20");
-    core::reloadOptions();
-    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 1)");
-    f.exec("DELETE FROM type_meal");
-    f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Вторые блюда')");
-    f.exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES (1, 'Дети 3-7', 'Д', -1, 1), "
-           "(2, 'Сотрудники', 'С', -1, 1)");
-    // Costed by the mode; the stored sum is an old one.
-    f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm, filtr, sum) VALUES "
-           "(5, '3', '2024-03-10', 0, 1, '1*1', ?, 1898.96)", {mode});
-    f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, cost) VALUES (11, 'Рагу', 1, 20.37)");
-    f.exec("UPDATE ed_izmer SET koef = 1000 WHERE id = 1");
-    f.exec("UPDATE products SET id_ed_izmer = 1, plpris = 100 WHERE id = 1");
-    f.exec("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto) VALUES (11, 1, 100, 80)");
-    f.exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (11, 1, 130), (11, 2, 170)");
-    f.exec("INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe, id_eating) VALUES (1, 5, 11, 1)");
-    f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 3), (1, 2, 7)");
+    pricedDayMenu(f, digits, mode);
     auto c = f.open(core::kind::DayMenus, 5);
     QVERIFY(c);
     QCOMPARE(c->lines().rows.size(), 2);
     QCOMPARE(c->lines().totalText, label);
     QCOMPARE(f.value("SELECT sum FROM day_menu WHERE id = 5").toDouble(), total);
+}
+
+// A dish whose price cannot be read is told and its sums stay blank: never a
+// line priced at 0, nor a total (shown or stored) that leaves it out.
+void TstWarehouseLines::dayMenuUnreadablePriceIsTold()
+{
+    Fixture f;
+    pricedDayMenu(f, QStringLiteral("2"), 0);
+    auto c = f.open(core::kind::DayMenus, 5);
+    QVERIFY(c);
+    f.exec("UPDATE day_menu SET sum = 1898.96 WHERE id = 5");
+    f.exec("ALTER TABLE recipes RENAME TO recipes_away");
+    f.prompts->clear();
+    const LineList lines = c->refresh();
+    QCOMPARE(lines.rows.size(), 2);
+    QVERIFY2(f.prompts->lastText().startsWith(QStringLiteral("Не удалось прочитать строки документа: ")),
+             qPrintable(f.prompts->lastText()));
+    for (const QStringList &row : lines.rows)
+        QCOMPARE(row.value(7), QString());
+    QCOMPARE(lines.totalText, QString());
+    QCOMPARE(f.value("SELECT sum FROM day_menu WHERE id = 5").toDouble(), 1898.96);
 }
 
 void TstWarehouseLines::postingExpenseRefusesNewLines()

@@ -1,7 +1,5 @@
 #include "core/widgets/combocomplete.h"
 
-#include "core/appstate.h"
-
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
@@ -11,7 +9,7 @@ namespace core {
 
 void CompleteComboText(QComboBox *combo)
 {
-    if (!combo || !state().ComboAutoComplete || !combo->lineEdit())
+    if (!combo || !combo->lineEdit())
         return;
     const QString text = combo->currentText();
     if (text.isEmpty())
@@ -31,7 +29,7 @@ void CompleteComboText(QComboBox *combo)
 
 void BackspaceComboText(QComboBox *combo)
 {
-    if (!combo || !state().ComboAutoComplete)
+    if (!combo)
         return;
     QLineEdit *edit = combo->lineEdit();
     if (!edit)
@@ -47,7 +45,7 @@ void BackspaceComboText(QComboBox *combo)
 
 void MatchComboText(QComboBox *combo, int keyCode)
 {
-    if (!combo || !state().ComboAutoComplete)
+    if (!combo)
         return;
     const QString text = combo->currentText();
     for (int i = 0; i < combo->count(); ++i) {

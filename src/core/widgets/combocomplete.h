@@ -3,7 +3,7 @@
 // list: the text is completed to the first item that begins with it (the
 // completed tail selected), Backspace takes back the last typed character,
 // and a text that is not exactly an item is thrown away when the box loses
-// the focus. Works only while state().ComboAutoComplete is on.
+// the focus.
 
 class QComboBox;
 

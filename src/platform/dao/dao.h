@@ -202,9 +202,11 @@ enum class OpenOutcome {
 // on the connection; a read that finds pages it cannot make sense of on it
 // says so too. After a write the file is taken as the connection's own
 // only when its size and page count agree with the connection's. The check
-// costs a stat and, when size and time agree, a read of the file's first
-// 100 bytes; nothing per statement inside a transaction after its first
-// write.
+// costs a stat and a read of the file's first 100 bytes (skipped only when
+// neither this connection wrote nor size and time agree, the file being
+// taken as replaced then); the mark after every write costs a stat, the
+// same read and two pragmas; nothing per statement inside a transaction
+// after its first write.
 //
 // Called once per connection, with the file's path, when it first finds its
 // file replaced, after the open transaction was rolled back and before the
