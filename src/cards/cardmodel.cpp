@@ -424,12 +424,6 @@ void CardEditorModel::setGrams(const QString &text)
     markModified();
 }
 
-void CardEditorModel::showRecalculated(const QVector<double> &values)
-{
-    for (int i = 0; i < values.size() && i < m_composition.size(); ++i)
-        m_composition[i] = core::displayTextOf(QVariant(dao::roundHalfEven(values[i], 2)));
-}
-
 bool CardEditorModel::rescaleToGrams()
 {
     m_focus = {};

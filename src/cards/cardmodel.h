@@ -139,8 +139,6 @@ public:
     void setGrams(const QString &text);
     // Values from the database (the card's row or "0"), as at load.
     void reloadNutrients();
-    // Amounts a recalculation handed back, shown without marking the card.
-    void showRecalculated(const QVector<double> &values);
     // "Пересчитать": the stored amounts per 100 g scaled to the grams. Grams
     // that are not a whole number above 0 are refused with a message, the
     // amounts left as they are.

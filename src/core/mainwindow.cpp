@@ -72,11 +72,6 @@ void hideProgress()
     pushProgress();
 }
 
-bool progressVisible() { return store().progressVisible; }
-int progressValue() { return store().value; }
-int progressMinimum() { return store().minimum; }
-int progressMaximum() { return store().maximum; }
-
 void keepAlive()
 {
     if (QCoreApplication::instance())

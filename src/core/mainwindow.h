@@ -42,10 +42,6 @@ QString statusText();
 void showProgress(int minimum, int maximum);
 void setProgressValue(int value);
 void hideProgress();
-bool progressVisible();
-int progressValue();
-int progressMinimum();
-int progressMaximum();
 void keepAlive();
 
 // --- Menu and toolbar commands by name ---------------------------------------

@@ -1,6 +1,5 @@
 #include "costing/composition.h"
 
-#include "core/database.h"
 #include "core/options.h"
 #include "costing/costingoptions.h"
 #include "costing/dishcost.h"
@@ -207,24 +206,5 @@ std::optional<CardNutrientCells> OfferCardRecalculation(dao::Database &db, const
     return cells;
 }
 
-std::optional<CardNutrientCells> OfferCardRecalculation(const QString &cardName, int cardId, bool returnValues)
-{
-    dao::Database *db = core::database();
-    if (!db)
-        return std::nullopt;
-    return OfferCardRecalculation(*db, currentOptions(), today(), cardName, cardId, returnValues);
-}
-
-std::optional<CardNutrientCells> RecalcCardComposition(int cardId, bool returnValues)
-{
-    dao::Database *db = core::database();
-    if (!db)
-        return std::nullopt;
-    try {
-        return RecalcCardComposition(*db, cardId, returnValues);
-    } catch (const dao::Error &) {
-        return std::nullopt;  // shows nothing; the card keeps its stored values
-    }
-}
 
 }  // namespace costing

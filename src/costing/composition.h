@@ -95,10 +95,5 @@ CardNutrientCells nutrientCells(int cardId, const CardComposition &c);
 std::optional<CardNutrientCells> OfferCardRecalculation(dao::Database &db, const CostingOptions &options,
                                                         const QDate &date, const QString &cardName, int cardId,
                                                         bool returnValues);
-// The same on the program's open database and today's date.
-std::optional<CardNutrientCells> OfferCardRecalculation(const QString &cardName, int cardId, bool returnValues);
-
-// On the program's open database (nothing without one).
-std::optional<CardNutrientCells> RecalcCardComposition(int cardId, bool returnValues);
 
 }  // namespace costing

@@ -1,6 +1,5 @@
 #include "costing/dishcost.h"
 
-#include "core/appstate.h"
 #include "costing/rawquery.h"
 #include "core/options.h"
 #include "platform/dao/dao.h"
@@ -8,8 +7,6 @@
 #include "core/codes.h"
 
 namespace costing {
-
-double PlannedPriceTotal = 0.0;
 
 std::vector<PricedLine> requirementLines(dao::Database &db, const RequirementSource &source, int cardId)
 {
@@ -325,60 +322,6 @@ CostingOptions currentOptions()
 {
     const core::ProgramOptions &p = core::options();
     return CostingOptions{p.seasonal, p.markupOn, p.markupPercent, p.roundingDigits};
-}
-
-namespace {
-dao::Database &currentDb()
-{
-    dao::Database *db = core::state().db();
-    if (!db)
-        throw dao::Error(QStringLiteral("База данных не открыта."));
-    return *db;
-}
-}  // namespace
-
-// The entry points on the open database show nothing: a cost that cannot be
-// computed (no database, a failing read) comes back as 0.
-double DishCostAtReceiptPrices(int storageId, int cardId, double output, const QDate &date, bool noMarkup,
-                               const std::optional<RequirementSource> &fromRequirement)
-{
-    try {
-        return DishCostAtReceiptPrices(currentDb(), currentOptions(), storageId, cardId, output, date, noMarkup,
-                                       fromRequirement);
-    } catch (const dao::Error &) {
-        return 0.0;
-    }
-}
-
-double DishCostAtPlannedPrices(int cardId, double output, bool seasonal, const QDate &date,
-                               const std::optional<RequirementSource> &fromRequirement)
-{
-    try {
-        return DishCostAtPlannedPrices(currentDb(), currentOptions(), cardId, output, seasonal, date, fromRequirement);
-    } catch (const dao::Error &) {
-        return 0.0;
-    }
-}
-
-double PlanMenuCost(int id, int typeId, PlanScope scope, int mealOrCategoryId, MarkupMode markup, int cardId)
-{
-    PlannedPriceTotal = 0.0;
-    try {
-        CostEngine engine(currentDb(), currentOptions(), today());
-        const PlanMenuCostResult r = PlanMenuCost(engine, id, typeId, scope, mealOrCategoryId, markup, cardId);
-        PlannedPriceTotal = r.planned;
-        return r.actual;
-    } catch (const dao::Error &) {
-        return 0.0;
-    }
-}
-
-int RecalcCardCosts(int categoryId, const std::function<void(const QString &)> &status)
-{
-    dao::Database *db = core::state().db();
-    if (!db)
-        return 0;
-    return RecalcCardCosts(*db, currentOptions(), today(), categoryId, status);
 }
 
 }  // namespace costing

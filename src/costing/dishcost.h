@@ -140,7 +140,7 @@ enum class MarkupMode {
 
 struct PlanMenuCostResult {
     double actual = 0.0;   // at receipt prices
-    double planned = 0.0;  // at planned prices (PlannedPriceTotal)
+    double planned = 0.0;  // at planned prices
 };
 
 // The cost of one portion of every dish of the scope for the consumer type:
@@ -150,9 +150,6 @@ struct PlanMenuCostResult {
 PlanMenuCostResult PlanMenuCost(CostEngine &engine, int id, int typeId, PlanScope scope, int mealOrCategoryId,
                                 MarkupMode markup, int cardId);
 
-// The planned cost of the scope of the last PlanMenuCost entry point below.
-extern double PlannedPriceTotal;
-
 // Recalculates the planned cost of the cards of a category, or of every
 // card, after the Yes/No/Cancel question, reporting "Пересчитана стоимость
 // карт N из M" through `status`. Returns the number of cards done; all in one
@@ -160,13 +157,7 @@ extern double PlannedPriceTotal;
 int RecalcCardCosts(dao::Database &db, const CostingOptions &options, const QDate &date, int categoryId,
                     const std::function<void(const QString &)> &status = {});
 
-// Entry points on the program's open database, options, rounding and today.
-double DishCostAtReceiptPrices(int storageId, int cardId, double output, const QDate &date, bool noMarkup = false,
-                               const std::optional<RequirementSource> &fromRequirement = std::nullopt);
-double DishCostAtPlannedPrices(int cardId, double output, bool seasonal, const QDate &date,
-                               const std::optional<RequirementSource> &fromRequirement = std::nullopt);
-double PlanMenuCost(int id, int typeId, PlanScope scope, int mealOrCategoryId, MarkupMode markup, int cardId);
-int RecalcCardCosts(int categoryId, const std::function<void(const QString &)> &status = {});
+// The costing options of the program's options.
 CostingOptions currentOptions();
 
 }  // namespace costing

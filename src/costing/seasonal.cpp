@@ -2,7 +2,6 @@
 
 #include "costing/costingoptions.h"
 #include "costing/rawquery.h"
-#include "core/database.h"
 #include "platform/dao/dao.h"
 
 #include <QtCore/QList>
@@ -169,16 +168,5 @@ int SeedMissingSeasonalLosses(dao::Database &db)
     return added;
 }
 
-double SeasonalBrutto(const QDate &date, int productId, double q)
-{
-    dao::Database *db = core::database();
-    if (!db)
-        return q;
-    try {
-        return SeasonalBrutto(*db, date, productId, q);
-    } catch (const dao::Error &) {
-        return q;  // losses that cannot be read leave the quantity as it is
-    }
-}
 
 }  // namespace costing

@@ -68,7 +68,4 @@ double SeasonalBrutto(dao::Database &db, const QDate &date, int productId, doubl
 // word found decides). Returns the number of rows added; one transaction.
 int SeedMissingSeasonalLosses(dao::Database &db);
 
-// On the program's open database (q unchanged without one).
-double SeasonalBrutto(const QDate &date, int productId, double q);
-
 }  // namespace costing

@@ -99,6 +99,5 @@ void useFile(const QString &iniPath)
     store().reset();
 }
 
-void useNativeStore() { useFile(QString()); }
 
 }  // namespace settings

@@ -24,7 +24,5 @@ QString readProblem();
 
 // Keeps the settings in the given INI file from now on (tests, portable use).
 void useFile(const QString &iniPath);
-// Back to the program's native store.
-void useNativeStore();
 
 }  // namespace settings

@@ -8,11 +8,6 @@
 
 namespace warehouse {
 
-bool isDocumentKind(int kind)
-{
-    return kind == core::kind::Norms || kind == core::kind::DayMenus || isStockDocument(kind);
-}
-
 bool isStockDocument(int kind)
 {
     return kind == core::kind::Expense || kind == core::kind::Receipts || kind == core::kind::WriteOffs || kind == core::kind::Orders;

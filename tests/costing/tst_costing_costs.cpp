@@ -305,33 +305,6 @@ private slots:
         QCOMPARE(script->records().last().prompt.icon, prompts::Icon::Critical);
         QVERIFY(!status.contains("Готово."));
     }
-
-    // The entry points on the program's database show nothing: without a
-    // database, or with one that fails, a cost is 0 and a quantity unchanged.
-    void openDatabaseEntryPointsGiveZeroOnFailure()
-    {
-        core::resetState();
-        PromptScript script;
-        const auto check = [&](const char *state) {
-            costing::PlannedPriceTotal = 5;
-            QVERIFY2(costing::DishCostAtReceiptPrices(0, 10, 200, march) == 0.0, state);
-            QVERIFY2(costing::DishCostAtPlannedPrices(10, 200, true, march) == 0.0, state);
-            QVERIFY2(costing::PlanMenuCost(1, 1, PlanScope::WholeMenu, 0, MarkupMode::Both, 0) == 0.0, state);
-            QVERIFY2(costing::PlannedPriceTotal == 0.0, state);
-            QVERIFY2(costing::SeasonalBrutto(march, 1, 12.5) == 12.5, state);
-        };
-        check("no database");
-        QCOMPARE(costing::RecalcCardCosts(1), 0);
-
-        // A database whose lines, plan and losses cannot be read.
-        db->execute("DROP TABLE recipes");
-        db->execute("DROP TABLE SEZON");
-        db->execute("DROP TABLE plan_menu");
-        core::setDatabase(std::move(db));
-        check("failing reads");
-        QVERIFY(script->records().isEmpty());
-        core::resetState();
-    }
 };
 
 QTEST_GUILESS_MAIN(TestCostingCosts)
