@@ -1,9 +1,11 @@
 // The norms analysis of a generated plan-menu: 20 days, 4 meals of 3
 // dishes, 4 consumer types on allowance, 400 cards of which a third hold
 // nested cards, norms for every product of every type. Prints
-//   norms_analysis ratio <the norms analysis with its result list / the bare expansion of its cards>
-// The baseline expands every planned dish for every consumer type through
-// the costing engine (its lines read once), without anything else. One run
+//   norms_analysis ratio <the norms analysis with its result list / bare reads of what it works from>
+// The baseline reads through bare SQLite statements what the analysis works
+// from: the plan-menu's dishes, the recipe lines of its cards and of the
+// cards nested in them, the cards' outputs for the consumer types, the
+// types' norms and the products with their rounding rules. One run
 // of either takes milliseconds: each sample repeats it kRepeats times, so a
 // preemption on a loaded machine is a small part of a sample, and the two
 // alternate, the best sample of each counting. The heap keeps freed memory
@@ -18,6 +20,10 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
+
+#include "barerows.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -79,19 +85,37 @@ int build(plantest::Fixture &f)
     return 1;
 }
 
-double bareExpansion(dao::Database &db, int typeMenu)
+// Every column of every row of a bare statement with one integer bound.
+double bareRows(sqlite3 *h, const char *sql, int param)
 {
-    costing::CardExpander expander(db);
-    expander.preloadAll();
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
+        std::abort();
+    if (sqlite3_bind_parameter_count(st) > 0)
+        sqlite3_bind_int(st, 1, param);
     double sink = 0;
-    dao::Recordset rs = db.snapshot("SELECT pm.id_card_recipes FROM plan_menu AS pm JOIN days AS d ON d.id = pm.id_day "
-                                    "WHERE d.id_type_menu = ?",
-                                    {typeMenu});
-    for (; !rs.eof(); rs.moveNext())
-        for (int type = 1; type <= kTypes; ++type)
-            for (const costing::ExpandedLine &l : expander.expandForType(rs.value(0).toInt(), type))
-                sink += l.net;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        sink += kitchen::rowSink(st);
+    sqlite3_finalize(st);
     return sink;
+}
+
+double bareReads(dao::Database &db, int typeMenu)
+{
+    sqlite3 *h = db.handle();
+    return bareRows(h, "SELECT pm.id, pm.id_day, pm.id_eating, pm.id_card_recipes FROM plan_menu AS pm "
+                       "JOIN days AS d ON d.id = pm.id_day WHERE d.id_type_menu = ?", typeMenu)
+           + bareRows(h, "WITH RECURSIVE cards(id) AS (SELECT pm.id_card_recipes FROM plan_menu AS pm "
+                         "JOIN days AS d ON d.id = pm.id_day WHERE d.id_type_menu = ?1 UNION "
+                         "SELECT r.id_product FROM cards JOIN recipes AS r ON r.id_card_recipes = cards.id "
+                         "WHERE r.isCard <> 0) "
+                         "SELECT r.id, r.id_card_recipes, r.id_product, r.brutto, r.netto, r.isComment, r.isVariant, "
+                         "r.isCard FROM cards JOIN recipes AS r ON r.id_card_recipes = cards.id", typeMenu)
+           + bareRows(h, "SELECT o.id_card_recipe, o.id_type_eating, o.output1 FROM output AS o "
+                         "JOIN type_eating AS t ON t.id = o.id_type_eating WHERE t.id_type_menu = ?", typeMenu)
+           + bareRows(h, "SELECT n.id_type_eating, n.id_product, n.norm, n.gname FROM norms AS n "
+                         "JOIN type_eating AS t ON t.id = n.id_type_eating WHERE t.id_type_menu = ?", typeMenu)
+           + bareRows(h, "SELECT id, pname, rule_okr, id_ed_izmer FROM products", 0);
 }
 
 double normsAnalysis(dao::Database &db, int typeMenu)
@@ -128,7 +152,7 @@ int main(int argc, char **argv)
         std::printf("no rows\n");
     double bare = 1e300, ours = 1e300;
     for (int i = 0; i < kSamples; ++i) {
-        bare = std::min(bare, sample([&] { return bareExpansion(*f.db, typeMenu); }));
+        bare = std::min(bare, sample([&] { return bareReads(*f.db, typeMenu); }));
         ours = std::min(ours, sample([&] { return normsAnalysis(*f.db, typeMenu); }));
     }
     std::printf("norms_analysis one run: ours %.2f ms, bare %.2f ms\n", ours / kRepeats, bare / kRepeats);

@@ -1,8 +1,12 @@
 // Costing on a generated collection: 2,000 cards nested three levels deep,
 // 1,500 products, ten years of stock lots. Prints
 //   costing_expand ratio <expanding every card / reading every recipe line>
-//   costing_receipt_cost ratio <costing every card at receipt prices / the same read>
-// The baseline is one bare query over all recipe lines through the SQLite C API.
+//   costing_receipt_cost ratio <costing every card at receipt prices / the same
+//                               read, and what the costing prices from: each
+//                               product's latest lot of an approved receipt up
+//                               to the day and the opening lots, the products,
+//                               their seasonal losses and the cards' outputs>
+// The baselines are bare queries through the SQLite C API.
 #include "costing/cardexpansion.h"
 #include "costing/dishcost.h"
 #include "platform/dao/dao.h"
@@ -12,6 +16,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
+
+#include "barerows.h"
 
 #include <sqlite3.h>
 
@@ -119,6 +125,39 @@ double bareRead(dao::Database &db)
     return ms;
 }
 
+// Every row of a bare statement, each column read (barerows.h).
+double bareRows(dao::Database &db, const char *sql)
+{
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), sql, -1, &st, nullptr) != SQLITE_OK)
+        std::abort();
+    double sink = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        sink += kitchen::rowSink(st);
+    sqlite3_finalize(st);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (sink == -1)
+        std::printf("%f\n", sink);
+    return ms;
+}
+
+// The recipe lines and what a costing at receipt prices on the day prices
+// from.
+double bareCostRead(dao::Database &db)
+{
+    return bareRead(db)
+           + bareRows(db, "SELECT s.id_product, s.cost, s.id_ed_izmer, max(r.rdate) FROM storage AS s "
+                          "JOIN receipt AS r ON r.id = s.id_receipt WHERE r.status = -1 AND r.rdate <= '2023-12-15' "
+                          "GROUP BY s.id_product")
+           + bareRows(db, "SELECT id_product, cost, id_ed_izmer FROM storage WHERE id_receipt = 0")
+           + bareRows(db, "SELECT p.id, p.id_ed_izmer, p.plpris, u.koef FROM products AS p "
+                          "LEFT JOIN ed_izmer AS u ON u.id = p.id_ed_izmer")
+           + bareRows(db, "SELECT id_PRODUCT, MES_N, MES_O, PROZ FROM SEZON")
+           + bareRows(db, "SELECT id_card_recipe, id_type_eating, output1 FROM output");
+}
+
 double expandAll(dao::Database &db)
 {
     QElapsedTimer t;
@@ -167,10 +206,12 @@ int main(int argc, char **argv)
     auto db = costingtest::makeDatabase();
     build(*db);
     const double base = best(bareRead, *db);
+    const double costBase = best(bareCostRead, *db);
     const double expand = best(expandAll, *db);
     const double cost = best(costAll, *db);
     std::printf("costing_expand ratio %.2f\n", expand / base);
-    std::printf("costing_receipt_cost ratio %.2f\n", cost / base);
-    std::fprintf(stderr, "baseline %.2f ms, expand %.2f ms, receipt cost %.2f ms\n", base, expand, cost);
+    std::printf("costing_receipt_cost ratio %.2f\n", cost / costBase);
+    std::fprintf(stderr, "recipe lines %.2f ms, with the priced lots %.2f ms, expand %.2f ms, receipt cost %.2f ms\n",
+                 base, costBase, expand, cost);
     return 0;
 }

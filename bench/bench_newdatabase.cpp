@@ -1,8 +1,12 @@
-// Building a new database, against running the same schema bare:
+// Building a new database, against the same work done bare:
 //   new_database ratio ...   creating and verifying a new database file /
-//                            executing its schema's statements (tables and
-//                            indexes, as the built file holds them) with
-//                            bare SQLite in one transaction on a new file.
+//                            writing the built file the program carries to
+//                            a new file, checking it and reading every
+//                            table's fields and indexes with bare SQLite, as
+//                            the opening verifies them (where the program carries no built
+//                            file: executing its schema's statements, tables
+//                            and indexes, in one transaction on a new file).
+// The schema executed bare is printed beside, for the record.
 
 #include "db/opendatabase.h"
 #include "platform/dao/dao.h"
@@ -66,6 +70,34 @@ double bareBuild(const QString &path, const QByteArray &script)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// The built file's bytes written to a new file, opened bare and its schema read.
+double bareCopy(const QString &path, const QByteArray &bytes)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::FILE *f = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!f || std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f) != size_t(bytes.size()))
+        std::abort();
+    std::fclose(f);
+    sqlite3 *h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    if (sqlite3_exec(h, "PRAGMA quick_check(1)", nullptr, nullptr, nullptr) != SQLITE_OK)
+        std::abort();
+    sqlite3_stmt *tables = nullptr;
+    sqlite3_prepare_v2(h, "SELECT t.name, f.name, f.type, f.pk FROM sqlite_master AS t "
+                          "JOIN pragma_table_info(t.name) AS f WHERE t.type = 'table' UNION ALL "
+                          "SELECT t.name, i.name, i.[unique], i.origin FROM sqlite_master AS t "
+                          "JOIN pragma_index_list(t.name) AS i WHERE t.type = 'table'", -1, &tables, nullptr);
+    int rows = 0;
+    while (sqlite3_step(tables) == SQLITE_ROW)
+        ++rows;
+    sqlite3_finalize(tables);
+    sqlite3_close(h);
+    if (rows == 0)
+        std::abort();
+    return timer.nsecsElapsed() / 1e6;
+}
+
 double ourBuild(const QString &path)
 {
     QElapsedTimer timer;
@@ -91,12 +123,23 @@ int main(int argc, char **argv)
     const QByteArray script = schemaScript(first);
     bareBuild(fresh(), script);
 
-    std::vector<double> ours, bare;
+    QByteArray built;
+    if (db::detail::carriesBuiltNewDatabase()) {
+        QFile f(QStringLiteral(":/db/newdatabase.db"));
+        if (!f.open(QIODevice::ReadOnly))
+            std::abort();
+        built = f.readAll();
+        bareCopy(fresh(), built);
+    }
+    std::vector<double> ours, bare, schema;
     for (int i = 0; i < kRuns; ++i) {
         ours.push_back(ourBuild(fresh()));
-        bare.push_back(bareBuild(fresh(), script));
+        if (!built.isEmpty())
+            bare.push_back(bareCopy(fresh(), built));
+        schema.push_back(bareBuild(fresh(), script));
     }
-    std::printf("new_database ratio %.2f\n", median(ours) / median(bare));
-    std::fprintf(stderr, "  new database %.1f ms, bare schema %.1f ms\n", median(ours), median(bare));
+    std::printf("new_database ratio %.2f\n", median(ours) / median(built.isEmpty() ? schema : bare));
+    std::fprintf(stderr, "  new database %.1f ms, the built file written and opened bare %.1f ms, bare schema %.1f ms\n",
+                 median(ours), bare.empty() ? 0.0 : median(bare), median(schema));
     return 0;
 }

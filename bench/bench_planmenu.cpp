@@ -2,9 +2,13 @@
 // meal) for each of 4 consumer types, against reading the same plan rows,
 // outputs and card figures with bare SQLite statements:
 //   tablet_fill ratio ...
+// The dish-repeat analysis of a plan-menu of 320 days against four times
+// that of one of 80 days (the same day pattern, 48 dishes a day):
+//   dish_repeats ratio ...
 
 #include "core/database.h"
 #include "db/opendatabase.h"
+#include "planmenu/analyses.h"
 #include "planmodel/tabletgrid.h"
 #include "platform/dao/dao.h"
 #include "platform/programfolder.h"
@@ -54,6 +58,24 @@ void generate(dao::Database &db)
             for (int i = 0; i < kDishes; ++i)
                 db.execute("INSERT INTO plan_menu (id_day, id_eating, id_card_recipes) VALUES (?, ?, ?)",
                            dao::Params{d, e, 1 + (d * 37 + e * 11 + i * 5) % kCards});
+    }
+    t.commit();
+}
+
+// A plan-menu of menu type `menuType` with `days` days, its day ids from
+// `firstDay` on.
+void planMenu(dao::Database &db, int menuType, int firstDay, int days)
+{
+    dao::Transaction t(db);
+    db.execute("INSERT INTO type_menu (id, tname, status, sumdolpotr) VALUES (?, ?, 2, 100)",
+               dao::Params{menuType, QStringLiteral("Меню %1").arg(days)});
+    for (int d = firstDay; d < firstDay + days; ++d) {
+        db.execute("INSERT INTO days (id, dname, id_type_menu) VALUES (?, ?, ?)",
+                   dao::Params{d, QStringLiteral("День %1").arg(d - firstDay + 1), menuType});
+        for (int e = 1; e <= kMeals; ++e)
+            for (int i = 0; i < kDishes; ++i)
+                db.execute("INSERT INTO plan_menu (id_day, id_eating, id_card_recipes) VALUES (?, ?, ?)",
+                           dao::Params{d, e, 1 + ((d - firstDay) * 37 + e * 11 + i * 5) % kCards});
     }
     t.commit();
 }
@@ -130,5 +152,28 @@ int main(int argc, char **argv)
         baseline.push_back(double(timer.nsecsElapsed()));
     }
     std::printf("tablet_fill ratio %.2f\n", median(ours) / median(baseline));
+    std::fflush(stdout);
+
+    planMenu(db, 2, 1001, 80);
+    planMenu(db, 3, 2001, 320);
+    auto repeats = [&](int menuType) {
+        QElapsedTimer timer;
+        timer.start();
+        const std::vector<planmenu::AnalysisRow> rows = planmenu::FillDishRepeatList(db, menuType);
+        if (rows.empty())
+            std::abort();
+        return double(timer.nsecsElapsed());
+    };
+    repeats(2);
+    repeats(3);
+    std::vector<double> long320, short80;
+    for (int run = 0; run < kRuns; ++run) {
+        short80.push_back(repeats(2));
+        long320.push_back(repeats(3));
+    }
+    std::printf("dish_repeats ratio %.2f\n", median(long320) / (4 * median(short80)));
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+        std::fprintf(stderr, "  dish repeats: 80 days %.1f ms, 320 days %.1f ms\n", median(short80) / 1e6,
+                     median(long320) / 1e6);
     return 0;
 }

@@ -2,7 +2,10 @@
 // for 4 consumer types, 3 years of stock lots, every day menu posted):
 //   requirement_calc ratio ...  calculating and saving one menu-requirement,
 //                               against bare statements that read its day
-//                               menu's dish lines and the lots with their issues
+//                               menu's dish lines, the lots the calculation
+//                               reads (its products' lots that are not used
+//                               up) with their issues, and write the rows
+//                               the calculation and the save write
 //   reposting ratio ...         re-posting the whole year, against 180 times
 //                               the posting of one menu-requirement as its
 //                               window does it (copy, total, expense)
@@ -19,6 +22,7 @@
 #include "costing/costingfixture.h"
 #include "kitchen.h"
 #include "core/options.h"
+#include "costing/stocklots.h"
 #include "platform/dao/dao.h"
 #include "requirement/costs.h"
 #include "requirement/posting.h"
@@ -119,21 +123,67 @@ int main(int argc, char **argv)
         requirements.push_back(postDay(*db, day));
     const core::ProgramOptions options = benchOptions();
     const int day = kDays / 2;
-
-    // One menu-requirement calculated and saved, against its bare reads.
-    std::vector<double> ours, bare;
-    for (int run = 0; run < 7; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        dao::Transaction t(*db);
+    // The spent lots summed, as the program does when it opens a file.
+    costing::prepareSpentLots(*db);
+    auto calculateAndSave = [&] {
         const auto copy = requirement::calculateWorkingRequirement(*db, day, options);
         requirement::SaveRequest save;
         save.dayMenuId = day;
         save.workId = copy.workId;
         if (requirement::saveWorkingRequirement(*db, save, options) <= 0)
             qFatal("the menu-requirement was not saved");
-        ours.push_back(double(timer.nsecsElapsed()) / 1e6);
-        // t rolls back: every run starts from the same database
+        return copy.workId;
+    };
+
+    // What one calculation and its save write (the rows of the working copy
+    // and of the saved menu-requirement) and the lots it reads, taken once.
+    const QStringList writtenTables{QStringLiteral("MENUTR1"), QStringLiteral("MENUTR_POINT1"), QStringLiteral("MENUTR"),
+                                    QStringLiteral("MENUTR_POINT")};
+    std::vector<std::pair<QString, std::vector<QVariantList>>> written;
+    QString readLots;
+    {
+        dao::Transaction t(*db);
+        QList<qlonglong> before;
+        for (const QString &table : writtenTables)
+            before << db->scalar(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(table)).toLongLong();
+        const int workId = calculateAndSave();
+        for (int i = 0; i < writtenTables.size(); ++i) {
+            std::vector<QVariantList> rows;
+            for (dao::Recordset rs = db->snapshot(QStringLiteral("SELECT * FROM %1 WHERE rowid > ?").arg(writtenTables[i]),
+                                                  {before[i]});
+                 !rs.eof(); rs.moveNext()) {
+                QVariantList row;
+                for (int c = 0; c < rs.fieldCount(); ++c)
+                    row << rs.value(c);
+                rows.push_back(row);
+            }
+            written.emplace_back(writtenTables[i], rows);
+        }
+        costing::StockFilter filter;
+        filter.date = kFirstDay.addDays(day - 1);
+        for (dao::Recordset rs = db->snapshot("SELECT DISTINCT id_product FROM MENUTR_POINT1 WHERE IDM1 = ?", {workId});
+             !rs.eof(); rs.moveNext())
+            filter.productIds << rs.value(0).toInt();
+        const costing::StockFilter narrowed = costing::withoutSpentLots(*db, filter);
+        if (!narrowed.lotIds)
+            qFatal("no summary of spent lots");
+        QStringList ids;
+        for (int id : *narrowed.lotIds)
+            ids << QString::number(id);
+        readLots = QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
+        // t rolls back
+    }
+
+    // One menu-requirement calculated and saved, against its bare work.
+    std::vector<double> ours, bare;
+    for (int run = 0; run < 7; ++run) {
+        {
+            QElapsedTimer timer;
+            timer.start();
+            dao::Transaction t(*db);
+            calculateAndSave();
+            ours.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }  // t rolls back: every run starts from the same database
 
         double b = readAll(db->handle(),
                            "SELECT p.id_card_recipe, p.id_eating, q.id_type_eating, q.quantity, r.id_product, r.brutto, "
@@ -143,11 +193,30 @@ int main(int argc, char **argv)
                            "AND o.id_type_eating = q.id_type_eating WHERE p.id_day_menu = ?",
                            day);
         b += readAll(db->handle(),
-                     "SELECT s.id, s.id_product, s.quantity, s.id_ed_izmer, r.rdate, r.status FROM storage AS s "
-                     "LEFT JOIN receipt AS r ON r.id = s.id_receipt");
+                     "SELECT s.id, s.id_product, s.quantity, s.id_ed_izmer, r.rdate, r.status FROM json_each(?) AS j "
+                     "CROSS JOIN storage AS s ON s.id = j.value LEFT JOIN receipt AS r ON r.id = s.id_receipt",
+                     readLots);
         b += readAll(db->handle(),
-                     "SELECT e.id_storage, e.quantity, d.ddate, d.status FROM expense AS e "
-                     "JOIN expence_docum AS d ON d.id = e.id_expence_docum");
+                     "SELECT e.id_storage, e.quantity, d.ddate, d.status FROM json_each(?) AS j "
+                     "CROSS JOIN expense AS e ON e.id_storage = j.value JOIN expence_docum AS d ON d.id = e.id_expence_docum",
+                     readLots);
+        {
+            QElapsedTimer writes;
+            writes.start();
+            dao::Transaction bareWrites(*db);
+            for (const auto &[table, rows] : written) {
+                if (rows.empty())
+                    continue;
+                QStringList marks;
+                for (int c = 0; c < rows.front().size(); ++c)
+                    marks << QStringLiteral("?");
+                dao::PreparedStatement insert(*db, QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(',')));
+                for (const QVariantList &row : rows)
+                    insert.execute(row);
+            }
+            b += double(writes.nsecsElapsed()) / 1e6;
+            // bareWrites rolls back
+        }
         bare.push_back(b);
     }
     std::printf("requirement_calc ratio %.2f\n", median(ours) / median(bare));

@@ -4,11 +4,16 @@
 //                                  against a bare grouped-sum query of the same
 //                                  balances
 //   stock_list_growth ratio ...    the same opening at 768 posted days, against
-//                                  4 times the opening at 192
+//                                  the opening at 192 times the growth of the
+//                                  lots it reads
 //   posting_own_history ratio ...  calculating and posting one day menu whose
 //                                  products have 48 years of used-up lots
-//                                  (16 times the history), against the same
-//                                  day with 3 years of them
+//                                  (16 times the history; each lot keeps 4 g,
+//                                  below its product's last place), against
+//                                  the same day with 3 years of them; every
+//                                  run counts, on the file opened again as at
+//                                  the program's start (which sums the spent
+//                                  lots: the opening is printed apart)
 // A posted day is an approved expense document whose lines draw the day's
 // products from their lots in drawing order, as a posting does.
 // Environment: BENCH_DETAIL=1 prints the times; BENCH_KEEP=<folder> keeps the
@@ -16,6 +21,7 @@
 // BENCH_RUNS=<n> times each case n times (5 unless told). With BENCH_DETAIL
 // the posting is also timed at 12 years (4 times the history).
 
+#include "appwiring/wiring.h"
 #include "core/catalogue.h"
 #include "core/database.h"
 #include "core/statereset.h"
@@ -88,6 +94,7 @@ double openStockList(int *rows)
 
 struct ListTimes {
     double window = 0, bare = 0;
+    double lots = 0;  // the lots of the stock list's storage
 };
 
 // The stock list on three years of deliveries and `days` posted days.
@@ -121,8 +128,9 @@ ListTimes stockList(int days, const QString &keep)
         QFile::remove(path);
         db.execute("VACUUM INTO ?", {path});
     }
+    const double lots = db.scalar("SELECT count(*) FROM storage WHERE IDSS = 1").toDouble();
     core::resetState();
-    return {median(window), median(bare)};
+    return {median(window), median(bare), lots};
 }
 
 // Milliseconds of calculating and posting the first day menu, whose
@@ -135,13 +143,23 @@ double postingWithHistory(int years, double *calculation)
     {
         dao::Transaction t(db);
         kitchen::referenceBooks(db);
-        history(db, kFirstDay.addYears(-years), kFirstDay.addYears(-years), kFirstDay.addDays(-1), IssuePattern{{2, 5, 8}, 1});
+        history(db, kFirstDay.addYears(-years), kFirstDay.addYears(-years), kFirstDay.addDays(-1),
+                IssuePattern{{2, 5, 8}, 1, 0.004});
         kitchen::dayMenus(db, 1);
         t.commit();
     }
+    // Opened again as at the program's start.
+    const QString path = db.path();
+    core::resetState();
+    QElapsedTimer opening;
+    opening.start();
+    core::setDatabase(dao::Database::open(path));
+    const double openingMs = double(opening.nsecsElapsed()) / 1e6;
+    dao::Database &reopened = *core::database();
     const core::ProgramOptions options = kitchen::options();
     std::vector<double> times, calc;
-    for (int run = 0; run <= runs(); ++run) {
+    for (int run = 0; run < runs(); ++run) {
+        dao::Database &db = reopened;
         dao::Transaction t(db);
         QElapsedTimer timer;
         timer.start();
@@ -153,18 +171,17 @@ double postingWithHistory(int years, double *calculation)
         post.silent = true;
         if (!requirement::ВыполнитьРасход(db, post, options).posted)
             qFatal("the day was not posted");
-        if (run > 0) {  // the first run warms the caches (the summary of spent lots is made in the next)
-            times.push_back(double(timer.nsecsElapsed()) / 1e6);
-            calc.push_back(calculated);
-        }
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        calc.push_back(calculated);
         // t rolls back
     }
     if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
         std::fprintf(stderr,
-                     "  %d years: %lld lots, %lld lines; calculation %.1f ms, with the posting %.1f ms (the first run "
-                     "%.1f ms)\n",
-                     years, db.scalar("SELECT count(*) FROM storage").toLongLong(),
-                     db.scalar("SELECT count(*) FROM expense").toLongLong(), median(calc), median(times), times.front());
+                     "  %d years: %lld lots, %lld lines; opening %.1f ms; calculation %.1f ms, with the posting %.1f ms "
+                     "(the first run %.1f ms)\n",
+                     years, reopened.scalar("SELECT count(*) FROM storage").toLongLong(),
+                     reopened.scalar("SELECT count(*) FROM expense").toLongLong(), openingMs, median(calc),
+                     median(times), times.front());
     core::resetState();
     *calculation = median(calc);
     return median(times);
@@ -176,6 +193,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's own wiring: a file it opens gets its summary of spent lots.
+    appwiring::wireModules();
     PromptScript prompts;
     const kitchen::BenchFolder dir;
     settings::setValue(QStringLiteral("User"), QStringLiteral("DG19"), QStringLiteral("0"));
@@ -184,7 +203,9 @@ int main(int argc, char **argv)
     const ListTimes d192 = stockList(192, QString());
     std::printf("stock_list ratio %.2f\n", d192.window / d192.bare);
     const ListTimes d768 = stockList(768, keep);
-    std::printf("stock_list_growth ratio %.2f\n", d768.window / (4 * d192.window));
+    std::printf("stock_list_growth ratio %.2f\n", d768.window / (d192.window * d768.lots / d192.lots));
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+        std::fprintf(stderr, "  lots of the storage: %.0f at 192 days, %.0f at 768\n", d192.lots, d768.lots);
     std::fflush(stdout);
 
     double calcOne = 0, calcSixteen = 0;

@@ -45,6 +45,9 @@ private:
 struct IssuePattern {
     std::vector<int> useDays;
     int lines = 1;
+    // What each lot keeps after its draws: below its product's last place, a
+    // lot used up as the program leaves one.
+    double residue = 0;
 };
 
 // Deliveries every day from `from` to `to`, and from `issuesFrom` on an
@@ -60,8 +63,11 @@ inline void history(dao::Database &db, const QDate &from, const QDate &issuesFro
     int receipt = 0, document = 0;
     for (QDate d = from; d <= to; d = d.addDays(1)) {
         ++receipt;
-        for (const auto &[product, lot] : deliverDay(db, d, receipt))
+        for (const auto &[product, lot] : deliverDay(db, d, receipt)) {
             lots[product].push_back({lot, lotQuantity(product)});
+            if (pattern.residue != 0)
+                db.execute("UPDATE storage SET quantity = quantity + ? WHERE id = ?", {pattern.residue, lot});
+        }
         if (d < issuesFrom)
             continue;
         db.execute("INSERT INTO expence_docum (id, ddate, status, \"№docum\", sum) VALUES (?, ?, -1, ?, 0)",
