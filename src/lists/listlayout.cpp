@@ -12,11 +12,6 @@
 
 namespace lists {
 
-bool kindHasDetailList(int kind)
-{
-    return listKindPolicy(kind).hasDetailList;
-}
-
 ListLayout buildListLayout(int kind, const LayoutInputs &inputs)
 {
     ListLayout l;

@@ -59,9 +59,6 @@ struct ListLayout {
     bool hasDetail() const { return !detail.isEmpty(); }
 };
 
-// Kinds whose window has a detail list.
-bool kindHasDetailList(int kind);
-
 // The layout of a kind from its inputs.
 ListLayout buildListLayout(int kind, const LayoutInputs &inputs);
 
