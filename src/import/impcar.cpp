@@ -5,6 +5,7 @@
 #include "core/catalogue.h"
 #include "core/commands.h"
 #include "core/mainwindow.h"
+#include "core/utils.h"
 #include "core/widgets/filedialogs.h"
 #include "platform/programfolder.h"
 #include "import/collectionstream.h"
@@ -649,8 +650,14 @@ std::optional<int> ImportCardsFromFile(dao::Database &db, const QString &path, c
                     import.entry(e.element);
             },
             nullptr, &code, &reason);
-        if (!read)
-            return fail(code, reason);  // changed since the check: the cards written before it stay
+        if (!read) {
+            // Changed since the check: the cards written before stay, and the
+            // message says how many.
+            fail(code, reason);
+            if (error && import.written() > 0)
+                *error += QStringLiteral(" Импортировано технологических карт до этого: %1.").arg(import.written());
+            return std::nullopt;
+        }
     }
     return import.written();
 }
@@ -675,9 +682,8 @@ void ImportTechCards(dao::Database &db, const std::function<QString()> &chooseFi
         else
             prompts::information(done);
     } catch (const dao::Error &e) {
-        const QString why = e.message();
         prompts::warning(QStringLiteral("Импорт технологических карт из файла \"") + QFileInfo(path).fileName()
-                         + QStringLiteral("\" прерван. ") + why + (why.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")));
+                         + QStringLiteral("\" прерван. ") + core::asSentence(e.message()));
     }
 }
 

@@ -177,6 +177,8 @@ int ImportCardsFromDocument(dao::Database &db, const QDomDocument &document, con
 // checks the whole document and finds the order of its entries, then one
 // pass reads the entries of each group. A file that does not load or has
 // another root writes nothing: answers nullopt with the message in `error`.
+// A file that changes between the check and the last pass stops the import
+// there: the cards written before it stay, and `error` says how many.
 std::optional<int> ImportCardsFromFile(dao::Database &db, const QString &path, const CardMappingAsk &ask,
                                        ImportReport *refused = nullptr, QString *error = nullptr);
 

@@ -128,6 +128,7 @@ private slots:
     void fileReadInAStreamWritesWhatTheDocumentDoes_data();
     void fileReadInAStreamWritesWhatTheDocumentDoes();
     void largeFileIsNeverHeldWhole();
+    void fileChangedWhileImportingSaysWhatStays();
 };
 
 void TestCardMapping::refusals_data()
@@ -687,6 +688,50 @@ void TestCardMapping::largeFileIsNeverHeldWhole()
     QVERIFY2(qint64(peak - before) < fileSize,
              qPrintable(QStringLiteral("%1 bytes of heap for a file of %2").arg(peak - before).arg(fileSize)));
 #endif
+}
+
+// A collection file changed while its cards are asked about stops the
+// import where it can no longer be read: the cards written before stay, and
+// the message says how many, not that nothing was imported.
+void TestCardMapping::fileChangedWhileImportingSaysWhatStays()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("сборник.xml");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<entities><name>Сборник</name>\n");
+        for (int card = 1; card <= 3; ++card)
+            file.write("<recipe><name>Блюдо " + QByteArray::number(card) + "</name><number>" + QByteArray::number(card)
+                       + "</number></recipe>\n");
+        file.write("</entities>\n");
+    }
+    liststest::Fixture f;
+    f.exec("DELETE FROM recipes");
+    f.exec("DELETE FROM output");
+    f.exec("INSERT INTO type_eating (shname) VALUES ('Ст.школьники')");
+    f.exec("INSERT INTO type_meal (tname) VALUES ('Соусы')");
+    f.exec("INSERT INTO type_culinary (cname) VALUES ('Жарка')");
+    f.exec("INSERT INTO RECEPTUR (namev, namesh) VALUES ('Сборник школы', 'СШ')");
+    const int before = f.db->scalar("SELECT count(*) FROM card_recipes").toInt();
+    QStringList asked;
+    const import::CardMappingAsk accept = acceptAll(asked);
+    const auto ask = [&](const CardMappingInput &in) {
+        // the file damaged while the first card is asked about
+        if (asked.isEmpty()) {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("<entities><recipe><name>");
+        }
+        return accept(in);
+    };
+    QString error;
+    const std::optional<int> written = import::ImportCardsFromFile(*f.db, path, ask, nullptr, &error);
+    const int stored = f.db->scalar("SELECT count(*) FROM card_recipes").toInt() - before;
+    QVERIFY(!written);
+    QVERIFY2(stored > 0, qPrintable(error));
+    QVERIFY2(error.endsWith(QStringLiteral(" Импортировано технологических карт до этого: %1.").arg(stored)),
+             qPrintable(error));
 }
 
 #include "tst_import_cardmapping.moc"
