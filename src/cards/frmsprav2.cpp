@@ -571,29 +571,27 @@ bool FrmSprav2::runClose()
     return close;
 }
 
-void FrmSprav2::reject()
+bool FrmSprav2::approveClose()
 {
     // A failure of the close's save keeps the editor open with its edits.
-    bool close = m_closeApproved;
-    if (!close)
-        core::runReporting({}, [&] { close = runClose(); });
-    if (close) {
-        m_closeApproved = true;
+    if (!m_closeApproved)
+        core::runReporting({}, [&] { m_closeApproved = runClose(); });
+    return m_closeApproved;
+}
+
+void FrmSprav2::reject()
+{
+    if (approveClose())
         QDialog::reject();
-    }
 }
 
 void FrmSprav2::closeEvent(QCloseEvent *event)
 {
-    bool close = m_closeApproved;
-    if (!close)
-        core::runReporting({}, [&] { close = runClose(); });
-    if (close) {
-        m_closeApproved = true;
-        QDialog::closeEvent(event);
+    if (!approveClose()) {
+        event->ignore();
         return;
     }
-    event->ignore();
+    QDialog::closeEvent(event);
 }
 
 void FrmSprav2::keyPressEvent(QKeyEvent *event)

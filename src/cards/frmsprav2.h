@@ -75,6 +75,8 @@ private:
     void editMemo(int field);
     void showLineStatus(QTreeWidget *list);
     bool runClose();
+    // Runs the close's questions and save once; true when the editor may close.
+    bool approveClose();
 
     std::unique_ptr<CardEditorModel> m_model;
     std::shared_ptr<core::SavedRow> m_handBack;

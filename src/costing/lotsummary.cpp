@@ -125,12 +125,13 @@ QString summaryRows(const QString &lots)
 bool objectsReady(dao::Database &db)
 {
     static const QStringList statements = schemaStatements();
-    // Tables and triggers; the index stands with its table.
+    // Every object of the summary, its index included: one statement each.
     const int wanted = int(statements.size());
     const QString listed = QStringLiteral("SELECT %1 FROM temp.sqlite_master WHERE name GLOB '%2*'");
     if (db.scalar(listed.arg(QStringLiteral("count(*)"), kPrefix)).toInt() == wanted)
         return true;
     try {
+        // what stands of it dropped, tables and triggers (an index goes with its table)
         QStringList present;
         for (dao::Recordset rs = db.snapshot(listed.arg(QStringLiteral("type, name"), kPrefix) +
                                              QStringLiteral(" AND type IN ('table', 'trigger')"));

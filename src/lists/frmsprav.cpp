@@ -344,7 +344,7 @@ void frmSprav::buildToolbar()
         m_buttons.insert(b.key, a);
     }
     m_buttons.value(QStringLiteral("keyFind"))->setEnabled(false);
-    // A button whose command no part of the program provides (the export of
+    // A button whose command nothing in the program provides (the export of
     // dishes) is shown as the kind's toolbar has it, but cannot be pressed:
     // a click would do nothing at all.
     for (auto b = m_controller->policy().buttonCommands.cbegin(); b != m_controller->policy().buttonCommands.cend(); ++b) {

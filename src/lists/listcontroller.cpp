@@ -797,13 +797,12 @@ bool ListController::toolbarButton(const QString &key)
         run(CommandId::MoveRow, {1});
     } else if (key == QLatin1String("keyNormDoc")) {
         // A norm opened in the document window, where its group rules apply.
-        const int row = currentMasterRow();
-        const auto open = m_policy.buttonCommands.constFind(key);
-        if (open != m_policy.buttonCommands.cend() && row >= 0) {
+        if (const int row = currentMasterRow(); row >= 0) {
             const qlonglong id = masterRowId(row);
-            run(*open, {id});
-            ref();
-            selectRowsWithId(id);
+            if (runButtonCommand(key, {id})) {
+                ref();
+                selectRowsWithId(id);
+            }
         }
     } else if (key == QLatin1String("keyVvesti")) {
         run(CommandId::EnterFollowUpDocument);

@@ -1,6 +1,6 @@
 #pragma once
 // For the definitions of the list window's kinds (lists/listkinds_*.cpp)
-// only: the families they are grouped in and the pieces they are written
+// only: the families they are grouped in and the helpers they are written
 // with. The rest of the program reads a kind's rules through
 // lists/listkind.h.
 

@@ -648,7 +648,7 @@ void Form299::close()
     // the first page, out of the columns every page repeats.
     const wb::PageSetup &page = sh.pageSetup();
     if (lastProductRow < firstProductRow || !page.fitToPages || page.titleFirstColumn != 0 ||
-        wb::bodyFontSize(sh) * wb::fittedScale(sh, wb::PrintFont::Wider) / 100 >= 7.95)
+        wb::readableOnePageWide(sh))
         return;
     using A = wb::HAlign;
     const int E = lastColumn;  // the table's last column

@@ -545,7 +545,7 @@ void OkudPrint::writeProducts()
     // that each page takes the products it holds at that size.
     const wb::PageSetup &page = sh.pageSetup();
     across = page.fitToPages && page.titleFirstColumn == 0 &&
-             wb::bodyFontSize(sh) * wb::fittedScale(sh, wb::PrintFont::Wider) / 100 < 7.95;
+             !wb::readableOnePageWide(sh);
     if (across && headingOnEveryPage() && page.titleFirstRow == 0) {
         sh.pageSetup().titleFirstRow = r + 1;
         sh.pageSetup().titleLastRow = r + 7;

@@ -61,15 +61,14 @@ struct SignatureColumns {
     int last = 26;
 };
 void writeSignatureBlock(dao::Database &db, wb::Sheet &sheet, int row, const SignatureColumns &columns = {});
-inline int signatureBlockRows(const SignatureColumns &) { return 10; }
+inline constexpr int kSignatureBlockRows = 10;
 // A form printed across pages keeps its signature block whole on the page
 // of the table's last rows: where the block at `row` would run past the
 // columns of one page, or into the columns every page repeats, it is drawn
 // stacked within the columns of the first page after the repeated ones;
 // the rows from `keepFrom` (the table's last rows) on begin a page where the
-// block would otherwise go on to a page of its own. Returns the block's
-// last row.
-int keepSignatureWithTable(dao::Database &db, wb::Sheet &sheet, int row, int keepFrom);
+// block would otherwise go on to a page of its own.
+void keepSignatureWithTable(dao::Database &db, wb::Sheet &sheet, int row, int keepFrom);
 // A form fitted to one page wide that would print below 8 pt prints across
 // pages at its body's size (wb::keepReadable), columns 1..repeatedLast on
 // every page. The headings of rows firstRow..lastRow merged over columns

@@ -302,7 +302,6 @@ struct Product {
     QString name, unit, code;
 };
 
-// Returns the table's last column on the finished sheet.
 // Where the table ends: its products' code row, then the type totals and
 // the grand total, the signature block under them.
 struct TableEnd {
@@ -310,6 +309,7 @@ struct TableEnd {
     int signatureRow = 0;
 };
 
+// Returns the table's last column on the finished sheet.
 int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core::ProgramOptions &options,
                int typeCount, double size, TableEnd *tableEnd = nullptr)
 {
@@ -590,8 +590,8 @@ void writeSignatureBlock(dao::Database &db, wb::Sheet &sh, int R, const Signatur
     } catch (const dao::Error &) {
         inf.reset();  // no names: the lines and hints are drawn all the same
     }
-    // A half: caption, line and name columns. The Part's halves are 2-4,
-    // 5-8, 9-13 and 15-17, 18-21, 22-26; stacked, one half in the columns
+    // A half: caption, line and name columns. Side by side the halves are
+    // 2-4, 5-8, 9-13 and 15-17, 18-21, 22-26; stacked, one half in the columns
     // given: three for the caption, three for the line, the rest the name.
     struct Half {
         int caption, captionEnd, line, lineEnd, name, nameEnd;
@@ -651,11 +651,11 @@ void writeSignatureBlock(dao::Database &db, wb::Sheet &sh, int R, const Signatur
     }
 }
 
-int keepSignatureWithTable(dao::Database &db, wb::Sheet &sh, int R, int keepFrom)
+void keepSignatureWithTable(dao::Database &db, wb::Sheet &sh, int R, int keepFrom)
 {
     wb::PageSetup &page = sh.pageSetup();
     if (page.fitToPages || page.titleFirstColumn <= 0)
-        return R + signatureBlockRows({}) - 1;
+        return;
     // the columns of the first page after the repeated ones
     const int firstPageEnd = page.columnBreaks.empty() ? sh.lastColumn() : page.columnBreaks.front() - 1;
     SignatureColumns columns;
@@ -663,12 +663,12 @@ int keepSignatureWithTable(dao::Database &db, wb::Sheet &sh, int R, int keepFrom
         columns.stacked = true;
         columns.first = page.titleLastColumn + 1;
         columns.last = std::max(firstPageEnd, columns.first + 8);
-        const wb::Range old(R, 2, R + signatureBlockRows({}) - 1, 26);
+        const wb::Range old(R, 2, R + kSignatureBlockRows - 1, 26);
         sh.unmerge(old);
         sh.clear(old);
         writeSignatureBlock(db, sh, R, columns);
     }
-    const int last = R + signatureBlockRows(columns) - 1;
+    const int last = R + kSignatureBlockRows - 1;
     // the block on the page of the table's last rows
     wb::fitUnsetRowHeights(sh);
     const double scale = page.scale / 100.0;
@@ -679,7 +679,6 @@ int keepSignatureWithTable(dao::Database &db, wb::Sheet &sh, int R, int keepFrom
             std::sort(page.rowBreaks.begin(), page.rowBreaks.end());
             break;
         }
-    return last;
 }
 
 bool printAcrossWhereTooSmall(wb::Sheet &sh, int repeatedLast, int firstRow, int lastRow, int lastColumn)

@@ -1940,6 +1940,11 @@ void repeatNamesOnEachPage(Sheet &sheet, int column)
     std::sort(p.rowBreaks.begin(), p.rowBreaks.end());
 }
 
+bool readableOnePageWide(const Sheet &sheet, double minPoints)
+{
+    return bodyFontSize(sheet) * fittedScale(sheet, PrintFont::Wider) / 100 >= minPoints - 0.05;
+}
+
 bool keepReadable(Sheet &sheet, double minPoints)
 {
     PageSetup &p = sheet.pageSetup();
@@ -1959,7 +1964,7 @@ bool keepReadable(Sheet &sheet, double minPoints)
         if (body * std::min(tall, fittedScale(sheet, PrintFont::Wider) / 100.0) < minPoints - 0.05)
             p.fitHeight = 0;
     };
-    auto readable = [&] { return body * fittedScale(sheet, PrintFont::Wider) / 100 >= minPoints - 0.05; };
+    auto readable = [&] { return readableOnePageWide(sheet, minPoints); };
     if (!readable() && p.orientation == PageSetup::Orientation::Portrait)
         p.orientation = PageSetup::Orientation::Landscape;
     if (readable()) {

@@ -443,6 +443,9 @@ double bodyFontSize(const Sheet &sheet);
 int printedLastColumn(const Sheet &sheet);
 // The whole percent a sheet fitted to one page wide prints at (100 at most).
 int fittedScale(const Sheet &sheet, PrintFont font);
+// Whether the body of a sheet fitted to one page wide prints at minPoints
+// or more in the wider font at its present orientation.
+bool readableOnePageWide(const Sheet &sheet, double minPoints = 8);
 // A sheet fitted to one page wide whose body would print below minPoints in
 // the wider font turns to landscape; still too small, it prints across
 // pages at minPoints with its repeated columns (titleFirstColumn..
