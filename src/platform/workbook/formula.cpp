@@ -1,6 +1,6 @@
 #include "platform/workbook/formula.h"
 
-#include "platform/workbook/workbook.h"
+#include "platform/workbook/cellref.h"
 
 #include <QtCore/QHash>
 

@@ -1,5 +1,7 @@
 #pragma once
-// Storage of the workbook model, shared by the model, the reader and the writer.
+// Storage of the workbook model, shared by the model's files (cells,
+// styles, sizes, merges, row and column edits, print layout), the reader and
+// the writer, and the helpers more than one of them uses.
 
 #include "platform/workbook/workbook.h"
 
@@ -237,6 +239,23 @@ struct BookData {
     StyleTable styles;
     int active = 0;
 };
+
+// A range cut to the sheet's limits.
+inline Range clampToSheet(Range r)
+{
+    r.top = std::max(r.top, 1);
+    r.left = std::max(r.left, 1);
+    r.bottom = std::min(r.bottom, kMaxRows);
+    r.right = std::min(r.right, kMaxColumns);
+    return r;
+}
+
+// The measures of texts that the sizes (sizes.cpp, which says how they
+// measure) and the print layout share: a text's width in characters of the
+// default font, and the height a turned text needs in a cell `width`
+// characters wide.
+double textWidth(const QString &text, const CellStyle &s);
+double turnedHeight(const QString &t, const CellStyle &s, double width);
 
 // One part of an open package by its index: its name and unpacked bytes
 // (parts above 64 MB are refused). False when it cannot be read.
