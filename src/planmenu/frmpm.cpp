@@ -101,16 +101,16 @@ public:
     void clearSelection() override
     {
         if (m_window)
-            m_window->controller()->daySelection()->clearSelection();
+            m_window->controller()->table()->daySelection()->clearSelection();
     }
     void selectRow(int row) override
     {
         if (!m_window)
             return;
-        m_window->controller()->selectDay(row - 1);
+        m_window->controller()->table()->selectDay(row - 1);
         m_window->daysView()->scrollTo(days()->index(row - 1, 1));
         m_window->daysView()->setFocus();
-        m_window->controller()->dayClicked(false);
+        m_window->controller()->table()->dayClicked(false);
     }
     int sectionCount() const override { return m_window ? int(m_window->controller()->menuTypes().size()) : 0; }
     int sectionPosition() const override { return m_window ? m_window->controller()->menuIndex() : -1; }
@@ -121,7 +121,7 @@ public:
     }
 
 private:
-    core::ListViewModel *days() const { return m_window->controller()->daysModel(); }
+    core::ListViewModel *days() const { return m_window->controller()->table()->daysModel(); }
     QPointer<frmPM> m_window;
 };
 
@@ -208,10 +208,10 @@ QWidget *frmPM::buildTablePage()
     for (QWidget *list : {m_daysView, m_dishesView})
         list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     connectTotals();
-    m_daysView->setModel(m_controller->daysModel());
-    m_daysView->setSelectionModel(m_controller->daySelection());
-    m_dishesView->setModel(m_controller->dishesModel());
-    m_dishesView->setSelectionModel(m_controller->dishSelection());
+    m_daysView->setModel(m_controller->table()->daysModel());
+    m_daysView->setSelectionModel(m_controller->table()->daySelection());
+    m_dishesView->setModel(m_controller->table()->dishesModel());
+    m_dishesView->setSelectionModel(m_controller->table()->dishSelection());
     return table;
 }
 
@@ -254,7 +254,7 @@ QTableView *frmPM::buildTotalsView(QWidget *parent)
     // A consumer type's caption wider than its column ("Мл. школьники
     // (целиакия)") takes more lines instead of being cut off at both edges.
     totalsView->setHorizontalHeader(new core::WrappingHeader(totalsView));
-    totalsView->setModel(m_controller->totalsModel());
+    totalsView->setModel(m_controller->totals()->totalsModel());
     totalsView->verticalHeader()->hide();
     totalsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     totalsView->viewport()->installEventFilter(this);
@@ -267,14 +267,14 @@ void frmPM::connectTotals()
 {
     connect(m_totalsTabs, &QTabBar::tabBarClicked, this, core::reporting([this](int index) {
         if (index >= 0)
-            m_controller->setTotalsTab(index + 1);
+            m_controller->totals()->setTotalsTab(index + 1);
     }));
-    connect(m_controller, &PlanMenuController::totalsChanged, this, [this] {
-        m_totalsTabs->setTabText(1, m_controller->totalsTabCaption(2));
-        m_totalsTabs->setTabText(2, m_controller->totalsTabCaption(3));
-        sizeByShares(m_totalsView, m_controller->totalsModel()->panel());
-        m_totalsTabs->setVisible(m_controller->totalsShown());
-        m_totalsPanel->setVisible(m_controller->totalsShown());
+    connect(m_controller->totals(), &PlanTotals::totalsChanged, this, [this] {
+        m_totalsTabs->setTabText(1, m_controller->totals()->totalsTabCaption(2));
+        m_totalsTabs->setTabText(2, m_controller->totals()->totalsTabCaption(3));
+        sizeByShares(m_totalsView, m_controller->totals()->totalsModel()->panel());
+        m_totalsTabs->setVisible(m_controller->totals()->totalsShown());
+        m_totalsPanel->setVisible(m_controller->totals()->totalsShown());
     });
 }
 
@@ -285,7 +285,7 @@ QWidget *frmPM::buildTabletPage()
     auto *tabletLayout = new QVBoxLayout(m_tabletPage);
     tabletLayout->setContentsMargins(0, 0, 0, 0);
     m_tabletView = new TabletView(m_tabletPage);
-    m_tabletView->setModel(m_controller->tabletModel());
+    m_tabletView->setModel(m_controller->tablet()->tabletModel());
     m_tabletView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tabletView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tabletView->setWordWrap(true);
@@ -319,17 +319,18 @@ QWidget *frmPM::buildIndicators(QWidget *parent)
         section->setText(wider ? QStringLiteral("+") : QStringLiteral("−"));
         section->setToolTip(wider ? QStringLiteral("Больше ширина секций") : QStringLiteral("Меньше ширина секций"));
         section->setAutoRaise(true);
-        connect(section, &QToolButton::clicked, this, [this, wider] { m_controller->stepSectionWidth(wider); });
+        connect(section, &QToolButton::clicked, this,
+                [this, wider] { m_controller->tablet()->stepSectionWidth(wider); });
         checks->addWidget(section);
     }
     indicatorLayout->addLayout(checks);
     auto *panelView = new QTableView(indicators);
-    panelView->setModel(m_controller->indicatorModel());
+    panelView->setModel(m_controller->tablet()->indicatorModel());
     panelView->verticalHeader()->hide();
     panelView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     panelView->setMaximumHeight(170);
     indicatorLayout->addWidget(panelView);
-    connect(m_controller->indicatorModel(), &QAbstractItemModel::modelReset, panelView, [panelView] {
+    connect(m_controller->tablet()->indicatorModel(), &QAbstractItemModel::modelReset, panelView, [panelView] {
         panelView->setColumnHidden(0, true);
         panelView->resizeColumnsToContents();
     });
@@ -367,19 +368,21 @@ void frmPM::connectLists()
     // Every action of the user below reads or writes the plan-menu: a
     // failure of the database is said and the window goes on.
     connect(m_daysView->header(), &QHeaderView::sectionClicked, this,
-            core::reporting([this](int section) { m_controller->sortDays(section + 1); }));
+            core::reporting([this](int section) { m_controller->table()->sortDays(section + 1); }));
     connect(m_daysView, &QTreeView::clicked, this, core::reporting([this] {
-        editor::searchRowSelected(editor::searchState(), m_controller->currentDayRow() + 1);
-        m_controller->dayClicked();
-        m_controller->fillDishList();
+        editor::searchRowSelected(editor::searchState(), m_controller->table()->currentDayRow() + 1);
+        m_controller->table()->dayClicked();
+        m_controller->table()->fillDishList();
         applyToolbarState();
     }));
     connect(m_dishesView, &QTreeView::clicked, this, core::reporting([this] {
-        m_controller->dishClicked();
+        m_controller->table()->dishClicked();
         applyToolbarState();
     }));
-    connect(m_daysView, &QTreeView::doubleClicked, this, core::reporting([this] { m_controller->dayDoubleClicked(); }));
-    connect(m_dishesView, &QTreeView::doubleClicked, this, core::reporting([this] { m_controller->dishDoubleClicked(); }));
+    connect(m_daysView, &QTreeView::doubleClicked, this,
+            core::reporting([this] { m_controller->table()->dayDoubleClicked(); }));
+    connect(m_dishesView, &QTreeView::doubleClicked, this,
+            core::reporting([this] { m_controller->table()->dishDoubleClicked(); }));
 }
 
 // What the controller asks of the window (the row editor, the dish picker)
@@ -402,24 +405,26 @@ void frmPM::connectController()
         applyToolbarState();
     });
     connect(m_controller, &PlanMenuController::viewChanged, this, &frmPM::syncView);
-    connect(m_controller, &PlanMenuController::dishColumnsChanged, this, &frmPM::sizeColumns);
-    connect(m_controller, &PlanMenuController::focusList, this, &frmPM::focusList);
-    connect(m_controller, &PlanMenuController::tabletFilled, this, &frmPM::showTablet);
-    connect(m_controller, &PlanMenuController::sectionWidthChanged, this, &frmPM::showTablet);
-    connect(m_controller, &PlanMenuController::tabletCurrentChanged, this, &frmPM::showTabletCurrent);
+    connect(m_controller->table(), &PlanTableController::dishColumnsChanged, this, &frmPM::sizeColumns);
+    connect(m_controller->table(), &PlanTableController::focusList, this, &frmPM::focusList);
+    connect(m_controller->tablet(), &PlanTabletController::tabletFilled, this, &frmPM::showTablet);
+    connect(m_controller->tablet(), &PlanTabletController::sectionWidthChanged, this, &frmPM::showTablet);
+    connect(m_controller->tablet(), &PlanTabletController::tabletCurrentChanged, this, &frmPM::showTabletCurrent);
 }
 
 void frmPM::connectTablet()
 {
     connect(m_tabletView, &QTableView::clicked, this, core::reporting([this](const QModelIndex &i) {
-        m_controller->tabletClicked(i.row(), i.column());
+        m_controller->tablet()->tabletClicked(i.row(), i.column());
     }));
-    connect(m_tabletView, &QTableView::doubleClicked, this, core::reporting([this] { m_controller->tabletDoubleClicked(); }));
+    connect(m_tabletView, &QTableView::doubleClicked, this,
+            core::reporting([this] { m_controller->tablet()->tabletDoubleClicked(); }));
     // The arrow keys move the cell the commands work on, as a click does.
     connect(m_tabletView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             core::reporting([this](const QModelIndex &i) {
-                if (i.isValid() && (i.row() != m_controller->tabletRow() || i.column() != m_controller->tabletColumn()))
-                    m_controller->tabletClicked(i.row(), i.column());
+                const PlanTabletController *tablet = m_controller->tablet();
+                if (i.isValid() && (i.row() != tablet->tabletRow() || i.column() != tablet->tabletColumn()))
+                    m_controller->tablet()->tabletClicked(i.row(), i.column());
             }));
 }
 
@@ -487,7 +492,7 @@ void frmPM::buildToolbar()
             connect(item, &QAction::triggered, this, core::reporting([this, itemKey, itemText] {
                 core::LogAction(QStringLiteral("Кнопка тулбара ") + itemText + QStringLiteral(" (") + windowTitle()
                                 + QLatin1Char(')'));
-                m_controller->toolbarClick(itemKey, activeList());
+                m_controller->commands()->toolbarClick(itemKey, activeList());
             }));
         }
         QAction *a = m_toolbar->addAction(icon(key), text);
@@ -630,10 +635,10 @@ void frmPM::showCommandMenus()
 void frmPM::sizeColumns()
 {
     // Column 0 (the item's own text) and the id columns stay hidden.
-    const int days = m_controller->daysModel()->columnCount();
+    const int days = m_controller->table()->daysModel()->columnCount();
     for (int c = 0; c < days; ++c)
         m_daysView->setColumnHidden(c, c != 1);
-    const int dishes = m_controller->dishesModel()->columnCount();
+    const int dishes = m_controller->table()->dishesModel()->columnCount();
     for (int c = 0; c < dishes; ++c)
         m_dishesView->setColumnHidden(c, c == 0 || c >= dishes - 2);
     // Every shown caption reads whole, on more lines where its column is
@@ -662,13 +667,13 @@ void frmPM::focusList(PlanList list)
 
 void frmPM::showTablet()
 {
-    const TabletGrid &g = m_controller->tabletModel()->grid();
+    const TabletGrid &g = m_controller->tablet()->tabletModel()->grid();
     m_tabletView->setSpans(g.spans());
     // Twips at 15 a pixel; the dish column as wide as the user set it, the
     // output column 450 twips. A column is wider where a text of one line
     // needs it ("Суммарный объем (550-650г)", an energy share of "53,1"
     // beside it); the dish names and titles keep to their width and wrap.
-    const int dishWidth = m_controller->sectionWidth() / 15;
+    const int dishWidth = m_controller->tablet()->sectionWidth() / 15;
     const QFontMetrics metrics(m_tabletView->font());
     const int margins = 2 * (m_tabletView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_tabletView) + 1) + 1;
     QSet<std::pair<int, int>> merged;  // a meal's title over both columns of a day
@@ -700,7 +705,8 @@ void frmPM::showTablet()
 
 void frmPM::showTabletCurrent()
 {
-    const QModelIndex i = m_controller->tabletModel()->index(m_controller->tabletRow(), m_controller->tabletColumn());
+    const PlanTabletController *tablet = m_controller->tablet();
+    const QModelIndex i = tablet->tabletModel()->index(tablet->tabletRow(), tablet->tabletColumn());
     if (i.isValid()) {
         m_tabletView->setCurrentIndex(i);
         // A grid not yet shown has no size to scroll by: it would open
@@ -708,8 +714,8 @@ void frmPM::showTabletCurrent()
         if (m_tabletView->isVisible())
             m_tabletView->scrollTo(i);
     }
-    const auto [row, column] = m_controller->markedCell();
-    m_controller->tabletModel()->setMarkedCell(row, column);
+    const auto [row, column] = m_controller->tablet()->markedCell();
+    m_controller->tablet()->tabletModel()->setMarkedCell(row, column);
     applyToolbarState();
 }
 
@@ -718,7 +724,7 @@ bool frmPM::tabletEvent(QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        m_controller->handleTabletKey(key->key(), key->modifiers());
+        m_controller->tablet()->handleTabletKey(key->key(), key->modifiers());
         return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape;
     }
     case QEvent::Wheel: {
@@ -738,7 +744,7 @@ bool frmPM::tabletEvent(QEvent *event)
         // a drag, and pops up the tablet's "Действия".
         QToolTip::hideText();
         if (i.isValid()) {
-            m_controller->tabletClicked(i.row(), i.column());
+            m_controller->tablet()->tabletClicked(i.row(), i.column());
             m_tabletView->setCurrentIndex(i);
         }
         applyToolbarState();
@@ -751,8 +757,9 @@ bool frmPM::tabletEvent(QEvent *event)
         const QModelIndex i = m_tabletView->indexAt(mouse->position().toPoint());
         const QPoint from = m_pressCell;
         m_pressCell = QPoint(-1, -1);
-        if (from.x() >= 0 && i.isValid() && QPoint(i.column(), i.row()) != from && m_controller->canDragFromTablet()) {
-            m_controller->dropOnTablet(i.row(), i.column());
+        if (from.x() >= 0 && i.isValid() && QPoint(i.column(), i.row()) != from
+            && m_controller->tablet()->canDragFromTablet()) {
+            m_controller->tablet()->dropOnTablet(i.row(), i.column());
             return true;
         }
         return false;
@@ -760,7 +767,7 @@ bool frmPM::tabletEvent(QEvent *event)
     case QEvent::ToolTip: {
         auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex i = m_tabletView->indexAt(help->pos());
-        const TabletGrid &g = m_controller->tabletModel()->grid();
+        const TabletGrid &g = m_controller->tablet()->tabletModel()->grid();
         if (i.isValid() && g.isDishColumn(i.column()) && g.dishIdsAt(i.row(), i.column()).cardId > 0) {
             QToolTip::showText(help->globalPos(),
                                ingredientsTooltip(*m_controller->database(), g.dishIdsAt(i.row(), i.column()).cardId,
@@ -792,8 +799,8 @@ bool frmPM::listMouseEvent(QTreeView *view, QEvent *event)
     if (view == m_dishesView) {
         const QModelIndex i = view->indexAt(mouse->position().toPoint());
         if (i.isValid())
-            m_controller->selectDish(i.row());
-        m_controller->dishClicked();
+            m_controller->table()->selectDish(i.row());
+        m_controller->table()->dishClicked();
         applyToolbarState();
     }
     core::popupCommandMenu(QStringLiteral("mnuDeySpr"), mouse->globalPosition().toPoint());
@@ -813,7 +820,7 @@ bool frmPM::filterEvent(QObject *watched, QEvent *event)
         return true;
     // The totals columns keep their shares of a resized list.
     if (event->type() == QEvent::Resize && m_totalsView && watched == m_totalsView->viewport())
-        sizeByShares(m_totalsView, m_controller->totalsModel()->panel());
+        sizeByShares(m_totalsView, m_controller->totals()->totalsModel()->panel());
     if (watched == m_daysView->viewport() && listMouseEvent(m_daysView, event))
         return true;
     if (watched == m_dishesView->viewport() && listMouseEvent(m_dishesView, event))
@@ -835,7 +842,7 @@ bool frmPM::filterEvent(QObject *watched, QEvent *event)
         case Qt::Key_Enter:
         case Qt::Key_F9:
         case Qt::Key_Delete:
-            m_controller->handleListKey(key->key(), key->modifiers(), list);
+            m_controller->table()->handleListKey(key->key(), key->modifiers(), list);
             return true;
         default:
             break;
@@ -843,14 +850,14 @@ bool frmPM::filterEvent(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::KeyRelease && watched == m_daysView) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-            editor::searchRowSelected(editor::searchState(), m_controller->currentDayRow() + 1);
-            m_controller->dayClicked();
-            m_controller->fillDishList();
+            editor::searchRowSelected(editor::searchState(), m_controller->table()->currentDayRow() + 1);
+            m_controller->table()->dayClicked();
+            m_controller->table()->fillDishList();
         }
     } else if (event->type() == QEvent::KeyRelease && watched == m_dishesView) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)
-            m_controller->dishClicked();
+            m_controller->table()->dishClicked();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -901,18 +908,18 @@ void frmPM::Form_Deactivate()
 void frmPM::Toolbar1_ButtonClick(const QString &key)
 {
     // The window shows where the work stopped when it failed.
-    core::runReporting({}, [&] { m_controller->toolbarClick(key, activeList()); });
+    core::runReporting({}, [&] { m_controller->commands()->toolbarClick(key, activeList()); });
     syncView();
 }
 
 void frmPM::ref()
 {
-    core::runReporting({}, [this] { m_controller->ref(); });
+    core::runReporting({}, [this] { m_controller->table()->ref(); });
 }
 
 void frmPM::bPrint_Click()
 {
-    core::runReporting({}, [this] { m_controller->print(QStringLiteral("bPrint")); });
+    core::runReporting({}, [this] { m_controller->commands()->print(QStringLiteral("bPrint")); });
 }
 
 void frmPM::status(const QString &text)

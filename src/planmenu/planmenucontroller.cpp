@@ -27,26 +27,6 @@ const QString User = QStringLiteral("User");
 const QString MenuKey = QStringLiteral("DG%1").arg(core::kind::PlanMenu);
 const QString ConsumerKey = QStringLiteral("DG_TIP%1").arg(core::kind::PlanMenu);
 
-// The numeric value of "0" followed by a stored text: "-1", "" and "abc" give 0.
-int storedIndex(const QString &text)
-{
-    const QString digits = QStringLiteral("0") + text.trimmed();
-    int end = 0;
-    while (end < digits.size() && digits.at(end).isDigit())
-        ++end;
-    return digits.left(end).toInt();
-}
-
-// Keys of the commands that change the plan-menu.
-bool isEditingKey(const QString &key)
-{
-    static const QStringList keys{QStringLiteral("keyAdd"),  QStringLiteral("keyEdit"), QStringLiteral("keyCopy"),
-                                  QStringLiteral("keyCopy1"), QStringLiteral("keyDel"), QStringLiteral("keyDelAll"),
-                                  QStringLiteral("keyUp"),   QStringLiteral("keyDown"), QStringLiteral("keyCut"),
-                                  QStringLiteral("keyPaste")};
-    return keys.contains(key);
-}
-
 // Guards a flag for the lifetime of a scope.
 class FlagGuard {
 public:
@@ -59,38 +39,32 @@ private:
 
 }  // namespace
 
-QString listCountersText(int currentRow, int rowCount, int selectedCount, bool multiSelect)
+int storedIndex(const QString &text)
 {
-    if (rowCount == 0 || currentRow < 0)
-        return {};
-    QString text = QStringLiteral("Строка: %1. Всего строк: %2. ").arg(currentRow + 1).arg(rowCount);
-    if (multiSelect)
-        text += QStringLiteral("Выделено строк: %1.").arg(selectedCount);
-    return text;
+    const QString digits = QStringLiteral("0") + text.trimmed();
+    int end = 0;
+    while (end < digits.size() && digits.at(end).isDigit())
+        ++end;
+    return digits.left(end).toInt();
 }
 
 PlanMenuController::PlanMenuController(dao::Database *db, QObject *parent)
     : QObject(parent),
-      m_db(db),
-      m_days(new core::ListViewModel(this)),
-      m_dishes(new core::ListViewModel(this)),
-      m_daySelection(new QItemSelectionModel(m_days, this)),
-      m_dishSelection(new QItemSelectionModel(m_dishes, this)),
-      m_tabletModel(new TabletModel(this)),
-      m_indicators(new IndicatorModel(this)),
-      m_totals(new IndicatorModel(this))
+      m_db(db)
 {
-    m_days->setColumns({QString(), QStringLiteral("День"), QStringLiteral("id")}, {0, 0, 0});
-    installDishColumns();
-    m_rowEditor = [](const editor::EditorContext &context) {
+    m_table = new PlanTableController(*this);
+    m_tabletPart = new PlanTabletController(*this);
+    m_totals = new PlanTotals(*this);
+    m_commands = new PlanMenuCommands(*this);
+    m_hooks.rowEditor = [](const editor::EditorContext &context) {
         editor::EditorResult none;
         none.rowId = context.currentRowId;
         return none;
     };
-    m_openWindow = [](const core::WindowRequest &request) { core::OpenWindow(request); };
-    m_references = [](int kind) { return core::RequireReferences(kind); };
-    m_chooser = dialogs::listPicker(dialogs::InputMode::Picker);
-    m_dayChooser = dialogs::listPicker(dialogs::InputMode::PlanDay);
+    m_hooks.openWindow = [](const core::WindowRequest &request) { core::OpenWindow(request); };
+    m_hooks.references = [](int kind) { return core::RequireReferences(kind); };
+    m_hooks.chooser = dialogs::listPicker(dialogs::InputMode::Picker);
+    m_hooks.dayChooser = dialogs::listPicker(dialogs::InputMode::PlanDay);
 }
 
 PlanMenuController::~PlanMenuController() = default;
@@ -101,7 +75,7 @@ void PlanMenuController::load()
 {
     m_tablet = true;
     m_firstActivation = true;
-    m_daySortColumn = 1;
+    m_table->resetDaySort();
     m_grouping = GroupedByMeals;
     activate();
     m_repeatCheck = settings::integer(User, QStringLiteral("PMPB"), 1) != 0;
@@ -122,10 +96,10 @@ void PlanMenuController::activate()
     else
         m_menuIndex = -1;
     if (!m_firstActivation && !m_tablet)
-        refreshTableView();
+        m_table->refreshTableView();
     // The status names the day selected now: the one kept from before.
     if (!m_tablet)
-        dayClicked(true);
+        m_table->dayClicked(true);
     if (!m_firstActivation)
         ensureMenuTypeAndDays();
     m_firstActivation = false;
@@ -181,8 +155,8 @@ PlanToolbarState PlanMenuController::toolbarState() const
     s.tablet = m_tablet;
     s.mapEnabled = m_grouping == GroupedByMeals;
     s.editing = !editLocked();
-    s.findEnabled = (m_tablet ? tabletCellIds().cardId : selectedDishCardId()) > 0;
-    s.pasteEnabled = m_tablet && (m_copyPending || m_cutPending);
+    s.findEnabled = (m_tablet ? m_tabletPart->tabletCellIds().cardId : m_table->selectedDishCardId()) > 0;
+    s.pasteEnabled = m_tablet && (m_tabletPart->tabletCopyPending() || m_tabletPart->tabletCutPending());
     s.addTip = m_tablet ? QStringLiteral("Добавить блюдо") : QStringLiteral("Новая запись");
     s.editTip = m_tablet ? QStringLiteral("Изменить блюдо") : QStringLiteral("Изменить");
     return s;
@@ -223,12 +197,17 @@ void PlanMenuController::applyMenuChoice()
         if (!m_consumerTypes.isEmpty())
             chooseConsumerIndex(0);
         else
-            fillTabletView(false, false);
+            m_tabletPart->fillTabletView(false, false);
     } else {
-        installDishColumns();
-        ref();
+        m_table->installDishColumns();
+        m_table->ref();
     }
     emit viewChanged();
+}
+
+void PlanMenuController::refreshGrouping()
+{
+    m_grouping = planMenuGrouping(*m_db, planMenuId());
 }
 
 void PlanMenuController::loadConsumerTypes()
@@ -243,7 +222,7 @@ void PlanMenuController::chooseConsumerIndex(int index)
         return;
     m_consumerIndex = index;
     settings::setValue(User, m_tablet ? ConsumerKey : MenuKey, QString::number(index));
-    fillTabletView(false, false);
+    m_tabletPart->fillTabletView(false, false);
     editor::searchSectionChosen(editor::searchState());
 }
 
@@ -259,7 +238,7 @@ void PlanMenuController::ensureMenuTypeAndDays()
         return;
     FlagGuard guard(m_ensuring);
     if (m_menuIndex < 0) {
-        const editor::EditorResult saved = m_rowEditor(editor::EditorContext::forKind(core::kind::MenuTypes));
+        const editor::EditorResult saved = m_hooks.rowEditor(editor::EditorContext::forKind(core::kind::MenuTypes));
         if (!saved.saved || saved.rowId <= 0)
             return;
         const int savedId = saved.rowId;
@@ -276,13 +255,13 @@ void PlanMenuController::ensureMenuTypeAndDays()
     }
     if (lists::CreatePlanDays(*m_db, planMenuId(), 0)) {
         if (m_tablet)
-            fillTabletView(false, false);
+            m_tabletPart->fillTabletView(false, false);
         else
-            ref();
+            m_table->ref();
     }
 }
 
-// --- Commands ----------------------------------------------------------------------
+// --- What the parts share ---------------------------------------------------------
 
 void PlanMenuController::status(const QString &text)
 {
@@ -294,98 +273,7 @@ void PlanMenuController::openKind(int kind)
 {
     core::WindowRequest request;
     request.kind = kind;
-    m_openWindow(request);
-}
-
-void PlanMenuController::toolbarClick(const QString &key, std::optional<PlanList> activeControl)
-{
-    core::LogAction(QStringLiteral("Кнопка тулбара ") + key + QStringLiteral(" (") + caption() + QLatin1Char(')'));
-    if (isEditingKey(key) && lockRefuses())
-        return;
-    if (key == QLatin1String("keyTable")) {
-        setTabletView(false);
-    } else if (key == QLatin1String("keyMap")) {
-        setTabletView(planMenuGrouping(*m_db, planMenuId()) == GroupedByMeals);
-    } else if (key == QLatin1String("keyAdd")) {
-        addDish();
-    } else if (key == QLatin1String("keyEdit")) {
-        if (m_tablet)
-            runTabletCommand(key);
-        else
-            editDish();
-    } else if (key == QLatin1String("keyCopy")) {
-        if (m_tablet)
-            runTabletCommand(key);
-        else
-            copyDishRow();
-    } else if (key == QLatin1String("keyCut") || key == QLatin1String("keyPaste")) {
-        if (m_tablet)
-            runTabletCommand(key);
-    } else if (key == QLatin1String("keyCopy1")) {
-        if (!m_tablet)
-            copyDay();
-    } else if (key == QLatin1String("keyUp") || key == QLatin1String("keyDown")) {
-        if (!m_tablet)
-            moveDish(key == QLatin1String("keyDown"), activeControl == PlanList::Dishes);
-    } else if (key == QLatin1String("keyDel")) {
-        if (m_tablet)
-            runTabletCommand(key);
-        else
-            deleteRows(activeControl == PlanList::Days ? PlanList::Days : PlanList::Dishes);
-    } else if (key == QLatin1String("keyDelAll")) {
-        clearPlanMenu();
-    } else if (key == QLatin1String("keyFind") || key == QLatin1String("keyFindOpen")) {
-        openRecipe();
-    } else if (key == QLatin1String("keyFind1")) {
-        findDishInBook();
-    } else if (key.startsWith(QLatin1String("keyAn"))) {
-        analyse(key);
-    } else if (key == QLatin1String("PrintV") || key == QLatin1String("keyPlan") || key == QLatin1String("keyPlanCalcS")
-               || key == QLatin1String("keyPlanCalc") || key == QLatin1String("keypl") || key == QLatin1String("keyplCalcS")
-               || key == QLatin1String("keyplCalc") || key == QLatin1String("keyCard") || key == QLatin1String("keyCalc")
-               || key == QLatin1String("keyPrintPMP")) {
-        print(key);
-    }
-}
-
-void PlanMenuController::clearPlanMenu()
-{
-    const int planMenu = planMenuId();
-    if (countPlanMenuRows(*m_db, planMenu) <= 0) {
-        prompts::warning(QStringLiteral("Невозможно выполнить операцию. Нет данных в выбранном план-меню."));
-        return;
-    }
-    const QString name = m_menuTypes.value(m_menuIndex).text;
-    if (!prompts::okCancel(QStringLiteral("Удалить план-меню \"") + name
-                           + QStringLiteral("\" полностью? Внимание: отменить удаление будет невозможно, все данные придется "
-                                            "вводить заново. Продолжить?")))
-        return;
-    status(QStringLiteral("Идет удаление плана-меню..."));
-    try {
-        ClearPlanMenuRows(*m_db, planMenu);
-    } catch (const dao::Error &e) {
-        prompts::critical(QStringLiteral("Не удалось удалить план-меню: ") + e.message());
-        return;
-    }
-    if (m_tablet)
-        fillTabletView(false, false);
-    else
-        ref();
-}
-
-void PlanMenuController::openRecipe()
-{
-    if (m_tablet) {
-        runTabletCommand(QStringLiteral("keyFind"));
-        return;
-    }
-    const int card = selectedDishCardId();
-    if (card < 1)
-        return;
-    openCardEditor(card);
-    const int position = currentDishRow();
-    fillDishList();
-    reselect(PlanList::Dishes, position);
+    m_hooks.openWindow(request);
 }
 
 void PlanMenuController::openCardEditor(int cardId)
@@ -393,142 +281,7 @@ void PlanMenuController::openCardEditor(int cardId)
     core::WindowRequest request;
     request.kind = core::kind::CardEditor;
     request.context.cardId = cardId;
-    m_openWindow(request);
-}
-
-void PlanMenuController::findDishInBook()
-{
-    const int card = m_tablet ? tabletCellIds().cardId : selectedDishCardId();
-    if (card < 1)
-        return;
-    const int category =
-        int(m_db->scalar(QStringLiteral("select id_type_meal from card_recipes where id = ?"), {card}).toLongLong());
-    core::WindowRequest request;
-    request.kind = core::kind::Dishes;
-    request.positionAt = core::ListPosition{card, category};
-    m_openWindow(request);
-}
-
-void PlanMenuController::analyse(const QString &key)
-{
-    using core::CommandId;
-    CommandId id = CommandId::AnalysePlanMenuNorms;
-    if (key == QLatin1String("keyAn") || key == QLatin1String("keyAnn")) {
-        if (!core::options(m_db).useNorms) {
-            prompts::warning(QStringLiteral("Выполнить анализ плана-меню на соответствие нормам питания невозможно, так как "
-                                            "отключен параметр \"Использовать справочник \"Нормы питания\" в настройках программы."));
-            return;
-        }
-    } else if (key == QLatin1String("keyAnPr")) {
-        if (planMenuGrouping(*m_db, planMenuId()) != GroupedByMeals) {
-            prompts::information(QStringLiteral("Анализ распределения пищевых веществ и энергии можно выполнить только для "
-                                                "плана-меню по приемам пищи!"));
-            return;
-        }
-        id = CommandId::AnalysePlanMenuDistribution;
-    } else if (key == QLatin1String("keyAnPrPov")) {
-        id = CommandId::AnalysePlanMenuRepeats;
-    } else if (key == QLatin1String("keyAnProd")) {
-        id = CommandId::AnalysePlanMenuProducts;
-    } else {
-        return;
-    }
-    status(QStringLiteral("Идет анализ плана-меню..."));
-    bool found = false;
-    core::runCommand(id, QVariantList{planMenuId()}, &found);
-    if (!found)
-        status(QStringLiteral("Анализ плана-меню пока недоступен."));
-}
-
-void PlanMenuController::print(const QString &key)
-{
-    const int day = printDay();
-    if (key == QLatin1String("PrintV")) {
-        if (day < 0) {
-            prompts::warning(QStringLiteral("Справочник пуст. Сначала заполните справочник, после чего можно будет "
-                                            "распечатать документ."));
-            return;
-        }
-        if (day == 0)
-            return;
-    }
-    // The prints are provided through the command registry.
-    bool found = false;
-    if (key == QLatin1String("PrintV") || key == QLatin1String("bPrint")) {
-        const prompts::Answer a = prompts::yesNoCancel(
-            QStringLiteral("Печатать план-меню в Excel? \"Да\" - по блюдам, \"Нет\" - по продуктам, "
-                           "\"Отмена\" - не печатать."));
-        if (a == prompts::Answer::Cancel)
-            return;
-        core::runCommand(core::CommandId::PrintPlanMenu,
-                         QVariantList{planMenuId(), QStringLiteral("PrintV"), a == prompts::Answer::Yes}, &found);
-    } else if (key == QLatin1String("keyCalc")) {
-        const int card = m_tablet ? tabletCellIds().cardId : selectedDishCardId();
-        const prompts::Answer a = prompts::yesNoCancel(
-            QStringLiteral("Печатать Калькуляционную карточку в Excel? \"Да\" - на 100 г, \"Нет\" - по "
-                           "выходам категорий довольствующихся, \"Отмена\" - не печатать."));
-        if (a == prompts::Answer::Cancel)
-            return;
-        core::runCommand(core::CommandId::PrintCostingCard, QVariantList{card, a == prompts::Answer::Yes}, &found);
-    } else if (key == QLatin1String("keyCard")) {
-        // The dish of the tablet's cell, or the dishes selected in the dish list.
-        QVariantList cards;
-        if (m_tablet) {
-            if (const int card = tabletCellIds().cardId)
-                cards << card;
-        } else {
-            QList<int> rows;
-            for (const QModelIndex &index : m_dishSelection->selectedRows())
-                rows << index.row();
-            if (rows.isEmpty() && currentDishRow() >= 0)
-                rows << currentDishRow();
-            std::sort(rows.begin(), rows.end());
-            for (int row : rows)
-                if (const int card = m_dishes->rowTag(row).toInt(); card > 0 && !cards.contains(card))
-                    cards << card;
-        }
-        core::runCommand(core::CommandId::PrintTechCards, QVariantList{QVariant(cards)}, &found);
-    } else if (key == QLatin1String("keyPrintPMP")) {
-        if (!m_tablet)
-            return;
-        // the outputs the tablet shows are those of the chosen consumer type
-        const QString type = m_consumerIndex >= 0 && m_consumerIndex < m_consumerTypes.size()
-                                 ? m_consumerTypes.at(m_consumerIndex).text
-                                 : QString();
-        core::runCommand(core::CommandId::PrintPlanMenuTablet,
-                         core::CommandCall{m_tabletModel, core::kind::PlanMenu, {planMenuTitle(*m_db, planMenuId()), type}},
-                         &found);
-    } else {
-        core::runCommand(core::CommandId::PrintPlanMenu, QVariantList{planMenuId(), key}, &found);
-    }
-    if (!found)
-        status(QStringLiteral("Печать плана-меню пока недоступна."));
-}
-
-int PlanMenuController::SetIds() const
-{
-    return m_days->rowCount() == 0 ? -1 : selectedDayId();
-}
-
-int PlanMenuController::printDay() const
-{
-    if (!m_tablet)
-        return SetIds();
-    // The tablet has no days list: the day is the current cell's, and a
-    // tablet without days answers as an empty days list does.
-    return m_tabletModel->grid().columnCount() <= 1 ? -1 : tabletCellIds().dayId;
-}
-
-int PlanMenuController::sectionWidth() const
-{
-    return storedIndex(settings::text(User, QStringLiteral("minWidthRows"), QStringLiteral("2450")));
-}
-
-void PlanMenuController::stepSectionWidth(bool wider)
-{
-    const int width = std::max(sectionWidth() + (wider ? 50 : -50), 2450);
-    settings::setValue(User, QStringLiteral("minWidthRows"), QString::number(width));
-    emit sectionWidthChanged();
+    m_hooks.openWindow(request);
 }
 
 void PlanMenuController::setPanelOptions(bool costs, bool vitamins)
@@ -536,10 +289,10 @@ void PlanMenuController::setPanelOptions(bool costs, bool vitamins)
     m_panelCosts = costs;
     m_panelVitamins = vitamins;
     if (m_tablet) {
-        if (refreshIndicators())
+        if (m_tabletPart->refreshIndicators())
             status(QStringLiteral("Готово."));
     } else {
-        showPlanMenuTotals();
+        m_totals->showPlanMenuTotals();
     }
 }
 

@@ -1,6 +1,4 @@
-// The table view of the plan-menu controller: the days and dish lists,
-// their keys and commands (the row editor, the day copy, moving and
-// deleting rows) and the totals panel.
+#include "planmenu/planmenutable.h"
 
 #include "planmenu/planmenucontroller.h"
 
@@ -36,37 +34,62 @@ int currentSelectedRow(const QItemSelectionModel &selection)
 
 }  // namespace
 
+QString listCountersText(int currentRow, int rowCount, int selectedCount, bool multiSelect)
+{
+    if (rowCount == 0 || currentRow < 0)
+        return {};
+    QString text = QStringLiteral("Строка: %1. Всего строк: %2. ").arg(currentRow + 1).arg(rowCount);
+    if (multiSelect)
+        text += QStringLiteral("Выделено строк: %1.").arg(selectedCount);
+    return text;
+}
+
+PlanTableController::PlanTableController(PlanMenuController &owner)
+    : QObject(&owner),
+      m_owner(owner),
+      m_db(owner.database()),
+      m_days(new core::ListViewModel(this)),
+      m_dishes(new core::ListViewModel(this)),
+      m_daySelection(new QItemSelectionModel(m_days, this)),
+      m_dishSelection(new QItemSelectionModel(m_dishes, this))
+{
+    m_days->setColumns({QString(), QStringLiteral("День"), QStringLiteral("id")}, {0, 0, 0});
+    installDishColumns();
+}
+
+PlanTableController::~PlanTableController() = default;
+
 // --- The lists -------------------------------------------------------------------
 
-int PlanMenuController::currentDayRow() const
+int PlanTableController::currentDayRow() const
 {
     return currentSelectedRow(*m_daySelection);
 }
 
-int PlanMenuController::currentDishRow() const
+int PlanTableController::currentDishRow() const
 {
     return currentSelectedRow(*m_dishSelection);
 }
 
-int PlanMenuController::selectedDayId() const
+int PlanTableController::selectedDayId() const
 {
     const int row = currentDayRow();
     return row < 0 ? 0 : int(m_days->rowId(row));
 }
 
-int PlanMenuController::selectedDishRowId() const
+int PlanTableController::selectedDishRowId() const
 {
     const int row = currentDishRow();
     return row < 0 ? 0 : int(m_dishes->rowId(row));
 }
 
-int PlanMenuController::selectedDishCardId() const
+int PlanTableController::selectedDishCardId() const
 {
     const int row = currentDishRow();
     return row < 0 ? 0 : m_dishes->rowTag(row).toInt();
 }
 
-void PlanMenuController::reselect(PlanList list, int row)
+void PlanTableController::reselect(PlanList list, int row)
 {
     QItemSelectionModel *sel = list == PlanList::Days ? m_daySelection : m_dishSelection;
     core::ListViewModel *model = list == PlanList::Days ? m_days : m_dishes;
@@ -78,18 +101,18 @@ void PlanMenuController::reselect(PlanList list, int row)
     sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void PlanMenuController::selectDay(int row)
+void PlanTableController::selectDay(int row)
 {
     reselect(PlanList::Days, row);
     fillDishList();
 }
 
-void PlanMenuController::selectDish(int row)
+void PlanTableController::selectDish(int row)
 {
     reselect(PlanList::Dishes, row);
 }
 
-QString PlanMenuController::countersText(PlanList list) const
+QString PlanTableController::countersText(PlanList list) const
 {
     const bool days = list == PlanList::Days;
     const core::ListViewModel *model = days ? m_days : m_dishes;
@@ -98,41 +121,41 @@ QString PlanMenuController::countersText(PlanList list) const
                             true);
 }
 
-void PlanMenuController::dayClicked(bool restoring)
+void PlanTableController::dayClicked(bool restoring)
 {
     const QString counters = countersText(PlanList::Days);
     if (!counters.isEmpty())
-        status(counters);
+        m_owner.status(counters);
     if (!restoring)
         m_selectedDayIndex = currentDayRow() + 1;
-    emit captionChanged(caption());
+    emit m_owner.captionChanged(m_owner.caption());
 }
 
-void PlanMenuController::dishClicked()
+void PlanTableController::dishClicked()
 {
     const QString counters = countersText(PlanList::Dishes);
     if (!counters.isEmpty())
-        status(counters);
+        m_owner.status(counters);
     m_selectedDishIndex = currentDishRow() + 1;
     if (m_days->rowCount() > 0)
-        showPlanMenuTotals();
-    emit captionChanged(caption());
+        m_owner.totals()->showPlanMenuTotals();
+    emit m_owner.captionChanged(m_owner.caption());
 }
 
-bool PlanMenuController::dishListByConsumerType() const
+bool PlanTableController::dishListByConsumerType() const
 {
     return m_db && core::options(m_db).dishListByConsumerType;
 }
 
-int PlanMenuController::dayRowOf(int dayId) const
+int PlanTableController::dayRowOf(int dayId) const
 {
     return dayId > 0 ? m_days->rowOfId(dayId) : -1;
 }
 
-void PlanMenuController::installDishColumns(const QStringList &outputCaptions)
+void PlanTableController::installDishColumns(const QStringList &outputCaptions)
 {
     QStringList captions{QString(),
-                         m_grouping == GroupedByCategories ? QStringLiteral("Категория блюда") : QStringLiteral("Прием пищи"),
+                         m_owner.grouping() == GroupedByCategories ? QStringLiteral("Категория блюда") : QStringLiteral("Прием пищи"),
                          QStringLiteral("Блюдо"), QStringLiteral("Номер рецептуры")};
     captions += outputCaptions;
     captions += {QStringLiteral("cid"), QStringLiteral("pid")};
@@ -140,19 +163,19 @@ void PlanMenuController::installDishColumns(const QStringList &outputCaptions)
     emit dishColumnsChanged();
 }
 
-void PlanMenuController::ref()
+void PlanTableController::ref()
 {
     m_days->clear();
     try {
         QList<QStringList> texts;
         QList<qlonglong> ids;
-        for (const PlanDay &d : loadPlanDays(*m_db, planMenuId())) {
+        for (const PlanDay &d : loadPlanDays(*m_db, m_owner.planMenuId())) {
             texts.append({QString(), d.name, QString::number(d.id)});
             ids.append(d.id);
         }
         m_days->setRows(texts, ids);
     } catch (const dao::Error &e) {
-        status(QStringLiteral("Не удалось прочитать плановые дни: ") + e.message());
+        m_owner.status(QStringLiteral("Не удалось прочитать плановые дни: ") + e.message());
     }
     if (m_daySortColumn >= 2)
         m_days->sortRows(m_daySortColumn - 1, m_daySortDescending,
@@ -166,7 +189,7 @@ void PlanMenuController::ref()
     fillDishList();
 }
 
-void PlanMenuController::sortDays(int column)
+void PlanTableController::sortDays(int column)
 {
     if (column < 2 || column > 3)
         return;
@@ -178,7 +201,7 @@ void PlanMenuController::sortDays(int column)
     reselect(PlanList::Days, dayRowOf(day));
 }
 
-void PlanMenuController::refreshTableView()
+void PlanTableController::refreshTableView()
 {
     ref();
     // The day chosen before comes back with its own dishes; a day no longer
@@ -193,7 +216,7 @@ void PlanMenuController::refreshTableView()
     reselect(PlanList::Dishes, m_selectedDishIndex - 1);
 }
 
-void PlanMenuController::fillDishList()
+void PlanTableController::fillDishList()
 {
     m_dishes->clear();
     m_dishGroups.clear();
@@ -201,14 +224,14 @@ void PlanMenuController::fillDishList()
     if (m_days->rowCount() == 0)
         return;
     const bool withOutputs = dishListByConsumerType();
-    const int typeMenuId = planMenuId();
+    const int typeMenuId = m_owner.planMenuId();
     QList<std::pair<int, QString>> types;
     try {
         if (withOutputs)
             types = consumerTypesOnAllowance(*m_db, typeMenuId);
     } catch (const dao::Error &e) {
         // The dishes are listed without output columns; the status line says why.
-        status(QStringLiteral("Не удалось прочитать типы довольствующихся: ") + e.message());
+        m_owner.status(QStringLiteral("Не удалось прочитать типы довольствующихся: ") + e.message());
     }
     QStringList outputCaptions;
     m_dishOutputTypes.clear();
@@ -227,7 +250,7 @@ void PlanMenuController::fillDishList()
         m_days->setRowColor(r, current ? QColor(255, 0, 0) : QColor());
     }
     try {
-        const QList<PlanDish> dishes = loadDayDishes(*m_db, dayId, m_grouping);
+        const QList<PlanDish> dishes = loadDayDishes(*m_db, dayId, m_owner.grouping());
         const QHash<int, QHash<int, QVariant>> outputs =
             withOutputs ? dayOutputs(*m_db, dayId, typeMenuId) : QHash<int, QHash<int, QVariant>>();
         for (const PlanDish &d : std::as_const(dishes)) {
@@ -242,19 +265,24 @@ void PlanMenuController::fillDishList()
         }
     } catch (const dao::Error &e) {
         m_dishes->clear();
-        status(QStringLiteral("Не удалось прочитать блюда дня: ") + e.message());
+        m_owner.status(QStringLiteral("Не удалось прочитать блюда дня: ") + e.message());
     }
-    showPlanMenuTotals();
+    m_owner.totals()->showPlanMenuTotals();
 }
 
-void PlanMenuController::handleListKey(int key, Qt::KeyboardModifiers modifiers, PlanList list)
+int PlanTableController::SetIds() const
+{
+    return m_days->rowCount() == 0 ? -1 : selectedDayId();
+}
+
+void PlanTableController::handleListKey(int key, Qt::KeyboardModifiers modifiers, PlanList list)
 {
     if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
         return;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool guarded = key == Qt::Key_Insert || key == Qt::Key_F9 || key == Qt::Key_Delete
                          || (enter && list == PlanList::Dishes);
-    if (guarded && lockRefuses())
+    if (guarded && m_owner.lockRefuses())
         return;
     if (key == Qt::Key_Insert) {
         addDish();
@@ -270,20 +298,20 @@ void PlanMenuController::handleListKey(int key, Qt::KeyboardModifiers modifiers,
     }
 }
 
-void PlanMenuController::dayDoubleClicked()
+void PlanTableController::dayDoubleClicked()
 {
-    if (lockRefuses())
+    if (m_owner.lockRefuses())
         return;
     if (!prompts::yesNo(QStringLiteral("Плановые дни редактируются в справочнике плановых дней. Открыть справочник?"),
                         prompts::Icon::Warning, false))
         return;
-    settings::setValue(User, QStringLiteral("DG%1").arg(core::kind::PlannedDays), QString::number(m_menuIndex));
-    openKind(core::kind::PlannedDays);
+    settings::setValue(User, QStringLiteral("DG%1").arg(core::kind::PlannedDays), QString::number(m_owner.menuIndex()));
+    m_owner.openKind(core::kind::PlannedDays);
 }
 
-void PlanMenuController::dishDoubleClicked()
+void PlanTableController::dishDoubleClicked()
 {
-    if (lockRefuses())
+    if (m_owner.lockRefuses())
         return;
     if (m_days->rowCount() == 0)
         return;
@@ -293,11 +321,11 @@ void PlanMenuController::dishDoubleClicked()
         addDish();
 }
 
-void PlanMenuController::addDish()
+void PlanTableController::addDish()
 {
-    if (planMenuId() > 0) {
-        if (m_tablet) {
-            pickTabletDish(true);
+    if (m_owner.planMenuId() > 0) {
+        if (m_owner.tabletView()) {
+            m_owner.tablet()->pickTabletDish(true);
             return;
         }
         if (selectedDayId() > 0) {
@@ -309,26 +337,26 @@ void PlanMenuController::addDish()
                                               "после чего можно будет создавать и/или редактировать план-меню. Открыть "
                                               "справочник плановых дней?"),
                                prompts::Icon::Warning, false)) {
-                settings::setValue(User, QStringLiteral("DG%1").arg(core::kind::PlannedDays), QString::number(m_menuIndex));
-                openKind(core::kind::PlannedDays);
+                settings::setValue(User, QStringLiteral("DG%1").arg(core::kind::PlannedDays), QString::number(m_owner.menuIndex()));
+                m_owner.openKind(core::kind::PlannedDays);
             }
             return;
         }
         prompts::warning(QStringLiteral("Сначала выберите плановый день, для которого необходимо добавить блюдо."));
         return;
     }
-    if (!m_menuTypes.isEmpty())
+    if (!m_owner.menuTypes().isEmpty())
         return;
     if (prompts::yesNo(QStringLiteral("Список типов меню пуст. Сначала заполните справочник \"Типы меню\", после чего "
                                       "можно будет создавать и/или редактировать план-меню. Открыть справочник типов меню?"),
                        prompts::Icon::Warning, false))
-        openKind(core::kind::MenuTypes);
+        m_owner.openKind(core::kind::MenuTypes);
 }
 
-void PlanMenuController::editDish()
+void PlanTableController::editDish()
 {
-    if (m_tablet) {
-        pickTabletDish(false);
+    if (m_owner.tabletView()) {
+        m_owner.tablet()->pickTabletDish(false);
         return;
     }
     if (m_days->rowCount() == 0)
@@ -342,7 +370,7 @@ void PlanMenuController::editDish()
         openRowEditor(rowId, false);
 }
 
-void PlanMenuController::copyDishRow()
+void PlanTableController::copyDishRow()
 {
     if (m_dishes->rowCount() == 0) {
         prompts::warning(QStringLiteral("Нет строк для копирования!"));
@@ -353,27 +381,27 @@ void PlanMenuController::copyDishRow()
         openRowEditor(rowId, true);
 }
 
-void PlanMenuController::openRowEditor(int rowId, bool copy)
+void PlanTableController::openRowEditor(int rowId, bool copy)
 {
-    if (!m_references(core::kind::PlanMenu))
+    if (!m_owner.hooks().references(core::kind::PlanMenu))
         return;
-    const int planMenu = planMenuId();
+    const int planMenu = m_owner.planMenuId();
     const int day = selectedDayId();
-    m_grouping = planMenuGrouping(*m_db, planMenu);
+    m_owner.refreshGrouping();
 
     editor::EditorContext ctx = editor::EditorContext::forKind(core::kind::PlanMenu, rowId, copy);
     ctx.editorParentId = planMenu;
-    ctx.editorParentId2 = m_menuIndex >= 0 ? planMenu : 0;
+    ctx.editorParentId2 = m_owner.menuIndex() >= 0 ? planMenu : 0;
     ctx.editorCardId = rowId == 0 || copy ? day : 0;
     ctx.parentRowId = planMenu;
-    ctx.menuGrouping = m_grouping;
+    ctx.menuGrouping = m_owner.grouping();
     // A new dish starts in the meal (or category) of the selected dish row.
     ctx.presetMealId = -1;
     const int dishRow = currentDishRow();
     if (rowId == 0 && dishRow >= 0 && dishRow < m_dishGroups.size() && m_dishGroups.at(dishRow) > 0)
         ctx.presetMealId = m_dishGroups.at(dishRow);
 
-    const editor::EditorResult saved = m_rowEditor(ctx);
+    const editor::EditorResult saved = m_owner.hooks().rowEditor(ctx);
     if (!saved.saved)
         return;
 
@@ -382,12 +410,12 @@ void PlanMenuController::openRowEditor(int rowId, bool copy)
     const int savedDay = int(m_db->scalar(QStringLiteral("select id_day from plan_menu where id = ?"), {savedRow}).toLongLong());
     const int savedMenu =
         int(m_db->scalar(QStringLiteral("select id_type_menu from days where id = ?"), {savedDay}).toLongLong());
-    int menuIndex = m_menuIndex;
-    for (int i = 0; i < m_menuTypes.size(); ++i)
-        if (m_menuTypes.at(i).itemData == savedMenu)
+    int menuIndex = m_owner.menuIndex();
+    for (int i = 0; i < m_owner.menuTypes().size(); ++i)
+        if (m_owner.menuTypes().at(i).itemData == savedMenu)
             menuIndex = i;
-    if (menuIndex != m_menuIndex)
-        chooseMenuIndex(menuIndex);
+    if (menuIndex != m_owner.menuIndex())
+        m_owner.chooseMenuIndex(menuIndex);
     else
         ref();
     const int dayRow = dayRowOf(savedDay);
@@ -399,20 +427,21 @@ void PlanMenuController::openRowEditor(int rowId, bool copy)
     emit focusList(PlanList::Dishes);
 }
 
-void PlanMenuController::copyDay()
+void PlanTableController::copyDay()
 {
-    const std::optional<PlanDayCopy> copy = CopyPlanDay(*m_db, selectedDayId(), planMenuId(), m_chooser, m_dayChooser);
+    const std::optional<PlanDayCopy> copy = CopyPlanDay(*m_db, selectedDayId(), m_owner.planMenuId(),
+                                                        m_owner.hooks().chooser, m_owner.hooks().dayChooser);
     if (!copy)
         return;
     // The window moves to the target plan-menu and day.
-    int menuIndex = m_menuIndex;
-    for (int i = 0; i < m_menuTypes.size(); ++i)
-        if (m_menuTypes.at(i).itemData == copy->menuId) {
+    int menuIndex = m_owner.menuIndex();
+    for (int i = 0; i < m_owner.menuTypes().size(); ++i)
+        if (m_owner.menuTypes().at(i).itemData == copy->menuId) {
             menuIndex = i;
             break;
         }
-    if (menuIndex != m_menuIndex)
-        chooseMenuIndex(menuIndex);
+    if (menuIndex != m_owner.menuIndex())
+        m_owner.chooseMenuIndex(menuIndex);
     else
         ref();
     const int row = dayRowOf(copy->dayId);
@@ -424,7 +453,7 @@ void PlanMenuController::copyDay()
     reportSkippedDishes(copy->result);
 }
 
-void PlanMenuController::moveDish(bool down, bool dishListActive)
+void PlanTableController::moveDish(bool down, bool dishListActive)
 {
     if (!dishListActive)
         return;
@@ -445,14 +474,14 @@ void PlanMenuController::moveDish(bool down, bool dishListActive)
     }
     fillDishList();
     if (!swapped) {
-        status(QStringLiteral("Блюдо не перемещено: список устарел и обновлен."));
+        m_owner.status(QStringLiteral("Блюдо не перемещено: список устарел и обновлен."));
         return;
     }
     reselect(PlanList::Dishes, neighbour);
     emit focusList(PlanList::Dishes);
 }
 
-void PlanMenuController::deleteRows(PlanList list)
+void PlanTableController::deleteRows(PlanList list)
 {
     const bool days = list == PlanList::Days;
     core::ListViewModel *model = days ? m_days : m_dishes;
@@ -471,7 +500,7 @@ void PlanMenuController::deleteRows(PlanList list)
         emit focusList(list);
         return;
     }
-    status(QStringLiteral("Идет удаление строк..."));
+    m_owner.status(QStringLiteral("Идет удаление строк..."));
     QList<int> ids;
     for (int r : rows)
         ids.append(int(model->rowId(r)));
@@ -481,7 +510,7 @@ void PlanMenuController::deleteRows(PlanList list)
         else
             DeletePlanRows(*m_db, ids);
     } catch (const dao::Error &e) {
-        status(QStringLiteral("Строка не удалена."));
+        m_owner.status(QStringLiteral("Строка не удалена."));
         prompts::message(QStringLiteral("Произошла непредвиденная ошибка: %1 %2 Строка не удалена.").arg(e.code()).arg(e.message()),
                          prompts::Icon::None);
         return;
@@ -493,62 +522,7 @@ void PlanMenuController::deleteRows(PlanList list)
         if (position > 0)
             reselect(PlanList::Dishes, position - 1);
     }
-    status(QStringLiteral("Удалено строк: %1").arg(rows.size()));
-}
-
-void PlanMenuController::setTotalsTab(int tab)
-{
-    m_totalsTab = std::clamp(tab, 1, 3);
-    showPlanMenuTotals();
-}
-
-QString PlanMenuController::totalsTabCaption(int tab) const
-{
-    return tab == 1 ? QStringLiteral("План-меню") : tab == 2 ? m_dayTabCaption : m_mealTabCaption;
-}
-
-void PlanMenuController::showPlanMenuTotals()
-{
-    m_totals->setPanel({});
-    m_totalsShown = true;
-    // An empty days or dish list shows the panel empty (after a day that
-    // hid it, too); the tab captions stay as they were.
-    if (m_days->rowCount() == 0 || m_dishes->rowCount() == 0) {
-        emit totalsChanged();
-        return;
-    }
-    // Before a dish is chosen the meal (or category) of the first one.
-    const int dishRow = currentDishRow() >= 0 ? currentDishRow() : 0;
-    m_dayTabCaption = m_days->text(std::max(0, currentDayRow()), 1);
-    m_mealTabCaption = dishRow >= 0 ? m_dishes->text(dishRow, 1) : QString();
-    TotalsRequest q;
-    q.planMenuId = planMenuId();
-    q.dayId = selectedDayId();
-    q.mealOrCategoryId = dishRow >= 0 && dishRow < m_dishGroups.size() ? m_dishGroups.at(dishRow) : 0;
-    q.grouping = m_grouping;
-    q.scope = TotalsScope(m_totalsTab);
-    q.costs = m_panelCosts;
-    q.vitamins = m_panelVitamins;
-    q.roundingDigits = core::options(m_db).roundingDigits;
-    try {
-        IndicatorPanel panel = buildPlanMenuTotals(*m_db, q);
-        // A selected day without dishes, or a menu type without consumer types
-        // on allowance: no tabs and no panel, and an empty status text.
-        const bool noTypes = panel.columns.size() <= 2;
-        const bool noDishes =
-            m_db->scalar(QStringLiteral("select count(*) from plan_menu where id_day = ?"), {q.dayId}).toLongLong() == 0;
-        m_totalsShown = !noTypes && !noDishes;
-        if (m_totalsShown) {
-            m_totals->setPanel(std::move(panel));
-            if (q.costs)
-                status(QStringLiteral("Стоимость посчитана"));
-        } else {
-            status(QString());
-        }
-    } catch (const dao::Error &e) {
-        status(QStringLiteral("Не удалось подсчитать итоги: ") + e.message());
-    }
-    emit totalsChanged();
+    m_owner.status(QStringLiteral("Удалено строк: %1").arg(rows.size()));
 }
 
 }  // namespace planmenu

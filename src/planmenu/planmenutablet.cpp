@@ -1,6 +1,4 @@
-// The tablet view of the plan-menu controller: filling the grid, the
-// current cell and its indicator panel, the keys, cut, copy, paste and drag
-// of a cell, deleting from it and the dish picker.
+#include "planmenu/planmenutablet.h"
 
 #include "planmenu/planmenucontroller.h"
 
@@ -8,12 +6,32 @@
 #include "core/options.h"
 #include "platform/dao/dao.h"
 #include "platform/prompts.h"
+#include "platform/settings.h"
+
+#include <algorithm>
 
 namespace planmenu {
 
-void PlanMenuController::fillTabletView(bool selectLastRow, bool keepCell)
+namespace {
+
+const QString User = QStringLiteral("User");
+
+}  // namespace
+
+PlanTabletController::PlanTabletController(PlanMenuController &owner)
+    : QObject(&owner),
+      m_owner(owner),
+      m_db(owner.database()),
+      m_tabletModel(new TabletModel(this)),
+      m_indicators(new IndicatorModel(this))
 {
-    status(QStringLiteral("Идет заполнение планшета."));
+}
+
+PlanTabletController::~PlanTabletController() = default;
+
+void PlanTabletController::fillTabletView(bool selectLastRow, bool keepCell)
+{
+    m_owner.status(QStringLiteral("Идет заполнение планшета."));
     m_copyPending = m_cutPending = false;
     m_markedRow = m_markedColumn = -1;
     if (!keepCell) {
@@ -21,9 +39,9 @@ void PlanMenuController::fillTabletView(bool selectLastRow, bool keepCell)
         m_tabletColumn = 1;
     }
     try {
-        m_tabletModel->fill(*m_db, planMenuId(), consumerTypeId());
+        m_tabletModel->fill(*m_db, m_owner.planMenuId(), m_owner.consumerTypeId());
     } catch (const dao::Error &e) {
-        status(QStringLiteral("Не удалось заполнить планшет: ") + e.message());
+        m_owner.status(QStringLiteral("Не удалось заполнить планшет: ") + e.message());
         emit tabletFilled();
         return;
     }
@@ -37,47 +55,47 @@ void PlanMenuController::fillTabletView(bool selectLastRow, bool keepCell)
         m_tabletRow = 2;
         m_tabletColumn = 1;
     }
-    status(QString());
+    m_owner.status(QString());
     emit tabletFilled();
     if (refreshIndicators())
-        status(QStringLiteral("Готово."));
+        m_owner.status(QStringLiteral("Готово."));
 }
 
-bool PlanMenuController::refreshIndicators()
+bool PlanTabletController::refreshIndicators()
 {
     IndicatorRequest q;
-    q.planMenuId = planMenuId();
-    q.consumerTypeId = consumerTypeId();
+    q.planMenuId = m_owner.planMenuId();
+    q.consumerTypeId = m_owner.consumerTypeId();
     q.cell = tabletCellIds();
-    q.costs = m_panelCosts;
-    q.vitamins = m_panelVitamins;
+    q.costs = m_owner.panelCosts();
+    q.vitamins = m_owner.panelVitamins();
     q.roundingDigits = core::options(m_db).roundingDigits;
     try {
         m_indicators->setPanel(buildIndicatorPanel(*m_db, q));
     } catch (const dao::Error &e) {
         m_indicators->setPanel({});
-        status(QStringLiteral("Не удалось рассчитать показатели: ") + e.message());
+        m_owner.status(QStringLiteral("Не удалось рассчитать показатели: ") + e.message());
         return false;
     }
     return true;
 }
 
-TabletCellIds PlanMenuController::tabletCellIds() const
+TabletCellIds PlanTabletController::tabletCellIds() const
 {
     return m_tabletModel->grid().cellIdsAt(m_tabletRow, m_tabletColumn);
 }
 
-bool PlanMenuController::canDragFromTablet() const
+bool PlanTabletController::canDragFromTablet() const
 {
-    return !m_copyPending && !m_cutPending && !editLocked() && tabletCellIds().planRowId > 0;
+    return !m_copyPending && !m_cutPending && !m_owner.editLocked() && tabletCellIds().planRowId > 0;
 }
 
-void PlanMenuController::tabletClicked(int row, int column)
+void PlanTabletController::tabletClicked(int row, int column)
 {
     m_tabletRow = row;
     m_tabletColumn = column;
     emit tabletCurrentChanged();
-    if (planMenuId() == 0 || m_copyPending || m_cutPending)
+    if (m_owner.planMenuId() == 0 || m_copyPending || m_cutPending)
         return;
     const TabletCellIds ids = tabletCellIds();
     if (ids.cardId >= 1) {
@@ -85,17 +103,17 @@ void PlanMenuController::tabletClicked(int row, int column)
         m_lastPlanRowId = ids.planRowId;
     }
     if (refreshIndicators())
-        status(QStringLiteral("Готово."));
-    emit captionChanged(caption());
+        m_owner.status(QStringLiteral("Готово."));
+    emit m_owner.captionChanged(m_owner.caption());
 }
 
-void PlanMenuController::tabletDoubleClicked()
+void PlanTabletController::tabletDoubleClicked()
 {
     m_copyPending = false;
     pickTabletDish(tabletCellIds().cardId == 0);
 }
 
-void PlanMenuController::handleTabletKey(int key, Qt::KeyboardModifiers modifiers)
+void PlanTabletController::handleTabletKey(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool plain = !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
     if (plain) {
@@ -105,7 +123,7 @@ void PlanMenuController::handleTabletKey(int key, Qt::KeyboardModifiers modifier
             tabletDoubleClicked();
             break;
         case Qt::Key_Insert:
-            if (!lockRefuses())
+            if (!m_owner.lockRefuses())
                 pickTabletDish(true);
             break;
         case Qt::Key_F9:
@@ -130,23 +148,23 @@ void PlanMenuController::handleTabletKey(int key, Qt::KeyboardModifiers modifier
         pasteTabletCell();
 }
 
-void PlanMenuController::cancelTabletMode()
+void PlanTabletController::cancelTabletMode()
 {
     if (!m_copyPending && !m_cutPending)
         return;
     m_copyPending = m_cutPending = false;
     fillTabletView(false, false);
-    status(QStringLiteral("Операция отменена пользователем"));
+    m_owner.status(QStringLiteral("Операция отменена пользователем"));
 }
 
-void PlanMenuController::markTabletCell(bool copy)
+void PlanTabletController::markTabletCell(bool copy)
 {
-    if (lockRefuses())
+    if (m_owner.lockRefuses())
         return;
     if (m_copyPending || m_cutPending) {
         m_copyPending = m_cutPending = false;
         m_markedRow = m_markedColumn = -1;
-        status(QStringLiteral("Операция отменена пользователем"));
+        m_owner.status(QStringLiteral("Операция отменена пользователем"));
     }
     const TabletCellIds ids = tabletCellIds();
     m_clip = {ids.cardId, ids.mealId, ids.dayId, ids.planRowId};
@@ -163,21 +181,21 @@ void PlanMenuController::markTabletCell(bool copy)
         emit tabletCurrentChanged();
         return;
     }
-    status(QStringLiteral("Укажите ячейку и выберите \"Вставить\""));
+    m_owner.status(QStringLiteral("Укажите ячейку и выберите \"Вставить\""));
     (copy ? m_copyPending : m_cutPending) = true;
     m_markedRow = m_tabletRow;
     m_markedColumn = m_tabletColumn;
     emit tabletCurrentChanged();
 }
 
-void PlanMenuController::showTabletResult(const TabletWriteResult &result)
+void PlanTabletController::showTabletResult(const TabletWriteResult &result)
 {
     if (result.written)
         m_lastPlanRowId = result.lastPlanRowId;
     fillTabletView(true, false);
     const bool panelRead = m_indicators->rowCount() > 0;
     if (!result.error.isEmpty()) {
-        status(QStringLiteral("Изменение не выполнено."));
+        m_owner.status(QStringLiteral("Изменение не выполнено."));
         prompts::critical(QStringLiteral("Не удалось изменить план-меню: ") + result.error);
         return;
     }
@@ -185,12 +203,12 @@ void PlanMenuController::showTabletResult(const TabletWriteResult &result)
         prompts::warning(QStringLiteral("Блюда, которые уже есть в этом дне и приеме пищи, не добавлены: ")
                          + result.skipped.join(QStringLiteral(", ")) + QLatin1Char('.'));
     // A refused paste or move changed nothing: no "Готово." for it.
-    status(!result.refused && panelRead ? QStringLiteral("Готово.") : QString());
+    m_owner.status(!result.refused && panelRead ? QStringLiteral("Готово.") : QString());
 }
 
-void PlanMenuController::pasteTabletCell()
+void PlanTabletController::pasteTabletCell()
 {
-    if (lockRefuses())
+    if (m_owner.lockRefuses())
         return;
     if (m_clip.isEmpty()) {
         prompts::information(NoCellMessage);
@@ -201,17 +219,17 @@ void PlanMenuController::pasteTabletCell()
     if (m_copyPending) {
         PlanClipboard source = m_clip;
         source.planRowId = m_lastPlanRowId;
-        result = PasteTabletCopy(*m_db, planMenuId(), source, target, m_repeatCheck);
+        result = PasteTabletCopy(*m_db, m_owner.planMenuId(), source, target, m_owner.repeatCheck());
     } else if (m_cutPending) {
-        result = MoveTabletDish(*m_db, planMenuId(), m_clip, target, m_repeatCheck, true);
+        result = MoveTabletDish(*m_db, m_owner.planMenuId(), m_clip, target, m_owner.repeatCheck(), true);
     }
     m_copyPending = m_cutPending = false;
     showTabletResult(result);
 }
 
-void PlanMenuController::dropOnTablet(int row, int column)
+void PlanTabletController::dropOnTablet(int row, int column)
 {
-    if (lockRefuses())
+    if (m_owner.lockRefuses())
         return;
     const TabletCellIds target = m_tabletModel->grid().cellIdsAt(row, column);
     if ((target.mealId == 0 && target.cardId == 0 && target.dayId == 0) || target.planRowId == m_lastPlanRowId
@@ -221,15 +239,16 @@ void PlanMenuController::dropOnTablet(int row, int column)
     m_tabletColumn = column;
     PlanClipboard source = m_clip;
     source.planRowId = m_lastPlanRowId;
-    const TabletWriteResult result = MoveTabletDish(*m_db, planMenuId(), source, target, m_repeatCheck, false);
+    const TabletWriteResult result =
+        MoveTabletDish(*m_db, m_owner.planMenuId(), source, target, m_owner.repeatCheck(), false);
     if (result.refused)
         return;
     showTabletResult(result);
 }
 
-void PlanMenuController::deleteTabletCell()
+void PlanTabletController::deleteTabletCell()
 {
-    if (lockRefuses())
+    if (m_owner.lockRefuses())
         return;
     const TabletCellIds ids = tabletCellIds();
     const TabletDeleteScope scope = tabletDeleteScope(ids, m_tabletModel->grid().text(m_tabletRow, m_tabletColumn));
@@ -239,7 +258,7 @@ void PlanMenuController::deleteTabletCell()
         return;
     }
     if (!prompts::yesNo(tabletDeleteQuestion(scope), prompts::Icon::Question, false)) {
-        status(QStringLiteral("Отменено пользователем"));
+        m_owner.status(QStringLiteral("Отменено пользователем"));
         return;
     }
     try {
@@ -249,14 +268,14 @@ void PlanMenuController::deleteTabletCell()
         return;
     }
     fillTabletView(false, true);
-    status(QStringLiteral("Удаление выполнено"));
+    m_owner.status(QStringLiteral("Удаление выполнено"));
 }
 
-void PlanMenuController::pickTabletDish(bool isNew)
+void PlanTabletController::pickTabletDish(bool isNew)
 {
-    if (lockRefuses())
+    if (m_owner.lockRefuses())
         return;
-    if (!m_references(core::kind::PlanMenu))
+    if (!m_owner.hooks().references(core::kind::PlanMenu))
         return;
     const TabletCellIds ids = tabletCellIds();
     if (!isNew && ids.planRowId == 0)
@@ -266,17 +285,18 @@ void PlanMenuController::pickTabletDish(bool isNew)
         return;
     }
     PickerContext ctx;
-    ctx.planMenuId = planMenuId();
-    ctx.consumerTypeId = consumerTypeId();
+    ctx.planMenuId = m_owner.planMenuId();
+    ctx.consumerTypeId = m_owner.consumerTypeId();
     ctx.cardId = isNew ? 0 : ids.cardId;
     ctx.dayId = ids.dayId;
     ctx.mealId = ids.mealId;
     ctx.planRowId = isNew ? 0 : ids.planRowId;
     ctx.copy = false;
-    ctx.repeatCheck = m_repeatCheck;
+    ctx.repeatCheck = m_owner.repeatCheck();
     m_clip = {ctx.cardId, ctx.mealId, ctx.dayId, ctx.planRowId};
     m_lastPlanRowId = ctx.planRowId;
-    const std::optional<PickerOutcome> saved = m_picker ? m_picker(ctx) : std::nullopt;
+    const PlanMenuController::DishPickerHook &picker = m_owner.hooks().picker;
+    const std::optional<PlanMenuController::PickerOutcome> saved = picker ? picker(ctx) : std::nullopt;
     if (!saved)
         return;
     m_lastPlanRowId = saved->planRowId;
@@ -284,7 +304,7 @@ void PlanMenuController::pickTabletDish(bool isNew)
     fillTabletView(true, false);
 }
 
-void PlanMenuController::runTabletCommand(const QString &key)
+void PlanTabletController::runTabletCommand(const QString &key)
 {
     if (key == QLatin1String("keyEdit")) {
         pickTabletDish(false);
@@ -300,9 +320,21 @@ void PlanMenuController::runTabletCommand(const QString &key)
         const int card = tabletCellIds().cardId;
         if (card < 1)
             return;
-        openCardEditor(card);
+        m_owner.openCardEditor(card);
         fillTabletView(true, false);
     }
+}
+
+int PlanTabletController::sectionWidth() const
+{
+    return storedIndex(settings::text(User, QStringLiteral("minWidthRows"), QStringLiteral("2450")));
+}
+
+void PlanTabletController::stepSectionWidth(bool wider)
+{
+    const int width = std::max(sectionWidth() + (wider ? 50 : -50), 2450);
+    settings::setValue(User, QStringLiteral("minWidthRows"), QString::number(width));
+    emit sectionWidthChanged();
 }
 
 }  // namespace planmenu

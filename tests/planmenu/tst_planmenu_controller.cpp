@@ -111,16 +111,16 @@ void TestPlanController::printKeysRunTheirCommands()
     PlanMenuController c(f.db.get());
     openTable(c);
     const int menu = c.planMenuId();
-    c.selectDish(2);
-    c.toolbarClick("keyPlanCalcS");
+    c.table()->selectDish(2);
+    c.commands()->toolbarClick("keyPlanCalcS");
     script->expect(Answer::No);
-    c.toolbarClick("PrintV");
+    c.commands()->toolbarClick("PrintV");
     script->expect(Answer::Yes);
-    c.toolbarClick("keyCalc");
+    c.commands()->toolbarClick("keyCalc");
     script->expect(Answer::Cancel);
-    c.toolbarClick("keyCalc");
-    c.toolbarClick("keyCard");
-    c.toolbarClick("keyPrintPMP");  // the tablet prints in the tablet view only
+    c.commands()->toolbarClick("keyCalc");
+    c.commands()->toolbarClick("keyCard");
+    c.commands()->toolbarClick("keyPrintPMP");  // the tablet prints in the tablet view only
     core::unregisterCommands();
     using core::CommandId;
     const QList<std::pair<CommandId, QVariantList>> expected = {
@@ -158,7 +158,7 @@ void TestPlanController::tabletPrintNamesItsConsumerType()
     QVERIFY(c.consumerTypes().size() >= 1);
     const int last = int(c.consumerTypes().size()) - 1;
     c.chooseConsumerIndex(last);
-    c.toolbarClick("keyPrintPMP");
+    c.commands()->toolbarClick("keyPrintPMP");
     core::unregisterCommands();
     QCOMPARE(ran.size(), 1);
     QCOMPARE(ran.first(), (QVariantList{planMenuTitle(*f.db, c.planMenuId()), c.consumerTypes().at(last).text}));
@@ -213,15 +213,15 @@ void TestPlanController::printTakesTheDayOfItsView()
         f.exec("delete from plan_menu");
         f.exec("delete from days where id_type_menu = ?", {p.menus[1]});
         if (tablet)
-            c.fillTabletView(false, false);
+            c.tablet()->fillTabletView(false, false);
         else
-            c.ref();
+            c.table()->ref();
     }
     if (tablet)
-        c.tabletClicked(row, column);
+        c.tablet()->tabletClicked(row, column);
     PromptScript script;
     script->expect(Answer::Yes);
-    c.toolbarClick("PrintV");
+    c.commands()->toolbarClick("PrintV");
     core::unregisterCommands();
     QCOMPARE(script->lastText(), asked);
     QCOMPARE(printed, asked.startsWith(QStringLiteral("Печатать")) ? 1 : 0);
@@ -272,11 +272,11 @@ void TestPlanController::groupingDecidesView()
     QCOMPARE(c.tabletView(), tablet);
     QCOMPARE(c.toolbarState().mapEnabled, tablet);
     // Asking for the tablet keeps a plan-menu by categories in the table view.
-    c.toolbarClick("keyMap");
+    c.commands()->toolbarClick("keyMap");
     QCOMPARE(c.tabletView(), tablet);
-    c.toolbarClick("keyTable");
+    c.commands()->toolbarClick("keyTable");
     QVERIFY(!c.tabletView());
-    QCOMPARE(c.dishesModel()->columnCaption(1), caption);
+    QCOMPARE(c.table()->dishesModel()->columnCaption(1), caption);
 }
 
 void TestPlanController::activationWithoutPlanMenuAsksOnce()
@@ -297,7 +297,7 @@ void TestPlanController::activationWithoutPlanMenuAsksOnce()
     c.activate();
     QCOMPARE(editorCalls, 1);
     QCOMPARE(c.menuIndex(), -1);
-    QCOMPARE(c.daysModel()->rowCount(), 0);
+    QCOMPARE(c.table()->daysModel()->rowCount(), 0);
     QVERIFY(script->records().isEmpty());
     c.activate();  // the next activation asks again
     QCOMPARE(editorCalls, 2);
@@ -329,30 +329,30 @@ void TestPlanController::loadsTopDayAndMarksIt()
     Plan p(f);
     PlanMenuController c(f.db.get());
     openTable(c);
-    QCOMPARE(column(c.daysModel(), 1), (QStringList{"День 1", "День 2"}));
-    QCOMPARE(c.selectedDayId(), p.days[2]);
-    QVERIFY(c.daysModel()->rowBold(0));
-    QVERIFY(!c.daysModel()->rowBold(1));
-    QCOMPARE(column(c.dishesModel(), 2), (QStringList{"Каша", "Чай", "Суп"}));
-    QCOMPARE(c.dishesModel()->rowId(2), qlonglong(p.rows[2]));
+    QCOMPARE(column(c.table()->daysModel(), 1), (QStringList{"День 1", "День 2"}));
+    QCOMPARE(c.table()->selectedDayId(), p.days[2]);
+    QVERIFY(c.table()->daysModel()->rowBold(0));
+    QVERIFY(!c.table()->daysModel()->rowBold(1));
+    QCOMPARE(column(c.table()->dishesModel(), 2), (QStringList{"Каша", "Чай", "Суп"}));
+    QCOMPARE(c.table()->dishesModel()->rowId(2), qlonglong(p.rows[2]));
     // The second day: no dishes, and it becomes the marked one.
-    c.selectDay(1);
-    QCOMPARE(c.dishesModel()->rowCount(), 0);
-    QVERIFY(c.daysModel()->rowBold(1));
-    QVERIFY(!c.daysModel()->rowBold(0));
+    c.table()->selectDay(1);
+    QCOMPARE(c.table()->dishesModel()->rowCount(), 0);
+    QVERIFY(c.table()->daysModel()->rowBold(1));
+    QVERIFY(!c.table()->daysModel()->rowBold(0));
     // Chosen by a click, as the window reports it, and activated again (back
     // from another window): the chosen day stays, marked, with its own dishes.
-    c.dayClicked();
+    c.table()->dayClicked();
     c.activate();
-    QCOMPARE(c.selectedDayId(), p.days[3]);
-    QVERIFY(c.daysModel()->rowBold(1));
-    QVERIFY(!c.daysModel()->rowBold(0));
-    QCOMPARE(c.dishesModel()->rowCount(), 0);
+    QCOMPARE(c.table()->selectedDayId(), p.days[3]);
+    QVERIFY(c.table()->daysModel()->rowBold(1));
+    QVERIFY(!c.table()->daysModel()->rowBold(0));
+    QCOMPARE(c.table()->dishesModel()->rowCount(), 0);
     // A second click on the header reverses the order; a reload keeps it.
-    c.sortDays(2);
-    c.sortDays(2);
-    c.ref();
-    QCOMPARE(column(c.daysModel(), 1), (QStringList{"День 2", "День 1"}));
+    c.table()->sortDays(2);
+    c.table()->sortDays(2);
+    c.table()->ref();
+    QCOMPARE(column(c.table()->daysModel(), 1), (QStringList{"День 2", "День 1"}));
 }
 
 // Without a consumer type on allowance the tabs and the totals panel are
@@ -364,15 +364,15 @@ void TestPlanController::totalsFollowTheConsumerTypes()
     PlanMenuController c(f.db.get());
     openTable(c);
     core::setStatusText(QStringLiteral("Идет анализ"));
-    c.setTotalsTab(1);
-    QVERIFY(!c.totalsShown());
+    c.totals()->setTotalsTab(1);
+    QVERIFY(!c.totals()->totalsShown());
     QCOMPARE(core::statusText(), QString());
     const int type = f.insert("insert into type_eating (ename, shname, status, id_type_menu) values ('Дети', 'Д', -1, ?)",
                               {p.menus[1]});
     f.exec("insert into output (id_card_recipe, id_type_eating, output1) values (?, ?, 100)", {p.soup, type});
     c.setPanelOptions(true, false);
-    QVERIFY(c.totalsShown());
-    QCOMPARE(c.totalsModel()->columnCount(), 3);
+    QVERIFY(c.totals()->totalsShown());
+    QCOMPARE(c.totals()->totalsModel()->columnCount(), 3);
     QCOMPARE(core::statusText(), QStringLiteral("Стоимость посчитана"));
 }
 
@@ -402,7 +402,7 @@ void TestPlanController::editLockRefusesEveryEditingPath()
     });
     c.setReferenceCheck([](int) { return true; });
     openTable(c);
-    c.selectDish(0);
+    c.table()->selectDish(0);
     settings::setValue("User", "zapretPlM", "1");
     QVERIFY(c.caption().endsWith(" - Закрыт доступ для редактирования"));
     QVERIFY(!c.toolbarState().editing);
@@ -410,20 +410,20 @@ void TestPlanController::editLockRefusesEveryEditingPath()
     if (path.startsWith("key:")) {
         const QString k = path.mid(4);
         const int key = k == "Insert" ? Qt::Key_Insert : k == "Delete" ? Qt::Key_Delete : k == "F9" ? Qt::Key_F9 : Qt::Key_Return;
-        c.handleListKey(key, Qt::NoModifier, PlanList::Dishes);
+        c.table()->handleListKey(key, Qt::NoModifier, PlanList::Dishes);
     } else if (path == "dayDouble") {
-        c.dayDoubleClicked();
+        c.table()->dayDoubleClicked();
     } else if (path == "dishDouble") {
-        c.dishDoubleClicked();
+        c.table()->dishDoubleClicked();
     } else {
-        c.toolbarClick(path, PlanList::Dishes);
+        c.commands()->toolbarClick(path, PlanList::Dishes);
     }
     QCOMPARE(script->texts(), QStringList{PlanLockMessage});
     QVERIFY(!editorOpened);
     QCOMPARE(f.rowsOf(p.days[2]).size(), 3);
     // A modifier turns the keys off altogether.
     script->clear();
-    c.handleListKey(Qt::Key_Delete, Qt::ShiftModifier, PlanList::Dishes);
+    c.table()->handleListKey(Qt::Key_Delete, Qt::ShiftModifier, PlanList::Dishes);
     QVERIFY(script->records().isEmpty());
 }
 
@@ -443,25 +443,25 @@ void TestPlanController::addAndEditHandTheRowEditorTheirContext()
         return result;
     });
     openTable(c);
-    c.selectDish(2);  // the soup at lunch
-    c.addDish();
+    c.table()->selectDish(2);  // the soup at lunch
+    c.table()->addDish();
     QCOMPARE(seen.last().kind, 6);
     QCOMPARE(seen.last().currentRowId, 0);
     QCOMPARE(seen.last().editorCardId, p.days[2]);
     QCOMPARE(seen.last().editorParentId, p.menus[1]);
     QCOMPARE(seen.last().presetMealId, p.lunch);  // by id, not by the meal's name
-    c.selectDish(1);
-    c.editDish();
+    c.table()->selectDish(1);
+    c.table()->editDish();
     QCOMPARE(seen.last().currentRowId, p.rows[1]);
     QVERIFY(!seen.last().copyFlag);
     QCOMPARE(seen.last().presetMealId, -1);
     // A copy saved into the other plan-menu's day: the window follows it.
     saveAs = f.plan(p.days[5], p.lunch, p.soup);
-    c.copyDishRow();
+    c.table()->copyDishRow();
     QVERIFY(seen.last().copyFlag);
     QCOMPARE(c.planMenuId(), p.menus[2]);
-    QCOMPARE(c.selectedDayId(), p.days[5]);
-    QCOMPARE(c.selectedDishRowId(), saveAs);
+    QCOMPARE(c.table()->selectedDayId(), p.days[5]);
+    QCOMPARE(c.table()->selectedDishRowId(), saveAs);
 }
 
 void TestPlanController::copyDayOntoDayWithDishes()
@@ -482,16 +482,16 @@ void TestPlanController::copyDayOntoDayWithDishes()
     });
     openTable(c);
     PromptScript script;
-    c.copyDay();
+    c.table()->copyDay();
     QCOMPARE(asked, (QStringList{"Выберите план-меню куда копировать", "Выберите, в какой день копировать"}));
     QCOMPARE(f.rowsOf(p.days[5]), (QStringList{"Чай/Завтрак", "Каша/Завтрак", "Суп/Обед"}));
     QCOMPARE(script->texts(), QStringList{"Блюда, которые уже есть в этом дне, не скопированы: Чай."});
     QCOMPARE(c.planMenuId(), p.menus[2]);
-    QCOMPARE(c.selectedDayId(), p.days[5]);
+    QCOMPARE(c.table()->selectedDayId(), p.days[5]);
     // The status bar names the day the copy went to.
     QVERIFY2(core::statusText().startsWith(QStringLiteral("Строка: %1. Всего строк: %2.")
-                                               .arg(c.daysModel()->rowOfId(p.days[5]) + 1)
-                                               .arg(c.daysModel()->rowCount())),
+                                               .arg(c.table()->daysModel()->rowOfId(p.days[5]) + 1)
+                                               .arg(c.table()->daysModel()->rowCount())),
              qPrintable(core::statusText()));
 }
 
@@ -523,9 +523,9 @@ void TestPlanController::copyDayRefusals()
         return a == -1 ? -1 : items.first().itemData;
     });
     openTable(c);
-    c.selectDay(sourceRow);
+    c.table()->selectDay(sourceRow);
     PromptScript script;
-    c.copyDay();
+    c.table()->copyDay();
     QCOMPARE(call, answers.size());
     QCOMPARE(script->texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(f.count("select count(*) from plan_menu"), 3);
@@ -545,7 +545,7 @@ void TestPlanController::copyDayAsksThroughTheReportDialog()
         return std::optional<dialogs::InputResult>(result);
     });
     openTable(c);
-    c.copyDay();
+    c.table()->copyDay();
     QCOMPARE(input.requests().size(), 2);
     const dialogs::InputRequest &menu = input.requests().at(0);
     const dialogs::InputRequest &day = input.requests().at(1);
@@ -557,7 +557,7 @@ void TestPlanController::copyDayAsksThroughTheReportDialog()
     QCOMPARE(day.windowTitle, QStringLiteral("Выберите, в какой день копировать"));
     QCOMPARE(day.items.size(), 2);
     QCOMPARE(f.rowsOf(p.days[5]), (QStringList{"Каша/Завтрак", "Чай/Завтрак", "Суп/Обед"}));
-    QCOMPARE(c.selectedDayId(), p.days[5]);
+    QCOMPARE(c.table()->selectedDayId(), p.days[5]);
 }
 
 void TestPlanController::moveDishFollowsSelection()
@@ -566,18 +566,18 @@ void TestPlanController::moveDishFollowsSelection()
     Plan p(f);
     PlanMenuController c(f.db.get());
     openTable(c);
-    c.selectDish(0);
-    c.moveDish(true, false);  // the focus is not in the dish list
-    QCOMPARE(column(c.dishesModel(), 2), (QStringList{"Каша", "Чай", "Суп"}));
-    c.moveDish(false, true);  // up from the first row
-    QCOMPARE(column(c.dishesModel(), 2), (QStringList{"Каша", "Чай", "Суп"}));
-    c.moveDish(true, true);
-    QCOMPARE(column(c.dishesModel(), 2), (QStringList{"Чай", "Каша", "Суп"}));
-    QCOMPARE(c.currentDishRow(), 1);
-    QCOMPARE(c.selectedDishCardId(), p.porridge);
-    c.dishSelection()->clear();
+    c.table()->selectDish(0);
+    c.table()->moveDish(true, false);  // the focus is not in the dish list
+    QCOMPARE(column(c.table()->dishesModel(), 2), (QStringList{"Каша", "Чай", "Суп"}));
+    c.table()->moveDish(false, true);  // up from the first row
+    QCOMPARE(column(c.table()->dishesModel(), 2), (QStringList{"Каша", "Чай", "Суп"}));
+    c.table()->moveDish(true, true);
+    QCOMPARE(column(c.table()->dishesModel(), 2), (QStringList{"Чай", "Каша", "Суп"}));
+    QCOMPARE(c.table()->currentDishRow(), 1);
+    QCOMPARE(c.table()->selectedDishCardId(), p.porridge);
+    c.table()->dishSelection()->clear();
     PromptScript script;
-    c.moveDish(true, true);
+    c.table()->moveDish(true, true);
     QCOMPARE(script->lastText(), QStringLiteral("Не выделена строка. Сначала выделите строку, которую нужно переместить."));
 }
 
@@ -587,21 +587,22 @@ void TestPlanController::deleteDaysKeepsDays()
     Plan p(f);
     PlanMenuController c(f.db.get());
     openTable(c);
-    c.daySelection()->select(c.daysModel()->index(1, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    c.table()->daySelection()->select(c.table()->daysModel()->index(1, 1),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
     PromptScript script;
     const quint64 version = f.db->writeCount();
     script->expect(Answer::No);
-    c.deleteRows(PlanList::Days);
+    c.table()->deleteRows(PlanList::Days);
     QCOMPARE(f.count("select count(*) from plan_menu"), 3);
     QCOMPARE(f.db->writeCount(), version);
     script->expect(Answer::Yes);
-    c.deleteRows(PlanList::Days);
+    c.table()->deleteRows(PlanList::Days);
     QCOMPARE(f.db->writeCount(), version + 1);  // other windows reload
     QCOMPARE(script->records().last().prompt.text, QStringLiteral("Удалить выделенные строки?"));
     QCOMPARE(script->records().last().prompt.defaultAnswer, Answer::No);
     QCOMPARE(f.count("select count(*) from plan_menu"), 0);
-    QCOMPARE(c.daysModel()->rowCount(), 2);
-    QCOMPARE(c.dishesModel()->rowCount(), 0);
+    QCOMPARE(c.table()->daysModel()->rowCount(), 2);
+    QCOMPARE(c.table()->dishesModel()->rowCount(), 0);
 }
 
 void TestPlanController::deleteDishesReselects()
@@ -610,14 +611,15 @@ void TestPlanController::deleteDishesReselects()
     Plan p(f);
     PlanMenuController c(f.db.get());
     openTable(c);
-    c.selectDish(1);
-    c.dishSelection()->select(c.dishesModel()->index(2, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    c.table()->selectDish(1);
+    c.table()->dishSelection()->select(c.table()->dishesModel()->index(2, 1),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
     PromptScript script;
     script->expect(Answer::Yes);
-    c.deleteRows(PlanList::Dishes);
+    c.table()->deleteRows(PlanList::Dishes);
     QCOMPARE(script->records().first().prompt.text, QStringLiteral("Удалить выделенные строки?"));
-    QCOMPARE(column(c.dishesModel(), 2), QStringList{"Каша"});
-    QCOMPARE(c.currentDishRow(), 0);  // the position of the first deleted row, lowered to the last row
+    QCOMPARE(column(c.table()->dishesModel(), 2), QStringList{"Каша"});
+    QCOMPARE(c.table()->currentDishRow(), 0);  // the position of the first deleted row, lowered to the last row
 }
 
 void TestPlanController::clearPlanMenu()
@@ -629,15 +631,15 @@ void TestPlanController::clearPlanMenu()
     openTable(c);
     PromptScript script;
     script->expect(Answer::Cancel);
-    c.clearPlanMenu();
+    c.commands()->clearPlanMenu();
     QCOMPARE(script->lastText(), QStringLiteral("Удалить план-меню \"Зимнее\" полностью? Внимание: отменить удаление будет невозможно, "
                                  "все данные придется вводить заново. Продолжить?"));
     QCOMPARE(f.count("select count(*) from plan_menu"), 4);
     script->expect(Answer::Ok);
-    c.clearPlanMenu();
+    c.commands()->clearPlanMenu();
     QCOMPARE(f.count("select count(*) from plan_menu"), 1);
-    QCOMPARE(c.daysModel()->rowCount(), 2);
-    c.clearPlanMenu();
+    QCOMPARE(c.table()->daysModel()->rowCount(), 2);
+    c.commands()->clearPlanMenu();
     QCOMPARE(script->lastText(), QStringLiteral("Невозможно выполнить операцию. Нет данных в выбранном план-меню."));
 }
 
@@ -650,34 +652,34 @@ void TestPlanController::tabletCopyAndPaste()
     c.load();
     QVERIFY(c.tabletView());
     // Breakfast: title 1, slots 2 and 4, volume 6, energy 7; day 1 in column 1, day 2 in column 4.
-    QCOMPARE(c.tabletModel()->grid().text(2, 1), QStringLiteral("Каша - "));
+    QCOMPARE(c.tablet()->tabletModel()->grid().text(2, 1), QStringLiteral("Каша - "));
     PromptScript script;
-    c.tabletClicked(2, 1);
-    c.markTabletCell(true);
-    QVERIFY(c.tabletCopyPending());
+    c.tablet()->tabletClicked(2, 1);
+    c.tablet()->markTabletCell(true);
+    QVERIFY(c.tablet()->tabletCopyPending());
     QCOMPARE(core::statusText(), QStringLiteral("Укажите ячейку и выберите \"Вставить\""));
-    c.tabletClicked(4, 4);  // an empty slot of day 2: only the highlight moves
-    QCOMPARE(c.clipboard().cardId, p.porridge);
+    c.tablet()->tabletClicked(4, 4);  // an empty slot of day 2: only the highlight moves
+    QCOMPARE(c.tablet()->clipboard().cardId, p.porridge);
     script->expect(Answer::Yes);  // day 1 is a neighbour of day 2
-    c.pasteTabletCell();
+    c.tablet()->pasteTabletCell();
     QCOMPARE(script->texts(), QStringList{planmenu::RepeatQuestion});
     QCOMPARE(f.rowsOf(p.days[3]), QStringList{"Каша/Завтрак"});
     QCOMPARE(core::statusText(), QStringLiteral("Готово."));
-    QVERIFY(!c.tabletCopyPending());
-    QCOMPARE(c.tabletCellIds().dayId, p.days[3]);  // the pasted dish is the current cell
+    QVERIFY(!c.tablet()->tabletCopyPending());
+    QCOMPARE(c.tablet()->tabletCellIds().dayId, p.days[3]);  // the pasted dish is the current cell
     // The same dish into the same day and meal is refused, and "Готово." is not shown.
-    c.tabletClicked(2, 1);
-    c.markTabletCell(true);
-    c.tabletClicked(2, 4);
-    c.pasteTabletCell();
+    c.tablet()->tabletClicked(2, 1);
+    c.tablet()->markTabletCell(true);
+    c.tablet()->tabletClicked(2, 4);
+    c.tablet()->pasteTabletCell();
     QVERIFY(script->lastText().startsWith("Выполнение операции невозможно. Блюдо \"Каша\""));
     QVERIFY(core::statusText() != "Готово.");
     QCOMPARE(f.rowsOf(p.days[3]).size(), 1);
     // Cutting needs a dish; a meal title is refused.
-    c.tabletClicked(1, 1);
-    c.markTabletCell(false);
+    c.tablet()->tabletClicked(1, 1);
+    c.tablet()->markTabletCell(false);
     QCOMPARE(script->lastText(), QStringLiteral("Невозможно выполнить операцию. Для вырезания выделите ячейку с блюдом."));
-    QVERIFY(!c.tabletCutPending());
+    QVERIFY(!c.tablet()->tabletCutPending());
 }
 
 // A dish deleted on the tablet leaves its cell: the next dish of the meal
@@ -689,13 +691,13 @@ void TestPlanController::tabletDeleteRefillsTheTablet()
     settings::setValue("User", "DG6", "1");
     PlanMenuController c(f.db.get());
     c.load();
-    QCOMPARE(c.tabletModel()->grid().text(2, 1), QStringLiteral("Каша - "));
+    QCOMPARE(c.tablet()->tabletModel()->grid().text(2, 1), QStringLiteral("Каша - "));
     PromptScript script;
-    c.tabletClicked(2, 1);
+    c.tablet()->tabletClicked(2, 1);
     script->expect(Answer::Yes);
-    c.deleteTabletCell();
+    c.tablet()->deleteTabletCell();
     QCOMPARE(f.rowsOf(p.days[2]), (QStringList{"Чай/Завтрак", "Суп/Обед"}));
-    QCOMPARE(c.tabletModel()->grid().text(2, 1), QStringLiteral("Чай - "));
+    QCOMPARE(c.tablet()->tabletModel()->grid().text(2, 1), QStringLiteral("Чай - "));
     QCOMPARE(core::statusText(), QStringLiteral("Удаление выполнено"));
 }
 
@@ -706,14 +708,14 @@ void TestPlanController::tabletCommandsUnderLock()
     settings::setValue("User", "DG6", "1");
     PlanMenuController c(f.db.get());
     c.load();
-    c.tabletClicked(2, 1);
+    c.tablet()->tabletClicked(2, 1);
     settings::setValue("User", "zapretPlM", "1");
     PromptScript script;
-    c.markTabletCell(true);
-    c.pasteTabletCell();
-    c.deleteTabletCell();
-    c.pickTabletDish(true);
-    c.dropOnTablet(2, 4);
+    c.tablet()->markTabletCell(true);
+    c.tablet()->pasteTabletCell();
+    c.tablet()->deleteTabletCell();
+    c.tablet()->pickTabletDish(true);
+    c.tablet()->dropOnTablet(2, 4);
     QCOMPARE(script->texts(), QStringList(5, PlanLockMessage));
     QCOMPARE(f.count("select count(*) from plan_menu"), 3);
 }
@@ -740,14 +742,15 @@ void TestPlanController::findDishInBookPositionsTheDishes()
     if (tablet) {
         c.load();
         int row = 0;  // the soup's slot of day 1
-        while (row < c.tabletModel()->grid().rowCount() && c.tabletModel()->grid().text(row, 1) != QStringLiteral("Суп - "))
+        const TabletGrid &grid = c.tablet()->tabletModel()->grid();
+        while (row < grid.rowCount() && grid.text(row, 1) != QStringLiteral("Суп - "))
             ++row;
-        c.tabletClicked(row, 1);
+        c.tablet()->tabletClicked(row, 1);
     } else {
         openTable(c);
-        c.selectDish(2);  // the soup at lunch
+        c.table()->selectDish(2);  // the soup at lunch
     }
-    c.toolbarClick(QStringLiteral("keyFind1"), PlanList::Dishes);
+    c.commands()->toolbarClick(QStringLiteral("keyFind1"), PlanList::Dishes);
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened[0].kind, int(core::kind::Dishes));
     QVERIFY(opened[0].positionAt);
@@ -774,8 +777,8 @@ void TestPlanController::tabletPickerGetsTheCell()
     c.load();
     c.setRepeatCheck(false);
     // Editing the porridge's cell hands its row; the picker is cancelled.
-    c.tabletClicked(2, 1);
-    c.tabletDoubleClicked();
+    c.tablet()->tabletClicked(2, 1);
+    c.tablet()->tabletDoubleClicked();
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].planRowId, p.rows[0]);
     QCOMPARE(seen[0].cardId, p.porridge);
@@ -784,16 +787,23 @@ void TestPlanController::tabletPickerGetsTheCell()
     QCOMPARE(seen[0].planMenuId, p.menus[1]);
     QVERIFY(!seen[0].repeatCheck);
     // Adding into an empty slot of day 2: the new row becomes the current cell.
-    c.tabletClicked(4, 4);
+    c.tablet()->tabletClicked(4, 4);
     core::setStatusText(QString());
-    c.handleTabletKey(Qt::Key_Insert, Qt::NoModifier);
+    c.tablet()->handleTabletKey(Qt::Key_Insert, Qt::NoModifier);
     QCOMPARE(core::statusText(), QStringLiteral("Готово."));  // the fill after the save
     QCOMPARE(seen.size(), 2);
     QCOMPARE(seen[1].planRowId, 0);
     QCOMPARE(seen[1].cardId, 0);
     QCOMPARE(seen[1].dayId, p.days[3]);
-    QCOMPARE(c.tabletCellIds().planRowId, newRow);
-    QCOMPARE(c.clipboard().cardId, p.soup);
+    QCOMPARE(c.tablet()->tabletCellIds().planRowId, newRow);
+    QCOMPARE(c.tablet()->clipboard().cardId, p.soup);
+    // The toolbar's "Добавить блюдо" of the tablet adds on the current cell's day as Insert does.
+    c.commands()->toolbarClick(QStringLiteral("keyAdd"));
+    QCOMPARE(seen.size(), 3);
+    QCOMPARE(seen[2].planRowId, 0);
+    QCOMPARE(seen[2].cardId, 0);
+    QCOMPARE(seen[2].dayId, p.days[3]);
+    QCOMPARE(c.tablet()->tabletCellIds().planRowId, newRow);
 }
 
 QTEST_MAIN(TestPlanController)

@@ -144,7 +144,8 @@ void TestPlanWindow::switchesViews()
     w.tabletView()->setFocus();
     w.tabletView()->setCurrentIndex(w.tabletView()->model()->index(2, 1));
     QTest::keyClick(w.tabletView(), Qt::Key_Down);
-    QCOMPARE(w.controller()->tabletCellIds().cardId, f.count("select id from card_recipes where cname = 'Чай'"));
+    QCOMPARE(w.controller()->tablet()->tabletCellIds().cardId,
+             f.count("select id from card_recipes where cname = 'Чай'"));
     w.Toolbar1_ButtonClick("keyTable");
     QVERIFY(!w.controller()->tabletView());
     QCOMPARE(w.daysView()->model()->rowCount(), 2);
@@ -249,9 +250,9 @@ void TestPlanWindow::failedReadIsSaidAndTheWindowGoesOn()
     });
     QVERIFY(QTest::qWaitForWindowActive(t.w.get()));
     auto act = [&] {
-        t.w->controller()->selectDay(0);
-        t.w->controller()->fillDishList();
-        t.w->controller()->selectDish(0);
+        t.w->controller()->table()->selectDay(0);
+        t.w->controller()->table()->fillDishList();
+        t.w->controller()->table()->selectDish(0);
         t.w->dishesView()->setFocus();
         if (entry == "Enter") {
             keyIntoFocus(Qt::Key_Return);
@@ -404,21 +405,21 @@ void TestPlanWindow::rightButtonPopsUpTheActions()
     const QModelIndex teaCell = tablet->model()->index(4, 1);
     QTest::mousePress(tablet->viewport(), Qt::RightButton, {}, tablet->visualRect(teaCell).center());
     QCOMPARE(core::takeLastPopupMenu(), QStringLiteral("keyAct"));
-    QCOMPARE(t.w->controller()->tabletCellIds().cardId, t.tea);
+    QCOMPARE(t.w->controller()->tablet()->tabletCellIds().cardId, t.tea);
     QCOMPARE(tablet->currentIndex(), teaCell);
 
     t.w->Toolbar1_ButtonClick("keyTable");
     QTreeView *days = t.w->daysView();
     QTreeView *dishes = t.w->dishesView();
-    t.w->controller()->selectDay(0);
+    t.w->controller()->table()->selectDay(0);
     QTest::mousePress(days->viewport(), Qt::RightButton, {}, t.rowCentre(days, 2));
     QCOMPARE(core::takeLastPopupMenu(), QStringLiteral("mnuDeySpr"));
-    QCOMPARE(t.w->controller()->selectedDayId(), t.days[0]);
-    t.w->controller()->selectDish(0);
+    QCOMPARE(t.w->controller()->table()->selectedDayId(), t.days[0]);
+    t.w->controller()->table()->selectDish(0);
     QTest::mousePress(dishes->viewport(), Qt::RightButton, {}, t.rowCentre(dishes, 1));
     QCOMPARE(core::takeLastPopupMenu(), QStringLiteral("mnuDeySpr"));
-    QCOMPARE(t.w->controller()->selectedDishCardId(), t.tea);
-    QCOMPARE(t.w->controller()->dishSelection()->selectedRows().size(), 1);
+    QCOMPARE(t.w->controller()->table()->selectedDishCardId(), t.tea);
+    QCOMPARE(t.w->controller()->table()->dishSelection()->selectedRows().size(), 1);
     QVERIFY(core::commandEnabled("mnuDS0"));  // "Открыть рецептуру" for the dish under the pointer
 }
 
@@ -453,8 +454,8 @@ void TestPlanWindow::deleteWorksOnTheFocusedList()
             "insert into type_eating (ename, shname, status, id_type_menu) values ('Дети', 'Д', -1, ?)", {t.menu});
         f.exec("insert into output (id_card_recipe, id_type_eating, output1) values (?, ?, 100)", {t.soup, type});
     }
-    t.w->controller()->selectDay(0);
-    t.w->controller()->selectDish(1);
+    t.w->controller()->table()->selectDay(0);
+    t.w->controller()->table()->selectDish(1);
     QWidget *target = focus == "days" ? static_cast<QWidget *>(t.w->daysView())
                       : focus == "dishes" ? static_cast<QWidget *>(t.w->dishesView())
                                           : static_cast<QWidget *>(t.w->menuCombo());
@@ -531,7 +532,7 @@ void TestPlanWindow::findSearchesTheDays()
     plantest::Fixture f;
     Window t(f, "1");
     const int field = f.insert("insert into NAMETABLE (namePole, nomTable, xpole) values ('День', 6, 1)");
-    t.w->controller()->selectDay(2);
+    t.w->controller()->table()->selectDay(2);
     auto *searchable = dynamic_cast<editor::SearchableWindow *>(t.w.get());
     QVERIFY(searchable);
     const std::unique_ptr<editor::SearchableList> list = searchable->searchableList();
@@ -544,7 +545,7 @@ void TestPlanWindow::findSearchesTheDays()
     PromptScript script;
     core::setStatusText(QStringLiteral("Удалено строк: 1"));
     QCOMPARE(editor::FindInReference(*f.db, *list, s), editor::SearchOutcome::Found);
-    QCOMPARE(t.w->controller()->selectedDayId(), t.days[0]);
+    QCOMPARE(t.w->controller()->table()->selectedDayId(), t.days[0]);
     QCOMPARE(t.w->dishesView()->model()->rowCount(), 2);
     QCOMPARE(t.w->focusWidget(), static_cast<QWidget *>(t.w->daysView()));
     // The status bar names the found day, not what came before the search.
@@ -560,10 +561,10 @@ void TestPlanWindow::tableViewStatusNamesTheSelectedDay()
     QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
     QTreeView *days = t.w->daysView();
     clickAt(days->viewport(), t.rowCentre(days, 2));
-    QCOMPARE(t.w->controller()->selectedDayId(), t.days[2]);
+    QCOMPARE(t.w->controller()->table()->selectedDayId(), t.days[2]);
     t.w->Toolbar1_ButtonClick("keyMap");
     t.w->Toolbar1_ButtonClick("keyTable");
-    QCOMPARE(t.w->controller()->selectedDayId(), t.days[2]);
+    QCOMPARE(t.w->controller()->table()->selectedDayId(), t.days[2]);
     QVERIFY2(core::statusText().startsWith(QStringLiteral("Строка: 3. Всего строк: 3.")), qPrintable(core::statusText()));
 }
 
@@ -601,7 +602,7 @@ void TestPlanWindow::tableViewPutsTheDaysOverTheDishes()
     // ("плановым)ценам|чел," of the cost per head).
     const QTableView *list = nullptr;
     for (const QTableView *view : t.w->findChildren<QTableView *>())
-        if (view->model() == t.w->controller()->totalsModel())
+        if (view->model() == t.w->controller()->totals()->totalsModel())
             list = view;
     QVERIFY(list && list->isVisible());
     QCOMPARE(list->model()->columnCount(), 3);
@@ -643,7 +644,7 @@ void TestPlanWindow::indicatorPanelHasItsChecksOnTop()
     QVERIFY(t.w->controller()->tabletView());
     const QTableView *list = nullptr;
     for (const QTableView *view : t.w->findChildren<QTableView *>())
-        if (view->model() == t.w->controller()->indicatorModel())
+        if (view->model() == t.w->controller()->tablet()->indicatorModel())
             list = view;
     QVERIFY(list && list->isVisible());
     const QRect panel = inWindow(list);
@@ -678,16 +679,16 @@ void TestPlanWindow::totalsPanelFollowsTheSelectedDay()
     const QTabBar *tabs = t.w->findChild<QTabBar *>();
     QTreeView *days = t.w->daysView();
     clickAt(days->viewport(), t.rowCentre(days, 0));
-    QCOMPARE(t.w->controller()->selectedDayId(), t.days[0]);
+    QCOMPARE(t.w->controller()->table()->selectedDayId(), t.days[0]);
     QVERIFY(!tabs->isVisible());
     QVERIFY(!visibleCheck(t.w.get(), QStringLiteral("Рассчитать стоимость")));
     QVERIFY(!visibleCheck(t.w.get(), QStringLiteral("Рассчитать витамины")));
     clickAt(days->viewport(), t.rowCentre(days, 1));
-    QCOMPARE(t.w->controller()->selectedDayId(), t.days[1]);
+    QCOMPARE(t.w->controller()->table()->selectedDayId(), t.days[1]);
     QVERIFY(tabs->isVisible());
     QVERIFY(visibleCheck(t.w.get(), QStringLiteral("Рассчитать стоимость")));
     QVERIFY(visibleCheck(t.w.get(), QStringLiteral("Рассчитать витамины")));
-    QCOMPARE(t.w->controller()->totalsModel()->rowCount(), 0);
+    QCOMPARE(t.w->controller()->totals()->totalsModel()->rowCount(), 0);
     clickAt(days->viewport(), t.rowCentre(days, 0));
     QVERIFY(!tabs->isVisible());
 }
@@ -717,7 +718,7 @@ void TestPlanWindow::totalsReadWholeOnEachTab()
     QCOMPARE(tabs->tabText(2), QStringLiteral("Обед"));
     QTableView *totals = nullptr;
     for (QTableView *view : w.findChildren<QTableView *>())
-        if (view->model() == w.controller()->totalsModel())
+        if (view->model() == w.controller()->totals()->totalsModel())
             totals = view;
     QVERIFY(totals);
     const int margin = totals->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, totals) + 1;
@@ -816,13 +817,13 @@ void TestPlanWindow::tabletKeepsDayNamesAndSlotNumbers()
     QTableView *tablet = w.tabletView();
     QCOMPARE(tablet->horizontalScrollBar()->value(), tablet->horizontalScrollBar()->minimum());
     QCOMPARE(tablet->verticalScrollBar()->value(), tablet->verticalScrollBar()->minimum());
-    QCOMPARE(w.controller()->tabletCellIds().dayId, days[0]);
+    QCOMPARE(w.controller()->tablet()->tabletCellIds().dayId, days[0]);
 
     tablet->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
     QVERIFY(tablet->horizontalScrollBar()->value() > tablet->horizontalScrollBar()->minimum());
     QVERIFY(tablet->verticalScrollBar()->value() > tablet->verticalScrollBar()->minimum());
-    QCOMPARE(w.controller()->tabletCellIds().dayId, days[9]);
+    QCOMPARE(w.controller()->tablet()->tabletCellIds().dayId, days[9]);
 
     // The top edge of the tablet, over the last day's dish column and over
     // the next column of its merged name: the day's first column either way,
@@ -832,9 +833,9 @@ void TestPlanWindow::tabletKeepsDayNamesAndSlotNumbers()
     for (int column : {lastDish, lastDish + 1}) {
         const int x = tablet->viewport()->mapTo(tablet, QPoint(tablet->columnViewportPosition(column) + 5, 0)).x();
         clickAt(tablet, QPoint(x, tablet->frameWidth() + 3));
-        QCOMPARE(w.controller()->tabletRow(), 0);
-        QCOMPARE(w.controller()->tabletColumn(), lastDish);
-        QCOMPARE(w.controller()->tabletCellIds(), (TabletCellIds{0, 0, days[9], 0}));
+        QCOMPARE(w.controller()->tablet()->tabletRow(), 0);
+        QCOMPARE(w.controller()->tablet()->tabletColumn(), lastDish);
+        QCOMPARE(w.controller()->tablet()->tabletCellIds(), (TabletCellIds{0, 0, days[9], 0}));
         QCOMPARE(tablet->verticalScrollBar()->value(), shownFrom);
     }
 
@@ -845,8 +846,8 @@ void TestPlanWindow::tabletKeepsDayNamesAndSlotNumbers()
     const int y = tablet->viewport()->mapTo(tablet, QPoint(0, middle)).y();
     const int shownAcross = tablet->horizontalScrollBar()->value();
     clickAt(tablet, QPoint(tablet->frameWidth() + 3, y));
-    QCOMPARE(w.controller()->tabletRow(), row);
-    QCOMPARE(w.controller()->tabletColumn(), 0);
+    QCOMPARE(w.controller()->tablet()->tabletRow(), row);
+    QCOMPARE(w.controller()->tablet()->tabletColumn(), 0);
     QCOMPARE(tablet->horizontalScrollBar()->value(), shownAcross);
     w.close();
 }
