@@ -99,6 +99,20 @@ private:
     Cell &at(int row, int column) { return m_cells[size_t(row) * size_t(m_columns) + size_t(column)]; }
     const Cell *find(int row, int column) const;
 
+    // The steps of fill, after the plan-menu is read: the grid's size, the
+    // meal column, then each day's three columns meal by meal (the title, the
+    // dishes, the volume row and the energy-share row). A day's column is
+    // its dish column; a check row that fails marks the day and the title red.
+    struct Plan;  // what fill reads of the plan-menu (tabletgrid.cpp)
+    void layOut(const QList<std::pair<int, QString>> &days);
+    void fillMealColumn();
+    void fillDay(int dayColumn, const std::pair<int, QString> &day, const Plan &plan);
+    void fillMeal(const MealBlock &meal, int dayColumn, int dayId, double dayEnergy, const Plan &plan);
+    double fillDishes(const MealBlock &meal, int dayColumn, int dayId, const Plan &plan);  // their volume
+    void fillVolumeRow(const MealBlock &meal, int dayColumn, double volume, Cell &title, const Plan &plan);
+    void fillShareRow(const MealBlock &meal, int dayColumn, int dayId, double dayEnergy, Cell &title,
+                      const Plan &plan);
+
     int m_rows = 0;
     int m_columns = 0;
     std::vector<Cell> m_cells;
