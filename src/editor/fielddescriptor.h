@@ -2,7 +2,8 @@
 // One field of a data-driven editor: what its label says, how wide its
 // control is, which control shows it, which column of the row it shows and
 // stores, its typing limit or lookup list, whether it is required (and
-// unique), whether it is locked, and how its text is read as a number.
+// unique), whether it is locked, how its text is read as a number, and the
+// name the editor reaches it by.
 // The row editor, the document header and the card editors build their
 // fields from lists of these.
 
@@ -50,6 +51,10 @@ struct FieldDescriptor {
     int requiredRule = required::Optional;
     int readOnly = 0;         // 1: the control shows its value but cannot change it
     int numberKind = number::Text;
+    // The field's name, unique within its field set: the row editor's sets
+    // name every field (its column where it has one of its own) and reach
+    // it by that name; other editors may leave it empty.
+    QString name = {};
 
     bool isVitamin() const { return column.startsWith(QLatin1Char('$')); }
     QString vitaminShortName() const { return column.mid(1); }

@@ -30,6 +30,14 @@ FieldDescriptor F(const char *caption, int width, int controlKind, const char *c
     return F(QString::fromUtf8(caption), width, controlKind, column, maxOrList, requiredRule, readOnly, numberKind);
 }
 
+// A field named other than by its column: one shown only, one whose column
+// changes with the row, or one of two fields on the same column.
+FieldDescriptor named(const char *name, FieldDescriptor f)
+{
+    f.name = QString::fromUtf8(name);
+    return f;
+}
+
 // A stored value that decides the fields; a failed read throws dao::Error
 // (the editor tells it and does not open), no row reads as null.
 QVariant stored(dao::Database &db, const char *sql, const char *field, const dao::Params &params = {})
@@ -57,11 +65,11 @@ FieldDescriptors recipeLine(dao::Database &db, const EditorContext &ctx, FieldSe
     }
     FieldDescriptor line;
     if (set.isCommentLine)
-        line = F("Комментарий", 2, Lookup, "comment", 24, 1, 0, 0);
+        line = named("item", F("Комментарий", 2, Lookup, "comment", 24, 1, 0, 0));
     else if (set.isCardLine)
-        line = F("Вложенное блюдо", 2, Lookup, "id_product", 28, 1, 0, 0);
+        line = named("item", F("Вложенное блюдо", 2, Lookup, "id_product", 28, 1, 0, 0));
     else
-        line = F("Продукт", 2, Lookup, "id_product", 7, 1, 0, 0);
+        line = named("item", F("Продукт", 2, Lookup, "id_product", 7, 1, 0, 0));
     const int weightsRequired = (set.isCommentLine && set.isCardLine) ? 0 : 1;
     const int grossKind = (!set.isCommentLine && !set.isCardLine) ? number::Decimal : number::Text;
     return {
@@ -94,7 +102,7 @@ FieldDescriptors products(dao::Database &db)
         F("Округлять до", 2, Lookup, "rule_okr", 25, 1, 0, 0),
         F("% несъедобной части", 2, Text, "procNe", 0, 0, 0, 2),
         F(QStringLiteral("Плановая цена, ") + c + QStringLiteral(", на ед. измер."), 2, Text, "plpris", 0, 0, 0, 2),
-        F("Витамины и минералы:", 2, Header, "", 0, 0, 0, 2),
+        named("vitaminsHeader", F("Витамины и минералы:", 2, Header, "", 0, 0, 0, 2)),
     };
     appendVitamins(f, db, true);
     return f;
@@ -138,12 +146,12 @@ FieldDescriptors stockLot(dao::Database &db, const EditorContext &ctx)
 FieldDescriptors organisation()
 {
     FieldDescriptors f{
-        F("Наименование и местонахождение организации:", 0, Header, "", 0, 0, 0, 0),
+        named("nameHeader", F("Наименование и местонахождение организации:", 0, Header, "", 0, 0, 0, 0)),
         F("", 2, Memo, "Naim", 0, 0, 0, 0),
         F("Структурное подразделение", 2, Text, "struktur", 255, 0, 0, 0),
         F("ОКПО", 2, Text, "okpo", 10, 0, 0, 0),
         F("ИНН", 2, Text, "inn", 10, 0, 0, 1),
-        F("Режим работы:", 0, Header, "", 0, 0, 0, 0),
+        named("hoursHeader", F("Режим работы:", 0, Header, "", 0, 0, 0, 0)),
         F("", 2, Text, "tupe_dou", 0, 0, 1, 0),
     };
     // One header and three name fields per responsible person.
@@ -153,7 +161,9 @@ FieldDescriptors organisation()
     };
     for (const auto &[header, suffix] : people) {
         const QString s = QString::fromLatin1(suffix);
-        f.append(F(header, 0, Header, "", 0, 0, 0, 0));
+        FieldDescriptor heading = F(header, 0, Header, "", 0, 0, 0, 0);
+        heading.name = s + QStringLiteral("Header");
+        f.append(heading);
         f.append({QStringLiteral("Фамилия"), 2, Text, QStringLiteral("Fam") + s, 100, 0, 0, 0});
         f.append({QStringLiteral("Имя"), 2, Text, QStringLiteral("Im") + s, 100, 0, 0, 0});
         f.append({QStringLiteral("Отчество"), 2, Text, QStringLiteral("Otch") + s, 100, 0, 0, 0});
@@ -171,7 +181,7 @@ FieldDescriptors users(dao::Database &db, const EditorContext &ctx)
         F("Пользователь", 2, Text, "NAIM", 50, 2, 0, 0),
         F("Роль", 2, Lookup, "ROLE", 16, 1, roleLocked, 0),
         F("Пароль", 1, LabelOnly, "PSSW", 15, 0, 0, 0),
-        F("Подтверждение пароля", 1, LabelOnly, "PSSW", 15, 0, 0, 0),
+        named("confirmPSSW", F("Подтверждение пароля", 1, LabelOnly, "PSSW", 15, 0, 0, 0)),
         F("Примечание", 2, Memo, "MEMO", 0, 0, 0, 0),
     };
 }
@@ -180,12 +190,12 @@ FieldDescriptors physiologicalNorms(dao::Database &db)
 {
     FieldDescriptors f{
         F("Тип довольствующихся", 2, Lookup, "id_type_eating", 18, 2, 0, 0),
-        F("Пищевая ценность:", 2, Header, "", 0, 0, 0, 0),
+        named("nutrientsHeader", F("Пищевая ценность:", 2, Header, "", 0, 0, 0, 0)),
         F("Белки, г", 2, Text, "nprotein", 15, 1, 0, 0),
         F("Жиры, г", 2, Text, "nfat", 15, 1, 0, 2),
         F("Углеводы, г", 2, Text, "ncarbohyd", 15, 1, 0, 2),
         F("Калорийность, ккал", 2, Text, "ncalories", 15, 1, 0, 2),
-        F("Витамины и минералы:", 2, Header, "", 0, 0, 0, 2),
+        named("vitaminsHeader", F("Витамины и минералы:", 2, Header, "", 0, 0, 0, 2)),
     };
     appendVitamins(f, db, false);
     return f;
@@ -194,16 +204,16 @@ FieldDescriptors physiologicalNorms(dao::Database &db)
 FieldDescriptors printOptions(bool withCalculation, bool forPlanMenu)
 {
     FieldDescriptors f{
-        F("Печатать:", 1, Header, "", 0, 0, 0, 0),
-        F("выбранные технологические карты", 1, Check, "", 0, 0, 0, 0),
-        F(forPlanMenu ? "карты выбранного дня" : "карты выбранной категории блюд", 0, Check, "", 0, 0, 0, 0),
-        F(forPlanMenu ? "все технологические карты плана-меню" : "все технологические карты", 1, Check, "", 0, 0, 0, 0),
+        named("printHeader", F("Печатать:", 1, Header, "", 0, 0, 0, 0)),
+        named("selectedCards", F("выбранные технологические карты", 1, Check, "", 0, 0, 0, 0)),
+        named("groupCards", F(forPlanMenu ? "карты выбранного дня" : "карты выбранной категории блюд", 0, Check, "", 0, 0, 0, 0)),
+        named("allCards", F(forPlanMenu ? "все технологические карты плана-меню" : "все технологические карты", 1, Check, "", 0, 0, 0, 0)),
     };
     if (withCalculation) {
-        f.append(F("Рассчитывать:", 1, Header, "", 0, 0, 0, 0));
-        f.append(F("на 100 грамм выхода", 1, Check, "", 0, 0, 0, 0));
-        f.append(F("на выходы типов довольствующихся", 1, Check, "", 0, 0, 0, 0));
-        f.append(F("Дополнительно:", 1, Header, "", 0, 0, 0, 0));
+        f.append(named("calculationHeader", F("Рассчитывать:", 1, Header, "", 0, 0, 0, 0)));
+        f.append(named("per100", F("на 100 грамм выхода", 1, Check, "", 0, 0, 0, 0)));
+        f.append(named("perOutputs", F("на выходы типов довольствующихся", 1, Check, "", 0, 0, 0, 0)));
+        f.append(named("extraHeader", F("Дополнительно:", 1, Header, "", 0, 0, 0, 0)));
         f.append(F("включать рецептуры вложенных блюд", 1, Check, "vloj", 0, 0, 0, 0));
         f.append(F("печатать общий расход продуктов на блюдо с учетом вложенных блюд", 1, Check, "genVloj", 0, 0, 0, 0));
     }
@@ -218,10 +228,10 @@ FieldDescriptors requirementQuantities(dao::Database &db, const EditorContext &c
                                             QStringLiteral("ename"), {ctx.reqEditProductId});
     const QString total = QStringLiteral("Общее кол-во (") + (unit.isNull() ? QString() : unit.toString()) + QLatin1Char(')');
     return {
-        F("Брутто", 2, Header, "", 0, 0, 0, 0),
+        named("grossHeader", F("Брутто", 2, Header, "", 0, 0, 0, 0)),
         F("Кол-во на 1 (г.)", 2, Text, "k", 100, 0, 0, 2),
         F(total, 2, Text, "kv", 100, 0, 0, 2),
-        F("Нетто", 2, Header, "", 0, 0, 0, 0),
+        named("netHeader", F("Нетто", 2, Header, "", 0, 0, 0, 0)),
         F("Кол-во на 1 (г.)", 2, Text, "n", 100, 0, 0, 2),
         F(total, 2, Text, "nv", 100, 0, 0, 2),
     };
@@ -287,10 +297,10 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
              F("Выход2 доп. блюда, г", 2, Text, "output3", 50, 0, 0, 1)};
         break;
     case kind::PlanMenu:
-        f = {F("Тип меню", 2, Lookup, "", 19, 1, 0, 0),
+        f = {named("id_type_menu", F("Тип меню", 2, Lookup, "", 19, 1, 0, 0)),
              F("День", 2, Lookup, "id_day", 13, 1, 0, 0),
-             byCategory ? F("Категория блюда", 2, Lookup, "id_type_meal", 0, 1, 0, 0)
-                        : F("Прием пищи", 2, Lookup, "id_eating", 9, 1, 0, 0),
+             named("group", byCategory ? F("Категория блюда", 2, Lookup, "id_type_meal", 0, 1, 0, 0)
+                                       : F("Прием пищи", 2, Lookup, "id_eating", 9, 1, 0, 0)),
              F("Блюдо", 2, Lookup, "id_card_recipes", byCategory ? 21 : 10, 1, 0, 0)};
         break;
     case kind::Meals: {
@@ -359,7 +369,7 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
         break;
     case kind::Expense:
         f = {F("Продукт", 2, Lookup, "id_storage", 15, 1, 0, 0),
-             F("Ед.изм.", 2, Text, "", 0, 0, 1, 0),
+             named("unit", F("Ед.изм.", 2, Text, "", 0, 0, 1, 0)),
              F("Количество", 2, Text, "quantity", 0, 1, 0, 2),
              F("Тип довольствующихся", 2, Lookup, "id_type_eating", 18, 1, 0, 0),
              F("Склад", 2, Text, "IDSS", 50, 0, 1, 0)};
@@ -369,7 +379,7 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
         break;
     case kind::WriteOffs:
         f = {F("Продукт", 2, Lookup, "id_storage", 15, 1, 0, 0),
-             F("Ед.изм.", 2, Text, "", 0, 0, 1, 0),
+             named("unit", F("Ед.изм.", 2, Text, "", 0, 0, 1, 0)),
              F("Количество", 2, Text, "quantity", 0, 1, 0, 2),
              F("Причина", 2, Text, "why", 255, 0, 0, 0),
              F("Склад", 2, Text, "IDSS", 50, 0, 1, 0)};
@@ -403,7 +413,7 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
         break;
     case kind::TechCards: {
         const QString c = mainCurrencyShortName(db);
-        f = {F("Общая информация:", 2, Header, "", 0, 0, 0, 0),
+        f = {named("generalHeader", F("Общая информация:", 2, Header, "", 0, 0, 0, 0)),
              F("Категория блюда", 2, Lookup, "id_type_meal", 0, 1, 0, 0),
              F("Номер", 2, Text, "number", 10, 1, 0, 0),
              F("Наименование", 2, Text, "cname", 255, 2, 0, 0),
@@ -411,7 +421,7 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
              F("Вид обработки", 2, Lookup, "id_type_culinary", 4, 1, 0, 0),
              F("Сборник рецептур", 2, Lookup, "id_receptur", 38, 1, 0, 0),
              F(QStringLiteral("Цена, ") + c, 2, Text, "cost", 0, 0, 0, 0),
-             F("Химический состав:", 2, Header, "", 0, 0, 0, 0),
+             named("chemistryHeader", F("Химический состав:", 2, Header, "", 0, 0, 0, 0)),
              F("Белки на 100г, г", 2, Text, "protein", 0, 1, 0, 2),
              F("Жиры на 100г, г", 2, Text, "fat", 0, 1, 0, 2),
              F("Углеводы на 100г, г", 2, Text, "carbohyd", 0, 1, 0, 2),
@@ -421,7 +431,7 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
              F("B1 на 100г, мг", 2, Text, "b1", 0, 0, 0, 2),
              F("B2 на 100г, мг", 2, Text, "b2", 0, 0, 0, 2),
              F("C на 100г, мг", 2, Text, "c", 0, 0, 0, 2),
-             F("Потери:", 2, Header, "", 0, 0, 0, 2),
+             named("lossesHeader", F("Потери:", 2, Header, "", 0, 0, 0, 2)),
              F("Белки,%", 2, Text, "pr_protein", 0, 0, 0, 2),
              F("Жиры,%", 2, Text, "pr_fat", 0, 0, 0, 2),
              F("Углеводы,%", 2, Text, "pr_carbohyd", 0, 0, 0, 2),
@@ -431,7 +441,7 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
              F("B1,%", 2, Text, "pr_b1", 0, 0, 0, 2),
              F("B2,%", 2, Text, "pr_b2", 0, 0, 0, 2),
              F("С,%", 2, Text, "pr_c", 0, 0, 0, 2),  // Cyrillic Es
-             F("Органолептическая оценка:", 2, Header, "", 0, 0, 0, 0),
+             named("tasteHeader", F("Органолептическая оценка:", 2, Header, "", 0, 0, 0, 0)),
              F("", 2, Memo, "orgOc", 0, 0, 0, 0)};
         break;
     }
@@ -445,7 +455,7 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
              F("Сумма долей сут. потребности, %", 2, Text, "sumdolpotr", 20, 1, 0, 2)};
         // The number of plan days is asked only when a menu type is made.
         if (ctx.currentRowId == 0 || ctx.copyFlag)
-            f.append(F("Количество дней", 2, Text, "", 2, 1, 0, 1));
+            f.append(named("days", F("Количество дней", 2, Text, "", 2, 1, 0, 1)));
         break;
     case kind::Users:
         f = users(db, ctx);
@@ -460,10 +470,10 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
         f = printOptions(true, ctx.printOptionsForPlanMenu);
         break;
     case kind::Search:
-        f = {F("Найти:", 2, Lookup, "", -1, 0, 0, 0),
-             F("Параметры:", 1, Header, "", 0, 0, 0, 0),
-             F("Поле", 1, Lookup, "", 30, 1, 0, 0),
-             F("Направление", 1, Lookup, "", 29, 1, 0, 0),
+        f = {named("text", F("Найти:", 2, Lookup, "", -1, 0, 0, 0)),
+             named("parametersHeader", F("Параметры:", 1, Header, "", 0, 0, 0, 0)),
+             named("field", F("Поле", 1, Lookup, "", 30, 1, 0, 0)),
+             named("direction", F("Направление", 1, Lookup, "", 29, 1, 0, 0)),
              F("Только слово целиком", 2, Check, "wordAll", 0, 0, 0, 0),
              F("Во всех разделах", 2, Check, "allrazd", 0, 0, 0, 0)};
         break;
@@ -497,18 +507,18 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
     case kind::DishVolume:
         f = {F("Тип довольствующегося", 2, Lookup, "id_type_eating", 18, 2, 0, 0),
              F("Прием пищи", 2, Lookup, "id_eating", 9, 2, 0, 0),
-             F("Точно", 2, Option, "status", 0, 0, 0, 0),
-             F("Объем блюд, г", 2, Text, "objemMin", 0, 0, 0, 1),
-             F("Интервал", 2, Option, "status", 0, 0, 0, 0),
+             named("exact", F("Точно", 2, Option, "status", 0, 0, 0, 0)),
+             named("objem", F("Объем блюд, г", 2, Text, "objemMin", 0, 0, 0, 1)),
+             named("interval", F("Интервал", 2, Option, "status", 0, 0, 0, 0)),
              F("Объем блюд (min), г", 2, Text, "objemMin", 0, 0, 0, 1),
              F("Объем блюд (max), г", 2, Text, "objemMax", 0, 0, 0, 1)};
         break;
     case kind::SeasonalLosses:
         f = {F("Продукт", 2, Lookup, "id_product", 7, 1, 0, 0),
-             F("Период с:", 2, Header, "", 0, 0, 0, 0),
+             named("fromHeader", F("Период с:", 2, Header, "", 0, 0, 0, 0)),
              F("День", 1, Lookup, "day_n", 102, 2, 0, 0),
              F("Месяц", 1, Lookup, "mes_n", 103, 2, 0, 0),
-             F("Период по:", 2, Header, "", 0, 0, 0, 0),
+             named("toHeader", F("Период по:", 2, Header, "", 0, 0, 0, 0)),
              F("День", 1, Lookup, "day_o", 102, 2, 0, 0),
              F("Месяц", 1, Lookup, "mes_o", 103, 2, 0, 0),
              F("Процент потерь (брутто), %", 2, Text, "proz", 0, 1, 0, 1)};
@@ -518,9 +528,9 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
         break;
     case kind::NutrientDistribution:
         f = {F("Прием пищи", 1, Lookup, "id_eating", 9, 2, 0, 0),
-             F("Точно", 1, Option, "status", 0, 0, 0, 0),
-             F("", 1, Text, "proz1", 0, 0, 0, 1),
-             F("Интервал", 1, Option, "status", 0, 0, 0, 0),
+             named("exact", F("Точно", 1, Option, "status", 0, 0, 0, 0)),
+             named("proz", F("", 1, Text, "proz1", 0, 0, 0, 1)),
+             named("interval", F("Интервал", 1, Option, "status", 0, 0, 0, 0)),
              F("от", 1, Text, "proz1", 0, 0, 0, 1),
              F("до", 1, Text, "proz2", 0, 0, 0, 1)};
         break;
@@ -530,7 +540,7 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
     case kind::RoomEquipment:
         f = {F("Помещение", 2, Lookup, "idRoom", 58, 1, 0, 0),
              F("Оборудование", 2, Lookup, "idObor", 59, 1, 0, 0),
-             F("Марка", 2, Text, "", 255, 0, 1, 0),
+             named("Marka", F("Марка", 2, Text, "", 255, 0, 1, 0)),
              F("Примечание", 2, Memo, "Prim", 0, 0, 0, 0)};
         break;
     case kind::Equipment:
@@ -544,6 +554,10 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
     default:
         break;
     }
+    // A field not named otherwise is named by its column.
+    for (FieldDescriptor &d : f)
+        if (d.name.isEmpty())
+            d.name = d.column;
     return set;
 }
 

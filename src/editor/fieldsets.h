@@ -16,8 +16,17 @@ namespace dao { class Database; }
 
 namespace editor {
 
+// A kind's events (editor/rowevents.h) and its checks and save steps
+// (editor/saverun.h), registered with its fields.
+struct KindEvents;
+struct KindSaveSteps;
+
+// What the row editor edits a kind with: its fields, each with a name of
+// its own within the set, and the kind's rules beyond them.
 struct FieldSet {
     FieldDescriptors fields;
+    const KindEvents *events = nullptr;    // null: the events every kind has, no more
+    const KindSaveSteps *save = nullptr;   // null: the checks and save every kind has
     // Kind 4: the edited recipe line is a comment, names a nested dish.
     bool isCommentLine = false;
     bool isCardLine = false;

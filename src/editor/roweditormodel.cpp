@@ -242,6 +242,8 @@ bool RowEditorModel::load()
         return false;
     }
     m_fields = set.fields;
+    m_events = set.events;
+    m_saveSteps = set.save;
     if (kind() == kind::Recipes) {
         m_isCommentLine = set.isCommentLine;
         m_isCardLine = set.isCardLine;
@@ -959,6 +961,41 @@ void RowEditorModel::setCaption()
 }
 
 // --- Queries of the fields -------------------------------------------------------------
+
+int RowEditorModel::fieldIndex(QStringView name) const
+{
+    if (name.isEmpty())
+        return -1;
+    for (int i = 0; i < fieldCount(); ++i)
+        if (m_fields.at(i).name == name)
+            return i;
+    return -1;
+}
+
+const FieldState &RowEditorModel::field(QStringView name) const
+{
+    static const FieldState none;
+    const int i = fieldIndex(name);
+    return i < 0 ? none : m_state.at(i);
+}
+
+FieldState *RowEditorModel::findState(QStringView name)
+{
+    const int i = fieldIndex(name);
+    return i < 0 ? nullptr : &m_state[i];
+}
+
+FieldDescriptor *RowEditorModel::findDescriptor(QStringView name)
+{
+    const int i = fieldIndex(name);
+    return i < 0 ? nullptr : &m_fields[i];
+}
+
+bool RowEditorModel::selectItemData(QStringView name, int value, bool writeTag)
+{
+    const int i = fieldIndex(name);
+    return i >= 0 && selectItemData(i, value, writeTag);
+}
 
 int RowEditorModel::fieldIndexByCaption(const QString &caption) const
 {

@@ -10,6 +10,12 @@
 // steps that need every field (presets from the opener, exact-or-interval
 // pairs, the print choices, statistics of a new product) and the caption.
 //
+// A field is reached by its name (FieldDescriptor::name, unique within the
+// set): fieldIndex() and the by-name overloads below. A name the set lacks
+// reads as an empty field and writes nothing; it never reaches another one.
+// The positions stay for what walks every field in order (the dialog, the
+// layout, the load).
+//
 // Seams for the steps built elsewhere: the save step (OK) is installed with
 // setSaveStep(); the control events go through setText(), setCurrentIndex(),
 // setEditText(), setChecked(), setDate() and setTime(), which mark the row
@@ -23,6 +29,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
+#include <QtCore/QStringView>
 #include <QtCore/QTime>
 #include <QtCore/QVariantList>
 
@@ -31,6 +38,9 @@
 namespace dao { class Database; }
 
 namespace editor {
+
+struct KindEvents;
+struct KindSaveSteps;
 
 // The loaded row: its field names and values (empty when no row was loaded).
 class LoadedRow {
@@ -87,6 +97,19 @@ public:
     const FieldState &field(int i) const { return m_state.at(i); }
     FieldState &fieldState(int i) { return m_state[i]; }
     const LoadedRow &row() const { return m_row; }
+
+    // Fields by name: the position of the field of that name, -1 when the
+    // set has none.
+    int fieldIndex(QStringView name) const;
+    bool hasField(QStringView name) const { return fieldIndex(name) >= 0; }
+    // The state of the named field; an empty state when the set has none.
+    const FieldState &field(QStringView name) const;
+    // Null when the set has no field of that name.
+    FieldState *findState(QStringView name);
+    FieldDescriptor *findDescriptor(QStringView name);
+    // The kind's rules beyond its fields, from its field set (null: none).
+    const KindEvents *events() const { return m_events; }
+    const KindSaveSteps *saveSteps() const { return m_saveSteps; }
     QString loadSql() const { return m_loadSql; }
 
     QString caption() const { return m_caption; }
@@ -120,6 +143,7 @@ public:
     int fieldIndexByCaption(const QString &caption) const;
     // The ItemData of the chosen item of a combo; 0 without a choice.
     int selectedItemData(int i) const;
+    int selectedItemData(QStringView name) const { return selectedItemData(fieldIndex(name)); }
 
     EditorLayout layout(const TextWidth &textWidth) const;
 
@@ -131,6 +155,13 @@ public:
     void setChecked(int i, bool checked);
     void setDate(int i, const QDate &date);
     void setTime(int i, const QTime &time);
+    // The same by name; a name the set lacks changes nothing.
+    void setText(QStringView name, const QString &text) { setText(fieldIndex(name), text); }
+    void setCurrentIndex(QStringView name, int index) { setCurrentIndex(fieldIndex(name), index); }
+    void setEditText(QStringView name, const QString &text) { setEditText(fieldIndex(name), text); }
+    void setChecked(QStringView name, bool checked) { setChecked(fieldIndex(name), checked); }
+    void setDate(QStringView name, const QDate &date) { setDate(fieldIndex(name), date); }
+    void setTime(QStringView name, const QTime &time) { setTime(fieldIndex(name), time); }
     // The save asks for the field the user must correct (the dialog moves
     // the focus there, with the whole text selected when asked).
     void requestFocus(int i, bool selectAll = false) { emit focusRequested(i, selectAll); }
@@ -147,6 +178,7 @@ public:
     // Selects the first item whose ItemData equals value and makes it the
     // loaded choice; false when none matches (nothing changes).
     bool selectItemData(int i, int value, bool writeTag = true);
+    bool selectItemData(QStringView name, int value, bool writeTag = true);
 
     // The norm of the chosen product group and consumer type (kind 8) into
     // the norm box.
@@ -209,6 +241,8 @@ private:
     EditorResult m_result;
     SaveStep m_saveStep;
     FieldDescriptors m_fields;
+    const KindEvents *m_events = nullptr;
+    const KindSaveSteps *m_saveSteps = nullptr;
     QList<FieldState> m_state;
     LoadedRow m_row;
     QString m_loadSql;

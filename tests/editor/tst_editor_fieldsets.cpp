@@ -107,6 +107,70 @@ private slots:
         }
     }
 
+    // Every field of every set has a name, and no two fields of a set share
+    // one, in each variant of the sets that change with the row or the opener.
+    void names()
+    {
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("update recipes set isCard = -1, isVariant = -1 where id = ?"), {fx.ids.line});
+        const int recipe = fx.ids.line;
+        int checkedKinds = 0;
+        for (int k = 0; k < 100; ++k) {
+            if (!editor::hasFieldSet(k))
+                continue;
+            ++checkedKinds;
+            for (int variant = 0; variant < 4; ++variant) {
+                EditorContext c = context(k, fx.ids, variant == 1 ? 1 : 2);
+                c.copyFlag = variant == 2;                // the menu type's days, the lot's delivery
+                c.editorFromDocument = variant == 2;
+                c.printOptionsForPlanMenu = variant == 1;
+                if (variant == 3 && k == kind::Recipes)  // a nested dish line
+                    c.currentRowId = recipe;
+                const editor::FieldSet set = editor::BuildFieldDescriptors(*fx.db, c);
+                QVERIFY2(!set.fields.isEmpty(), qPrintable(QStringLiteral("kind %1").arg(k)));
+                QStringList seen;
+                for (const FieldDescriptor &d : set.fields) {
+                    const QString where = QStringLiteral("kind %1 variant %2 field \"%3\" named \"%4\"; names %5")
+                                              .arg(k).arg(variant).arg(d.caption, d.name, seen.join(u','));
+                    QVERIFY2(!d.name.isEmpty(), qPrintable(where));
+                    QVERIFY2(!seen.contains(d.name), qPrintable(where));
+                    seen << d.name;
+                }
+            }
+        }
+        QCOMPARE(checkedKinds, 45);
+    }
+
+    // A name the set lacks reads as an empty field and changes nothing; it
+    // never reaches the first field.
+    void missingName()
+    {
+        editortest::Fixture fx;
+        editor::RowEditorModel model(*fx.db, context(kind::Recipes, fx.ids));
+        QVERIFY(model.load());
+        QCOMPARE(model.fieldIndex(u"brutto"), 4);
+        QCOMPARE(model.fieldIndex(u"item"), 3);
+        QCOMPARE(model.fieldIndex(u"Brutto"), -1);  // names compare exactly
+        QCOMPARE(model.fieldIndex(u"nosuch"), -1);
+        QCOMPARE(model.fieldIndex(u""), -1);
+        model.setText(0, QStringLiteral("250"));
+        model.clearModified();
+        QCOMPARE(model.field(u"nosuch").text, QString());
+        QCOMPARE(model.field(u"vih_kol").text, QStringLiteral("250"));
+        QCOMPARE(model.findState(u"nosuch"), nullptr);
+        QCOMPARE(model.findDescriptor(u"nosuch"), nullptr);
+        QCOMPARE(model.selectedItemData(u"nosuch"), 0);
+        QVERIFY(!model.selectItemData(u"nosuch", fx.ids.card));
+        model.setText(u"nosuch", QStringLiteral("1"));
+        model.setChecked(u"nosuch", true);
+        model.setCurrentIndex(u"nosuch", 0);
+        QCOMPARE(model.field(0).text, QStringLiteral("250"));
+        QVERIFY(!model.isModified());
+        model.setText(u"brutto", QStringLiteral("12"));
+        QCOMPARE(model.field(4).text, QStringLiteral("12"));
+        QVERIFY(model.isModified());
+    }
+
     void kindsWithoutSet()
     {
         editortest::Fixture fx;
