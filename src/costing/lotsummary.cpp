@@ -34,8 +34,11 @@ QString markedFrom(const QString &table, const QString &lotColumn, const QString
 QStringList schemaStatements()
 {
     QStringList out{
+        // spent is 1 or 0, so that a reader asks for spent = 1 and the index
+        // by product then goes straight to the lots whose last line is after
+        // its day, however many lots were spent before it.
         QStringLiteral("CREATE TEMP TABLE velmora_lots (id INTEGER PRIMARY KEY, product INTEGER, "
-                       "spent INTEGER NOT NULL, last_day TEXT NOT NULL)"),
+                       "spent INTEGER NOT NULL CHECK (spent IN (0, 1)), last_day TEXT NOT NULL)"),
         QStringLiteral("CREATE INDEX temp.velmora_lots_by_product ON velmora_lots (product, spent, last_day)"),
         QStringLiteral("CREATE TEMP TABLE velmora_lots_touched (id INTEGER PRIMARY KEY)"),
         // A row once the summary is made.
@@ -192,7 +195,7 @@ std::optional<QList<int>> unspentLots(dao::Database &db, const QList<int> &produ
     bringUpToDate(db);
     const bool every = products.isEmpty();
     const QString sql = QStringLiteral("SELECT id FROM velmora_lots WHERE %1spent = 0 UNION ALL "
-                                       "SELECT id FROM velmora_lots WHERE %1spent <> 0 AND last_day > ?%2")
+                                       "SELECT id FROM velmora_lots WHERE %1spent = 1 AND last_day > ?%2")
                             .arg(every ? QString() : QStringLiteral("product IN (SELECT value FROM json_each(?1)) AND "),
                                  every ? QStringLiteral("1") : QStringLiteral("2"));
     QVariantList params;
