@@ -309,21 +309,75 @@ struct TableEnd {
     int signatureRow = 0;
 };
 
-// Returns the table's last column on the finished sheet.
-int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core::ProgramOptions &options,
-               int typeCount, double size, TableEnd *tableEnd = nullptr)
-{
-    const int groupMT = settings::text(QStringLiteral("User"), QStringLiteral("GroupMT")).trimmed().toInt();
-    const bool dishFirst = groupMT != 0;
-    const QList<DishRow> rows = dishRows(db, job, groupMT == 1);
-    core::setStatusText(Progress + QStringLiteral("10%"));
+// The table of the standard form, written in steps (writeTable calls them
+// in order). Its rows: the captions 15 to 17, the dish rows from `first`,
+// the code row D, a total row a consumer type (T of them), the grand total
+// V and the product id row I, a key deleted at the end; its columns: the
+// keys 1 to 3, the names 4 to 6, portions and output 7 and 8, then a pair a
+// product up to L.
+class StandardTable {
+public:
+    StandardTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core::ProgramOptions &options,
+                  int typeCount, double size);
 
-    // Dish rows from row 18, groups and inner runs merged.
-    const int first = 18;
-    const int n = int(rows.size());
-    const bool byMeal = job.grouping != core::grouping::ByCategories;
+    void writeDishRows();
+    void mergeGroupsAndRuns();
+    void writeCaptions();
+    void writeCodeRow();
+    void readConsumerTypes();
+    void writeTypeLabels();
+    void readProducts();
+    void writeProductColumns();
+    void frameProductColumns();
+    void writeQuantities();
+    void writeTypeTotals();
+    void writeGrandTotal();
+    void dropKeys();
+
+    TableEnd end() const { return {D, D + T + 2}; }
+    // The table's last column on the finished sheet.
+    int lastColumn() const { return std::max(L, 8) - 1; }
+
+private:
+    dao::Database &db;
+    wb::Sheet &sh;
+    const PrintJob &job;
+    const double size;
+    const int groupMT;
+    const bool dishFirst;
+    const QList<DishRow> rows;
+    static constexpr int first = 18;
+    const int n;
+    const bool byMeal;
+    const int D;  // the code row
+    const int T;
+    const int V;
+    const int I;
+    const bool portion;
+    const int step;  // of the total columns: each one, or a pair's first
+    QList<printcells::ConsumerType> types;
+    QList<Product> products;
+    double codeSize = 0;
+    double totalSize = 0;
+    QHash<int, int> columnOf;
+    int L = 8;
+};
+
+StandardTable::StandardTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job,
+                             const core::ProgramOptions &options, int typeCount, double size)
+    : db(db), sh(sh), job(job), size(size),
+      groupMT(settings::text(QStringLiteral("User"), QStringLiteral("GroupMT")).trimmed().toInt()),
+      dishFirst(groupMT != 0), rows(dishRows(db, job, groupMT == 1)), n(int(rows.size())),
+      byMeal(job.grouping != core::grouping::ByCategories), D(first + n), T(typeCount), V(D + T + 1), I(D + T + 2),
+      portion(options.portionQuantity), step(portion ? 1 : 2)
+{
+}
+
+// Dish rows from row 18: the name (the dish, or the consumer type when the
+// dish comes first), the keys, the portions and the output.
+void StandardTable::writeDishRows()
+{
     const DayConsumers consumers(db, job.dayMenuId, byMeal);
-    auto innerKey = [dishFirst](const DishRow &r) { return dishFirst ? r.cardId : r.typeId; };
     for (int i = 0; i < n; ++i) {
         const int r = first + i;
         const DishRow &row = rows[i];
@@ -344,7 +398,12 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
             putNumber(sh, r, 8, number(row.output), size);
         sh.setHorizontalAlignment(wb::Range(r, 7, r, 8), wb::HAlign::Center);
     }
-    // Groups (column 3 the id, column 4 the name) and inner runs (column 5).
+}
+
+// Groups (column 3 the id, column 4 the name) and inner runs (column 5).
+void StandardTable::mergeGroupsAndRuns()
+{
+    auto innerKey = [this](const DishRow &r) { return dishFirst ? r.cardId : r.typeId; };
     for (int i = 0; i < n;) {
         int j = i;
         while (j + 1 < n && rows[j + 1].groupId == rows[i].groupId)
@@ -368,6 +427,11 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
         }
         i = j + 1;
     }
+}
+
+// The captions of the dish columns and the products' rows above the table.
+void StandardTable::writeCaptions()
+{
     caption(sh, 17, 5, dishFirst ? QStringLiteral("Наименование блюда") : QStringLiteral("Тип довольствующегося"), size);
     caption(sh, 17, 6, dishFirst ? QStringLiteral("Тип довольствующегося") : QStringLiteral("Наименование блюда"), size);
     caption(sh, 17, 4, QStringLiteral("Прием пищи"), size);
@@ -391,8 +455,11 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
     caption(sh, 15, 4, QStringLiteral("Наименование продуктов"), size);
     sh.merge(wb::Range(16, 4, 16, 8));
     caption(sh, 16, 4, QStringLiteral("Ед. изм."), size);
+}
 
-    const int D = first + n;  // the code row
+// The dish rows' frames and the code row's caption under them.
+void StandardTable::writeCodeRow()
+{
     if (n > 0) {
         wb::DrawExcelBorders(sh, wb::Range(15, 3, D - 1, 6));
         wb::DrawExcelBorders(sh, wb::Range(15, 7, D - 1, 8));
@@ -403,13 +470,16 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
     put(sh, D + 1, 4, QStringLiteral("Итого"), size);
     sh.setHorizontalAlignment(wb::Range(D + 1, 4), wb::HAlign::Center);
     sh.setOrientation(wb::Range(D + 1, 4), 90);
-    core::setStatusText(Progress + QStringLiteral("15%"));
+}
 
-    // Consumer-type total labels and the grand total row.
-    const QList<printcells::ConsumerType> types = printcells::activeConsumerTypes(db, job.dayMenuId);
-    const int T = typeCount;
-    const int V = D + T + 1;
-    const int I = D + T + 2;
+void StandardTable::readConsumerTypes()
+{
+    types = printcells::activeConsumerTypes(db, job.dayMenuId);
+}
+
+// Consumer-type total labels and the grand total row.
+void StandardTable::writeTypeLabels()
+{
     for (int t = 0; t < types.size() && t < T; ++t) {
         const int r = D + 1 + t;
         sh.merge(wb::Range(r, 5, r, 8));
@@ -422,9 +492,10 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
     put(sh, V, 5, QStringLiteral("Всего"), size);
     sh.setHorizontalAlignment(wb::Range(V, 5), wb::HAlign::Right);
     wb::DrawExcelBorders(sh, wb::Range(D, 3, V, 8));
+}
 
-    // Product column pairs.
-    QList<Product> products;
+void StandardTable::readProducts()
+{
     for (dao::Recordset rs = db.snapshot(QStringLiteral("SELECT DISTINCT trim(p.pname), p.id, trim(e.ename), trim(p.schif) "
                                                         "FROM MENUTR_POINT AS m JOIN products AS p ON p.id = m.id_product "
                                                         "JOIN ed_izmer AS e ON e.id = p.id_ed_izmer WHERE m.IDM = ? "
@@ -432,9 +503,13 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
                                          {job.requirementId});
          !rs.eof(); rs.moveNext())
         products.append({rs.value(1).toInt(), varText(rs.value(0)), varText(rs.value(2)), varText(rs.value(3))});
-    const double codeSize = printFontSize("Schrif2", 8);
-    const double totalSize = printFontSize("Schrif1", 0);  // 0: the cell keeps its size
-    QHash<int, int> columnOf;
+}
+
+// Product column pairs: a product's name, unit, code and id (a key).
+void StandardTable::writeProductColumns()
+{
+    codeSize = printFontSize("Schrif2", 8);
+    totalSize = printFontSize("Schrif1", 0);  // 0: the cell keeps its size
     for (int k = 0; k < products.size(); ++k) {
         const int c = 9 + 2 * k;
         columnOf.insert(products[k].id, c);
@@ -450,8 +525,13 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
         put(sh, D, c, QLatin1Char('\'') + products[k].code, codeSize);
         sh.setHorizontalAlignment(wb::Range(D, c), wb::HAlign::Center);
     }
-    const int L = 8 + 2 * int(products.size());
-    const bool portion = options.portionQuantity;
+    L = 8 + 2 * int(products.size());
+}
+
+// A pair merged in the dish rows where only the total is shown; the frames
+// of the product columns.
+void StandardTable::frameProductColumns()
+{
     if (!portion)
         for (int c = 9; c <= L; c += 2)
             for (int r = first; r < D; ++r)
@@ -464,11 +544,13 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
         wb::DrawExcelBorders(sh, wb::Range(D, 9, D, L));
         wb::DrawExcelBorders(sh, wb::Range(D + 1, 9, V, L));
     }
-    core::setStatusText(Progress + QStringLiteral("80%"));
+}
 
-    // Quantities: the lines of each dish row's dish, consumer type (and
-    // meal), several lines of one product added up; a dish row listed
-    // twice shows them twice.
+// Quantities: the lines of each dish row's dish, consumer type (and
+// meal), several lines of one product added up; a dish row listed
+// twice shows them twice.
+void StandardTable::writeQuantities()
+{
     const printedquantity::SavedLines saved(db, job.requirementId, byMeal);
     for (int i = 0; i < n; ++i) {
         const int r = first + i;
@@ -501,9 +583,11 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
             sh.setHorizontalAlignment(wb::Range(r, c), wb::HAlign::Right);
         }
     }
+}
 
-    // Totals per consumer type and in all, as formulas.
-    const int step = portion ? 1 : 2;
+// Totals per consumer type, as formulas.
+void StandardTable::writeTypeTotals()
+{
     for (int t = 0; t < types.size() && t < T; ++t) {
         const int r = D + 1 + t;
         for (int c = 9; c <= L; c += step) {
@@ -519,7 +603,11 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
             sh.setHorizontalAlignment(wb::Range(r, c), wb::HAlign::Right);
         }
     }
-    core::setStatusText(Progress + QStringLiteral("95%"));
+}
+
+// The grand total, as formulas.
+void StandardTable::writeGrandTotal()
+{
     for (int c = 9; c <= L && T > 0; c += step) {
         if (!portion)
             sh.merge(wb::Range(V, c, V, c + 1));
@@ -530,18 +618,43 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
         sh.setFormulaLocal(V, c, QStringLiteral("=СУММ(") + refs.join(QLatin1Char('+')) + QLatin1Char(')'));
         sh.setHorizontalAlignment(wb::Range(V, c), wb::HAlign::Right);
     }
+}
 
-    // The keys go: card ids, the consumer-type column and the product id row.
+// The keys go: card ids, the consumer-type column and the product id row.
+void StandardTable::dropKeys()
+{
     for (int r = first; r < D; ++r)
         sh.setText(r, 1, QString());
     sh.deleteColumns(2);
     sh.deleteRows(I);
-    writeSignatureBlock(db, sh, D + T + 2);
-    if (tableEnd) {
-        tableEnd->codeRow = D;
-        tableEnd->signatureRow = D + T + 2;
-    }
-    return std::max(L, 8) - 1;
+}
+
+// Returns the table's last column on the finished sheet.
+int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core::ProgramOptions &options,
+               int typeCount, double size, TableEnd *tableEnd = nullptr)
+{
+    StandardTable table(db, sh, job, options, typeCount, size);
+    core::setStatusText(Progress + QStringLiteral("10%"));
+    table.writeDishRows();
+    table.mergeGroupsAndRuns();
+    table.writeCaptions();
+    table.writeCodeRow();
+    core::setStatusText(Progress + QStringLiteral("15%"));
+    table.readConsumerTypes();
+    table.writeTypeLabels();
+    table.readProducts();
+    table.writeProductColumns();
+    table.frameProductColumns();
+    core::setStatusText(Progress + QStringLiteral("80%"));
+    table.writeQuantities();
+    table.writeTypeTotals();
+    core::setStatusText(Progress + QStringLiteral("95%"));
+    table.writeGrandTotal();
+    table.dropKeys();
+    writeSignatureBlock(db, sh, table.end().signatureRow);
+    if (tableEnd)
+        *tableEnd = table.end();
+    return table.lastColumn();
 }
 
 }  // namespace
