@@ -1,8 +1,3 @@
-// The document window's controller: the opening of a document, its copy
-// made at opening and the automatic write-off a new write-off offers. The
-// header's values, tests and write are in documentheader.cpp, execute or
-// draft and the closing in documentstatus.cpp, the line list in
-// documentlines.cpp, a norm's group rules in normrules.cpp.
 #include "warehouse/documentcontroller.h"
 
 #include "core/actionlog.h"
@@ -26,7 +21,7 @@ using detail::saveErrorText;
 
 DocumentController::DocumentController(dao::Database &db, OpenRequest request, const QDate &today,
                                        const QTime &now)
-    : m_db(db), m_req(std::move(request)), m_today(today), m_now(now)
+    : m_db(db), m_doc{std::move(request), today, now}, m_header(*this), m_lines(*this), m_status(*this)
 {
 }
 
@@ -34,17 +29,17 @@ DocumentController::DocumentController(dao::Database &db, OpenRequest request, c
 
 bool DocumentController::load()
 {
-    m_kind = m_req.kind;
-    m_documentId = m_req.documentId;
-    m_copy = m_req.copy;
-    m_copyWrittenAtLoad = false;
-    m_headerSaved = false;
-    m_dialogResult = false;
-    m_modified = m_req.copy || m_req.rowId == 0;
-    m_typeMenuId = m_req.typeMenuId;
-    const DocumentTables &t = documentTables(m_kind);
+    m_doc.kind = m_doc.req.kind;
+    m_doc.documentId = m_doc.req.documentId;
+    m_doc.copy = m_doc.req.copy;
+    m_doc.copyWrittenAtLoad = false;
+    m_doc.headerSaved = false;
+    m_doc.dialogResult = false;
+    m_doc.modified = m_doc.req.copy || m_doc.req.rowId == 0;
+    m_doc.typeMenuId = m_doc.req.typeMenuId;
+    const DocumentTables &t = documentTables(m_doc.kind);
 
-    if (m_kind != core::kind::Norms) {
+    if (m_doc.kind != core::kind::Norms) {
         // Ingredient lines that name a product no longer stored.
         try {
             m_db.execute(QStringLiteral("DELETE FROM recipes WHERE iscard = 0 AND iscomment = 0 AND "
@@ -55,133 +50,92 @@ bool DocumentController::load()
         }
     }
 
-    if (m_req.rowId > 0) {
+    if (m_doc.req.rowId > 0) {
         bool exists = false;
         try {
             exists = !m_db.scalar(QStringLiteral("SELECT id FROM %1 WHERE id = ?").arg(t.headerTable),
-                                  {m_req.rowId}).isNull();
+                                  {m_doc.req.rowId}).isNull();
         } catch (const dao::Error &e) {
             exclaim(readErrorText(e.message()));
             return false;
         }
         if (!exists) {
             prompts::message(QStringLiteral("Не найдена ") +
-                                 (m_req.copy ? QStringLiteral("копируемая") : QStringLiteral("редактируемая")) +
+                                 (m_doc.req.copy ? QStringLiteral("копируемая") : QStringLiteral("редактируемая")) +
                                  QStringLiteral(" запись. Обновите окно (F5), выделите другую строку."),
                              prompts::Icon::Warning);
             return false;
         }
     }
 
-    if (!setUpKind() || !loadHeader())
+    if (!m_header.setUpKind() || !m_header.loadHeader())
         return false;
-    m_documentId = m_req.rowId;
+    m_doc.documentId = m_doc.req.rowId;
 
-    if (m_kind == core::kind::Norms) {
-        if (m_req.rowId == 0) {
-            for (int i = 0; i < m_items[0].size(); ++i)
-                if (m_items[0][i].itemData == m_req.editorParentId) {
-                    m_values[0].selected = i;
-                    m_values[0].text = m_items[0][i].text;
-                    m_values[0].tag = QString::number(i);
-                    break;
-                }
-            for (int i = 0; i < m_items[1].size(); ++i)
-                if (m_items[1][i].text == m_req.selectedLineText) {
-                    m_values[1].selected = i;
-                    m_values[1].text = m_items[1][i].text;
-                    m_values[1].tag = QString::number(i);
-                    break;
-                }
-        }
-        m_loadedGroupIndex = m_values[1].selected;
-        fillGroupNorm();
+    if (m_doc.kind == core::kind::Norms) {
+        m_header.presetNormChoice();
     }
 
-    if (m_copy || m_documentId == 0)
-        proposeDocumentNumber();
+    if (m_doc.copy || m_doc.documentId == 0)
+        m_header.proposeDocumentNumber();
 
     // The caption is fixed at opening: a copy and a new document are "Новое";
     // a day menu is named by its number, a copy by the number it gets.
-    if (m_kind == core::kind::DayMenus) {
+    if (m_doc.kind == core::kind::DayMenus) {
         QString number;
-        if (m_documentId != 0 && !m_copy) {
+        if (m_doc.documentId != 0 && !m_doc.copy) {
             const auto row = firstRow(m_db, QStringLiteral("SELECT nom, ddate FROM day_menu WHERE id = ?"),
-                                      {m_documentId});
+                                      {m_doc.documentId});
             if (row)
                 number = core::displayTextOf(row->value(QStringLiteral("nom"))) + QStringLiteral(" от ") +
                          core::displayTextOf(row->value(QStringLiteral("ddate")));
         } else {
-            number = m_values[numberField()].text;
+            number = m_header.field(m_header.numberField()).text;
         }
-        m_titleText = t.caption + QStringLiteral(" №") + number.remove(QLatin1Char('*'));
+        m_doc.titleText = t.caption + QStringLiteral(" №") + number.remove(QLatin1Char('*'));
     } else {
-        m_titleText = t.caption + QStringLiteral(": ") +
-                      ((m_documentId == 0 || m_copy) ? QStringLiteral("Новое") : m_titleText);
+        m_doc.titleText = t.caption + QStringLiteral(": ") +
+                      ((m_doc.documentId == 0 || m_doc.copy) ? QStringLiteral("Новое") : m_doc.titleText);
     }
 
-    if (m_kind != core::kind::Norms && m_documentId != 0) {
-        try {
-            const auto row = firstRow(m_db, QStringLiteral("SELECT comment FROM %1 WHERE id = ?").arg(t.headerTable),
-                                      {m_documentId});
-            m_comment = row ? row->value(QStringLiteral("comment")).toString() : QString();
-        } catch (const dao::Error &e) {
-            // An unread comment is said, never shown as an empty one.
-            m_comment.clear();
-            exclaim(readErrorText(e.message()));
-        }
-    } else {
-        m_comment.clear();
-    }
-    m_commentTag = m_comment;
+    m_header.loadComment();
 
-    if (m_kind == core::kind::WriteOffs && m_documentId == 0)
+    if (m_doc.kind == core::kind::WriteOffs && m_doc.documentId == 0)
         autoWriteOff();
-    if (m_copy && !copyAtLoad())
+    if (m_doc.copy && !copyAtLoad())
         return false;
 
-    if (m_req.fromFollowUp && (m_kind == core::kind::Orders || m_kind == core::kind::Receipts) && m_documentId != 0 &&
-        requirementHooks().updateDocumentSum)
-        requirementHooks().updateDocumentSum(m_db, m_kind, m_documentId);
+    if (m_doc.req.fromFollowUp && (m_doc.kind == core::kind::Orders || m_doc.kind == core::kind::Receipts) &&
+        m_doc.documentId != 0 && requirementHooks().updateDocumentSum)
+        requirementHooks().updateDocumentSum(m_db, m_doc.kind, m_doc.documentId);
 
-    if (m_kind == core::kind::Expense && m_documentId != 0) {
-        const std::optional<bool> posted = expenseOfRequirement(m_documentId);
+    if (m_doc.kind == core::kind::Expense && m_doc.documentId != 0) {
+        const std::optional<bool> posted = m_header.expenseOfRequirement(m_doc.documentId);
         if (!posted)
             return false;
-        m_linesLocked = *posted;
+        m_doc.linesLocked = *posted;
     }
 
-    if (m_kind == core::kind::Expense && m_req.expenseDocCreated && m_req.rowId == 0) {
-        m_modified = true;
-        m_expenseWriteFailed = !saveHeader();
+    if (m_doc.kind == core::kind::Expense && m_doc.req.expenseDocCreated && m_doc.req.rowId == 0) {
+        m_doc.modified = true;
+        m_doc.expenseWriteFailed = !m_header.saveHeader();
     }
-    refresh();
+    m_lines.refresh();
     return true;
-}
-
-std::optional<bool> DocumentController::expenseOfRequirement(int expenseId)
-{
-    const core::Count c =
-        core::readCount(m_db, QStringLiteral("SELECT idm FROM menutr WHERE id_ex = ?"), {expenseId});
-    if (!c.ok) {
-        exclaim(readErrorText(c.error));
-        return std::nullopt;
-    }
-    return c.rows > 0;
 }
 
 QString DocumentController::caption() const
 {
-    QString c = m_titleText;
-    return m_captionMarked ? c + QStringLiteral(" *") : c;
+    QString c = m_doc.titleText;
+    return m_doc.captionMarked ? c + QStringLiteral(" *") : c;
 }
 
 // ---------------------------------------------------------------- copying at opening
 
 bool DocumentController::copyAtLoad()
 {
-    const DocumentTables &t = documentTables(m_kind);
-    const int source = m_req.copySourceId;
+    const DocumentTables &t = documentTables(m_doc.kind);
+    const int source = m_doc.req.copySourceId;
     const core::Count sourceLines = core::readCount(
         m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(t.lineKey, t.lineTable, t.parentKey), {source});
     if (!sourceLines.ok) {
@@ -189,14 +143,14 @@ bool DocumentController::copyAtLoad()
         return false;
     }
     const bool hasLines = sourceLines.rows > 0;
-    if (m_kind == core::kind::DayMenus && !hasLines)
+    if (m_doc.kind == core::kind::DayMenus && !hasLines)
         return true;  // the first save adds the copy
     bool copyLines = false;
     if (hasLines) {
         const QString text =
-            m_kind == core::kind::Norms
+            m_doc.kind == core::kind::Norms
                 ? QStringLiteral("У копируемой нормы уже был заполнен список норм по приемам пищи. Копировать список?")
-            : m_kind == core::kind::DayMenus
+            : m_doc.kind == core::kind::DayMenus
                 ? QStringLiteral("Копируемое меню на день уже составлено. Копировать строки меню?")
                 : QStringLiteral("У копируемого документа уже был заполнен список продуктов. Копировать список продуктов?");
         copyLines = ask(text, prompts::Buttons::YesNo, prompts::Icon::Question) == prompts::Answer::Yes;
@@ -211,19 +165,19 @@ bool DocumentController::copyAtLoad()
     bool written = false;
     // The header's questions come before the transaction that writes it
     // with the lines.
-    m_modified = true;
-    m_dialogResult = false;
-    m_failedField = -1;
-    const std::optional<HeaderWrite> header = prepareHeader();
+    m_doc.modified = true;
+    m_doc.dialogResult = false;
+    m_header.clearFailedField();
+    const std::optional<DocumentHeader::HeaderWrite> header = m_header.prepareHeader();
     if (!header)
         return true;
     try {
         dao::Transaction tx(m_db);
-        writeHeaderRows(*header);
+        m_header.writeHeaderRows(*header);
         written = true;
         if (copyLines) {
-            const QString fields = copied.value(m_kind);
-            if (m_kind == core::kind::DayMenus) {
+            const QString fields = copied.value(m_doc.kind);
+            if (m_doc.kind == core::kind::DayMenus) {
                 std::vector<int> lines;
                 for (dao::Recordset rs = m_db.snapshot(
                          QStringLiteral("SELECT id FROM day_menu_point WHERE id_day_menu = ? ORDER BY id"), {source});
@@ -233,7 +187,7 @@ bool DocumentController::copyAtLoad()
                     m_db.execute(QStringLiteral("INSERT INTO day_menu_point (%1, id_day_menu) SELECT %1, ? FROM "
                                                 "day_menu_point WHERE id = ?")
                                      .arg(fields),
-                                 {m_documentId, line});
+                                 {m_doc.documentId, line});
                     const qlonglong newLine = m_db.lastInsertId();
                     m_db.execute(QStringLiteral("INSERT INTO quantity_eating (id_type_eating, quantity, "
                                                 "id_day_menu_point) SELECT id_type_eating, quantity, ? FROM "
@@ -243,34 +197,35 @@ bool DocumentController::copyAtLoad()
             } else {
                 m_db.execute(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, ? FROM %1 WHERE %3 = ? ORDER BY %4")
                                  .arg(t.lineTable, fields, t.parentKey, t.lineKey),
-                             {m_documentId, source});
+                             {m_doc.documentId, source});
             }
         }
         tx.commit();
     } catch (const dao::Error &e) {
         // Header and lines go in together or not at all.
-        exclaim(saveErrorText(m_kind == core::kind::Norms ? QStringLiteral("норме") : QStringLiteral("документе"), e));
-        m_documentId = m_req.rowId;
-        m_headerSaved = false;
-        m_dialogResult = false;
-        m_modified = true;
-        m_copy = true;
+        exclaim(saveErrorText(m_doc.kind == core::kind::Norms ? QStringLiteral("норме") : QStringLiteral("документе"),
+                              e));
+        m_doc.documentId = m_doc.req.rowId;
+        m_doc.headerSaved = false;
+        m_doc.dialogResult = false;
+        m_doc.modified = true;
+        m_doc.copy = true;
         return true;
     }
-    headerStored();
+    m_header.headerStored();
     if (copyLines) {
-        m_copyWrittenAtLoad = true;
-        m_dialogResult = true;
+        m_doc.copyWrittenAtLoad = true;
+        m_doc.dialogResult = true;
     }
-    if (m_kind == core::kind::Norms) {
-        m_modified = true;
+    if (m_doc.kind == core::kind::Norms) {
+        m_doc.modified = true;
         if (written) {
-            m_copyWrittenAtLoad = true;
-            m_copy = false;
+            m_doc.copyWrittenAtLoad = true;
+            m_doc.copy = false;
         }
     }
-    if (m_kind == core::kind::DayMenus && written)
-        m_copy = false;
+    if (m_doc.kind == core::kind::DayMenus && written)
+        m_doc.copy = false;
     return true;
 }
 
@@ -284,7 +239,7 @@ void DocumentController::autoWriteOff()
     const int defaultDigits = core::options(&m_db).roundingDigits;
     std::vector<ExpiredLot> lots;
     try {
-        lots = expiredLots(m_db, m_today, defaultDigits);
+        lots = expiredLots(m_db, m_doc.today, defaultDigits);
     } catch (const dao::Error &e) {
         // An unreadable stock is no stock to write off: the user is told so.
         exclaim(core::readFailureText(e.message()));
@@ -296,27 +251,27 @@ void DocumentController::autoWriteOff()
     }
     // No line without its document: the header's questions first, then one
     // transaction writes it with the lines.
-    m_modified = true;
-    m_dialogResult = false;
-    m_failedField = -1;
-    const std::optional<HeaderWrite> header = prepareHeader();
+    m_doc.modified = true;
+    m_doc.dialogResult = false;
+    m_header.clearFailedField();
+    const std::optional<DocumentHeader::HeaderWrite> header = m_header.prepareHeader();
     if (!header)
         return;
-    const int formerId = m_documentId;
+    const int formerId = m_doc.documentId;
     try {
         dao::Transaction tx(m_db);
-        writeHeaderRows(*header);
-        writeOffLots(m_db, m_documentId, lots);
+        m_header.writeHeaderRows(*header);
+        writeOffLots(m_db, m_doc.documentId, lots);
         tx.commit();
     } catch (const dao::Error &e) {
         exclaim(saveErrorText(QStringLiteral("документе"), e));
-        m_documentId = formerId;  // a row never stored has no id to hand on
-        m_headerSaved = false;
-        m_dialogResult = false;
-        m_modified = true;
+        m_doc.documentId = formerId;  // a row never stored has no id to hand on
+        m_doc.headerSaved = false;
+        m_doc.dialogResult = false;
+        m_doc.modified = true;
         return;
     }
-    headerStored();
+    m_header.headerStored();
 }
 
 }  // namespace warehouse

@@ -1,6 +1,5 @@
-// The header of the document window: its fields and their loaded values,
-// the user's edits, the proposed number and the header tests, and the write
-// of the header row (a norm's group rules in normrules.cpp).
+#include "warehouse/documentheader.h"
+
 #include "warehouse/documentcontroller.h"
 
 #include "core/dbhelpers.h"
@@ -47,25 +46,30 @@ const QString kSeasons[] = {QString(),
 
 }  // namespace
 
-bool DocumentController::setUpKind()
+DocumentHeader::DocumentHeader(DocumentController &owner)
+    : m_owner(owner), m_doc(owner.state()), m_db(owner.database())
 {
-    m_fields = headerFields(m_kind);
+}
+
+bool DocumentHeader::setUpKind()
+{
+    m_fields = headerFields(m_doc.kind);
     m_values = QList<HeaderField>(m_fields.size());
     m_items = QList<QList<core::ComboItem>>(m_fields.size());
-    m_currency = mainCurrency(m_db);
-    if (m_kind != core::kind::DayMenus)
+    m_doc.currency = mainCurrency(m_db);
+    if (m_doc.kind != core::kind::DayMenus)
         return true;
     m_priceModes = core::fixedListItems(252, &m_db);
     int stored = 0;
-    m_menuGrouping = m_req.menuGrouping;
+    m_doc.menuGrouping = m_doc.req.menuGrouping;
     try {
         stored = intOf(core::valueOrThrow(m_db, QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?"),
-                                          QStringLiteral("filtr"), {m_req.rowId}));
-        if (m_req.rowId != 0)
-            m_menuGrouping = intOf(core::valueOrThrow(
+                                          QStringLiteral("filtr"), {m_doc.req.rowId}));
+        if (m_doc.req.rowId != 0)
+            m_doc.menuGrouping = intOf(core::valueOrThrow(
                 m_db, QStringLiteral("SELECT t.status AS st FROM type_menu AS t, day_menu AS d "
                                      "WHERE d.id_type_menu = t.id AND d.id = ?"),
-                QStringLiteral("st"), {m_req.rowId}));
+                QStringLiteral("st"), {m_doc.req.rowId}));
     } catch (const dao::Error &e) {
         // The price mode and the grouping shape the lines: never guessed.
         exclaim(readErrorText(e.message()));
@@ -80,13 +84,13 @@ bool DocumentController::setUpKind()
     return true;
 }
 
-bool DocumentController::loadHeader()
+bool DocumentHeader::loadHeader()
 {
-    const DocumentTables &t = documentTables(m_kind);
+    const DocumentTables &t = documentTables(m_doc.kind);
     std::optional<QVariantMap> row;
-    if (m_req.rowId > 0) {
+    if (m_doc.req.rowId > 0) {
         try {
-            if (m_kind == core::kind::DayMenus)
+            if (m_doc.kind == core::kind::DayMenus)
                 row = firstRow(m_db,
                                QStringLiteral("SELECT dm.ddate AS ddate, dm.comment AS comment, dm.sum AS sum, "
                                               "dm.status AS status, dm.id_type_menu AS id_type_menu, "
@@ -94,10 +98,10 @@ bool DocumentController::loadHeader()
                                               "блюд' ELSE 'по приемам пищи' END AS st, dm.nom AS nom "
                                               "FROM day_menu AS dm LEFT JOIN type_menu AS t ON t.id = dm.id_type_menu "
                                               "WHERE dm.id = ?"),
-                               {m_req.rowId});
+                               {m_doc.req.rowId});
             else
                 row = firstRow(m_db, QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(t.headerTable),
-                               {m_req.rowId});
+                               {m_doc.req.rowId});
         } catch (const dao::Error &e) {
             // An existing document is never shown with empty fields.
             exclaim(readErrorText(e.message()));
@@ -105,19 +109,19 @@ bool DocumentController::loadHeader()
         }
     }
     bool stockedExpense = false;
-    if (m_kind == core::kind::Expense && m_req.rowId != 0) {
-        const std::optional<bool> posted = expenseOfRequirement(m_req.rowId);
+    if (m_doc.kind == core::kind::Expense && m_doc.req.rowId != 0) {
+        const std::optional<bool> posted = expenseOfRequirement(m_doc.req.rowId);
         if (!posted)
             return false;
         stockedExpense = *posted;
     }
-    if (m_kind == core::kind::DayMenus && row && m_typeMenuId == 0)
-        m_typeMenuId = intOf(row->value(QStringLiteral("id_type_menu")));
+    if (m_doc.kind == core::kind::DayMenus && row && m_doc.typeMenuId == 0)
+        m_doc.typeMenuId = intOf(row->value(QStringLiteral("id_type_menu")));
     loadFieldValues(row.value_or(QVariantMap()), row.has_value(), stockedExpense);
     return true;
 }
 
-void DocumentController::loadFieldValues(const QVariantMap &row, bool existing, bool stockedExpense)
+void DocumentHeader::loadFieldValues(const QVariantMap &row, bool existing, bool stockedExpense)
 {
     for (int i = 0; i < m_fields.size(); ++i) {
         const FieldDescriptor &f = m_fields[i];
@@ -128,8 +132,9 @@ void DocumentController::loadFieldValues(const QVariantMap &row, bool existing, 
             if (existing) {
                 v.text = core::displayTextOf(value);
                 v.tag = v.text;
-            } else if (m_kind == core::kind::DayMenus && i == 3) {
-                v.text = m_menuGrouping == core::grouping::ByCategories ? QStringLiteral("категориям блюд") : QStringLiteral("приемам пищи");
+            } else if (m_doc.kind == core::kind::DayMenus && i == 3) {
+                v.text = m_doc.menuGrouping == core::grouping::ByCategories ? QStringLiteral("категориям блюд")
+                                                                            : QStringLiteral("приемам пищи");
             }
             break;
         case ControlKind::Combo:
@@ -137,9 +142,9 @@ void DocumentController::loadFieldValues(const QVariantMap &row, bool existing, 
             if (existing) {
                 v.tag = QStringLiteral("-1");
                 int found = -1;
-                if (m_kind == core::kind::Norms && i == 1) {
+                if (m_doc.kind == core::kind::Norms && i == 1) {
                     const QString name =
-                        m_req.selectedRowCaption.isEmpty() ? value.toString() : m_req.selectedRowCaption;
+                        m_doc.req.selectedRowCaption.isEmpty() ? value.toString() : m_doc.req.selectedRowCaption;
                     for (int k = 0; k < m_items[i].size() && found < 0; ++k)
                         if (m_items[i][k].text == name)
                             found = k;
@@ -162,15 +167,16 @@ void DocumentController::loadFieldValues(const QVariantMap &row, bool existing, 
             break;
         case ControlKind::Date:
         case ControlKind::Time:
-            if (m_kind == core::kind::Expense)
-                v.enabled = m_req.rowId != 0 ? !stockedExpense : !m_req.expenseDocCreated;
+            if (m_doc.kind == core::kind::Expense)
+                v.enabled = m_doc.req.rowId != 0 ? !stockedExpense : !m_doc.req.expenseDocCreated;
             if (f.control == ControlKind::Date) {
-                v.date = existing ? dateOf(value) : (m_req.expenseDocCreated ? m_req.documentDate : m_today);
+                v.date = existing ? dateOf(value)
+                                  : (m_doc.req.expenseDocCreated ? m_doc.req.documentDate : m_doc.today);
                 if (!v.date.isValid())
-                    v.date = m_today;
+                    v.date = m_doc.today;
                 v.tag = existing ? core::displayTextOf(value) : QString();
             } else {
-                v.time = existing ? timeOf(value) : m_now;
+                v.time = existing ? timeOf(value) : m_doc.now;
                 if (!v.time.isValid())
                     v.time = QTime(0, 0);
                 v.tag = existing ? v.time.toString(QStringLiteral("HH:mm:ss")) : QString();
@@ -178,7 +184,7 @@ void DocumentController::loadFieldValues(const QVariantMap &row, bool existing, 
             break;
         case ControlKind::MultiLine:
             if (f.column == QLatin1String("idd_tm")) {
-                v.tag = existing ? value.toString() : m_req.dayMenuTitle;
+                v.tag = existing ? value.toString() : m_doc.req.dayMenuTitle;
                 v.text = planDayText(v.tag);
             } else if (existing) {
                 v.text = value.toString();
@@ -187,11 +193,11 @@ void DocumentController::loadFieldValues(const QVariantMap &row, bool existing, 
             break;
         }
         if (i == 0)
-            m_titleText = v.text;
+            m_doc.titleText = v.text;
     }
 }
 
-QString DocumentController::planDayText(const QString &coded) const
+QString DocumentHeader::planDayText(const QString &coded) const
 {
     QStringList lines;
     if (coded.trimmed().isEmpty())
@@ -222,26 +228,78 @@ QString DocumentController::planDayText(const QString &coded) const
     return lines.join(QStringLiteral("\r\n"));
 }
 
-int DocumentController::numberField() const
+void DocumentHeader::presetNormChoice()
 {
-    if (m_kind == core::kind::Norms)
+    if (m_doc.req.rowId == 0) {
+        for (int i = 0; i < m_items[0].size(); ++i)
+            if (m_items[0][i].itemData == m_doc.req.editorParentId) {
+                m_values[0].selected = i;
+                m_values[0].text = m_items[0][i].text;
+                m_values[0].tag = QString::number(i);
+                break;
+            }
+        for (int i = 0; i < m_items[1].size(); ++i)
+            if (m_items[1][i].text == m_doc.req.selectedLineText) {
+                m_values[1].selected = i;
+                m_values[1].text = m_items[1][i].text;
+                m_values[1].tag = QString::number(i);
+                break;
+            }
+    }
+    m_loadedGroupIndex = m_values[1].selected;
+    fillGroupNorm();
+}
+
+void DocumentHeader::loadComment()
+{
+    const DocumentTables &t = documentTables(m_doc.kind);
+    if (m_doc.kind != core::kind::Norms && m_doc.documentId != 0) {
+        try {
+            const auto row = firstRow(m_db, QStringLiteral("SELECT comment FROM %1 WHERE id = ?").arg(t.headerTable),
+                                      {m_doc.documentId});
+            m_comment = row ? row->value(QStringLiteral("comment")).toString() : QString();
+        } catch (const dao::Error &e) {
+            // An unread comment is said, never shown as an empty one.
+            m_comment.clear();
+            exclaim(readErrorText(e.message()));
+        }
+    } else {
+        m_comment.clear();
+    }
+    m_commentTag = m_comment;
+}
+
+std::optional<bool> DocumentHeader::expenseOfRequirement(int expenseId)
+{
+    const core::Count c =
+        core::readCount(m_db, QStringLiteral("SELECT idm FROM menutr WHERE id_ex = ?"), {expenseId});
+    if (!c.ok) {
+        exclaim(readErrorText(c.error));
+        return std::nullopt;
+    }
+    return c.rows > 0;
+}
+
+int DocumentHeader::numberField() const
+{
+    if (m_doc.kind == core::kind::Norms)
         return -1;
     return fieldIndexByCaption(m_fields, QStringLiteral("Номер"));
 }
 
 // ---------------------------------------------------------------- edits
 
-void DocumentController::markModified()
+void DocumentHeader::markModified()
 {
-    if (m_captionMarked && m_modified)
+    if (m_doc.captionMarked && m_doc.modified)
         return;
-    if (m_captionMarked)
-        m_titleText += QStringLiteral(" *");  // a second mark after a save in the window
-    m_captionMarked = true;
-    m_modified = true;
+    if (m_doc.captionMarked)
+        m_doc.titleText += QStringLiteral(" *");  // a second mark after a save in the window
+    m_doc.captionMarked = true;
+    m_doc.modified = true;
 }
 
-void DocumentController::setText(int i, const QString &text)
+void DocumentHeader::setText(int i, const QString &text)
 {
     HeaderField &v = m_values[i];
     v.text = text;
@@ -252,7 +310,7 @@ void DocumentController::setText(int i, const QString &text)
             if (m_items[i][k].text == text)
                 v.selected = k;
         markModified();
-        if (m_kind == core::kind::Norms && (i == 0 || i == 1))
+        if (m_doc.kind == core::kind::Norms && (i == 0 || i == 1))
             fillGroupNorm();
         return;
     }
@@ -260,7 +318,7 @@ void DocumentController::setText(int i, const QString &text)
         markModified();
 }
 
-void DocumentController::select(int i, int position)
+void DocumentHeader::select(int i, int position)
 {
     HeaderField &v = m_values[i];
     v.selected = position >= 0 && position < m_items[i].size() ? position : -1;
@@ -269,18 +327,18 @@ void DocumentController::select(int i, int position)
     const int loaded = v.tag.toInt(&ok);  // an empty tag counts as the first item
     if ((ok ? loaded : 0) != v.selected)
         markModified();
-    if (m_kind == core::kind::Norms && (i == 0 || i == 1))
+    if (m_doc.kind == core::kind::Norms && (i == 0 || i == 1))
         fillGroupNorm();
 }
 
-void DocumentController::setChecked(int i, bool checked)
+void DocumentHeader::setChecked(int i, bool checked)
 {
     m_values[i].checked = checked;
     if ((m_values[i].tag == QLatin1String("1")) != checked)
         markModified();
 }
 
-void DocumentController::setDate(int i, const QDate &date)
+void DocumentHeader::setDate(int i, const QDate &date)
 {
     if (m_values[i].date == date)
         return;
@@ -288,7 +346,7 @@ void DocumentController::setDate(int i, const QDate &date)
     markModified();
 }
 
-void DocumentController::setTime(int i, const QTime &time)
+void DocumentHeader::setTime(int i, const QTime &time)
 {
     if (m_values[i].time == time)
         return;
@@ -296,16 +354,16 @@ void DocumentController::setTime(int i, const QTime &time)
     markModified();
 }
 
-void DocumentController::setComment(const QString &text)
+void DocumentHeader::setComment(const QString &text)
 {
     m_comment = text;
     if (text != m_commentTag)
         markModified();
 }
 
-void DocumentController::fillGroupNorm()
+void DocumentHeader::fillGroupNorm()
 {
-    if (m_kind != core::kind::Norms)
+    if (m_doc.kind != core::kind::Norms)
         return;
     const HeaderField &type = m_values[0];
     const HeaderField &group = m_values[1];
@@ -335,25 +393,25 @@ void DocumentController::fillGroupNorm()
     }
 }
 
-void DocumentController::setPriceModePosition(int position)
+void DocumentHeader::setPriceModePosition(int position)
 {
     m_priceModeChosen = true;
     m_priceModePos = position >= 0 && position < m_priceModes.size() ? position : (m_priceModes.isEmpty() ? -1 : 0);
-    refresh();
+    m_owner.lines().refresh();
 }
 
 // ---------------------------------------------------------------- numbers and tests
 
-void DocumentController::proposeDocumentNumber()
+void DocumentHeader::proposeDocumentNumber()
 {
     const int i = numberField();
     if (i < 0)
         return;
-    if (!m_values[i].text.trimmed().isEmpty() && !m_copy)
+    if (!m_values[i].text.trimmed().isEmpty() && !m_doc.copy)
         return;
     try {
-        m_values[i].text = m_kind == core::kind::DayMenus ? core::NextDayMenuNumber(m_db, m_today)
-                                                          : core::NextDocumentNumber(m_db, m_kind, m_today);
+        m_values[i].text = m_doc.kind == core::kind::DayMenus ? core::NextDayMenuNumber(m_db, m_doc.today)
+                                                          : core::NextDocumentNumber(m_db, m_doc.kind, m_doc.today);
     } catch (const dao::Error &e) {
         // No number is proposed as free when the taken ones cannot be read.
         m_values[i].text.clear();
@@ -361,9 +419,9 @@ void DocumentController::proposeDocumentNumber()
     }
 }
 
-bool DocumentController::numberTest(int i)
+bool DocumentHeader::numberTest(int i)
 {
-    const DocumentTables &t = documentTables(m_kind);
+    const DocumentTables &t = documentTables(m_doc.kind);
     const FieldDescriptor &f = m_fields[i];
     const QString column = quoted(f.column);
     // Is the number held by another document, over all years? A number whose
@@ -372,9 +430,9 @@ bool DocumentController::numberTest(int i)
     auto taken = [&](const QString &number) {
         QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(column, t.headerTable);
         dao::Params params{number};
-        if (!m_copy) {
+        if (!m_doc.copy) {
             sql += QStringLiteral(" AND id <> ?");
-            params = dao::Params{number, m_documentId};
+            params = dao::Params{number, m_doc.documentId};
         }
         try {
             return !m_db.snapshot(sql, params).eof();
@@ -409,8 +467,9 @@ bool DocumentController::numberTest(int i)
             proposal = core::IncrementNumberText(proposal);
         if (!readFailure.isEmpty())
             return refuseUnread();
-        const bool silent = (m_copy && m_kind != core::kind::DayMenus) || (m_kind == core::kind::Expense && m_req.expenseDocCreated) ||
-                            (m_kind == core::kind::WriteOffs && m_documentId == 0);
+        const bool silent = (m_doc.copy && m_doc.kind != core::kind::DayMenus) ||
+                            (m_doc.kind == core::kind::Expense && m_doc.req.expenseDocCreated) ||
+                            (m_doc.kind == core::kind::WriteOffs && m_doc.documentId == 0);
         if (!silent) {
             const QString text = QStringLiteral("Значение \"") + v + QStringLiteral("\" поля \"") + f.caption +
                                  QStringLiteral("\" уже имеется в другом документе. Следующий номер документа \"") +
@@ -427,7 +486,7 @@ bool DocumentController::numberTest(int i)
     return false;
 }
 
-bool DocumentController::requiredTests()
+bool DocumentHeader::requiredTests()
 {
     for (int i = 0; i < m_fields.size(); ++i) {
         const FieldDescriptor &f = m_fields[i];
@@ -470,16 +529,24 @@ bool DocumentController::requiredTests()
     return true;
 }
 
+QDate DocumentHeader::headerDate() const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].control == ControlKind::Date)
+            return m_values[i].date;
+    return m_doc.today;
+}
+
 // ---------------------------------------------------------------- writing the header
 
-std::optional<DocumentController::HeaderWrite> DocumentController::prepareHeader()
+std::optional<DocumentHeader::HeaderWrite> DocumentHeader::prepareHeader()
 {
     if (!requiredTests())
         return std::nullopt;
     HeaderWrite write;
-    if (m_kind == core::kind::Norms) {
+    if (m_doc.kind == core::kind::Norms) {
         try {
-            NormDecision rules = checkNormRules(m_db, m_documentId, m_copyWrittenAtLoad,
+            NormDecision rules = checkNormRules(m_db, m_doc.documentId, m_doc.copyWrittenAtLoad,
                                                 NormHeader{m_values, m_items, m_loadedGroupIndex});
             if (rules.failedField >= 0) {
                 m_failedField = rules.failedField;
@@ -494,55 +561,56 @@ std::optional<DocumentController::HeaderWrite> DocumentController::prepareHeader
     return write;
 }
 
-void DocumentController::writeHeaderRows(const HeaderWrite &write)
+void DocumentHeader::writeHeaderRows(const HeaderWrite &write)
 {
     for (const auto &w : write.normWrites)
         w();
     writeHeader();
 }
 
-void DocumentController::headerStored()
+void DocumentHeader::headerStored()
 {
-    m_modified = false;
-    m_headerSaved = true;
+    m_doc.modified = false;
+    m_doc.headerSaved = true;
     // The copy is stored now: later saves update it, never add a second one.
-    m_copy = false;
-    m_dialogResult = true;
+    m_doc.copy = false;
+    m_doc.dialogResult = true;
 }
 
-bool DocumentController::saveHeader()
+bool DocumentHeader::saveHeader()
 {
-    m_dialogResult = false;
+    m_doc.dialogResult = false;
     m_failedField = -1;
-    if (!m_modified) {
-        m_dialogResult = true;
+    if (!m_doc.modified) {
+        m_doc.dialogResult = true;
         return true;
     }
     const std::optional<HeaderWrite> write = prepareHeader();
     if (!write)
         return false;
-    const int formerId = m_documentId;
+    const int formerId = m_doc.documentId;
     try {
         dao::Transaction tx(m_db);
         writeHeaderRows(*write);
         tx.commit();
     } catch (const dao::Error &e) {
-        m_documentId = formerId;  // a row never stored has no id to hand on
-        showSaveError(saveErrorText(m_kind == core::kind::Norms ? QStringLiteral("норме") : QStringLiteral("документе"), e));
+        m_doc.documentId = formerId;  // a row never stored has no id to hand on
+        showSaveError(
+            saveErrorText(m_doc.kind == core::kind::Norms ? QStringLiteral("норме") : QStringLiteral("документе"), e));
         return false;
     }
     headerStored();
     return true;
 }
 
-void DocumentController::showSaveError(const QString &error)
+void DocumentHeader::showSaveError(const QString &error)
 {
     exclaim(error);
 }
 
-void DocumentController::writeHeader()
+void DocumentHeader::writeHeader()
 {
-    const DocumentTables &t = documentTables(m_kind);
+    const DocumentTables &t = documentTables(m_doc.kind);
     QStringList columns;
     QVariantList values;
     for (int i = 0; i < m_fields.size(); ++i) {
@@ -562,7 +630,7 @@ void DocumentController::writeHeader()
             }
             break;
         case ControlKind::Combo:
-            if (m_kind == core::kind::Norms && i == 1)
+            if (m_doc.kind == core::kind::Norms && i == 1)
                 value = v.text.trimmed();
             else
                 value = v.selected < 0 ? 0 : m_items[i][v.selected].itemData;
@@ -574,7 +642,7 @@ void DocumentController::writeHeader()
             if (f.column == QLatin1String("idd_tm")) {
                 value = v.tag.trimmed();
                 columns << QStringLiteral("id_type_menu");
-                values << m_typeMenuId;
+                values << m_doc.typeMenuId;
             } else if (!v.text.trimmed().isEmpty()) {
                 value = v.text.trimmed();
             }
@@ -583,13 +651,13 @@ void DocumentController::writeHeader()
         columns << f.column;
         values << value;
     }
-    const bool insert = m_documentId == 0 || m_copy;
-    if (m_kind != core::kind::Norms) {
+    const bool insert = m_doc.documentId == 0 || m_doc.copy;
+    if (m_doc.kind != core::kind::Norms) {
         if (insert) {
             QVariant sum = 0;
-            if (m_copy)
+            if (m_doc.copy)
                 sum = m_db.scalar(QStringLiteral("SELECT sum FROM %1 WHERE id = ?").arg(t.headerTable),
-                                  {m_req.copySourceId});
+                                  {m_doc.req.copySourceId});
             columns << QStringLiteral("sum");
             values << sum;
             // A new document is a draft until it is executed or approved.
@@ -611,12 +679,12 @@ void DocumentController::writeHeader()
         m_db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                          .arg(t.headerTable, quotedColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                      values);
-        m_documentId = int(m_db.lastInsertId());
+        m_doc.documentId = int(m_db.lastInsertId());
     } else {
         QStringList sets;
         for (const QString &c : quotedColumns)
             sets << c + QStringLiteral(" = ?");
-        values << m_documentId;
+        values << m_doc.documentId;
         m_db.execute(
             QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(t.headerTable, sets.join(QStringLiteral(", "))),
             values);

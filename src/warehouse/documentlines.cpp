@@ -1,6 +1,5 @@
-// The line list of the document window: the query of each kind, the cells,
-// a day menu's portion prices, the document total, and the line commands
-// (row editor context, deletions, moving a day menu's dishes).
+#include "warehouse/documentlines.h"
+
 #include "warehouse/documentcontroller.h"
 
 #include "core/dbhelpers.h"
@@ -39,10 +38,25 @@ std::optional<int> cellNumber(const QString &text)
 
 }  // namespace
 
-QString DocumentController::lineQuery(dao::Params &params) const
+DocumentLines::DocumentLines(DocumentController &owner)
+    : m_owner(owner), m_doc(owner.state()), m_db(owner.database())
 {
-    params = dao::Params{m_documentId};
-    switch (m_kind) {
+}
+
+DocumentHeader &DocumentLines::header()
+{
+    return m_owner.header();
+}
+
+const DocumentHeader &DocumentLines::header() const
+{
+    return m_owner.header();
+}
+
+QString DocumentLines::lineQuery(dao::Params &params) const
+{
+    params = dao::Params{m_doc.documentId};
+    switch (m_doc.kind) {
     case core::kind::Norms:
         return QStringLiteral(
             "SELECT np.IDNP AS IDNP, e.ename AS ename, np.kol AS kol FROM norms AS n "
@@ -83,7 +97,7 @@ QString DocumentController::lineQuery(dao::Params &params) const
             "JOIN ed_izmer AS e ON e.id = op.id_ed_izmer JOIN products AS p ON p.id = op.id_product "
             "WHERE o.id = ? ORDER BY p.pname, op.id");
     case core::kind::DayMenus: {
-        const bool byCategory = m_menuGrouping == core::grouping::ByCategories;
+        const bool byCategory = m_doc.menuGrouping == core::grouping::ByCategories;
         return QStringLiteral(
                    "SELECT c.nacenka AS nacenka, c.cost AS cost, c.id AS card, "
                    "c.cname || CASE WHEN c.number IS NULL THEN '' ELSE ' №' || c.number END || "
@@ -115,16 +129,16 @@ QString DocumentController::lineQuery(dao::Params &params) const
     }
 }
 
-double DocumentController::portionPrice(const QVariantMap &row)
+double DocumentLines::portionPrice(const QVariantMap &row)
 {
-    if (m_priceModePos < 0 || m_priceModePos >= m_priceModes.size())
+    if (header().priceModePosition() < 0 || header().priceModePosition() >= header().priceModeItems().size())
         return 0;
     const core::ProgramOptions &opt = core::options(&m_db);
     const costing::CostingOptions co = costing::readCostingOptions(m_db, opt.roundingDigits);
-    const QDate date = m_costOnDocumentDate ? headerDate() : m_today;
+    const QDate date = header().costOnDocumentDate() ? header().headerDate() : m_doc.today;
     const int card = core::itemDataOf(row.value(QStringLiteral("card")));
     const double output = row.value(QStringLiteral("output1")).toDouble();
-    int mode = m_priceModes[m_priceModePos].itemData;
+    int mode = header().priceModeItems()[header().priceModePosition()].itemData;
     if (!opt.warehouse)
         ++mode;  // without warehouse accounting the modes start at the planned prices
     switch (mode) {
@@ -139,31 +153,31 @@ double DocumentController::portionPrice(const QVariantMap &row)
     }
 }
 
-LineList DocumentController::refresh()
+LineList DocumentLines::refresh()
 {
     const int digits = core::options(&m_db).roundingDigits;
     LineList list;
     QString mode;
-    if (m_priceModePos >= 0 && m_priceModePos < m_priceModes.size())
-        mode = m_priceModes[m_priceModePos].text;
+    if (header().priceModePosition() >= 0 && header().priceModePosition() < header().priceModeItems().size())
+        mode = header().priceModeItems()[header().priceModePosition()].text;
     // A list read only in part is shown as far as it goes and its total is not written.
     bool whole = true;
     auto tellPartial = [&whole](const QString &error) {
         whole = false;
         prompts::message(QStringLiteral("Не удалось прочитать строки документа: ") + error, prompts::Icon::Warning);
     };
-    if (m_kind == core::kind::DayMenus && m_documentId > 0) {
+    if (m_doc.kind == core::kind::DayMenus && m_doc.documentId > 0) {
         try {
-            m_menuGrouping = core::itemDataOf(core::valueOrThrow(
+            m_doc.menuGrouping = core::itemDataOf(core::valueOrThrow(
                 m_db, QStringLiteral("SELECT t.status AS st FROM day_menu AS d, type_menu AS t WHERE t.id = d.id_type_menu "
                                      "AND d.id = ?"),
-                QStringLiteral("st"), {m_documentId}));
+                QStringLiteral("st"), {m_doc.documentId}));
         } catch (const dao::Error &e) {
             tellPartial(e.message());  // the grouping read at opening stays
         }
     }
-    list.columns = listLayout(m_kind, m_currency, m_menuGrouping, mode);
-    if (m_documentId >= 1) {
+    list.columns = listLayout(m_doc.kind, m_doc.currency, m_doc.menuGrouping, mode);
+    if (m_doc.documentId >= 1) {
         dao::Params params;
         const QString sql = lineQuery(params);
         try {
@@ -175,7 +189,7 @@ LineList DocumentController::refresh()
                 cells << QString();
                 // A price that cannot be read leaves the line's sums blank, never 0.
                 std::optional<double> price = 0.0;
-                if (m_kind == core::kind::DayMenus) {
+                if (m_doc.kind == core::kind::DayMenus) {
                     try {
                         price = portionPrice(row);
                     } catch (const dao::Error &e) {
@@ -188,9 +202,9 @@ LineList DocumentController::refresh()
                     const QString f = list.columns[c].field.toLower();
                     const QVariant value = row.value(f);
                     QString text;
-                    if (m_kind == core::kind::DayMenus && f == QLatin1String("sum")) {
+                    if (m_doc.kind == core::kind::DayMenus && f == QLatin1String("sum")) {
                         text = price ? dao::numberText(dao::roundHalfEven(*price, digits)) : QString();
-                    } else if (m_kind == core::kind::DayMenus && f == QLatin1String("summ")) {
+                    } else if (m_doc.kind == core::kind::DayMenus && f == QLatin1String("summ")) {
                         text = price ? dao::numberText(dao::roundHalfEven(
                                            row.value(QStringLiteral("quantity")).toDouble() * *price, digits))
                                      : QString();
@@ -216,73 +230,74 @@ LineList DocumentController::refresh()
     m_lines = list;
     if (!whole) {
         m_lines.totalText.clear();
-    } else if (m_kind == core::kind::DayMenus || (m_kind != core::kind::Norms && m_documentId != 0)) {
+    } else if (m_doc.kind == core::kind::DayMenus || (m_doc.kind != core::kind::Norms && m_doc.documentId != 0)) {
         double total = 0;
-        const int column = m_kind == core::kind::DayMenus ? 7 : (m_kind == core::kind::Receipts ? 10 : 5);
+        const int column = m_doc.kind == core::kind::DayMenus ? 7 : (m_doc.kind == core::kind::Receipts ? 10 : 5);
         for (const QStringList &row : std::as_const(m_lines.rows))
             total += cellValue(row.value(column));
         writeTotal(total);
-    } else if (m_kind != core::kind::Norms) {
-        m_lines.totalText = QStringLiteral("Итого: 0 ") + m_currency;
+    } else if (m_doc.kind != core::kind::Norms) {
+        m_lines.totalText = QStringLiteral("Итого: 0 ") + m_doc.currency;
     }
     return m_lines;
 }
 
-void DocumentController::writeTotal(double total)
+void DocumentLines::writeTotal(double total)
 {
     const core::ProgramOptions &opt = core::options(&m_db);
     m_lines.total = total;
     try {
-        if (m_kind == core::kind::DayMenus) {
+        if (m_doc.kind == core::kind::DayMenus) {
             // A stored mode the list lacks is kept as it was stored.
             const QString stored = QStringLiteral("filtr");
             const int stored_mode = core::itemDataOf(core::valueOrThrow(
-                m_db, QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?"), stored, {m_documentId}));
+                m_db, QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?"), stored, {m_doc.documentId}));
             bool known = false;
-            for (const core::ComboItem &item : std::as_const(m_priceModes))
+            for (const core::ComboItem &item : std::as_const(header().priceModeItems()))
                 known = known || item.itemData == stored_mode;
-            const int mode = (!known && !m_priceModeChosen) ? stored_mode
-                             : (m_priceModePos >= 0 ? m_priceModes[m_priceModePos].itemData : 0);
-            if (m_documentId > 0)
+            const int position = header().priceModePosition();
+            const int mode = (!known && !header().priceModeChosen()) ? stored_mode
+                             : (position >= 0 ? header().priceModeItems()[position].itemData : 0);
+            if (m_doc.documentId > 0)
                 m_db.execute(QStringLiteral("UPDATE day_menu SET sum = ?, filtr = ? WHERE id = ?"),
-                             {total, mode, m_documentId});
-            m_lines.totalText = (opt.warehouse && m_priceModePos == 0
+                             {total, mode, m_doc.documentId});
+            m_lines.totalText = (opt.warehouse && header().priceModePosition() == 0
                                      ? QStringLiteral("Итого (c учетом округлений по каждому блюду): ")
                                      : QStringLiteral("Итого: ")) +
-                                dao::numberText(total) + QLatin1Char(' ') + m_currency;
+                                dao::numberText(total) + QLatin1Char(' ') + m_doc.currency;
         } else {
-            const DocumentTables &t = documentTables(m_kind);
+            const DocumentTables &t = documentTables(m_doc.kind);
             m_db.execute(QStringLiteral("UPDATE %1 SET sum = ? WHERE id = ?").arg(t.headerTable),
-                         {dao::roundHalfEven(total, opt.roundingDigits), m_documentId});
-            m_lines.totalText = QStringLiteral("Итого: ") + dao::numberText(total) + QLatin1Char(' ') + m_currency;
+                         {dao::roundHalfEven(total, opt.roundingDigits), m_doc.documentId});
+            m_lines.totalText = QStringLiteral("Итого: ") + dao::numberText(total) + QLatin1Char(' ') + m_doc.currency;
         }
     } catch (const dao::Error &e) {
-        m_lines.totalText = QStringLiteral("Итого: ") + dao::numberText(total) + QLatin1Char(' ') + m_currency;
+        m_lines.totalText = QStringLiteral("Итого: ") + dao::numberText(total) + QLatin1Char(' ') + m_doc.currency;
         exclaim(saveErrorText(QStringLiteral("документе"), e));
     }
 }
 
 // ---------------------------------------------------------------- line commands
 
-bool DocumentController::ensureHeaderSaved()
+bool DocumentLines::ensureHeaderSaved()
 {
-    if (!((m_documentId == 0 || m_copy) && !m_headerSaved))
+    if (!((m_doc.documentId == 0 || m_doc.copy) && !m_doc.headerSaved))
         return true;
     prompts::Prompt p;
     p.text = QStringLiteral("Для продолжения необходимо сохранить ") +
-             (m_kind == core::kind::Norms ? QStringLiteral("норму") : QStringLiteral("документ")) +
+             (m_doc.kind == core::kind::Norms ? QStringLiteral("норму") : QStringLiteral("документ")) +
              QStringLiteral(". Сохранить?");
     p.buttons = prompts::Buttons::OkCancel;
     p.icon = prompts::Icon::Question;
     if (prompts::service().ask(p) != prompts::Answer::Ok)
         return false;
-    m_modified = true;
-    return saveHeader();
+    m_doc.modified = true;
+    return header().saveHeader();
 }
 
-std::optional<editor::EditorContext> DocumentController::lineEditorContext(LineCommand command, int selectedRow)
+std::optional<editor::EditorContext> DocumentLines::lineEditorContext(LineCommand command, int selectedRow)
 {
-    editor::EditorContext ctx = editor::EditorContext::forKind(m_kind == core::kind::Norms ? 67 : m_kind);
+    editor::EditorContext ctx = editor::EditorContext::forKind(m_doc.kind == core::kind::Norms ? 67 : m_doc.kind);
     const QStringList selected = selectedRow >= 0 && selectedRow < m_lines.rows.size() ? m_lines.rows[selectedRow]
                                                                                         : QStringList();
     const int n = m_lines.columns.size() - 1;
@@ -290,7 +305,7 @@ std::optional<editor::EditorContext> DocumentController::lineEditorContext(LineC
     ctx.copyFlag = false;
     switch (command) {
     case LineCommand::Add:
-        if (m_linesLocked)
+        if (m_doc.linesLocked)
             return std::nullopt;  // the lines of a posting are not entered by hand
         if (!ensureHeaderSaved())
             return std::nullopt;
@@ -300,7 +315,7 @@ std::optional<editor::EditorContext> DocumentController::lineEditorContext(LineC
         if (m_lines.rows.isEmpty() || selected.isEmpty())
             return std::nullopt;
         ctx.currentRowId = core::itemDataOf(selected.value(n));
-        if (m_kind != core::kind::Norms) {
+        if (m_doc.kind != core::kind::Norms) {
             if (const auto parent = cellNumber(selected.value(n - 1)))
                 ctx.editorParentId = *parent;
             ctx.selectedLineText = selected.value(1);
@@ -310,7 +325,7 @@ std::optional<editor::EditorContext> DocumentController::lineEditorContext(LineC
         }
         break;
     case LineCommand::Copy:
-        if (m_linesLocked || selected.isEmpty())
+        if (m_doc.linesLocked || selected.isEmpty())
             return std::nullopt;
         ctx.currentRowId = core::itemDataOf(selected.value(n));
         ctx.editorParentId = core::itemDataOf(selected.value(n - 1));
@@ -319,24 +334,24 @@ std::optional<editor::EditorContext> DocumentController::lineEditorContext(LineC
         ctx.copyFlag = true;
         break;
     }
-    ctx.kind = m_kind == core::kind::Norms ? 67 : m_kind;
-    ctx.currentDocumentId = m_documentId;
+    ctx.kind = m_doc.kind == core::kind::Norms ? 67 : m_doc.kind;
+    ctx.currentDocumentId = m_doc.documentId;
     ctx.roundingDigits = core::options(&m_db).roundingDigits;
-    if (m_kind == core::kind::Expense)
-        ctx.documentDate = headerDate();
-    if (m_kind == core::kind::WriteOffs)
-        ctx.writeOffDate = headerDate();
+    if (m_doc.kind == core::kind::Expense)
+        ctx.documentDate = header().headerDate();
+    if (m_doc.kind == core::kind::WriteOffs)
+        ctx.writeOffDate = header().headerDate();
     ctx.selectedLineId = 0;
     if (!selected.isEmpty())
-        ctx.selectedLineId = cellNumber(selected.value(m_kind == core::kind::DayMenus ? n - 1 : n - 2)).value_or(0);
-    if (m_kind == core::kind::DayMenus) {
+        ctx.selectedLineId = cellNumber(selected.value(m_doc.kind == core::kind::DayMenus ? n - 1 : n - 2)).value_or(0);
+    if (m_doc.kind == core::kind::DayMenus) {
         // The line belongs to the menu open here, not to the one last worked with.
-        ctx.dayMenuId = m_documentId;
+        ctx.dayMenuId = m_doc.documentId;
         try {
             ctx.dayMenuTitle = core::valueOrThrow(m_db, QStringLiteral("SELECT idd_tm FROM day_menu WHERE id = ?"),
-                                                  QStringLiteral("idd_tm"), {m_documentId})
+                                                  QStringLiteral("idd_tm"), {m_doc.documentId})
                                    .toString();
-            int typeMenu = m_typeMenuId;
+            int typeMenu = m_doc.typeMenuId;
             if (ctx.selectedLineId != 0)
                 typeMenu = core::itemDataOf(core::valueOrThrow(
                     m_db, QStringLiteral("SELECT id_type_menu FROM type_eating WHERE id = ?"),
@@ -348,39 +363,39 @@ std::optional<editor::EditorContext> DocumentController::lineEditorContext(LineC
             exclaim(readErrorText(e.message()));
             return std::nullopt;
         }
-        m_menuGrouping = ctx.menuGrouping;
+        m_doc.menuGrouping = ctx.menuGrouping;
         // The editor is told which date the list is costed on (its own or today).
-        ctx.updateSumMode = m_costOnDocumentDate;
+        ctx.updateSumMode = header().costOnDocumentDate();
     }
-    if (m_kind == core::kind::Norms && m_values[0].selected >= 0)
-        ctx.editorParentId2 = m_items[0][m_values[0].selected].itemData;
+    if (m_doc.kind == core::kind::Norms && header().field(0).selected >= 0)
+        ctx.editorParentId2 = header().items(0)[header().field(0).selected].itemData;
     return ctx;
 }
 
-std::optional<double> DocumentController::normLinesSum()
+std::optional<double> DocumentLines::normLinesSum()
 {
     // The norm's total is written with its header: a failed read leaves it as it stands.
     const std::optional<QVariant> sum = core::valueOrReport(
         m_db, QStringLiteral("SELECT sum(kol) AS d FROM norms_point WHERE id_norms = ?"), QStringLiteral("d"),
-        {m_documentId});
+        {m_doc.documentId});
     if (!sum || sum->isNull() || sum->toString().isEmpty())
         return std::nullopt;
     return sum->toDouble();
 }
 
-void DocumentController::afterLineEditor()
+void DocumentLines::afterLineEditor()
 {
-    if (m_kind == core::kind::Norms) {
+    if (m_doc.kind == core::kind::Norms) {
         const std::optional<double> sum = normLinesSum();
         if (sum)
-            setText(2, dao::numberText(dao::roundHalfEven(*sum, 2)));
+            header().setText(2, dao::numberText(dao::roundHalfEven(*sum, 2)));
     }
     refresh();
 }
 
-int DocumentController::deleteSelectedLines(const QList<int> &rows)
+int DocumentLines::deleteSelectedLines(const QList<int> &rows)
 {
-    if (m_linesLocked)
+    if (m_doc.linesLocked)
         return -1;
     prompts::Prompt p;
     p.text = QStringLiteral("Удалить выделенн") + (rows.size() < 2 ? QStringLiteral("ую строку?") : QStringLiteral("ые строки?"));
@@ -395,7 +410,7 @@ int DocumentController::deleteSelectedLines(const QList<int> &rows)
     const int n = m_lines.columns.size() - 1;
     QList<int> sorted = rows;
     std::sort(sorted.begin(), sorted.end());
-    const DocumentTables &t = documentTables(m_kind);
+    const DocumentTables &t = documentTables(m_doc.kind);
     // A line that may not go stops the deletion; it is said once the
     // transaction has been rolled back.
     QString refusal;
@@ -406,7 +421,7 @@ int DocumentController::deleteSelectedLines(const QList<int> &rows)
             const auto line = cellNumber(row.value(n));
             if (!line)
                 throw dao::Error(QStringLiteral("У строки нет кода."));
-            if (m_kind == core::kind::Receipts) {
+            if (m_doc.kind == core::kind::Receipts) {
                 // A lot that expenses or write-offs draw on stays.
                 const int used =
                     core::countOrThrow(m_db, QStringLiteral("SELECT id FROM expense WHERE id_storage = ? UNION ALL "
@@ -419,7 +434,7 @@ int DocumentController::deleteSelectedLines(const QList<int> &rows)
                     break;
                 }
             }
-            if (m_kind == core::kind::DayMenus) {
+            if (m_doc.kind == core::kind::DayMenus) {
                 m_db.execute(QStringLiteral("DELETE FROM quantity_eating WHERE id_day_menu_point = ? AND id_type_eating = ?"),
                              {*line, cellNumber(row.value(n - 1)).value_or(0)});
                 if (core::countOrThrow(m_db, QStringLiteral("SELECT id FROM quantity_eating WHERE id_day_menu_point = ?"),
@@ -443,12 +458,12 @@ int DocumentController::deleteSelectedLines(const QList<int> &rows)
         return -1;
     }
     m_statusText = QStringLiteral("Удалено строк: ") + QString::number(sorted.size());
-    if (isStockDocument(m_kind) && requirementHooks().updateDocumentSum)
-        requirementHooks().updateDocumentSum(m_db, m_kind, m_documentId);
-    if (m_kind == core::kind::Norms) {
+    if (isStockDocument(m_doc.kind) && requirementHooks().updateDocumentSum)
+        requirementHooks().updateDocumentSum(m_db, m_doc.kind, m_doc.documentId);
+    if (m_doc.kind == core::kind::Norms) {
         const std::optional<double> sum = normLinesSum();
         if (sum)
-            setText(2, dao::numberText(*sum));
+            header().setText(2, dao::numberText(*sum));
     }
     refresh();
     int position = sorted.first();
@@ -457,9 +472,9 @@ int DocumentController::deleteSelectedLines(const QList<int> &rows)
     return position;
 }
 
-void DocumentController::deleteAllLines()
+void DocumentLines::deleteAllLines()
 {
-    if (m_documentId == 0 || m_linesLocked)
+    if (m_doc.documentId == 0 || m_doc.linesLocked)
         return;
     prompts::Prompt p;
     p.text = QStringLiteral("Удалить все строки?");
@@ -470,14 +485,14 @@ void DocumentController::deleteAllLines()
         refresh();
         return;
     }
-    const DocumentTables &t = documentTables(m_kind);
-    if (m_kind == core::kind::Receipts) {
+    const DocumentTables &t = documentTables(m_doc.kind);
+    if (m_doc.kind == core::kind::Receipts) {
         const std::optional<int> used = core::countOrReport(
             m_db,
             QStringLiteral("SELECT e.id FROM expense AS e JOIN storage AS s ON s.id = e.id_storage "
                            "WHERE s.id_receipt = ? UNION ALL SELECT w.id FROM spisanie_point AS w "
                            "JOIN storage AS s ON s.id = w.id_storage WHERE s.id_receipt = ?"),
-            {m_documentId, m_documentId});
+            {m_doc.documentId, m_doc.documentId});
         if (!used)
             return;
         if (*used > 0) {
@@ -489,25 +504,25 @@ void DocumentController::deleteAllLines()
     }
     try {
         dao::Transaction tx(m_db);
-        if (m_kind == core::kind::DayMenus)
+        if (m_doc.kind == core::kind::DayMenus)
             m_db.execute(QStringLiteral("DELETE FROM quantity_eating WHERE id_day_menu_point IN (SELECT id FROM "
                                         "day_menu_point WHERE id_day_menu = ?)"),
-                         {m_documentId});
-        m_db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.lineTable, t.parentKey), {m_documentId});
+                         {m_doc.documentId});
+        m_db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.lineTable, t.parentKey), {m_doc.documentId});
         tx.commit();
     } catch (const dao::Error &e) {
         // Nothing was deleted: said so, and the list is not reloaded as if it had worked.
         prompts::message(QStringLiteral("Не удалось удалить строки документа: ") + e.message(), prompts::Icon::Warning);
         return;
     }
-    if (isStockDocument(m_kind) && requirementHooks().updateDocumentSum)
-        requirementHooks().updateDocumentSum(m_db, m_kind, m_documentId);
+    if (isStockDocument(m_doc.kind) && requirementHooks().updateDocumentSum)
+        requirementHooks().updateDocumentSum(m_db, m_doc.kind, m_doc.documentId);
     refresh();
 }
 
-int DocumentController::moveDayMenuLine(int row, bool down)
+int DocumentLines::moveDayMenuLine(int row, bool down)
 {
-    if (m_kind != core::kind::DayMenus || row < 0 || row >= m_lines.rows.size())
+    if (m_doc.kind != core::kind::DayMenus || row < 0 || row >= m_lines.rows.size())
         return row;
     const int n = m_lines.columns.size() - 1;
     // The dishes in list order, each a run of rows of one line.

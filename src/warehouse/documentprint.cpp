@@ -348,7 +348,7 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
     const int kind = document.kind();
     const int s = tableStartRow(kind);
     const Cells cells = headerCells(kind);
-    const QList<FieldDescriptor> &fields = document.fields();
+    const QList<FieldDescriptor> &fields = document.header().fields();
     const int digits = core::options(&db).roundingDigits;
     const QString sumFormat = amountFormat(digits);
 
@@ -364,17 +364,17 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
                                     inf.value(QStringLiteral("OtchDir"))));
         }
     }
-    const int numberField = document.numberField();
-    sh.setText(cells.numberRow, U, document.field(numberField).text);
+    const int numberField = document.header().numberField();
+    sh.setText(cells.numberRow, U, document.header().field(numberField).text);
     QDate date;
     for (int i = 0; i < fields.size(); ++i)
         if (fields[i].control == ControlKind::Date)
-            date = document.field(i).date;
+            date = document.header().field(i).date;
     sh.setDate(cells.numberRow, AE, date);
     for (int i = 0; i < fields.size(); ++i) {
         if (fields[i].column != QLatin1String("id_supplier"))
             continue;
-        const QString supplier = document.field(i).text;
+        const QString supplier = document.header().field(i).text;
         if (kind == core::kind::Receipts)
             sh.setText(20, I, supplier);
         else if (kind == core::kind::Orders)
@@ -465,7 +465,7 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
                 for (int col : {AH, S, AP, AT})
                     sh.setWrapText(wb::Range(s + n, col), true);
         };
-        for (const QStringList &line : document.lines().rows) {
+        for (const QStringList &line : document.lines().list().rows) {
             const QString name = line.value(1), unit = line.value(3), price = line.value(4);
             double quantity = 0, sum = 0;
             dao::parseNumber(line.value(2), &quantity);
@@ -554,7 +554,7 @@ wb::SaveResult printDocument(DocumentController &document, const QString &progra
                              const wb::DesktopOpener &opener)
 {
     wb::SaveResult result;
-    if (document.lines().rows.isEmpty()) {
+    if (document.lines().list().rows.isEmpty()) {
         prompts::message(QStringLiteral("Печать невозможна, так как не заполнен документ. Сначала заполните документ "
                                         "информацией, а потом повторите оперцию."),
                          prompts::Icon::Warning);
@@ -607,11 +607,12 @@ wb::SaveResult printDocument(DocumentController &document, const QString &progra
     }
     book->activeSheet();
     QDate date;
-    for (int i = 0; i < document.fields().size(); ++i)
-        if (document.fields()[i].control == ControlKind::Date)
-            date = document.field(i).date;
+    for (int i = 0; i < document.header().fields().size(); ++i)
+        if (document.header().fields()[i].control == ControlKind::Date)
+            date = document.header().field(i).date;
     result = wb::saveAndOpen(*book, wb::documentsFolder(programFolder),
-                             printedFileBaseName(document.kind(), document.field(document.numberField()).text, date),
+                             printedFileBaseName(document.kind(),
+                                                 document.header().field(document.header().numberField()).text, date),
                              opener);
     wb::reportPrint(result, QStringLiteral("документа "));
     if (result.saved) {

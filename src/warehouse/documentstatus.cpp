@@ -1,6 +1,5 @@
-// The document window's status machine: execute or draft (approve for an
-// order) with the linked menu-requirements and day menu, the work that follows
-// the closing, the closing questions, and a receipt's move to another date.
+#include "warehouse/documentstatus.h"
+
 #include "warehouse/documentcontroller.h"
 
 #include "core/dbhelpers.h"
@@ -22,43 +21,46 @@ using detail::intOf;
 using detail::readErrorText;
 using detail::saveErrorText;
 
-// ---------------------------------------------------------------- execute or draft
-
-QDate DocumentController::headerDate() const
+DocumentStatus::DocumentStatus(DocumentController &owner)
+    : m_owner(owner), m_doc(owner.state()), m_db(owner.database())
 {
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].control == ControlKind::Date)
-            return m_values[i].date;
-    return m_today;
 }
 
-bool DocumentController::confirm()
+DocumentHeader &DocumentStatus::header()
+{
+    return m_owner.header();
+}
+
+// ---------------------------------------------------------------- execute or draft
+
+bool DocumentStatus::confirm()
 {
     m_afterClose = nullptr;
-    if (m_kind == core::kind::Norms && (m_copy || m_copyWrittenAtLoad))
-        m_modified = true;  // a copy made at opening is stored even unchanged
-    if (m_modified && m_kind == core::kind::Receipts && m_documentId != 0) {
+    if (m_doc.kind == core::kind::Norms && (m_doc.copy || m_doc.copyWrittenAtLoad))
+        m_doc.modified = true;  // a copy made at opening is stored even unchanged
+    if (m_doc.modified && m_doc.kind == core::kind::Receipts && m_doc.documentId != 0) {
         const core::Lookup stored = core::readValue(
-            m_db, QStringLiteral("SELECT rdate FROM receipt WHERE id = ?"), QStringLiteral("rdate"), {m_documentId});
+            m_db, QStringLiteral("SELECT rdate FROM receipt WHERE id = ?"), QStringLiteral("rdate"),
+            {m_doc.documentId});
         if (stored.outcome == core::Lookup::Outcome::Failed) {
             exclaim(readErrorText(stored.error));
             return false;
         }
-        if (stored.found() && dateOf(stored.value) != headerDate())
+        if (stored.found() && dateOf(stored.value) != header().headerDate())
             return confirmMovedReceipt();
     }
-    if (m_modified) {
-        if (!saveHeader())
+    if (m_doc.modified) {
+        if (!header().saveHeader())
             return false;
-        m_copyWrittenAtLoad = false;
+        m_doc.copyWrittenAtLoad = false;
     }
-    if (m_kind == core::kind::Norms) {
-        m_dialogResult = true;
-        m_modified = false;
-        m_headerSaved = false;
+    if (m_doc.kind == core::kind::Norms) {
+        m_doc.dialogResult = true;
+        m_doc.modified = false;
+        m_doc.headerSaved = false;
         return true;
     }
-    if (m_kind == core::kind::DayMenus)
+    if (m_doc.kind == core::kind::DayMenus)
         return confirmDayMenu();
 
     const prompts::Answer a = ask(statusQuestion(), prompts::Buttons::YesNoCancel, prompts::Icon::Question);
@@ -74,11 +76,11 @@ bool DocumentController::confirm()
 // the dates of its lots, their use-by dates and its status. Every question
 // comes first (the header's own, the use-by dates, the status); "Отмена" or
 // a failure leaves the receipt as it was and the window with the edits.
-bool DocumentController::confirmMovedReceipt()
+bool DocumentStatus::confirmMovedReceipt()
 {
-    m_dialogResult = false;
-    m_failedField = -1;
-    const std::optional<HeaderWrite> header = prepareHeader();
+    m_doc.dialogResult = false;
+    m_owner.header().clearFailedField();
+    const std::optional<DocumentHeader::HeaderWrite> header = m_owner.header().prepareHeader();
     if (!header)
         return false;
     const std::optional<bool> newExpiry = askLotExpiry();
@@ -90,10 +92,11 @@ bool DocumentController::confirmMovedReceipt()
     const bool execute = a == prompts::Answer::Yes;
     try {
         dao::Transaction tx(m_db);
-        writeHeaderRows(*header);
+        m_owner.header().writeHeaderRows(*header);
         // The lots of a receipt are received when the receipt is.
         m_db.execute(QStringLiteral("UPDATE storage SET rddate = ?, rdtime = ? WHERE id_receipt = ?"),
-                     {headerDate(), m_values[2].time.toString(QStringLiteral("HH:mm:ss")), m_documentId});
+                     {m_owner.header().headerDate(), m_owner.header().field(2).time.toString(QStringLiteral("HH:mm:ss")),
+                      m_doc.documentId});
         if (*newExpiry)
             writeLotExpiry();
         writeStatus(execute);
@@ -102,30 +105,30 @@ bool DocumentController::confirmMovedReceipt()
         exclaim(saveErrorText(QStringLiteral("документе"), e));
         return false;
     }
-    headerStored();
-    m_copyWrittenAtLoad = false;
+    m_owner.header().headerStored();
+    m_doc.copyWrittenAtLoad = false;
     return statusStored(execute);
 }
 
-QString DocumentController::statusQuestion() const
+QString DocumentStatus::statusQuestion() const
 {
-    const QString title = documentTables(m_kind).caption.toLower();
-    const bool order = m_kind == core::kind::Orders;
+    const QString title = documentTables(m_doc.kind).caption.toLower();
+    const bool order = m_doc.kind == core::kind::Orders;
     return (order ? QStringLiteral("Утвердить ") : QStringLiteral("Выполнить ")) + title
            + QStringLiteral("? \"Да\" - ") + (order ? QStringLiteral("утвердить") : QStringLiteral("выполнить"))
            + QStringLiteral(", \"Нет\" - сохранить как черновик, \"Отмена\" - вернуться.");
 }
 
-bool DocumentController::statusStored(bool execute)
+bool DocumentStatus::statusStored(bool execute)
 {
-    const DocumentTables &t = documentTables(m_kind);
-    m_dialogResult = true;
-    m_modified = false;
-    m_headerSaved = false;
-    const int kind = m_kind;
-    const int id = m_documentId;
-    const bool posted = m_req.expensePosted;
-    const int skipDayMenu = posted ? m_req.postingDayMenuId : 0;
+    const DocumentTables &t = documentTables(m_doc.kind);
+    m_doc.dialogResult = true;
+    m_doc.modified = false;
+    m_doc.headerSaved = false;
+    const int kind = m_doc.kind;
+    const int id = m_doc.documentId;
+    const bool posted = m_doc.req.expensePosted;
+    const int skipDayMenu = posted ? m_doc.req.postingDayMenuId : 0;
     dao::Database &db = m_db;
     m_afterClose = [&db, kind, id, execute, posted, skipDayMenu, t] {
         if (kind != core::kind::Orders && requirementHooks().recalcBatches) {
@@ -144,21 +147,23 @@ bool DocumentController::statusStored(bool execute)
     return true;
 }
 
-void DocumentController::writeStatus(bool execute)
+void DocumentStatus::writeStatus(bool execute)
 {
-    const DocumentTables &t = documentTables(m_kind);
+    const DocumentTables &t = documentTables(m_doc.kind);
     const int status = execute ? -1 : 0;
-    m_db.execute(QStringLiteral("UPDATE %1 SET status = ? WHERE id = ?").arg(t.headerTable), {status, m_documentId});
+    m_db.execute(QStringLiteral("UPDATE %1 SET status = ? WHERE id = ?").arg(t.headerTable),
+                 {status, m_doc.documentId});
     if (m_db.changes() == 0)
         throw dao::Error(QStringLiteral("Строка документа не найдена."));
-    if (m_kind == core::kind::Expense) {
+    if (m_doc.kind == core::kind::Expense) {
         if (execute)
-            m_db.execute(QStringLiteral("UPDATE expence_docum SET ddate = ? WHERE id = ?"), {headerDate(), m_documentId});
-        requirement::followExpenseStatus(m_db, m_documentId, execute);
+            m_db.execute(QStringLiteral("UPDATE expence_docum SET ddate = ? WHERE id = ?"),
+                         {header().headerDate(), m_doc.documentId});
+        requirement::followExpenseStatus(m_db, m_doc.documentId, execute);
     }
 }
 
-bool DocumentController::storeStatus(bool execute)
+bool DocumentStatus::storeStatus(bool execute)
 {
     try {
         dao::Transaction tx(m_db);
@@ -171,7 +176,7 @@ bool DocumentController::storeStatus(bool execute)
     return true;
 }
 
-bool DocumentController::confirmDayMenu()
+bool DocumentStatus::confirmDayMenu()
 {
     const prompts::Answer a =
         ask(QStringLiteral("Открыть меню-требование? \"Да\" - открыть, \"Нет\" - сохранить меню на день как черновик, "
@@ -179,7 +184,7 @@ bool DocumentController::confirmDayMenu()
             prompts::Buttons::YesNoCancel, prompts::Icon::Question);
     if (a == prompts::Answer::Cancel)
         return false;
-    const int id = m_documentId;
+    const int id = m_doc.documentId;
     const QString requirementsOf =
         QStringLiteral("SELECT idm FROM menutm WHERE ID_day_menu = ?");
     if (a == prompts::Answer::No) {
@@ -191,18 +196,18 @@ bool DocumentController::confirmDayMenu()
             exclaim(saveErrorText(QStringLiteral("документе"), e));
             return false;
         }
-        m_dialogResult = true;
-        m_modified = false;
-        m_headerSaved = false;
+        m_doc.dialogResult = true;
+        m_doc.modified = false;
+        m_doc.headerSaved = false;
         return true;
     }
 
-    const QDate day = headerDate();
+    const QDate day = header().headerDate();
     if (!DayMenuReadyForRequirement(m_db, id))
         return false;
-    m_dialogResult = true;
-    m_modified = false;
-    m_headerSaved = false;
+    m_doc.dialogResult = true;
+    m_doc.modified = false;
+    m_doc.headerSaved = false;
     dao::Database &db = m_db;
     m_afterClose = [&db, id, day, requirementsOf] {
         // The date of the approved expense is read and the question asked
@@ -252,7 +257,7 @@ bool DocumentController::confirmDayMenu()
     return true;
 }
 
-void DocumentController::runAfterClose()
+void DocumentStatus::runAfterClose()
 {
     auto work = std::move(m_afterClose);
     m_afterClose = nullptr;
@@ -261,9 +266,9 @@ void DocumentController::runAfterClose()
         core::runReporting({}, work);
 }
 
-bool DocumentController::queryClose()
+bool DocumentStatus::queryClose()
 {
-    if (!m_modified)
+    if (!m_doc.modified)
         return true;
     const prompts::Answer a =
         ask(QStringLiteral("Сохранить изменения?"), prompts::Buttons::YesNoCancel, prompts::Icon::Warning);
@@ -271,40 +276,40 @@ bool DocumentController::queryClose()
         return false;
     if (a == prompts::Answer::Yes)
         return confirm();  // a refused save keeps the window open with the edits
-    m_modified = false;
+    m_doc.modified = false;
     removeNormCopy();
     return true;
 }
 
-void DocumentController::removeNormCopy()
+void DocumentStatus::removeNormCopy()
 {
-    if (m_kind != core::kind::Norms || !m_copyWrittenAtLoad)
+    if (m_doc.kind != core::kind::Norms || !m_doc.copyWrittenAtLoad)
         return;
     try {
         dao::Transaction tx(m_db);
-        m_db.execute(QStringLiteral("DELETE FROM norms_point WHERE id_norms = ?"), {m_documentId});
-        m_db.execute(QStringLiteral("DELETE FROM norms WHERE id = ?"), {m_documentId});
+        m_db.execute(QStringLiteral("DELETE FROM norms_point WHERE id_norms = ?"), {m_doc.documentId});
+        m_db.execute(QStringLiteral("DELETE FROM norms WHERE id = ?"), {m_doc.documentId});
         tx.commit();
-        m_copyWrittenAtLoad = false;
-        m_documentId = 0;
-        m_modified = false;
+        m_doc.copyWrittenAtLoad = false;
+        m_doc.documentId = 0;
+        m_doc.modified = false;
     } catch (const dao::Error &e) {
         exclaim(QStringLiteral("Не удалось удалить копию нормы: ") + e.message());
     }
 }
 
-bool DocumentController::cancel()
+bool DocumentStatus::cancel()
 {
     removeNormCopy();
     return queryClose();
 }
 
-std::optional<bool> DocumentController::askLotExpiry()
+std::optional<bool> DocumentStatus::askLotExpiry()
 {
-    if (m_kind != core::kind::Receipts || m_documentId == 0)
+    if (m_doc.kind != core::kind::Receipts || m_doc.documentId == 0)
         return false;
     const core::Count lots =
-        core::readCount(m_db, QStringLiteral("SELECT id FROM storage WHERE id_receipt = ?"), {m_documentId});
+        core::readCount(m_db, QStringLiteral("SELECT id FROM storage WHERE id_receipt = ?"), {m_doc.documentId});
     if (!lots.ok) {
         exclaim(readErrorText(lots.error));
         return std::nullopt;
@@ -316,12 +321,12 @@ std::optional<bool> DocumentController::askLotExpiry()
            == prompts::Answer::Yes;
 }
 
-void DocumentController::writeLotExpiry()
+void DocumentStatus::writeLotExpiry()
 {
-    const QDate from = headerDate();
+    const QDate from = header().headerDate();
     std::vector<std::pair<int, QDate>> dates;
     for (dao::Recordset rs = m_db.snapshot(QStringLiteral("SELECT id, id_product FROM storage WHERE id_receipt = ?"),
-                                           {m_documentId});
+                                           {m_doc.documentId});
          !rs.eof(); rs.moveNext())
         dates.emplace_back(int(rs.value(0).toLongLong()), costing::ExpiryDate(m_db, intOf(rs.value(1)), from));
     for (const auto &[lot, d] : dates)

@@ -87,17 +87,17 @@ void FrmPFSch::build()
     m_copy = addKey(QStringLiteral("Копировать"), QStringLiteral("Копировать строку (F9)"),
                     [this] { lineCommand(LineCommand::Copy); });
     m_del = addKey(QStringLiteral("Удалить"), QStringLiteral("Удалить строку (Delete)"), [this] {
-        if (m_controller->ensureHeaderSaved())
+        if (m_controller->lines().ensureHeaderSaved())
             deleteSelected();
     });
     m_delAll = addKey(QStringLiteral("Удалить все"), QStringLiteral("Удалить все строки"), [this] {
-        if (m_controller->ensureHeaderSaved())
+        if (m_controller->lines().ensureHeaderSaved())
             deleteAll();
     });
     m_up = addKey(QStringLiteral("Вверх"), QStringLiteral("Переместить строку вверх"), [this] { move(false); });
     m_down = addKey(QStringLiteral("Вниз"), QStringLiteral("Переместить строку вниз"), [this] { move(true); });
     m_print = addKey(QStringLiteral("Печать"), QStringLiteral("Печать"), [this] {
-        if (!m_controller->ensureHeaderSaved())
+        if (!m_controller->lines().ensureHeaderSaved())
             return;
         if (m_controller->kind() == core::kind::DayMenus &&
             prompts::yesNo(QStringLiteral("Печатать меню в Excel?"), prompts::Icon::Question))
@@ -105,19 +105,19 @@ void FrmPFSch::build()
     });
     m_recount = addKey(QStringLiteral("Пересчет"), QStringLiteral("Пересчитывать стоимость меню на дату документа"),
                        [this] {
-                           if (!m_controller->ensureHeaderSaved())
+                           if (!m_controller->lines().ensureHeaderSaved())
                                return;
-                           m_controller->setCostOnDocumentDate(m_recount->isChecked());
+                           m_controller->header().setCostOnDocumentDate(m_recount->isChecked());
                            ref();
                        });
     m_recount->setCheckable(true);
     m_priceMode = new QComboBox(this);
     m_priceMode->setObjectName(QStringLiteral("CmS"));
-    for (const core::ComboItem &item : c.priceModeItems())
+    for (const core::ComboItem &item : c.header().priceModeItems())
         m_priceMode->addItem(item.text, item.itemData);
-    m_priceMode->setCurrentIndex(c.priceModePosition());
+    m_priceMode->setCurrentIndex(c.header().priceModePosition());
     connect(m_priceMode, &QComboBox::activated, this, core::reporting([this](int index) {
-        m_controller->setPriceModePosition(index);
+        m_controller->header().setPriceModePosition(index);
         showLines();
     }));
     // A widget on a toolbar is shown and hidden through its action.
@@ -145,9 +145,9 @@ void FrmPFSch::build()
     m_list->setSortingEnabled(false);
     m_list->installEventFilter(this);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, core::reporting([this] {
-        if (!m_controller->ensureHeaderSaved())
+        if (!m_controller->lines().ensureHeaderSaved())
             return;
-        lineCommand(m_controller->lines().rows.isEmpty() ? LineCommand::Add : LineCommand::Edit);
+        lineCommand(m_controller->lines().list().rows.isEmpty() ? LineCommand::Add : LineCommand::Edit);
     }));
     frameLayout->addWidget(m_list, 1);
 
@@ -160,9 +160,9 @@ void FrmPFSch::build()
 
     auto *commentRow = new QHBoxLayout;
     auto *commentLabel = new QLabel(QStringLiteral("Комментарий:"), frame);
-    m_comment = new QLineEdit(c.comment(), frame);
+    m_comment = new QLineEdit(c.header().comment(), frame);
     connect(m_comment, &QLineEdit::textEdited, this, core::reporting([this](const QString &text) {
-        m_controller->setComment(text);
+        m_controller->header().setComment(text);
         showCaption();
     }));
     commentRow->addWidget(commentLabel);
@@ -222,11 +222,11 @@ void FrmPFSch::buildHeader(QWidget *frame)
     DocumentController &c = *m_controller;
     auto *grid = new QGridLayout(frame);
     grid->setContentsMargins(0, 0, 0, 0);
-    const QList<FieldDescriptor> &fields = c.fields();
+    const QList<FieldDescriptor> &fields = c.header().fields();
     int row = 0, column = 0;
     for (int i = 0; i < fields.size(); ++i) {
         const FieldDescriptor &f = fields[i];
-        const HeaderField &v = c.field(i);
+        const HeaderField &v = c.header().field(i);
         QWidget *control = nullptr;
         switch (f.control) {
         case ControlKind::Text: {
@@ -235,7 +235,7 @@ void FrmPFSch::buildHeader(QWidget *frame)
                 e->setMaxLength(f.maxLengthOrList);
             e->setReadOnly(f.readOnly);
             connect(e, &QLineEdit::textEdited, this, core::reporting([this, i](const QString &text) {
-                m_controller->setText(i, text);
+                m_controller->header().setText(i, text);
                 showCaption();
             }));
             control = e;
@@ -245,17 +245,17 @@ void FrmPFSch::buildHeader(QWidget *frame)
             auto *cb = new QComboBox(frame);
             cb->setEditable(true);
             cb->setInsertPolicy(QComboBox::NoInsert);
-            for (const core::ComboItem &item : c.items(i))
+            for (const core::ComboItem &item : c.header().items(i))
                 cb->addItem(item.text, item.itemData);
             cb->setCurrentIndex(v.selected);
             if (v.selected < 0)
                 cb->setEditText(v.text);
             connect(cb, &QComboBox::activated, this, core::reporting([this, i](int index) {
-                m_controller->select(i, index);
+                m_controller->header().select(i, index);
                 showCaption();
             }));
             connect(cb->lineEdit(), &QLineEdit::textEdited, this, core::reporting([this, i](const QString &text) {
-                m_controller->setText(i, text);
+                m_controller->header().setText(i, text);
                 showCaption();
             }));
             control = cb;
@@ -265,7 +265,7 @@ void FrmPFSch::buildHeader(QWidget *frame)
             auto *box = new QCheckBox(frame);
             box->setChecked(v.checked);
             connect(box, &QCheckBox::toggled, this, core::reporting([this, i](bool on) {
-                m_controller->setChecked(i, on);
+                m_controller->header().setChecked(i, on);
                 showCaption();
             }));
             control = box;
@@ -276,11 +276,11 @@ void FrmPFSch::buildHeader(QWidget *frame)
             d->setCalendarPopup(true);
             d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
             connect(d, &QDateEdit::dateChanged, this, core::reporting([this, i](const QDate &date) {
-                m_controller->setDate(i, date);
+                m_controller->header().setDate(i, date);
                 showCaption();
             }));
             connect(d, &QDateEdit::editingFinished, this, core::reporting([this] {
-                if (m_controller->kind() == core::kind::DayMenus && m_controller->costOnDocumentDate())
+                if (m_controller->kind() == core::kind::DayMenus && m_controller->header().costOnDocumentDate())
                     ref();
             }));
             control = d;
@@ -290,7 +290,7 @@ void FrmPFSch::buildHeader(QWidget *frame)
             auto *t = new QTimeEdit(v.time, frame);
             t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
             connect(t, &QTimeEdit::timeChanged, this, core::reporting([this, i](const QTime &time) {
-                m_controller->setTime(i, time);
+                m_controller->header().setTime(i, time);
                 showCaption();
             }));
             control = t;
@@ -326,13 +326,13 @@ void FrmPFSch::showCaption()
     setWindowTitle(m_controller->caption());
     // A norm field filled from its group shows the new value.
     if (m_controller->kind() == core::kind::Norms && m_controls.size() > 2)
-        if (auto *e = qobject_cast<QLineEdit *>(m_controls[2]); e && e->text() != m_controller->field(2).text)
-            e->setText(m_controller->field(2).text);
+        if (auto *e = qobject_cast<QLineEdit *>(m_controls[2]); e && e->text() != m_controller->header().field(2).text)
+            e->setText(m_controller->header().field(2).text);
 }
 
 void FrmPFSch::showLines(int selectRow)
 {
-    const LineList &lines = m_controller->lines();
+    const LineList &lines = m_controller->lines().list();
     m_list->clear();
     QStringList captions;
     for (const ListColumn &col : lines.columns)
@@ -368,7 +368,7 @@ void FrmPFSch::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     if (!m_list)
         return;
-    const LineList &lines = m_controller->lines();
+    const LineList &lines = m_controller->lines().list();
     for (int c = 0; c < lines.columns.size() && c < m_list->columnCount(); ++c)
         m_list->setColumnWidth(c, core::fitColumnToCaption(m_list->header(), c,
                                                             columnWidth(lines.columns[c],
@@ -378,7 +378,7 @@ void FrmPFSch::resizeEvent(QResizeEvent *event)
 
 void FrmPFSch::ref()
 {
-    m_controller->refresh();
+    m_controller->lines().refresh();
     showLines();
 }
 
@@ -390,16 +390,16 @@ int FrmPFSch::currentRow() const
 
 void FrmPFSch::lineCommand(LineCommand command)
 {
-    if (command != LineCommand::Add && !m_controller->ensureHeaderSaved())
+    if (command != LineCommand::Add && !m_controller->lines().ensureHeaderSaved())
         return;
-    const std::optional<editor::EditorContext> ctx = m_controller->lineEditorContext(command, currentRow());
+    const std::optional<editor::EditorContext> ctx = m_controller->lines().lineEditorContext(command, currentRow());
     if (!ctx)
         return;
     const editor::EditorResult edited = editor::openRowEditor(*ctx, this);
-    m_controller->afterLineEditor();
+    m_controller->lines().afterLineEditor();
     const int id = edited.rowId;
     int select = -1;
-    const LineList &lines = m_controller->lines();
+    const LineList &lines = m_controller->lines().list();
     for (int r = 0; r < lines.rows.size() && select < 0; ++r)
         if (lines.rows[r].value(lines.columns.size() - 1).toInt() == id)
             select = r;
@@ -413,8 +413,8 @@ void FrmPFSch::deleteSelected()
     for (QTreeWidgetItem *item : m_list->selectedItems())
         rows << m_list->indexOfTopLevelItem(item);
     core::setStatusText(QStringLiteral("Идет удаление строк..."));
-    const int select = m_controller->deleteSelectedLines(rows);
-    core::setStatusText(m_controller->statusText());
+    const int select = m_controller->lines().deleteSelectedLines(rows);
+    core::setStatusText(m_controller->lines().statusText());
     showLines(select);
     showCaption();
     m_list->setFocus();
@@ -422,14 +422,14 @@ void FrmPFSch::deleteSelected()
 
 void FrmPFSch::deleteAll()
 {
-    m_controller->deleteAllLines();
+    m_controller->lines().deleteAllLines();
     showLines();
     m_list->setFocus();
 }
 
 void FrmPFSch::move(bool down)
 {
-    if (!m_controller->ensureHeaderSaved())
+    if (!m_controller->lines().ensureHeaderSaved())
         return;
     const int row = currentRow();
     if (row < 0) {
@@ -437,7 +437,7 @@ void FrmPFSch::move(bool down)
                          prompts::Icon::Warning);
         return;
     }
-    showLines(m_controller->moveDayMenuLine(row, down));
+    showLines(m_controller->lines().moveDayMenuLine(row, down));
 }
 
 bool FrmPFSch::eventFilter(QObject *watched, QEvent *event)
@@ -509,24 +509,24 @@ void FrmPFSch::showEvent(QShowEvent *event)
 
 void FrmPFSch::okClicked()
 {
-    if (!m_controller->confirm()) {
+    if (!m_controller->status().confirm()) {
         showCaption();
-        if (const int f = m_controller->failedField(); f >= 0 && f < m_controls.size())
+        if (const int f = m_controller->header().failedField(); f >= 0 && f < m_controls.size())
             m_controls[f]->setFocus();
         return;
     }
     m_closing = true;
     accept();
-    m_controller->runAfterClose();
+    m_controller->status().runAfterClose();
 }
 
 void FrmPFSch::cancelClicked()
 {
-    if (!m_controller->cancel())
+    if (!m_controller->status().cancel())
         return;
     m_closing = true;
     reject();
-    m_controller->runAfterClose();
+    m_controller->status().runAfterClose();
 }
 
 void FrmPFSch::closeEvent(QCloseEvent *event)
@@ -537,7 +537,7 @@ void FrmPFSch::closeEvent(QCloseEvent *event)
     }
     // A failure of the question's save keeps the document open with its edits.
     bool close = false;
-    core::runReporting({}, [&] { close = m_controller->queryClose(); });
+    core::runReporting({}, [&] { close = m_controller->status().queryClose(); });
     if (!close) {
         event->ignore();
         return;
@@ -545,7 +545,7 @@ void FrmPFSch::closeEvent(QCloseEvent *event)
     m_closing = true;
     event->accept();
     hide();  // what runs after the closing (a re-posting) finds this window gone
-    m_controller->runAfterClose();
+    m_controller->status().runAfterClose();
 }
 
 void FrmPFSch::bPrint_Click()

@@ -4,9 +4,11 @@
 // changed norm goes to the whole group or the group's norm is taken back; a
 // product is in one group only for a consumer type.
 
-#include "warehouse/documentcontroller.h"
+#include "warehouse/documentstate.h"
 
 #include <functional>
+
+namespace dao { class Database; }
 
 namespace warehouse {
 

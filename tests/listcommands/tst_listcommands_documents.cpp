@@ -405,9 +405,9 @@ void TestDocuments::dayMenuToItsRequirementIsOneRoad()
         warehouse::DocumentController c(*f.db, r, kToday, QTime(9, 30));
         QVERIFY(c.load());
         f.prompts->expect(Answer::Yes);  // open the menu-requirement
-        QVERIFY(c.confirm());
+        QVERIFY(c.status().confirm());
         f.prompts->expect(Answer::No);  // no new menu-requirement
-        c.runAfterClose();
+        c.status().runAfterClose();
     } else {
         auto list = f.openList(kind::DayMenus);
         f.prompts->expect(Answer::No);

@@ -38,6 +38,7 @@ private slots:
     void copyReceiptLines_data();
     void copyReceiptLines();
     void normCopyRemovedOnCancel();
+    void newNormStartsOnItsOpenersGroup();
     void normGroupRenameOnlyWhenSaved();
     void normUnreadableGroupRefusesSave();
     void normOfGroup_data();
@@ -86,12 +87,12 @@ void TstWarehouseHeader::numberReplacement()
         f.expect(A::No);  // no automatic write-off
     auto c = f.open(kind, 0, copy);
     QVERIFY(c);
-    c->setText(c->numberField(), typed);
+    c->header().setText(c->header().numberField(), typed);
     f.prompts->clear();
     for (int a : answers)
         f.expect(A(a));
-    QCOMPARE(c->saveHeader(), saved);
-    QCOMPARE(c->field(c->numberField()).text.trimmed(), number);
+    QCOMPARE(c->header().saveHeader(), saved);
+    QCOMPARE(c->header().field(c->header().numberField()).text.trimmed(), number);
     QCOMPARE(f.prompts->records().size() > 0, asked);
     if (asked)
         QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Значение \"%1\" поля \"Номер\" уже имеется")
@@ -107,7 +108,7 @@ void TstWarehouseHeader::unreadableNumbersProposeNone()
     f.exec("ALTER TABLE receipt RENAME COLUMN rdate TO r_away");
     auto c = f.open(core::kind::Receipts);
     QVERIFY(c);
-    QCOMPARE(c->field(c->numberField()).text, QString());
+    QCOMPARE(c->header().field(c->header().numberField()).text, QString());
     QVERIFY2(f.prompts->lastText().startsWith(QStringLiteral("Не удалось прочитать документ из базы данных. Ошибка: ")),
              qPrintable(f.prompts->lastText()));
 }
@@ -120,10 +121,10 @@ void TstWarehouseHeader::unreadableNumberUseSavesNothing()
     f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status) VALUES (1, '15', '2024-01-10', -1)");
     auto c = f.open(core::kind::Receipts);
     QVERIFY(c);
-    c->setText(c->numberField(), QStringLiteral("15"));
+    c->header().setText(c->header().numberField(), QStringLiteral("15"));
     f.exec("ALTER TABLE receipt RENAME TO receipt_away");
     f.prompts->clear();
-    QVERIFY(!c->saveHeader());
+    QVERIFY(!c->header().saveHeader());
     QVERIFY2(f.prompts->lastText().startsWith(QStringLiteral("Не удалось прочитать документ из базы данных. Ошибка: ")),
              qPrintable(f.prompts->lastText()));
     QCOMPARE(c->documentId(), 0);
@@ -156,11 +157,11 @@ void TstWarehouseHeader::headerTests()
     auto c = f.open(kind);
     QVERIFY(c);
     if (field >= 0)
-        c->setText(field, typed);
+        c->header().setText(field, typed);
     const int before = f.value("SELECT count(*) FROM receipt").toInt() + f.value("SELECT count(*) FROM norms").toInt() +
                        f.value("SELECT count(*) FROM day_menu").toInt() +
                        f.value("SELECT count(*) FROM expence_docum").toInt() + f.value("SELECT count(*) FROM orders").toInt();
-    QVERIFY(!c->saveHeader());
+    QVERIFY(!c->header().saveHeader());
     QCOMPARE(f.prompts->lastText(), message);
     QVERIFY(c->modified());
     QCOMPARE(c->documentId(), 0);
@@ -175,13 +176,13 @@ void TstWarehouseHeader::newReceiptWritten()
     Fixture f;
     auto c = f.open(core::kind::Receipts);
     QVERIFY(c);
-    QCOMPARE(c->field(0).text, QStringLiteral("1"));
+    QCOMPARE(c->header().field(0).text, QStringLiteral("1"));
     QCOMPARE(c->caption(), QStringLiteral("Приход: Новое"));
-    c->setText(0, QStringLiteral("2"));
+    c->header().setText(0, QStringLiteral("2"));
     QCOMPARE(c->caption(), QStringLiteral("Приход: Новое *"));
-    c->select(3, 0);
-    c->setComment(QStringLiteral("  "));
-    QVERIFY(c->saveHeader());
+    c->header().select(3, 0);
+    c->header().setComment(QStringLiteral("  "));
+    QVERIFY(c->header().saveHeader());
     QVERIFY(c->documentId() > 0);
     QVERIFY(c->dialogResult());
     QVERIFY(!c->modified());
@@ -196,8 +197,8 @@ void TstWarehouseHeader::newReceiptWritten()
     QVERIFY(!rs.value(QStringLiteral("status")).isNull());
     QCOMPARE(rs.value(QStringLiteral("status")).toInt(), 0);
     // A second save updates the same row.
-    c->setText(4, QStringLiteral("Н-17"));
-    QVERIFY(c->saveHeader());
+    c->header().setText(4, QStringLiteral("Н-17"));
+    QVERIFY(c->header().saveHeader());
     QCOMPARE(f.value("SELECT count(*) FROM receipt").toInt(), 1);
     QCOMPARE(f.value("SELECT nomerNaklText FROM receipt").toString(), QStringLiteral("Н-17"));
 }
@@ -211,14 +212,14 @@ void TstWarehouseHeader::onlyAStoredHeaderIsCounted()
     auto c = f.open(core::kind::Receipts);
     QVERIFY(c);
     const quint64 before = f.db->writeCount();
-    c->setText(0, QStringLiteral("2"));
-    QVERIFY(c->saveHeader());
+    c->header().setText(0, QStringLiteral("2"));
+    QVERIFY(c->header().saveHeader());
     QCOMPARE(f.db->writeCount(), before + 1);
-    QVERIFY(c->saveHeader());
+    QVERIFY(c->header().saveHeader());
     QCOMPARE(f.db->writeCount(), before + 1);
     f.exec("CREATE TRIGGER no_receipts BEFORE UPDATE ON receipt BEGIN SELECT RAISE(ABORT, 'заблокировано'); END");
-    c->setText(4, QStringLiteral("Н-17"));
-    QVERIFY(!c->saveHeader());
+    c->header().setText(4, QStringLiteral("Н-17"));
+    QVERIFY(!c->header().saveHeader());
     QCOMPARE(f.db->writeCount(), before + 1);
 }
 
@@ -256,16 +257,16 @@ void TstWarehouseHeader::receiptStatus()
     auto c = f.open(core::kind::Receipts, 4);
     QVERIFY(c);
     QVERIFY(!c->modified());
-    c->setDate(1, QDate(2024, 3, 1));
-    c->setTime(2, QTime(8, 15));
+    c->header().setDate(1, QDate(2024, 3, 1));
+    c->header().setTime(2, QTime(8, 15));
     f.expect(A::Yes);  // use-by dates recomputed
     f.expect(A(answer));
-    QCOMPARE(c->confirm(), closes);
+    QCOMPARE(c->status().confirm(), closes);
     QVERIFY(f.prompts->texts().contains(
         QStringLiteral("Выполнить приход? \"Да\" - выполнить, \"Нет\" - сохранить как черновик, \"Отмена\" - вернуться.")));
     QCOMPARE(f.prompts->records().first().prompt.text, QStringLiteral("Пересчитать даты реализации продуктов?"));
     QCOMPARE(f.prompts->records().first().prompt.defaultAnswer, A::No);  // the dates stay
-    c->runAfterClose();
+    c->status().runAfterClose();
     QCOMPARE(f.flag("SELECT status FROM receipt WHERE id = 4"), status);
     QCOMPARE(f.calls.recalc.size(), recalcs);
     if (closes) {
@@ -282,7 +283,7 @@ void TstWarehouseHeader::receiptStatus()
                          "AND date_realization = '2024-03-20'").toInt(), 2);
         // The window keeps what was typed, to be stored again.
         QVERIFY(c->modified());
-        QCOMPARE(c->field(1).date, QDate(2024, 3, 1));
+        QCOMPARE(c->header().field(1).date, QDate(2024, 3, 1));
     }
 }
 
@@ -294,19 +295,19 @@ void TstWarehouseHeader::refusedSaveKeepsLotsAndWindow()
     f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS, rddate) VALUES "
            "(1, 4, 1, 10, 50, 1, 1, '2024-03-05')");
     auto c = f.open(core::kind::Receipts, 4);
-    c->setDate(1, QDate(2024, 3, 1));
-    c->setText(0, QStringLiteral("16"));
+    c->header().setDate(1, QDate(2024, 3, 1));
+    c->header().setText(0, QStringLiteral("16"));
     f.expect(A::No);  // no to the next number
-    QVERIFY(!c->confirm());
+    QVERIFY(!c->status().confirm());
     QVERIFY(c->modified());
-    QCOMPARE(c->field(0).text, QStringLiteral("16"));
+    QCOMPARE(c->header().field(0).text, QStringLiteral("16"));
     QCOMPARE(f.value("SELECT rddate FROM storage WHERE id = 1").toDate(), QDate(2024, 3, 5));
     QCOMPARE(f.value("SELECT \"№docum\" FROM receipt WHERE id = 4").toString(), QStringLiteral("15"));
     QVERIFY(f.calls.recalc.isEmpty());
     // The closing question's Yes runs the same refused save: the window stays.
     f.expect(A::Yes);
     f.expect(A::No);
-    QVERIFY(!c->queryClose());
+    QVERIFY(!c->status().queryClose());
 }
 
 void TstWarehouseHeader::failedStatusStoreStaysOpen()
@@ -316,10 +317,10 @@ void TstWarehouseHeader::failedStatusStoreStaysOpen()
     f.exec("CREATE TRIGGER no_status BEFORE UPDATE OF status ON spisanie BEGIN SELECT RAISE(ABORT, 'заблокировано'); END");
     auto c = f.open(core::kind::WriteOffs, 3);
     f.expect(A::Yes);
-    QVERIFY(!c->confirm());
+    QVERIFY(!c->status().confirm());
     QVERIFY(f.prompts->lastText().startsWith(
         QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в документе. Ошибка: ")));
-    c->runAfterClose();
+    c->status().runAfterClose();
     QVERIFY(f.calls.recalc.isEmpty());
     QCOMPARE(f.flag("SELECT status FROM spisanie WHERE id = 3"), 0);
 }
@@ -329,7 +330,7 @@ void TstWarehouseHeader::failedHeaderWriteHandsNoId()
     Fixture f;
     f.exec("CREATE TRIGGER no_orders BEFORE INSERT ON orders BEGIN SELECT RAISE(ABORT, 'заблокировано'); END");
     auto c = f.open(core::kind::Orders);
-    QVERIFY(!c->confirm());
+    QVERIFY(!c->status().confirm());
     QVERIFY(f.prompts->lastText().contains(QStringLiteral("заблокировано")));
     QCOMPARE(c->documentId(), 0);
     QVERIFY(!c->dialogResult());
@@ -380,16 +381,16 @@ void TstWarehouseHeader::expenseOfRequirement()
     DocumentController c(*f.db, r, QDate(2024, 3, 10));
     QVERIFY(c.load());
     QVERIFY(c.linesLocked());
-    QVERIFY(!c.field(1).enabled);
+    QVERIFY(!c.header().field(1).enabled);
     // An undated expense shows the day the window opened on.
     const QDate dated = undated ? QDate(2024, 3, 10) : QDate(2024, 3, 11);
     if (undated)
-        QCOMPARE(c.field(1).date, dated);
+        QCOMPARE(c.header().field(1).date, dated);
     else
-        c.setDate(1, dated);
+        c.header().setDate(1, dated);
     f.expect(A(answer));
-    QVERIFY(c.confirm());
-    c.runAfterClose();
+    QVERIFY(c.status().confirm());
+    c.status().runAfterClose();
     const QList<int> got{f.flag("SELECT status FROM expence_docum WHERE id = 10"),
                          f.flag("SELECT status FROM MENUTR WHERE IDM = 1"),
                          f.flag("SELECT status FROM day_menu WHERE id = 7"),
@@ -467,7 +468,7 @@ void TstWarehouseHeader::copyReceiptLines()
     QCOMPARE(rs.value(QStringLiteral("comment")).toString(), QStringLiteral("молоко"));
     QCOMPARE(f.value("SELECT count(*) FROM storage WHERE id_receipt = ?", {copy}).toInt(), lots);
     QCOMPARE(f.value("SELECT count(*) FROM storage WHERE id_receipt = ? AND izg IS NOT NULL", {copy}).toInt(), 0);
-    QCOMPARE(c->lines().rows.size(), lots);
+    QCOMPARE(c->lines().list().rows.size(), lots);
 }
 
 void TstWarehouseHeader::normCopyRemovedOnCancel()
@@ -482,9 +483,31 @@ void TstWarehouseHeader::normCopyRemovedOnCancel()
     QVERIFY(c->copyWrittenAtLoad());
     QCOMPARE(f.value("SELECT count(*) FROM norms").toInt(), 2);
     QCOMPARE(f.value("SELECT count(*) FROM NORMS_POINT").toInt(), 4);
-    QVERIFY(c->cancel());
+    QVERIFY(c->status().cancel());
     QCOMPARE(f.value("SELECT count(*) FROM norms").toInt(), 1);
     QCOMPARE(f.value("SELECT count(*) FROM NORMS_POINT").toInt(), 2);
+}
+
+// A new norm opened from a group of the norm list starts on that consumer
+// type and group, with the group's stored norm.
+void TstWarehouseHeader::newNormStartsOnItsOpenersGroup()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Дети', 'Дети', -1), "
+           "(2, 'Взрослые', 'Взр', -1)");
+    f.exec("INSERT INTO norms (id, id_type_eating, gname, norm, id_product) VALUES (1, 1, 'Молочные', 300, 1), "
+           "(2, 2, 'Яичные', 40, 2)");
+    warehouse::OpenRequest r;
+    r.kind = core::kind::Norms;
+    r.editorParentId = 2;
+    r.selectedLineText = QStringLiteral("Яичные");
+    warehouse::DocumentController c(*f.db, r, QDate(2024, 3, 10), QTime(9, 30));
+    QVERIFY(c.load());
+    const warehouse::DocumentHeader &h = c.header();
+    QVERIFY(h.field(0).selected >= 0);
+    QCOMPARE(h.items(0).at(h.field(0).selected).itemData, 2);
+    QCOMPARE(h.field(1).text, QStringLiteral("Яичные"));
+    QCOMPARE(h.field(2).text, QStringLiteral("40"));
 }
 
 void TstWarehouseHeader::normGroupRenameOnlyWhenSaved()
@@ -495,18 +518,18 @@ void TstWarehouseHeader::normGroupRenameOnlyWhenSaved()
            "(2, 1, 'Молочные', 300, 2), (3, 1, 'Яичные', 40, 2)");
     auto c = f.open(core::kind::Norms, 1);
     QVERIFY(c);
-    QCOMPARE(c->field(2).text, QStringLiteral("300"));
+    QCOMPARE(c->header().field(2).text, QStringLiteral("300"));
     // The group renamed by typing, but the product is then refused: nothing is written.
-    c->setText(1, QStringLiteral("Молоко и сыр"));
-    c->select(3, 1);  // Яйцо, which has a norm already
+    c->header().setText(1, QStringLiteral("Молоко и сыр"));
+    c->header().select(3, 1);  // Яйцо, which has a norm already
     f.expect(A::Yes);  // rename the whole group
-    QVERIFY(!c->saveHeader());
+    QVERIFY(!c->header().saveHeader());
     QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Продукт \"Яйцо\" уже добавлен в нормы в группу")));
     QCOMPARE(f.value("SELECT count(*) FROM norms WHERE gname = 'Молочные'").toInt(), 2);
     // Back to its own product: the rename goes to every row of the group.
-    c->select(3, 0);
+    c->header().select(3, 0);
     f.expect(A::Yes);  // the group's name for every product of it
-    QVERIFY(c->saveHeader());
+    QVERIFY(c->header().saveHeader());
     QCOMPARE(f.value("SELECT count(*) FROM norms WHERE gname = 'Молоко и сыр'").toInt(), 2);
 }
 
@@ -519,9 +542,9 @@ void TstWarehouseHeader::normUnreadableGroupRefusesSave()
     f.exec("INSERT INTO norms (id, id_type_eating, gname, norm, id_product) VALUES (1, 1, 'Молочные', 300, 1)");
     auto c = f.open(core::kind::Norms, 1);
     QVERIFY(c);
-    c->setText(2, QStringLiteral("250"));
+    c->header().setText(2, QStringLiteral("250"));
     f.exec("ALTER TABLE norms RENAME COLUMN gname TO g_away");
-    QVERIFY(!c->saveHeader());
+    QVERIFY(!c->header().saveHeader());
     QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Не удалось прочитать документ из базы данных. Ошибка: ")));
     QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 1").toInt(), 300);
 }
@@ -560,16 +583,16 @@ void TstWarehouseHeader::normOfGroup()
            "(2, 1, 'Молочные', 300, 1), (3, 1, 'Молочные', 300, 2)");
     auto c = f.open(core::kind::Norms, 2);
     QVERIFY(c);
-    c->setText(2, typed);
+    c->header().setText(2, typed);
     if (answer >= 0)
         f.expect(A(answer));
-    QCOMPARE(c->saveHeader(), saved);
+    QCOMPARE(c->header().saveHeader(), saved);
     if (answer >= 0)
         QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Вы изменили норму для группы продуктов \"Молочные\"!")));
     else
         QVERIFY(f.prompts->texts().isEmpty());
-    QCOMPARE(c->failedField(), saved ? -1 : 2);
-    QCOMPARE(c->field(2).text, shown);
+    QCOMPARE(c->header().failedField(), saved ? -1 : 2);
+    QCOMPARE(c->header().field(2).text, shown);
     QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 2").toInt(), stored);
     QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 3").toInt(), other);
     QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 1").toInt(), 200);
@@ -585,9 +608,9 @@ void TstWarehouseHeader::normShownAsStored()
     f.exec("INSERT INTO norms (id, id_type_eating, gname, norm, id_product) VALUES (1, 1, 'Молочные', 0.72, 1)");
     auto c = f.open(core::kind::Norms, 1);
     QVERIFY(c);
-    QCOMPARE(c->field(2).text, QStringLiteral("0,72"));
+    QCOMPARE(c->header().field(2).text, QStringLiteral("0,72"));
     QVERIFY(!c->modified());
-    QVERIFY(c->cancel());
+    QVERIFY(c->status().cancel());
     QVERIFY(f.prompts->texts().isEmpty());
     QCOMPARE(f.value("SELECT norm FROM norms WHERE id = 1").toDouble(), 0.72);
 }
@@ -608,7 +631,7 @@ void TstWarehouseHeader::dayMenuRoads()
         // Without consumers the menu-requirement cannot be opened.
         auto c = f.open(core::kind::DayMenus, 5);
         f.expect(A::Yes);
-        QVERIFY(!c->confirm());
+        QVERIFY(!c->status().confirm());
         QCOMPARE(f.prompts->lastText(), QStringLiteral("Сначала введите количество питающихся."));
     }
     f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 20)");
@@ -621,10 +644,10 @@ void TstWarehouseHeader::dayMenuRoads()
             return choices.first().id;
         };
         f.expect(A::Yes);  // open the menu-requirement
-        QVERIFY(c->confirm());
+        QVERIFY(c->status().confirm());
         f.expect(A::Yes);  // change the dates of the linked documents
         f.expect(A::No);   // no new menu-requirement
-        c->runAfterClose();
+        c->status().runAfterClose();
         QCOMPARE(f.value("SELECT ddate FROM expence_docum WHERE id = 10").toDate(), QDate(2024, 3, 10));
         QCOMPARE(f.value("SELECT count(*) FROM MENUTR WHERE date = '2024-03-10' AND date_m = '2024-03-10'").toInt(), 2);
         QCOMPARE(offered.size(), 2);
@@ -636,7 +659,7 @@ void TstWarehouseHeader::dayMenuRoads()
         // A draft: the day menu, its requirements and their expenses.
         auto c = f.open(core::kind::DayMenus, 5);
         f.expect(A::No);
-        QVERIFY(c->confirm());
+        QVERIFY(c->status().confirm());
         QCOMPARE(f.flag("SELECT status FROM day_menu WHERE id = 5"), 0);
         QCOMPARE(f.value("SELECT count(*) FROM MENUTR WHERE status = 0").toInt(), 2);
         QCOMPARE(f.flag("SELECT status FROM expence_docum WHERE id = 10"), 0);
@@ -682,7 +705,7 @@ void TstWarehouseHeader::failedReadStopsOpening()
         if (kind == core::kind::Expense)
             QVERIFY(c->linesLocked());
         else if (kind == core::kind::DayMenus)
-            QCOMPARE(c->field(0).text, QStringLiteral("3"));
+            QCOMPARE(c->header().field(0).text, QStringLiteral("3"));
     }
     f.exec(broken.toUtf8().constData());
     f.prompts->clear();
@@ -706,8 +729,8 @@ void TstWarehouseHeader::failedRequirementReadCalculatesNothing()
     f.exec("ALTER TABLE MENUTR DROP COLUMN date_m");
     f.exec("ALTER TABLE MENUTR RENAME COLUMN date TO date_away");
     f.expect(A::Yes);  // open the menu-requirement
-    QVERIFY(c->confirm());
-    c->runAfterClose();
+    QVERIFY(c->status().confirm());
+    c->status().runAfterClose();
     QCOMPARE(f.calls.calculated, 0);
     QCOMPARE(f.calls.requirementWindow, 0);
     QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Не удалось прочитать меню-требования меню на день: ")));
@@ -725,9 +748,9 @@ void TstWarehouseHeader::executedExpenseLeavesOneApprovedRequirement()
     f.exec("INSERT INTO MENUTM (IDTM, IDM, ID_day_menu) VALUES (1, 1, 7), (2, 2, 7)");
     auto c = f.open(core::kind::Expense, 10);
     QVERIFY(c);
-    c->setText(c->numberField(), QStringLiteral("2"));
+    c->header().setText(c->header().numberField(), QStringLiteral("2"));
     f.expect(A::Yes);
-    QVERIFY(c->confirm());
+    QVERIFY(c->status().confirm());
     QCOMPARE(f.flag("SELECT status FROM MENUTR WHERE IDM = 1"), -1);
     QCOMPARE(f.flag("SELECT status FROM MENUTR WHERE IDM = 2"), 0);
     QCOMPARE(f.flag("SELECT status FROM day_menu WHERE id = 7"), -1);

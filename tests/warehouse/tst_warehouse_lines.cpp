@@ -87,7 +87,7 @@ void TstWarehouseLines::receiptListAndTotal()
     sixLots(f);
     auto c = f.open(core::kind::Receipts, 4);
     QVERIFY(c);
-    const LineList &l = c->lines();
+    const LineList &l = c->lines().list();
     QCOMPARE(l.rows.size(), 6);
     QCOMPARE(l.columns.size(), 15);
     QCOMPARE(l.columns[4].caption, QStringLiteral("Цена, руб."));
@@ -153,7 +153,7 @@ void TstWarehouseLines::autoWriteOff()
     QCOMPARE(f.value("SELECT quantity FROM spisanie_point").toDouble(), written);
     QCOMPARE(f.value("SELECT why FROM spisanie_point").toString(), QStringLiteral("Истек срок реализации"));
     QCOMPARE(f.flag("SELECT status FROM spisanie"), 0);
-    QCOMPARE(c->lines().rows.size(), 1);
+    QCOMPARE(c->lines().list().rows.size(), 1);
 }
 
 void TstWarehouseLines::deleteReselects_data()
@@ -176,10 +176,10 @@ void TstWarehouseLines::deleteReselects()
     sixLots(f);
     auto c = f.open(core::kind::Receipts, 4);
     f.expect(A::Yes);
-    QCOMPARE(c->deleteSelectedLines(selected), reselected);
+    QCOMPARE(c->lines().deleteSelectedLines(selected), reselected);
     QCOMPARE(f.prompts->lastText(), QStringLiteral("Удалить выделенные строки?"));
     QStringList names;
-    for (const QStringList &row : c->lines().rows)
+    for (const QStringList &row : c->lines().list().rows)
         names << row.value(1);
     QCOMPARE(names, left);
     QCOMPARE(f.value("SELECT sum FROM receipt WHERE id = 4").toDouble(), 80.25 - (selected.contains(0) ? 20.25 : 0));
@@ -193,10 +193,10 @@ void TstWarehouseLines::lotInUseIsNotDeleted()
     f.exec("INSERT INTO spisanie_point (id_spisanie, id_storage, quantity) VALUES (1, 3, 1)");
     auto c = f.open(core::kind::Receipts, 4);
     f.expect(A::Yes);
-    QCOMPARE(c->deleteSelectedLines({1, 2}), -1);
+    QCOMPARE(c->lines().deleteSelectedLines({1, 2}), -1);
     QCOMPARE(f.value("SELECT count(*) FROM storage").toInt(), 6);
     f.expect(A::Yes);
-    c->deleteAllLines();
+    c->lines().deleteAllLines();
     QCOMPARE(f.value("SELECT count(*) FROM storage").toInt(), 6);
     QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Строки не удалены")));
 }
@@ -209,7 +209,7 @@ void TstWarehouseLines::deleteAllReportsAFailure()
     auto c = f.open(core::kind::Receipts, 4);
     const int lots = f.value("SELECT count(*) FROM storage WHERE id_receipt = 4").toInt();
     f.expect(A::Yes);
-    c->deleteAllLines();
+    c->lines().deleteAllLines();
     QCOMPARE(f.prompts->lastText(), QStringLiteral("Не удалось удалить строки документа: disk full"));
     QCOMPARE(f.value("SELECT count(*) FROM storage WHERE id_receipt = 4").toInt(), lots);
 }
@@ -255,14 +255,14 @@ void TstWarehouseLines::failedReadDeletesNothing()
     f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 20), (1, 2, 4)");
     auto c = f.open(kind, kind == core::kind::DayMenus ? 5 : 4);
     QVERIFY(c);
-    QVERIFY(!c->lines().rows.isEmpty());
+    QVERIFY(!c->lines().list().rows.isEmpty());
     f.exec(broken.toUtf8().constData());
     f.prompts->clear();
     f.expect(A::Yes);
     if (selected.isEmpty())
-        c->deleteAllLines();
+        c->lines().deleteAllLines();
     else
-        QCOMPARE(c->deleteSelectedLines(selected), -1);
+        QCOMPARE(c->lines().deleteSelectedLines(selected), -1);
     QCOMPARE(f.value(kept.toUtf8().constData()).toInt(), count);
     QVERIFY2(f.prompts->lastText().contains(QStringLiteral("ошибка"), Qt::CaseInsensitive),
              qPrintable(f.prompts->lastText()));
@@ -289,21 +289,21 @@ void TstWarehouseLines::dayMenuDishMovesWithCounts()
            "(2, 1, 20), (3, 1, 20), (3, 2, 4)");
     auto c = f.open(core::kind::DayMenus, 5);
     QVERIFY(c);
-    QCOMPARE(c->lines().rows.size(), 5);
+    QCOMPARE(c->lines().list().rows.size(), 5);
     // Move the soup (rows 3 and 4) up past the tea.
-    const int selected = c->moveDayMenuLine(4, false);
+    const int selected = c->lines().moveDayMenuLine(4, false);
     QCOMPARE(f.value("SELECT id_card_recipe FROM day_menu_point WHERE id = 2").toInt(), 13);
     QCOMPARE(f.value("SELECT id_card_recipe FROM day_menu_point WHERE id = 3").toInt(), 12);
     QCOMPARE(f.value("SELECT count(*) FROM quantity_eating WHERE id_day_menu_point = 2").toInt(), 2);
     QCOMPARE(f.value("SELECT count(*) FROM quantity_eating WHERE id_day_menu_point = 3").toInt(), 1);
-    QVERIFY(c->lines().rows.value(selected).value(4).startsWith(QStringLiteral("Суп")));
-    QCOMPARE(c->lines().rows.value(selected).value(1), QStringLiteral("С"));
+    QVERIFY(c->lines().list().rows.value(selected).value(4).startsWith(QStringLiteral("Суп")));
+    QCOMPARE(c->lines().list().rows.value(selected).value(1), QStringLiteral("С"));
     // The first dish goes no higher.
-    QCOMPARE(c->moveDayMenuLine(0, false), 0);
+    QCOMPARE(c->lines().moveDayMenuLine(0, false), 0);
     // A move the database refuses is said and leaves both dishes where they were.
     f.exec("CREATE TRIGGER refuse_move BEFORE UPDATE ON quantity_eating BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     f.prompts->clear();
-    QCOMPARE(c->moveDayMenuLine(selected, true), selected);
+    QCOMPARE(c->lines().moveDayMenuLine(selected, true), selected);
     QVERIFY2(f.prompts->lastText().contains(QStringLiteral("disk full")), qPrintable(f.prompts->lastText()));
     QCOMPARE(f.value("SELECT id_card_recipe FROM day_menu_point WHERE id = 2").toInt(), 13);
     QCOMPARE(f.value("SELECT id_card_recipe FROM day_menu_point WHERE id = 3").toInt(), 12);
@@ -318,12 +318,12 @@ void TstWarehouseLines::storedPriceModeKept()
            "(5, '3', '2024-03-10', 0, 1, '1*1', 2)");
     auto c = f.open(core::kind::DayMenus, 5);
     QVERIFY(c);
-    QCOMPARE(c->priceModeItems().size(), 2);
-    QCOMPARE(c->priceModePosition(), 0);
+    QCOMPARE(c->header().priceModeItems().size(), 2);
+    QCOMPARE(c->header().priceModePosition(), 0);
     QCOMPARE(f.value("SELECT filtr FROM day_menu WHERE id = 5").toInt(), 2);
-    c->setPriceModePosition(1);
+    c->header().setPriceModePosition(1);
     QCOMPARE(f.value("SELECT filtr FROM day_menu WHERE id = 5").toInt(), 1);
-    QVERIFY(c->lines().columns[6].caption.startsWith(QStringLiteral("Стоимость по плановой цене тех.карт")));
+    QVERIFY(c->lines().list().columns[6].caption.startsWith(QStringLiteral("Стоимость по плановой цене тех.карт")));
 }
 
 void TstWarehouseLines::dayMenuTotalStored_data()
@@ -353,8 +353,8 @@ void TstWarehouseLines::dayMenuTotalStored()
     pricedDayMenu(f, digits, mode);
     auto c = f.open(core::kind::DayMenus, 5);
     QVERIFY(c);
-    QCOMPARE(c->lines().rows.size(), 2);
-    QCOMPARE(c->lines().totalText, label);
+    QCOMPARE(c->lines().list().rows.size(), 2);
+    QCOMPARE(c->lines().list().totalText, label);
     QCOMPARE(f.value("SELECT sum FROM day_menu WHERE id = 5").toDouble(), total);
 }
 
@@ -369,7 +369,7 @@ void TstWarehouseLines::dayMenuUnreadablePriceIsTold()
     f.exec("UPDATE day_menu SET sum = 1898.96 WHERE id = 5");
     f.exec("ALTER TABLE recipes RENAME TO recipes_away");
     f.prompts->clear();
-    const LineList lines = c->refresh();
+    const LineList lines = c->lines().refresh();
     QCOMPARE(lines.rows.size(), 2);
     QVERIFY2(f.prompts->lastText().startsWith(QStringLiteral("Не удалось прочитать строки документа: ")),
              qPrintable(f.prompts->lastText()));
@@ -386,7 +386,7 @@ void TstWarehouseLines::postingExpenseRefusesNewLines()
     f.exec("INSERT INTO MENUTR (IDM, date, status, id_ex) VALUES (1, '2024-03-10', 0, 10)");
     auto c = f.open(core::kind::Expense, 10);
     QVERIFY(c->linesLocked());
-    QVERIFY(!c->lineEditorContext(LineCommand::Add, -1));
+    QVERIFY(!c->lines().lineEditorContext(LineCommand::Add, -1));
     QVERIFY(f.prompts->records().isEmpty());
 }
 
@@ -415,10 +415,10 @@ void TstWarehouseLines::dayMenuEditorCostingDate()
     f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 20)");
     auto c = f.open(core::kind::DayMenus, 5);
     QVERIFY(c);
-    QCOMPARE(c->lines().rows.size(), 1);
-    c->setCostOnDocumentDate(onDocumentDate);
+    QCOMPARE(c->lines().list().rows.size(), 1);
+    c->header().setCostOnDocumentDate(onDocumentDate);
     for (const LineCommand command : {LineCommand::Add, LineCommand::Edit}) {
-        const auto ctx = c->lineEditorContext(command, 0);
+        const auto ctx = c->lines().lineEditorContext(command, 0);
         QVERIFY(ctx);
         QCOMPARE(ctx->updateSumMode, onDocumentDate);
     }
@@ -444,7 +444,7 @@ void TstWarehouseLines::dayMenuLineGoesToOpenMenu()
     QVERIFY(c);
     if (copy)
         f.expect(A::Ok);  // the copy is saved before its first line
-    const auto ctx = c->lineEditorContext(LineCommand::Add, -1);
+    const auto ctx = c->lines().lineEditorContext(LineCommand::Add, -1);
     QVERIFY(ctx);
     QVERIFY(c->documentId() > 0 && c->documentId() != 6);
     QCOMPARE(ctx->dayMenuId, c->documentId());

@@ -154,7 +154,7 @@ void TstWarehousePrint::printedWriteOffByItsId()
            "(3, 1, 1, 'Порча')");
     auto c = f.open(core::kind::WriteOffs, 3);
     QVERIFY(c);
-    c->setText(0, QStringLiteral("6"));
+    c->header().setText(0, QStringLiteral("6"));
     wb::Workbook book = wb::Workbook::blank();
     fillDocumentWorkbook(*c, book);
     const wb::Sheet &sh = book.sheet(0);
@@ -211,7 +211,7 @@ void TstWarehousePrint::unreadablePartNotPrinted()
     f.exec("INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) VALUES (3, 1, 1.5, 'Порча')");
     auto c = f.open(kind, id);
     QVERIFY(c);
-    QVERIFY(!c->lines().rows.isEmpty());
+    QVERIFY(!c->lines().list().rows.isEmpty());
     const QString folder = f.db->path().section(QLatin1Char('/'), 0, -2);
     QDir(folder).mkpath(QStringLiteral("Документы"));
     f.exec(broken.toUtf8().constData());

@@ -71,10 +71,10 @@ void TstWarehouseWindow::kinds()
         f.expect(A::No);  // the hint about consumer counts, not again
     w.show();
     QCOMPARE(w.windowTitle(), caption);
-    QCOMPARE(w.controller().fields().size(), controls);
+    QCOMPARE(w.controller().header().fields().size(), controls);
     auto *list = w.findChild<QTreeWidget *>(QStringLiteral("Спр"));
     QVERIFY(list);
-    QCOMPARE(list->columnCount(), w.controller().lines().columns.size());
+    QCOMPARE(list->columnCount(), w.controller().lines().list().columns.size());
     QVERIFY(list->isColumnHidden(0));
     QVERIFY(list->isColumnHidden(list->columnCount() - 1));
     bool printShown = false;
@@ -92,7 +92,7 @@ void TstWarehouseWindow::kinds()
             modesShown = a->isVisible();
     QCOMPARE(modesShown, priceMode);
     QVERIFY(f.prompts->allAnswered());
-    w.controller().markModified();
+    w.controller().header().markModified();
     f.expect(A::No);  // "Сохранить изменения?"
     w.close();
     QVERIFY(!w.isVisible());
@@ -172,7 +172,7 @@ void TstWarehouseWindow::endingWhileShownRunsNoHandler()
     f.expect(A::No);  // the hint about consumer counts
     w->show();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    w->controller().setCostOnDocumentDate(true);
+    w->controller().header().setCostOnDocumentDate(true);
     auto *date = w->findChild<QDateEdit *>();
     QVERIFY(date);
     date->setFocus();
@@ -197,7 +197,7 @@ void TstWarehouseWindow::closingWithRefusedSaveStaysOpen()
     r.kind = core::kind::Expense;
     FrmPFSch w(*f.db, r);
     w.show();
-    w.controller().setText(0, QString());
+    w.controller().header().setText(0, QString());
     f.expect(A::Yes);  // save: the empty number is refused
     w.close();
     QVERIFY(w.isVisible());
@@ -277,7 +277,7 @@ void TstWarehouseWindow::failureAfterTheCloseIsSaid()
     FrmPFSch w(*f.db, r);
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.controller().setText(0, QStringLiteral("7"));
+    w.controller().header().setText(0, QStringLiteral("7"));
     if (byTitleBar) {
         f.expect(A::Yes);  // "Сохранить изменения?"
         f.expect(A::No);   // "Выполнить расход?": kept as a draft
