@@ -5,10 +5,9 @@
 #include "core/lookuplists.h"
 #include "core/options.h"
 #include "costing/vitamins.h"
+#include "editor/rowevents.h"
 #include "platform/dao/dao.h"
 #include "core/codes.h"
-
-#include <QtCore/QSet>
 
 namespace editor {
 
@@ -16,27 +15,65 @@ namespace kind = core::kind;
 
 namespace {
 
-using namespace control;
+// --- Field makers -----------------------------------------------------------------------
+//
+// A field as its kind lists it: the control, the caption and the column,
+// then only what differs from an optional field two units wide with no
+// limit, read as text. A field is named by its column unless named().
 
-FieldDescriptor F(const QString &caption, int width, int controlKind, const char *column, int maxOrList,
-                  int requiredRule, int readOnly, int numberKind)
-{
-    return {caption, width, controlKind, QString::fromUtf8(column), maxOrList, requiredRule, readOnly, numberKind};
-}
+class Field {
+public:
+    Field(int controlKind, const QString &caption, const char *column)
+    {
+        d.controlKind = controlKind;
+        d.caption = caption;
+        d.column = QString::fromUtf8(column);
+    }
+    Field(int controlKind, const char *caption, const char *column)
+        : Field(controlKind, QString::fromUtf8(caption), column)
+    {
+    }
 
-FieldDescriptor F(const char *caption, int width, int controlKind, const char *column, int maxOrList,
-                  int requiredRule, int readOnly, int numberKind)
-{
-    return F(QString::fromUtf8(caption), width, controlKind, column, maxOrList, requiredRule, readOnly, numberKind);
-}
+    Field &width(int units) { d.widthUnits = units; return *this; }
+    Field &limit(int characters) { d.maxLengthOrList = characters; return *this; }
+    Field &required(bool on = true) { d.requiredRule = on ? required::Required : required::Optional; return *this; }
+    Field &unique() { d.requiredRule = required::Unique; return *this; }
+    Field &locked(bool on = true) { d.readOnly = on ? 1 : 0; return *this; }
+    Field &number(int numberKind) { d.numberKind = numberKind; return *this; }
+    Field &whole() { return number(number::Whole); }
+    Field &decimal() { return number(number::Decimal); }
+    // A field shown only, one whose column changes with the row, or one of
+    // two fields on the same column.
+    Field &named(const char *name) { d.name = QString::fromUtf8(name); return *this; }
 
-// A field named other than by its column: one shown only, one whose column
-// changes with the row, or one of two fields on the same column.
-FieldDescriptor named(const char *name, FieldDescriptor f)
-{
-    f.name = QString::fromUtf8(name);
-    return f;
-}
+    operator FieldDescriptor() const { return d; }
+
+private:
+    FieldDescriptor d;
+};
+
+template <typename Caption>
+Field text(const Caption &caption, const char *column) { return Field(control::Text, caption, column); }
+template <typename Caption>
+Field lookup(const Caption &caption, const char *column, int list) { return Field(control::Lookup, caption, column).limit(list); }
+Field check(const char *caption, const char *column) { return Field(control::Check, caption, column); }
+Field date(const char *caption, const char *column) { return Field(control::Date, caption, column); }
+Field time(const char *caption, const char *column) { return Field(control::Time, caption, column); }
+Field memo(const char *caption, const char *column) { return Field(control::Memo, caption, column); }
+Field option(const char *caption, const char *column) { return Field(control::Option, caption, column); }
+Field labelOnly(const char *caption, const char *column) { return Field(control::LabelOnly, caption, column); }
+// A bold section heading; it has no column, only its name.
+Field header(const char *name, const char *caption) { return Field(control::Header, caption, "").named(name); }
+
+// --- Shared steps -------------------------------------------------------------------------
+
+// What a kind's fields are built from, and the set they go into (some kinds
+// leave more than their fields there).
+struct SetInputs {
+    dao::Database &db;
+    const EditorContext &ctx;
+    FieldSet &set;
+};
 
 // A stored value that decides the fields; a failed read throws dao::Error
 // (the editor tells it and does not open), no row reads as null.
@@ -45,67 +82,218 @@ QVariant stored(dao::Database &db, const char *sql, const char *field, const dao
     return core::valueOrThrow(db, QString::fromUtf8(sql), QString::fromUtf8(field), params);
 }
 
-// The vitamins as descriptors: one unit wide, decimal, optional.
-void appendVitamins(FieldDescriptors &out, dao::Database &db, bool allVitamins)
+// A money caption: the text and the main currency's short name.
+QString money(const char *caption, const QString &currency)
 {
-    for (const costing::Vitamin &v : costing::calculatedVitamins(db, allVitamins))
-        out.append({v.shname, 1, Text, QLatin1Char('$') + v.shname, 0, required::Optional, 0, number::Decimal});
+    return QString::fromUtf8(caption) + currency;
 }
 
-FieldDescriptors recipeLine(dao::Database &db, const EditorContext &ctx, FieldSet &set)
+// The vitamins as fields: one unit wide, decimal, optional, each on the
+// column "$" and its short name.
+void appendVitamins(FieldDescriptors &out, dao::Database &db, bool allVitamins)
 {
+    for (const costing::Vitamin &v : costing::calculatedVitamins(db, allVitamins)) {
+        FieldDescriptor d = Field(control::Text, v.shname, "").width(1).decimal();
+        d.column = QLatin1Char('$') + v.shname;
+        out.append(d);
+    }
+}
+
+// A field not named otherwise is named by its column.
+void nameByColumns(FieldDescriptors &fields)
+{
+    for (FieldDescriptor &d : fields)
+        if (d.name.isEmpty())
+            d.name = d.column;
+}
+
+// --- The kinds ------------------------------------------------------------------------------
+
+FieldDescriptors dishCategories(const SetInputs &)
+{
+    return {text("Категория блюд", "tname").limit(255).unique()};
+}
+
+FieldDescriptors culinaryTypes(const SetInputs &)
+{
+    return {text("Вид обработки", "cname").limit(255).unique()};
+}
+
+FieldDescriptors consumerTypes(const SetInputs &)
+{
+    return {
+        text("Наименование", "ename").limit(255).unique(),
+        text("Краткое наименование", "shname").limit(31).unique(),
+        text("Код категории", "kod").limit(10),
+        lookup("Тип меню", "id_type_menu", 19).required(),
+        check("Стоит на довольствии", "status").width(1),
+        check("Сотрудники", "Pes").width(1),
+    };
+}
+
+// A recipe line by its type: a product, a nested dish or a comment.
+FieldDescriptors recipeLine(const SetInputs &in)
+{
+    FieldSet &set = in.set;
     bool variant = false;
-    if (ctx.currentRowId != 0) {
-        const dao::Params id{ctx.currentRowId};
-        set.isCommentLine = isStoredYes(stored(db, "select isComment from recipes where id = ?", "isComment", id));
-        set.isCardLine = isStoredYes(stored(db, "select isCard from recipes where id = ?", "isCard", id));
-        variant = isStoredYes(stored(db, "select isvariant from recipes where id = ?", "isvariant", id));
+    if (in.ctx.currentRowId != 0) {
+        const dao::Params id{in.ctx.currentRowId};
+        set.isCommentLine = isStoredYes(stored(in.db, "select isComment from recipes where id = ?", "isComment", id));
+        set.isCardLine = isStoredYes(stored(in.db, "select isCard from recipes where id = ?", "isCard", id));
+        variant = isStoredYes(stored(in.db, "select isvariant from recipes where id = ?", "isvariant", id));
     } else {
         set.isCardLine = false;
     }
-    FieldDescriptor line;
-    if (set.isCommentLine)
-        line = named("item", F("Комментарий", 2, Lookup, "comment", 24, 1, 0, 0));
-    else if (set.isCardLine)
-        line = named("item", F("Вложенное блюдо", 2, Lookup, "id_product", 28, 1, 0, 0));
-    else
-        line = named("item", F("Продукт", 2, Lookup, "id_product", 7, 1, 0, 0));
-    const int weightsRequired = (set.isCommentLine && set.isCardLine) ? 0 : 1;
+    const Field item = set.isCommentLine ? lookup("Комментарий", "comment", 24)
+                       : set.isCardLine  ? lookup("Вложенное блюдо", "id_product", 28)
+                                         : lookup("Продукт", "id_product", 7);
+    const bool weightsRequired = !(set.isCommentLine && set.isCardLine);
     const int grossKind = (!set.isCommentLine && !set.isCardLine) ? number::Decimal : number::Text;
     return {
-        F("Введите вес блюда для пересчета весов продуктов", 2, Text, "vih_kol", 20, 1, 0, 1),
-        F("Блюдо", 2, Lookup, "id_card_recipes", 10, 1, 0, 0),
-        F("Вложить блюдо", 2, Check, "isCard", 0, 1, 0, 0),
-        line,
-        F("Брутто", 2, Text, "brutto", 50, weightsRequired, 0, grossKind),
-        F("Нетто", 2, Text, "netto", 50, weightsRequired, 0, 2),
-        F("Вариант", 2, Check, "isVariant", 0, 0, 0, 0),
-        F("Комментарий", 2, Check, "isComment", 0, 0, 0, 0),
-        F("Основной продукт/блюдо", 2, Lookup, "id_MainCard", 23, variant ? 1 : 0, 0, 0),
+        text("Введите вес блюда для пересчета весов продуктов", "vih_kol").limit(20).required().whole(),
+        lookup("Блюдо", "id_card_recipes", 10).required(),
+        check("Вложить блюдо", "isCard").required(),
+        Field(item).required().named("item"),
+        text("Брутто", "brutto").limit(50).required(weightsRequired).number(grossKind),
+        text("Нетто", "netto").limit(50).required(weightsRequired).decimal(),
+        check("Вариант", "isVariant"),
+        check("Комментарий", "isComment"),
+        lookup("Основной продукт/блюдо", "id_MainCard", 23).required(variant),
     };
 }
 
-FieldDescriptors products(dao::Database &db)
+FieldDescriptors outputs(const SetInputs &)
 {
-    const QString c = mainCurrencyShortName(db);
-    FieldDescriptors f{
-        F("Группа продуктов", 2, Lookup, "id_product_group", 2, 1, 0, 0),
-        F("Наименование", 2, Text, "pname", 255, 2, 0, 0),
-        F("Ед.изм.", 2, Lookup, "id_ed_izmer", 3, 1, 0, 0),
-        F("Шифр продукта", 2, Text, "schif", 0, 0, 0, 2),
-        F("Белки, г", 2, Text, "protein", 0, 0, 0, 2),
-        F("Жиры, г", 2, Text, "fat", 0, 0, 0, 2),
-        F("Углеводы, г", 2, Text, "carbohyd", 0, 0, 0, 2),
-        F("Калорийность, ккал", 2, Text, "calories", 0, 0, 0, 2),
-        F("Срок хранения", 2, Text, "time_storage", 0, 1, 0, 1),
-        F("Период срока хранения", 2, Lookup, "time_period", 5, 1, 0, 0),
-        F("Округлять до", 2, Lookup, "rule_okr", 25, 1, 0, 0),
-        F("% несъедобной части", 2, Text, "procNe", 0, 0, 0, 2),
-        F(QStringLiteral("Плановая цена, ") + c + QStringLiteral(", на ед. измер."), 2, Text, "plpris", 0, 0, 0, 2),
-        named("vitaminsHeader", F("Витамины и минералы:", 2, Header, "", 0, 0, 0, 2)),
+    return {
+        lookup("Блюдо", "id_card_recipe", 10).required(),
+        lookup("Типы довольствующихся", "id_type_eating", 18).required(),
+        text("Выход основного блюда, г", "output1").limit(50).required().whole(),
+        text("Выход1 доп. блюда, г", "output2").limit(50).whole(),
+        text("Выход2 доп. блюда, г", "output3").limit(50).whole(),
     };
-    appendVitamins(f, db, true);
+}
+
+// A plan-menu line; its meal-or-category box follows the menu grouping.
+FieldDescriptors planMenuLine(const SetInputs &in)
+{
+    const bool byCategory = in.ctx.menuGrouping == core::grouping::ByCategories;
+    return {
+        lookup("Тип меню", "", 19).required().named("id_type_menu"),
+        lookup("День", "id_day", 13).required(),
+        (byCategory ? lookup("Категория блюда", "id_type_meal", 0) : lookup("Прием пищи", "id_eating", 9))
+            .required()
+            .named("group"),
+        lookup("Блюдо", "id_card_recipes", byCategory ? 21 : 10).required(),
+    };
+}
+
+// The newest legal act gives a meal no time.
+FieldDescriptors meals(const SetInputs &in)
+{
+    FieldDescriptors f{text("Наименование", "ename").limit(100).unique()};
+    if (core::options(&in.db).legalAct != core::legalact::Sanpin2020Ed2023)
+        f.append(time("Время приема", "time"));
     return f;
+}
+
+FieldDescriptors norms(const SetInputs &)
+{
+    return {
+        lookup("Тип довольствующихся", "id_type_eating", 1).required(),
+        lookup("Группа продуктов", "gname", 12),
+        text("Норма по группе продуктов", "norm").required().decimal(),
+        lookup("Продукт", "id_product", 7).unique(),
+    };
+}
+
+FieldDescriptors productGroups(const SetInputs &)
+{
+    return {text("Наименование", "pname").limit(255).unique()};
+}
+
+// A day-menu line. Its first box follows grouping by meals, else grouping by
+// categories: a grouping that is neither shows categories with every dish.
+FieldDescriptors dayMenuLine(const SetInputs &in)
+{
+    const bool byMeals = in.ctx.menuGrouping == core::grouping::ByMeals;
+    const bool byCategory = in.ctx.menuGrouping == core::grouping::ByCategories;
+    in.set.editorCategoryId = core::itemDataOf(
+        stored(in.db,
+               "select c.id_type_meal as id_type_meal from card_recipes as c, day_menu_point as d "
+               "where d.id_card_recipe = c.id and d.id = ?",
+               "id_type_meal", {in.ctx.currentRowId}));
+    return {
+        (byMeals ? lookup("Прием пищи", "id_eating", 9) : lookup("Категория блюда", "id_eating", 0)).required(),
+        lookup("Блюдо", "id_card_recipe", byCategory ? 21 : 10).required(),
+        lookup("Тип довольствующихся", "id_type_eating", 60).required(),
+        text("Количество довольствующихся", "quantity").required().whole(),
+    };
+}
+
+FieldDescriptors products(const SetInputs &in)
+{
+    FieldDescriptors f{
+        lookup("Группа продуктов", "id_product_group", 2).required(),
+        text("Наименование", "pname").limit(255).unique(),
+        lookup("Ед.изм.", "id_ed_izmer", 3).required(),
+        text("Шифр продукта", "schif").decimal(),
+        text("Белки, г", "protein").decimal(),
+        text("Жиры, г", "fat").decimal(),
+        text("Углеводы, г", "carbohyd").decimal(),
+        text("Калорийность, ккал", "calories").decimal(),
+        text("Срок хранения", "time_storage").required().whole(),
+        lookup("Период срока хранения", "time_period", 5).required(),
+        lookup("Округлять до", "rule_okr", 25).required(),
+        text("% несъедобной части", "procNe").decimal(),
+        text(QStringLiteral("Плановая цена, ") + mainCurrencyShortName(in.db) + QStringLiteral(", на ед. измер."), "plpris")
+            .decimal(),
+        header("vitaminsHeader", "Витамины и минералы:").decimal(),
+    };
+    appendVitamins(f, in.db, true);
+    return f;
+}
+
+FieldDescriptors vitamins(const SetInputs &)
+{
+    return {
+        text("Наименование", "vname").limit(255).unique(),
+        text("Краткое наименование", "shname").limit(10).unique(),
+        check("Участвует в расчетах", "ispCard"),
+    };
+}
+
+FieldDescriptors vitaminContents(const SetInputs &)
+{
+    return {
+        lookup("Продукт", "id_product", 7).required(),
+        lookup("Витамин", "id_vitamin", 14).unique(),
+        text("Содержание на 100 г", "quantity").required().decimal(),
+    };
+}
+
+FieldDescriptors substitutes(const SetInputs &)
+{
+    return {
+        lookup("Продукт", "id_product", 7).required(),
+        lookup("Продукт-заменитель", "id_product_replace", 7).unique(),
+        text("Вес заменителя, г", "repl_weight").required().decimal(),
+        text("На вес продукта, г", "pr_weight").required().decimal(),
+    };
+}
+
+FieldDescriptors vitaminJournal(const SetInputs &)
+{
+    return {
+        date("Дата", "vdate").required(),
+        lookup("Витамин", "id_vitamin", 14).required(),
+        lookup("Блюдо", "id_cards_recipes", 10).required(),
+        text("Количество питающихся", "quantity_eatings").required().whole(),
+        text("Количество витамина, г", "quantity_vita").required().decimal(),
+        text("Общее количество, г", "qv").locked(),
+        time("Время внесения", "time1").required(),
+        time("Время приема", "time2").required(),
+        memo("Примечание", "notes"),
+    };
 }
 
 // The fields of a stock lot; a receipt line names its unit the packing.
@@ -113,136 +301,461 @@ FieldDescriptors lotFields(dao::Database &db, const char *unitCaption)
 {
     const QString c = mainCurrencyShortName(db);
     return {
-        F("Продукт", 2, Lookup, "id_product", 7, 1, 0, 0),
-        F(unitCaption, 2, Lookup, "id_ed_izmer", 3, 1, 0, 0),
-        F("Количество", 2, Text, "quantity", 0, 1, 0, 2),
-        F(QStringLiteral("Цена, ") + c, 2, Text, "cost", 0, 1, 0, 2),
-        F(QStringLiteral("Сумма, ") + c, 2, Text, "sum", 0, 1, 0, 2),
-        F(QStringLiteral("Сумма с НДС, ") + c, 2, Text, "sum_NDS", 0, 0, 1, 0),
-        F("Температура хранения, °C", 2, Text, "temphr", 0, 0, 0, 2),
-        F("Дата выработки", 2, Date, "date_izg", 0, 0, 0, 0),
-        F("Реализовать до", 2, Date, "date_realization", 0, 1, 0, 0),
-        F("Изготовитель", 2, Text, "izg", 0, 0, 0, 0),
-        F("Номер документа о безопасности", 2, Text, "nom_sert", 0, 0, 0, 0),
-        F("Склад", 2, Lookup, "IDSS", 26, 1, 0, 0),
+        lookup("Продукт", "id_product", 7).required(),
+        lookup(unitCaption, "id_ed_izmer", 3).required(),
+        text("Количество", "quantity").required().decimal(),
+        text(money("Цена, ", c), "cost").required().decimal(),
+        text(money("Сумма, ", c), "sum").required().decimal(),
+        text(money("Сумма с НДС, ", c), "sum_NDS").locked(),
+        text("Температура хранения, °C", "temphr").decimal(),
+        date("Дата выработки", "date_izg"),
+        date("Реализовать до", "date_realization").required(),
+        text("Изготовитель", "izg"),
+        text("Номер документа о безопасности", "nom_sert"),
+        lookup("Склад", "IDSS", 26).required(),
     };
 }
 
-FieldDescriptors stockLot(dao::Database &db, const EditorContext &ctx)
+// A lot entered in the stock list carries its own delivery date and time.
+FieldDescriptors stockLot(const SetInputs &in)
 {
     bool openingLot = false;
-    if (ctx.currentRowId != 0)
-        openingLot = isStoredYes(stored(db, "select status from storage where id = ?", "status", {ctx.currentRowId}));
-    // A lot entered in the stock list carries its own delivery date and time.
-    const bool withDelivery = ctx.editorFromDocument && (openingLot || ctx.currentRowId == 0 || ctx.copyFlag);
-    FieldDescriptors f = lotFields(db, "Ед.изм.");
+    if (in.ctx.currentRowId != 0)
+        openingLot = isStoredYes(stored(in.db, "select status from storage where id = ?", "status", {in.ctx.currentRowId}));
+    const bool withDelivery = in.ctx.editorFromDocument && (openingLot || in.ctx.currentRowId == 0 || in.ctx.copyFlag);
+    FieldDescriptors f = lotFields(in.db, "Ед.изм.");
     if (withDelivery) {
-        f.append(F("Дата поставки", 2, Date, "rddate", 0, 0, 0, 0));
-        f.append(F("Время поставки", 2, Time, "rdtime", 0, 1, 0, 0));
+        f.append(date("Дата поставки", "rddate"));
+        f.append(time("Время поставки", "rdtime").required());
     }
     return f;
 }
 
-FieldDescriptors organisation()
+FieldDescriptors receiptLine(const SetInputs &in)
+{
+    return lotFields(in.db, "Ед.изм. (фасовка)");
+}
+
+// An expense line takes a stock lot; the unit and the storage are the lot's.
+FieldDescriptors expenseLine(const SetInputs &)
+{
+    return {
+        lookup("Продукт", "id_storage", 15).required(),
+        text("Ед.изм.", "").locked().named("unit"),
+        text("Количество", "quantity").required().decimal(),
+        lookup("Тип довольствующихся", "id_type_eating", 18).required(),
+        text("Склад", "IDSS").limit(50).locked(),
+    };
+}
+
+FieldDescriptors writeOffLine(const SetInputs &)
+{
+    return {
+        lookup("Продукт", "id_storage", 15).required(),
+        text("Ед.изм.", "").locked().named("unit"),
+        text("Количество", "quantity").required().decimal(),
+        text("Причина", "why").limit(255),
+        text("Склад", "IDSS").limit(50).locked(),
+    };
+}
+
+FieldDescriptors orderLine(const SetInputs &in)
+{
+    const QString c = mainCurrencyShortName(in.db);
+    return {
+        lookup("Продукт", "id_product", 7).required(),
+        lookup("Ед.изм.", "id_ed_izmer", 3).required(),
+        text("Количество", "quantity").required().decimal(),
+        text(money("Цена, ", c), "cost").required().decimal(),
+        text(money("Сумма, ", c), "sum").locked(),
+        lookup("Склад", "IDSS", 26).required(),
+    };
+}
+
+FieldDescriptors suppliers(const SetInputs &)
+{
+    return {
+        text("Наименование", "sname").limit(255).unique(),
+        text("Контактное лицо", "contact").limit(255),
+        text("Телефоны", "phone").limit(50),
+        memo("Адрес", "address"),
+        text("Директор", "director").limit(255),
+        memo("Примечание", "notes"),
+    };
+}
+
+// The unit with id 3 keeps its name; its coefficient may change.
+FieldDescriptors units(const SetInputs &in)
+{
+    return {
+        text("Наименование", "ename").limit(50).unique().locked(in.ctx.currentRowId == 3 && !in.ctx.copyFlag),
+        text("Коэффициент пересчета в граммы", "koef").required().decimal(),
+    };
+}
+
+FieldDescriptors plannedDays(const SetInputs &)
+{
+    return {
+        lookup("Тип меню", "id_type_menu", 19).required(),
+        text("Наименование", "dname").limit(255).required(),
+    };
+}
+
+FieldDescriptors techCards(const SetInputs &in)
+{
+    return {
+        header("generalHeader", "Общая информация:"),
+        lookup("Категория блюда", "id_type_meal", 0).required(),
+        text("Номер", "number").limit(10).required(),
+        text("Наименование", "cname").limit(255).unique(),
+        memo("Технология приготовления", "description"),
+        lookup("Вид обработки", "id_type_culinary", 4).required(),
+        lookup("Сборник рецептур", "id_receptur", 38).required(),
+        text(money("Цена, ", mainCurrencyShortName(in.db)), "cost"),
+        header("chemistryHeader", "Химический состав:"),
+        text("Белки на 100г, г", "protein").required().decimal(),
+        text("Жиры на 100г, г", "fat").required().decimal(),
+        text("Углеводы на 100г, г", "carbohyd").required().decimal(),
+        text("Калорийность на 100г, ккал", "calories").required().decimal(),
+        text("Ca на 100г, мг", "ca").decimal(),
+        text("Fe на 100г, мг", "fe").decimal(),
+        text("B1 на 100г, мг", "b1").decimal(),
+        text("B2 на 100г, мг", "b2").decimal(),
+        text("C на 100г, мг", "c").decimal(),
+        header("lossesHeader", "Потери:").decimal(),
+        text("Белки,%", "pr_protein").decimal(),
+        text("Жиры,%", "pr_fat").decimal(),
+        text("Углеводы,%", "pr_carbohyd").decimal(),
+        text("Калорийность,%", "pr_call").decimal(),
+        text("Ca,%", "pr_ca").decimal(),
+        text("Fe,%", "pr_fe").decimal(),
+        text("B1,%", "pr_b1").decimal(),
+        text("B2,%", "pr_b2").decimal(),
+        text("С,%", "pr_c").decimal(),  // Cyrillic Es
+        header("tasteHeader", "Органолептическая оценка:"),
+        memo("", "orgOc"),
+    };
+}
+
+FieldDescriptors organisation(const SetInputs &)
 {
     FieldDescriptors f{
-        named("nameHeader", F("Наименование и местонахождение организации:", 0, Header, "", 0, 0, 0, 0)),
-        F("", 2, Memo, "Naim", 0, 0, 0, 0),
-        F("Структурное подразделение", 2, Text, "struktur", 255, 0, 0, 0),
-        F("ОКПО", 2, Text, "okpo", 10, 0, 0, 0),
-        F("ИНН", 2, Text, "inn", 10, 0, 0, 1),
-        named("hoursHeader", F("Режим работы:", 0, Header, "", 0, 0, 0, 0)),
-        F("", 2, Text, "tupe_dou", 0, 0, 1, 0),
+        header("nameHeader", "Наименование и местонахождение организации:").width(0),
+        memo("", "Naim"),
+        text("Структурное подразделение", "struktur").limit(255),
+        text("ОКПО", "okpo").limit(10),
+        text("ИНН", "inn").limit(10).whole(),
+        header("hoursHeader", "Режим работы:").width(0),
+        text("", "tupe_dou").locked(),
     };
     // One header and three name fields per responsible person.
     const std::pair<const char *, const char *> people[] = {
         {"Руководитель:", "Dir"}, {"Ответственный исполнитель:", "Mat"}, {"Бухгалтер:", "B"},
         {"Мед.сестра:", "MS"},    {"Кладовщик:", "K"},                   {"Повар:", "P"},
     };
-    for (const auto &[header, suffix] : people) {
-        const QString s = QString::fromLatin1(suffix);
-        FieldDescriptor heading = F(header, 0, Header, "", 0, 0, 0, 0);
-        heading.name = s + QStringLiteral("Header");
-        f.append(heading);
-        f.append({QStringLiteral("Фамилия"), 2, Text, QStringLiteral("Fam") + s, 100, 0, 0, 0});
-        f.append({QStringLiteral("Имя"), 2, Text, QStringLiteral("Im") + s, 100, 0, 0, 0});
-        f.append({QStringLiteral("Отчество"), 2, Text, QStringLiteral("Otch") + s, 100, 0, 0, 0});
+    for (const auto &[caption, suffix] : people) {
+        const QByteArray s(suffix);
+        f.append(header((s + "Header").constData(), caption).width(0));
+        f.append(text("Фамилия", ("Fam" + s).constData()).limit(100));
+        f.append(text("Имя", ("Im" + s).constData()).limit(100));
+        f.append(text("Отчество", ("Otch" + s).constData()).limit(100));
     }
     return f;
 }
 
-FieldDescriptors users(dao::Database &db, const EditorContext &ctx)
-{
-    // The signed-in user's role locks the roles of all users unless it is
-    // the administrator's (0); an unknown login leaves them editable.
-    const QVariant role = stored(db, "select role from users where naim = ?", "role", {ctx.login});
-    const int roleLocked = core::itemDataOf(role) != 0 ? 1 : 0;
-    return {
-        F("Пользователь", 2, Text, "NAIM", 50, 2, 0, 0),
-        F("Роль", 2, Lookup, "ROLE", 16, 1, roleLocked, 0),
-        F("Пароль", 1, LabelOnly, "PSSW", 15, 0, 0, 0),
-        named("confirmPSSW", F("Подтверждение пароля", 1, LabelOnly, "PSSW", 15, 0, 0, 0)),
-        F("Примечание", 2, Memo, "MEMO", 0, 0, 0, 0),
-    };
-}
-
-FieldDescriptors physiologicalNorms(dao::Database &db)
+// The number of plan days is asked only when a menu type is made.
+FieldDescriptors menuTypes(const SetInputs &in)
 {
     FieldDescriptors f{
-        F("Тип довольствующихся", 2, Lookup, "id_type_eating", 18, 2, 0, 0),
-        named("nutrientsHeader", F("Пищевая ценность:", 2, Header, "", 0, 0, 0, 0)),
-        F("Белки, г", 2, Text, "nprotein", 15, 1, 0, 0),
-        F("Жиры, г", 2, Text, "nfat", 15, 1, 0, 2),
-        F("Углеводы, г", 2, Text, "ncarbohyd", 15, 1, 0, 2),
-        F("Калорийность, ккал", 2, Text, "ncalories", 15, 1, 0, 2),
-        named("vitaminsHeader", F("Витамины и минералы:", 2, Header, "", 0, 0, 0, 2)),
+        text("Наименование", "tname").limit(255).required(),
+        lookup("Сезон", "sezon", 253),
+        lookup("Формировать меню по:", "status", 20).required(),
+        text("Сумма долей сут. потребности, %", "sumdolpotr").limit(20).required().decimal(),
     };
-    appendVitamins(f, db, false);
+    if (in.ctx.currentRowId == 0 || in.ctx.copyFlag)
+        f.append(text("Количество дней", "").limit(2).required().whole().named("days"));
     return f;
 }
 
-FieldDescriptors printOptions(bool withCalculation, bool forPlanMenu)
+// The signed-in user's role locks the roles of all users unless it is the
+// administrator's (0); an unknown login leaves them editable.
+FieldDescriptors users(const SetInputs &in)
+{
+    const QVariant role = stored(in.db, "select role from users where naim = ?", "role", {in.ctx.login});
+    return {
+        text("Пользователь", "NAIM").limit(50).unique(),
+        lookup("Роль", "ROLE", 16).required().locked(core::itemDataOf(role) != 0),
+        labelOnly("Пароль", "PSSW").width(1).limit(15),
+        labelOnly("Подтверждение пароля", "PSSW").width(1).limit(15).named("confirmPSSW"),
+        memo("Примечание", "MEMO"),
+    };
+}
+
+FieldDescriptors storages(const SetInputs &)
+{
+    return {text("Наименование", "name").limit(50).unique()};
+}
+
+FieldDescriptors physiologicalNorms(const SetInputs &in)
 {
     FieldDescriptors f{
-        named("printHeader", F("Печатать:", 1, Header, "", 0, 0, 0, 0)),
-        named("selectedCards", F("выбранные технологические карты", 1, Check, "", 0, 0, 0, 0)),
-        named("groupCards", F(forPlanMenu ? "карты выбранного дня" : "карты выбранной категории блюд", 0, Check, "", 0, 0, 0, 0)),
-        named("allCards", F(forPlanMenu ? "все технологические карты плана-меню" : "все технологические карты", 1, Check, "", 0, 0, 0, 0)),
+        lookup("Тип довольствующихся", "id_type_eating", 18).unique(),
+        header("nutrientsHeader", "Пищевая ценность:"),
+        text("Белки, г", "nprotein").limit(15).required(),
+        text("Жиры, г", "nfat").limit(15).required().decimal(),
+        text("Углеводы, г", "ncarbohyd").limit(15).required().decimal(),
+        text("Калорийность, ккал", "ncalories").limit(15).required().decimal(),
+        header("vitaminsHeader", "Витамины и минералы:").decimal(),
+    };
+    appendVitamins(f, in.db, false);
+    return f;
+}
+
+// The print choices of technological cards: which cards, and for the
+// plan-menu's and the list's print how they are calculated.
+FieldDescriptors printChoices(bool withCalculation, bool forPlanMenu)
+{
+    FieldDescriptors f{
+        header("printHeader", "Печатать:").width(1),
+        check("выбранные технологические карты", "").width(1).named("selectedCards"),
+        check(forPlanMenu ? "карты выбранного дня" : "карты выбранной категории блюд", "").width(0).named("groupCards"),
+        check(forPlanMenu ? "все технологические карты плана-меню" : "все технологические карты", "")
+            .width(1)
+            .named("allCards"),
     };
     if (withCalculation) {
-        f.append(named("calculationHeader", F("Рассчитывать:", 1, Header, "", 0, 0, 0, 0)));
-        f.append(named("per100", F("на 100 грамм выхода", 1, Check, "", 0, 0, 0, 0)));
-        f.append(named("perOutputs", F("на выходы типов довольствующихся", 1, Check, "", 0, 0, 0, 0)));
-        f.append(named("extraHeader", F("Дополнительно:", 1, Header, "", 0, 0, 0, 0)));
-        f.append(F("включать рецептуры вложенных блюд", 1, Check, "vloj", 0, 0, 0, 0));
-        f.append(F("печатать общий расход продуктов на блюдо с учетом вложенных блюд", 1, Check, "genVloj", 0, 0, 0, 0));
+        f.append(header("calculationHeader", "Рассчитывать:").width(1));
+        f.append(check("на 100 грамм выхода", "").width(1).named("per100"));
+        f.append(check("на выходы типов довольствующихся", "").width(1).named("perOutputs"));
+        f.append(header("extraHeader", "Дополнительно:").width(1));
+        f.append(check("включать рецептуры вложенных блюд", "vloj").width(1));
+        f.append(check("печатать общий расход продуктов на блюдо с учетом вложенных блюд", "genVloj").width(1));
     }
     return f;
 }
 
-FieldDescriptors requirementQuantities(dao::Database &db, const EditorContext &ctx)
+FieldDescriptors printOptions(const SetInputs &in)
 {
-    const QVariant unit = core::LookupValue(db,
-                                            QStringLiteral("select ed_izmer.ename from products, ed_izmer where "
-                                                           "products.id = ? and products.id_ed_izmer = ed_izmer.id"),
-                                            QStringLiteral("ename"), {ctx.reqEditProductId});
-    const QString total = QStringLiteral("Общее кол-во (") + (unit.isNull() ? QString() : unit.toString()) + QLatin1Char(')');
+    return printChoices(true, in.ctx.printOptionsForPlanMenu);
+}
+
+FieldDescriptors cardPrintOptions(const SetInputs &)
+{
+    return printChoices(false, false);
+}
+
+FieldDescriptors search(const SetInputs &)
+{
     return {
-        named("grossHeader", F("Брутто", 2, Header, "", 0, 0, 0, 0)),
-        F("Кол-во на 1 (г.)", 2, Text, "k", 100, 0, 0, 2),
-        F(total, 2, Text, "kv", 100, 0, 0, 2),
-        named("netHeader", F("Нетто", 2, Header, "", 0, 0, 0, 0)),
-        F("Кол-во на 1 (г.)", 2, Text, "n", 100, 0, 0, 2),
-        F(total, 2, Text, "nv", 100, 0, 0, 2),
+        lookup("Найти:", "", -1).named("text"),
+        header("parametersHeader", "Параметры:").width(1),
+        lookup("Поле", "", 30).width(1).required().named("field"),
+        lookup("Направление", "", 29).width(1).required().named("direction"),
+        check("Только слово целиком", "wordAll"),
+        check("Во всех разделах", "allrazd"),
     };
 }
 
-const QSet<int> &kindsWithSets()
+FieldDescriptors currencies(const SetInputs &)
 {
-    static const QSet<int> kinds{0,  1,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 14, 15, 16,
-                                 19, 22, 24, 25, 28, 29, 30, 31, 32, 34, 35, 36, 37, 38, 39,
-                                 40, 42, 43, 45, 46, 51, 52, 55, 57, 58, 59, 64, 65, 66, 67};
-    return kinds;
+    return {
+        text("Наименование", "namev").limit(255).unique(),
+        text("Краткое наименование", "shnamev").limit(50).unique(),
+        check("Основная", "status"),
+    };
+}
+
+FieldDescriptors recipeCollections(const SetInputs &)
+{
+    return {
+        text("Наименование", "namev").limit(255).unique(),
+        text("Краткое наименование", "namesh").limit(50).unique(),
+    };
+}
+
+FieldDescriptors requirementDishLine(const SetInputs &)
+{
+    return {text("Выход блюда", "output").limit(100).required().whole()};
+}
+
+// A product of a menu-requirement cell: per portion and in all, gross and
+// net, the totals in the product's unit.
+FieldDescriptors requirementProductLine(const SetInputs &in)
+{
+    const QVariant unit = core::LookupValue(in.db,
+                                            QStringLiteral("select ed_izmer.ename from products, ed_izmer where "
+                                                           "products.id = ? and products.id_ed_izmer = ed_izmer.id"),
+                                            QStringLiteral("ename"), {in.ctx.reqEditProductId});
+    const QString total = QStringLiteral("Общее кол-во (") + (unit.isNull() ? QString() : unit.toString()) + QLatin1Char(')');
+    return {
+        header("grossHeader", "Брутто"),
+        text("Кол-во на 1 (г.)", "k").limit(100).decimal(),
+        text(total, "kv").limit(100).decimal(),
+        header("netHeader", "Нетто"),
+        text("Кол-во на 1 (г.)", "n").limit(100).decimal(),
+        text(total, "nv").limit(100).decimal(),
+    };
+}
+
+FieldDescriptors outputsByCategory(const SetInputs &)
+{
+    return {
+        lookup("Категория блюда", "namev", 0),
+        lookup("Тип довольствующегося", "shnamev", 18),
+        text("Выход 1", "output1").limit(20).decimal(),
+        text("Выход 2", "output2").limit(20).decimal(),
+        text("Выход 3", "output3").limit(20).decimal(),
+    };
+}
+
+FieldDescriptors fixedPlanCosts(const SetInputs &in)
+{
+    return {
+        lookup("Тип довольствующегося", "id_type_eating", 18).required(),
+        date("Дата", "pldate").required(),
+        text(money("Плановая стоимость, ", mainCurrencyShortName(in.db)), "stoim").required().decimal(),
+    };
+}
+
+// A dish volume is exact or an interval: each option with its boxes.
+FieldDescriptors dishVolume(const SetInputs &)
+{
+    return {
+        lookup("Тип довольствующегося", "id_type_eating", 18).unique(),
+        lookup("Прием пищи", "id_eating", 9).unique(),
+        option("Точно", "status").named("exact"),
+        text("Объем блюд, г", "objemMin").whole().named("objem"),
+        option("Интервал", "status").named("interval"),
+        text("Объем блюд (min), г", "objemMin").whole(),
+        text("Объем блюд (max), г", "objemMax").whole(),
+    };
+}
+
+FieldDescriptors seasonalLosses(const SetInputs &)
+{
+    return {
+        lookup("Продукт", "id_product", 7).required(),
+        header("fromHeader", "Период с:"),
+        lookup("День", "day_n", 102).width(1).unique(),
+        lookup("Месяц", "mes_n", 103).width(1).unique(),
+        header("toHeader", "Период по:"),
+        lookup("День", "day_o", 102).width(1).unique(),
+        lookup("Месяц", "mes_o", 103).width(1).unique(),
+        text("Процент потерь (брутто), %", "proz").required().whole(),
+    };
+}
+
+// A meal's share of the day's nutrients, exact or an interval.
+FieldDescriptors nutrientDistribution(const SetInputs &)
+{
+    return {
+        lookup("Прием пищи", "id_eating", 9).width(1).unique(),
+        option("Точно", "status").width(1).named("exact"),
+        text("", "proz1").width(1).whole().named("proz"),
+        option("Интервал", "status").width(1).named("interval"),
+        text("от", "proz1").width(1).whole(),
+        text("до", "proz2").width(1).whole(),
+    };
+}
+
+FieldDescriptors rooms(const SetInputs &)
+{
+    return {text("Наименование", "name").limit(255).unique()};
+}
+
+FieldDescriptors roomEquipment(const SetInputs &)
+{
+    return {
+        lookup("Помещение", "idRoom", 58).required(),
+        lookup("Оборудование", "idObor", 59).required(),
+        text("Марка", "").limit(255).locked().named("Marka"),
+        memo("Примечание", "Prim"),
+    };
+}
+
+FieldDescriptors equipment(const SetInputs &)
+{
+    return {
+        text("Наименование", "naim").limit(255).unique(),
+        text("Марка", "Marka").limit(255).required(),
+    };
+}
+
+FieldDescriptors normLines(const SetInputs &)
+{
+    return {
+        lookup("Прием пищи", "id_eating", 9).unique(),
+        text("Норма по приему пищи", "kol").limit(255).required().decimal(),
+    };
+}
+
+// --- The table of kinds ----------------------------------------------------------------------
+//
+// Each kind the row editor edits, registered once: the builder of its
+// fields and its events (editor/rowevents.h; null: the events every kind
+// has). A kind not listed here has no field set and the editor does not
+// open on it.
+
+struct KindDefinition {
+    int kind;
+    FieldDescriptors (*fields)(const SetInputs &);
+    const KindEvents *events = nullptr;
+};
+
+const KindDefinition kindDefinitions[] = {
+    {kind::DishCategories, dishCategories},
+    {kind::CulinaryTypes, culinaryTypes},
+    {kind::ConsumerTypes, consumerTypes},
+    {kind::Recipes, recipeLine, &kindevents::recipeLine},
+    {kind::Outputs, outputs},
+    {kind::PlanMenu, planMenuLine, &kindevents::planMenuLine},
+    {kind::Meals, meals},
+    {kind::Norms, norms, &kindevents::norms},
+    {kind::ProductGroups, productGroups},
+    {kind::DayMenus, dayMenuLine, &kindevents::dayMenuLine},
+    {kind::Products, products},
+    {kind::Vitamins, vitamins},
+    {kind::VitaminContents, vitaminContents, &kindevents::vitaminContents},
+    {kind::Substitutes, substitutes},
+    {kind::VitaminJournal, vitaminJournal, &kindevents::vitaminJournal},
+    {kind::StockLots, stockLot, &kindevents::stockLot},
+    {kind::Expense, expenseLine, &kindevents::lotLine},
+    {kind::Receipts, receiptLine, &kindevents::receiptLine},
+    {kind::WriteOffs, writeOffLine, &kindevents::lotLine},
+    {kind::Orders, orderLine, &kindevents::orderLine},
+    {kind::Suppliers, suppliers},
+    {kind::Units, units},
+    {kind::PlannedDays, plannedDays},
+    {kind::TechCards, techCards},
+    {kind::Organisation, organisation},
+    {kind::MenuTypes, menuTypes},
+    {kind::Users, users},
+    {kind::Storages, storages},
+    {kind::PhysiologicalNorms, physiologicalNorms},
+    {kind::PrintOptions, printOptions, &kindevents::printChoices},
+    {kind::Search, search, &kindevents::search},
+    {kind::Currencies, currencies},
+    {kind::RecipeCollections, recipeCollections},
+    {kind::RequirementDishLines, requirementDishLine},
+    {kind::RequirementProductLines, requirementProductLine, &kindevents::requirementProductLine},
+    {kind::OutputsByCategory, outputsByCategory},
+    {kind::FixedPlanCosts, fixedPlanCosts},
+    {kind::DishVolume, dishVolume, &kindevents::dishVolume},
+    {kind::SeasonalLosses, seasonalLosses},
+    {kind::CardPrintOptions, cardPrintOptions, &kindevents::printChoices},
+    {kind::NutrientDistribution, nutrientDistribution, &kindevents::nutrientDistribution},
+    {kind::Rooms, rooms},
+    {kind::RoomEquipment, roomEquipment, &kindevents::roomEquipment},
+    {kind::Equipment, equipment},
+    {kind::NormLines, normLines},
+};
+
+const KindDefinition *definitionOf(int k)
+{
+    for (const KindDefinition &d : kindDefinitions)
+        if (d.kind == k)
+            return &d;
+    return nullptr;
 }
 
 }  // namespace
@@ -256,7 +769,7 @@ bool isStoredYes(const QVariant &v)
 
 bool hasFieldSet(int kind)
 {
-    return kindsWithSets().contains(kind);
+    return definitionOf(kind) != nullptr;
 }
 
 QString mainCurrencyShortName(dao::Database &db)
@@ -266,298 +779,17 @@ QString mainCurrencyShortName(dao::Database &db)
     return v.isNull() ? QString() : v.toString();
 }
 
+// The kind's definition builds its fields and registers its events; every
+// field then has a name.
 FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
 {
     FieldSet set;
-    FieldDescriptors &f = set.fields;
-    const bool byCategory = ctx.menuGrouping == core::grouping::ByCategories;
-    switch (ctx.kind) {
-    case kind::DishCategories:
-        f = {F("Категория блюд", 2, Text, "tname", 255, 2, 0, 0)};
-        break;
-    case kind::CulinaryTypes:
-        f = {F("Вид обработки", 2, Text, "cname", 255, 2, 0, 0)};
-        break;
-    case kind::ConsumerTypes:
-        f = {F("Наименование", 2, Text, "ename", 255, 2, 0, 0),
-             F("Краткое наименование", 2, Text, "shname", 31, 2, 0, 0),
-             F("Код категории", 2, Text, "kod", 10, 0, 0, 0),
-             F("Тип меню", 2, Lookup, "id_type_menu", 19, 1, 0, 0),
-             F("Стоит на довольствии", 1, Check, "status", 0, 0, 0, 0),
-             F("Сотрудники", 1, Check, "Pes", 0, 0, 0, 0)};
-        break;
-    case kind::Recipes:
-        f = recipeLine(db, ctx, set);
-        break;
-    case kind::Outputs:
-        f = {F("Блюдо", 2, Lookup, "id_card_recipe", 10, 1, 0, 0),
-             F("Типы довольствующихся", 2, Lookup, "id_type_eating", 18, 1, 0, 0),
-             F("Выход основного блюда, г", 2, Text, "output1", 50, 1, 0, 1),
-             F("Выход1 доп. блюда, г", 2, Text, "output2", 50, 0, 0, 1),
-             F("Выход2 доп. блюда, г", 2, Text, "output3", 50, 0, 0, 1)};
-        break;
-    case kind::PlanMenu:
-        f = {named("id_type_menu", F("Тип меню", 2, Lookup, "", 19, 1, 0, 0)),
-             F("День", 2, Lookup, "id_day", 13, 1, 0, 0),
-             named("group", byCategory ? F("Категория блюда", 2, Lookup, "id_type_meal", 0, 1, 0, 0)
-                                       : F("Прием пищи", 2, Lookup, "id_eating", 9, 1, 0, 0)),
-             F("Блюдо", 2, Lookup, "id_card_recipes", byCategory ? 21 : 10, 1, 0, 0)};
-        break;
-    case kind::Meals: {
-        f = {F("Наименование", 2, Text, "ename", 100, 2, 0, 0)};
-        if (core::options(&db).legalAct != core::legalact::Sanpin2020Ed2023)
-            f.append(F("Время приема", 2, Time, "time", 0, 0, 0, 0));
-        break;
-    }
-    case kind::Norms:
-        f = {F("Тип довольствующихся", 2, Lookup, "id_type_eating", 1, 1, 0, 0),
-             F("Группа продуктов", 2, Lookup, "gname", 12, 0, 0, 0),
-             F("Норма по группе продуктов", 2, Text, "norm", 0, 1, 0, 2),
-             F("Продукт", 2, Lookup, "id_product", 7, 2, 0, 0)};
-        break;
-    case kind::ProductGroups:
-        f = {F("Наименование", 2, Text, "pname", 255, 2, 0, 0)};
-        break;
-    case kind::DayMenus: {
-        // Field 0 follows grouping by meals, field 1 grouping by categories:
-        // a grouping that is neither shows categories with every dish.
-        const bool byMeals = ctx.menuGrouping == core::grouping::ByMeals;
-        f = {byMeals ? F("Прием пищи", 2, Lookup, "id_eating", 9, 1, 0, 0)
-                     : F("Категория блюда", 2, Lookup, "id_eating", 0, 1, 0, 0),
-             F("Блюдо", 2, Lookup, "id_card_recipe", byCategory ? 21 : 10, 1, 0, 0),
-             F("Тип довольствующихся", 2, Lookup, "id_type_eating", 60, 1, 0, 0),
-             F("Количество довольствующихся", 2, Text, "quantity", 0, 1, 0, 1)};
-        set.editorCategoryId = core::itemDataOf(
-            stored(db,
-                   "select c.id_type_meal as id_type_meal from card_recipes as c, day_menu_point as d "
-                   "where d.id_card_recipe = c.id and d.id = ?",
-                   "id_type_meal", {ctx.currentRowId}));
-        break;
-    }
-    case kind::Products:
-        f = products(db);
-        break;
-    case kind::Vitamins:
-        f = {F("Наименование", 2, Text, "vname", 255, 2, 0, 0),
-             F("Краткое наименование", 2, Text, "shname", 10, 2, 0, 0),
-             F("Участвует в расчетах", 2, Check, "ispCard", 0, 0, 0, 0)};
-        break;
-    case kind::VitaminContents:
-        f = {F("Продукт", 2, Lookup, "id_product", 7, 1, 0, 0),
-             F("Витамин", 2, Lookup, "id_vitamin", 14, 2, 0, 0),
-             F("Содержание на 100 г", 2, Text, "quantity", 0, 1, 0, 2)};
-        break;
-    case kind::Substitutes:
-        f = {F("Продукт", 2, Lookup, "id_product", 7, 1, 0, 0),
-             F("Продукт-заменитель", 2, Lookup, "id_product_replace", 7, 2, 0, 0),
-             F("Вес заменителя, г", 2, Text, "repl_weight", 0, 1, 0, 2),
-             F("На вес продукта, г", 2, Text, "pr_weight", 0, 1, 0, 2)};
-        break;
-    case kind::VitaminJournal:
-        f = {F("Дата", 2, Date, "vdate", 0, 1, 0, 0),
-             F("Витамин", 2, Lookup, "id_vitamin", 14, 1, 0, 0),
-             F("Блюдо", 2, Lookup, "id_cards_recipes", 10, 1, 0, 0),
-             F("Количество питающихся", 2, Text, "quantity_eatings", 0, 1, 0, 1),
-             F("Количество витамина, г", 2, Text, "quantity_vita", 0, 1, 0, 2),
-             F("Общее количество, г", 2, Text, "qv", 0, 0, 1, 0),
-             F("Время внесения", 2, Time, "time1", 0, 1, 0, 0),
-             F("Время приема", 2, Time, "time2", 0, 1, 0, 0),
-             F("Примечание", 2, Memo, "notes", 0, 0, 0, 0)};
-        break;
-    case kind::StockLots:
-        f = stockLot(db, ctx);
-        break;
-    case kind::Expense:
-        f = {F("Продукт", 2, Lookup, "id_storage", 15, 1, 0, 0),
-             named("unit", F("Ед.изм.", 2, Text, "", 0, 0, 1, 0)),
-             F("Количество", 2, Text, "quantity", 0, 1, 0, 2),
-             F("Тип довольствующихся", 2, Lookup, "id_type_eating", 18, 1, 0, 0),
-             F("Склад", 2, Text, "IDSS", 50, 0, 1, 0)};
-        break;
-    case kind::Receipts:
-        f = lotFields(db, "Ед.изм. (фасовка)");
-        break;
-    case kind::WriteOffs:
-        f = {F("Продукт", 2, Lookup, "id_storage", 15, 1, 0, 0),
-             named("unit", F("Ед.изм.", 2, Text, "", 0, 0, 1, 0)),
-             F("Количество", 2, Text, "quantity", 0, 1, 0, 2),
-             F("Причина", 2, Text, "why", 255, 0, 0, 0),
-             F("Склад", 2, Text, "IDSS", 50, 0, 1, 0)};
-        break;
-    case kind::Orders: {
-        const QString c = mainCurrencyShortName(db);
-        f = {F("Продукт", 2, Lookup, "id_product", 7, 1, 0, 0),
-             F("Ед.изм.", 2, Lookup, "id_ed_izmer", 3, 1, 0, 0),
-             F("Количество", 2, Text, "quantity", 0, 1, 0, 2),
-             F(QStringLiteral("Цена, ") + c, 2, Text, "cost", 0, 1, 0, 2),
-             F(QStringLiteral("Сумма, ") + c, 2, Text, "sum", 0, 0, 1, 0),
-             F("Склад", 2, Lookup, "IDSS", 26, 1, 0, 0)};
-        break;
-    }
-    case kind::Suppliers:
-        f = {F("Наименование", 2, Text, "sname", 255, 2, 0, 0),
-             F("Контактное лицо", 2, Text, "contact", 255, 0, 0, 0),
-             F("Телефоны", 2, Text, "phone", 50, 0, 0, 0),
-             F("Адрес", 2, Memo, "address", 0, 0, 0, 0),
-             F("Директор", 2, Text, "director", 255, 0, 0, 0),
-             F("Примечание", 2, Memo, "notes", 0, 0, 0, 0)};
-        break;
-    case kind::Units:
-        // The unit with id 3 keeps its name; its coefficient may change.
-        f = {F("Наименование", 2, Text, "ename", 50, 2, (ctx.currentRowId == 3 && !ctx.copyFlag) ? 1 : 0, 0),
-             F("Коэффициент пересчета в граммы", 2, Text, "koef", 0, 1, 0, 2)};
-        break;
-    case kind::PlannedDays:
-        f = {F("Тип меню", 2, Lookup, "id_type_menu", 19, 1, 0, 0),
-             F("Наименование", 2, Text, "dname", 255, 1, 0, 0)};
-        break;
-    case kind::TechCards: {
-        const QString c = mainCurrencyShortName(db);
-        f = {named("generalHeader", F("Общая информация:", 2, Header, "", 0, 0, 0, 0)),
-             F("Категория блюда", 2, Lookup, "id_type_meal", 0, 1, 0, 0),
-             F("Номер", 2, Text, "number", 10, 1, 0, 0),
-             F("Наименование", 2, Text, "cname", 255, 2, 0, 0),
-             F("Технология приготовления", 2, Memo, "description", 0, 0, 0, 0),
-             F("Вид обработки", 2, Lookup, "id_type_culinary", 4, 1, 0, 0),
-             F("Сборник рецептур", 2, Lookup, "id_receptur", 38, 1, 0, 0),
-             F(QStringLiteral("Цена, ") + c, 2, Text, "cost", 0, 0, 0, 0),
-             named("chemistryHeader", F("Химический состав:", 2, Header, "", 0, 0, 0, 0)),
-             F("Белки на 100г, г", 2, Text, "protein", 0, 1, 0, 2),
-             F("Жиры на 100г, г", 2, Text, "fat", 0, 1, 0, 2),
-             F("Углеводы на 100г, г", 2, Text, "carbohyd", 0, 1, 0, 2),
-             F("Калорийность на 100г, ккал", 2, Text, "calories", 0, 1, 0, 2),
-             F("Ca на 100г, мг", 2, Text, "ca", 0, 0, 0, 2),
-             F("Fe на 100г, мг", 2, Text, "fe", 0, 0, 0, 2),
-             F("B1 на 100г, мг", 2, Text, "b1", 0, 0, 0, 2),
-             F("B2 на 100г, мг", 2, Text, "b2", 0, 0, 0, 2),
-             F("C на 100г, мг", 2, Text, "c", 0, 0, 0, 2),
-             named("lossesHeader", F("Потери:", 2, Header, "", 0, 0, 0, 2)),
-             F("Белки,%", 2, Text, "pr_protein", 0, 0, 0, 2),
-             F("Жиры,%", 2, Text, "pr_fat", 0, 0, 0, 2),
-             F("Углеводы,%", 2, Text, "pr_carbohyd", 0, 0, 0, 2),
-             F("Калорийность,%", 2, Text, "pr_call", 0, 0, 0, 2),
-             F("Ca,%", 2, Text, "pr_ca", 0, 0, 0, 2),
-             F("Fe,%", 2, Text, "pr_fe", 0, 0, 0, 2),
-             F("B1,%", 2, Text, "pr_b1", 0, 0, 0, 2),
-             F("B2,%", 2, Text, "pr_b2", 0, 0, 0, 2),
-             F("С,%", 2, Text, "pr_c", 0, 0, 0, 2),  // Cyrillic Es
-             named("tasteHeader", F("Органолептическая оценка:", 2, Header, "", 0, 0, 0, 0)),
-             F("", 2, Memo, "orgOc", 0, 0, 0, 0)};
-        break;
-    }
-    case kind::Organisation:
-        f = organisation();
-        break;
-    case kind::MenuTypes:
-        f = {F("Наименование", 2, Text, "tname", 255, 1, 0, 0),
-             F("Сезон", 2, Lookup, "sezon", 253, 0, 0, 0),
-             F("Формировать меню по:", 2, Lookup, "status", 20, 1, 0, 0),
-             F("Сумма долей сут. потребности, %", 2, Text, "sumdolpotr", 20, 1, 0, 2)};
-        // The number of plan days is asked only when a menu type is made.
-        if (ctx.currentRowId == 0 || ctx.copyFlag)
-            f.append(named("days", F("Количество дней", 2, Text, "", 2, 1, 0, 1)));
-        break;
-    case kind::Users:
-        f = users(db, ctx);
-        break;
-    case kind::Storages:
-        f = {F("Наименование", 2, Text, "name", 50, 2, 0, 0)};
-        break;
-    case kind::PhysiologicalNorms:
-        f = physiologicalNorms(db);
-        break;
-    case kind::PrintOptions:
-        f = printOptions(true, ctx.printOptionsForPlanMenu);
-        break;
-    case kind::Search:
-        f = {named("text", F("Найти:", 2, Lookup, "", -1, 0, 0, 0)),
-             named("parametersHeader", F("Параметры:", 1, Header, "", 0, 0, 0, 0)),
-             named("field", F("Поле", 1, Lookup, "", 30, 1, 0, 0)),
-             named("direction", F("Направление", 1, Lookup, "", 29, 1, 0, 0)),
-             F("Только слово целиком", 2, Check, "wordAll", 0, 0, 0, 0),
-             F("Во всех разделах", 2, Check, "allrazd", 0, 0, 0, 0)};
-        break;
-    case kind::Currencies:
-        f = {F("Наименование", 2, Text, "namev", 255, 2, 0, 0),
-             F("Краткое наименование", 2, Text, "shnamev", 50, 2, 0, 0),
-             F("Основная", 2, Check, "status", 0, 0, 0, 0)};
-        break;
-    case kind::RecipeCollections:
-        f = {F("Наименование", 2, Text, "namev", 255, 2, 0, 0),
-             F("Краткое наименование", 2, Text, "namesh", 50, 2, 0, 0)};
-        break;
-    case kind::RequirementDishLines:
-        f = {F("Выход блюда", 2, Text, "output", 100, 1, 0, 1)};
-        break;
-    case kind::RequirementProductLines:
-        f = requirementQuantities(db, ctx);
-        break;
-    case kind::OutputsByCategory:
-        f = {F("Категория блюда", 2, Lookup, "namev", 0, 0, 0, 0),
-             F("Тип довольствующегося", 2, Lookup, "shnamev", 18, 0, 0, 0),
-             F("Выход 1", 2, Text, "output1", 20, 0, 0, 2),
-             F("Выход 2", 2, Text, "output2", 20, 0, 0, 2),
-             F("Выход 3", 2, Text, "output3", 20, 0, 0, 2)};
-        break;
-    case kind::FixedPlanCosts:
-        f = {F("Тип довольствующегося", 2, Lookup, "id_type_eating", 18, 1, 0, 0),
-             F("Дата", 2, Date, "pldate", 0, 1, 0, 0),
-             F(QStringLiteral("Плановая стоимость, ") + mainCurrencyShortName(db), 2, Text, "stoim", 0, 1, 0, 2)};
-        break;
-    case kind::DishVolume:
-        f = {F("Тип довольствующегося", 2, Lookup, "id_type_eating", 18, 2, 0, 0),
-             F("Прием пищи", 2, Lookup, "id_eating", 9, 2, 0, 0),
-             named("exact", F("Точно", 2, Option, "status", 0, 0, 0, 0)),
-             named("objem", F("Объем блюд, г", 2, Text, "objemMin", 0, 0, 0, 1)),
-             named("interval", F("Интервал", 2, Option, "status", 0, 0, 0, 0)),
-             F("Объем блюд (min), г", 2, Text, "objemMin", 0, 0, 0, 1),
-             F("Объем блюд (max), г", 2, Text, "objemMax", 0, 0, 0, 1)};
-        break;
-    case kind::SeasonalLosses:
-        f = {F("Продукт", 2, Lookup, "id_product", 7, 1, 0, 0),
-             named("fromHeader", F("Период с:", 2, Header, "", 0, 0, 0, 0)),
-             F("День", 1, Lookup, "day_n", 102, 2, 0, 0),
-             F("Месяц", 1, Lookup, "mes_n", 103, 2, 0, 0),
-             named("toHeader", F("Период по:", 2, Header, "", 0, 0, 0, 0)),
-             F("День", 1, Lookup, "day_o", 102, 2, 0, 0),
-             F("Месяц", 1, Lookup, "mes_o", 103, 2, 0, 0),
-             F("Процент потерь (брутто), %", 2, Text, "proz", 0, 1, 0, 1)};
-        break;
-    case kind::CardPrintOptions:
-        f = printOptions(false, false);
-        break;
-    case kind::NutrientDistribution:
-        f = {F("Прием пищи", 1, Lookup, "id_eating", 9, 2, 0, 0),
-             named("exact", F("Точно", 1, Option, "status", 0, 0, 0, 0)),
-             named("proz", F("", 1, Text, "proz1", 0, 0, 0, 1)),
-             named("interval", F("Интервал", 1, Option, "status", 0, 0, 0, 0)),
-             F("от", 1, Text, "proz1", 0, 0, 0, 1),
-             F("до", 1, Text, "proz2", 0, 0, 0, 1)};
-        break;
-    case kind::Rooms:
-        f = {F("Наименование", 2, Text, "name", 255, 2, 0, 0)};
-        break;
-    case kind::RoomEquipment:
-        f = {F("Помещение", 2, Lookup, "idRoom", 58, 1, 0, 0),
-             F("Оборудование", 2, Lookup, "idObor", 59, 1, 0, 0),
-             named("Marka", F("Марка", 2, Text, "", 255, 0, 1, 0)),
-             F("Примечание", 2, Memo, "Prim", 0, 0, 0, 0)};
-        break;
-    case kind::Equipment:
-        f = {F("Наименование", 2, Text, "naim", 255, 2, 0, 0),
-             F("Марка", 2, Text, "Marka", 255, 1, 0, 0)};
-        break;
-    case kind::NormLines:
-        f = {F("Прием пищи", 2, Lookup, "id_eating", 9, 2, 0, 0),
-             F("Норма по приему пищи", 2, Text, "kol", 255, 1, 0, 2)};
-        break;
-    default:
-        break;
-    }
-    // A field not named otherwise is named by its column.
-    for (FieldDescriptor &d : f)
-        if (d.name.isEmpty())
-            d.name = d.column;
+    const KindDefinition *definition = definitionOf(ctx.kind);
+    if (!definition)
+        return set;
+    set.fields = definition->fields({db, ctx, set});
+    set.events = definition->events;
+    nameByColumns(set.fields);
     return set;
 }
 

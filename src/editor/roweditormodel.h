@@ -102,6 +102,12 @@ public:
     // set has none.
     int fieldIndex(QStringView name) const;
     bool hasField(QStringView name) const { return fieldIndex(name) >= 0; }
+    // Whether field i is the one of that name (false for any i when the set
+    // has no such field).
+    bool isField(int i, QStringView name) const
+    {
+        return i >= 0 && i < fieldCount() && !name.isEmpty() && m_fields.at(i).name == name;
+    }
     // The state of the named field; an empty state when the set has none.
     const FieldState &field(QStringView name) const;
     // Null when the set has no field of that name.

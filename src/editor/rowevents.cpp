@@ -16,8 +16,6 @@
 
 namespace editor {
 
-namespace kind = core::kind;
-
 namespace {
 
 // Lists of the editor's lookups.
@@ -29,11 +27,6 @@ constexpr int ListPlanDays = 13;
 constexpr int ListCategoryCards = 21;
 constexpr int ListCardLines = 23;
 constexpr int ListAllCards = 28;
-
-bool isPricedLine(int k)
-{
-    return k == kind::StockLots || k == kind::Receipts || k == kind::Orders;
-}
 
 }  // namespace
 
@@ -56,31 +49,60 @@ double sumWithVat(double sum, double ratePercent, int digits)
     return dao::roundHalfEven(sum * ratePercent / 100.0 + sum, digits);
 }
 
-QHash<int, double> *RequirementShares::forField(int field)
+namespace {
+
+// The boxes of a menu-requirement cell: each with the box it is
+// recalculated into, the column of the cell's rows it shows, and whether it
+// holds a quantity per portion (else the total of all portions).
+struct CellBox {
+    QStringView field;
+    QStringView partner;
+    const char *column;
+    bool perPortion;
+};
+constexpr CellBox cellBoxes[] = {
+    {u"k", u"kv", "kol", true},
+    {u"kv", u"k", "kolv", false},
+    {u"n", u"nv", "kolN", true},
+    {u"nv", u"n", "kolNv", false},
+};
+
+const CellBox *cellBoxOf(const RowEditorModel &m, int i)
 {
-    return const_cast<QHash<int, double> *>(std::as_const(*this).forField(field));
+    for (const CellBox &box : cellBoxes)
+        if (m.isField(i, box.field))
+            return &box;
+    return nullptr;
 }
 
-const QHash<int, double> *RequirementShares::forField(int field) const
+}  // namespace
+
+QHash<int, double> *RequirementShares::forField(QStringView name)
 {
-    switch (field) {
-    case 1: return &grossPerPortion;
-    case 2: return &grossTotal;
-    case 4: return &netPerPortion;
-    case 5: return &netTotal;
-    default: return nullptr;
-    }
+    return const_cast<QHash<int, double> *>(std::as_const(*this).forField(name));
+}
+
+const QHash<int, double> *RequirementShares::forField(QStringView name) const
+{
+    if (name == u"k")
+        return &grossPerPortion;
+    if (name == u"kv")
+        return &grossTotal;
+    if (name == u"n")
+        return &netPerPortion;
+    if (name == u"nv")
+        return &netTotal;
+    return nullptr;
 }
 
 RowEvents::RowEvents(RowEditorModel &model)
-    : m(model), m_db(model.database()), m_menuGrouping(model.context().menuGrouping)
+    : m(model), m_db(model.database()), m_lastLotProduct(model.loadedProductId()),
+      m_menuGrouping(model.context().menuGrouping)
 {
-    if (m.kind() == kind::StockLots)
-        m_lastLotProduct = m.loadedProductId();
     // An entry the load chose runs the lookups that follow a choice, as the
     // user's choice of it would: a lot preset to a product shows its unit.
     for (int i : m.presetFields())
-        followChoice(i, Event::Click);
+        followChoice(i, ComboEvent::Click);
 }
 
 double RowEvents::value(int i) const
@@ -88,21 +110,26 @@ double RowEvents::value(int i) const
     return i >= 0 && i < m.fieldCount() ? dao::readLeadingDecimal(m.field(i).text) : 0.0;
 }
 
+double RowEvents::value(QStringView name) const
+{
+    return value(m.fieldIndex(name));
+}
+
 // --- Combo boxes ---------------------------------------------------------------------
 
 void RowEvents::comboClicked(int i)
 {
-    combo(i, Event::Click);
+    combo(i, ComboEvent::Click);
 }
 
 void RowEvents::comboChanged(int i)
 {
-    combo(i, Event::Change);
+    combo(i, ComboEvent::Change);
 }
 
 void RowEvents::comboKeyDown(int i)
 {
-    combo(i, Event::KeyDown);
+    combo(i, ComboEvent::KeyDown);
 }
 
 void RowEvents::comboLeft(int i)
@@ -110,7 +137,7 @@ void RowEvents::comboLeft(int i)
     if (m_inLeave)
         return;
     m_inLeave = true;
-    combo(i, Event::Leave);
+    combo(i, ComboEvent::Leave);
     m_inLeave = false;
 }
 
@@ -119,94 +146,42 @@ void RowEvents::searchReset()
     startNewSearchCycle(searchState());
 }
 
-bool RowEvents::refillCardsWanted(int i, Event e) const
-{
-    const int k = m.kind();
-    if (k == kind::PlanMenu)
-        return i == 2 && m.editorCategoryId() > 0 && m_menuGrouping == core::grouping::ByCategories;
-    return e != Event::Leave && k == kind::DayMenus && i == 0 && m_menuGrouping == core::grouping::ByCategories;
-}
-
-void RowEvents::combo(int i, Event e)
+void RowEvents::combo(int i, ComboEvent e)
 {
     if (i < 0 || i >= m.fieldCount())
         return;
-    const int k = m.kind();
-    if (k == kind::Search) {
-        if (e != Event::Leave)
-            searchReset();
+    const KindEvents *own = m.events();
+    if (own && own->comboInstead) {
+        own->comboInstead(*this, i, e);
         return;
     }
 
     followChoice(i, e);
 
-    if (m.isLoading() && (e == Event::Click || e == Event::Change))
+    if (m.isLoading() && (e == ComboEvent::Click || e == ComboEvent::Change))
         return;
 
-    if (e == Event::Click && dao::readLeadingDecimal(m.field(i).tag) != m.field(i).currentIndex)
+    if (e == ComboEvent::Click && dao::readLeadingDecimal(m.field(i).tag) != m.field(i).currentIndex)
         m.markModified();
-    if (e == Event::Change)
+    if (e == ComboEvent::Change)
         m.markModified();
 
-    if (e == Event::Leave && !m.isCommentLine() && m.descriptors().at(i).controlKind == control::Lookup) {
+    if (e == ComboEvent::Leave && !m.isCommentLine() && m.descriptors().at(i).controlKind == control::Lookup) {
         const FieldState &f = m.field(i);
-        const bool keepTyped = k == kind::Norms && i == 1 && f.currentIndex < 0 && !f.text.isEmpty();
+        const bool keepTyped = own && m.isField(i, own->keepsTypedText) && f.currentIndex < 0 && !f.text.isEmpty();
         if (!keepTyped)
             matchComboText(i);
     }
 
-    if ((k == kind::Expense || k == kind::WriteOffs) && e == Event::Click) {
-        ShowLotUnitName();
-        m.showLotStorageName();
-    }
-    if (k == kind::Recipes && i == 1 && (e == Event::Click || e == Event::Change)) {
-        m.setLineMode(m.field(2).checked, m.field(7).checked);
-        ОснПродукт();
-        Коммент();
-    }
-    if (k == kind::PlanMenu || k == kind::DayMenus) {
-        if (e != Event::Leave)
-            categoryMemory();
-        if (k == kind::PlanMenu)
-            menuTypeCheck(i, e == Event::Click);
-    }
-    if (refillCardsWanted(i, e))
-        RefillCardsByCategory();
-    if ((k == kind::Receipts || k == kind::Orders) && i == 0)
-        LastStockUnit();
-    if (e == Event::Leave && (k == kind::Receipts || k == kind::StockLots) && i == 0)
-        SuggestSellByDate();
-    if ((k == kind::Expense || k == kind::WriteOffs) && e != Event::Click)
-        ShowLotUnitName();
-    if (k == kind::DayMenus && i == 2)
-        m.showEatersCount();
-    if (k == kind::Norms && (i == 0 || i == 1))
-        m.fillNormByGroup();
+    if (own && own->combo)
+        own->combo(*this, i, e);
 }
 
-// The lookups that follow a choice even while the editor fills itself: the
-// brand of a room's equipment, the planned price of a receipt or order
-// line, the unit of a stock lot's product.
-void RowEvents::followChoice(int i, Event e)
+// The lookups that follow a choice even while the editor fills itself.
+void RowEvents::followChoice(int i, ComboEvent e)
 {
-    const int k = m.kind();
-    if (k == kind::RoomEquipment && i == 1 && (e == Event::Click || e == Event::Leave) && m.fieldCount() > 2) {
-        const QVariant brand = core::LookupValue(m_db, QStringLiteral("select Marka from OBORUDOV where idObor = ?"),
-                                                 QStringLiteral("Marka"), {m.selectedItemData(1)});
-        m.fieldState(2).text = core::displayTextOf(brand);
-    }
-    if (e == Event::Click && (k == kind::Receipts || k == kind::Orders) && i == 0 && m.fieldCount() > 3) {
-        FieldState &price = m.fieldState(3);
-        price.text = QStringLiteral("0");
-        const core::Lookup plan = core::readValue(m_db, QStringLiteral("select plpris from products where id = ?"),
-                                                    QStringLiteral("plpris"), {m.selectedItemData(0)});
-        if (!plan.found())
-            price.text.clear();
-        else if (!plan.value.isNull())
-            price.text = core::displayTextOf(plan.value);
-    }
-    if (k == kind::StockLots && i == 0 && (e == Event::Click || (e == Event::Change && !m.isLoading())))
-        lotUnit();
+    if (const KindEvents *own = m.events(); own && own->follow)
+        own->follow(*this, i, e);
 }
 
 void RowEvents::matchComboText(int i)
@@ -227,15 +202,18 @@ void RowEvents::matchComboText(int i)
 // The unit of a stock lot follows its product, only when the product changes.
 void RowEvents::lotUnit()
 {
-    const int product = m.selectedItemData(0);
-    m.fieldState(0).tag = QString::number(product);
-    if (product == m_lastLotProduct || m.fieldCount() < 2)
+    FieldState *productBox = m.findState(u"id_product");
+    if (!productBox)
+        return;
+    const int product = m.selectedItemData(u"id_product");
+    productBox->tag = QString::number(product);
+    if (product == m_lastLotProduct || !m.hasField(u"id_ed_izmer"))
         return;
     m_lastLotProduct = product;
     try {
         const int unit = core::itemDataOf(core::valueOrThrow(
             m_db, QStringLiteral("select id_ed_izmer from products where id = ?"), QStringLiteral("id_ed_izmer"), {product}));
-        m.selectItemData(1, unit, true);
+        m.selectItemData(u"id_ed_izmer", unit, true);
     } catch (const dao::Error &e) {
         m.tellReadFailure(e.message());  // the unit stays as it was chosen
     }
@@ -243,8 +221,8 @@ void RowEvents::lotUnit()
 
 void RowEvents::LastStockUnit()
 {
-    const int product = m.selectedItemData(0);
-    if (m.field(0).currentIndex < 0 || product <= 0 || m.fieldCount() < 2)
+    const int product = m.selectedItemData(u"id_product");
+    if (m.field(u"id_product").currentIndex < 0 || product <= 0 || !m.hasField(u"id_ed_izmer"))
         return;
     core::Lookup unit = core::readValue(
         m_db, QStringLiteral("select id_ed_izmer from storage where id_product = ? order by id desc"),
@@ -253,38 +231,38 @@ void RowEvents::LastStockUnit()
         unit = core::readValue(m_db, QStringLiteral("select id_ed_izmer from products where id = ?"),
                                  QStringLiteral("id_ed_izmer"), {product});
     if (unit.found())
-        m.selectItemData(1, core::itemDataOf(unit.value), true);
+        m.selectItemData(u"id_ed_izmer", core::itemDataOf(unit.value), true);
 }
 
 void RowEvents::ShowLotUnitName()
 {
-    if (m.fieldCount() < 2)
+    FieldState *unitBox = m.findState(u"unit");
+    if (!unitBox)
         return;
     const core::Lookup unit = core::readValue(
         m_db, QStringLiteral("select ed.ename as ename from ed_izmer as ed, storage as s where s.id_ed_izmer = ed.id and s.id = ?"),
-        QStringLiteral("ename"), {m.selectedItemData(0)});
+        QStringLiteral("ename"), {m.selectedItemData(u"id_storage")});
     if (unit.found())
-        m.fieldState(1).text = core::displayTextOf(unit.value);
+        unitBox->text = core::displayTextOf(unit.value);
 }
 
 // The dish category of a plan-menu or day-menu line: -1 when the choice
 // repeats the remembered one.
-void RowEvents::categoryMemory()
+void RowEvents::categoryMemory(QStringView categoryField)
 {
-    const int c = m.kind() == kind::PlanMenu ? 2 : 0;
-    if (c >= m.fieldCount() || m.field(c).currentIndex < 0)
+    const int c = m.fieldIndex(categoryField);
+    if (c < 0 || m.field(c).currentIndex < 0)
         return;
     const int chosen = m.selectedItemData(c);
     const int id = chosen == m.editorCategoryId() ? -1 : chosen;
     m.setEditorCategoryId(id);
 }
 
-void RowEvents::RefillCardsByCategory()
+void RowEvents::RefillCardsByCategory(QStringView categoryField, QStringView cardField)
 {
-    const bool plan = m.kind() == kind::PlanMenu;
-    const int c = plan ? 2 : 0;
-    const int d = plan ? 3 : 1;
-    if (d >= m.fieldCount())
+    const int c = m.fieldIndex(categoryField);
+    const int d = m.fieldIndex(cardField);
+    if (c < 0 || d < 0)
         return;
     FieldState &cat = m.fieldState(c);
     int id;
@@ -305,33 +283,38 @@ void RowEvents::RefillCardsByCategory()
     cards.text.clear();
 }
 
+// The menu type of a plan-menu line: its days, and the layout its grouping
+// asks for when the grouping changes.
 void RowEvents::menuTypeCheck(int i, bool refillDays)
 {
-    if (m.field(0).currentIndex < 0 || m.fieldCount() < 4)
+    FieldState *days = m.findState(u"id_day");
+    if (m.field(u"id_type_menu").currentIndex < 0 || !days || !m.hasField(u"group") || !m.hasField(u"id_card_recipes"))
         return;
-    const int menuType = m.selectedItemData(0);
+    const int menuType = m.selectedItemData(u"id_type_menu");
     const core::Lookup status = core::readValue(m_db, QStringLiteral("select status from type_menu where id = ?"),
                                                   QStringLiteral("status"), {menuType});
     if (!status.found())
         return;
     const int grouping = core::itemDataOf(status.value);
+    const bool menuTypeBox = m.isField(i, u"id_type_menu");
     if (grouping == m_menuGrouping) {
-        if (refillDays && i == 0)
-            m.fieldState(1).items = core::lookupListItems(&m_db, ListPlanDays, {.id1 = menuType});
+        if (refillDays && menuTypeBox)
+            days->items = core::lookupListItems(&m_db, ListPlanDays, {.id1 = menuType});
         return;
     }
     m_menuGrouping = grouping;
-    if (i == 0)
+    if (menuTypeBox)
         ApplyMenuTypeLayout();
 }
 
 void RowEvents::ApplyMenuTypeLayout()
 {
-    if (m.kind() != kind::PlanMenu || m.fieldCount() < 4)
+    FieldState *groupBox = m.findState(u"group");
+    FieldDescriptor *group = m.findDescriptor(u"group");
+    if (!groupBox || !group || !m.hasField(u"id_type_menu") || !m.hasField(u"id_day") || !m.hasField(u"id_card_recipes"))
         return;
-    const int grouping = m.field(0).currentIndex < 0 ? 0 : m_menuGrouping;
-    m_planLineCardId = m.selectedItemData(3);
-    FieldState &field2 = m.fieldState(2);
+    const int grouping = m.field(u"id_type_menu").currentIndex < 0 ? 0 : m_menuGrouping;
+    m_planLineCardId = m.selectedItemData(u"id_card_recipes");
     if (grouping == core::grouping::ByCategories) {
         int category = 0;
         try {
@@ -342,36 +325,37 @@ void RowEvents::ApplyMenuTypeLayout()
             m.tellReadFailure(e.message());
             return;  // the layout stays as it was
         }
-        field2.label = QStringLiteral("Категория блюда");
-        m.descriptor(2).column = QStringLiteral("id_type_meal");
-        field2.items = core::lookupListItems(&m_db, ListDishCategories);
+        groupBox->label = QStringLiteral("Категория блюда");
+        group->column = QStringLiteral("id_type_meal");
+        groupBox->items = core::lookupListItems(&m_db, ListDishCategories);
         m.setEditorCategoryId(category);
         const bool wasLoading = m.isLoading();
         m.setLoading(true);
-        field2.currentIndex = -1;
-        field2.text.clear();
-        m.selectItemData(2, category, true);
-        FieldState &cards = m.fieldState(3);
+        groupBox->currentIndex = -1;
+        groupBox->text.clear();
+        m.selectItemData(u"group", category, true);
+        FieldState &cards = *m.findState(u"id_card_recipes");
         cards.items = core::lookupListItems(&m_db, ListCategoryCards, m.listArgs());
         cards.currentIndex = -1;
         cards.text.clear();
-        m.selectItemData(3, m_planLineCardId, true);
+        m.selectItemData(u"id_card_recipes", m_planLineCardId, true);
         m.setLoading(wasLoading);
     } else if (grouping == core::grouping::ByMeals) {
-        field2.label = QStringLiteral("Прием пищи");
-        m.descriptor(2).column = QStringLiteral("id_eating");
-        field2.items = core::lookupListItems(&m_db, ListMeals);
-        field2.currentIndex = -1;
-        field2.text.clear();
+        groupBox->label = QStringLiteral("Прием пищи");
+        group->column = QStringLiteral("id_eating");
+        groupBox->items = core::lookupListItems(&m_db, ListMeals);
+        groupBox->currentIndex = -1;
+        groupBox->text.clear();
     }
-    m.fieldState(1).items = core::lookupListItems(&m_db, ListPlanDays, {.id1 = m.selectedItemData(0)});
+    m.findState(u"id_day")->items = core::lookupListItems(&m_db, ListPlanDays, {.id1 = m.selectedItemData(u"id_type_menu")});
 }
 
 // --- Check boxes and recipe-line modes --------------------------------------------------
 
-void RowEvents::untick(int i)
+void RowEvents::untick(QStringView name)
 {
-    if (i < m.fieldCount() && m.field(i).checked) {
+    const int i = m.fieldIndex(name);
+    if (i >= 0 && m.field(i).checked) {
         m.setChecked(i, false);
         checkClicked(i);
     }
@@ -381,130 +365,112 @@ void RowEvents::checkClicked(int i)
 {
     if (m.isLoading() || i < 0 || i >= m.fieldCount())
         return;
-    const int k = m.kind();
     const bool ticked = m.field(i).checked;
     if ((dao::readLeadingDecimal(m.field(i).tag) != 0) != ticked)
         m.markModified();
-    if (k == kind::PrintOptions || k == kind::CardPrintOptions) {
-        if (ticked && i >= 1 && i <= 3)
-            for (int other : {1, 2, 3})
-                if (other != i)
-                    untick(other);
-        if (k == kind::PrintOptions && ticked && (i == 5 || i == 6))
-            untick(i == 5 ? 6 : 5);
-    }
-    if (k == kind::Recipes && m.fieldCount() > 8) {
-        if (ticked && i == 6)
-            untick(7);
-        if (ticked && i == 7) {
-            untick(6);
-            untick(2);
-        }
-        if (ticked && i == 2)
-            untick(7);
-        ОснПродукт();
-        m.setLineMode(m.field(2).checked, m.field(7).checked);
-        if (i != 6)
-            Коммент();
-    }
-    if (k == kind::Search)
-        searchReset();
+    if (const KindEvents *own = m.events(); own && own->check)
+        own->check(*this, i, ticked);
 }
 
+// The line box of a recipe line as its mode says: a comment, a nested dish
+// or a product, with the weights each needs.
 void RowEvents::Коммент()
 {
-    if (m.kind() != kind::Recipes || m.fieldCount() < 9)
+    FieldState *item = m.findState(u"item");
+    FieldDescriptor *d = m.findDescriptor(u"item");
+    FieldDescriptor *gross = m.findDescriptor(u"brutto");
+    FieldDescriptor *net = m.findDescriptor(u"netto");
+    FieldState *main = m.findState(u"id_MainCard");
+    if (!item || !gross || !net || !main)
         return;
-    FieldState &item = m.fieldState(3);
-    FieldDescriptor &d = m.descriptor(3);
     if (m.isCommentLine()) {
-        item.label = QStringLiteral("Комментарий");
-        m.fieldState(8).label = QStringLiteral("Комментарий к");
-        item.items.clear();  // the shown name stays as the start of the comment
-        item.currentIndex = -1;
-        d.column = QStringLiteral("Comment");
-        d.caption = QStringLiteral("Комментарий");
-        m.descriptor(4).requiredRule = required::Optional;
-        m.descriptor(5).requiredRule = required::Optional;
-        m.descriptor(4).numberKind = number::Text;
+        item->label = QStringLiteral("Комментарий");
+        main->label = QStringLiteral("Комментарий к");
+        item->items.clear();  // the shown name stays as the start of the comment
+        item->currentIndex = -1;
+        d->column = QStringLiteral("Comment");
+        d->caption = QStringLiteral("Комментарий");
+        gross->requiredRule = required::Optional;
+        net->requiredRule = required::Optional;
+        gross->numberKind = number::Text;
     } else if (m.isCardLine()) {
-        item.label = QStringLiteral("Вложенное блюдо");
-        item.items = core::lookupListItems(&m_db, ListAllCards);
-        item.currentIndex = -1;
-        item.text.clear();
-        d.column = QStringLiteral("id_product");
-        d.caption = QStringLiteral("Вложенное блюдо");
-        m.descriptor(4).requiredRule = required::Optional;
-        m.descriptor(5).requiredRule = required::Required;
-        m.descriptor(4).numberKind = number::Text;
+        item->label = QStringLiteral("Вложенное блюдо");
+        item->items = core::lookupListItems(&m_db, ListAllCards);
+        item->currentIndex = -1;
+        item->text.clear();
+        d->column = QStringLiteral("id_product");
+        d->caption = QStringLiteral("Вложенное блюдо");
+        gross->requiredRule = required::Optional;
+        net->requiredRule = required::Required;
+        gross->numberKind = number::Text;
     } else {
-        item.label = QStringLiteral("Продукт");
+        item->label = QStringLiteral("Продукт");
         // Only a product stays chosen: a card's id names no product.
-        const bool hadProducts = d.caption == QStringLiteral("Продукт");
-        const int remembered = hadProducts && item.currentIndex >= 0 ? m.selectedItemData(3) : 0;
-        item.items = core::lookupListItems(&m_db, ListProducts);
-        item.currentIndex = -1;
-        item.text.clear();
+        const bool hadProducts = d->caption == QStringLiteral("Продукт");
+        const int remembered = hadProducts && item->currentIndex >= 0 ? m.selectedItemData(u"item") : 0;
+        item->items = core::lookupListItems(&m_db, ListProducts);
+        item->currentIndex = -1;
+        item->text.clear();
         if (remembered)
-            m.selectItemData(3, remembered, true);
-        d.column = QStringLiteral("id_product");
-        d.caption = QStringLiteral("Продукт");
-        m.descriptor(4).requiredRule = required::Required;
-        m.descriptor(5).requiredRule = required::Required;
-        m.descriptor(4).numberKind = number::Decimal;
+            m.selectItemData(u"item", remembered, true);
+        d->column = QStringLiteral("id_product");
+        d->caption = QStringLiteral("Продукт");
+        gross->requiredRule = required::Required;
+        net->requiredRule = required::Required;
+        gross->numberKind = number::Decimal;
     }
 }
 
+// The main product or dish of a variant or a comment line: the other lines
+// of the dish to choose from; no choice for a plain line.
 void RowEvents::ОснПродукт()
 {
-    if (m.kind() != kind::Recipes || m.fieldCount() < 9)
+    FieldState *main = m.findState(u"id_MainCard");
+    FieldDescriptor *d = m.findDescriptor(u"id_MainCard");
+    if (!main || !m.hasField(u"isVariant") || !m.hasField(u"isComment"))
         return;
-    FieldState &main = m.fieldState(8);
-    if (!m.field(6).checked && !m.field(7).checked) {
-        main.enabled = false;
-        main.text.clear();
-        main.currentIndex = -1;
-        m.descriptor(8).requiredRule = required::Optional;
+    if (!m.field(u"isVariant").checked && !m.field(u"isComment").checked) {
+        main->enabled = false;
+        main->text.clear();
+        main->currentIndex = -1;
+        d->requiredRule = required::Optional;
         return;
     }
-    main.enabled = true;
-    if (main.currentIndex < 0) {
+    main->enabled = true;
+    if (main->currentIndex < 0) {
         // The other lines of the dish chosen now.
         core::ListArgs lines = m.listArgs();
-        lines.cardId = m.selectedItemData(1);
-        main.items = core::lookupListItems(&m_db, ListCardLines, lines);
-        numberDuplicateTexts(main.items);
+        lines.cardId = m.selectedItemData(u"id_card_recipes");
+        main->items = core::lookupListItems(&m_db, ListCardLines, lines);
+        numberDuplicateTexts(main->items);
     }
-    m.descriptor(8).requiredRule = required::Required;
+    d->requiredRule = required::Required;
 }
 
 // --- Dates of a stock lot -------------------------------------------------------------------
 
 void RowEvents::SuggestSellByDate()
 {
-    const int k = m.kind();
-    if (k != kind::StockLots && k != kind::Receipts)
+    const int target = m.fieldIndex(u"date_realization");
+    const int made = m.fieldIndex(u"date_izg");
+    if (target < 0 || made < 0)
         return;
     if (!(QLatin1Char(' ') + m.caption()).contains(QLatin1Char('*')) && !m.isModified())
         return;
-    const int target = m.fieldIndexByCaption(QStringLiteral("Реализовать до"));
-    const int made = m.fieldIndexByCaption(QStringLiteral("Дата выработки"));
-    if (target < 0 || made < 0)
-        return;
     const QDate produced = m.field(made).date;
-    if (!m.field(0).text.isEmpty()
+    if (!m.field(u"id_product").text.isEmpty()
         && !prompts::yesNo(QStringLiteral("Пересчитать дату реализации с учетом даты выработки и сроком хранения? "
                                           "\"Да\" - пересчитать, \"Нет\" - оставить прежней."),
                            prompts::Icon::Question, false))
         return;
-    if (m.field(0).currentIndex < 0) {
+    if (m.field(u"id_product").currentIndex < 0) {
         m.setDate(target, produced);
         return;
     }
     dao::Recordset rs;
     try {
         rs = m_db.snapshot(QStringLiteral("select time_storage, time_period from products where id = ?"),
-                           {m.selectedItemData(0)});
+                           {m.selectedItemData(u"id_product")});
     } catch (const dao::Error &e) {
         prompts::warning(core::readFailureText(e.message()));  // the date stays as it was
         return;
@@ -520,11 +486,11 @@ void RowEvents::SuggestSellByDate()
 
 void RowEvents::dateLeft(int i)
 {
-    const int k = m.kind();
-    if (m_inLeave || (k != kind::StockLots && k != kind::Receipts) || i != m.fieldIndexByCaption(QStringLiteral("Дата выработки")))
+    const KindEvents *own = m.events();
+    if (m_inLeave || !own || !own->dateLeft)
         return;
     m_inLeave = true;
-    SuggestSellByDate();
+    own->dateLeft(*this, i);
     m_inLeave = false;
 }
 
@@ -532,13 +498,8 @@ void RowEvents::dateLeft(int i)
 
 void RowEvents::textEntered(int i)
 {
-    const int k = m.kind();
-    if (k != kind::Receipts && k != kind::StockLots)
-        return;
-    // The sum-with-VAT box, known by its column: its caption ends in a
-    // currency that a read could fail to name again.
-    if (i >= 0 && i < m.fieldCount() && m.descriptors().at(i).column == QLatin1String("sum_NDS"))
-        ComputeLineSums();
+    if (const KindEvents *own = m.events(); own && own->textEntered && i >= 0 && i < m.fieldCount())
+        own->textEntered(*this, i);
 }
 
 RowEvents::Leave RowEvents::textLeft(int i)
@@ -551,7 +512,7 @@ RowEvents::Leave RowEvents::textLeft(int i)
         ~Reset() { flag = false; }
     } reset{m_inLeave};
 
-    const int k = m.kind();
+    const KindEvents *own = m.events();
     const FieldDescriptor &d = m.descriptors().at(i);
     QString text = m.field(i).text;
     if (d.numberKind == number::Decimal) {
@@ -572,112 +533,75 @@ RowEvents::Leave RowEvents::textLeft(int i)
     if (d.numberKind == number::Decimal && !dao::parseNumber(text, &whole)) {
         prompts::warning(QStringLiteral("Введите целое или дробное число. Здесь можно вводить только цифры, а целая "
                                         "часть от дробной отделяется запятой!"));
-        if (isPricedLine(k) && m.fieldCount() > 4)
-            m.setText(4, QStringLiteral("0"));
+        if (own && own->numberRefused)
+            own->numberRefused(*this, i);
         return Leave::Refused;
     }
-
-    if (k == kind::VitaminJournal && (i == 3 || i == 4) && m.fieldCount() > 5)
-        m.setText(5, dao::numberText(core::roundDecimal(value(3) * value(4), 3)));
-    if (k == kind::RequirementProductLines && m.caption().endsWith(QStringLiteral(" *")))
-        return recalcRequirement(i) ? Leave::AcceptedAfterQuestion : Leave::Accepted;
-    if (isPricedLine(k)) {
-        if (i == 2 || i == 3)
-            ComputeLineSums();
-        else if (i == 4)
-            ComputePriceFromSum(4);
-    }
-    return Leave::Accepted;
+    return own && own->textLeft ? own->textLeft(*this, i) : Leave::Accepted;
 }
 
 // --- Sums with VAT ---------------------------------------------------------------------------
 
 namespace {
 
-// The VAT box of a stock lot or receipt line; -1 for an order line.
-int vatBox(const RowEditorModel &m)
-{
-    if (m.kind() == kind::Orders || m.fieldCount() < 6 || m.descriptors().at(5).controlKind != control::Text)
-        return -1;
-    return 5;
-}
-
+// The sum with VAT of a stock lot or receipt line from its sum; an order
+// line has no such box.
 void applyVat(RowEditorModel &m, dao::Database &db, int digits)
 {
-    const int box = vatBox(m);
+    const int box = m.fieldIndex(u"sum_NDS");
     if (box < 0)
         return;
     const core::ProgramOptions options = core::options(&db);
     if (!options.vatOn) {
-        m.setText(box, m.field(4).text);
+        m.setText(box, m.field(u"sum").text);
         return;
     }
     double own = 0;
     try {
         own = dao::numberValue(core::valueOrThrow(db, QStringLiteral("select P_NDS from products where id = ?"),
-                                                  QStringLiteral("P_NDS"), {m.selectedItemData(0)}));
+                                                  QStringLiteral("P_NDS"), {m.selectedItemData(u"id_product")}));
     } catch (const dao::Error &e) {
         m.tellReadFailure(e.message());  // no sum is computed on a rate that could not be read
         return;
     }
     const double rate = std::trunc(own) != 0 ? own : options.vatPercent;
-    m.setText(box, dao::numberText(sumWithVat(dao::readLeadingDecimal(m.field(4).text), rate, digits)));
+    m.setText(box, dao::numberText(sumWithVat(dao::readLeadingDecimal(m.field(u"sum").text), rate, digits)));
 }
 
 }  // namespace
 
+// The sum of a priced line from its quantity and price, then its sum with VAT.
 void RowEvents::ComputeLineSums()
 {
-    if (!isPricedLine(m.kind()) || m.fieldCount() < 5)
+    if (!m.hasField(u"quantity") || !m.hasField(u"cost") || !m.hasField(u"sum"))
         return;
-    const double quantity = m.field(2).text.trimmed().isEmpty() ? 0.0 : value(2);
-    const double price = value(3);
+    const double quantity = m.field(u"quantity").text.trimmed().isEmpty() ? 0.0 : value(u"quantity");
+    const double price = value(u"cost");
     if (price == 0) {
-        if (vatBox(m) >= 0)
-            m.setText(vatBox(m), QStringLiteral("0"));
+        m.setText(u"sum_NDS", QStringLiteral("0"));
         return;
     }
     const int digits = m.context().roundingDigits;
-    m.setText(4, dao::numberText(dao::roundHalfEven(quantity * price, digits)));
+    m.setText(u"sum", dao::numberText(dao::roundHalfEven(quantity * price, digits)));
     applyVat(m, m_db, digits);
 }
 
-void RowEvents::ComputePriceFromSum(int i)
+// The price of a priced line from its sum typed in: the sum with VAT
+// follows the sum, the price is the sum over the quantity.
+void RowEvents::ComputePriceFromSum()
 {
-    if (!isPricedLine(m.kind()) || m.fieldCount() < 5)
+    if (!m.hasField(u"quantity") || !m.hasField(u"cost") || !m.hasField(u"sum"))
         return;
-    const double quantity = m.field(2).text.trimmed().isEmpty() ? 0.0 : value(2);
+    const double quantity = m.field(u"quantity").text.trimmed().isEmpty() ? 0.0 : value(u"quantity");
     const int digits = m.context().roundingDigits;
-    if (i == 4)
-        applyVat(m, m_db, digits);
+    applyVat(m, m_db, digits);
     if (quantity != 0)
-        m.setText(3, dao::numberText(dao::roundHalfEven(value(4) / quantity, digits)));
+        m.setText(u"cost", dao::numberText(dao::roundHalfEven(value(u"sum") / quantity, digits)));
 }
 
 // --- Quantities of a menu-requirement cell ------------------------------------------------------
 
 namespace {
-
-int partnerOf(int field)
-{
-    switch (field) {
-    case 1: return 2;
-    case 2: return 1;
-    case 4: return 5;
-    case 5: return 4;
-    default: return -1;
-    }
-}
-
-const char *columnOf(int field)
-{
-    switch (field) {
-    case 1: return "kol";
-    case 2: return "kolv";
-    case 4: return "kolN";
-    default: return "kolNv";
-    }
-}
 
 // The rows of the cell: one per consumer type (or the one of `consumerType`),
 // in key order so that shares and rows meet by key.
@@ -726,12 +650,12 @@ void RowEvents::takeShares()
         dao::Recordset rs = cellRows(m_db, m.context(), 0);
         for (; !rs.eof(); rs.moveNext()) {
             const int key = int(rs.value(QStringLiteral("IDMP1")).toLongLong());
-            for (int field : {1, 2, 4, 5}) {
-                const double shown = value(field);
-                const QVariant v = rs.value(QString::fromLatin1(columnOf(field)));
+            for (const CellBox &box : cellBoxes) {
+                const double shown = value(box.field);
+                const QVariant v = rs.value(QString::fromLatin1(box.column));
                 if (shown == 0 || v.isNull())
                     continue;
-                shares.forField(field)->insert(key, dao::roundHalfEven(dao::numberValue(v) * 100.0 / shown, 5));
+                shares.forField(box.field)->insert(key, dao::roundHalfEven(dao::numberValue(v) * 100.0 / shown, 5));
             }
         }
     } catch (const dao::Error &e) {
@@ -747,13 +671,15 @@ bool RowEvents::askRecalc(int target)
 
 bool RowEvents::recalcRequirement(int i)
 {
-    if (partnerOf(i) < 0)
+    const CellBox *box = cellBoxOf(m, i);
+    if (!box || !m.hasField(box->partner))
         return false;
     return m.context().reqEditConsumerTypeId != 0 ? recalcOneType(i) : recalcByShares(i);
 }
 
 bool RowEvents::recalcOneType(int i)
 {
+    const CellBox &cell = *cellBoxOf(m, i);
     FieldState &box = m.fieldState(i);
     if (value(i) == 0 || box.text == box.tag)
         return false;
@@ -777,11 +703,10 @@ bool RowEvents::recalcOneType(int i)
         box.tag = box.text;
         return false;
     }
-    const int target = partnerOf(i);
+    const int target = m.fieldIndex(cell.partner);
     if (askRecalc(target)) {
-        const bool perPortion = i == 1 || i == 4;
-        if (!(perPortion && koef == 0)) {
-            const double v = perPortion ? value(i) / koef * m_portions : value(i) * koef / m_portions;
+        if (!(cell.perPortion && koef == 0)) {
+            const double v = cell.perPortion ? value(i) / koef * m_portions : value(i) * koef / m_portions;
             m.setText(target, dao::numberText(core::RoundAmount(v, digits)));
         }
         m.fieldState(target).tag = m.field(target).text;
@@ -792,9 +717,10 @@ bool RowEvents::recalcOneType(int i)
 
 bool RowEvents::recalcByShares(int i)
 {
+    const CellBox &cell = *cellBoxOf(m, i);
     if (m.field(i).text == m.field(i).tag)
         return false;
-    const int target = partnerOf(i);
+    const int target = m.fieldIndex(cell.partner);
     dao::Recordset rs;
     try {
         rs = cellRows(m_db, m.context(), 0);
@@ -804,8 +730,7 @@ bool RowEvents::recalcByShares(int i)
         return false;
     }
     if (askRecalc(target)) {
-        const QHash<int, double> *shares = m_shares.forField(i);
-        const bool perPortion = i == 1 || i == 4;
+        const QHash<int, double> *shares = m_shares.forField(cell.field);
         double sum = 0;
         for (; !rs.eof(); rs.moveNext()) {
             const double koef = dao::numberValue(rs.value(QStringLiteral("koef")));
@@ -815,9 +740,9 @@ bool RowEvents::recalcByShares(int i)
             if (m_portions == 0 || !shares->contains(key))
                 continue;
             const double x = value(i) * shares->value(key) / 100.0;
-            if (perPortion && koef != 0)
+            if (cell.perPortion && koef != 0)
                 sum += core::RoundAmount(m_portions * x / koef, digits);
-            else if (!perPortion)
+            else if (!cell.perPortion)
                 sum += core::RoundAmount(koef * x / m_portions, digits);
         }
         m.setText(target, dao::numberText(sum));
@@ -831,37 +756,8 @@ bool RowEvents::recalcByShares(int i)
 
 int RowEvents::activated()
 {
-    const int k = m.kind();
-    const EditorContext &c = m.context();
-    const bool existing = c.currentRowId != 0 && !c.copyFlag;
-    const int n = m.fieldCount();
-    if (k == kind::RequirementProductLines && c.reqEditConsumerTypeId == 0)
-        takeShares();
-    switch (k) {
-    case kind::Search:
-        m.clearModified();
-        return 0;
-    case kind::PlanMenu:
-        return n > 3 ? 3 : FocusAny;
-    case kind::Recipes:
-        if (n < 6)
-            return FocusAny;
-        if (!existing)
-            return 3;
-        return m.isCardLine() || m.isCommentLine() ? 5 : 4;
-    case kind::VitaminContents:
-        return n > 2 ? (existing ? 2 : 1) : FocusAny;
-    case kind::Norms:
-        if (n < 4)
-            return FocusAny;
-        if (m.field(1).currentIndex < 0)
-            return 1;
-        return m.field(2).text.isEmpty() ? 2 : 3;
-    case kind::DayMenus:
-        return c.currentRowId != 0 && n > 3 ? 3 : FocusAny;
-    default:
-        return FocusAny;
-    }
+    const KindEvents *own = m.events();
+    return own && own->activated ? own->activated(*this) : FocusAny;
 }
 
 int RowEvents::nextFocusField(int i) const
@@ -880,23 +776,303 @@ int RowEvents::nextFocusField(int i) const
 
 void RowEvents::optionClicked(int i)
 {
-    const int k = m.kind();
-    if ((k != kind::NutrientDistribution && k != kind::DishVolume) || m.isLoading())
+    const KindEvents *own = m.events();
+    if (!own || !own->option || m.isLoading())
         return;
-    m.markModified();
-    const bool nutrients = k == kind::NutrientDistribution;
-    const bool exact = i == (nutrients ? 1 : 2);
-    const int exactBox = m.fieldIndexByCaption(nutrients ? QString() : QStringLiteral("Объем блюд, г"));
-    const int low = m.fieldIndexByCaption(nutrients ? QStringLiteral("от") : QStringLiteral("Объем блюд (min), г"));
-    const int high = m.fieldIndexByCaption(nutrients ? QStringLiteral("до") : QStringLiteral("Объем блюд (max), г"));
-    if (exactBox < 0 || low < 0 || high < 0)
-        return;
-    m.fieldState(exactBox).enabled = exact;
-    m.fieldState(low).enabled = !exact;
-    m.fieldState(high).enabled = !exact;
-    const int other = m.fieldIndexByCaption(exact ? QStringLiteral("Интервал") : QStringLiteral("Точно"));
-    if (other >= 0)
-        m.fieldState(other).checked = false;
+    own->option(*this, i);
 }
+
+// --- The kinds' events ------------------------------------------------------------------------
+//
+// Each kind's steps in the order the editor takes them; a field is reached
+// by its name, the field an event came from is compared by name.
+
+// A missing field is FocusAny: the window system places the focus.
+static_assert(RowEvents::FocusAny == -1);
+
+struct KindRules {
+    using E = ComboEvent;
+
+    static bool clickOrChange(E e) { return e == E::Click || e == E::Change; }
+
+    // A recipe line: the dish chosen sets the mode; the check boxes switch
+    // between product, nested dish and comment, a variant and a comment
+    // excluding each other.
+    static void recipeCombo(RowEvents &r, int i, E e)
+    {
+        RowEditorModel &m = r.m;
+        if (m.isField(i, u"id_card_recipes") && clickOrChange(e)) {
+            m.setLineMode(m.field(u"isCard").checked, m.field(u"isComment").checked);
+            r.ОснПродукт();
+            r.Коммент();
+        }
+    }
+    static void recipeCheck(RowEvents &r, int i, bool ticked)
+    {
+        RowEditorModel &m = r.m;
+        if (ticked && m.isField(i, u"isVariant"))
+            r.untick(u"isComment");
+        if (ticked && m.isField(i, u"isComment")) {
+            r.untick(u"isVariant");
+            r.untick(u"isCard");
+        }
+        if (ticked && m.isField(i, u"isCard"))
+            r.untick(u"isComment");
+        r.ОснПродукт();
+        m.setLineMode(m.field(u"isCard").checked, m.field(u"isComment").checked);
+        if (!m.isField(i, u"isVariant"))
+            r.Коммент();
+    }
+    static int recipeFocus(RowEvents &r)
+    {
+        const RowEditorModel &m = r.m;
+        const EditorContext &c = m.context();
+        if (c.currentRowId == 0 || c.copyFlag)
+            return m.fieldIndex(u"item");
+        return m.fieldIndex(m.isCardLine() || m.isCommentLine() ? u"netto" : u"brutto");
+    }
+
+    // A plan-menu line: the menu type decides its days and its layout, the
+    // category its cards.
+    static void planMenuCombo(RowEvents &r, int i, E e)
+    {
+        RowEditorModel &m = r.m;
+        if (e != E::Leave)
+            r.categoryMemory(u"group");
+        r.menuTypeCheck(i, e == E::Click);
+        if (m.isField(i, u"group") && m.editorCategoryId() > 0 && r.m_menuGrouping == core::grouping::ByCategories)
+            r.RefillCardsByCategory(u"group", u"id_card_recipes");
+    }
+    static int planMenuFocus(RowEvents &r) { return r.m.fieldIndex(u"id_card_recipes"); }
+
+    // A day-menu line: the category its cards, the consumer type its count.
+    static void dayMenuCombo(RowEvents &r, int i, E e)
+    {
+        RowEditorModel &m = r.m;
+        if (e != E::Leave)
+            r.categoryMemory(u"id_eating");
+        if (e != E::Leave && m.isField(i, u"id_eating") && r.m_menuGrouping == core::grouping::ByCategories)
+            r.RefillCardsByCategory(u"id_eating", u"id_card_recipe");
+        if (m.isField(i, u"id_type_eating"))
+            m.showEatersCount();
+    }
+    static int dayMenuFocus(RowEvents &r)
+    {
+        return r.m.context().currentRowId != 0 ? r.m.fieldIndex(u"quantity") : RowEvents::FocusAny;
+    }
+
+    // A norm: the consumer type and the product group give the group's norm.
+    static void normCombo(RowEvents &r, int i, E)
+    {
+        if (r.m.isField(i, u"id_type_eating") || r.m.isField(i, u"gname"))
+            r.m.fillNormByGroup();
+    }
+    static int normFocus(RowEvents &r)
+    {
+        const RowEditorModel &m = r.m;
+        if (!m.hasField(u"id_product"))
+            return RowEvents::FocusAny;
+        if (m.field(u"gname").currentIndex < 0)
+            return m.fieldIndex(u"gname");
+        return m.fieldIndex(m.field(u"norm").text.isEmpty() ? u"norm" : u"id_product");
+    }
+
+    static int vitaminContentFocus(RowEvents &r)
+    {
+        const EditorContext &c = r.m.context();
+        const bool existing = c.currentRowId != 0 && !c.copyFlag;
+        return r.m.fieldIndex(existing ? u"quantity" : u"id_vitamin");
+    }
+
+    // A vitamin given: the total is the eaters times the amount each.
+    static RowEvents::Leave vitaminJournalText(RowEvents &r, int i)
+    {
+        RowEditorModel &m = r.m;
+        if (m.isField(i, u"quantity_eatings") || m.isField(i, u"quantity_vita"))
+            m.setText(u"qv", dao::numberText(core::roundDecimal(r.value(u"quantity_eatings") * r.value(u"quantity_vita"), 3)));
+        return RowEvents::Leave::Accepted;
+    }
+
+    // Priced lines (stock lots, receipt and order lines): the sums follow
+    // the quantity and the price, the price follows a sum typed in.
+    static RowEvents::Leave pricedText(RowEvents &r, int i)
+    {
+        if (r.m.isField(i, u"quantity") || r.m.isField(i, u"cost"))
+            r.ComputeLineSums();
+        else if (r.m.isField(i, u"sum"))
+            r.ComputePriceFromSum();
+        return RowEvents::Leave::Accepted;
+    }
+    static void pricedRefused(RowEvents &r, int) { r.m.setText(u"sum", QStringLiteral("0")); }
+    // The sum-with-VAT box, known by its name: its caption ends in a
+    // currency that a read could fail to name again.
+    static void lotTextEntered(RowEvents &r, int i)
+    {
+        if (r.m.isField(i, u"sum_NDS"))
+            r.ComputeLineSums();
+    }
+    // A product chosen for a receipt or order line: its planned price.
+    static void plannedPrice(RowEvents &r, int i, E e)
+    {
+        RowEditorModel &m = r.m;
+        FieldState *price = m.findState(u"cost");
+        if (e != E::Click || !m.isField(i, u"id_product") || !price)
+            return;
+        price->text = QStringLiteral("0");
+        const core::Lookup plan = core::readValue(r.m_db, QStringLiteral("select plpris from products where id = ?"),
+                                                    QStringLiteral("plpris"), {m.selectedItemData(u"id_product")});
+        if (!plan.found())
+            price->text.clear();
+        else if (!plan.value.isNull())
+            price->text = core::displayTextOf(plan.value);
+    }
+    static void lotFollow(RowEvents &r, int i, E e)
+    {
+        if (r.m.isField(i, u"id_product") && (e == E::Click || (e == E::Change && !r.m.isLoading())))
+            r.lotUnit();
+    }
+    static void lotCombo(RowEvents &r, int i, E e)
+    {
+        if (e == E::Leave && r.m.isField(i, u"id_product"))
+            r.SuggestSellByDate();
+    }
+    static void receiptCombo(RowEvents &r, int i, E e)
+    {
+        if (r.m.isField(i, u"id_product"))
+            r.LastStockUnit();
+        lotCombo(r, i, e);
+    }
+    static void orderCombo(RowEvents &r, int i, E)
+    {
+        if (r.m.isField(i, u"id_product"))
+            r.LastStockUnit();
+    }
+    static void productionDateLeft(RowEvents &r, int i)
+    {
+        if (r.m.isField(i, u"date_izg"))
+            r.SuggestSellByDate();
+    }
+
+    // An expense or write-off line: the chosen lot's unit and storage.
+    static void lotLineCombo(RowEvents &r, int, E e)
+    {
+        r.ShowLotUnitName();
+        if (e == E::Click)
+            r.m.showLotStorageName();
+    }
+
+    // The print choices: one of the card choices, one of the calculations.
+    static void printCheck(RowEvents &r, int i, bool ticked)
+    {
+        if (!ticked)
+            return;
+        const QStringView cards[] = {u"selectedCards", u"groupCards", u"allCards"};
+        for (QStringView name : cards)
+            if (r.m.isField(i, name))
+                for (QStringView other : cards)
+                    if (other != name)
+                        r.untick(other);
+        if (r.m.isField(i, u"per100"))
+            r.untick(u"perOutputs");
+        else if (r.m.isField(i, u"perOutputs"))
+            r.untick(u"per100");
+    }
+
+    // The search dialog: any change starts the search anew.
+    static void searchCombo(RowEvents &r, int, E e)
+    {
+        if (e != E::Leave)
+            r.searchReset();
+    }
+    static void searchCheck(RowEvents &r, int, bool) { r.searchReset(); }
+    static int searchFocus(RowEvents &r)
+    {
+        r.m.clearModified();
+        return r.m.fieldIndex(u"text");
+    }
+
+    // A menu-requirement cell: the shares are taken when the editor becomes
+    // active; a quantity changed recalculates its partner.
+    static int requirementFocus(RowEvents &r)
+    {
+        if (r.m.context().reqEditConsumerTypeId == 0)
+            r.takeShares();
+        return RowEvents::FocusAny;
+    }
+    static RowEvents::Leave requirementText(RowEvents &r, int i)
+    {
+        if (!r.m.caption().endsWith(QStringLiteral(" *")))
+            return RowEvents::Leave::Accepted;
+        return r.recalcRequirement(i) ? RowEvents::Leave::AcceptedAfterQuestion : RowEvents::Leave::Accepted;
+    }
+
+    // Exact or interval: the option chosen enables its boxes.
+    static void exactOrInterval(RowEvents &r, int i, QStringView exactBox, QStringView low, QStringView high)
+    {
+        RowEditorModel &m = r.m;
+        m.markModified();
+        const bool exact = m.isField(i, u"exact");
+        FieldState *e = m.findState(exactBox);
+        FieldState *l = m.findState(low);
+        FieldState *h = m.findState(high);
+        if (!e || !l || !h)
+            return;
+        e->enabled = exact;
+        l->enabled = !exact;
+        h->enabled = !exact;
+        if (FieldState *other = m.findState(exact ? u"interval" : u"exact"))
+            other->checked = false;
+    }
+    static void dishVolumeOption(RowEvents &r, int i) { exactOrInterval(r, i, u"objem", u"objemMin", u"objemMax"); }
+    static void nutrientOption(RowEvents &r, int i) { exactOrInterval(r, i, u"proz", u"proz1", u"proz2"); }
+
+    // Equipment of a room: the brand of the equipment chosen.
+    static void equipmentBrand(RowEvents &r, int i, E e)
+    {
+        RowEditorModel &m = r.m;
+        FieldState *brand = m.findState(u"Marka");
+        if (!m.isField(i, u"idObor") || (e != E::Click && e != E::Leave) || !brand)
+            return;
+        const QVariant v = core::LookupValue(r.m_db, QStringLiteral("select Marka from OBORUDOV where idObor = ?"),
+                                             QStringLiteral("Marka"), {m.selectedItemData(u"idObor")});
+        brand->text = core::displayTextOf(v);
+    }
+};
+
+namespace kindevents {
+
+const KindEvents recipeLine{.combo = KindRules::recipeCombo, .check = KindRules::recipeCheck,
+                            .activated = KindRules::recipeFocus};
+const KindEvents planMenuLine{.combo = KindRules::planMenuCombo, .activated = KindRules::planMenuFocus};
+const KindEvents norms{.combo = KindRules::normCombo, .keepsTypedText = u"gname", .activated = KindRules::normFocus};
+const KindEvents dayMenuLine{.combo = KindRules::dayMenuCombo, .activated = KindRules::dayMenuFocus};
+const KindEvents vitaminContents{.activated = KindRules::vitaminContentFocus};
+const KindEvents vitaminJournal{.textLeft = KindRules::vitaminJournalText};
+const KindEvents stockLot{.follow = KindRules::lotFollow,
+                          .combo = KindRules::lotCombo,
+                          .dateLeft = KindRules::productionDateLeft,
+                          .textEntered = KindRules::lotTextEntered,
+                          .textLeft = KindRules::pricedText,
+                          .numberRefused = KindRules::pricedRefused};
+const KindEvents receiptLine{.follow = KindRules::plannedPrice,
+                             .combo = KindRules::receiptCombo,
+                             .dateLeft = KindRules::productionDateLeft,
+                             .textEntered = KindRules::lotTextEntered,
+                             .textLeft = KindRules::pricedText,
+                             .numberRefused = KindRules::pricedRefused};
+const KindEvents orderLine{.follow = KindRules::plannedPrice,
+                           .combo = KindRules::orderCombo,
+                           .textLeft = KindRules::pricedText,
+                           .numberRefused = KindRules::pricedRefused};
+const KindEvents lotLine{.combo = KindRules::lotLineCombo};
+const KindEvents printChoices{.check = KindRules::printCheck};
+const KindEvents search{.comboInstead = KindRules::searchCombo, .check = KindRules::searchCheck,
+                        .activated = KindRules::searchFocus};
+const KindEvents requirementProductLine{.textLeft = KindRules::requirementText, .activated = KindRules::requirementFocus};
+const KindEvents dishVolume{.option = KindRules::dishVolumeOption};
+const KindEvents nutrientDistribution{.option = KindRules::nutrientOption};
+const KindEvents roomEquipment{.follow = KindRules::equipmentBrand};
+
+}  // namespace kindevents
 
 }  // namespace editor

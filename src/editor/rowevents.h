@@ -9,11 +9,14 @@
 //
 // RowEvents works on a loaded RowEditorModel and knows no widget: the dialog
 // forwards its controls' events here and shows the model again afterwards;
-// tests call the same functions.
+// tests call the same functions. What every kind does on an event is here;
+// what a kind does beyond it is the kind's KindEvents, registered with its
+// fields (editor/fieldsets.cpp), which reach the fields by name.
 
 #include <QtCore/QDate>
 #include <QtCore/QHash>
 #include <QtCore/QString>
+#include <QtCore/QStringView>
 
 #include <optional>
 
@@ -37,14 +40,18 @@ double sumWithVat(double sum, double ratePercent, int digits);
 // editor shows for all consumer types together, by the row's key (IDMP1).
 // A row whose value could not be shared (the shown value was 0) has none.
 struct RequirementShares {
-    QHash<int, double> grossPerPortion;  // kol
-    QHash<int, double> grossTotal;       // kolv  (ReqEditGrossTotalShares)
-    QHash<int, double> netPerPortion;    // kolN
-    QHash<int, double> netTotal;         // kolNv (ReqEditNetTotalShares)
+    QHash<int, double> grossPerPortion;  // kol, the field "k"
+    QHash<int, double> grossTotal;       // kolv, "kv" (ReqEditGrossTotalShares)
+    QHash<int, double> netPerPortion;    // kolN, "n"
+    QHash<int, double> netTotal;         // kolNv, "nv" (ReqEditNetTotalShares)
     void clear() { *this = RequirementShares(); }
-    const QHash<int, double> *forField(int field) const;  // null for other fields
-    QHash<int, double> *forField(int field);
+    // By the field's name; null for other fields.
+    const QHash<int, double> *forField(QStringView name) const;
+    QHash<int, double> *forField(QStringView name);
 };
+
+// The events of a combo box.
+enum class ComboEvent { Click, Change, KeyDown, Leave };
 
 class RowEvents {
 public:
@@ -87,12 +94,13 @@ public:
     // --- The rules, callable on their own ---
     void SuggestSellByDate();
     void ComputeLineSums();
-    void ComputePriceFromSum(int i);
+    void ComputePriceFromSum();
     void Коммент();
     void ОснПродукт();
     void LastStockUnit();
     void ShowLotUnitName();
-    void RefillCardsByCategory();
+    // The card list of a plan-menu or day-menu line follows its category box.
+    void RefillCardsByCategory(QStringView categoryField, QStringView cardField);
     void ApplyMenuTypeLayout();
     // The menu grouping (type_menu.status) the plan-menu line follows.
     int menuGrouping() const { return m_menuGrouping; }
@@ -103,16 +111,16 @@ public:
     const RequirementShares &requirementShares() const { return m_shares; }
 
 private:
-    enum class Event { Click, Change, KeyDown, Leave };
-    void combo(int i, Event e);
-    void followChoice(int i, Event e);
+    friend struct KindRules;  // the kinds' events (editor/rowevents.cpp)
+    void combo(int i, ComboEvent e);
+    void followChoice(int i, ComboEvent e);
     void lotUnit();
     void menuTypeCheck(int i, bool refillDays);
-    void categoryMemory();
-    bool refillCardsWanted(int i, Event e) const;
+    void categoryMemory(QStringView categoryField);
     void searchReset();
-    void untick(int i);
+    void untick(QStringView name);
     double value(int i) const;
+    double value(QStringView name) const;
     bool recalcRequirement(int i);
     bool recalcOneType(int i);
     bool recalcByShares(int i);
@@ -129,5 +137,55 @@ private:
     bool m_inLeave = false;
     RequirementShares m_shares;
 };
+
+// What a kind does on the events of its fields beyond what every kind does.
+// Each function is handed the editor's events and the position of the
+// field the event came from, and reaches fields by name; a null one does
+// nothing. The kinds' values are defined in editor/rowevents.cpp.
+struct KindEvents {
+    // A combo box's event, in place of every step the editor takes on one.
+    void (*comboInstead)(RowEvents &, int field, ComboEvent) = nullptr;
+    // The lookups that follow a choice even while the editor fills itself
+    // (and for the entries the load chose).
+    void (*follow)(RowEvents &, int field, ComboEvent) = nullptr;
+    // After a combo box's own steps: the mark, the typed text matched.
+    void (*combo)(RowEvents &, int field, ComboEvent) = nullptr;
+    // The combo box that keeps a typed text matching no entry when left.
+    QStringView keepsTypedText = {};
+    // A check box clicked, after the mark.
+    void (*check)(RowEvents &, int field, bool ticked) = nullptr;
+    // An option button clicked (not while the editor fills itself).
+    void (*option)(RowEvents &, int field) = nullptr;
+    // A date box left.
+    void (*dateLeft)(RowEvents &, int field) = nullptr;
+    // Enter in a text box.
+    void (*textEntered)(RowEvents &, int field) = nullptr;
+    // A text box left whose text passed the number checks.
+    RowEvents::Leave (*textLeft)(RowEvents &, int field) = nullptr;
+    // A text box left whose text is no number of its kind (the message shown).
+    void (*numberRefused)(RowEvents &, int field) = nullptr;
+    // The editor became active: the field that takes the focus, or FocusAny.
+    int (*activated)(RowEvents &) = nullptr;
+};
+
+// The events of the kinds that have more than the common ones.
+namespace kindevents {
+extern const KindEvents recipeLine;
+extern const KindEvents planMenuLine;
+extern const KindEvents norms;
+extern const KindEvents dayMenuLine;
+extern const KindEvents vitaminContents;
+extern const KindEvents vitaminJournal;
+extern const KindEvents stockLot;
+extern const KindEvents receiptLine;
+extern const KindEvents orderLine;
+extern const KindEvents lotLine;  // expense and write-off lines: a stock lot chosen
+extern const KindEvents printChoices;
+extern const KindEvents search;
+extern const KindEvents requirementProductLine;
+extern const KindEvents dishVolume;
+extern const KindEvents nutrientDistribution;
+extern const KindEvents roomEquipment;
+}  // namespace kindevents
 
 }  // namespace editor
