@@ -1,8 +1,8 @@
 #pragma once
 // The base the plan-menu analyses share, one analysis a source beside it
 // (analysisperiod, plannedproducts, normsanalysis, nutrientdistribution,
-// dishrepeats, productsbydishes): the reads of the plan's consumer types,
-// dishes and products, the walk of the planned dishes through the costing
+// dishrepeats, productsbydishes): the reads of the plan's consumer types and
+// of the products, the walk of the planned dishes through the costing
 // engine's expander, the rounding of planned grams and the cells and rows the
 // analysis lists are made of. Only the analyses' own sources include it;
 // their callers use planmenu/analyses.h.

@@ -3,7 +3,7 @@
 // shown (the table or the tablet) after the edit lock is asked, and the
 // commands that belong to neither view (clearing the plan-menu, the recipe
 // and the dish in the dish book, the analyses, the prints) are here.
-// A part of PlanMenuController.
+// PlanMenuController owns it.
 
 #include "planmenu/planmenutable.h"
 

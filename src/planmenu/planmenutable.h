@@ -3,7 +3,7 @@
 // plan-menu over the dishes of the selected day, with their selections,
 // counters and sorting, the keys of the two lists and the commands that
 // work on them (the row editor, the day copy, moving and deleting rows).
-// A part of PlanMenuController, which holds the plan-menu choice it lists.
+// PlanMenuController owns it and holds the plan-menu choice it lists.
 
 #include <QtCore/QList>
 #include <QtCore/QObject>

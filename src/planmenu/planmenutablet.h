@@ -3,7 +3,7 @@
 // chosen plan-menu and consumer type, its current cell and the indicator
 // panel of that cell, the keys, cut, copy, paste and drag of a cell,
 // deleting from it, the dish picker and the width of a day's column.
-// A part of PlanMenuController, which holds the choices it shows.
+// PlanMenuController owns it and holds the choices it shows.
 
 #include "planmenu/tabletops.h"
 #include "planmodel/indicatorpanel.h"

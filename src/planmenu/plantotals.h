@@ -1,8 +1,8 @@
 #pragma once
 // The totals panel of the plan-menu's table view: tab 1 the plan-menu, 2
 // the selected day, 3 the meal or category of the selected dish, with the
-// owner's cost and vitamin choices. A part of PlanMenuController; it reads
-// the selection of the table view.
+// owner's cost and vitamin choices. PlanMenuController owns it; it reads the
+// selection of the table view.
 
 #include "planmodel/indicatorpanel.h"
 

@@ -736,7 +736,7 @@ void OkudPrint::finish()
     double above = 0;
     for (int row = 1; row <= r + 7 + 2; ++row)
         above += sh.rowHeight(row);
-    const double paper = page.orientation == wb::PageSetup::Orientation::Landscape ? 595.3 : 841.9;
+    const double paper = wb::paperHeight(page);
     if (above > paper - (page.topMargin + page.bottomMargin) * 72)
         sh.pageSetup().rowBreaks.push_back(r + 1);
     keepSignatureWithTable(db, sh, Z - 1, Z - 3);

@@ -334,7 +334,7 @@ public:
     void writeGrandTotal();
     void dropKeys();
 
-    TableEnd end() const { return {D, D + T + 2}; }
+    TableEnd end() const { return {D, I}; }
     // The table's last column on the finished sheet.
     int lastColumn() const { return std::max(L, 8) - 1; }
 
@@ -355,10 +355,10 @@ private:
     const int I;
     const bool portion;
     const int step;  // of the total columns: each one, or a pair's first
+    const double codeSize;
+    const double totalSize;  // 0: the cell keeps its size
     QList<printcells::ConsumerType> types;
     QList<Product> products;
-    double codeSize = 0;
-    double totalSize = 0;
     QHash<int, int> columnOf;
     int L = 8;
 };
@@ -369,7 +369,8 @@ StandardTable::StandardTable(dao::Database &db, wb::Sheet &sh, const PrintJob &j
       groupMT(settings::text(QStringLiteral("User"), QStringLiteral("GroupMT")).trimmed().toInt()),
       dishFirst(groupMT != 0), rows(dishRows(db, job, groupMT == 1)), n(int(rows.size())),
       byMeal(job.grouping != core::grouping::ByCategories), D(first + n), T(typeCount), V(D + T + 1), I(D + T + 2),
-      portion(options.portionQuantity), step(portion ? 1 : 2)
+      portion(options.portionQuantity), step(portion ? 1 : 2), codeSize(printFontSize("Schrif2", 8)),
+      totalSize(printFontSize("Schrif1", 0))
 {
 }
 
@@ -457,7 +458,8 @@ void StandardTable::writeCaptions()
     caption(sh, 16, 4, QStringLiteral("Ед. изм."), size);
 }
 
-// The dish rows' frames and the code row's caption under them.
+// The dish rows' frames, the code row's caption under them and the "Итого"
+// caption of the consumer-type totals.
 void StandardTable::writeCodeRow()
 {
     if (n > 0) {
@@ -508,8 +510,6 @@ void StandardTable::readProducts()
 // Product column pairs: a product's name, unit, code and id (a key).
 void StandardTable::writeProductColumns()
 {
-    codeSize = printFontSize("Schrif2", 8);
-    totalSize = printFontSize("Schrif1", 0);  // 0: the cell keeps its size
     for (int k = 0; k < products.size(); ++k) {
         const int c = 9 + 2 * k;
         columnOf.insert(products[k].id, c);
@@ -651,9 +651,10 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
     core::setStatusText(Progress + QStringLiteral("95%"));
     table.writeGrandTotal();
     table.dropKeys();
-    writeSignatureBlock(db, sh, table.end().signatureRow);
+    const TableEnd end = table.end();
+    writeSignatureBlock(db, sh, end.signatureRow);
     if (tableEnd)
-        *tableEnd = table.end();
+        *tableEnd = end;
     return table.lastColumn();
 }
 

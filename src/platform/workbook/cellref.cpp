@@ -1,3 +1,4 @@
+// Column and cell names and ranges in A1 notation (see cellref.h).
 #include "platform/workbook/cellref.h"
 
 #include <algorithm>

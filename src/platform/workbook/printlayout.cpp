@@ -111,8 +111,6 @@ void DrawExcelBorders(Sheet &sheet, const Range &range, bool outlineOnly)
     }
 }
 
-namespace {
-
 // Every form prints on A4 (setFormPage): the paper's width and height in
 // points as the page is turned.
 constexpr double kA4ShortSide = 595.3;
@@ -127,6 +125,8 @@ double paperHeight(const PageSetup &p)
 {
     return p.orientation == PageSetup::Orientation::Landscape ? kA4ShortSide : kA4LongSide;
 }
+
+namespace {
 
 // A column's width on paper, in points: characters of the default font's
 // seven pixels and five pixels of padding, at 96 pixels an inch.

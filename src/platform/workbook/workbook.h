@@ -402,6 +402,11 @@ bool readableOnePageWide(const Sheet &sheet, double minPoints = 8);
 // needs. A sheet not fitted is left as it is.
 bool keepReadable(Sheet &sheet, double minPoints = 8);
 
+// The A4 paper's width and height in points as the page is turned (every
+// form prints on A4).
+double paperWidth(const PageSetup &page);
+double paperHeight(const PageSetup &page);
+
 // The first row of each page after the first, down a sheet printed at a
 // scale: rows whole, a page ending before a break set by hand, the repeated
 // rows heading each page.
