@@ -38,7 +38,7 @@ QStringList schemaStatements()
         // by product then goes straight to the lots whose last line is after
         // its day, however many lots were spent before it.
         QStringLiteral("CREATE TEMP TABLE velmora_lots (id INTEGER PRIMARY KEY, product INTEGER, "
-                       "spent INTEGER NOT NULL CHECK (spent IN (0, 1)), last_day TEXT NOT NULL)"),
+                       "spent INTEGER NOT NULL CHECK (spent IN (0, 1)), last_day TEXT NOT NULL, balance)"),
         QStringLiteral("CREATE INDEX temp.velmora_lots_by_product ON velmora_lots (product, spent, last_day)"),
         QStringLiteral("CREATE TEMP TABLE velmora_lots_touched (id INTEGER PRIMARY KEY)"),
         // A row once the summary is made.
@@ -116,7 +116,9 @@ QString summaryRows(const QString &lots)
            QStringLiteral(" SELECT s.id, s.id_product, s.quantity IS NULL OR ") +
            usedUpSql(lotBalanceSql(QStringLiteral("s.quantity"), QStringLiteral("e.q"), QStringLiteral("w.q")),
                      QStringLiteral("p.rule_okr")) +
-           QStringLiteral(", max(coalesce(e.day, ''), coalesce(w.day, '')) FROM ") +
+           QStringLiteral(", max(coalesce(e.day, ''), coalesce(w.day, '')), ") +
+           lotBalanceSql(QStringLiteral("s.quantity"), QStringLiteral("e.q"), QStringLiteral("w.q")) +
+           QStringLiteral(" FROM ") +
            (every ? QStringLiteral("storage AS s") : QStringLiteral("lots CROSS JOIN storage AS s ON s.id = lots.id")) +
            QStringLiteral(" LEFT JOIN e ON e.lot = s.id LEFT JOIN w ON w.lot = s.id "
                           "LEFT JOIN products AS p ON p.id = s.id_product");
@@ -160,13 +162,13 @@ void bringUpToDate(dao::Database &db)
     // Many marks (a re-posting, a restored table) cost less made anew.
     if (!made || (marks > 1000 && marks * 4 > db.scalar(QStringLiteral("SELECT count(*) FROM velmora_lots")).toLongLong())) {
         db.execute(QStringLiteral("DELETE FROM velmora_lots"));
-        db.execute(QStringLiteral("INSERT INTO velmora_lots (id, product, spent, last_day) ") +
+        db.execute(QStringLiteral("INSERT INTO velmora_lots (id, product, spent, last_day, balance) ") +
                    summaryRows(QString()));
         if (!made)
             db.execute(QStringLiteral("INSERT INTO velmora_lots_made (made) VALUES (1)"));
     } else if (marks > 0) {
         db.execute(QStringLiteral("DELETE FROM velmora_lots WHERE id IN (SELECT id FROM velmora_lots_touched)"));
-        db.execute(QStringLiteral("INSERT INTO velmora_lots (id, product, spent, last_day) ") +
+        db.execute(QStringLiteral("INSERT INTO velmora_lots (id, product, spent, last_day, balance) ") +
                    summaryRows(QStringLiteral("SELECT t.id FROM velmora_lots_touched AS t "
                                               "CROSS JOIN storage AS s ON s.id = t.id")));
     } else {
@@ -177,12 +179,21 @@ void bringUpToDate(dao::Database &db)
 
 }  // namespace
 
-void prepare(dao::Database &db)
+bool prepare(dao::Database &db)
 {
     dao::Transaction t(db);
-    if (objectsReady(db))
+    const bool ready = objectsReady(db);
+    if (ready)
         bringUpToDate(db);
     t.commit();
+    return ready;
+}
+
+QString spentJoinSql(const QString &lot)
+{
+    return QStringLiteral(" LEFT JOIN temp.velmora_lots AS spent ON spent.id = %1 AND spent.spent = 1 "
+                          "AND spent.last_day <= ?")
+        .arg(lot);
 }
 
 std::optional<QList<int>> unspentLots(dao::Database &db, const QList<int> &products, const QByteArray &day)

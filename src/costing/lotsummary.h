@@ -39,9 +39,14 @@
 // 4. A table made again takes its triggers with it: the summary is made
 //    again from the file. summaryFollowsEveryWrite: "the expense table made
 //    again".
+// 5. A spent lot keeps the balance its lines leave it (null for a lot
+//    without a quantity), summed as on every day stockOnDate reads, so a
+//    reader that shows every lot's balance takes it from here in place of
+//    reading the lot's lines. balancesOfEveryReader (the stock list).
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
+#include <QtCore/QString>
 
 #include <optional>
 
@@ -54,8 +59,15 @@ namespace costing::detail {
 // nullopt when the summary cannot be made on this connection. Throws
 // dao::Error when a read fails.
 std::optional<QList<int>> unspentLots(dao::Database &db, const QList<int> &products, const QByteArray &day);
-// Makes the summary, or brings it up to date, without reading from it.
-// Throws dao::Error when a read fails.
-void prepare(dao::Database &db);
+// Makes the summary, or brings it up to date, without reading from it;
+// false when it cannot be made on this connection. Throws dao::Error when a
+// read fails.
+bool prepare(dao::Database &db);
+// A LEFT JOIN of the summary to the lot whose id is `lot`, with one bound
+// day: the alias `spent` has a row when the lot stands spent on that day (the
+// day of its last line has come), and spent.balance is then the balance its
+// lines give on the day. For a statement run right after prepare() said yes,
+// with no write in between.
+QString spentJoinSql(const QString &lot);
 
 }  // namespace costing::detail

@@ -133,6 +133,12 @@ QString writeOffExclusions(const StockFilter &f, QVariantList &params)
     return QStringLiteral(" AND sp.id <> ?");
 }
 
+// Whether the filter leaves some lines out besides their status and day.
+bool leavesLinesOut(const StockFilter &f)
+{
+    return f.excludedExpenseId != -1 || f.excludedExpenseLineId != 0 || f.excludedWriteOffLineId != 0;
+}
+
 }  // namespace
 
 StockSql stockOnDate(const StockFilter &f)
@@ -158,13 +164,20 @@ StockSql stockOnDate(const StockFilter &f)
     // Each sum is a lookup of the lot's own lines through their index by lot
     // (which carries the document and the quantity), so a lot costs its own
     // lines and no more, whether one lot is asked about or every lot.
+    QString balance = lotBalanceSql(QStringLiteral("p.quantity"), QLatin1Char('(') + expense + QLatin1Char(')'),
+                                    QLatin1Char('(') + writeOff + QLatin1Char(')'));
+    QString from = QStringLiteral("prihod AS p");
+    // A spent lot's balance as the summary keeps it: its lines are not read.
+    if (f.spentBalancesFromSummary && !leavesLinesOut(f)) {
+        balance = QStringLiteral("CASE WHEN spent.id IS NULL THEN %1 ELSE spent.balance END").arg(balance);
+        from += detail::spentJoinSql(QStringLiteral("p.id"));
+        out.params << day;
+    }
     out.sql = QStringLiteral("WITH prihod AS (") + lots +
               QStringLiteral("), ostatok AS (SELECT p.id AS id, p.IDSS AS IDSS, p.id_product AS id_product, "
                              "p.id_ed_izmer AS id_ed_izmer, p.date_realization AS date_realization, "
                              "p.lotdate AS lotdate, ") +
-              lotBalanceSql(QStringLiteral("p.quantity"), QLatin1Char('(') + expense + QLatin1Char(')'),
-                            QLatin1Char('(') + writeOff + QLatin1Char(')')) +
-              QStringLiteral(" AS ostatok FROM prihod AS p)");
+              balance + QStringLiteral(" AS ostatok FROM ") + from + QLatin1Char(')');
     return out;
 }
 
@@ -305,6 +318,21 @@ QHash<int, double> productStock(dao::Database &db, const StockFilter &filter, Gr
     dao::Recordset rs = db.snapshot(q.sql + QStringLiteral(" SELECT id_product, os FROM rr"), q.params);
     for (; !rs.eof(); rs.moveNext())
         out.insert(rs.value(0).toInt(), rs.value(1).isNull() ? 0.0 : rs.value(1).toDouble());
+    return out;
+}
+
+StockFilter withSpentBalances(dao::Database &db, const StockFilter &filter)
+{
+    StockFilter out = filter;
+    if (!filter.date.isValid() || leavesLinesOut(filter))
+        return out;
+    try {
+        out.spentBalancesFromSummary = detail::prepare(db);
+    } catch (const dao::Error &e) {
+        // No summary: every lot's lines are read.
+        if (db.failsOuterLevels(e))
+            throw;
+    }
     return out;
 }
 

@@ -75,6 +75,10 @@ struct StockFilter {
     // Lines being edited: their stored quantity is not taken off the balance (0 none).
     int excludedExpenseLineId = 0;
     int excludedWriteOffLineId = 0;
+    // The balance of a lot spent on the day is the one the summary of spent
+    // lots keeps for it, not read from its lines again (withSpentBalances
+    // sets it; with lines left out it is not used).
+    bool spentBalancesFromSummary = false;
 };
 
 // SQL text with its parameters, bound in order.
@@ -161,6 +165,14 @@ QHash<int, double> productStock(dao::Database &db, const StockFilter &filter, Gr
 enum class SpentLots { OfNamedProducts, OfEveryProduct };
 StockFilter withoutSpentLots(dao::Database &db, const StockFilter &filter, bool keepLastLots = false,
                              SpentLots scope = SpentLots::OfNamedProducts);
+// For a reader that shows the balance of every lot (the stock list): the
+// filter set to take the balance of each lot spent on its day from that
+// summary, which holds the balance its lines leave it, so the years of lots
+// used up are not read line by line and every balance stays the same. The
+// summary is made or brought up to date first: the statement is to be run
+// next. Where it cannot be made, or where the filter leaves lines out, the
+// filter comes back as it is.
+StockFilter withSpentBalances(dao::Database &db, const StockFilter &filter);
 // Makes that summary as the program takes a database over, so that the
 // first stock read after the start does not wait on reading every lot's
 // lines. A read that fails here is left to the first reader, which reports

@@ -115,6 +115,11 @@ struct ListKindPolicy {
     // storage). None: the fields of the table of a kind without columns.
     using MainQueryFn = std::optional<MainQuery> (*)(const MainListRequest &request);
     MainQueryFn mainQuery = nullptr;
+    // The same, in its place, for a kind whose query reads what the
+    // connection keeps beside the file (the stock list: the summary of
+    // spent lots), made ready as the query is made.
+    using ConnectionQueryFn = std::optional<MainQuery> (*)(dao::Database &db, const MainListRequest &request);
+    ConnectionQueryFn connectionQuery = nullptr;
     CellRule cells = CellRule::Plain;
     // JournalSums: the digits a sum is rounded to when the settings give none.
     int defaultSumRounding = 3;

@@ -118,13 +118,15 @@ ListKindPolicy stockLots()
                     idCol("id1", "id_receipt", 1),
                     idCol("id", "id", 1)};
     };
-    p.mainQuery = [](const MainListRequest &req) -> std::optional<MainQuery> {
+    p.connectionQuery = [](dao::Database &db, const MainListRequest &req) -> std::optional<MainQuery> {
         if (!req.filterId)
             return std::nullopt;  // no storage chosen: no stock to show
         costing::StockFilter stock;
         stock.date = req.periodStart;
         stock.storageId = req.filterId.value_or(0);
-        const costing::StockSql q = costing::stockOnDate(stock);
+        // Lots used up long ago give their balance from the summary of
+        // spent lots: the list reads only the lines of the lots still open.
+        const costing::StockSql q = costing::stockOnDate(costing::withSpentBalances(db, stock));
         const QString sql = q.sql +
                             " SELECT pr.pname AS pname, e.ename AS ename, round(sum(o.ostatok), 3) AS ost, "
                             "o.id_ed_izmer AS \"s.id_ed_izmer\", o.id_product AS id_product FROM ostatok AS o "

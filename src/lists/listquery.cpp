@@ -97,9 +97,12 @@ QString quoteField(const QString &name)
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
-std::optional<MainQuery> mainQuery(const MainListRequest &req)
+std::optional<MainQuery> mainQuery(dao::Database &db, const MainListRequest &req)
 {
-    const ListKindPolicy::MainQueryFn query = listKindPolicy(req.kind).mainQuery;
+    const ListKindPolicy &policy = listKindPolicy(req.kind);
+    if (policy.connectionQuery)
+        return policy.connectionQuery(db, req);
+    const ListKindPolicy::MainQueryFn query = policy.mainQuery;
     if (!query)
         return std::nullopt;
     return query(req);
@@ -557,7 +560,14 @@ MainListRows readMainList(dao::Database &db, const ListLayout &layout, const Mai
         return out;
     MainListRequest req = request;
     req.kind = layout.kind;
-    std::optional<MainQuery> q = mainQuery(req);
+    std::optional<MainQuery> q;
+    try {
+        q = mainQuery(db, req);
+    } catch (const dao::Error &e) {
+        out.queryFailed = true;
+        out.failure = e.message();
+        return out;
+    }
     if (!q && !layout.fieldsTable.isEmpty()) {
         // The fields of the kind's table, as its layout lists them.
         QStringList fields;

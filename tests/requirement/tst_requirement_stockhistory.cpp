@@ -692,8 +692,18 @@ private slots:
             for (const QString &sql : writes)
                 db->execute(sql);
         };
+        // Every lot's balance, the spent ones taken from the summary as the
+        // stock list takes them, against the same read from the lines.
+        auto spentBalancesAgree = [&](const QDate &day) {
+            costing::StockFilter every;
+            every.date = day;
+            const costing::StockFilter fromSummary = costing::withSpentBalances(*db, every);
+            return fromSummary.spentBalancesFromSummary
+                   && costing::lotBalances(*db, fromSummary) == costing::lotBalances(*db, every);
+        };
         if (transaction == 0) {
             write();
+            QVERIFY(spentBalancesAgree(kLast));
         } else {
             std::optional<dao::Transaction> outer;
             if (transaction == 1)
@@ -703,6 +713,7 @@ private slots:
             {
                 dao::Transaction t(*db);
                 write();
+                QVERIFY(spentBalancesAgree(kLast));  // the first read after the writes
                 const QString now = plain();
                 QVERIFY(now != before);
                 QCOMPARE(read(), now);
@@ -722,6 +733,8 @@ private slots:
         QCOMPARE(read(), after);
         QCOMPARE(productsText(costing::productStock(*db, productsOn(QDate(2024, 3, 1)), costing::GramRounding::None)),
                  productsText(Plain(*db).productStock(QDate(2024, 3, 1), 0, false)));
+        QVERIFY(spentBalancesAgree(kLast));
+        QVERIFY(spentBalancesAgree(QDate(2024, 3, 1)));
     }
 
 private:
