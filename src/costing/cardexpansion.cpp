@@ -32,6 +32,22 @@ RecipeLine readLine(const dao::Recordset &rs)
     return l;
 }
 
+// The same, from the bulk reader: the columns of kLineColumns from `first`
+// on; booleans are stored -1/0, and any non-zero value is true.
+RecipeLine readLine(const dao::RowReader &st, int first)
+{
+    RecipeLine l;
+    l.id = st.toInt(first);
+    l.cardId = st.toInt(first + 1);
+    l.itemId = st.toInt(first + 2);
+    l.brutto = st.toDouble(first + 3);
+    l.netto = st.toDouble(first + 4);
+    l.isComment = st.toInt(first + 5) != 0;
+    l.isVariant = st.toInt(first + 6) != 0;
+    l.isCard = st.toInt(first + 7) != 0;
+    return l;
+}
+
 }  // namespace
 
 CardExpander::CardExpander(dao::Database &db) : m_db(db) {}
@@ -39,20 +55,12 @@ CardExpander::CardExpander(dao::Database &db) : m_db(db) {}
 void CardExpander::preloadAll()
 {
     m_lines.clear();
-    // Booleans are stored -1/0: any non-zero value is true. Read in id order
-    // (the table's own order, no index): each card's lines come in id order.
+    // Read in id order (the table's own order, no index): each card's lines
+    // come in id order.
     std::vector<RecipeLine> *lines = nullptr;
     int card = 0;
     detail::forEachRow(m_db, kLineColumns + QStringLiteral(" ORDER BY id"), {}, [&](const dao::RowReader &st) {
-        RecipeLine l;
-        l.id = st.toInt(0);
-        l.cardId = st.toInt(1);
-        l.itemId = st.toInt(2);
-        l.brutto = st.toDouble(3);
-        l.netto = st.toDouble(4);
-        l.isComment = st.toInt(5) != 0;
-        l.isVariant = st.toInt(6) != 0;
-        l.isCard = st.toInt(7) != 0;
+        const RecipeLine l = readLine(st, 0);
         // A card's lines mostly follow one another: its list is looked up
         // again only when the card changes (the map's nodes stay put).
         if (!lines || l.cardId != card) {
@@ -67,6 +75,49 @@ void CardExpander::preloadAll()
     m_outputsLoaded.clear();
     m_allOutputsRead = false;
     m_allLoaded = true;
+}
+
+void CardExpander::preloadCards(const QList<int> &cardIds)
+{
+    if (m_allLoaded || cardIds.isEmpty())
+        return;
+    const QString ids = detail::jsonIds(cardIds);
+    // Every card reached through a nested-card line, each once (a card that
+    // contains itself ends the recursion); a card without lines reads as one
+    // row of nulls, so that it is not asked for again.
+    std::vector<RecipeLine> *lines = nullptr;
+    int card = 0;
+    bool first = true;
+    detail::forEachRow(
+        m_db,
+        QStringLiteral("WITH RECURSIVE cards(id) AS (SELECT value FROM json_each(?) UNION "
+                       "SELECT r.id_product FROM recipes AS r JOIN cards AS c ON r.id_card_recipes = c.id "
+                       "WHERE r.isCard <> 0) "
+                       "SELECT c.id, r.id, r.id_card_recipes, r.id_product, r.brutto, r.netto, r.isComment, "
+                       "r.isVariant, r.isCard "
+                       "FROM cards AS c LEFT JOIN recipes AS r ON r.id_card_recipes = c.id ORDER BY c.id, r.id"),
+        {ids}, [&](const dao::RowReader &st) {
+            const int id = st.toInt(0);
+            if (first || id != card) {
+                first = false;
+                card = id;
+                lines = &m_lines[card];
+                lines->clear();
+            }
+            if (!st.isNull(1))
+                lines->push_back(readLine(st, 1));
+        });
+    // The outputs of the cards: the first row of a consumer type counts.
+    for (int id : cardIds)
+        m_outputsLoaded.insert(id);
+    detail::forEachRow(m_db,
+                       QStringLiteral("SELECT id_card_recipe, id_type_eating, output1 FROM output "
+                                      "WHERE id_card_recipe IN (SELECT value FROM json_each(?)) ORDER BY id"),
+                       {ids}, [&](const dao::RowReader &st) {
+                           const qint64 key = outputKey(st.toInt(0), st.toInt(1));
+                           if (!m_outputs.contains(key))
+                               m_outputs.insert(key, st.toDouble(2));
+                       });
 }
 
 const std::vector<RecipeLine> &CardExpander::linesOf(int cardId)
@@ -299,21 +350,7 @@ void writeTempTable(dao::Database &db, const QString &tempTable, const QStringLi
     db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.") + name);
     db.execute(QStringLiteral("CREATE TEMP TABLE ") + name + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
                + QLatin1Char(')'));
-    const int width = int(columns.size());
-    const int chunk = std::max(1, 500 / std::max(1, width));
-    const QString one = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-    for (size_t start = 0; start < rows.size(); start += size_t(chunk)) {
-        const size_t end = std::min(rows.size(), start + size_t(chunk));
-        QStringList tuples;
-        QVariantList params;
-        params.reserve(int(end - start) * width);
-        for (size_t i = start; i < end; ++i) {
-            tuples << one;
-            params += rows[i];
-        }
-        db.execute(QStringLiteral("INSERT INTO temp.") + name + QStringLiteral(" VALUES ") + tuples.join(QLatin1Char(',')),
-                   dao::Params(params));
-    }
+    dao::insertRows(db, QStringLiteral("temp.") + name, {}, rows);
     tx.commit();
 }
 

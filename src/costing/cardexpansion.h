@@ -59,6 +59,10 @@ public:
     // for (for walks over many cards); otherwise each card's lines and
     // outputs are read when first needed.
     void preloadAll();
+    // Reads the lines of the given cards and of every card nested in them,
+    // directly or through others, in one query, and the outputs of the given
+    // cards in another (for walks over a known set of dishes: a plan's days).
+    void preloadCards(const QList<int> &cardIds);
 
     const std::vector<RecipeLine> &linesOf(int cardId);
     // The products of the counted product lines read so far, each once.

@@ -2,9 +2,11 @@
 
 #include "costing/cardexpansion.h"
 #include "costing/costingoptions.h"
+#include "costing/rawquery.h"
 #include "platform/dao/dao.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 
 #include <algorithm>
 
@@ -51,42 +53,58 @@ void materializeDayMenuNeed(dao::Database &db, const QString &tempTable, const s
 std::vector<PlanMenuNeedRow> BuildPlanMenuNeedQuery(dao::Database &db, const QList<int> &dayIds, int typeId,
                                                     int consumers, int menuTypeId)
 {
+    return BuildPlanMenuNeedQuery(db, dayIds, {{typeId, consumers}}, menuTypeId);
+}
+
+std::vector<PlanMenuNeedRow> BuildPlanMenuNeedQuery(dao::Database &db, const QList<int> &dayIds,
+                                                    const std::vector<PlanMenuConsumers> &types, int menuTypeId)
+{
     std::vector<PlanMenuNeedRow> rows;
-    if (dayIds.isEmpty())
+    if (dayIds.isEmpty() || types.empty())
         return rows;
-    const bool allowed =
-        !db.scalar(QStringLiteral("SELECT 1 FROM type_eating WHERE id = ? AND status <> 0"), {typeId}).isNull();
-    if (!allowed)
+    QList<int> typeIds;
+    for (const PlanMenuConsumers &t : types)
+        typeIds << t.typeId;
+    QSet<int> allowed;
+    detail::forEachRow(db,
+                       QStringLiteral("SELECT id FROM type_eating WHERE id IN (SELECT value FROM json_each(?)) "
+                                      "AND status <> 0"),
+                       {detail::jsonIds(typeIds)}, [&](const dao::RowReader &st) { allowed.insert(st.toInt(0)); });
+    if (allowed.isEmpty())
         return rows;
 
-    QStringList marks;
-    QVariantList params;
-    for (int day : dayIds) {
-        marks << QStringLiteral("?");
-        params << day;
-    }
     QString sql = QStringLiteral("SELECT pm.id_card_recipes FROM plan_menu AS pm JOIN days AS d ON d.id = pm.id_day "
-                                 "WHERE pm.id_day IN (")
-                  + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+                                 "WHERE pm.id_day IN (SELECT value FROM json_each(?))");
+    QVariantList params{detail::jsonIds(dayIds)};
     if (menuTypeId != 0) {
         sql += QStringLiteral(" AND d.id_type_menu = ?");
         params << menuTypeId;
     }
     sql += QStringLiteral(" ORDER BY pm.id");
+    QList<int> dishes;
+    detail::forEachRow(db, sql, params, [&](const dao::RowReader &st) { dishes << st.toInt(0); });
 
     CardExpander expander(db);
-    QHash<int, QVariant> rules;
-    dao::Recordset rs = db.snapshot(sql, dao::Params(params));
-    for (; !rs.eof(); rs.moveNext()) {
-        const int dish = rs.value(0).toInt();
-        for (const ExpandedLine &l : expander.expandForType(dish, typeId)) {
-            auto it = rules.find(l.productId);
-            if (it == rules.end())
-                it = rules.insert(l.productId, db.scalar(QStringLiteral("SELECT rule_okr FROM products WHERE id = ?"),
-                                                         {l.productId}));
-            rows.push_back({l.productId, l.gross, typeId, l.cardId, consumers, *it});
-        }
+    expander.preloadCards(dishes);
+    for (const PlanMenuConsumers &t : types) {
+        if (!allowed.contains(t.typeId))
+            continue;
+        for (int dish : std::as_const(dishes))
+            for (const ExpandedLine &l : expander.expandForType(dish, t.typeId))
+                rows.push_back({l.productId, l.gross, t.typeId, l.cardId, t.consumers, QVariant()});
     }
+    // Each product's rule once; a product that is gone has none.
+    QList<int> products;
+    for (int id : expander.productIds())
+        products << id;
+    QHash<int, QVariant> rules;
+    for (dao::Recordset rs = db.snapshot(QStringLiteral("SELECT id, rule_okr FROM products "
+                                                        "WHERE id IN (SELECT value FROM json_each(?))"),
+                                         {detail::jsonIds(products)});
+         !rs.eof(); rs.moveNext())
+        rules.insert(rs.value(0).toInt(), rs.value(1));
+    for (PlanMenuNeedRow &r : rows)
+        r.rule_okr = rules.value(r.id);
     return rows;
 }
 

@@ -47,6 +47,17 @@ struct PlanMenuNeedRow {
 // for the consumer type, when it is on allowance.
 std::vector<PlanMenuNeedRow> BuildPlanMenuNeedQuery(dao::Database &db, const QList<int> &dayIds, int typeId,
                                                     int consumers, int menuTypeId);
+
+// A consumer type and the number of its consumers given.
+struct PlanMenuConsumers {
+    int typeId = 0;
+    int consumers = 0;
+};
+// The rows of each consumer type in turn, as the call for one type gives
+// them, from one walk: the plan's dishes, their cards (nested ones included)
+// with their outputs and the products' rounding rules are each read once.
+std::vector<PlanMenuNeedRow> BuildPlanMenuNeedQuery(dao::Database &db, const QList<int> &dayIds,
+                                                    const std::vector<PlanMenuConsumers> &types, int menuTypeId);
 // Temporary table with the columns id, kol1, tid, id_card_recipes, koltip, rule_okr.
 void materializePlanMenuNeed(dao::Database &db, const QString &tempTable, const std::vector<PlanMenuNeedRow> &rows);
 

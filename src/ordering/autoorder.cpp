@@ -9,6 +9,7 @@
 #include "costing/seasonal.h"
 #include "costing/stocklots.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/rowreader.h"
 #include "platform/prompts.h"
 
 #include <QtCore/QHash>
@@ -42,11 +43,6 @@ int quantityDigits(const QVariant &rule, const core::ProgramOptions &options)
 {
     const int digits = storedRule(rule).value_or(0) - 1;
     return digits == -1 ? options.roundingDigits : digits;
-}
-
-QVariant productRule(dao::Database &db, int productId)
-{
-    return db.scalar(QStringLiteral("SELECT rule_okr FROM products WHERE id = ?"), {productId});
 }
 
 int firstStorage(dao::Database &db)
@@ -139,12 +135,16 @@ void takeStockSnapshot(dao::Database &db, const QDate &today, const core::Progra
                              "JOIN products AS p ON p.id = o.id_product JOIN ed_izmer AS e ON e.id = o.id_ed_izmer "
                              "GROUP BY o.IDSS, e.id, p.id ORDER BY o.IDSS, p.id, e.id"),
         stock.params);
+    std::vector<QVariantList> rows;
     for (; !rs.eof(); rs.moveNext()) {
         const double grams = rs.value(3).toDouble() * rs.value(4).toDouble();
-        db.execute(QStringLiteral("INSERT INTO VREM_OS (pid, idss, pname, osted, bolll, koef) VALUES (?, ?, ?, ?, 0, ?)"),
-                   {rs.value(0), rs.value(1), rs.value(2),
-                    core::roundDecimal(grams, quantityDigits(rs.value(5), options)), rs.value(4)});
+        rows.push_back({rs.value(0), rs.value(1), rs.value(2),
+                        core::roundDecimal(grams, quantityDigits(rs.value(5), options)), 0, rs.value(4)});
     }
+    dao::insertRows(db, QStringLiteral("VREM_OS"),
+                    {QStringLiteral("pid"), QStringLiteral("idss"), QStringLiteral("pname"), QStringLiteral("osted"),
+                     QStringLiteral("bolll"), QStringLiteral("koef")},
+                    rows);
 }
 
 void collectNeed(dao::Database &db, int menuTypeId, const QList<int> &orderDays)
@@ -155,25 +155,26 @@ void collectNeed(dao::Database &db, int menuTypeId, const QList<int> &orderDays)
                        "JOIN type_eating AS te ON te.id = p.id_type_eating "
                        "WHERE te.status = -1 AND a.id_type_menu = ? ORDER BY a.IDAvt, p.IDAP"),
         {menuTypeId});
-    dao::PreparedStatement insert(db, QStringLiteral("INSERT INTO VREMAUTOZ (id, kol1, tid, id_card_recipes, koltip, "
-                                                     "rule_okr) VALUES (?, ?, ?, ?, ?, ?)"));
-    for (; !consumers.eof(); consumers.moveNext()) {
-        const int typeId = consumers.value(0).toInt();
-        const int count = consumers.value(1).toInt();
-        for (const costing::PlanMenuNeedRow &row :
-             costing::BuildPlanMenuNeedQuery(db, orderDays, typeId, count, menuTypeId))
-            insert.execute({row.id, row.kol1, row.tid, row.id_card_recipes, row.koltip, row.rule_okr});
-    }
+    // Every consumer type's rows from one walk of the plan's cards.
+    std::vector<costing::PlanMenuConsumers> types;
+    for (; !consumers.eof(); consumers.moveNext())
+        types.push_back({consumers.value(0).toInt(), consumers.value(1).toInt()});
+    std::vector<QVariantList> rows;
+    for (const costing::PlanMenuNeedRow &row : costing::BuildPlanMenuNeedQuery(db, orderDays, types, menuTypeId))
+        rows.push_back({row.id, row.kol1, row.tid, row.id_card_recipes, row.koltip, row.rule_okr});
+    dao::insertRows(db, QStringLiteral("VREMAUTOZ"),
+                    {QStringLiteral("id"), QStringLiteral("kol1"), QStringLiteral("tid"), QStringLiteral("id_card_recipes"),
+                     QStringLiteral("koltip"), QStringLiteral("rule_okr")},
+                    rows);
 }
 
 void needPerProduct(dao::Database &db, int storageId, const QDate &today, const core::ProgramOptions &options)
 {
     db.execute(QStringLiteral("DELETE FROM VREM_TAB_KOL"));
     // Products that are gone, or whose unit is, drop out.
-    dao::Recordset rs = db.snapshot(
-        QStringLiteral("SELECT v.id, p.pname, v.kol1, e.koef, e.id, v.koltip, p.rule_okr FROM VREMAUTOZ AS v "
-                       "JOIN products AS p ON p.id = v.id JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
-                       "ORDER BY v.id, v.koltip, v.IDVAZ"));
+    dao::RowReader rs(db, QStringLiteral("SELECT v.id, p.pname, v.kol1, e.koef, e.id, v.koltip, p.rule_okr FROM VREMAUTOZ AS v "
+                                         "JOIN products AS p ON p.id = v.id JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
+                                         "ORDER BY v.id, v.koltip, v.IDVAZ"));
     costing::SeasonalLosses losses(db);
     struct Pending {
         int pid = 0;
@@ -183,102 +184,135 @@ void needPerProduct(dao::Database &db, int storageId, const QDate &today, const 
         double sum = 0;
     };
     std::optional<Pending> pending;
+    std::vector<QVariantList> rows;
     auto flush = [&] {
-        if (!pending)
-            return;
-        db.execute(QStringLiteral("INSERT INTO VREM_TAB_KOL (pid, pname, kol, koef, eid, idss_verm) "
-                                  "VALUES (?, ?, ?, ?, ?, ?)"),
-                   {pending->pid, pending->pname, pending->sum, pending->koef, pending->eid, storageId});
+        if (pending)
+            rows.push_back({pending->pid, pending->pname, pending->sum, pending->koef, pending->eid, storageId});
     };
-    for (; !rs.eof(); rs.moveNext()) {
-        const int pid = rs.value(0).toInt();
+    while (rs.next()) {
+        const int pid = rs.toInt(0);
         if (!pending || pending->pid != pid) {
             flush();
-            pending = Pending{pid, rs.value(1), std::llround(rs.value(3).toDouble()), rs.value(4), 0.0};
+            pending = Pending{pid, rs.value(1), std::llround(rs.toDouble(3)), rs.value(4), 0.0};
         }
         const QVariant rule = rs.value(6);
         int r = storedRule(rule).value_or(0);
         if (r == -1)
             r = options.roundingDigits;
-        double grams = portionRounding(rs.value(2).toDouble(), rule);
+        double grams = portionRounding(rs.toDouble(2), rule);
         if (options.seasonal)
             grams = losses.brutto(today, pid, grams);
         // A unit without a factor cannot take grams: such a row adds nothing.
         if (pending->koef == 0)
             continue;
-        const double x = grams * rs.value(5).toDouble() / double(pending->koef);
+        const double x = grams * rs.toDouble(5) / double(pending->koef);
         pending->sum += rowRounding(x, r);
     }
     flush();
+    dao::insertRows(db, QStringLiteral("VREM_TAB_KOL"),
+                    {QStringLiteral("pid"), QStringLiteral("pname"), QStringLiteral("kol"), QStringLiteral("koef"),
+                     QStringLiteral("eid"), QStringLiteral("idss_verm")},
+                    rows);
 }
 
 void compareWithStock(dao::Database &db, int storageId, const core::ProgramOptions &options)
 {
     struct StockRow {
         int id;
+        bool hasKoef;
+        double koef;
         double osted;
         bool used;
     };
-    dao::Recordset need =
-        db.snapshot(QStringLiteral("SELECT pid, pname, kol, koef, eid FROM VREM_TAB_KOL ORDER BY pid, IDtk"));
+    // The working stock within the storage, by product, each product's rows
+    // in order; kept as the comparison writes it.
+    QHash<int, std::vector<StockRow>> stock;
+    {
+        QString sql = QStringLiteral("SELECT IDosvrem, pid, koef, osted, bolll FROM VREM_OS WHERE pid IS NOT NULL");
+        QVariantList params;
+        if (storageId != 0) {
+            sql += QStringLiteral(" AND idss = ?");
+            params << storageId;
+        }
+        sql += QStringLiteral(" ORDER BY IDosvrem");
+        for (dao::Recordset rs = db.snapshot(sql, dao::Params(params)); !rs.eof(); rs.moveNext())
+            stock[rs.value(1).toInt()].push_back({rs.value(0).toInt(), !rs.value(2).isNull(), rs.value(2).toDouble(),
+                                                  rs.value(3).toDouble(), rs.value(4).toInt() != 0});
+    }
+    std::optional<int> defaultStorage;
+    std::vector<QVariantList> shortfalls;
+    dao::PreparedStatement insertStock(
+        db, QStringLiteral("INSERT INTO VREM_OS (pid, idss, pname, osted, bolll, koef) VALUES (?, ?, ?, ?, -1, ?)"));
+    dao::PreparedStatement updateStock(db, QStringLiteral("UPDATE VREM_OS SET osted = ?, bolll = ? WHERE IDosvrem = ?"));
+    // Each need with its product's rule (none for a product that is gone).
+    dao::Recordset need = db.snapshot(QStringLiteral("SELECT n.pid, n.pname, n.kol, n.koef, n.eid, p.rule_okr "
+                                                     "FROM VREM_TAB_KOL AS n LEFT JOIN products AS p ON p.id = n.pid "
+                                                     "ORDER BY n.pid, n.IDtk"));
     for (; !need.eof(); need.moveNext()) {
         if (need.value(2).isNull())
             continue;
         const int pid = need.value(0).toInt();
         const double koll = need.value(2).toDouble();
         const qlonglong koef = need.value(3).toLongLong();
-        // The working-stock rows of the product in the need's unit within the
-        // storage: the rows a need has used up count nothing more, so the
-        // product is compared once, however its rows are marked.
-        QString sql = QStringLiteral("SELECT IDosvrem, osted, bolll FROM VREM_OS WHERE pid = ? AND koef = ?");
-        QVariantList params{pid, koef};
-        if (storageId != 0) {
-            sql += QStringLiteral(" AND idss = ?");
-            params << storageId;
-        }
-        sql += QStringLiteral(" ORDER BY IDosvrem");
-        QList<StockRow> rows;
+        // The working-stock rows of the product in the need's unit: the rows
+        // a need has used up count nothing more, so the product is compared
+        // once, however its rows are marked.
+        std::vector<StockRow> &productRows = stock[pid];
+        std::vector<StockRow *> rows;
         double available = 0;
-        dao::Recordset rs = db.snapshot(sql, dao::Params(params));
-        for (; !rs.eof(); rs.moveNext()) {
-            const bool used = rs.value(2).toInt() != 0;
-            rows.push_back({rs.value(0).toInt(), rs.value(1).toDouble(), used});
-            if (!used)
-                available += rs.value(1).toDouble();
+        for (StockRow &row : productRows) {
+            if (!row.hasKoef || row.koef != double(koef))
+                continue;
+            rows.push_back(&row);
+            if (!row.used)
+                available += row.osted;
         }
         const double os = koef != 0 ? available / double(koef) : 0.0;
         const double d = os - koll;
         if (d < 0)
-            db.execute(QStringLiteral("INSERT INTO VREM_TAB (id_product, id_ed_izmer, quantity, idss) VALUES (?, ?, ?, ?)"),
-                       {pid, need.value(4), -d, storageId});
+            shortfalls.push_back({pid, need.value(4), -d, storageId});
 
-        const double left =
-            core::RoundAmount(d * double(koef == 0 ? 1 : koef), quantityDigits(productRule(db, pid), options),
-                              options.roundingDigits);
-        if (rows.isEmpty()) {
-            db.execute(QStringLiteral("INSERT INTO VREM_OS (pid, idss, pname, osted, bolll, koef) VALUES (?, ?, ?, ?, -1, ?)"),
-                       {pid, storageId != 0 ? storageId : firstStorage(db), need.value(1), left, koef});
+        const double left = core::RoundAmount(d * double(koef == 0 ? 1 : koef), quantityDigits(need.value(5), options),
+                                              options.roundingDigits);
+        if (rows.empty()) {
+            if (!defaultStorage)
+                defaultStorage = firstStorage(db);
+            insertStock.execute({pid, storageId != 0 ? storageId : *defaultStorage, need.value(1), left, koef});
+            productRows.push_back({int(db.lastInsertId()), true, double(koef), left, true});
             continue;
         }
         // What is left stays in the first row the need drew on; the other
         // rows it drew on are emptied. A shortfall marks them all used up.
         bool first = true;
-        for (const StockRow &row : rows) {
-            if (row.used && d >= 0)
+        for (StockRow *row : rows) {
+            if (row->used && d >= 0)
                 continue;
-            db.execute(QStringLiteral("UPDATE VREM_OS SET osted = ?, bolll = ? WHERE IDosvrem = ?"),
-                       {first ? left : 0.0, (d < 0 || row.used) ? -1 : 0, row.id});
+            row->osted = first ? left : 0.0;
+            row->used = d < 0 || row->used;
+            updateStock.execute({row->osted, row->used ? -1 : 0, row->id});
             first = false;
         }
     }
+    dao::insertRows(db, QStringLiteral("VREM_TAB"),
+                    {QStringLiteral("id_product"), QStringLiteral("id_ed_izmer"), QStringLiteral("quantity"),
+                     QStringLiteral("idss")},
+                    shortfalls);
 }
 
 std::optional<int> writeOrder(dao::Database &db, const QList<StartDay> &startDays, const QDate &today,
                               const core::ProgramOptions &options)
 {
+    // Each product's line with its rule, its planned price and the price of
+    // its newest lot in its own unit (found through the lots' index by
+    // product, not by unit).
     dao::Recordset groups = db.snapshot(QStringLiteral(
-        "SELECT sum(quantity) AS q, id_product, id_ed_izmer, idss FROM VREM_TAB "
-        "GROUP BY id_product, id_ed_izmer, idss ORDER BY id_product, id_ed_izmer, idss"));
+        "SELECT g.q, g.id_product, g.id_ed_izmer, g.idss, p.rule_okr, p.plpris, "
+        "(SELECT s.cost FROM storage AS s JOIN products AS u ON u.id = s.id_product "
+        "WHERE s.id_product = g.id_product AND +s.id_ed_izmer = u.id_ed_izmer "
+        "ORDER BY s.rddate DESC, s.date_realization DESC, s.id DESC LIMIT 1) "
+        "FROM (SELECT sum(quantity) AS q, id_product, id_ed_izmer, idss FROM VREM_TAB "
+        "GROUP BY id_product, id_ed_izmer, idss) AS g LEFT JOIN products AS p ON p.id = g.id_product "
+        "ORDER BY g.id_product, g.id_ed_izmer, g.idss"));
     if (groups.eof())
         return std::nullopt;
 
@@ -291,31 +325,27 @@ std::optional<int> writeOrder(dao::Database &db, const QList<StartDay> &startDay
     // quantity1 mirrors the quantity, as lines typed by hand do; an older
     // database gets the field only at its next opening.
     const bool mirrored = db.fieldDef(QStringLiteral("order_point"), QStringLiteral("quantity1")).has_value();
-    const QString insert =
-        mirrored ? QStringLiteral("INSERT INTO order_point (id_product, id_orders, id_ed_izmer, cost, quantity, IDSS, "
-                                  "quantity1) VALUES (?, ?, ?, ?, ?, ?, ?)")
-                 : QStringLiteral("INSERT INTO order_point (id_product, id_orders, id_ed_izmer, cost, quantity, IDSS) "
-                                  "VALUES (?, ?, ?, ?, ?, ?)");
+    QStringList columns{QStringLiteral("id_product"), QStringLiteral("id_orders"), QStringLiteral("id_ed_izmer"),
+                        QStringLiteral("cost"),       QStringLiteral("quantity"),  QStringLiteral("IDSS")};
+    if (mirrored)
+        columns << QStringLiteral("quantity1");
+    std::vector<QVariantList> lines;
     for (; !groups.eof(); groups.moveNext()) {
         const int pid = groups.value(1).toInt();
-        // The newest lot in the product's own unit, else the planned price
-        // (found through the lots' index by product, not by unit).
-        double cost = db.scalar(QStringLiteral("SELECT s.cost FROM storage AS s JOIN products AS p ON p.id = s.id_product "
-                                               "WHERE s.id_product = ? AND +s.id_ed_izmer = p.id_ed_izmer "
-                                               "ORDER BY s.rddate DESC, s.date_realization DESC, s.id DESC LIMIT 1"),
-                                {pid})
-                          .toDouble();
+        // The newest lot's price, else the planned one.
+        double cost = groups.value(6).toDouble();
         if (cost == 0)
-            cost = db.scalar(QStringLiteral("SELECT plpris FROM products WHERE id = ?"), {pid}).toDouble();
+            cost = groups.value(5).toDouble();
         const int storage = groups.value(3).toInt() != 0 ? groups.value(3).toInt() : defaultStorage;
         const double quantity = std::abs(core::RoundAmount(groups.value(0).toDouble(),
-                                                           quantityDigits(productRule(db, pid), options),
+                                                           quantityDigits(groups.value(4), options),
                                                            options.roundingDigits));
         QVariantList values{pid, orderId, groups.value(2), cost, quantity, storage};
         if (mirrored)
             values.append(quantity);
-        db.execute(insert, values);
+        lines.push_back(values);
     }
+    dao::insertRows(db, QStringLiteral("order_point"), columns, lines);
     for (const StartDay &s : startDays)
         db.execute(QStringLiteral("INSERT INTO ZAKAZ (id_type_menu, id_day, id_orders) VALUES (?, ?, ?)"),
                    {s.menuTypeId, s.dayId, orderId});

@@ -45,6 +45,7 @@ private slots:
     void recommendedStartDay();
     void rounding_data();
     void rounding();
+    void needOfEveryConsumerType();
     void needSumsRoundedRows();
     void stockSnapshot();
     void comparison_data();
@@ -133,6 +134,38 @@ void TestAutoOrder::rounding()
     QFETCH(double, expected);
     const double got = portion ? ordering::portionRounding(value, rule) : ordering::rowRounding(value, rule.toInt());
     QCOMPARE(got, expected);
+}
+
+void TestAutoOrder::needOfEveryConsumerType()
+{
+    auto db = makeDatabase();
+    kitchen(*db);
+    // The dish holds a nested card (30 g net of its 100 g) with a line of
+    // eggs and a comment; a second consumer type of the menu gets 200 g.
+    unit(*db, 3, "шт", 50);
+    product(*db, 2, "Яйцо", 3);
+    db->execute("UPDATE products SET rule_okr = 1 WHERE id = 2");
+    card(*db, 2, "Тесто");
+    line(*db, 2, 2, 50, 40);
+    line(*db, 2, 0, 0, 0, Comment);
+    line(*db, 1, 2, 30, 30, Nested);
+    db->execute("INSERT INTO type_eating (id, shname, status, id_type_menu) VALUES (3, 'Сотрудники', -1, 1)");
+    output(*db, 1, 3, 200);
+    setting(*db, 1, 1, 2, 10);
+    db->execute("INSERT INTO AvtZak_Point (IDAvt, id_type_eating, kol) VALUES (1, 3, 20)");
+
+    ordering::collectNeed(*db, 1, {11, 12});
+    QStringList rows;
+    for (dao::Recordset rs = db->snapshot("SELECT id, kol1, tid, id_card_recipes, koltip, rule_okr FROM VREMAUTOZ "
+                                          "ORDER BY IDVAZ");
+         !rs.eof(); rs.moveNext())
+        rows << QStringLiteral("%1/%2/%3/%4/%5/%6").arg(rs.value(0).toInt()).arg(rs.value(1).toDouble())
+                    .arg(rs.value(2).toInt()).arg(rs.value(3).toInt()).arg(rs.value(4).toInt())
+                    .arg(rs.value(5).toInt());
+    // product / gross grams / type / the card of the line / consumers / rule:
+    // each type in turn over both days, the nested card's line as its own.
+    QCOMPARE(rows, QStringList({"1/100/1/1/10/3", "2/15/1/2/10/1", "1/100/1/1/10/3", "2/15/1/2/10/1",
+                                "1/200/3/1/20/3", "2/30/3/2/20/1", "1/200/3/1/20/3", "2/30/3/2/20/1"}));
 }
 
 void TestAutoOrder::needSumsRoundedRows()

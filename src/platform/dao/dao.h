@@ -356,6 +356,15 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
+// Inserts rows into a table, many rows to a statement (as many as the
+// engine's limit on parameters allows): the rows go in in their order, with
+// the values and keys one statement a row would give them. `table` and
+// `columns` are the program's own SQL text (quoted where they need it); an
+// empty `columns` stands for every column of the table in its order. Each row
+// has one value a column: a row that has not is refused before anything is
+// written. Throws Error as execute does.
+void insertRows(Database &db, const QString &table, const QStringList &columns, const std::vector<QVariantList> &rows);
+
 // Rolls back unless commit() was called.
 class Transaction {
 public:

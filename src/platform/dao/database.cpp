@@ -6,6 +6,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -1061,6 +1062,38 @@ void PreparedStatement::execute(const Params &params)
         detail::throwSqlite(h, rc, m_sql);
     m_db.d->changes = sqlite3_changes(h);
     scope.done();
+}
+
+void insertRows(Database &db, const QString &table, const QStringList &columns, const std::vector<QVariantList> &rows)
+{
+    if (rows.empty())
+        return;
+    const int width = int(columns.isEmpty() ? rows.front().size() : columns.size());
+    if (width == 0)
+        throw Error(QStringLiteral("Нет значений для вставки"), 0, table);
+    for (const QVariantList &row : rows)
+        if (row.size() != width)
+            throw Error(QStringLiteral("Строке для вставки нужно значений: %1, передано: %2").arg(width).arg(row.size()),
+                        0, table);
+    // 999 parameters: the least limit an engine build has.
+    const size_t chunk = size_t(std::max(1, 999 / width));
+    const QString head = QStringLiteral("INSERT INTO ") + table
+                         + (columns.isEmpty() ? QString() : QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')'))
+                         + QStringLiteral(" VALUES ");
+    const QString one = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    for (size_t start = 0; start < rows.size(); start += chunk) {
+        const size_t end = std::min(rows.size(), start + chunk);
+        QString sql = head;
+        QVariantList params;
+        params.reserve(int(end - start) * width);
+        for (size_t i = start; i < end; ++i) {
+            if (i != start)
+                sql += QLatin1Char(',');
+            sql += one;
+            params += rows[i];
+        }
+        db.execute(sql, Params(params));
+    }
 }
 
 int Database::changes() const

@@ -85,6 +85,7 @@ private slots:
     void errorsCarryTheEngineMessage();
     void parametersBound();
     void preparedStatementRunsForEachRow();
+    void insertedRowsKeepTheirOrderAcrossStatements();
     void rowReaderReadsEachColumnKind();
     void rowReaderRefusesWhatItCannotRun_data();
     void rowReaderRefusesWhatItCannotRun();
@@ -545,6 +546,29 @@ void DaoDatabaseTest::preparedStatementRunsForEachRow()
     QCOMPARE(db->scalar(rows).toString(), QStringLiteral("1r 2p00.5 3p11.5 4p22.5 5y7.0"));
     QVERIFY_THROWS_EXCEPTION(dao::Error, dao::PreparedStatement(*db, QStringLiteral("SELECT 1; SELECT 2")));
     QVERIFY_THROWS_EXCEPTION(dao::Error, dao::PreparedStatement(*db, QStringLiteral("SELECT nz(")));
+}
+
+void DaoDatabaseTest::insertedRowsKeepTheirOrderAcrossStatements()
+{
+    auto db = dao::Database::openMemory();
+    db->createTable(sampleTable(QStringLiteral("products")));
+    // 1,000 rows of two values: more than one statement can take.
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 1000; ++i)
+        rows.push_back({QStringLiteral("p%1").arg(i), i == 500 ? QVariant() : QVariant(i + 0.25)});
+    const QStringList columns{QStringLiteral("pname"), QStringLiteral("price")};
+    dao::insertRows(*db, QStringLiteral("products"), columns, rows);
+    QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM products WHERE pname = 'p' || (id - 1) "
+                                       "AND (price = id - 0.75 OR id = 501 AND price IS NULL)")).toInt(), 1000);
+    QCOMPARE(db->scalar(QStringLiteral("SELECT max(id) FROM products")).toInt(), 1000);
+
+    // A row of the wrong size is refused before any row is written; a value
+    // the field refuses fails the insert.
+    rows.back() = {QStringLiteral("short")};
+    QVERIFY_THROWS_EXCEPTION(dao::Error, dao::insertRows(*db, QStringLiteral("products"), columns, rows));
+    QVERIFY_THROWS_EXCEPTION(dao::Error, dao::insertRows(*db, QStringLiteral("products"), columns,
+                                                         {{QStringLiteral("x"), QStringLiteral("abc")}}));
+    QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM products")).toInt(), 1000);
 }
 
 // The bulk reader gives each column as stored, binds its parameters by
