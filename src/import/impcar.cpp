@@ -29,7 +29,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QVBoxLayout>
-#include <QtXml/QDomDocument>
+#include <QtXml/QDomElement>
 
 #include <cmath>
 
@@ -597,20 +597,6 @@ private:
 };
 
 }  // namespace
-
-int ImportCardsFromDocument(dao::Database &db, const QDomDocument &document, const CardMappingAsk &ask,
-                            ImportReport *refused)
-{
-    const QDomElement root = document.documentElement();
-    if (root.isNull() || collection::baseName(root) != QLatin1String("entities"))
-        return 0;
-    const collection::CollectionEntries entries = collection::collectionEntries(root);
-    CardImport import(db, ask, refused);
-    for (const auto *group : {&entries.first, &entries.second})
-        for (const QDomElement &entry : *group)
-            import.entry(entry);
-    return import.written();
-}
 
 std::optional<int> ImportCardsFromFile(dao::Database &db, const QString &path, const CardMappingAsk &ask,
                                        ImportReport *refused, QString *error)

@@ -159,26 +159,24 @@ private:
     QList<QCheckBox *> m_dietBoxes;
 };
 
-// Imports the cards of a collection document into the dishes list, asking
-// for each through `ask` (the dialog, or a script in tests); a card whose
-// question is cancelled is passed over. A card whose entry holds a number
-// that breaks the rules, or one its field cannot hold, is refused before it
-// is asked about and counted in `refused`; the other cards are written.
-// No transaction is open while a card is asked about: each confirmed card
-// is written in a transaction of its own, which the next card's question
-// sees. Answers how many were written. A write the database refuses is
-// thrown as dao::Error naming the card and how many were written before it,
-// which stay; nothing of that card is written.
+// Imports the cards of the collection file at `path` into the dishes list,
+// asking for each through `ask` (the dialog, or a script in tests); a card
+// whose question is cancelled is passed over. A card whose entry holds a
+// number that breaks the rules, or one its field cannot hold, is refused
+// before it is asked about and counted in `refused`; the other cards are
+// written. No transaction is open while a card is asked about: each
+// confirmed card is written in a transaction of its own, which the next
+// card's question sees. Answers how many were written. A write the database
+// refuses is thrown as dao::Error naming the card and how many were written
+// before it, which stay; nothing of that card is written.
+// The file is read entry by entry in a stream, so that a large file never
+// sits in memory whole: a first pass checks the whole document and finds the
+// order of its entries, then one pass reads the entries of each group. A
+// file that does not load or has another root writes nothing: answers
+// nullopt with the message in `error`. A file that changes between the check
+// and the last pass stops the import there: the cards written before it
+// stay, and `error` says how many.
 using CardMappingAsk = std::function<std::optional<collection::CardImportValues>(const CardMappingInput &)>;
-int ImportCardsFromDocument(dao::Database &db, const QDomDocument &document, const CardMappingAsk &ask,
-                            ImportReport *refused = nullptr);
-// The same from the collection file at `path`, read entry by entry in a
-// stream, so that a large file never sits in memory whole: a first pass
-// checks the whole document and finds the order of its entries, then one
-// pass reads the entries of each group. A file that does not load or has
-// another root writes nothing: answers nullopt with the message in `error`.
-// A file that changes between the check and the last pass stops the import
-// there: the cards written before it stay, and `error` says how many.
 std::optional<int> ImportCardsFromFile(dao::Database &db, const QString &path, const CardMappingAsk &ask,
                                        ImportReport *refused = nullptr, QString *error = nullptr);
 

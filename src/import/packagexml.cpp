@@ -442,20 +442,6 @@ void XmlNamePicker::pick(const XmlNode &node, std::vector<XmlNode> &out) const
     }
 }
 
-DomNamePicker::DomNamePicker(const QDomDocument &, const QStringList &names) : m_count(int(names.size()))
-{
-    for (int i = int(names.size()) - 1; i >= 0; --i)
-        m_slots.insert(names.at(i), i);
-}
-
-void DomNamePicker::pick(const QDomNode &node, std::vector<QDomElement> &out) const
-{
-    out.assign(size_t(m_count), QDomElement());
-    const QHash<QString, QDomElement> firsts = firstElementsBelow(node);
-    for (auto it = m_slots.cbegin(); it != m_slots.cend(); ++it)
-        out[size_t(it.value())] = firsts.value(it.key());
-}
-
 QHash<QString, XmlNode> firstElementsBelow(const XmlNode &node)
 {
     QHash<QString, XmlNode> out;
@@ -529,18 +515,6 @@ QDomElement firstBelow(const QDomNode &node, const QString &name)
         return false;
     });
     return found;
-}
-
-QHash<QString, QDomElement> firstElementsBelow(const QDomNode &node)
-{
-    QHash<QString, QDomElement> out;
-    walkElementsBelow(node, [&](const QDomElement &e) {
-        const QString name = e.nodeName();
-        if (!out.contains(name))
-            out.insert(name, e);
-        return true;
-    });
-    return out;
 }
 
 QDomElement firstInDocument(const QDomDocument &document, const QString &name)

@@ -100,20 +100,6 @@ private:
     int m_count = 0;
 };
 
-// The same over a DOM.
-class DomNamePicker {
-public:
-    DomNamePicker(const QDomDocument &, const QStringList &names);
-    void pick(const QDomNode &node, std::vector<QDomElement> &out) const;
-
-private:
-    QHash<QString, int> m_slots;
-    int m_count = 0;
-};
-
-inline XmlNamePicker namePicker(const XmlTree &document, const QStringList &names) { return {document, names}; }
-inline DomNamePicker namePicker(const QDomDocument &document, const QStringList &names) { return {document, names}; }
-
 QHash<QString, XmlNode> firstElementsBelow(const XmlNode &node);
 QList<XmlNode> childElements(const XmlNode &element);
 XmlNode firstBelow(const XmlNode &node, const QString &name);
@@ -123,8 +109,6 @@ std::optional<QString> textBelow(const XmlNode &node, const QString &name);
 // The first element named `name` below `node` (not the node itself), in
 // document order; a null element when there is none.
 QDomElement firstBelow(const QDomNode &node, const QString &name);
-// The first element of each name below `node`, in one walk.
-QHash<QString, QDomElement> firstElementsBelow(const QDomNode &node);
 // The first element named `name` in the whole document.
 QDomElement firstInDocument(const QDomDocument &document, const QString &name);
 // The first element `child` directly below an element `parent` anywhere in

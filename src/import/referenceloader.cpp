@@ -1,12 +1,7 @@
 #include "import/referenceloader.h"
 
-#include <QtXml/QDomDocument>
-
 #include <optional>
 #include <tuple>
-#include <type_traits>
-#include <utility>
-
 
 namespace import {
 
@@ -78,16 +73,15 @@ QString entryWord(const QString &kind)
 
 // The nested lists of a product: its vitamin contents and seasonal losses.
 // Their element names and fields are looked up once for a whole list.
-template <typename Document, typename Element>
 class NestedLists {
 public:
-    NestedLists(dao::Database &db, const Document &document)
+    NestedLists(dao::Database &db, const XmlTree &document)
         : m_vitaminRows(db, QStringLiteral("vitamin_quantity")),
           m_seasonRows(db, QStringLiteral("SEZON")),
           m_vitamins(db, QStringLiteral("vitamin"), QStringLiteral("shname")),
-          m_vitaminNames(namePicker(document, {QStringLiteral("quantity"), QStringLiteral("shname")})),
-          m_seasonNames(namePicker(document, {QStringLiteral("day_n"), QStringLiteral("mes_n"), QStringLiteral("day_o"),
-                                              QStringLiteral("mes_o"), QStringLiteral("proz")})),
+          m_vitaminNames(document, {QStringLiteral("quantity"), QStringLiteral("shname")}),
+          m_seasonNames(document, {QStringLiteral("day_n"), QStringLiteral("mes_n"), QStringLiteral("day_o"),
+                                     QStringLiteral("mes_o"), QStringLiteral("proz")}),
           m_idProduct(m_vitaminRows.column(QStringLiteral("id_product"))),
           m_quantity(m_vitaminRows.column(QStringLiteral("quantity"))),
           m_idVitamin(m_vitaminRows.column(QStringLiteral("id_vitamin"))),
@@ -98,14 +92,14 @@ public:
     }
 
     // vitamins, seasons: the product's "vitamin_quantitys" and "sezons".
-    void load(const Element &vitamins, const Element &seasons, qlonglong productId, const LoaderHooks &hooks,
+    void load(const XmlNode &vitamins, const XmlNode &seasons, qlonglong productId, const LoaderHooks &hooks,
               const QString &productName)
     {
-        for (const Element &entry : childElements(vitamins)) {
+        for (const XmlNode &entry : childElements(vitamins)) {
             TableRows::Row row = m_vitaminRows.row();
             row.set(m_idProduct, productId);
             m_vitaminNames.pick(entry, m_fields);
-            if (const Element &q = m_fields[0]; !q.isNull()) {
+            if (const XmlNode &q = m_fields[0]; !q.isNull()) {
                 const QString text = q.text();
                 double v = 0;
                 const dao::NumberRead read = dao::readNumber(text, &v);
@@ -118,11 +112,11 @@ public:
                 }
                 row.set(m_quantity, packageNumber(text));
             }
-            if (const Element &s = m_fields[1]; !s.isNull())
+            if (const XmlNode &s = m_fields[1]; !s.isNull())
                 row.set(m_idVitamin, m_vitamins.find(s.text()));
             m_vitaminRows.insert(row);
         }
-        for (const Element &entry : childElements(seasons)) {
+        for (const XmlNode &entry : childElements(seasons)) {
             TableRows::Row row = m_seasonRows.row();
             row.set(m_seasonProduct, productId);
             m_seasonNames.pick(entry, m_fields);
@@ -145,24 +139,23 @@ public:
 private:
     TableRows m_vitaminRows, m_seasonRows;
     NameIndex m_vitamins;
-    decltype(namePicker(std::declval<const Document &>(), QStringList())) m_vitaminNames, m_seasonNames;
+    XmlNamePicker m_vitaminNames, m_seasonNames;
     int m_idProduct, m_quantity, m_idVitamin, m_seasonProduct;
     std::vector<int> m_seasonFields;
-    std::vector<Element> m_fields;
+    std::vector<XmlNode> m_fields;
 };
 
-// Document: a QDomDocument or an XmlTree; both are walked the same way.
-template <typename Document>
-void importList(dao::Database &db, const Document &document, const QString &kind, const LoaderHooks &hooks)
+}  // namespace
+
+void ImportReferenceList(dao::Database &db, const XmlTree &document, const QString &kind, const LoaderHooks &hooks)
 {
-    using Element = std::decay_t<decltype(firstInDocument(document, kind))>;
     const ListKind *listKind = nullptr;
     for (const ListKind &k : listKinds())
         if (kind == QLatin1String(k.kind))
             listKind = &k;
     if (!listKind)
         return;
-    const Element list = firstInDocument(document, kind);
+    const XmlNode list = firstInDocument(document, kind);
     if (list.isNull())
         return;
 
@@ -172,7 +165,7 @@ void importList(dao::Database &db, const Document &document, const QString &kind
     const bool products = kind == QLatin1String("products");
     std::optional<TableRows> groups;
     std::optional<NameIndex> units, groupIds;
-    std::optional<NestedLists<Document, Element>> nested;
+    std::optional<NestedLists> nested;
     if (products) {
         groups.emplace(db, QStringLiteral("product_group"));
         units.emplace(db, QStringLiteral("ed_izmer"), QStringLiteral("ename"));
@@ -193,9 +186,9 @@ void importList(dao::Database &db, const Document &document, const QString &kind
     const qsizetype vitaminsAt = names.size();
     if (products)
         names << QStringLiteral("vitamin_quantitys") << QStringLiteral("sezons");
-    const auto picker = namePicker(document, names);
-    std::vector<Element> firsts;
-    for (const Element &entity : childElements(list)) {
+    const XmlNamePicker picker(document, names);
+    std::vector<XmlNode> firsts;
+    for (const XmlNode &entity : childElements(list)) {
         hooks.tick();
         bool add = true;
         std::optional<std::tuple<QString, QString, QString>> refusedBy;  // field, value, reason
@@ -204,7 +197,7 @@ void importList(dao::Database &db, const Document &document, const QString &kind
         QString key;
         for (size_t f = 0; f < listKind->fields.size(); ++f) {
             const ListField &field = listKind->fields[f];
-            const Element &element = firsts[f];
+            const XmlNode &element = firsts[f];
             if (element.isNull())
                 continue;
             switch (field.kind) {
@@ -236,7 +229,7 @@ void importList(dao::Database &db, const Document &document, const QString &kind
             }
             case FieldClass::ReferenceOrNew:
                 // Each child names a group; a missing one is made. The last wins.
-                for (const Element &child : childElements(element)) {
+                for (const XmlNode &child : childElements(element)) {
                     const QString groupName = child.text();
                     qlonglong id = groupIds->find(groupName);
                     if (id == 0) {
@@ -254,7 +247,7 @@ void importList(dao::Database &db, const Document &document, const QString &kind
         if (refusedBy) {
             // A value that breaks the program's rules refuses the entry.
             if (hooks.refused) {
-                const Element &keyElement = firsts.front();
+                const XmlNode &keyElement = firsts.front();
                 hooks.refused->add({entryWord(kind)
                                         + QStringLiteral(" «%1»").arg(keyElement.isNull() ? QString() : keyElement.text()),
                                     std::get<0>(*refusedBy), std::get<1>(*refusedBy), std::get<2>(*refusedBy)});
@@ -269,19 +262,6 @@ void importList(dao::Database &db, const Document &document, const QString &kind
         if (products)
             nested->load(firsts[size_t(vitaminsAt)], firsts[size_t(vitaminsAt) + 1], id, hooks, key);
     }
-}
-
-}  // namespace
-
-void ImportReferenceList(dao::Database &db, const QDomDocument &document, const QString &kind,
-                         const LoaderHooks &hooks)
-{
-    importList(db, document, kind, hooks);
-}
-
-void ImportReferenceList(dao::Database &db, const XmlTree &document, const QString &kind, const LoaderHooks &hooks)
-{
-    importList(db, document, kind, hooks);
 }
 
 }  // namespace import

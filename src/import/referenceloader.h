@@ -7,14 +7,11 @@
 
 #include "import/packagexml.h"
 
-class QDomDocument;
 namespace dao { class Database; }
 
 namespace import {
 
 // kind: "vitamins", "ed_izmers", "eatings", "type_culinarys" or "products".
-void ImportReferenceList(dao::Database &db, const QDomDocument &document, const QString &kind,
-                         const LoaderHooks &hooks = {});
 void ImportReferenceList(dao::Database &db, const XmlTree &document, const QString &kind,
                          const LoaderHooks &hooks = {});
 

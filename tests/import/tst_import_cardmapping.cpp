@@ -88,6 +88,18 @@ QByteArray richCollection(bool firstEntry)
            + (firstEntry ? soup : QByteArray("  <name>Сборник</name>\n") + soup) + body + "</entities>\n";
 }
 
+// A kitchen with no card yet, one consumer type, category, treatment and
+// collection.
+void noCards(liststest::Fixture &f)
+{
+    f.exec("DELETE FROM recipes");
+    f.exec("DELETE FROM output");
+    f.exec("INSERT INTO type_eating (shname) VALUES ('Ст.школьники')");
+    f.exec("INSERT INTO type_meal (tname) VALUES ('Соусы')");
+    f.exec("INSERT INTO type_culinary (cname) VALUES ('Жарка')");
+    f.exec("INSERT INTO RECEPTUR (namev, namesh) VALUES ('Сборник школы', 'СШ')");
+}
+
 // Takes every card as the file names it, the first entry of a list where
 // the file names none, outputs of 100 where the file gives none, and notes
 // which card was asked about.
@@ -238,8 +250,12 @@ void TestCardMapping::importAsksForEachCard()
     f.exec("INSERT INTO type_eating (shname) VALUES ('Сотрудники')");
     f.exec("INSERT INTO type_meal (tname) VALUES ('Соусы')");
     f.exec("INSERT INTO products (pname) VALUES ('Мука')");
-    QDomDocument d;
-    QVERIFY(bool(d.setContent(QStringLiteral(
+    QTemporaryDir dir;
+    const QString path = dir.filePath("сборник.xml");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(
         "<entities><name>Файл</name>"
         "<recipe><name>Котлета</name><number>3</number><type>Вторые блюда</type>"
         "<ingredient><name>Соус</name><isCard>1</isCard><netto>30</netto></ingredient></recipe>"
@@ -248,10 +264,11 @@ void TestCardMapping::importAsksForEachCard()
         "<weight><type>ст.школьники</type><output1>50</output1><output2>40,4</output2></weight>"
         "<ingredient><name>Мука</name><isCard>0</isCard><isComment>0</isComment><netto>10</netto></ingredient></recipe>"
         "<recipe><name>Компот</name><number>9</number></recipe>"
-        "</entities>"))));
+        "</entities>").toUtf8());
+    }
     QList<CardMappingInput> asked;
     int askedInsideTransaction = 0;
-    const int written = import::ImportCardsFromDocument(*f.db, d, [&](const CardMappingInput &in) {
+    const std::optional<int> written = import::ImportCardsFromFile(*f.db, path, [&](const CardMappingInput &in) {
         asked << in;
         askedInsideTransaction += dao::openTransactionCount() > 0 ? 1 : 0;
         CardMapping m(in);
@@ -268,7 +285,7 @@ void TestCardMapping::importAsksForEachCard()
         }
         return m.accept(nullptr);
     });
-    QCOMPARE(written, 2);
+    QCOMPARE(written, std::optional<int>(2));
     // No card waits on its question inside a transaction.
     QCOMPARE(askedInsideTransaction, 0);
     // Asked in the order of writing: the card holding another comes last.
@@ -563,8 +580,7 @@ void TestCardMapping::fileReadInAStreamWritesWhatTheDocumentDoes_data()
 
 // The dishes list reads a collection file entry by entry in a stream: each
 // entry it hands over is the whole document's DOM of that entry, node for
-// node, and the import asks the same questions and writes the same rows as
-// the import of the whole document.
+// node, and the import asks about them in the order of the whole document.
 void TestCardMapping::fileReadInAStreamWritesWhatTheDocumentDoes()
 {
     QFETCH(QByteArray, document);
@@ -612,38 +628,33 @@ void TestCardMapping::fileReadInAStreamWritesWhatTheDocumentDoes()
     QCOMPARE(root, QStringLiteral("entities"));
     QCOMPARE(streamed, fromDom);
 
-    auto import = [&](bool stream, QStringList &asked, QString &report) {
-        liststest::Fixture f;
-        f.exec("DELETE FROM recipes");
-        f.exec("DELETE FROM output");
-        f.exec("INSERT INTO type_eating (shname) VALUES ('Ст.школьники')");
-        f.exec("INSERT INTO type_meal (tname) VALUES ('Соусы')");
-        f.exec("INSERT INTO type_culinary (cname) VALUES ('Жарка')");
-        f.exec("INSERT INTO RECEPTUR (namev, namesh) VALUES ('Сборник школы', 'СШ')");
-        f.exec("INSERT INTO products (pname) VALUES ('Мука')");
-        import::ImportReport refused;
-        int written = 0;
-        if (stream) {
-            QString error;
-            const std::optional<int> n = import::ImportCardsFromFile(*f.db, path, acceptAll(asked), &refused, &error);
-            if (!n)
-                qWarning("%s", qPrintable(error));
-            written = n.value_or(-1);
-        } else {
-            written = import::ImportCardsFromDocument(*f.db, whole, acceptAll(asked), &refused);
-        }
-        report = refused.text();
-        return std::pair(written, dbtest::dump(*f.db));
-    };
-    QStringList askedWhole, askedStream;
-    QString reportWhole, reportStream;
-    const auto [writtenWhole, rowsWhole] = import(false, askedWhole, reportWhole);
-    const auto [writtenStream, rowsStream] = import(true, askedStream, reportStream);
-    QVERIFY(writtenWhole >= 3);
-    QCOMPARE(writtenStream, writtenWhole);
-    QCOMPARE(askedStream, askedWhole);
-    QCOMPARE(reportStream, reportWhole);
-    QVERIFY(rowsStream == rowsWhole);
+    // The import asks about the cards in the order of the whole document's
+    // entries (a card that holds another comes after it), passes over the
+    // ones refused for their values and writes the others.
+    liststest::Fixture f;
+    noCards(f);
+    f.exec("INSERT INTO products (pname) VALUES ('Мука')");
+    QStringList inOrder;
+    const import::collection::CollectionEntries entries = import::collection::collectionEntries(whole.documentElement());
+    for (const auto *group : {&entries.first, &entries.second})
+        for (const QDomElement &entry : *group)
+            inOrder << import::collection::readCardValues(*f.db, entry).cardName;
+    QStringList asked;
+    import::ImportReport refused;
+    QString error;
+    const std::optional<int> written = import::ImportCardsFromFile(*f.db, path, acceptAll(asked), &refused, &error);
+    QVERIFY2(written, qPrintable(error));
+    QVERIFY(*written >= 3);
+    QStringList refusedCards;
+    for (const import::RowRefusal &r : refused.reasons)
+        refusedCards << r.where;
+    QStringList expected;
+    for (const QString &name : inOrder)
+        if (!refusedCards.contains(QStringLiteral("Технологическая карта «%1»").arg(name)))
+            expected << name;
+    QCOMPARE(asked, expected);
+    QCOMPARE(*written, int(asked.size()));
+    QCOMPARE(dbtest::count(*f.db, "SELECT count(*) FROM card_recipes"), qlonglong(*written));
 }
 
 // A large collection file costs the memory of one entry at a time, not of
@@ -707,12 +718,7 @@ void TestCardMapping::fileChangedWhileImportingSaysWhatStays()
         file.write("</entities>\n");
     }
     liststest::Fixture f;
-    f.exec("DELETE FROM recipes");
-    f.exec("DELETE FROM output");
-    f.exec("INSERT INTO type_eating (shname) VALUES ('Ст.школьники')");
-    f.exec("INSERT INTO type_meal (tname) VALUES ('Соусы')");
-    f.exec("INSERT INTO type_culinary (cname) VALUES ('Жарка')");
-    f.exec("INSERT INTO RECEPTUR (namev, namesh) VALUES ('Сборник школы', 'СШ')");
+    noCards(f);
     const int before = f.db->scalar("SELECT count(*) FROM card_recipes").toInt();
     QStringList asked;
     const import::CardMappingAsk accept = acceptAll(asked);

@@ -20,6 +20,7 @@
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRandomGenerator>
@@ -58,6 +59,17 @@ private:
         if (!d.setContent(xml))
             qFatal("test document does not parse");
         return d;
+    }
+
+    // A package document as the program reads it.
+    static import::XmlTree tree(const QByteArray &xml)
+    {
+        QBuffer buffer;
+        buffer.setData(xml);
+        import::XmlTree t;
+        if (!buffer.open(QIODevice::ReadOnly) || !t.setContent(&buffer))
+            qFatal("test document does not parse");
+        return t;
     }
 
     // Rewrites the uncompressed size that a written zip declares for an
@@ -416,7 +428,16 @@ private slots:
                                                                                       const import::XmlNode &t) {
             QCOMPARE(t.tagName(), d.tagName());
             QCOMPARE(t.text(), d.text());
-            const QHash<QString, QDomElement> domFirsts = import::firstElementsBelow(d);
+            // Qt's DOM, walked in document order: the first element of each name.
+            QHash<QString, QDomElement> domFirsts;
+            const std::function<void(const QDomElement &)> walk = [&](const QDomElement &e) {
+                for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+                    if (!domFirsts.contains(c.tagName()))
+                        domFirsts.insert(c.tagName(), c);
+                    walk(c);
+                }
+            };
+            walk(d);
             const QHash<QString, import::XmlNode> treeFirsts = import::firstElementsBelow(t);
             QCOMPARE(treeFirsts.keys().size(), domFirsts.keys().size());
             for (auto it = domFirsts.cbegin(); it != domFirsts.cend(); ++it) {
@@ -464,70 +485,95 @@ private slots:
         QCOMPARE(import::packageNumber(text, commaToPoint), number);
     }
 
-    // The reference lists read from the light tree store what they store
-    // when read from the DOM, row for row and in the same order, and refuse
-    // the same entries: the first element of a name anywhere below an entity
-    // counts, a product's own name before its group's.
-    void listsLoadFromTheLightTreeAsFromTheDom_data()
+    // The reference lists of a package document store these rows, in this
+    // order, and refuse these entries: the first element of a name anywhere
+    // below an entity counts, a product's own name before its group's; a key
+    // already stored (letter case ignored) is passed over.
+    void listsLoadFromAPackageDocument_data()
     {
         QTest::addColumn<QByteArray>("xml");
-        QTest::newRow("package") << productsDocument();
-        QTest::newRow("oddities") << document(
-            QStringLiteral("<vitamins><v><shname>B1</shname><vname>Витамин B1</vname><vname>Второе имя</vname></v>"
-                           "<v><vname>витамин b1</vname><ispCard>true</ispCard></v><v><x><vname>Глубоко</vname></x></v>"
-                           "</vitamins><ed_izmers><e><ename>кг</ename><koef>1000</koef></e><e><ename>г</ename>"
-                           "<koef>0</koef></e></ed_izmers><products>"
-                           // No name of its own: the group's name is the first below it.
-                           "<product><products_group><pname>Бакалея</pname></products_group><fat>1,5</fat></product>"
-                           "<product><fat>2</fat><pname>Мука</pname><ename>КГ</ename><fat>9</fat>"
-                           "<products_group><pname>Бакалея</pname><pname>Мучное</pname></products_group>"
-                           "<vitamin_quantitys><q><shname>B1</shname><quantity>0,3</quantity><quantity>7</quantity></q>"
-                           "<q><quantity>-1</quantity></q><q><shname>нет</shname></q></vitamin_quantitys>"
-                           "<sezons><s><proz>5</proz><day_n>2</day_n><mes_n>3</mes_n></s><s><day_o>0</day_o></s></sezons>"
-                           "<vitamin_quantitys><q><shname>B1</shname></q></vitamin_quantitys></product>"
-                           "<product><pname>Соль</pname><calories>NaN</calories></product>"
-                           "<product><pname>мука</pname><fat>1</fat></product></products>"));
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("package") << productsDocument()
+                                 << QStringList{"vitamin|1|Витамин C|C|false",
+                                                "vitamin|2|Витамин B1|B1|false",
+                                                "ed_izmer|1|кг|1000",
+                                                "eating|1|Завтрак|08:00:00.000",
+                                                "eating|2|Обед|12:30:00.000",
+                                                "type_culinary|1|Варка",
+                                                "product_group|1|бакалея",
+                                                "product_group|2|Овощи",
+                                                "product_group|3|Молочные",
+                                                "products|1|1|2|0.4|||||||||||||Картофель",
+                                                "products|2|1|2|0.1|||||||||||||Морковь",
+                                                "products|3|1|3|3.2|||||||||||||Молоко",
+                                                "vitamin_quantity|1|1|1|20",
+                                                "vitamin_quantity|2|2|1|5.5",
+                                                "vitamin_quantity|3|2|2|0.06",
+                                                "SEZON|1|1|1|9|31|10|25"}
+                                 << QString();
+        QTest::newRow("oddities")
+            << document(
+                   QStringLiteral("<vitamins><v><shname>B1</shname><vname>Витамин B1</vname><vname>Второе имя</vname></v>"
+                                  "<v><vname>витамин b1</vname><ispCard>true</ispCard></v><v><x><vname>Глубоко</vname></x></v>"
+                                  "</vitamins><ed_izmers><e><ename>кг</ename><koef>1000</koef></e><e><ename>г</ename>"
+                                  "<koef>0</koef></e></ed_izmers><products>"
+                                  // No name of its own: the group's name is the first below it.
+                                  "<product><products_group><pname>Бакалея</pname></products_group><fat>1,5</fat></product>"
+                                  "<product><fat>2</fat><pname>Мука</pname><ename>КГ</ename><fat>9</fat>"
+                                  "<products_group><pname>Бакалея</pname><pname>Мучное</pname></products_group>"
+                                  "<vitamin_quantitys><q><shname>B1</shname><quantity>0,3</quantity><quantity>7</quantity></q>"
+                                  "<q><quantity>-1</quantity></q><q><shname>нет</shname></q></vitamin_quantitys>"
+                                  "<sezons><s><proz>5</proz><day_n>2</day_n><mes_n>3</mes_n></s><s><day_o>0</day_o></s></sezons>"
+                                  "<vitamin_quantitys><q><shname>B1</shname></q></vitamin_quantitys></product>"
+                                  "<product><pname>Соль</pname><calories>NaN</calories></product>"
+                                  "<product><pname>мука</pname><fat>1</fat></product></products>"))
+            << QStringList{"vitamin|1|Витамин B1|B1|",
+                           "vitamin|2|Глубоко||",
+                           "ed_izmer|1|кг|1000",
+                           "product_group|1|бакалея",
+                           "product_group|2|Мучное",
+                           "products|1||1|1.5|||||||||||||Бакалея",
+                           "products|2|1|2|2|||||||||||||Мука",
+                           "vitamin_quantity|1|2|1|0.3",
+                           "vitamin_quantity|2|2|0|",
+                           "SEZON|1|2|2|3|||5"}
+            << QStringLiteral("Не импортировано строк: 3.\n"
+                              "Единица измерения «г», поле \"koef\", значение \"0\": должно быть больше нуля.\n"
+                              "Продукт «Мука», поле \"quantity\", значение \"-1\": отрицательное число.\n"
+                              "Продукт «Соль», поле \"calories\", значение \"NaN\": не конечное число.");
     }
 
-    void listsLoadFromTheLightTreeAsFromTheDom()
+    void listsLoadFromAPackageDocument()
     {
         QFETCH(QByteArray, xml);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, refused);
         const QString path = m_env->filePath(QStringLiteral("lists.xml"));
         QVERIFY(writeFile(path, xml));
-        import::XmlTree tree;
-        QVERIFY(import::loadPackageDocument(path, tree));
-        const QDomDocument dom = parse(xml);
-
-        // Both databases start with a row the lists meet again.
-        const auto load = [&](const QString &name, const auto &document, import::ImportReport &refused) {
-            const QString dbPath = m_env->filePath(name);
-            if (!dbtest::makeDatabase(dbPath))
-                qFatal("cannot make a database");
-            std::unique_ptr<dao::Database> d = dbtest::openDatabase(dbPath);
-            d->execute(QStringLiteral("insert into product_group (pname) values ('бакалея')"));
-            import::LoaderHooks hooks;
-            hooks.refused = &refused;
-            for (const char *kind : {"vitamins", "ed_izmers", "eatings", "type_culinarys", "products"})
-                import::ImportReferenceList(*d, document, QString::fromLatin1(kind), hooks);
-            QStringList rows;
-            for (const char *table : {"vitamin", "ed_izmer", "eating", "type_culinary", "product_group", "products",
-                                      "vitamin_quantity", "SEZON"}) {
-                for (dao::Recordset rs = d->snapshot(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
-                     !rs.eof(); rs.moveNext()) {
-                    QStringList cells{QString::fromLatin1(table)};
-                    for (int c = 0; c < rs.fieldCount(); ++c)
-                        cells << rs.value(c).toString();
-                    rows << cells.join(QLatin1Char('|'));
-                }
+        import::XmlTree document;
+        QVERIFY(import::loadPackageDocument(path, document));
+        dao::Database &d = newDatabase();
+        // The database starts with a row the lists meet again.
+        d.execute(QStringLiteral("insert into product_group (pname) values ('бакалея')"));
+        import::ImportReport report;
+        import::LoaderHooks hooks;
+        hooks.refused = &report;
+        for (const char *kind : {"vitamins", "ed_izmers", "eatings", "type_culinarys", "products"})
+            import::ImportReferenceList(d, document, QString::fromLatin1(kind), hooks);
+        QStringList stored;
+        for (const char *table : {"vitamin", "ed_izmer", "eating", "type_culinary", "product_group", "products",
+                                  "vitamin_quantity", "SEZON"}) {
+            for (dao::Recordset rs = d.snapshot(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
+                 !rs.eof(); rs.moveNext()) {
+                QStringList cells{QString::fromLatin1(table)};
+                for (int c = 0; c < rs.fieldCount(); ++c)
+                    cells << rs.value(c).toString();
+                stored << cells.join(QLatin1Char('|'));
             }
-            return rows;
-        };
-        import::ImportReport domRefused, treeRefused;
-        const QStringList fromDom = load(QStringLiteral("dom.db"), dom, domRefused);
-        const QStringList fromTree = load(QStringLiteral("tree.db"), tree, treeRefused);
-        QVERIFY(fromDom.size() > 8);
-        QCOMPARE(fromTree, fromDom);
-        QCOMPARE(treeRefused.text(), domRefused.text());
+        }
+        QCOMPARE(stored, rows);
+        QCOMPARE(report.text(), refused);
     }
 
     void findsDocumentsByWordAndLegalAct()
@@ -627,7 +673,7 @@ private slots:
             return QStringLiteral("<e>") + el(QStringLiteral("ename"), QString::fromUtf8(name))
                    + el(QStringLiteral("koef"), QString::fromUtf8(factor)) + QStringLiteral("</e>");
         };
-        const QDomDocument doc = parse(document(
+        const import::XmlTree doc = tree(document(
             QStringLiteral("<ed_izmers>") + unit("кг", "1000") + unit("ц", "0") + unit("т", "-1000") + unit("х", "1e309")
             + unit("г", "abc")
             + QStringLiteral("</ed_izmers><products>")
@@ -662,7 +708,7 @@ private slots:
         dao::Database &d = newDatabase();
         d.execute(QStringLiteral("insert into vitamin (vname, shname) values ('ВИТАМИН C', 'C-старый')"));
         d.execute(QStringLiteral("insert into product_group (pname) values ('овощи')"));
-        const QDomDocument doc = parse(document(
+        const import::XmlTree doc = tree(document(
             QStringLiteral("<vitamins><v>") + el(QStringLiteral("vname"), QStringLiteral("витамин c"))
             + el(QStringLiteral("shname"), QStringLiteral("C")) + QStringLiteral("</v><v>")
             + el(QStringLiteral("vname"), QStringLiteral("Витамин B1")) + el(QStringLiteral("shname"), QStringLiteral("B1"))
