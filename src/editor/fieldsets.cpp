@@ -5,6 +5,7 @@
 #include "core/lookuplists.h"
 #include "core/options.h"
 #include "costing/vitamins.h"
+#include "editor/roweditormodel.h"
 #include "editor/rowevents.h"
 #include "platform/dao/dao.h"
 #include "core/codes.h"
@@ -692,58 +693,59 @@ FieldDescriptors normLines(const SetInputs &)
 // --- The table of kinds ----------------------------------------------------------------------
 //
 // Each kind the row editor edits, registered once: the builder of its
-// fields and its events (editor/rowevents.h; null: the events every kind
-// has). A kind not listed here has no field set and the editor does not
-// open on it.
+// fields, its events (editor/rowevents.h) and its load steps (editor/
+// roweditormodel.h); null: what every kind does. A kind not listed here has
+// no field set and the editor does not open on it.
 
 struct KindDefinition {
     int kind;
     FieldDescriptors (*fields)(const SetInputs &);
     const KindEvents *events = nullptr;
+    const KindLoad *load = nullptr;
 };
 
 const KindDefinition kindDefinitions[] = {
     {kind::DishCategories, dishCategories},
     {kind::CulinaryTypes, culinaryTypes},
     {kind::ConsumerTypes, consumerTypes},
-    {kind::Recipes, recipeLine, &kindevents::recipeLine},
-    {kind::Outputs, outputs},
-    {kind::PlanMenu, planMenuLine, &kindevents::planMenuLine},
+    {kind::Recipes, recipeLine, &kindevents::recipeLine, &kindload::recipeLine},
+    {kind::Outputs, outputs, nullptr, &kindload::outputs},
+    {kind::PlanMenu, planMenuLine, &kindevents::planMenuLine, &kindload::planMenuLine},
     {kind::Meals, meals},
-    {kind::Norms, norms, &kindevents::norms},
+    {kind::Norms, norms, &kindevents::norms, &kindload::norms},
     {kind::ProductGroups, productGroups},
-    {kind::DayMenus, dayMenuLine, &kindevents::dayMenuLine},
-    {kind::Products, products},
+    {kind::DayMenus, dayMenuLine, &kindevents::dayMenuLine, &kindload::dayMenuLine},
+    {kind::Products, products, nullptr, &kindload::products},
     {kind::Vitamins, vitamins},
-    {kind::VitaminContents, vitaminContents, &kindevents::vitaminContents},
-    {kind::Substitutes, substitutes},
+    {kind::VitaminContents, vitaminContents, &kindevents::vitaminContents, &kindload::vitaminContents},
+    {kind::Substitutes, substitutes, nullptr, &kindload::substitutes},
     {kind::VitaminJournal, vitaminJournal, &kindevents::vitaminJournal},
-    {kind::StockLots, stockLot, &kindevents::stockLot},
+    {kind::StockLots, stockLot, &kindevents::stockLot, &kindload::stockLot},
     {kind::Expense, expenseLine, &kindevents::lotLine},
-    {kind::Receipts, receiptLine, &kindevents::receiptLine},
+    {kind::Receipts, receiptLine, &kindevents::receiptLine, &kindload::pricedLine},
     {kind::WriteOffs, writeOffLine, &kindevents::lotLine},
-    {kind::Orders, orderLine, &kindevents::orderLine},
+    {kind::Orders, orderLine, &kindevents::orderLine, &kindload::pricedLine},
     {kind::Suppliers, suppliers},
     {kind::Units, units},
-    {kind::PlannedDays, plannedDays},
+    {kind::PlannedDays, plannedDays, nullptr, &kindload::plannedDays},
     {kind::TechCards, techCards},
     {kind::Organisation, organisation},
     {kind::MenuTypes, menuTypes},
     {kind::Users, users},
     {kind::Storages, storages},
     {kind::PhysiologicalNorms, physiologicalNorms},
-    {kind::PrintOptions, printOptions, &kindevents::printChoices},
-    {kind::Search, search, &kindevents::search},
+    {kind::PrintOptions, printOptions, &kindevents::printChoices, &kindload::printChoices},
+    {kind::Search, search, &kindevents::search, &kindload::search},
     {kind::Currencies, currencies},
     {kind::RecipeCollections, recipeCollections},
     {kind::RequirementDishLines, requirementDishLine},
     {kind::RequirementProductLines, requirementProductLine, &kindevents::requirementProductLine},
     {kind::OutputsByCategory, outputsByCategory},
     {kind::FixedPlanCosts, fixedPlanCosts},
-    {kind::DishVolume, dishVolume, &kindevents::dishVolume},
+    {kind::DishVolume, dishVolume, &kindevents::dishVolume, &kindload::dishVolume},
     {kind::SeasonalLosses, seasonalLosses},
-    {kind::CardPrintOptions, cardPrintOptions, &kindevents::printChoices},
-    {kind::NutrientDistribution, nutrientDistribution, &kindevents::nutrientDistribution},
+    {kind::CardPrintOptions, cardPrintOptions, &kindevents::printChoices, &kindload::printChoices},
+    {kind::NutrientDistribution, nutrientDistribution, &kindevents::nutrientDistribution, &kindload::nutrientDistribution},
     {kind::Rooms, rooms},
     {kind::RoomEquipment, roomEquipment, &kindevents::roomEquipment},
     {kind::Equipment, equipment},
@@ -789,6 +791,7 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
         return set;
     set.fields = definition->fields({db, ctx, set});
     set.events = definition->events;
+    set.load = definition->load;
     nameByColumns(set.fields);
     return set;
 }

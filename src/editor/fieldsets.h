@@ -16,9 +16,11 @@ namespace dao { class Database; }
 
 namespace editor {
 
-// A kind's events (editor/rowevents.h) and its checks and save steps
-// (editor/saverun.h), registered with its fields.
+// A kind's events (editor/rowevents.h), its load steps (editor/
+// roweditormodel.h) and its checks and save steps (editor/saverun.h),
+// registered with its fields.
 struct KindEvents;
+struct KindLoad;
 struct KindSaveSteps;
 
 // What the row editor edits a kind with: its fields, each with a name of
@@ -26,6 +28,7 @@ struct KindSaveSteps;
 struct FieldSet {
     FieldDescriptors fields;
     const KindEvents *events = nullptr;    // null: the events every kind has, no more
+    const KindLoad *load = nullptr;        // null: the load every kind has, no more
     const KindSaveSteps *save = nullptr;   // null: the checks and save every kind has
     // Kind 4: the edited recipe line is a comment, names a nested dish.
     bool isCommentLine = false;

@@ -32,6 +32,9 @@ public:
     // The control of a field (null for headings and label-only fields).
     QWidget *fieldWidget(int i) const { return m_controls.value(i); }
     QLabel *fieldLabel(int i) const { return m_labels.value(i); }
+    // The same by the field's name; null when the set has no such field.
+    QWidget *fieldWidget(QStringView name) const { return m_controls.value(m_model->fieldIndex(name)); }
+    QLabel *fieldLabel(QStringView name) const { return m_labels.value(m_model->fieldIndex(name)); }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
 

@@ -243,6 +243,7 @@ bool RowEditorModel::load()
     }
     m_fields = set.fields;
     m_events = set.events;
+    m_load = set.load;
     m_saveSteps = set.save;
     if (kind() == kind::Recipes) {
         m_isCommentLine = set.isCommentLine;
@@ -346,7 +347,7 @@ void RowEditorModel::buildText(int i)
             f.text.clear();
         if (d.numberKind > 0)
             f.text = QStringLiteral("0");
-        if (kind() == kind::MenuTypes && i == 4)
+        if (isField(i, u"days"))
             f.text = QStringLiteral("10");
         if (kind() == kind::TechCards && i >= 8)
             f.text = QStringLiteral("0");
@@ -357,7 +358,7 @@ void RowEditorModel::buildText(int i)
                 f.tag = f.text;
             }
         }
-        if (kind() == kind::Recipes && i == 0)
+        if (isField(i, u"vih_kol"))
             f.text = QStringLiteral("100");
         if (kind() == kind::PhysiologicalNorms && i >= 7)
             f.text = QStringLiteral("0");
@@ -383,17 +384,17 @@ void RowEditorModel::buildText(int i)
             f.text = f.tag = core::displayTextOf(v);
         }
 
-        if ((kind() == kind::Expense || kind() == kind::WriteOffs) && i == 1)
+        if ((kind() == kind::Expense || kind() == kind::WriteOffs) && isField(i, u"unit"))
             f.text = f.tag = m_ctx.selectedLineText3;
-        if ((kind() == kind::Expense || kind() == kind::WriteOffs) && i == 4)
+        if ((kind() == kind::Expense || kind() == kind::WriteOffs) && isField(i, u"IDSS"))
             showLotStorageName();
-        if (kind() == kind::Recipes && i == 0) {
+        if (isField(i, u"vih_kol")) {
             const QVariant w = m_row.value(QStringLiteral("vih_kol"));
             f.text = f.tag = (w.isNull() || w.toDouble() == 0) ? QStringLiteral("100") : core::displayTextOf(w);
         }
-        if (kind() == kind::Recipes && (i == 4 || i == 5)) {
+        if (isField(i, u"brutto") || isField(i, u"netto")) {
             // Weights for a dish weight other than 100 g are stored apart.
-            const bool per100 = m_state.at(0).text == QLatin1String("100");
+            const bool per100 = field(u"vih_kol").text == QLatin1String("100");
             const QString column = per100 ? d.column : d.column + QLatin1Char('2');
             bool found = false;
             const QVariant w = m_row.value(column, &found);
@@ -435,13 +436,13 @@ void RowEditorModel::buildText(int i)
 
 void RowEditorModel::showEatersCount()
 {
-    const int i = 3;
-    if (i >= fieldCount())
+    const int i = fieldIndex(u"quantity");
+    if (i < 0)
         return;
     try {
         dao::Recordset rs = m_db.snapshot(
             QStringLiteral("select quantity from quantity_eating where id_type_eating = ? and id_day_menu_point = ?"),
-            {selectedItemData(2), m_ctx.currentRowId});
+            {selectedItemData(u"id_type_eating"), m_ctx.currentRowId});
         if (!rs.eof()) {
             const QVariant q = rs.value(0);
             m_state[i].text = core::displayTextOf(q);
@@ -457,14 +458,15 @@ void RowEditorModel::showEatersCount()
 
 void RowEditorModel::showLotStorageName()
 {
-    if (fieldCount() < 5)
+    FieldState *storage = findState(u"IDSS");
+    if (!storage)
         return;
     const core::Lookup name = core::readValue(
         m_db, QStringLiteral("select ss.name as name from storages as ss, storage as s where s.IDSS = ss.IDSS and s.id = ?"),
-        QStringLiteral("name"), {selectedItemData(0)});
+        QStringLiteral("name"), {selectedItemData(u"id_storage")});
     if (!name.found())
         return;  // no such lot: the box keeps its text
-    m_state[4].text = core::displayTextOf(name.value);
+    storage->text = core::displayTextOf(name.value);
 }
 
 // --- Combo boxes -------------------------------------------------------------------
@@ -535,12 +537,14 @@ void RowEditorModel::buildLookup(int i)
     const FieldDescriptor &d = m_fields.at(i);
     FieldState &f = m_state[i];
     const int k = kind();
-    f.locked = ((k == kind::Recipes && i == 1) || (k == kind::Outputs && i == 0)) && m_ctx.lineEditFromCardWindow ? true : d.readOnly == 1;
+    // Opened from the card window, a line's dish is fixed.
+    const bool dishBox = (k == kind::Recipes && isField(i, u"id_card_recipes")) || (k == kind::Outputs && isField(i, u"id_card_recipe"));
+    f.locked = dishBox && m_ctx.lineEditFromCardWindow ? true : d.readOnly == 1;
 
     // The list.
     core::ListArgs args = listArgs();
     if (k == kind::PlanMenu) {
-        args.id1 = i == 1 ? m_ctx.editorParentId : 0;
+        args.id1 = isField(i, u"id_day") ? m_ctx.editorParentId : 0;
         f.items = core::lookupListItems(&m_db, d.maxLengthOrList, args);
     } else if (k == kind::DayMenus && d.column == QLatin1String("id_type_eating")) {
         // The consumer types of the day menu's menu types only.
@@ -560,15 +564,15 @@ void RowEditorModel::buildLookup(int i)
     } else if (d.maxLengthOrList >= 0) {
         f.items = core::lookupListItems(&m_db, d.maxLengthOrList, args);
     }
-    if (k == kind::Recipes && i == 8)
+    if (isField(i, u"id_MainCard"))
         numberDuplicateTexts(f.items);
 
     // Presets before the stored value is looked for.
-    if (k == kind::TechCards && i == 1 && m_ctx.editorParentId2 >= 0 && m_ctx.editorParentId2 < f.items.size())
+    if (isField(i, u"id_type_meal") && m_ctx.editorParentId2 >= 0 && m_ctx.editorParentId2 < f.items.size())
         select(i, m_ctx.editorParentId2, false);
-    if (k == kind::TechCards && i == 6 && !f.items.isEmpty())
+    if (isField(i, u"id_receptur") && !f.items.isEmpty())
         select(i, 0, false);
-    if ((k == kind::FixedPlanCosts || k == kind::DishVolume) && i == 0)
+    if ((k == kind::FixedPlanCosts || k == kind::DishVolume) && isField(i, u"id_type_eating"))
         selectItemData(i, m_ctx.editorParentId2);
 
     if (m_ctx.currentRowId > 0 && m_row.isLoaded()) {
@@ -577,18 +581,19 @@ void RowEditorModel::buildLookup(int i)
         const bool hasStored = storedValue(i, &stored);
         int v = 0;
         const bool numeric = hasStored && wholeNumberOf(stored, &v);
-        const bool searchable = v > 0 || !numeric || k == kind::Users || k == kind::SeasonalLosses || (k == kind::DayMenus && i == 0 && m_ctx.menuGrouping == core::grouping::ByCategories);
+        const bool categoryOfDayMenu = k == kind::DayMenus && isField(i, u"id_eating") && m_ctx.menuGrouping == core::grouping::ByCategories;
+        const bool searchable = v > 0 || !numeric || k == kind::Users || k == kind::SeasonalLosses || categoryOfDayMenu;
         if (searchable) {
             for (int p = 0; p < f.items.size(); ++p) {
                 const core::ComboItem &item = f.items.at(p);
                 bool match;
-                if (k == kind::PlanMenu && i == 0)
+                if (k == kind::PlanMenu && isField(i, u"id_type_menu"))
                     match = item.itemData == m_ctx.editorParentId;
-                else if (k == kind::Norms && i == 1)
+                else if (isField(i, u"gname"))
                     match = item.text == m_ctx.selectedRowCaption;
-                else if (k == kind::DayMenus && i == 0 && m_ctx.menuGrouping == core::grouping::ByCategories)
+                else if (categoryOfDayMenu)
                     match = item.itemData == m_editorCategoryId;
-                else if (k == kind::Expense && i == 0)
+                else if (k == kind::Expense && isField(i, u"id_storage"))
                     match = item.itemData == m_ctx.selectedLineId;
                 else
                     match = numeric && item.itemData == v;
@@ -598,7 +603,7 @@ void RowEditorModel::buildLookup(int i)
                 }
             }
         }
-        if (k == kind::DayMenus && i == 0 && m_ctx.menuGrouping == core::grouping::ByCategories) {
+        if (categoryOfDayMenu) {
             f.tag = QStringLiteral("-1");
             if (!m_ctx.selectedLineText3.isEmpty()) {
                 try {
@@ -610,32 +615,32 @@ void RowEditorModel::buildLookup(int i)
                 }
             }
         }
-        if (k == kind::DayMenus && i == 2) {
+        if (k == kind::DayMenus && isField(i, u"id_type_eating")) {
             f.tag = QStringLiteral("-1");
             if (m_ctx.editorParentId > 0)
                 selectItemData(i, m_ctx.editorParentId);
         }
-        if (k == kind::StockLots && i == 0 && numeric && v > 0) {
+        if (k == kind::StockLots && isField(i, u"id_product") && numeric && v > 0) {
             m_loadedProductId = v;
             f.tag = QString::number(v);
         }
     }
 
     // Presets that hold for new and stored rows alike.
-    if (k == kind::Outputs && i == 0)
+    if (k == kind::Outputs && isField(i, u"id_card_recipe"))
         selectItemData(i, m_ctx.parentRowId);
-    if (k == kind::OutputsByCategory && i == 0)
+    if (k == kind::OutputsByCategory && isField(i, u"namev"))
         selectItemData(i, m_ctx.outputCategoryId);
-    if (k == kind::OutputsByCategory && i == 1)
+    if (k == kind::OutputsByCategory && isField(i, u"shnamev"))
         selectItemData(i, m_ctx.outputConsumerTypeId);
-    if (k == kind::SeasonalLosses && i == 0)
+    if (k == kind::SeasonalLosses && isField(i, u"id_product"))
         selectItemData(i, m_ctx.editorParentId2);
-    if (k == kind::PlanMenu && i == 2) {
+    if (isField(i, u"group")) {
         if (f.currentIndex < 0 && !f.items.isEmpty())
             select(i, 0, false);
         if (f.currentIndex >= 0)
             m_editorCategoryId = selectedItemData(i);
-    } else if (k == kind::DayMenus && i == 0) {
+    } else if (k == kind::DayMenus && isField(i, u"id_eating")) {
         if (f.currentIndex >= 0)
             m_editorCategoryId = selectedItemData(i);
     } else {
@@ -721,10 +726,11 @@ void RowEditorModel::buildTime(int i)
     FieldState &f = m_state[i];
     f.time = QTime(0, 0);
     if (m_ctx.currentRowId < 1) {
-        if (kind() == kind::VitaminJournal && (i == 6 || i == 7)) {
+        if (isField(i, u"time1") || isField(i, u"time2")) {
             // The time entered most often before.
-            const QString column = i == 6 ? QStringLiteral("time1") : QStringLiteral("time2");
-            f.time = i == 6 ? QTime(8, 0) : QTime(8, 5);
+            const bool entered = isField(i, u"time1");
+            const QString column = entered ? QStringLiteral("time1") : QStringLiteral("time2");
+            f.time = entered ? QTime(8, 0) : QTime(8, 5);
             try {
                 dao::Recordset rs = m_db.snapshot(QStringLiteral("select count(id) as cc, %1 as t from vitamin_report "
                                                                  "group by %1 order by count(id) desc")
@@ -753,12 +759,10 @@ void RowEditorModel::buildOption(int i)
 {
     FieldState &f = m_state[i];
     if (m_ctx.currentRowId < 1) {
-        if (kind() == kind::DishVolume || kind() == kind::NutrientDistribution) {
-            if (m_fields.at(i).caption == QStringLiteral("Точно"))
-                f.checked = true;
-            else if (m_fields.at(i).caption == QStringLiteral("Интервал"))
-                f.checked = false;
-        }
+        if (isField(i, u"exact"))
+            f.checked = true;
+        else if (isField(i, u"interval"))
+            f.checked = false;
         return;
     }
     QVariant v;
@@ -770,152 +774,216 @@ void RowEditorModel::buildOption(int i)
 
 // --- After the fields ----------------------------------------------------------------
 
+// The steps that need every field: what every kind does, then the kind's
+// own (its KindLoad): presets from the opener, the values a new row starts
+// with, what the load remembers for the save.
 void RowEditorModel::afterFields()
 {
-    const int k = kind();
-    const bool newRow = m_ctx.currentRowId == 0;
+    // The dish category the card lists follow: none unless the kind's
+    // steps take one.
+    m_editorCategoryId = -1;
+    if (m_load && m_load->afterFields)
+        m_load->afterFields(*this);
+}
 
-    // 1. Exact value or interval.
-    if (k == kind::DishVolume || k == kind::NutrientDistribution) {
-        const int exactOption = fieldIndexByCaption(QStringLiteral("Точно"));
-        const int intervalOption = fieldIndexByCaption(QStringLiteral("Интервал"));
-        const int exact = fieldIndexByCaption(k == kind::NutrientDistribution ? QString() : QStringLiteral("Объем блюд, г"));
-        const int low = fieldIndexByCaption(k == kind::NutrientDistribution ? QStringLiteral("От") : QStringLiteral("Объем блюд (min), г"));
-        const int high = fieldIndexByCaption(k == kind::NutrientDistribution ? QStringLiteral("До") : QStringLiteral("Объем блюд (max), г"));
-        const bool interval = m_ctx.currentRowId >= 1 && isStoredYes(m_row.value(QStringLiteral("status")));
-        if (exactOption >= 0 && intervalOption >= 0 && exact >= 0 && low >= 0 && high >= 0) {
-            m_state[intervalOption].checked = interval;
-            m_state[exactOption].checked = !interval;
-            m_state[exact].enabled = !interval;
-            m_state[low].enabled = interval;
-            m_state[high].enabled = interval;
+// The kinds' steps after the fields, each reaching the fields by name.
+struct KindLoadRules {
+    static bool isNewRow(const RowEditorModel &m) { return m.m_ctx.currentRowId == 0; }
+
+    // Exact value or interval, as the row stores it.
+    static void exactOrInterval(RowEditorModel &m, QStringView exactBox, QStringView low, QStringView high)
+    {
+        const int exactOption = m.fieldIndex(u"exact");
+        const int intervalOption = m.fieldIndex(u"interval");
+        const int exact = m.fieldIndex(exactBox);
+        const int from = m.fieldIndex(low);
+        const int to = m.fieldIndex(high);
+        const bool interval = m.m_ctx.currentRowId >= 1 && isStoredYes(m.m_row.value(QStringLiteral("status")));
+        if (exactOption >= 0 && intervalOption >= 0 && exact >= 0 && from >= 0 && to >= 0) {
+            m.m_state[intervalOption].checked = interval;
+            m.m_state[exactOption].checked = !interval;
+            m.m_state[exact].enabled = !interval;
+            m.m_state[from].enabled = interval;
+            m.m_state[to].enabled = interval;
         }
     }
+    static void dishVolume(RowEditorModel &m) { exactOrInterval(m, u"objem", u"objemMin", u"objemMax"); }
+    static void nutrientDistribution(RowEditorModel &m) { exactOrInterval(m, u"proz", u"proz1", u"proz2"); }
 
-    // 3. A new line's quantity, price and sum.
-    if ((k == kind::StockLots || k == kind::Receipts || k == kind::Orders) && newRow)
-        for (int i : {2, 3, 4})
-            if (i < fieldCount())
-                m_state[i].text = QStringLiteral("0");
-
-    // 7. The category or meal of a new plan-menu cell.
-    if (k == kind::PlanMenu && newRow && fieldCount() > 2 && !m_state.at(2).items.isEmpty()) {
-        if (m_ctx.presetMealId == -1)
-            select(2, 0, false);
-        else
-            selectItemData(2, m_ctx.presetMealId, false);
+    // A new priced line starts with no quantity, price and sum.
+    static void pricedLine(RowEditorModel &m)
+    {
+        if (!isNewRow(m))
+            return;
+        for (QStringView name : {u"quantity", u"cost", u"sum"})
+            if (FieldState *f = m.findState(name))
+                f->text = QStringLiteral("0");
+    }
+    // A new lot: the product and the storage chosen in the stock list.
+    static void stockLot(RowEditorModel &m)
+    {
+        pricedLine(m);
+        if (!isNewRow(m))
+            return;
+        m.selectItemData(u"id_product", m.m_ctx.editorCardId);
+        if (m.m_ctx.storageId > 0)
+            m.selectItemData(u"IDSS", m.m_ctx.storageId);
     }
 
-    // 8. The dish category the card lists follow.
-    if (k == kind::PlanMenu && !newRow) {
-        if (m_state.at(2).currentIndex >= 0)
-            m_editorCategoryId = selectedItemData(2);
-    } else if (k == kind::DayMenus && m_ctx.menuGrouping == core::grouping::ByCategories) {
-        if (m_state.at(0).currentIndex >= 0)
-            m_editorCategoryId = selectedItemData(0);
-    } else {
-        m_editorCategoryId = -1;
+    // A plan-menu cell: a new one's category or meal, a stored one's
+    // category for the card lists, a new one's menu type and day.
+    static void planMenuLine(RowEditorModel &m)
+    {
+        const int group = m.fieldIndex(u"group");
+        if (isNewRow(m) && group >= 0 && !m.m_state.at(group).items.isEmpty()) {
+            if (m.m_ctx.presetMealId == -1)
+                m.select(group, 0, false);
+            else
+                m.selectItemData(group, m.m_ctx.presetMealId, false);
+        }
+        if (!isNewRow(m) && group >= 0 && m.m_state.at(group).currentIndex >= 0)
+            m.m_editorCategoryId = m.selectedItemData(group);
+        if (isNewRow(m)) {
+            m.selectItemData(u"id_type_menu", m.m_ctx.editorParentId);
+            m.selectItemData(u"id_day", m.m_ctx.editorCardId);
+        }
+    }
+    // A day-menu line grouped by categories: its category for the card lists.
+    static void dayMenuLine(RowEditorModel &m)
+    {
+        const int category = m.fieldIndex(u"id_eating");
+        if (m.m_ctx.menuGrouping == core::grouping::ByCategories && category >= 0
+            && m.m_state.at(category).currentIndex >= 0)
+            m.m_editorCategoryId = m.selectedItemData(category);
     }
 
-    // 9. The print choices stored in INF.
-    if (k == kind::PrintOptions || k == kind::CardPrintOptions) {
-        if (m_ctx.printOptionsVariant == 0) {
+    // The print choices stored in INF. A stored choice is the position of
+    // its check box: 1 to 3 which cards, out + 4 the calculation.
+    static void printChoices(RowEditorModel &m)
+    {
+        if (m.m_ctx.printOptionsVariant == 0) {
             try {
-                const QVariant all = core::valueOrThrow(m_db, QStringLiteral("select allPrint from inf where idlu = 1"),
+                const QVariant all = core::valueOrThrow(m.m_db, QStringLiteral("select allPrint from inf where idlu = 1"),
                                                         QStringLiteral("allPrint"));
                 const int a = core::itemDataOf(all);
-                if (a >= 1 && a < fieldCount() && m_fields.at(a).controlKind == control::Check)
-                    m_state[a].checked = true;
-                if (k == kind::PrintOptions) {
-                    const QVariant out = core::valueOrThrow(m_db, QStringLiteral("select out from inf where idlu = 1"),
+                if (a >= 1 && a < m.fieldCount() && m.m_fields.at(a).controlKind == control::Check)
+                    m.m_state[a].checked = true;
+                if (m.hasField(u"per100")) {  // the calculation choices of the list's print
+                    const QVariant out = core::valueOrThrow(m.m_db, QStringLiteral("select out from inf where idlu = 1"),
                                                             QStringLiteral("out"));
                     const int o = out.toString().isEmpty() ? -1 : core::itemDataOf(out) + 4;
-                    if (o >= 5 && o < fieldCount() && m_fields.at(o).controlKind == control::Check)
-                        m_state[o].checked = true;
+                    if (o >= 5 && o < m.fieldCount() && m.m_fields.at(o).controlKind == control::Check)
+                        m.m_state[o].checked = true;
                 }
             } catch (const dao::Error &e) {
                 // The stored print choices are not shown as none chosen.
-                tellReadFailure(e.message());
+                m.tellReadFailure(e.message());
             }
         }
-        m_modified = true;
-        m_ctx.printOptionsVariant = 0;
+        m.m_modified = true;
+        m.m_ctx.printOptionsVariant = 0;
     }
 
-    // 10. A new product takes the values most products share.
-    if (k == kind::Products && newRow && fieldCount() > 10) {
-        auto mostCommon = [&](int field, const char *sql) {
+    // A new product takes the values most products share.
+    static void products(RowEditorModel &m)
+    {
+        if (!isNewRow(m) || !m.hasField(u"rule_okr"))
+            return;
+        auto mostCommon = [&](QStringView field, const char *sql) {
             try {
-                dao::Recordset rs = m_db.snapshot(QString::fromUtf8(sql));
+                dao::Recordset rs = m.m_db.snapshot(QString::fromUtf8(sql));
                 if (!rs.eof())
-                    selectItemData(field, core::itemDataOf(rs.value(1)));
+                    m.selectItemData(field, core::itemDataOf(rs.value(1)));
             } catch (const dao::Error &) {
                 // nothing shared to offer: the box stays unchosen for the user
             }
         };
-        mostCommon(9, "select count(id), time_period from products group by time_period order by count(id) desc");
-        mostCommon(2, "select count(id), id_ed_izmer from products group by id_ed_izmer order by count(id) desc");
-        selectItemData(0, m_ctx.editorParentId);
-        mostCommon(10, "select count(id), rule_okr from products where not rule_okr is null group by rule_okr "
-                       "order by count(id) desc");
+        mostCommon(u"time_period", "select count(id), time_period from products group by time_period order by count(id) desc");
+        mostCommon(u"id_ed_izmer", "select count(id), id_ed_izmer from products group by id_ed_izmer order by count(id) desc");
+        m.selectItemData(u"id_product_group", m.m_ctx.editorParentId);
+        mostCommon(u"rule_okr", "select count(id), rule_okr from products where not rule_okr is null group by rule_okr "
+                                "order by count(id) desc");
     }
 
-    // 11. Norms: the consumer type and group of a new norm, and its norm.
-    if (k == kind::Norms && fieldCount() > 2) {
-        if (newRow) {
-            selectItemData(0, m_ctx.editorParentId);
-            const QList<core::ComboItem> &items = m_state.at(1).items;
+    // Norms: the consumer type and group of a new norm, and its norm.
+    static void norms(RowEditorModel &m)
+    {
+        const int group = m.fieldIndex(u"gname");
+        if (group < 0 || !m.hasField(u"norm"))
+            return;
+        if (isNewRow(m)) {
+            m.selectItemData(u"id_type_eating", m.m_ctx.editorParentId);
+            const QList<core::ComboItem> &items = m.m_state.at(group).items;
             for (int p = 0; p < items.size(); ++p)
-                if (items.at(p).text == m_ctx.selectedLineText) {
-                    select(1, p, true);
+                if (items.at(p).text == m.m_ctx.selectedLineText) {
+                    m.select(group, p, true);
                     break;
                 }
         } else {
-            m_loadedGroupIndex = m_state.at(1).currentIndex;
+            m.m_loadedGroupIndex = m.m_state.at(group).currentIndex;
         }
-        fillNormByGroup();
+        m.fillNormByGroup();
     }
 
-    // 12. The dish of an output, the menu type of a plan day.
-    if ((k == kind::Outputs || k == kind::PlannedDays) && fieldCount() > 0)
-        selectItemData(0, m_ctx.editorParentId);
+    // The dish of an output, the menu type of a plan day.
+    static void outputs(RowEditorModel &m) { m.selectItemData(u"id_card_recipe", m.m_ctx.editorParentId); }
+    static void plannedDays(RowEditorModel &m) { m.selectItemData(u"id_type_menu", m.m_ctx.editorParentId); }
 
-    // 13. A new row under the master rows the opener passed.
-    if (newRow) {
-        switch (k) {
-        case kind::StockLots:
-            selectItemData(0, m_ctx.editorCardId);
-            // The storage chosen in the stock list.
-            if (const int storage = fieldIndexByCaption(QStringLiteral("Склад")); storage >= 0 && m_ctx.storageId > 0)
-                selectItemData(storage, m_ctx.storageId);
-            break;
-        case kind::VitaminContents:
-            selectItemData(0, m_ctx.editorCardId);
-            break;
-        case kind::Recipes:
-            selectItemData(1, m_ctx.editorCardId);
-            break;
-        case kind::PlanMenu:
-        case kind::Substitutes:
-            selectItemData(0, m_ctx.editorParentId);
-            selectItemData(1, m_ctx.editorCardId);
-            break;
-        default:
-            break;
-        }
+    // A new row under the master rows the opener passed.
+    static void vitaminContents(RowEditorModel &m)
+    {
+        if (isNewRow(m))
+            m.selectItemData(u"id_product", m.m_ctx.editorCardId);
+    }
+    static void substitutes(RowEditorModel &m)
+    {
+        if (!isNewRow(m))
+            return;
+        m.selectItemData(u"id_product", m.m_ctx.editorParentId);
+        m.selectItemData(u"id_product_replace", m.m_ctx.editorCardId);
     }
 
-    // 14. Recipe lines: what the variant choice was at opening.
-    if (k == kind::Recipes && fieldCount() > 8) {
-        m_loadedIsVariant = m_state.at(6).checked;
-        m_loadedMainItemId = selectedItemData(8);
-        m_state[8].enabled = m_state.at(7).checked || m_state.at(6).checked;
+    // Recipe lines: a new one's dish, and what the variant choice was at
+    // opening.
+    static void recipeLine(RowEditorModel &m)
+    {
+        if (isNewRow(m))
+            m.selectItemData(u"id_card_recipes", m.m_ctx.editorCardId);
+        FieldState *main = m.findState(u"id_MainCard");
+        if (!main || !m.hasField(u"isVariant") || !m.hasField(u"isComment"))
+            return;
+        m.m_loadedIsVariant = m.field(u"isVariant").checked;
+        m.m_loadedMainItemId = m.selectedItemData(u"id_MainCard");
+        main->enabled = m.field(u"isComment").checked || m.field(u"isVariant").checked;
     }
 
     // The search dialog starts with an empty search text.
-    if (k == kind::Search && fieldCount() > 0)
-        m_state[0].text.clear();
-}
+    static void search(RowEditorModel &m)
+    {
+        if (FieldState *text = m.findState(u"text"))
+            text->text.clear();
+    }
+};
+
+namespace kindload {
+
+const KindLoad dishVolume{.afterFields = KindLoadRules::dishVolume};
+const KindLoad nutrientDistribution{.afterFields = KindLoadRules::nutrientDistribution};
+const KindLoad pricedLine{.afterFields = KindLoadRules::pricedLine};
+const KindLoad stockLot{.afterFields = KindLoadRules::stockLot};
+const KindLoad planMenuLine{.afterFields = KindLoadRules::planMenuLine};
+const KindLoad dayMenuLine{.afterFields = KindLoadRules::dayMenuLine};
+const KindLoad printChoices{.afterFields = KindLoadRules::printChoices};
+const KindLoad products{.afterFields = KindLoadRules::products};
+const KindLoad norms{.afterFields = KindLoadRules::norms};
+const KindLoad outputs{.afterFields = KindLoadRules::outputs};
+const KindLoad plannedDays{.afterFields = KindLoadRules::plannedDays};
+const KindLoad vitaminContents{.afterFields = KindLoadRules::vitaminContents};
+const KindLoad substitutes{.afterFields = KindLoadRules::substitutes};
+const KindLoad recipeLine{.afterFields = KindLoadRules::recipeLine};
+const KindLoad search{.afterFields = KindLoadRules::search};
+
+}  // namespace kindload
 
 void RowEditorModel::setCaption()
 {
@@ -927,7 +995,7 @@ void RowEditorModel::setCaption()
         break;
     case kind::VitaminJournal:
         caption = core::SingularTitles(kind::VitaminJournal) + QStringLiteral(": ")
-                  + withoutStars(fieldCount() > 2 ? m_state.at(2).text : QString());
+                  + withoutStars(field(u"id_cards_recipes").text);
         break;
     case kind::PrintOptions:
     case kind::CardPrintOptions:
@@ -1013,11 +1081,12 @@ EditorLayout RowEditorModel::layout(const TextWidth &textWidth) const
 
 void RowEditorModel::fillNormByGroup()
 {
-    if (kind() != kind::Norms || fieldCount() < 3)
+    FieldState *normBox = findState(u"norm");
+    if (!normBox || !hasField(u"gname"))
         return;
-    const FieldState &type = m_state.at(0);
-    const FieldState &group = m_state.at(1);
-    FieldState &norm = m_state[2];
+    const FieldState &type = field(u"id_type_eating");
+    const FieldState &group = field(u"gname");
+    FieldState &norm = *normBox;
     if (type.items.isEmpty() || group.items.isEmpty() || type.currentIndex < 0
         || (group.currentIndex < 0 && group.text.isEmpty())) {
         norm.text.clear();
@@ -1027,7 +1096,7 @@ void RowEditorModel::fillNormByGroup()
         return;  // a group typed but not chosen keeps the box
     try {
         dao::Recordset rs = m_db.snapshot(QStringLiteral("select norm from norms where gname = ? and id_type_eating = ?"),
-                                          {group.text, selectedItemData(0)});
+                                          {group.text, selectedItemData(u"id_type_eating")});
         if (!rs.eof())
             norm.text = core::displayTextOf(rs.value(0));
     } catch (const dao::Error &e) {

@@ -41,6 +41,7 @@ namespace editor {
 
 struct KindEvents;
 struct KindSaveSteps;
+struct KindLoad;
 
 // The loaded row: its field names and values (empty when no row was loaded).
 class LoadedRow {
@@ -115,6 +116,7 @@ public:
     FieldDescriptor *findDescriptor(QStringView name);
     // The kind's rules beyond its fields, from its field set (null: none).
     const KindEvents *events() const { return m_events; }
+    const KindLoad *loadSteps() const { return m_load; }
     const KindSaveSteps *saveSteps() const { return m_saveSteps; }
     QString loadSql() const { return m_loadSql; }
 
@@ -226,6 +228,7 @@ signals:
     void focusRequested(int i, bool selectAll);
 
 private:
+    friend struct KindLoadRules;  // the kinds' load steps (editor/roweditormodel.cpp)
     bool openRow();
     void buildText(int i);
     void buildLookup(int i);
@@ -248,6 +251,7 @@ private:
     SaveStep m_saveStep;
     FieldDescriptors m_fields;
     const KindEvents *m_events = nullptr;
+    const KindLoad *m_load = nullptr;
     const KindSaveSteps *m_saveSteps = nullptr;
     QList<FieldState> m_state;
     LoadedRow m_row;
@@ -269,6 +273,34 @@ private:
     QList<int> m_presetFields;
     int m_editorCategoryId = 0;
 };
+
+// What a kind does when its row is loaded beyond what every kind does,
+// registered with its fields (editor/fieldsets.cpp); the steps reach the
+// fields by name. A null step does nothing.
+struct KindLoad {
+    // After every field took its list and value: presets from the opener,
+    // the values a new row starts with, what the load remembers for the save.
+    void (*afterFields)(RowEditorModel &) = nullptr;
+};
+
+// The load steps of the kinds that have more than the common ones.
+namespace kindload {
+extern const KindLoad dishVolume;
+extern const KindLoad nutrientDistribution;
+extern const KindLoad pricedLine;  // receipt and order lines
+extern const KindLoad stockLot;
+extern const KindLoad planMenuLine;
+extern const KindLoad dayMenuLine;
+extern const KindLoad printChoices;
+extern const KindLoad products;
+extern const KindLoad norms;
+extern const KindLoad outputs;
+extern const KindLoad plannedDays;
+extern const KindLoad vitaminContents;
+extern const KindLoad substitutes;
+extern const KindLoad recipeLine;
+extern const KindLoad search;
+}  // namespace kindload
 
 // The SQL (with its bound values) that loads the edited row of a kind.
 struct LoadQuery {

@@ -238,7 +238,10 @@ void findNextFromDialog(FrmSD1 &dialog)
 {
     RowEditorModel &m = dialog.model();
     SearchState &s = searchState();
-    FieldState &text = m.fieldState(0);
+    FieldState *box = m.findState(u"text");
+    if (!box)
+        return;  // not the search dialog's fields
+    FieldState &text = *box;
     bool listed = false;
     for (const core::ComboItem &item : std::as_const(text.items))
         listed = listed || item.text == text.text;
@@ -252,10 +255,10 @@ void findNextFromDialog(FrmSD1 &dialog)
     if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()); sub && sub->mdiArea())
         sub->mdiArea()->setActiveSubWindow(sub);
     s.text = text.text;
-    s.field = m.selectedItemData(2);
-    s.direction = m.selectedItemData(3);
-    s.allSections = m.field(5).checked;
-    s.wholeWord = m.field(4).checked;
+    s.field = m.selectedItemData(u"field");
+    s.direction = m.selectedItemData(u"direction");
+    s.allSections = m.field(u"allrazd").checked;
+    s.wholeWord = m.field(u"wordAll").checked;
     const std::unique_ptr<SearchableList> list = searchListOf(w);
     if (FindInReference(*db, *list, s) == SearchOutcome::CycleEnded)
         dialog.show();

@@ -44,27 +44,27 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Остатки на складе: Картофель"));
-        auto *product = qobject_cast<QComboBox *>(dialog.fieldWidget(0));
+        auto *product = qobject_cast<QComboBox *>(dialog.fieldWidget(u"id_product"));
         QVERIFY(product);
         QCOMPARE(product->currentText(), QStringLiteral("Картофель"));
         QCOMPARE(product->currentData().toInt(), fx.ids.product);
-        QCOMPARE(qobject_cast<QLineEdit *>(dialog.fieldWidget(2))->text(), QStringLiteral("10"));
-        QCOMPARE(qobject_cast<QLineEdit *>(dialog.fieldWidget(3))->text(), QStringLiteral("25,5"));
-        QCOMPARE(qobject_cast<QLineEdit *>(dialog.fieldWidget(4))->text(), QStringLiteral("255"));
-        QVERIFY(!dialog.fieldWidget(5)->isEnabled());
-        QCOMPARE(qobject_cast<QDateEdit *>(dialog.fieldWidget(8))->date(), QDate(2024, 5, 31));
-        QCOMPARE(qobject_cast<QLineEdit *>(dialog.fieldWidget(9))->text(), QStringLiteral("Агрофирма"));
-        QCOMPARE(qobject_cast<QComboBox *>(dialog.fieldWidget(11))->currentText(), QStringLiteral("Склад №1"));
-        QCOMPARE(dialog.fieldLabel(3)->text(), QStringLiteral("Цена, руб."));
+        QCOMPARE(qobject_cast<QLineEdit *>(dialog.fieldWidget(u"quantity"))->text(), QStringLiteral("10"));
+        QCOMPARE(qobject_cast<QLineEdit *>(dialog.fieldWidget(u"cost"))->text(), QStringLiteral("25,5"));
+        QCOMPARE(qobject_cast<QLineEdit *>(dialog.fieldWidget(u"sum"))->text(), QStringLiteral("255"));
+        QVERIFY(!dialog.fieldWidget(u"sum_NDS")->isEnabled());
+        QCOMPARE(qobject_cast<QDateEdit *>(dialog.fieldWidget(u"date_realization"))->date(), QDate(2024, 5, 31));
+        QCOMPARE(qobject_cast<QLineEdit *>(dialog.fieldWidget(u"izg"))->text(), QStringLiteral("Агрофирма"));
+        QCOMPARE(qobject_cast<QComboBox *>(dialog.fieldWidget(u"IDSS"))->currentText(), QStringLiteral("Склад №1"));
+        QCOMPARE(dialog.fieldLabel(u"cost")->text(), QStringLiteral("Цена, руб."));
         // The opening lot shows its delivery date and time.
-        QVERIFY(dialog.fieldWidget(13));
+        QVERIFY(dialog.fieldWidget(u"rdtime"));
 
         // Typing marks the row; Esc asks, and Cancel keeps the editor open.
-        auto *maker = qobject_cast<QLineEdit *>(dialog.fieldWidget(9));
+        auto *maker = qobject_cast<QLineEdit *>(dialog.fieldWidget(u"izg"));
         maker->setFocus();
         QTest::keyClicks(maker, QStringLiteral(" Ltd"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Остатки на складе: Картофель *"));
-        QCOMPARE(dialog.model().field(9).text, QStringLiteral("Агрофирма Ltd"));
+        QCOMPARE(dialog.model().field(u"izg").text, QStringLiteral("Агрофирма Ltd"));
         prompts->expect(prompts::Answer::Cancel);
         QTest::keyClick(maker, Qt::Key_Escape);
         QCOMPARE(prompts->lastText(), QStringLiteral("Сохранить изменения?"));
@@ -73,7 +73,7 @@ private slots:
 
         // Enter moves to the next field.
         QTest::keyClick(maker, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), dialog.fieldWidget(10));
+        QCOMPARE(QApplication::focusWidget(), dialog.fieldWidget(u"nom_sert"));
 
         prompts->expect(prompts::Answer::No);
         dialog.cancelButton()->click();
@@ -96,8 +96,8 @@ private slots:
         editor::FrmSD1 dialog(std::move(model));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        auto *name = qobject_cast<QLineEdit *>(dialog.fieldWidget(0));
-        auto *factor = qobject_cast<QLineEdit *>(dialog.fieldWidget(1));
+        auto *name = qobject_cast<QLineEdit *>(dialog.fieldWidget(u"ename"));
+        auto *factor = qobject_cast<QLineEdit *>(dialog.fieldWidget(u"koef"));
         QTest::keyClicks(name, QStringLiteral("gr"));
         factor->selectAll();
         QTest::keyClicks(factor, QStringLiteral("0"));
@@ -140,7 +140,7 @@ private slots:
         editor::FrmSD1 dialog(std::move(model));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        auto *product = qobject_cast<QComboBox *>(dialog.fieldWidget(3));
+        auto *product = qobject_cast<QComboBox *>(dialog.fieldWidget(u"item"));
         QVERIFY(product && product->lineEdit());
         product->setFocus();
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(product));
@@ -150,7 +150,7 @@ private slots:
         typeIntoFocus(QStringLiteral("о"));
         QCOMPARE(product->currentText(), QStringLiteral("Морковь"));
         QCOMPARE(product->lineEdit()->selectedText(), QStringLiteral("рковь"));
-        QCOMPARE(dialog.model().field(3).text, QStringLiteral("Морковь"));
+        QCOMPARE(dialog.model().field(u"item").text, QStringLiteral("Морковь"));
         keyIntoFocus(Qt::Key_Backspace);
         QCOMPARE(product->currentText(), QStringLiteral("Морковь"));  // "М" completed again
         QCOMPARE(product->lineEdit()->selectedText(), QStringLiteral("орковь"));
@@ -159,7 +159,7 @@ private slots:
         keyIntoFocus(Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget() != product);
         QCOMPARE(product->currentText(), QString());
-        QCOMPARE(dialog.model().field(3).currentIndex, -1);
+        QCOMPARE(dialog.model().field(u"item").currentIndex, -1);
         prompts->expect(prompts::Answer::No);
         dialog.cancelButton()->click();
     }
@@ -172,14 +172,16 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("consumer types") << int(kind::ConsumerTypes) << "Z";
-        QTest::newRow("physiological norms") << int(kind::PhysiologicalNorms) << "Д";
+        QTest::addColumn<QString>("first");
+        QTest::newRow("consumer types") << int(kind::ConsumerTypes) << "Z" << "ename";
+        QTest::newRow("physiological norms") << int(kind::PhysiologicalNorms) << "Д" << "id_type_eating";
     }
 
     void firstFieldHasTheFocus()
     {
         QFETCH(int, kind);
         QFETCH(QString, typed);
+        QFETCH(QString, first);
         editortest::Fixture fx;
         PromptScript prompts;
         editor::EditorContext c;
@@ -189,9 +191,10 @@ private slots:
         editor::FrmSD1 dialog(std::move(model));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QCOMPARE(QApplication::focusWidget(), dialog.fieldWidget(0));
+        QVERIFY(dialog.fieldWidget(first));
+        QCOMPARE(QApplication::focusWidget(), dialog.fieldWidget(first));
         typeIntoFocus(typed);
-        QVERIFY2(dialog.model().field(0).text.startsWith(typed), qPrintable(dialog.model().field(0).text));
+        QVERIFY2(dialog.model().field(first).text.startsWith(typed), qPrintable(dialog.model().field(first).text));
         prompts->expect(prompts::Answer::No);
         dialog.reject();
     }
@@ -210,11 +213,11 @@ private slots:
         editor::FrmSD1 dialog(std::move(model));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QWidget *box = dialog.fieldWidget(0);
+        QWidget *box = dialog.fieldWidget(u"text");
         QVERIFY2(box->geometry().left() >= 700 / 15, qPrintable(QString::number(box->geometry().left())));
         QCOMPARE(box->geometry().right() + 1, 7000 / 15);
         QCOMPARE(box->geometry().top(), 250 / 15);
-        QLabel *caption = dialog.fieldLabel(0);
+        QLabel *caption = dialog.fieldLabel(u"text");
         QCOMPARE(caption->text(), QStringLiteral("Найти:"));
         QVERIFY(caption->geometry().right() < box->geometry().left());
         QVERIFY2(caption->width() >= caption->sizeHint().width(), qPrintable(QString::number(caption->width())));
@@ -278,11 +281,11 @@ private slots:
         auto model = std::make_unique<editor::RowEditorModel>(*fx.db, c);
         QVERIFY(model->load());
         const QString lot = QStringLiteral("Какао-порошок 19.12.2026  №1 количество = 0,12 кг по цене 900 руб.");
-        model->fieldState(0).items = {{lot, fx.ids.lot}, {QStringLiteral("Картофель"), fx.ids.lot + 1}};
+        model->findState(u"id_storage")->items = {{lot, fx.ids.lot}, {QStringLiteral("Картофель"), fx.ids.lot + 1}};
         editor::FrmSD1 dialog(std::move(model));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        auto *lots = qobject_cast<QComboBox *>(dialog.fieldWidget(0));
+        auto *lots = qobject_cast<QComboBox *>(dialog.fieldWidget(u"id_storage"));
         QVERIFY(lots);
         QCOMPARE(lots->itemText(0), lot);
         lots->showPopup();

@@ -44,9 +44,11 @@ int indexOfItem(const editor::FieldState &f, int itemData)
     return -1;
 }
 
-// The user picks the entry with this id in a combo box.
-void choose(RowEditorModel &m, RowEvents &ev, int field, int itemData)
+// The user picks the entry with this id in the named combo box.
+void choose(RowEditorModel &m, RowEvents &ev, QStringView name, int itemData)
 {
+    const int field = m.fieldIndex(name);
+    QVERIFY2(field >= 0, qPrintable(name.toString()));
     m.setCurrentIndex(field, indexOfItem(m.field(field), itemData));
     ev.comboClicked(field);
 }
@@ -98,7 +100,7 @@ private slots:
         RowEditorModel m(*fx.db, ctx(kind::Suppliers));
         QVERIFY(m.load());
         RowEvents ev(m);
-        const int box = 1;  // "Контактное лицо", a plain text box
+        const int box = m.fieldIndex(u"contact");  // "Контактное лицо", a plain text box
         m.descriptor(box).numberKind = numberKind;
         m.descriptor(box).requiredRule = requiredRule;
         m.setText(box, typed);
@@ -133,18 +135,18 @@ private slots:
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("sum");
-        QTest::addColumn<int>("left");
+        QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("wantPrice");
         QTest::addColumn<QString>("wantSum");
         QTest::addColumn<QString>("wantVat");
-        QTest::newRow("common rate") << true << QVariant() << "2,5" << "40" << "" << 3 << "40" << "100" << "120";
-        QTest::newRow("own rate") << true << QVariant(10) << "2,5" << "40" << "" << 2 << "40" << "100" << "110";
-        QTest::newRow("own rate below one") << true << QVariant(0.5) << "2,5" << "40" << "" << 2 << "40" << "100" << "120";
-        QTest::newRow("no VAT") << false << QVariant() << "2,5" << "40" << "" << 3 << "40" << "100" << "100";
-        QTest::newRow("rounded sum") << true << QVariant() << "0,333" << "10" << "" << 3 << "10" << "3,33" << "3,996";
-        QTest::newRow("no price") << true << QVariant() << "2" << "" << "7" << 2 << "" << "7" << "0";
-        QTest::newRow("price from sum") << true << QVariant() << "3" << "1" << "99" << 4 << "33" << "99" << "118,8";
-        QTest::newRow("sum, no quantity") << true << QVariant() << "" << "5" << "99" << 4 << "5" << "99" << "118,8";
+        QTest::newRow("common rate") << true << QVariant() << "2,5" << "40" << "" << "cost" << "40" << "100" << "120";
+        QTest::newRow("own rate") << true << QVariant(10) << "2,5" << "40" << "" << "quantity" << "40" << "100" << "110";
+        QTest::newRow("own rate below one") << true << QVariant(0.5) << "2,5" << "40" << "" << "quantity" << "40" << "100" << "120";
+        QTest::newRow("no VAT") << false << QVariant() << "2,5" << "40" << "" << "cost" << "40" << "100" << "100";
+        QTest::newRow("rounded sum") << true << QVariant() << "0,333" << "10" << "" << "cost" << "10" << "3,33" << "3,996";
+        QTest::newRow("no price") << true << QVariant() << "2" << "" << "7" << "quantity" << "" << "7" << "0";
+        QTest::newRow("price from sum") << true << QVariant() << "3" << "1" << "99" << "sum" << "33" << "99" << "118,8";
+        QTest::newRow("sum, no quantity") << true << QVariant() << "" << "5" << "99" << "sum" << "5" << "99" << "118,8";
     }
 
     void lineSums()
@@ -154,7 +156,7 @@ private slots:
         QFETCH(QString, quantity);
         QFETCH(QString, price);
         QFETCH(QString, sum);
-        QFETCH(int, left);
+        QFETCH(QString, left);
         QFETCH(QString, wantPrice);
         QFETCH(QString, wantSum);
         QFETCH(QString, wantVat);
@@ -165,13 +167,13 @@ private slots:
         RowEditorModel m(*fx.db, ctx(kind::Receipts, fx.ids.lot));
         QVERIFY(m.load());
         RowEvents ev(m);
-        m.setText(2, quantity);
-        m.setText(3, price);
-        m.setText(4, sum);
-        QVERIFY(ev.textLeft(left) == RowEvents::Leave::Accepted);
-        QCOMPARE(m.field(3).text, wantPrice);
-        QCOMPARE(m.field(4).text, wantSum);
-        QCOMPARE(m.field(5).text, wantVat);
+        m.setText(u"quantity", quantity);
+        m.setText(u"cost", price);
+        m.setText(u"sum", sum);
+        QVERIFY(ev.textLeft(m.fieldIndex(left)) == RowEvents::Leave::Accepted);
+        QCOMPARE(m.field(u"cost").text, wantPrice);
+        QCOMPARE(m.field(u"sum").text, wantSum);
+        QCOMPARE(m.field(u"sum_NDS").text, wantVat);
     }
 
     // Entering the sum-with-VAT box works the sums out, also when the
@@ -184,12 +186,12 @@ private slots:
         RowEditorModel m(*fx.db, ctx(kind::Receipts, fx.ids.lot));
         QVERIFY(m.load());
         RowEvents ev(m);
-        m.setText(2, QStringLiteral("2,5"));
-        m.setText(3, QStringLiteral("40"));
+        m.setText(u"quantity", QStringLiteral("2,5"));
+        m.setText(u"cost", QStringLiteral("40"));
         fx.exec(QStringLiteral("alter table valuta rename to valuta_away"));
-        ev.textEntered(5);
-        QCOMPARE(m.field(4).text, QStringLiteral("100"));
-        QCOMPARE(m.field(5).text, QStringLiteral("120"));
+        ev.textEntered(m.fieldIndex(u"sum_NDS"));
+        QCOMPARE(m.field(u"sum").text, QStringLiteral("100"));
+        QCOMPARE(m.field(u"sum_NDS").text, QStringLiteral("120"));
     }
 
     // An order line has no VAT box: its storage list stays as it was.
@@ -201,13 +203,13 @@ private slots:
         RowEditorModel m(*fx.db, ctx(kind::Orders));
         QVERIFY(m.load());
         RowEvents ev(m);
-        const editor::FieldState storage = m.field(5);
-        m.setText(2, QStringLiteral("2"));
-        m.setText(3, QStringLiteral("4"));
-        ev.textLeft(3);
-        QCOMPARE(m.field(4).text, QStringLiteral("8"));
-        QCOMPARE(m.field(5).text, storage.text);
-        QCOMPARE(m.field(5).currentIndex, storage.currentIndex);
+        const editor::FieldState storage = m.field(u"IDSS");
+        m.setText(u"quantity", QStringLiteral("2"));
+        m.setText(u"cost", QStringLiteral("4"));
+        ev.textLeft(m.fieldIndex(u"cost"));
+        QCOMPARE(m.field(u"sum").text, QStringLiteral("8"));
+        QCOMPARE(m.field(u"IDSS").text, storage.text);
+        QCOMPARE(m.field(u"IDSS").currentIndex, storage.currentIndex);
     }
 
     void sellByDate_data()
@@ -247,8 +249,8 @@ private slots:
         RowEditorModel m(*fx.db, ctx(kind::StockLots, fx.ids.lot));
         QVERIFY(m.load());
         RowEvents ev(m);
-        const int made = m.fieldIndexByCaption(QStringLiteral("Дата выработки"));
-        const int until = m.fieldIndexByCaption(QStringLiteral("Реализовать до"));
+        const int made = m.fieldIndex(u"date_izg");
+        const int until = m.fieldIndex(u"date_realization");
 
         ev.dateLeft(made);  // unchanged row
         QVERIFY(prompts->texts().isEmpty());
@@ -268,8 +270,8 @@ private slots:
             QCOMPARE(asked.prompt.defaultAnswer, prompts::Answer::No);
 
         // No product: the production date, without a question.
-        m.setCurrentIndex(0, -1);
-        m.setEditText(0, QString());
+        m.setCurrentIndex(u"id_product", -1);
+        m.setEditText(u"id_product", QString());
         ev.dateLeft(made);
         QCOMPARE(m.field(until).date, QDate(2024, 3, 10));
         QCOMPARE(prompts->records().size(), 2);
@@ -289,14 +291,14 @@ private slots:
         QVERIFY(m.load());
         RowEvents ev(m);
 
-        choose(m, ev, 0, fx.ids.product);
-        QCOMPARE(m.field(3).text, QStringLiteral("42,5"));
-        QCOMPARE(m.selectedItemData(1), pieces);  // the newest lot's unit
-        QCOMPARE(m.field(1).tag, QString::number(m.field(1).currentIndex));
+        choose(m, ev, u"id_product", fx.ids.product);
+        QCOMPARE(m.field(u"cost").text, QStringLiteral("42,5"));
+        QCOMPARE(m.selectedItemData(u"id_ed_izmer"), pieces);  // the newest lot's unit
+        QCOMPARE(m.field(u"id_ed_izmer").tag, QString::number(m.field(u"id_ed_izmer").currentIndex));
 
-        choose(m, ev, 0, fx.ids.product2);  // no planned price, no lot
-        QCOMPARE(m.field(3).text, QStringLiteral("0"));
-        QCOMPARE(m.selectedItemData(1), fx.ids.unit);
+        choose(m, ev, u"id_product", fx.ids.product2);  // no planned price, no lot
+        QCOMPARE(m.field(u"cost").text, QStringLiteral("0"));
+        QCOMPARE(m.selectedItemData(u"id_ed_izmer"), fx.ids.unit);
         QVERIFY(m.isModified());
     }
 
@@ -310,11 +312,11 @@ private slots:
         RowEditorModel m(*fx.db, ctx(kind::StockLots, fx.ids.lot));
         QVERIFY(m.load());
         RowEvents ev(m);
-        choose(m, ev, 1, pieces);  // the unit chosen by hand
-        choose(m, ev, 0, fx.ids.product);
-        QCOMPARE(m.selectedItemData(1), pieces);
-        choose(m, ev, 0, fx.ids.product2);
-        QCOMPARE(m.selectedItemData(1), fx.ids.unit);
+        choose(m, ev, u"id_ed_izmer", pieces);  // the unit chosen by hand
+        choose(m, ev, u"id_product", fx.ids.product);
+        QCOMPARE(m.selectedItemData(u"id_ed_izmer"), pieces);
+        choose(m, ev, u"id_product", fx.ids.product2);
+        QCOMPARE(m.selectedItemData(u"id_ed_izmer"), fx.ids.unit);
     }
 
     // A new lot opened with its product chosen, as the stock list opens it:
@@ -331,10 +333,10 @@ private slots:
         c.editorCardId = fx.ids.product2;
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
-        QCOMPARE(m.selectedItemData(0), fx.ids.product2);
+        QCOMPARE(m.selectedItemData(u"id_product"), fx.ids.product2);
         RowEvents ev(m);
-        QCOMPARE(m.selectedItemData(1), pieces);
-        QCOMPARE(m.field(1).text, QStringLiteral("шт"));
+        QCOMPARE(m.selectedItemData(u"id_ed_izmer"), pieces);
+        QCOMPARE(m.field(u"id_ed_izmer").text, QStringLiteral("шт"));
         QVERIFY(!m.isModified());
     }
 
@@ -349,18 +351,18 @@ private slots:
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
         RowEvents ev(m);
-        QCOMPARE(m.field(2).text, QStringLiteral("250"));
+        QCOMPARE(m.field(u"norm").text, QStringLiteral("250"));
 
-        m.setCurrentIndex(1, -1);
-        m.setEditText(1, QStringLiteral("Зелень"));
-        ev.comboChanged(1);
-        ev.comboLeft(1);
-        QCOMPARE(m.field(1).text, QStringLiteral("Зелень"));
-        QCOMPARE(m.field(2).text, QStringLiteral("250"));
+        m.setCurrentIndex(u"gname", -1);
+        m.setEditText(u"gname", QStringLiteral("Зелень"));
+        ev.comboChanged(m.fieldIndex(u"gname"));
+        ev.comboLeft(m.fieldIndex(u"gname"));
+        QCOMPARE(m.field(u"gname").text, QStringLiteral("Зелень"));
+        QCOMPARE(m.field(u"norm").text, QStringLiteral("250"));
 
-        m.setCurrentIndex(0, -1);
-        ev.comboClicked(0);
-        QCOMPARE(m.field(2).text, QString());
+        m.setCurrentIndex(u"id_type_eating", -1);
+        ev.comboClicked(m.fieldIndex(u"id_type_eating"));
+        QCOMPARE(m.field(u"norm").text, QString());
     }
 
     // A day-menu line shows the eaters count of the chosen consumer type; the
@@ -385,10 +387,10 @@ private slots:
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
         RowEvents ev(m);
-        choose(m, ev, 2, fx.ids.consumerType);
-        QCOMPARE(m.field(3).text, QStringLiteral("25"));
-        choose(m, ev, 2, adults);
-        QCOMPARE(m.field(3).text, QStringLiteral("40"));
+        choose(m, ev, u"id_type_eating", fx.ids.consumerType);
+        QCOMPARE(m.field(u"quantity").text, QStringLiteral("25"));
+        choose(m, ev, u"id_type_eating", adults);
+        QCOMPARE(m.field(u"quantity").text, QStringLiteral("40"));
         QCOMPARE(m.loadedEatersCount(), 25);
     }
 
@@ -402,19 +404,19 @@ private slots:
             RowEditorModel m(*fx.db, ctx(kind::Expense));
             QVERIFY(m.load());
             RowEvents ev(m);
-            m.fieldState(0).items = {{QStringLiteral("Картофель"), fx.ids.lot}, {QStringLiteral("Нет"), 999}};
-            choose(m, ev, 0, fx.ids.lot);
-            QCOMPARE(m.field(1).text, QStringLiteral("кг"));
-            QCOMPARE(m.field(4).text, QStringLiteral("Склад №1"));
-            choose(m, ev, 0, 999);  // no such lot: the boxes keep their texts
-            QCOMPARE(m.field(1).text, QStringLiteral("кг"));
-            QCOMPARE(m.field(4).text, QStringLiteral("Склад №1"));
+            m.findState(u"id_storage")->items = {{QStringLiteral("Картофель"), fx.ids.lot}, {QStringLiteral("Нет"), 999}};
+            choose(m, ev, u"id_storage", fx.ids.lot);
+            QCOMPARE(m.field(u"unit").text, QStringLiteral("кг"));
+            QCOMPARE(m.field(u"IDSS").text, QStringLiteral("Склад №1"));
+            choose(m, ev, u"id_storage", 999);  // no such lot: the boxes keep their texts
+            QCOMPARE(m.field(u"unit").text, QStringLiteral("кг"));
+            QCOMPARE(m.field(u"IDSS").text, QStringLiteral("Склад №1"));
         }
         RowEditorModel m(*fx.db, ctx(kind::RoomEquipment));
         QVERIFY(m.load());
         RowEvents ev(m);
-        choose(m, ev, 1, fx.ids.equipment);
-        QCOMPARE(m.field(2).text, QStringLiteral("ПЭ-4"));
+        choose(m, ev, u"idObor", fx.ids.equipment);
+        QCOMPARE(m.field(u"Marka").text, QStringLiteral("ПЭ-4"));
     }
 
     // A plan-menu line grouped by dish categories: a new category refills the
@@ -433,22 +435,22 @@ private slots:
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
         RowEvents ev(m);
-        QCOMPARE(m.field(2).label, QStringLiteral("Категория блюда"));
+        QCOMPARE(m.field(u"group").label, QStringLiteral("Категория блюда"));
 
-        choose(m, ev, 2, porridge);
-        QCOMPARE(texts(m.field(3).items), QStringList{QStringLiteral("Каша 13 6")});
-        m.setCurrentIndex(3, 0);
-        choose(m, ev, 2, porridge);  // the same category: the choice of the card stays
-        QCOMPARE(m.field(3).currentIndex, 0);
-        choose(m, ev, 2, fx.ids.category);
-        QCOMPARE(texts(m.field(3).items), QStringList{QStringLiteral("Суп гороховый 12 5")});
-        QCOMPARE(m.field(3).currentIndex, -1);
+        choose(m, ev, u"group", porridge);
+        QCOMPARE(texts(m.field(u"id_card_recipes").items), QStringList{QStringLiteral("Каша 13 6")});
+        m.setCurrentIndex(u"id_card_recipes", 0);
+        choose(m, ev, u"group", porridge);  // the same category: the choice of the card stays
+        QCOMPARE(m.field(u"id_card_recipes").currentIndex, 0);
+        choose(m, ev, u"group", fx.ids.category);
+        QCOMPARE(texts(m.field(u"id_card_recipes").items), QStringList{QStringLiteral("Суп гороховый 12 5")});
+        QCOMPARE(m.field(u"id_card_recipes").currentIndex, -1);
     }
 
-    // The check boxes of a recipe line switch field 3 and the weight rules.
+    // The check boxes of a recipe line switch its line box and the weight rules.
     void recipeLineModes_data()
     {
-        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("column");
         QTest::addColumn<int>("bruttoRule");
@@ -456,14 +458,14 @@ private slots:
         QTest::addColumn<int>("bruttoKind");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("mainEnabled");
-        QTest::newRow("comment") << 7 << "Комментарий" << "Comment" << 0 << 0 << 0 << "Картофель" << true;
-        QTest::newRow("nested dish") << 2 << "Вложенное блюдо" << "id_product" << 0 << 1 << 0 << "" << false;
-        QTest::newRow("variant") << 6 << "Продукт" << "id_product" << 1 << 1 << 2 << "Картофель" << true;
+        QTest::newRow("comment") << "isComment" << "Комментарий" << "Comment" << 0 << 0 << 0 << "Картофель" << true;
+        QTest::newRow("nested dish") << "isCard" << "Вложенное блюдо" << "id_product" << 0 << 1 << 0 << "" << false;
+        QTest::newRow("variant") << "isVariant" << "Продукт" << "id_product" << 1 << 1 << 2 << "Картофель" << true;
     }
 
     void recipeLineModes()
     {
-        QFETCH(int, box);
+        QFETCH(QString, box);
         QFETCH(QString, label);
         QFETCH(QString, column);
         QFETCH(int, bruttoRule);
@@ -477,15 +479,15 @@ private slots:
         QVERIFY(m.load());
         RowEvents ev(m);
         m.setChecked(box, true);
-        ev.checkClicked(box);
-        QCOMPARE(m.field(3).label, label);
-        QCOMPARE(m.descriptors().at(3).column, column);
-        QCOMPARE(m.descriptors().at(4).requiredRule, bruttoRule);
-        QCOMPARE(m.descriptors().at(5).requiredRule, nettoRule);
-        QCOMPARE(m.descriptors().at(4).numberKind, bruttoKind);
-        QCOMPARE(m.field(3).text, text);
-        QCOMPARE(m.field(8).enabled, mainEnabled);
-        QCOMPARE(m.descriptors().at(8).requiredRule, mainEnabled ? 1 : 0);
+        ev.checkClicked(m.fieldIndex(box));
+        QCOMPARE(m.field(u"item").label, label);
+        QCOMPARE(m.findDescriptor(u"item")->column, column);
+        QCOMPARE(m.findDescriptor(u"brutto")->requiredRule, bruttoRule);
+        QCOMPARE(m.findDescriptor(u"netto")->requiredRule, nettoRule);
+        QCOMPARE(m.findDescriptor(u"brutto")->numberKind, bruttoKind);
+        QCOMPARE(m.field(u"item").text, text);
+        QCOMPARE(m.field(u"id_MainCard").enabled, mainEnabled);
+        QCOMPARE(m.findDescriptor(u"id_MainCard")->requiredRule, mainEnabled ? 1 : 0);
         QVERIFY(m.isModified());
     }
 
@@ -502,58 +504,58 @@ private slots:
         RowEditorModel m(*fx.db, ctx(kind::Recipes, fx.ids.line));
         QVERIFY(m.load());
         RowEvents ev(m);
-        m.setChecked(6, true);
-        ev.checkClicked(6);
-        m.setChecked(2, true);
-        ev.checkClicked(2);
-        QVERIFY(m.field(6).checked);  // a variant may be a nested dish
-        m.setChecked(7, true);
-        ev.checkClicked(7);
-        QVERIFY(!m.field(6).checked);
-        QVERIFY(!m.field(2).checked);
-        QCOMPARE(m.field(8).label, QStringLiteral("Комментарий к"));
+        m.setChecked(u"isVariant", true);
+        ev.checkClicked(m.fieldIndex(u"isVariant"));
+        m.setChecked(u"isCard", true);
+        ev.checkClicked(m.fieldIndex(u"isCard"));
+        QVERIFY(m.field(u"isVariant").checked);  // a variant may be a nested dish
+        m.setChecked(u"isComment", true);
+        ev.checkClicked(m.fieldIndex(u"isComment"));
+        QVERIFY(!m.field(u"isVariant").checked);
+        QVERIFY(!m.field(u"isCard").checked);
+        QCOMPARE(m.field(u"id_MainCard").label, QStringLiteral("Комментарий к"));
         // The card's two other lines of one product are told apart.
-        QCOMPARE(texts(m.field(8).items),
+        QCOMPARE(texts(m.field(u"id_MainCard").items),
                  (QStringList{QStringLiteral("Картофель [1]"), QStringLiteral("Картофель [2]")}));
 
-        m.setChecked(7, false);
-        ev.checkClicked(7);
-        QCOMPARE(m.field(3).label, QStringLiteral("Продукт"));
-        QVERIFY(!m.field(3).items.isEmpty());
-        QVERIFY(!m.field(8).enabled);
+        m.setChecked(u"isComment", false);
+        ev.checkClicked(m.fieldIndex(u"isComment"));
+        QCOMPARE(m.field(u"item").label, QStringLiteral("Продукт"));
+        QVERIFY(!m.field(u"item").items.isEmpty());
+        QVERIFY(!m.field(u"id_MainCard").enabled);
 
-        m.setChecked(2, true);
-        ev.checkClicked(2);
-        m.setCurrentIndex(3, indexOfItem(m.field(3), fx.ids.card));
-        QCOMPARE(m.selectedItemData(3), fx.ids.card);
-        m.setChecked(2, false);
-        ev.checkClicked(2);
-        QCOMPARE(m.field(3).currentIndex, -1);
-        QCOMPARE(m.field(3).text, QString());
+        m.setChecked(u"isCard", true);
+        ev.checkClicked(m.fieldIndex(u"isCard"));
+        m.setCurrentIndex(u"item", indexOfItem(m.field(u"item"), fx.ids.card));
+        QCOMPARE(m.selectedItemData(u"item"), fx.ids.card);
+        m.setChecked(u"isCard", false);
+        ev.checkClicked(m.fieldIndex(u"isCard"));
+        QCOMPARE(m.field(u"item").currentIndex, -1);
+        QCOMPARE(m.field(u"item").text, QString());
     }
 
     // One consumer type: a changed per-portion or total quantity offers to
     // recalculate its partner by portions and the unit factor.
     void requirementOneType_data()
     {
-        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("answer");  // 0 none asked, 1 Yes, 2 No
-        QTest::addColumn<int>("partner");
+        QTest::addColumn<QString>("partner");
         QTest::addColumn<QString>("partnerText");
-        QTest::newRow("per portion 40") << 1 << "40" << 1 << 2 << "1";
-        QTest::newRow("total 2") << 2 << "2" << 1 << 1 << "80";
-        QTest::newRow("net total 2") << 5 << "2" << 1 << 4 << "80";
-        QTest::newRow("answered No") << 1 << "40" << 2 << 2 << "1,5";
-        QTest::newRow("zero asks nothing") << 1 << "0" << 0 << 2 << "1,5";
+        QTest::newRow("per portion 40") << "k" << "40" << 1 << "kv" << "1";
+        QTest::newRow("total 2") << "kv" << "2" << 1 << "k" << "80";
+        QTest::newRow("net total 2") << "nv" << "2" << 1 << "n" << "80";
+        QTest::newRow("answered No") << "k" << "40" << 2 << "kv" << "1,5";
+        QTest::newRow("zero asks nothing") << "k" << "0" << 0 << "kv" << "1,5";
     }
 
     void requirementOneType()
     {
-        QFETCH(int, field);
+        QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(int, answer);
-        QFETCH(int, partner);
+        QFETCH(QString, partner);
         QFETCH(QString, partnerText);
         editortest::Fixture fx;
         PromptScript prompts;
@@ -572,11 +574,11 @@ private slots:
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
         RowEvents ev(m);
-        QCOMPARE(m.field(2).text, QStringLiteral("1,5"));
+        QCOMPARE(m.field(u"kv").text, QStringLiteral("1,5"));
         if (answer)
             prompts->expect(answer == 1 ? prompts::Answer::Yes : prompts::Answer::No);
         m.setText(field, typed);
-        ev.textLeft(field);
+        ev.textLeft(m.fieldIndex(field));
         QVERIFY(prompts->allAnswered());
         QCOMPARE(prompts->records().size(), answer ? 1 : 0);
         if (answer)
@@ -585,7 +587,7 @@ private slots:
         if (answer)
             QCOMPARE(ev.requirementPortions(), 25);
         // The accepted text follows the box, so leaving it again asks nothing.
-        ev.textLeft(field);
+        ev.textLeft(m.fieldIndex(field));
         QCOMPARE(prompts->records().size(), answer ? 1 : 0);
     }
 
@@ -617,7 +619,7 @@ private slots:
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
         RowEvents ev(m);
-        QCOMPARE(m.field(1).text, QStringLiteral("150"));
+        QCOMPARE(m.field(u"k").text, QStringLiteral("150"));
         ev.activated();
         QCOMPARE(ev.requirementShares().grossPerPortion.value(first), 66.66667);
         QCOMPARE(ev.requirementShares().grossTotal.value(first), 50.0);
@@ -631,10 +633,10 @@ private slots:
         QCOMPARE(otherEvents.requirementShares().grossPerPortion.size(), 1);
 
         prompts->expect(prompts::Answer::Yes);
-        m.setText(1, QStringLiteral("300"));
-        QVERIFY(ev.textLeft(1) == RowEvents::Leave::AcceptedAfterQuestion);
+        m.setText(u"k", QStringLiteral("300"));
+        QVERIFY(ev.textLeft(m.fieldIndex(u"k")) == RowEvents::Leave::AcceptedAfterQuestion);
         // 10 × 200,00001 ÷ 1000 and 20 × 99,99999 ÷ 1000, each rounded: 2 + 2.
-        QCOMPARE(m.field(2).text, QStringLiteral("4"));
+        QCOMPARE(m.field(u"kv").text, QStringLiteral("4"));
         QCOMPARE(ev.requirementPortions(), 20);
     }
 
@@ -644,19 +646,19 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("existing");
-        QTest::addColumn<int>("field");
-        QTest::newRow("recipe line, new") << int(kind::Recipes) << false << 3;
-        QTest::newRow("recipe line, product") << int(kind::Recipes) << true << 4;
-        QTest::newRow("norm, all filled") << int(kind::Norms) << true << 3;
-        QTest::newRow("vitamin content, copy") << int(kind::VitaminContents) << false << 1;
-        QTest::newRow("supplier") << int(kind::Suppliers) << true << int(RowEvents::FocusAny);
+        QTest::addColumn<QString>("field");  // empty: FocusAny
+        QTest::newRow("recipe line, new") << int(kind::Recipes) << false << "item";
+        QTest::newRow("recipe line, product") << int(kind::Recipes) << true << "brutto";
+        QTest::newRow("norm, all filled") << int(kind::Norms) << true << "id_product";
+        QTest::newRow("vitamin content, copy") << int(kind::VitaminContents) << false << "id_vitamin";
+        QTest::newRow("supplier") << int(kind::Suppliers) << true << "";
     }
 
     void focus()
     {
         QFETCH(int, kind);
         QFETCH(bool, existing);
-        QFETCH(int, field);
+        QFETCH(QString, field);
         editortest::Fixture fx;
         PromptScript prompts;
         const QHash<int, int> rows{{kind::Recipes, fx.ids.line}, {kind::Norms, fx.ids.norm}, {kind::Suppliers, 0}};
@@ -665,7 +667,8 @@ private slots:
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
         RowEvents ev(m);
-        QCOMPARE(ev.activated(), field);
+        QVERIFY(field.isEmpty() || m.hasField(field));
+        QCOMPARE(ev.activated(), field.isEmpty() ? int(RowEvents::FocusAny) : m.fieldIndex(field));
     }
 
     void nextField()
@@ -675,15 +678,15 @@ private slots:
         RowEditorModel m(*fx.db, ctx(kind::Recipes, fx.ids.line));
         QVERIFY(m.load());
         RowEvents ev(m);
-        QCOMPARE(ev.nextFocusField(6), 7);
-        QVERIFY(!m.field(8).enabled);  // a product line's main product
-        QCOMPARE(ev.nextFocusField(7), int(RowEvents::FocusStay));
-        QCOMPARE(ev.nextFocusField(8), int(RowEvents::FocusOk));
+        QCOMPARE(ev.nextFocusField(m.fieldIndex(u"isVariant")), m.fieldIndex(u"isComment"));
+        QVERIFY(!m.field(u"id_MainCard").enabled);  // a product line's main product
+        QCOMPARE(ev.nextFocusField(m.fieldIndex(u"isComment")), int(RowEvents::FocusStay));
+        QCOMPARE(ev.nextFocusField(m.fieldIndex(u"id_MainCard")), int(RowEvents::FocusOk));
 
         RowEditorModel req(*fx.db, ctx(kind::RequirementProductLines));
         QVERIFY(req.load());
         RowEvents reqEvents(req);
-        QCOMPARE(reqEvents.nextFocusField(2), 4);  // past the "Нетто" heading
+        QCOMPARE(reqEvents.nextFocusField(req.fieldIndex(u"kv")), req.fieldIndex(u"n"));  // past the "Нетто" heading
     }
 
     // The exact-or-interval options enable their boxes; a click marks the row
@@ -695,16 +698,16 @@ private slots:
         RowEditorModel m(*fx.db, ctx(kind::NutrientDistribution));
         QVERIFY(m.load());
         RowEvents ev(m);
-        m.setChecked(3, true);
-        ev.optionClicked(3);
-        QVERIFY(!m.field(2).enabled);
-        QVERIFY(m.field(4).enabled && m.field(5).enabled);
-        QVERIFY(!m.field(1).checked);
-        m.setChecked(1, true);
-        ev.optionClicked(1);
-        QVERIFY(m.field(2).enabled);
-        QVERIFY(!m.field(4).enabled && !m.field(5).enabled);
-        QVERIFY(!m.field(3).checked);
+        m.setChecked(u"interval", true);
+        ev.optionClicked(m.fieldIndex(u"interval"));
+        QVERIFY(!m.field(u"proz").enabled);
+        QVERIFY(m.field(u"proz1").enabled && m.field(u"proz2").enabled);
+        QVERIFY(!m.field(u"exact").checked);
+        m.setChecked(u"exact", true);
+        ev.optionClicked(m.fieldIndex(u"exact"));
+        QVERIFY(m.field(u"proz").enabled);
+        QVERIFY(!m.field(u"proz1").enabled && !m.field(u"proz2").enabled);
+        QVERIFY(!m.field(u"interval").checked);
         QVERIFY(m.caption().endsWith(QStringLiteral(" *")));
     }
 };

@@ -31,6 +31,15 @@ private:
         return c;
     }
 
+    // The field of that name; an empty descriptor when the set has none.
+    static FieldDescriptor named(const editor::FieldSet &set, QStringView name)
+    {
+        for (const FieldDescriptor &d : set.fields)
+            if (d.name == name)
+                return d;
+        return {};
+    }
+
     static QStringList captions(const editor::FieldSet &set)
     {
         QStringList out;
@@ -199,24 +208,24 @@ private slots:
         // Recipe lines by their type.
         c.kind = kind::Recipes;
         editor::FieldSet set = editor::BuildFieldDescriptors(db, c);
-        QCOMPARE(set.fields.at(3).caption, QStringLiteral("Продукт"));
-        QCOMPARE(set.fields.at(3).maxLengthOrList, 7);
-        QCOMPARE(set.fields.at(4).numberKind, 2);
-        QCOMPARE(set.fields.at(8).requiredRule, 0);
+        QCOMPARE(named(set, u"item").caption, QStringLiteral("Продукт"));
+        QCOMPARE(named(set, u"item").maxLengthOrList, 7);
+        QCOMPARE(named(set, u"brutto").numberKind, 2);
+        QCOMPARE(named(set, u"id_MainCard").requiredRule, 0);
         fx.exec(QStringLiteral("update recipes set isCard = -1, isVariant = -1 where id = ?"), {fx.ids.line});
         c.currentRowId = fx.ids.line;
         set = editor::BuildFieldDescriptors(db, c);
         QVERIFY(set.isCardLine);
-        QCOMPARE(set.fields.at(3).caption, QStringLiteral("Вложенное блюдо"));
-        QCOMPARE(set.fields.at(3).maxLengthOrList, 28);
-        QCOMPARE(set.fields.at(4).numberKind, 0);
-        QCOMPARE(set.fields.at(4).requiredRule, 1);
-        QCOMPARE(set.fields.at(8).requiredRule, 1);
+        QCOMPARE(named(set, u"item").caption, QStringLiteral("Вложенное блюдо"));
+        QCOMPARE(named(set, u"item").maxLengthOrList, 28);
+        QCOMPARE(named(set, u"brutto").numberKind, 0);
+        QCOMPARE(named(set, u"brutto").requiredRule, 1);
+        QCOMPARE(named(set, u"id_MainCard").requiredRule, 1);
         fx.exec(QStringLiteral("update recipes set isComment = -1 where id = ?"), {fx.ids.line});
         set = editor::BuildFieldDescriptors(db, c);
-        QCOMPARE(set.fields.at(3).caption, QStringLiteral("Комментарий"));
-        QCOMPARE(set.fields.at(3).column, QStringLiteral("comment"));
-        QCOMPARE(set.fields.at(4).requiredRule, 0);  // a comment and a nested dish at once
+        QCOMPARE(named(set, u"item").caption, QStringLiteral("Комментарий"));
+        QCOMPARE(named(set, u"item").column, QStringLiteral("comment"));
+        QCOMPARE(named(set, u"brutto").requiredRule, 0);  // a comment and a nested dish at once
 
         // Stock lots: the delivery fields only from the stock list, for a new
         // lot, a copy or an opening lot.
@@ -237,9 +246,9 @@ private slots:
         c = {};
         c.kind = kind::Units;
         c.currentRowId = 3;
-        QCOMPARE(editor::BuildFieldDescriptors(db, c).fields.at(0).readOnly, 1);
+        QCOMPARE(named(editor::BuildFieldDescriptors(db, c), u"ename").readOnly, 1);
         c.copyFlag = true;
-        QCOMPARE(editor::BuildFieldDescriptors(db, c).fields.at(0).readOnly, 0);
+        QCOMPARE(named(editor::BuildFieldDescriptors(db, c), u"ename").readOnly, 0);
 
         // Menu types: the number of days only for a new one or a copy.
         c = {};
@@ -254,31 +263,31 @@ private slots:
         c.kind = kind::PrintOptions;
         c.printOptionsForPlanMenu = true;
         set = editor::BuildFieldDescriptors(db, c);
-        QCOMPARE(set.fields.at(2).caption, QStringLiteral("карты выбранного дня"));
-        QCOMPARE(set.fields.at(3).caption, QStringLiteral("все технологические карты плана-меню"));
+        QCOMPARE(named(set, u"groupCards").caption, QStringLiteral("карты выбранного дня"));
+        QCOMPARE(named(set, u"allCards").caption, QStringLiteral("все технологические карты плана-меню"));
         c.kind = kind::CardPrintOptions;
-        QCOMPARE(editor::BuildFieldDescriptors(db, c).fields.at(2).caption, QStringLiteral("карты выбранной категории блюд"));
+        QCOMPARE(named(editor::BuildFieldDescriptors(db, c), u"groupCards").caption, QStringLiteral("карты выбранной категории блюд"));
 
         // Money captions end in the main currency's short name; without one in ", ".
         c = {};
         c.kind = kind::Receipts;
-        QCOMPARE(editor::BuildFieldDescriptors(db, c).fields.at(3).caption, QStringLiteral("Цена, руб."));
+        QCOMPARE(named(editor::BuildFieldDescriptors(db, c), u"cost").caption, QStringLiteral("Цена, руб."));
         fx.exec(QStringLiteral("update valuta set status = 0"));
         set = editor::BuildFieldDescriptors(db, c);
-        QCOMPARE(set.fields.at(3).caption, QStringLiteral("Цена, "));
-        QCOMPARE(set.fields.at(5).caption, QStringLiteral("Сумма с НДС, "));
+        QCOMPARE(named(set, u"cost").caption, QStringLiteral("Цена, "));
+        QCOMPARE(named(set, u"sum_NDS").caption, QStringLiteral("Сумма с НДС, "));
         c.kind = kind::Products;
-        QCOMPARE(editor::BuildFieldDescriptors(db, c).fields.at(12).caption, QStringLiteral("Плановая цена, , на ед. измер."));
+        QCOMPARE(named(editor::BuildFieldDescriptors(db, c), u"plpris").caption, QStringLiteral("Плановая цена, , на ед. измер."));
 
         // Kind 46: the product's unit in both totals.
         c = {};
         c.kind = kind::RequirementProductLines;
         c.reqEditProductId = fx.ids.product;
         set = editor::BuildFieldDescriptors(db, c);
-        QCOMPARE(set.fields.at(2).caption, QStringLiteral("Общее кол-во (кг)"));
-        QCOMPARE(set.fields.at(5).caption, QStringLiteral("Общее кол-во (кг)"));
+        QCOMPARE(named(set, u"kv").caption, QStringLiteral("Общее кол-во (кг)"));
+        QCOMPARE(named(set, u"nv").caption, QStringLiteral("Общее кол-во (кг)"));
         c.reqEditProductId = 0;
-        QCOMPARE(editor::BuildFieldDescriptors(db, c).fields.at(2).caption, QStringLiteral("Общее кол-во ()"));
+        QCOMPARE(named(editor::BuildFieldDescriptors(db, c), u"kv").caption, QStringLiteral("Общее кол-во ()"));
     }
 
     // Vitamin fields follow the vitamin table, a "/" in a short name included.
@@ -291,11 +300,11 @@ private slots:
         c.kind = kind::Products;
         editor::FieldSet products = editor::BuildFieldDescriptors(*fx.db, c);
         QCOMPARE(captions(products).mid(13), (QStringList{"Витамины и минералы:", "C", "Fe/мг", "Ca"}));
-        const FieldDescriptor &fe = products.fields.at(15);
+        const FieldDescriptor &fe = named(products, u"$Fe/мг");
         QCOMPARE(fe.column, QStringLiteral("$Fe/мг"));
         QCOMPARE(fe.widthUnits, 1);
         QCOMPARE(fe.numberKind, 2);
-        QCOMPARE(products.fields.at(16).column, QStringLiteral("$Ca"));
+        QCOMPARE(named(products, u"$Ca").column, QStringLiteral("$Ca"));
         // Physiological norms: the vitamins taking part in the calculations only.
         c.kind = kind::PhysiologicalNorms;
         QCOMPARE(captions(editor::BuildFieldDescriptors(*fx.db, c)).mid(6), (QStringList{"Витамины и минералы:", "C", "Ca"}));
@@ -328,7 +337,7 @@ private slots:
         EditorContext c;
         c.kind = kind::Users;
         c.login = login;
-        QCOMPARE(editor::BuildFieldDescriptors(*fx.db, c).fields.at(1).readOnly, readOnly);
+        QCOMPARE(named(editor::BuildFieldDescriptors(*fx.db, c), u"ROLE").readOnly, readOnly);
     }
 };
 

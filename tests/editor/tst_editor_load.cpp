@@ -68,16 +68,16 @@ private slots:
                 {quantity, price, fx.ids.lot});
         RowEditorModel m(*fx.db, ctx(kind::Receipts, fx.ids.lot));
         QVERIFY(m.load());
-        QCOMPARE(m.selectedItemData(0), fx.ids.product);
-        QCOMPARE(m.field(0).tag, QString::number(m.field(0).currentIndex));
-        QCOMPARE(m.selectedItemData(11), fx.ids.storage);
-        QCOMPARE(m.field(4).text, sum);
-        QCOMPARE(m.field(7).date, QDate(2024, 3, 1));
-        QCOMPARE(m.field(7).tag, QStringLiteral("01.03.2024"));
+        QCOMPARE(m.selectedItemData(u"id_product"), fx.ids.product);
+        QCOMPARE(m.field(u"id_product").tag, QString::number(m.field(u"id_product").currentIndex));
+        QCOMPARE(m.selectedItemData(u"IDSS"), fx.ids.storage);
+        QCOMPARE(m.field(u"sum").text, sum);
+        QCOMPARE(m.field(u"date_izg").date, QDate(2024, 3, 1));
+        QCOMPARE(m.field(u"date_izg").tag, QStringLiteral("01.03.2024"));
         // A date that was never entered shows today and keeps today as loaded.
-        QCOMPARE(m.field(8).date, QDate(2024, 3, 15));
-        QCOMPARE(m.field(8).tag, QStringLiteral("15.03.2024"));
-        QVERIFY(!m.field(5).enabled);  // the sum with VAT is computed
+        QCOMPARE(m.field(u"date_realization").date, QDate(2024, 3, 15));
+        QCOMPARE(m.field(u"date_realization").tag, QStringLiteral("15.03.2024"));
+        QVERIFY(!m.field(u"sum_NDS").enabled);  // the sum with VAT is computed
         QCOMPARE(m.caption(), QStringLiteral("Приход: Картофель"));
         QVERIFY(!m.isModified());
     }
@@ -95,9 +95,9 @@ private slots:
         c.storageId = pantry;
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
-        QCOMPARE(m.field(11).label, QStringLiteral("Склад"));
-        QCOMPARE(m.selectedItemData(0), fx.ids.product);
-        QCOMPARE(m.selectedItemData(11), pantry);
+        QCOMPARE(m.field(u"IDSS").label, QStringLiteral("Склад"));
+        QCOMPARE(m.selectedItemData(u"id_product"), fx.ids.product);
+        QCOMPARE(m.selectedItemData(u"IDSS"), pantry);
         QVERIFY(!m.isModified());
 
         EditorContext copy = ctx(kind::StockLots, fx.ids.lot, true);
@@ -105,7 +105,7 @@ private slots:
         copy.storageId = pantry;
         RowEditorModel copied(*fx.db, copy);
         QVERIFY(copied.load());
-        QCOMPARE(copied.selectedItemData(11), fx.ids.storage);
+        QCOMPARE(copied.selectedItemData(u"IDSS"), fx.ids.storage);
     }
 
     // Yes/No columns hold -1 and 0; Null loads as cleared.
@@ -126,10 +126,10 @@ private slots:
         fx.exec(QStringLiteral("update type_eating set status = ? where id = ?"), {stored, fx.ids.consumerType});
         RowEditorModel m(*fx.db, ctx(kind::ConsumerTypes, fx.ids.consumerType));
         QVERIFY(m.load());
-        QCOMPARE(m.field(4).checked, checked);
-        QCOMPARE(m.field(4).tag, checked ? QStringLiteral("1") : QStringLiteral("0"));
-        QCOMPARE(m.selectedItemData(3), fx.ids.menuType);
-        QCOMPARE(m.field(3).text, QStringLiteral("Основное (осенне-зимний)"));
+        QCOMPARE(m.field(u"status").checked, checked);
+        QCOMPARE(m.field(u"status").tag, checked ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(m.selectedItemData(u"id_type_menu"), fx.ids.menuType);
+        QCOMPARE(m.field(u"id_type_menu").text, QStringLiteral("Основное (осенне-зимний)"));
     }
 
     // A stored id of 0 selects nothing, except where 0 is an id: the roles
@@ -139,22 +139,23 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("update");
-        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
-        QTest::newRow("administrator") << 36 << QStringLiteral("update users set role = 0") << 1
+        QTest::newRow("administrator") << 36 << QStringLiteral("update users set role = 0") << "ROLE"
                                        << QStringLiteral("Администратор");
-        QTest::newRow("january") << 57 << QStringLiteral("update sezon set mes_n = 0") << 3 << QStringLiteral("Январь");
-        QTest::newRow("31st") << 57 << QStringLiteral("update sezon set day_o = 31") << 5 << QStringLiteral("31");
-        QTest::newRow("product 0") << 14 << QStringLiteral("update vitamin_quantity set id_product = 0") << 0 << QString();
-        QTest::newRow("deleted product") << 14 << QStringLiteral("update vitamin_quantity set id_product = 9999") << 0
-                                         << QString();
+        QTest::newRow("january") << 57 << QStringLiteral("update sezon set mes_n = 0") << "mes_n" << QStringLiteral("Январь");
+        QTest::newRow("31st") << 57 << QStringLiteral("update sezon set day_o = 31") << "day_o" << QStringLiteral("31");
+        QTest::newRow("product 0") << 14 << QStringLiteral("update vitamin_quantity set id_product = 0") << "id_product"
+                                   << QString();
+        QTest::newRow("deleted product") << 14 << QStringLiteral("update vitamin_quantity set id_product = 9999")
+                                         << "id_product" << QString();
     }
 
     void lookupMatch()
     {
         QFETCH(int, kind);
         QFETCH(QString, update);
-        QFETCH(int, field);
+        QFETCH(QString, field);
         QFETCH(QString, text);
         editortest::Fixture fx;
         fx.exec(QStringLiteral("delete from users"));
@@ -169,6 +170,7 @@ private slots:
                               .toInt();
         RowEditorModel m(*fx.db, ctx(kind, rowId));
         QVERIFY(m.load());
+        QVERIFY(m.hasField(field));
         QCOMPARE(m.field(field).text, text);
         QCOMPARE(m.field(field).currentIndex < 0, text.isEmpty());
         if (text.isEmpty())
@@ -248,16 +250,16 @@ private slots:
         QVERIFY(edit.load());
         QCOMPARE(edit.caption(), QStringLiteral("Категория блюд: Супыгорячие"));
         QVERIFY(!edit.isModified());
-        edit.setText(0, QStringLiteral("Супы"));
+        edit.setText(u"tname", QStringLiteral("Супы"));
         QCOMPARE(edit.caption(), QStringLiteral("Категория блюд: Супыгорячие *"));
-        edit.setText(0, QStringLiteral("Супы2"));
+        edit.setText(u"tname", QStringLiteral("Супы2"));
         QCOMPARE(edit.caption(), QStringLiteral("Категория блюд: Супыгорячие *"));
 
         RowEditorModel copy(*fx.db, ctx(kind::DishCategories, fx.ids.category, true));
         QVERIFY(copy.load());
         QCOMPARE(copy.caption(), QStringLiteral("Категория блюд: Новая"));
         QVERIFY(copy.isModified());
-        QCOMPARE(copy.field(0).text, QStringLiteral("Супы*горячие"));
+        QCOMPARE(copy.field(u"tname").text, QStringLiteral("Супы*горячие"));
 
         EditorContext org = ctx(kind::Organisation, 1);
         fx.exec(QStringLiteral("update inf set naim = 'Школа №5' where idlu = 1"));
@@ -290,19 +292,19 @@ private slots:
                 {weight, brutto2, fx.ids.line});
         RowEditorModel m(*fx.db, ctx(kind::Recipes, fx.ids.line));
         QVERIFY(m.load());
-        QCOMPARE(m.field(0).text, shownWeight);
-        QCOMPARE(m.field(4).text, brutto);
-        QCOMPARE(m.field(4).tag, brutto);
-        QVERIFY(!m.field(8).enabled);  // neither a variant nor a comment
-        QCOMPARE(m.caption(), QStringLiteral("Рецептуры: ") + m.field(1).text);
+        QCOMPARE(m.field(u"vih_kol").text, shownWeight);
+        QCOMPARE(m.field(u"brutto").text, brutto);
+        QCOMPARE(m.field(u"brutto").tag, brutto);
+        QVERIFY(!m.field(u"id_MainCard").enabled);  // neither a variant nor a comment
+        QCOMPARE(m.caption(), QStringLiteral("Рецептуры: ") + m.field(u"id_card_recipes").text);
 
         EditorContext add = ctx(kind::Recipes);
         add.editorCardId = fx.ids.card2;
         RowEditorModel fresh(*fx.db, add);
         QVERIFY(fresh.load());
-        QCOMPARE(fresh.field(0).text, QStringLiteral("100"));
-        QCOMPARE(fresh.selectedItemData(1), fx.ids.card2);
-        QCOMPARE(fresh.field(4).text, QStringLiteral("0"));
+        QCOMPARE(fresh.field(u"vih_kol").text, QStringLiteral("100"));
+        QCOMPARE(fresh.selectedItemData(u"id_card_recipes"), fx.ids.card2);
+        QCOMPARE(fresh.field(u"brutto").text, QStringLiteral("0"));
     }
 
     void duplicateNumbering_data()
@@ -355,12 +357,12 @@ private slots:
                     {fx.ids.meal, r});
         RowEditorModel m(*fx.db, ctx(kind::MenuTypes));
         QVERIFY(m.load());
-        QCOMPARE(m.field(3).text, share);
-        QCOMPARE(m.field(4).text, QStringLiteral("10"));
+        QCOMPARE(m.field(u"sumdolpotr").text, share);
+        QCOMPARE(m.field(u"days").text, QStringLiteral("10"));
 
         RowEditorModel copy(*fx.db, ctx(kind::MenuTypes, fx.ids.menuType, true));
         QVERIFY(copy.load());
-        QCOMPARE(copy.field(4).text, QStringLiteral("0"));
+        QCOMPARE(copy.field(u"days").text, QStringLiteral("0"));
     }
 
     // A new product takes the period, unit and rounding most products have,
@@ -377,19 +379,19 @@ private slots:
         c.editorParentId = fx.ids.group;
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
-        QCOMPARE(m.selectedItemData(0), fx.ids.group);
-        QCOMPARE(m.selectedItemData(2), fx.ids.unit);
-        QCOMPARE(m.selectedItemData(9), 2);
-        QCOMPARE(m.selectedItemData(10), 3);
-        QCOMPARE(m.field(1).text, QString());
-        QCOMPARE(m.field(4).text, QStringLiteral("0"));
-        QCOMPARE(m.field(14).text, QStringLiteral("0"));
+        QCOMPARE(m.selectedItemData(u"id_product_group"), fx.ids.group);
+        QCOMPARE(m.selectedItemData(u"id_ed_izmer"), fx.ids.unit);
+        QCOMPARE(m.selectedItemData(u"time_period"), 2);
+        QCOMPARE(m.selectedItemData(u"rule_okr"), 3);
+        QCOMPARE(m.field(u"pname").text, QString());
+        QCOMPARE(m.field(u"protein").text, QStringLiteral("0"));
+        QCOMPARE(m.field(u"$C").text, QStringLiteral("0"));
 
         fx.exec(QStringLiteral("delete from products"));
         RowEditorModel empty(*fx.db, c);
         QVERIFY(empty.load());
-        QCOMPARE(empty.selectedItemData(0), fx.ids.group);
-        QCOMPARE(empty.field(2).currentIndex, -1);
+        QCOMPARE(empty.selectedItemData(u"id_product_group"), fx.ids.group);
+        QCOMPARE(empty.field(u"id_ed_izmer").currentIndex, -1);
     }
 
     // Vitamin values of a product come from its vitamin rows; none shows 0.
@@ -401,9 +403,9 @@ private slots:
                 {fx.ids.product, fx.ids.vitamin});
         RowEditorModel m(*fx.db, ctx(kind::Products, fx.ids.product));
         QVERIFY(m.load());
-        QCOMPARE(m.descriptors().at(14).column, QStringLiteral("$C"));
-        QCOMPARE(m.field(14).text, QStringLiteral("12,5"));
-        QCOMPARE(m.field(15).text, QStringLiteral("0"));
+        QVERIFY(m.hasField(u"$C"));  // the vitamin's field, on the column "$" and its short name
+        QCOMPARE(m.field(u"$C").text, QStringLiteral("12,5"));
+        QCOMPARE(m.field(u"$Fe").text, QStringLiteral("0"));
     }
 
     // Day-menu lines list the consumer types of the day menu's menu types.
@@ -434,7 +436,7 @@ private slots:
         c.dayMenuTitle.replace(QLatin1String("%2"), QString::number(second));
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
-        QCOMPARE(texts(m.field(2).items), types);
+        QCOMPARE(texts(m.field(u"id_type_eating").items), types);
     }
 
     // The stored day-menu line: the consumer count of the chosen consumer type.
@@ -451,10 +453,10 @@ private slots:
         c.editorParentId = fx.ids.consumerType;
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
-        QCOMPARE(m.selectedItemData(0), fx.ids.meal);
-        QCOMPARE(m.selectedItemData(1), fx.ids.card);
-        QCOMPARE(m.selectedItemData(2), fx.ids.consumerType);
-        QCOMPARE(m.field(3).text, QStringLiteral("42"));
+        QCOMPARE(m.selectedItemData(u"id_eating"), fx.ids.meal);
+        QCOMPARE(m.selectedItemData(u"id_card_recipe"), fx.ids.card);
+        QCOMPARE(m.selectedItemData(u"id_type_eating"), fx.ids.consumerType);
+        QCOMPARE(m.field(u"quantity").text, QStringLiteral("42"));
         QVERIFY(m.eatersCountTaken());
         QCOMPARE(m.loadedEatersCount(), 42);
     }
@@ -491,14 +493,12 @@ private slots:
         }
         RowEditorModel m(*fx.db, ctx(kind, rowId));
         QVERIFY(m.load());
-        const int exactOption = kind == kind::NutrientDistribution ? 1 : 2;
-        const int intervalOption = kind == kind::NutrientDistribution ? 3 : 4;
-        const int exact = kind == kind::NutrientDistribution ? 2 : 3;
-        QCOMPARE(m.field(exactOption).checked, !interval);
-        QCOMPARE(m.field(intervalOption).checked, interval);
-        QCOMPARE(m.field(exact).enabled, !interval);
-        QCOMPARE(m.field(exact + 2).enabled, interval);
-        QCOMPARE(m.field(exact + 3).enabled, interval);
+        const bool nutrients = kind == kind::NutrientDistribution;
+        QCOMPARE(m.field(u"exact").checked, !interval);
+        QCOMPARE(m.field(u"interval").checked, interval);
+        QCOMPARE(m.field(nutrients ? u"proz" : u"objem").enabled, !interval);
+        QCOMPARE(m.field(nutrients ? u"proz1" : u"objemMin").enabled, interval);
+        QCOMPARE(m.field(nutrients ? u"proz2" : u"objemMax").enabled, interval);
         QVERIFY(!m.isModified());
     }
 
@@ -515,15 +515,15 @@ private slots:
         for (int i = 0; i < chosen.fieldCount(); ++i)
             ticks << chosen.field(i).checked;
         QCOMPARE(ticks, (QList<bool>{false, false, false, true, false, false, false, false, false, false}));
-        QCOMPARE(chosen.field(1).checkCaption, QStringLiteral("выбранные технологические карты"));
+        QCOMPARE(chosen.field(u"selectedCards").checkCaption, QStringLiteral("выбранные технологические карты"));
         QCOMPARE(chosen.caption(), QStringLiteral("Параметры печати"));
 
         c.printOptionsVariant = 0;
         RowEditorModel stored(*fx.db, c);
         QVERIFY(stored.load());
-        QVERIFY(stored.field(2).checked);
-        QVERIFY(stored.field(5).checked);
-        QVERIFY(!stored.field(1).checked);
+        QVERIFY(stored.field(u"groupCards").checked);
+        QVERIFY(stored.field(u"per100").checked);
+        QVERIFY(!stored.field(u"selectedCards").checked);
         QVERIFY(stored.isModified());
     }
 
@@ -542,16 +542,16 @@ private slots:
         c.presetMealId = porridge;
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
-        QCOMPARE(m.selectedItemData(0), fx.ids.menuType);
-        QCOMPARE(m.selectedItemData(1), fx.ids.day);
-        QCOMPARE(m.selectedItemData(2), porridge);
-        QCOMPARE(m.field(2).tag, QStringLiteral("-1"));
+        QCOMPARE(m.selectedItemData(u"id_type_menu"), fx.ids.menuType);
+        QCOMPARE(m.selectedItemData(u"id_day"), fx.ids.day);
+        QCOMPARE(m.selectedItemData(u"group"), porridge);
+        QCOMPARE(m.field(u"group").tag, QStringLiteral("-1"));
         // The dish list was filled for the first category, before the preset.
-        QCOMPARE(texts(m.field(3).items), QStringList{"Каша 13 6"});
+        QCOMPARE(texts(m.field(u"id_card_recipes").items), QStringList{"Каша 13 6"});
         c.presetMealId = -1;
         RowEditorModel first(*fx.db, c);
         QVERIFY(first.load());
-        QCOMPARE(first.field(2).currentIndex, 0);
+        QCOMPARE(first.field(u"group").currentIndex, 0);
     }
 
     // A stored norm: its group found by the opener's caption, its norm read
@@ -565,9 +565,9 @@ private slots:
         c.selectedRowCaption = QStringLiteral("Фрукты");
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
-        QCOMPARE(m.field(1).text, QStringLiteral("Фрукты"));
-        QCOMPARE(m.loadedGroupIndex(), m.field(1).currentIndex);
-        QCOMPARE(m.field(2).text, QStringLiteral("185"));
+        QCOMPARE(m.field(u"gname").text, QStringLiteral("Фрукты"));
+        QCOMPARE(m.loadedGroupIndex(), m.field(u"gname").currentIndex);
+        QCOMPARE(m.field(u"norm").text, QStringLiteral("185"));
     }
 
     // Menu-requirement cells read the working copy, even for a new cell; the
@@ -609,7 +609,8 @@ private slots:
         c.reqEditProductId = kind == kind::RequirementProductLines ? fx.ids.product : 0;
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
-        const int first = kind == kind::RequirementProductLines ? 1 : 0;
+        const QStringView first = kind == kind::RequirementProductLines ? u"k" : u"output";
+        QVERIFY(m.hasField(first));
         QCOMPARE(m.field(first).text, value);
         QCOMPARE(m.field(first).tag, value);
         QCOMPARE(m.caption(), kind == kind::RequirementProductLines ? QStringLiteral("Продукт: Картофель") : QStringLiteral("Суп гороховый"));
@@ -622,19 +623,19 @@ private slots:
         editortest::Fixture fx;
         RowEditorModel empty(*fx.db, ctx(kind::VitaminJournal));
         QVERIFY(empty.load());
-        QCOMPARE(empty.field(6).time, QTime(8, 0));
-        QCOMPARE(empty.field(7).time, QTime(8, 5));
-        QCOMPARE(empty.field(0).date, QDate(2024, 3, 15));
+        QCOMPARE(empty.field(u"time1").time, QTime(8, 0));
+        QCOMPARE(empty.field(u"time2").time, QTime(8, 5));
+        QCOMPARE(empty.field(u"vdate").date, QDate(2024, 3, 15));
         for (const char *times : {"'09:00:00', '09:30:00'", "'09:00:00', '09:30:00'", "'11:00:00', '12:00:00'"})
             fx.exec(QStringLiteral("insert into vitamin_report (time1, time2) values (%1)").arg(QString::fromLatin1(times)));
         RowEditorModel used(*fx.db, ctx(kind::VitaminJournal));
         QVERIFY(used.load());
-        QCOMPARE(used.field(6).time, QTime(9, 0));
-        QCOMPARE(used.field(7).time, QTime(9, 30));
+        QCOMPARE(used.field(u"time1").time, QTime(9, 0));
+        QCOMPARE(used.field(u"time2").time, QTime(9, 30));
         fx.exec(QStringLiteral("update inf set newsanpin = 3"));
         RowEditorModel meal(*fx.db, ctx(kind::Meals));
         QVERIFY(meal.load());
-        QCOMPARE(meal.field(1).time, QTime(10, 30));
+        QCOMPARE(meal.field(u"time").time, QTime(10, 30));
     }
 
     // Leaving a changed row asks "Сохранить изменения?": Cancel keeps the
@@ -672,9 +673,9 @@ private slots:
         });
         QVERIFY(m.load());
         if (kind == kind::ProductGroups)
-            m.setText(0, QStringLiteral("Фрукты"));
+            m.setText(u"pname", QStringLiteral("Фрукты"));
         else
-            m.setChecked(1, true);
+            m.setChecked(u"selectedCards", true);
         if (answer >= 0)
             prompts->expect(prompts::Answer(answer));
         QCOMPARE(m.cancel(), closes);
@@ -683,7 +684,7 @@ private slots:
         if (answer >= 0)
             QCOMPARE(prompts->records().first().prompt.buttons, prompts::Buttons::YesNoCancel);
         if (kind == kind::ProductGroups)
-            QCOMPARE(m.field(0).text, QStringLiteral("Фрукты"));
+            QCOMPARE(m.field(u"pname").text, QStringLiteral("Фрукты"));
         // Nothing was written by leaving.
         QCOMPARE(fx.db->scalar(QStringLiteral("select pname from product_group where id = ?"), {fx.ids.group}).toString(),
                  QStringLiteral("Овощи"));
@@ -700,7 +701,7 @@ private slots:
         other.setSaveStep([](RowEditorModel &) { return false; });
         RowEditorModel m(*fx.db, ctx(kind::ProductGroups, fx.ids.group));
         QVERIFY(m.load());
-        m.setText(0, QStringLiteral("Фрукты"));
+        m.setText(u"pname", QStringLiteral("Фрукты"));
         QVERIFY(m.ok());
         QVERIFY(m.result().saved);
         QCOMPARE(fx.db->scalar(QStringLiteral("select pname from product_group where id = ?"), {fx.ids.group}).toString(),
@@ -714,7 +715,7 @@ private slots:
         PromptScript prompts;
         RowEditorModel m(*fx.db, ctx(kind::ProductGroups, fx.ids.group));
         QVERIFY(m.load());
-        m.setText(0, QStringLiteral("Овощи"));  // the loaded text again
+        m.setText(u"pname", QStringLiteral("Овощи"));  // the loaded text again
         QVERIFY(m.queryClose());
         QVERIFY(prompts->texts().isEmpty());
     }
