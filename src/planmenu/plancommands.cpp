@@ -48,7 +48,10 @@ void PlanMenuCommands::toolbarClick(const QString &key, std::optional<PlanList> 
     } else if (key == QLatin1String("keyMap")) {
         m_owner.setTabletView(planMenuGrouping(*m_db, m_owner.planMenuId()) == GroupedByMeals);
     } else if (key == QLatin1String("keyAdd")) {
-        m_owner.table()->addDish();
+        if (m_owner.tabletView() && m_owner.planMenuId() > 0)
+            m_owner.tablet()->pickTabletDish(true);
+        else
+            m_owner.table()->addDish();
     } else if (key == QLatin1String("keyEdit")) {
         if (m_owner.tabletView())
             m_owner.tablet()->runTabletCommand(key);

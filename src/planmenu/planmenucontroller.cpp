@@ -2,10 +2,7 @@
 
 #include "core/actionlog.h"
 #include "core/catalogue.h"
-#include "core/commands.h"
-#include "core/widgets/listview.h"
 #include "core/mainwindow.h"
-#include "core/options.h"
 #include "core/widgets/windows.h"
 #include "dialogs/frminput.h"
 #include "editor/referencesearch.h"
@@ -14,10 +11,6 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 
-#include <QtCore/QItemSelectionModel>
-#include <QtGui/QColor>
-
-#include <algorithm>
 
 namespace planmenu {
 
@@ -103,7 +96,7 @@ void PlanMenuController::activate()
     if (!m_firstActivation)
         ensureMenuTypeAndDays();
     m_firstActivation = false;
-    emit captionChanged(caption());
+    captionMayChange();
     emit viewChanged();
     core::LogAction(QStringLiteral("Операция выполнена - обновление окна"));
 }
@@ -262,6 +255,11 @@ void PlanMenuController::ensureMenuTypeAndDays()
 }
 
 // --- What the parts share ---------------------------------------------------------
+
+void PlanMenuController::captionMayChange()
+{
+    emit captionChanged(caption());
+}
 
 void PlanMenuController::status(const QString &text)
 {

@@ -138,8 +138,11 @@ public:
     bool panelCosts() const { return m_panelCosts; }
     bool panelVitamins() const { return m_panelVitamins; }
 
-    // What the parts share: the status line and the windows they open.
+    // What the parts share: the status line, the caption and the windows
+    // they open.
     void status(const QString &text);
+    // The caption again, after a change of what it names.
+    void captionMayChange();
     void openKind(int kind);
     void openCardEditor(int cardId);
 

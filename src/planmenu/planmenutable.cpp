@@ -128,7 +128,7 @@ void PlanTableController::dayClicked(bool restoring)
         m_owner.status(counters);
     if (!restoring)
         m_selectedDayIndex = currentDayRow() + 1;
-    emit m_owner.captionChanged(m_owner.caption());
+    m_owner.captionMayChange();
 }
 
 void PlanTableController::dishClicked()
@@ -139,7 +139,7 @@ void PlanTableController::dishClicked()
     m_selectedDishIndex = currentDishRow() + 1;
     if (m_days->rowCount() > 0)
         m_owner.totals()->showPlanMenuTotals();
-    emit m_owner.captionChanged(m_owner.caption());
+    m_owner.captionMayChange();
 }
 
 bool PlanTableController::dishListByConsumerType() const
@@ -324,10 +324,6 @@ void PlanTableController::dishDoubleClicked()
 void PlanTableController::addDish()
 {
     if (m_owner.planMenuId() > 0) {
-        if (m_owner.tabletView()) {
-            m_owner.tablet()->pickTabletDish(true);
-            return;
-        }
         if (selectedDayId() > 0) {
             openRowEditor(0, false);
             return;
@@ -355,10 +351,6 @@ void PlanTableController::addDish()
 
 void PlanTableController::editDish()
 {
-    if (m_owner.tabletView()) {
-        m_owner.tablet()->pickTabletDish(false);
-        return;
-    }
     if (m_days->rowCount() == 0)
         return;
     if (m_dishes->rowCount() == 0) {

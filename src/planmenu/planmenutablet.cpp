@@ -104,7 +104,7 @@ void PlanTabletController::tabletClicked(int row, int column)
     }
     if (refreshIndicators())
         m_owner.status(QStringLiteral("Готово."));
-    emit m_owner.captionChanged(m_owner.caption());
+    m_owner.captionMayChange();
 }
 
 void PlanTabletController::tabletDoubleClicked()

@@ -2,8 +2,8 @@
 // The header of a store document in its window: the fields of the kind with
 // their loaded values, the user's edits, the comment, a day menu's price
 // mode, the proposed number and the header tests, and the write of the
-// header row (a norm's group rules in normrules.h). A part of
-// DocumentController; the opening, the lines and the status write through it.
+// header row (a norm's group rules in normrules.h). DocumentController owns
+// it; the opening, the lines and the status write through it.
 
 #include "warehouse/documentstate.h"
 
@@ -29,7 +29,8 @@ public:
     // that shapes the document cannot be read.
     [[nodiscard]] bool setUpKind();
     bool loadHeader();
-    // A new norm starts on the group and meal its opener names; the group
+    // A new norm starts on the consumer type and product group its opener
+    // names; the group
     // loaded is kept for the group rules, and the norm field is filled.
     void presetNormChoice();
     // The stored comment of an existing document (not of a norm).

@@ -2,7 +2,7 @@
 // The line list of a store document in its window: the query of each kind,
 // the cells, a day menu's portion prices, the document total, and the line
 // commands (the row editor's context, deletions, moving a day menu's
-// dishes). A part of DocumentController.
+// dishes). DocumentController owns it.
 
 #include "editor/editorcontext.h"
 #include "warehouse/documentstate.h"

@@ -2,7 +2,7 @@
 // The status machine of a store document in its window: execute or draft
 // (approve for an order) with the linked menu-requirements and day menu, the
 // work that follows the closing, the closing questions, and a receipt's move
-// to another date. A part of DocumentController.
+// to another date. DocumentController owns it.
 
 #include "warehouse/documentstate.h"
 
