@@ -67,7 +67,7 @@ QList<ComboItem> fixedListItems(LookupList code, dao::Database *db);
 // 0 .. 62.
 std::optional<ListQuery> ComboListQuery(LookupList code, const ListArgs &args = {});
 
-// The items a list code gives on a database, in order, as FillCombo adds
+// The items a list code gives on a database, in order, as a combo box shows
 // them: "Все склады" first for list 26 when args.withAll; the stock views of
 // list 15 rebuilt for args.today before it is read.
 QList<ComboItem> lookupListItems(dao::Database *db, LookupList code, const ListArgs &args = {});

@@ -7,16 +7,6 @@
 
 namespace lists {
 
-FilterSpec filterSpec(int kind)
-{
-    return listKindPolicy(kind).filter;
-}
-
-PeriodMode periodMode(int kind)
-{
-    return listKindPolicy(kind).period;
-}
-
 bool restoresFilterChoice(int kind)
 {
     const ListKindPolicy &p = listKindPolicy(kind);

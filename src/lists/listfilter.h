@@ -14,14 +14,11 @@ struct FilterSpec {
     QString tooltip;
 };
 
-FilterSpec filterSpec(int kind);
-
 enum class PeriodMode {
     None,
     Period,     // journals: start and end date, both included
     StockDate,  // stock list: the date of the balances
 };
-PeriodMode periodMode(int kind);
 
 // Whether a kind's remembered choice is read at activation: a kind with a
 // filter combo box, and one whose policy reads it back without one (the

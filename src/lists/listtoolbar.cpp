@@ -87,9 +87,4 @@ QString KindToolbar::tooltip(const QString &key) const
     return b ? b->caption : QString();
 }
 
-KindToolbar kindToolbar(int kind)
-{
-    return listKindPolicy(kind).toolbar;
-}
-
 }  // namespace lists

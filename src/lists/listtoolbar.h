@@ -48,7 +48,4 @@ struct KindToolbar {
     QString tooltip(const QString &key) const;
 };
 
-// The toolbar of a kind, as its policy sets it.
-KindToolbar kindToolbar(int kind);
-
 }  // namespace lists

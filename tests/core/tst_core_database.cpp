@@ -445,6 +445,7 @@ void CoreDatabaseTest::fixedListsReadOptions()
     QCOMPARE(describe(core::lookupListItems(db.get(), 252)),
              QStringLiteral("По плановой цене продуктов=0;По плановой цене тех.карт=1"));
     QCOMPARE(core::lookupListItems(db.get(), 254).size(), 1);
+    QCOMPARE(describe(core::lookupListItems(db.get(), 255)), QStringLiteral("Брутто=0;Нетто=1;Брутто/Нетто=2"));
     db->execute("update INF set VestSkl = -1, eatings = -1");
     QCOMPARE(describe(core::lookupListItems(db.get(), 20)), QStringLiteral("категориям блюд=1;приемам пищи=2"));
     QCOMPARE(describe(core::lookupListItems(db.get(), 252)),

@@ -88,7 +88,6 @@ private slots:
     void backspaceWidensSelection();
     void typingThroughInstalledBehaviour();
     void matchComboText();
-    void fillComboKeepsItems();
 
     void listColumns();
     void wrappingHeaderFollowsItsCaptions();
@@ -243,31 +242,6 @@ void CoreWidgetsTest::matchComboText()
     c->setEditText("Мука");
     core::MatchComboText(c);
     QCOMPARE(c->currentIndex(), 1);
-}
-
-void CoreWidgetsTest::fillComboKeepsItems()
-{
-    auto db = dao::Database::openMemory();
-    db->execute("create table storages(IDSS integer primary key, name varchar(50))");
-    db->execute("insert into storages values (4, 'Основной'), (9, 'Овощной')");
-    core::state().setDatabase(std::move(db));
-    QComboBox c;
-    c.addItem("первый", 77);
-    core::FillCombo(&c, 26, true);
-    QCOMPARE(c.count(), 3);
-    QCOMPARE(core::comboItemData(&c, 0), 77);
-    QCOMPARE(core::comboItemData(&c, 2), 9);
-    QCOMPARE(c.currentIndex(), 0);  // nothing selected by the fill
-    core::FillCombo(&c, 255);
-    QCOMPARE(c.count(), 3);
-    QCOMPARE(c.itemText(2), QStringLiteral("Брутто/Нетто"));
-    QCOMPARE(c.currentIndex(), -1);  // an emptying fill leaves no item selected
-    QComboBox empty;
-    core::FillCombo(&empty, 26, true);  // kept items, none of them selected
-    QCOMPARE(empty.count(), 2);
-    QCOMPARE(empty.currentIndex(), -1);
-    core::FillCombo(&c, 31, true);  // names nothing: unchanged
-    QCOMPARE(c.count(), 3);
 }
 
 void CoreWidgetsTest::listColumns()

@@ -9,7 +9,7 @@
 #include "core/mainwindow.h"
 #include "import/frmimport.h"
 #include "import/spreadsheetimport.h"
-#include "lists/listtoolbar.h"
+#include "lists/listkind.h"
 #include "platform/workbook/workbook.h"
 
 #include <QtCore/QProcess>
@@ -151,9 +151,9 @@ void TestSpreadsheetImport::importButtonOnlyWithALayout()
 {
     // The dishes import cards from XML; every other kind with the button has a layout.
     for (int k = 0; k <= 70; ++k)
-        QVERIFY2(lists::kindToolbar(k).shows("keyImp") == (import::hasImportLayout(k) || k == kind::Dishes),
+        QVERIFY2(lists::listKindPolicy(k).toolbar.shows("keyImp") == (import::hasImportLayout(k) || k == kind::Dishes),
                  qPrintable(QString::number(k)));
-    QVERIFY(!lists::kindToolbar(kind::Reserved69).shows("keyImp"));
+    QVERIFY(!lists::listKindPolicy(kind::Reserved69).toolbar.shows("keyImp"));
 }
 
 void TestSpreadsheetImport::headerAndRows_data()

@@ -3,6 +3,7 @@
 
 #include "core/catalogue.h"
 #include "lists/listfilter.h"
+#include "lists/listkind.h"
 #include "lists/listlayout.h"
 #include "lists/listtoolbar.h"
 
@@ -146,28 +147,28 @@ private slots:
 
     void toolbarPerKind()
     {
-        QCOMPARE(kindToolbar(kind::MenuTypes).shownKeys, (QStringList{"keyAdd", "keyEdit", "keyCopy", "keyDel", "keyFi", "keyPl", "keySepUD"}));
+        QCOMPARE(listKindPolicy(kind::MenuTypes).toolbar.shownKeys, (QStringList{"keyAdd", "keyEdit", "keyCopy", "keyDel", "keyFi", "keyPl", "keySepUD"}));
         // The planned days: no day copy and no clearing of the plan-menu,
         // which the plan-menu window offers.
-        QCOMPARE(kindToolbar(kind::PlannedDays).shownKeys,
+        QCOMPARE(listKindPolicy(kind::PlannedDays).toolbar.shownKeys,
                  (QStringList{"keyAdd", "keyEdit", "keyCopy", "keyDel", "keySepImp", "keyImp", "keyFi", "keyUp", "keyDown",
                               "keySepP", "keyPl"}));
-        const KindToolbar meals = kindToolbar(kind::Meals);
+        const KindToolbar &meals = listKindPolicy(kind::Meals).toolbar;
         QVERIFY(!meals.filterFrameVisible);
         QVERIFY(meals.shows("keyUp") && meals.shows("keyDown"));
         QVERIFY(!meals.shows("keyPl"));
-        const KindToolbar norms = kindToolbar(kind::Norms);
+        const KindToolbar &norms = listKindPolicy(kind::Norms).toolbar;
         QCOMPARE(norms.frameWidth, 3000);
         QCOMPARE(norms.sepAllWidth, 3050);
         QCOMPARE(norms.tooltip("keyDelAll"), QStringLiteral("Удалить нормы полностью"));
         QCOMPARE(norms.tooltip("keyAdd"), QStringLiteral("Новая запись"));
-        QCOMPARE(kindToolbar(kind::Dishes).printMenuKeys, (QStringList{"keyCard", "keyCalc", "HimSostav"}));
-        QVERIFY(!kindToolbar(kind::Products).shows("PrintV"));
-        QVERIFY(kindToolbar(kind::Products).shows("PrintV1"));
-        QVERIFY(kindToolbar(kind::VitaminJournal).shows("keyAvtoJ1"));
-        QVERIFY(!kindToolbar(kind::Products).shows("keyAvtoJ1"));
-        QCOMPARE(kindToolbar(kind::Products).windowHeight, 8500);
-        QCOMPARE(kindToolbar(kind::MenuTypes).windowHeight, 0);
+        QCOMPARE(listKindPolicy(kind::Dishes).toolbar.printMenuKeys, (QStringList{"keyCard", "keyCalc", "HimSostav"}));
+        QVERIFY(!listKindPolicy(kind::Products).toolbar.shows("PrintV"));
+        QVERIFY(listKindPolicy(kind::Products).toolbar.shows("PrintV1"));
+        QVERIFY(listKindPolicy(kind::VitaminJournal).toolbar.shows("keyAvtoJ1"));
+        QVERIFY(!listKindPolicy(kind::Products).toolbar.shows("keyAvtoJ1"));
+        QCOMPARE(listKindPolicy(kind::Products).toolbar.windowHeight, 8500);
+        QCOMPARE(listKindPolicy(kind::MenuTypes).toolbar.windowHeight, 0);
         QCOMPARE(toolbarButtons().size(), 43);
     }
 
@@ -197,14 +198,14 @@ private slots:
     void filterKinds()
     {
         QCOMPARE(filterSettingKey(kind::Products), QStringLiteral("DG12"));
-        QCOMPARE(filterSpec(kind::Products).listCode, 2);
-        QCOMPARE(filterSpec(kind::StockLots).listCode, 26);
-        QCOMPARE(filterSpec(kind::Norms).listCode, 18);
-        QVERIFY(!filterSpec(kind::RecipeCollections).hasCombo);
+        QCOMPARE(listKindPolicy(kind::Products).filter.listCode, 2);
+        QCOMPARE(listKindPolicy(kind::StockLots).filter.listCode, 26);
+        QCOMPARE(listKindPolicy(kind::Norms).filter.listCode, 18);
+        QVERIFY(!listKindPolicy(kind::RecipeCollections).filter.hasCombo);
         QVERIFY(restoresFilterChoice(kind::RecipeCollections));
-        QCOMPARE(periodMode(kind::Receipts), PeriodMode::Period);
-        QCOMPARE(periodMode(kind::StockLots), PeriodMode::StockDate);
-        QCOMPARE(periodMode(kind::Products), PeriodMode::None);
+        QCOMPARE(listKindPolicy(kind::Receipts).period, PeriodMode::Period);
+        QCOMPARE(listKindPolicy(kind::StockLots).period, PeriodMode::StockDate);
+        QCOMPARE(listKindPolicy(kind::Products).period, PeriodMode::None);
     }
 };
 

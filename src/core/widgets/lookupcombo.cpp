@@ -1,7 +1,5 @@
 #include "core/widgets/lookupcombo.h"
 
-#include "core/database.h"
-
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
@@ -10,22 +8,6 @@
 #include <algorithm>
 
 namespace core {
-
-void FillCombo(QComboBox *combo, LookupList listCode, bool keepItems, const ListArgs &args)
-{
-    if (!combo)
-        return;
-    // The fill selects nothing; the caller chooses the item. (A combo box
-    // selects its first item by itself when items come into an empty list.)
-    const int selected = keepItems ? combo->currentIndex() : -1;
-    if (!keepItems)
-        combo->clear();
-    const QList<ComboItem> list = lookupListItems(database(), listCode, args);
-    for (const ComboItem &item : list)
-        combo->addItem(item.text, item.itemData);
-    combo->setCurrentIndex(selected);
-    fitPopupToItems(combo);
-}
 
 void fitPopupToItems(QComboBox *combo)
 {
@@ -44,13 +26,6 @@ void fitPopupToItems(QComboBox *combo)
     if (const QScreen *screen = combo->screen())
         wanted = std::min(wanted, screen->availableGeometry().width());
     view->setMinimumWidth(wanted);
-}
-
-int comboItemData(const QComboBox *combo, int index)
-{
-    if (!combo || index < 0 || index >= combo->count())
-        return 0;
-    return combo->itemData(index).toInt();
 }
 
 }  // namespace core
