@@ -204,15 +204,10 @@ std::optional<QList<int>> unspentLots(dao::Database &db, const QList<int> &produ
     if (!objectsReady(db))
         return std::nullopt;
     bringUpToDate(db);
-    const bool every = products.isEmpty();
-    const QString sql = QStringLiteral("SELECT id FROM velmora_lots WHERE %1spent = 0 UNION ALL "
-                                       "SELECT id FROM velmora_lots WHERE %1spent = 1 AND last_day > ?%2")
-                            .arg(every ? QString() : QStringLiteral("product IN (SELECT value FROM json_each(?1)) AND "),
-                                 every ? QStringLiteral("1") : QStringLiteral("2"));
-    QVariantList params;
-    if (!every)
-        params << jsonIds(products);
-    params << QString::fromLatin1(day);
+    const QString sql = QStringLiteral(
+        "SELECT id FROM velmora_lots WHERE product IN (SELECT value FROM json_each(?1)) AND spent = 0 UNION ALL "
+        "SELECT id FROM velmora_lots WHERE product IN (SELECT value FROM json_each(?1)) AND spent = 1 AND last_day > ?2");
+    const QVariantList params{jsonIds(products), QString::fromLatin1(day)};
     QList<int> out;
     for (dao::Recordset rs = db.snapshot(sql, params); !rs.eof(); rs.moveNext())
         out << rs.value(0).toInt();

@@ -54,8 +54,7 @@ namespace dao { class Database; }
 
 namespace costing::detail {
 
-// The lots of these products (of every product when the list is empty)
-// that are not spent on `day` (ISO text), made or brought up to date first;
+// The lots of these products that are not spent on `day` (ISO text), made or brought up to date first;
 // nullopt when the summary cannot be made on this connection. Throws
 // dao::Error when a read fails.
 std::optional<QList<int>> unspentLots(dao::Database &db, const QList<int> &products, const QByteArray &day);

@@ -346,12 +346,12 @@ void prepareSpentLots(dao::Database &db)
     }
 }
 
-StockFilter withoutSpentLots(dao::Database &db, const StockFilter &filter, bool keepLastLots, SpentLots scope)
+StockFilter withoutSpentLots(dao::Database &db, const StockFilter &filter, bool keepLastLots)
 {
     QList<int> products = filter.productIds;
     if (filter.productId != 0)
         products << filter.productId;
-    if ((products.isEmpty() && scope == SpentLots::OfNamedProducts) || filter.lotIds || filter.lotId > 0 ||
+    if (products.isEmpty() || filter.lotIds || filter.lotId > 0 ||
         !filter.date.isValid())
         return filter;
     const QString day = filter.date.toString(Qt::ISODate);

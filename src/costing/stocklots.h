@@ -153,18 +153,16 @@ QHash<int, double> productStock(dao::Database &db, const StockFilter &filter, Gr
 // A lot is spent on a day when it has no approved line dated after the day
 // and its balance after all its approved lines is used up: it gives nothing
 // to a posting and adds nothing to a stock. For a filter that names its
-// products (productId or productIds), or for every product when asked, the
-// filter narrowed to the lots that are not spent on its day, with the lots
+// products (productId or productIds), the filter narrowed to the lots that
+// are not spent on its day, with the lots
 // of the excluded expense document and lines and, when keepLastLots, the
 // last lot of each product in drawing order that has a unit factor (a
 // posting puts what no lot covers on it). The lots spent are known from a
 // summary of the connection's lots, made once and kept as the lines change
 // (costing/lotsummary.h); where it cannot be made, and for a filter of
-// every product not asked for, the filter comes back as it is. Readers that
+// every product, the filter comes back as it is. Readers that
 // list lots or show their balances do not narrow.
-enum class SpentLots { OfNamedProducts, OfEveryProduct };
-StockFilter withoutSpentLots(dao::Database &db, const StockFilter &filter, bool keepLastLots = false,
-                             SpentLots scope = SpentLots::OfNamedProducts);
+StockFilter withoutSpentLots(dao::Database &db, const StockFilter &filter, bool keepLastLots = false);
 // For a reader that shows the balance of every lot (the stock list): the
 // filter set to take the balance of each lot spent on its day from that
 // summary, which holds the balance its lines leave it, so the years of lots
