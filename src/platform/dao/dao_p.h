@@ -28,6 +28,7 @@ struct Connection {
     // Prepared statements of Database::execute/scalar, reused by SQL text.
     // A statement is taken out of the cache while it runs, so a nested use
     // of the same text prepares its own.
+    // (takeOrPrepare below takes from it or prepares.)
     sqlite3_stmt *take(const QString &sql);
     void giveBack(const QString &sql, sqlite3_stmt *stmt);
     QHash<QString, sqlite3_stmt *> cache;
@@ -140,6 +141,14 @@ private:
 using ConnectionPtr = std::shared_ptr<Connection>;
 
 sqlite3 *checkedHandle(const ConnectionPtr &conn);
+
+// The statement of sql, taken from the connection's cache or prepared now;
+// the caller gives it back (Connection::giveBack) or finalizes it. nullptr
+// for a text of blanks and comments only. A text of more than one statement
+// is never cached: with `script`, *script is set and nullptr answered (the
+// caller runs the statements one by one); without, it is refused (Error).
+// Throws the engine's error when it cannot be prepared.
+sqlite3_stmt *takeOrPrepare(const ConnectionPtr &conn, const QString &sql, bool *script = nullptr);
 
 // Throws the engine's error on db: the full disk, an I/O error, a damaged
 // or replaced file said in Russian, naming the file; the connection of db

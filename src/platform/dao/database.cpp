@@ -943,6 +943,46 @@ bool onlyBlanks(const char *p)
     return true;
 }
 
+// The first statement of `text` (UTF-8, NUL-terminated) prepared on db, or
+// nullptr for blanks and comments only. *tail: where the text goes on after
+// it, nullptr when only blanks, semicolons and comments follow. Throws the
+// engine's error naming `sql`.
+sqlite3_stmt *prepareFirst(sqlite3 *db, const char *text, int size, const QString &sql, const char **tail)
+{
+    sqlite3_stmt *stmt = nullptr;
+    const char *rest = nullptr;
+    const int rc = sqlite3_prepare_v2(db, text, size, &stmt, &rest);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        detail::throwSqlite(db, rc, sql);
+    }
+    *tail = rest && !onlyBlanks(rest) ? rest : nullptr;
+    return stmt;
+}
+
+}  // namespace
+
+sqlite3_stmt *detail::takeOrPrepare(const ConnectionPtr &conn, const QString &sql, bool *script)
+{
+    sqlite3 *db = checkedHandle(conn);
+    if (sqlite3_stmt *cached = conn->take(sql))
+        return cached;
+    const QByteArray text = sql.toUtf8();
+    const char *tail = nullptr;
+    sqlite3_stmt *stmt = prepareFirst(db, text.constData(), int(text.size()), sql, &tail);
+    if (!tail)
+        return stmt;
+    // More than one statement: never cached, as the first would then run
+    // alone for the whole text.
+    sqlite3_finalize(stmt);
+    if (!script)
+        throw Error(QStringLiteral("Запрос может содержать только один оператор"), 0, sql);
+    *script = true;
+    return nullptr;
+}
+
+namespace {
+
 // Runs fn on a prepared statement of sql, taken from and given back to the
 // connection's cache. A text of several statements runs them one by one
 // (then only without parameters).
@@ -950,45 +990,31 @@ template <typename Fn>
 void withStatement(const detail::ConnectionPtr &conn, const QString &sql, const Params &params, Fn &&fn)
 {
     sqlite3 *db = detail::checkedHandle(conn);
-    sqlite3_stmt *stmt = conn->take(sql);
-    if (!stmt) {
+    bool script = false;
+    sqlite3_stmt *stmt = detail::takeOrPrepare(conn, sql, &script);
+    if (script) {
+        // Each statement in turn.
+        if (!params.isEmpty())
+            throw Error(QStringLiteral("Параметры можно передать только одному оператору"), 0, sql);
         const QByteArray text = sql.toUtf8();
-        const char *tail = nullptr;
-        int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, &tail);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            detail::throwSqlite(db, rc, sql);
+        const char *p = text.constData();
+        const char *end = p + text.size();
+        while (p) {
+            const char *tail = nullptr;
+            stmt = prepareFirst(db, p, int(end - p), QString::fromUtf8(p, int(end - p)), &tail);
+            if (!stmt)
+                break;
+            struct Fin {
+                sqlite3_stmt *s;
+                ~Fin() { sqlite3_finalize(s); }
+            } fin{stmt};
+            fn(db, stmt);
+            p = tail;
         }
-        if (tail && !onlyBlanks(tail)) {
-            // A script: run each statement in turn.
-            if (!params.isEmpty()) {
-                sqlite3_finalize(stmt);
-                throw Error(QStringLiteral("Параметры можно передать только одному оператору"), 0, sql);
-            }
-            const char *p = text.constData();
-            const char *end = p + text.size();
-            sqlite3_finalize(stmt);
-            stmt = nullptr;
-            while (p < end && !onlyBlanks(p)) {
-                rc = sqlite3_prepare_v2(db, p, int(end - p), &stmt, &tail);
-                if (rc != SQLITE_OK) {
-                    sqlite3_finalize(stmt);
-                    detail::throwSqlite(db, rc, QString::fromUtf8(p, int(end - p)));
-                }
-                if (!stmt)
-                    break;
-                struct Fin {
-                    sqlite3_stmt *s;
-                    ~Fin() { sqlite3_finalize(s); }
-                } fin{stmt};
-                fn(db, stmt);
-                p = tail;
-            }
-            return;
-        }
-        if (!stmt)
-            return;  // only blanks or comments
+        return;
     }
+    if (!stmt)
+        return;  // only blanks or comments
     struct Back {
         const detail::ConnectionPtr &conn;
         const QString &sql;
@@ -1023,12 +1049,8 @@ PreparedStatement::PreparedStatement(Database &db, const QString &sql) : m_db(db
     sqlite3 *h = detail::checkedHandle(db.d->conn);
     const QByteArray text = sql.toUtf8();
     const char *tail = nullptr;
-    const int rc = sqlite3_prepare_v2(h, text.constData(), int(text.size()), &m_stmt, &tail);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(m_stmt);
-        detail::throwSqlite(h, rc, sql);
-    }
-    if (!m_stmt || (tail && !onlyBlanks(tail))) {
+    m_stmt = prepareFirst(h, text.constData(), int(text.size()), sql, &tail);
+    if (!m_stmt || tail) {
         sqlite3_finalize(m_stmt);
         throw Error(QStringLiteral("Подготовить можно только один оператор"), 0, sql);
     }

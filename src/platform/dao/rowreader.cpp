@@ -8,18 +8,9 @@ RowReader::RowReader(Database &db, const QString &sql, const QVariantList &param
     : m_conn(db.d->conn), m_sql(sql)
 {
     sqlite3 *h = detail::checkedHandle(m_conn);
-    m_stmt = m_conn->take(sql);
-    if (!m_stmt) {
-        const QByteArray text = sql.toUtf8();
-        const int rc = sqlite3_prepare_v2(h, text.constData(), int(text.size()), &m_stmt, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-            detail::throwSqlite(h, rc, sql);
-        }
-        if (!m_stmt)
-            throw Error(QStringLiteral("Пустой запрос"), 0, sql);
-    }
+    m_stmt = detail::takeOrPrepare(m_conn, sql);
+    if (!m_stmt)
+        throw Error(QStringLiteral("Пустой запрос"), 0, sql);
     if (!sqlite3_stmt_readonly(m_stmt)) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;

@@ -10,8 +10,9 @@
 // or a transaction that has ended under its levels is refused before the
 // statement runs, and a failure is thrown as dao::Error said in Russian,
 // noting a transaction SQLite rolled back. It only reads: a statement that
-// would change the database is refused before it runs. Prepared statements
-// are reused by their text, as those of Database::execute are.
+// would change the database is refused before it runs, and so is a text of
+// more than one statement. Prepared statements are reused by their text,
+// from the cache Database::execute uses.
 
 #include <QtCore/QByteArrayView>
 #include <QtCore/QString>

@@ -626,6 +626,8 @@ void DaoDatabaseTest::rowReaderRefusesWhatItCannotRun_data()
     QTest::newRow("a write returning rows") << QStringLiteral("UPDATE t SET v = 0 RETURNING v") << QVariantList()
                                             << QString();
     QTest::newRow("empty") << QStringLiteral("  ") << QVariantList() << QString();
+    QTest::newRow("a second statement") << QStringLiteral("SELECT v FROM t; DELETE FROM t") << QVariantList()
+                                        << QStringLiteral("один оператор");
     QTest::newRow("fails while stepping") << QStringLiteral("SELECT v FROM t, json_each('no json')") << QVariantList()
                                           << QStringLiteral("JSON");
 }
