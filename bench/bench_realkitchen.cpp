@@ -10,8 +10,9 @@
 //                                third (another day menu each time)
 //   auto_order ratio ...         automatic ordering of five plan days,
 //                                against bare statements that read the
-//                                same plan lines, cards and stock and write
-//                                the same rows in one transaction
+//                                same plan lines, cards (nested ones
+//                                included), products, stock and prices and
+//                                write the same rows in one transaction
 // Environment: BENCH_DETAIL=1 prints the times and the other steps of the
 // kitchen's day (the expired-lot check, a posting, re-postings);
 // BENCH_CACHE=<folder> keeps the generated kitchen there; BENCH_RUNS=<n>
@@ -27,6 +28,7 @@
 #include "db/opendatabase.h"
 #include "costing/stocklots.h"
 #include "ordering/autoorder.h"
+#include "platform/dao/rowreader.h"
 #include "requirement/posting.h"
 #include "requirement/stockdocuments.h"
 #include "requirement/workingcopy.h"
@@ -145,30 +147,49 @@ void keepWhatTheRunWrote(dao::Database &db)
                                   "p.rule_okr"));
 }
 
-// The bare work of a run, in one transaction: the plan lines of the five
-// days with their dishes' product lines and consumer counts, the balances of
-// the needed products' lots that are not used up from their lines, and the
-// run's rows written again (its work tables and an order with its lines).
-double bareAutoOrder(dao::Database &db)
+// The bare work of a run, in one transaction, read by the bare row reader:
+// the product lines of the five days' dishes for each consumer type, those
+// of cards nested in them through a recursive query over the cards, with
+// each product's rule and unit; the balances on the day of the needed
+// products' lots that are not used up, from their lines of approved
+// documents; the newest price of each ordered product; and the run's rows
+// written again (its work tables and an order with its lines).
+double bareAutoOrder(dao::Database &db, const QDate &today)
 {
     QElapsedTimer t;
     t.start();
     dao::Transaction tx(db);
     double sum = 0;
-    for (dao::Recordset rs = db.snapshot(
-             "SELECT pm.id_card_recipes, r.id_product, r.brutto, o.output1, ap.kol FROM plan_menu AS pm "
-             "JOIN recipes AS r ON r.id_card_recipes = pm.id_card_recipes "
-             "CROSS JOIN AvtZak_Point AS ap JOIN output AS o ON o.id_card_recipe = pm.id_card_recipes "
-             "AND o.id_type_eating = ap.id_type_eating WHERE pm.id_day IN (SELECT id FROM days ORDER BY id LIMIT 5) "
-             "AND ap.IDAvt = 1");
-         !rs.eof(); rs.moveNext())
-        sum += rs.value(2).toDouble() * rs.value(4).toDouble();
-    for (dao::Recordset rs = db.snapshot(
-             "SELECT s.id_product, s.id_ed_izmer, s.quantity - coalesce((SELECT sum(quantity) FROM expense "
-             "WHERE id_storage = s.id), 0) - coalesce((SELECT sum(quantity) FROM spisanie_point WHERE id_storage = s.id), 0) "
-             "FROM temp.kept_lots AS k CROSS JOIN storage AS s ON s.id = k.id");
-         !rs.eof(); rs.moveNext())
-        sum += rs.value(2).toDouble();
+    auto read = [&](const QString &sql, const QVariantList &params, int column) {
+        dao::RowReader rows(db, sql, params);
+        while (rows.next())
+            sum += rows.toDouble(column);
+    };
+    read("WITH RECURSIVE c(dish, card, factor, depth) AS (SELECT DISTINCT id_card_recipes, id_card_recipes, 1.0, 0 "
+         "FROM plan_menu WHERE id_day IN (SELECT id FROM days ORDER BY id LIMIT 5) "
+         "UNION ALL SELECT c.dish, r.id_product, c.factor * r.netto / 100, c.depth + 1 FROM c "
+         "JOIN recipes AS r ON r.id_card_recipes = c.card WHERE r.isCard <> 0 AND NOT coalesce(r.isComment, 0) "
+         "AND NOT coalesce(r.isVariant, 0) AND c.depth < 16) "
+         "SELECT r.id_product, r.brutto * c.factor * o.output1 / 100 * ap.kol, p.rule_okr, e.koef "
+         "FROM plan_menu AS pm JOIN c ON c.dish = pm.id_card_recipes JOIN recipes AS r ON r.id_card_recipes = c.card "
+         "CROSS JOIN AvtZak_Point AS ap JOIN output AS o ON o.id_card_recipe = pm.id_card_recipes "
+         "AND o.id_type_eating = ap.id_type_eating JOIN products AS p ON p.id = r.id_product "
+         "JOIN ed_izmer AS e ON e.id = p.id_ed_izmer WHERE pm.id_day IN (SELECT id FROM days ORDER BY id LIMIT 5) "
+         "AND ap.IDAvt = 1 AND NOT coalesce(r.isCard, 0) AND NOT coalesce(r.isComment, 0) "
+         "AND NOT coalesce(r.isVariant, 0)",
+         {}, 1);
+    const QString day = today.toString(Qt::ISODate);
+    read("SELECT s.id_product, s.id_ed_izmer, s.quantity - coalesce((SELECT sum(e.quantity) FROM expense AS e "
+         "JOIN expence_docum AS d ON d.id = e.id_expence_docum WHERE e.id_storage = s.id AND d.status = -1 "
+         "AND substr(d.ddate, 1, 10) <= ?), 0) - coalesce((SELECT sum(sp.quantity) FROM spisanie_point AS sp "
+         "JOIN spisanie AS w ON w.id = sp.id_spisanie WHERE sp.id_storage = s.id AND w.status = -1 "
+         "AND substr(w.wdate, 1, 10) <= ?), 0), p.pname, p.rule_okr, e.koef "
+         "FROM temp.kept_lots AS k CROSS JOIN storage AS s ON s.id = k.id JOIN products AS p ON p.id = s.id_product "
+         "JOIN ed_izmer AS e ON e.id = s.id_ed_izmer",
+         {day, day}, 2);
+    read("SELECT (SELECT s.cost FROM storage AS s WHERE s.id_product = k.id_product AND +s.id_ed_izmer = k.id_ed_izmer "
+         "ORDER BY s.rddate DESC, s.date_realization DESC, s.id DESC LIMIT 1) FROM temp.kept_order_point AS k",
+         {}, 0);
     for (const QString &table : kWorkTables) {
         db.execute(QStringLiteral("DELETE FROM main.%1").arg(table));
         db.execute(QStringLiteral("INSERT INTO main.%1 SELECT * FROM temp.kept_%1").arg(table));
@@ -259,10 +280,10 @@ int main(int argc, char **argv)
         std::vector<double> ours, bare;
         autoOrder(db, today);
         keepWhatTheRunWrote(db);
-        bareAutoOrder(db);
+        bareAutoOrder(db, today);
         for (int run = 0; run < runs(); ++run) {
             ours.push_back(autoOrder(db, today));
-            bare.push_back(bareAutoOrder(db));
+            bare.push_back(bareAutoOrder(db, today));
         }
         std::printf("auto_order ratio %.2f\n", median(ours) / median(bare));
         if (detail())

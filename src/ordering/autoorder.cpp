@@ -87,14 +87,22 @@ int ruleDecimals(int rule)
     }
 }
 
-double portionRounding(double grams, const QVariant &rule)
+namespace {
+
+double portionRounding(double grams, const std::optional<int> &r)
 {
-    const std::optional<int> r = storedRule(rule);
     if (!r)
         return core::roundDecimal(grams, 4);
     if (*r == 1)
         return ceilWhole(grams);
     return core::roundDecimal(grams, ruleDecimals(*r));
+}
+
+}  // namespace
+
+double portionRounding(double grams, const QVariant &rule)
+{
+    return portionRounding(grams, storedRule(rule));
 }
 
 double rowRounding(double quantity, int rule)
@@ -182,6 +190,8 @@ void needPerProduct(dao::Database &db, int storageId, const QDate &today, const 
         qlonglong koef = 0;
         QVariant eid;
         double sum = 0;
+        std::optional<int> rule;  // as stored
+        int rowRule = 0;          // the rule the rows round by
     };
     std::optional<Pending> pending;
     std::vector<QVariantList> rows;
@@ -193,20 +203,18 @@ void needPerProduct(dao::Database &db, int storageId, const QDate &today, const 
         const int pid = rs.toInt(0);
         if (!pending || pending->pid != pid) {
             flush();
-            pending = Pending{pid, rs.value(1), std::llround(rs.toDouble(3)), rs.value(4), 0.0};
+            // The product's rule and unit are the same on each of its rows.
+            pending = Pending{pid, rs.value(1), std::llround(rs.toDouble(3)), rs.value(4), 0.0, storedRule(rs.value(6)), 0};
+            pending->rowRule = pending->rule.value_or(0) == -1 ? options.roundingDigits : pending->rule.value_or(0);
         }
-        const QVariant rule = rs.value(6);
-        int r = storedRule(rule).value_or(0);
-        if (r == -1)
-            r = options.roundingDigits;
-        double grams = portionRounding(rs.toDouble(2), rule);
+        double grams = portionRounding(rs.toDouble(2), pending->rule);
         if (options.seasonal)
             grams = losses.brutto(today, pid, grams);
         // A unit without a factor cannot take grams: such a row adds nothing.
         if (pending->koef == 0)
             continue;
         const double x = grams * rs.toDouble(5) / double(pending->koef);
-        pending->sum += rowRounding(x, r);
+        pending->sum += rowRounding(x, pending->rowRule);
     }
     flush();
     dao::insertRows(db, QStringLiteral("VREM_TAB_KOL"),
