@@ -197,7 +197,8 @@ EditorLayout layoutFields(int kind, const FieldDescriptors &fields, const TextWi
             p.hasLabel = true;
             p.heading = heading;
             int left = c * columnPitch + 120;
-            if (kind == kind::TechCards && (i == 18 || i == 28))
+            // A card's losses and tasting headings stand further in.
+            if (kind == kind::TechCards && (d.name == u"lossesHeader" || d.name == u"tasteHeader"))
                 left = c * columnPitch + 550;
             int labelWidth = heading ? 2 * U + L : L - LabelGap;
             // A heading reads on one line, however long.

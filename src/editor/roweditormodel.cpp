@@ -245,10 +245,8 @@ bool RowEditorModel::load()
     m_events = set.events;
     m_load = set.load;
     m_saveSteps = set.save;
-    if (kind() == kind::Recipes) {
-        m_isCommentLine = set.isCommentLine;
-        m_isCardLine = set.isCardLine;
-    }
+    m_isCommentLine = set.isCommentLine;
+    m_isCardLine = set.isCardLine;
     if (set.editorCategoryId)
         m_editorCategoryId = *set.editorCategoryId;
 
@@ -963,6 +961,36 @@ struct KindLoadRules {
         if (FieldState *text = m.findState(u"text"))
             text->text.clear();
     }
+
+    // Captions other than the kind's title and the row's name.
+    static QString organisationCaption(const RowEditorModel &m)
+    {
+        return withoutStars(core::SingularTitles(core::kind::Organisation) + QStringLiteral(": ") + m.m_recordName);
+    }
+    static QString vitaminJournalCaption(const RowEditorModel &m)
+    {
+        return core::SingularTitles(core::kind::VitaminJournal) + QStringLiteral(": ")
+               + withoutStars(m.field(u"id_cards_recipes").text);
+    }
+    static QString printCaption(const RowEditorModel &)
+    {
+        return withoutStars(core::SingularTitles(core::kind::PrintOptions));
+    }
+    static QString outputsByCategoryCaption(const RowEditorModel &) { return QStringLiteral("Выход по категориям блюд"); }
+    static QString requirementDishCaption(const RowEditorModel &m)
+    {
+        return withoutStars(core::LookupValue(m.m_db, QStringLiteral("select cname from card_recipes where id = ?"),
+                                              QStringLiteral("cname"), {m.m_ctx.reqEditCardId})
+                                .toString());
+    }
+    static QString requirementProductCaption(const RowEditorModel &m)
+    {
+        return QStringLiteral("Продукт: ")
+               + withoutStars(core::LookupValue(m.m_db, QStringLiteral("select pname from products where id = ?"),
+                                                QStringLiteral("pname"), {m.m_ctx.reqEditProductId})
+                                  .toString());
+    }
+    static QString searchCaption(const RowEditorModel &m) { return QStringLiteral("Найти: ") + m.m_ctx.searchWindowCaption; }
 };
 
 namespace kindload {
@@ -973,7 +1001,7 @@ const KindLoad pricedLine{.afterFields = KindLoadRules::pricedLine};
 const KindLoad stockLot{.afterFields = KindLoadRules::stockLot};
 const KindLoad planMenuLine{.afterFields = KindLoadRules::planMenuLine};
 const KindLoad dayMenuLine{.afterFields = KindLoadRules::dayMenuLine};
-const KindLoad printChoices{.afterFields = KindLoadRules::printChoices};
+const KindLoad printChoices{.afterFields = KindLoadRules::printChoices, .caption = KindLoadRules::printCaption};
 const KindLoad products{.afterFields = KindLoadRules::products};
 const KindLoad norms{.afterFields = KindLoadRules::norms};
 const KindLoad outputs{.afterFields = KindLoadRules::outputs};
@@ -981,48 +1009,25 @@ const KindLoad plannedDays{.afterFields = KindLoadRules::plannedDays};
 const KindLoad vitaminContents{.afterFields = KindLoadRules::vitaminContents};
 const KindLoad substitutes{.afterFields = KindLoadRules::substitutes};
 const KindLoad recipeLine{.afterFields = KindLoadRules::recipeLine};
-const KindLoad search{.afterFields = KindLoadRules::search};
+const KindLoad search{.afterFields = KindLoadRules::search, .caption = KindLoadRules::searchCaption};
+const KindLoad organisation{.caption = KindLoadRules::organisationCaption};
+const KindLoad vitaminJournal{.caption = KindLoadRules::vitaminJournalCaption};
+const KindLoad outputsByCategory{.caption = KindLoadRules::outputsByCategoryCaption};
+const KindLoad requirementDishLine{.caption = KindLoadRules::requirementDishCaption};
+const KindLoad requirementProductLine{.caption = KindLoadRules::requirementProductCaption};
 
 }  // namespace kindload
 
+// The kind's own caption, else its title and the row's name ("Новая" for
+// a new row or a copy).
 void RowEditorModel::setCaption()
 {
-    const int k = kind();
     QString caption;
-    switch (k) {
-    case kind::Organisation:
-        caption = withoutStars(core::SingularTitles(kind::Organisation) + QStringLiteral(": ") + m_recordName);
-        break;
-    case kind::VitaminJournal:
-        caption = core::SingularTitles(kind::VitaminJournal) + QStringLiteral(": ")
-                  + withoutStars(field(u"id_cards_recipes").text);
-        break;
-    case kind::PrintOptions:
-    case kind::CardPrintOptions:
-        caption = withoutStars(core::SingularTitles(kind::PrintOptions));
-        break;
-    case kind::OutputsByCategory:
-        caption = QStringLiteral("Выход по категориям блюд");
-        break;
-    case kind::RequirementDishLines:
-        caption = withoutStars(core::LookupValue(m_db, QStringLiteral("select cname from card_recipes where id = ?"),
-                                                 QStringLiteral("cname"), {m_ctx.reqEditCardId})
-                                   .toString());
-        break;
-    case kind::RequirementProductLines:
-        caption = QStringLiteral("Продукт: ")
-                  + withoutStars(core::LookupValue(m_db, QStringLiteral("select pname from products where id = ?"),
-                                                   QStringLiteral("pname"), {m_ctx.reqEditProductId})
-                                     .toString());
-        break;
-    case kind::Search:
-        caption = QStringLiteral("Найти: ") + m_ctx.searchWindowCaption;
-        break;
-    default: {
+    if (m_load && m_load->caption) {
+        caption = m_load->caption(*this);
+    } else {
         const QString x = (m_ctx.currentRowId == 0 || m_ctx.copyFlag) ? QStringLiteral("Новая") : m_recordName;
-        caption = withoutStars(core::SingularTitles(k) + QStringLiteral(": ") + x);
-        break;
-    }
+        caption = withoutStars(core::SingularTitles(kind()) + QStringLiteral(": ") + x);
     }
     m_caption = caption;
     emit captionChanged(m_caption);

@@ -281,6 +281,9 @@ struct KindLoad {
     // After every field took its list and value: presets from the opener,
     // the values a new row starts with, what the load remembers for the save.
     void (*afterFields)(RowEditorModel &) = nullptr;
+    // The caption; null: the kind's title and the row's name, "Новая" for a
+    // new row or a copy.
+    QString (*caption)(const RowEditorModel &) = nullptr;
 };
 
 // The load steps of the kinds that have more than the common ones.
@@ -300,6 +303,11 @@ extern const KindLoad vitaminContents;
 extern const KindLoad substitutes;
 extern const KindLoad recipeLine;
 extern const KindLoad search;
+extern const KindLoad organisation;
+extern const KindLoad vitaminJournal;
+extern const KindLoad outputsByCategory;
+extern const KindLoad requirementDishLine;
+extern const KindLoad requirementProductLine;
 }  // namespace kindload
 
 // The SQL (with its bound values) that loads the edited row of a kind.
