@@ -1,8 +1,9 @@
 // The checks of a save: the table's own rules, every field by its
-// descriptor, and the rules of each kind. Each refusal shows its message,
-// asks for the focus on the field to correct and stops the save. No
-// transaction is open while they ask: what an answer decides to write is
-// kept for the save's writes (SaveRun::m_checkWrites).
+// descriptor, and the rules of each kind, reached through the kind's save
+// steps (KindSaveSteps). Each refusal shows its message, asks for the focus
+// on the field to correct and stops the save. No transaction is open while
+// they ask: what an answer decides to write is kept for the save's writes
+// (SaveRun::m_checkWrites).
 
 #include "core/catalogue.h"
 #include "core/dbhelpers.h"
@@ -19,8 +20,6 @@
 #include <QtCore/QRegularExpression>
 
 namespace editor {
-
-namespace kind = core::kind;
 
 namespace {
 
@@ -46,14 +45,30 @@ QString balanceText(double v)
     return russian().toString(v, 'f', 3).remove(QRegularExpression(QStringLiteral(",?0+$")));
 }
 
+QDate storedDay(const QVariant &v, const QDate &otherwise)
+{
+    return v.isNull() ? otherwise : QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
 }  // namespace
 
-bool SaveRun::refuse(const QString &message, int focus, bool selectAll)
+bool SaveRun::refuse(const QString &message, QStringView focusName, bool selectAll)
+{
+    return refuseAt(message, focusName.isEmpty() ? -1 : field(focusName), selectAll);
+}
+
+bool SaveRun::refuseAt(const QString &message, int focus, bool selectAll)
 {
     prompts::warning(message);
     if (focus >= 0)
         m.requestFocus(focus, selectAll);
     return false;
+}
+
+void SaveRun::focus(QStringView name, bool selectAll)
+{
+    if (const int i = field(name); i >= 0)
+        m.requestFocus(i, selectAll);
 }
 
 int SaveRun::count(const QString &sql, const dao::Params &params)
@@ -67,178 +82,6 @@ QVariant SaveRun::lookup(const QString &sql, const dao::Params &params)
     return rs.eof() ? QVariant() : rs.value(0);
 }
 
-// --- The table's own rules, before the fields are checked -----------------------------
-
-bool SaveRun::validateSpecialFields()
-{
-    if (k == kind::Organisation) {
-        const int i = byCaption(QStringLiteral("ИНН"));
-        if (i >= 0 && !trimmed(i).isEmpty() && text(i).size() < 10)
-            return refuse(QStringLiteral("Введите 10 цифр в поле \"ИНН\"."), i);
-    }
-    if (k == kind::StockLots || k == kind::Receipts) {
-        const int made = byCaption(QStringLiteral("Дата выработки"));
-        const int until = byCaption(QStringLiteral("Реализовать до"));
-        const QDate madeOn = made >= 0 ? f(made).date : QDate();
-        if (madeOn.isValid() && until >= 0 && f(until).date.isValid() && madeOn > f(until).date)
-            return refuse(QStringLiteral("Дата выработки не может быть больше даты реализации. Измените введенное значение."),
-                          made);
-        QDate delivered;
-        if (k == kind::StockLots) {
-            const bool opening = rowId != 0 && !copy
-                                 && isStoredYes(lookup(QStringLiteral("select status from storage where id = ?"), {rowId}));
-            const int d = byCaption(QStringLiteral("Дата поставки"));
-            if ((copy || opening) && d >= 0) {
-                delivered = f(d).date;
-            } else if (!copy || d < 0) {
-                const QVariant v = lookup(QStringLiteral("select receipt.rdate from receipt, storage where "
-                                                         "storage.id_receipt = receipt.id and storage.id = ?"),
-                                          {rowId});
-                delivered = v.isNull() ? ctx.today : QDate::fromString(v.toString().left(10), Qt::ISODate);
-            }
-        } else {
-            const QVariant v = lookup(QStringLiteral("select rdate from receipt where id = ?"), {ctx.currentDocumentId});
-            delivered = v.isNull() ? ctx.today : QDate::fromString(v.toString().left(10), Qt::ISODate);
-        }
-        if (madeOn.isValid() && delivered.isValid() && madeOn > delivered)
-            return refuse(QStringLiteral("Дата выработки не может быть больше даты поставки ") + dayText(delivered)
-                              + QStringLiteral(". Измените введенное значение."),
-                          made);
-    }
-    if (k == kind::MenuTypes && isNew && chosen(1)) {
-        if (count(QStringLiteral("select id from type_menu where sezon = ? and tname = ?"), {id(1), trimmed(0)}) > 0)
-            return refuse(QStringLiteral("Тип меню с наименованием ") + quoted(text(0)) + QStringLiteral(" для сезона ")
-                              + quoted(text(1)) + QStringLiteral(" уже добавлен в справочник."),
-                          0);
-    }
-    if (k == kind::StockLots || k == kind::Expense || k == kind::Receipts || k == kind::WriteOffs || k == kind::Orders) {
-        const int q = byCaption(QStringLiteral("Количество"));
-        if (q >= 0 && dao::readLeadingDecimal(text(q)) == 0)
-            return refuse(QStringLiteral("Введите количество отличное от нуля."), q);
-    }
-    if (k == kind::NormLines && isNew) {
-        if (count(QStringLiteral("select IDNP from norms_point where id_eating = ? and id_norms = ?"),
-                  {id(0), ctx.currentDocumentId})
-            > 0) {
-            const QVariant group = lookup(QStringLiteral("select gname from norms where id = ?"), {ctx.currentDocumentId});
-            return refuse(QStringLiteral("Норма на прием пищи ") + quoted(text(0)) + QStringLiteral(" уже добавлена в группу ")
-                              + quoted(group.toString()) + QStringLiteral("."),
-                          0);
-        }
-    }
-    if (k == kind::Vitamins) {
-        const int i = byCaption(QStringLiteral("Краткое наименование"));
-        if (i >= 0 && text(i).contains(QLatin1Char('.'))) {
-            prompts::information(QStringLiteral("В кратком наименовании витамина обнаружены недопустимые символы. "
-                                                "Программа автоматически заменит их на символ \"_\"."));
-            m.setText(i, QString(text(i)).replace(QLatin1Char('.'), QLatin1Char('_')));
-        }
-    }
-    if (k == kind::Norms) {
-        const dao::Params pair = isNew ? dao::Params{id(3), id(0)} : dao::Params{id(3), id(0), rowId};
-        const QString sql = QStringLiteral("select gname from norms where id_product = ? and id_type_eating = ?")
-                            + (isNew ? QString() : QStringLiteral(" and id <> ?"));
-        if (count(sql, pair) > 0) {
-            const QString group = lookup(sql, pair).toString();
-            QString message = QStringLiteral("Продукт ") + quoted(text(3)) + QStringLiteral(" уже добавлен в нормы в группу ")
-                              + quoted(group);
-            if (!isNew)
-                message += QStringLiteral(" для типа довольствующихся ") + quoted(text(0));
-            return refuse(message + QLatin1Char('.'), 3);
-        }
-    }
-    if (k == kind::VitaminJournal) {
-        const int people = byCaption(QStringLiteral("Количество питающихся"));
-        const int grams = byCaption(QStringLiteral("Количество витамина, г"));
-        const int total = byCaption(QStringLiteral("Общее количество, г"));
-        if (people >= 0 && grams >= 0 && total >= 0) {
-            const double v = dao::roundHalfEven(dao::readLeadingDecimal(text(people)) * dao::readLeadingDecimal(text(grams)), 3);
-            m.setText(total, dao::numberText(v));
-        }
-    }
-    if (k == kind::NutrientDistribution) {
-        struct Bound { int field; const char *zero; const char *over; };
-        const QList<Bound> bounds = checked(1)
-            ? QList<Bound>{{2, "Введите процент распределения пищевых веществ и энергии.",
-                            "Введите процент распределения пищевых веществ и энергии менее 100%."}}
-            : QList<Bound>{{4, "Введите процент начала интервала распределения пищевых веществ и энергии.",
-                            "Введите процент начала интервала распределения пищевых веществ и энергии менее 100%."},
-                           {5, "Введите процент окончания интервала распределения пищевых веществ и энергии.",
-                            "Введите процент окончания интервала распределения пищевых веществ и энергии менее 100%."}};
-        for (const Bound &b : bounds) {
-            const double v = dao::readLeadingDecimal(text(b.field));
-            if (v == 0)
-                return refuse(QString::fromUtf8(b.zero), b.field);
-            if (v > 100)
-                return refuse(QString::fromUtf8(b.over), b.field);
-        }
-        const bool inPlace = !isNew;
-        if (count(QStringLiteral("select id_eating from rasps_call where id_eating = ?")
-                      + (inPlace ? QStringLiteral(" and idrc <> ?") : QString()),
-                  inPlace ? dao::Params{id(0), rowId} : dao::Params{id(0)})
-            > 0)
-            return refuse(QStringLiteral("Распределение пищевых веществ и энергии для приема пищи ") + quoted(text(0))
-                              + QStringLiteral(" уже введено. Выберите другой прием пищи."),
-                          0);
-    }
-    if (k == kind::DishVolume) {
-        if (checked(2)) {
-            if (dao::readLeadingDecimal(text(3)) == 0)
-                return refuse(QStringLiteral("Введите точное значение объема блюда."), 3);
-        } else {
-            if (dao::readLeadingDecimal(text(5)) == 0)
-                return refuse(QStringLiteral("Введите значение начала интервала объема блюда."), 5);
-            if (dao::readLeadingDecimal(text(6)) == 0)
-                return refuse(QStringLiteral("Введите значение окончания интервала объема блюда."), 6);
-        }
-        const bool inPlace = !isNew;
-        if (count(QStringLiteral("select id_eating from SOBBLUD where id_type_eating = ? and id_eating = ?")
-                      + (inPlace ? QStringLiteral(" and idso <> ?") : QString()),
-                  inPlace ? dao::Params{id(0), id(1), rowId} : dao::Params{id(0), id(1)})
-            > 0)
-            return refuse(QStringLiteral("Значение суммарного объема блюд для приема пищи ") + quoted(text(1))
-                              + QStringLiteral(" уже введено. Выберите другой прием пищи."),
-                          1);
-    }
-    if (k == kind::FixedPlanCosts && isNew) {
-        const QDate d = f(1).date;
-        if (count(QStringLiteral("select pldate from PLSTOIM where id_type_eating = ? and substr(pldate, 1, 10) = ?"),
-                  {id(0), d.toString(Qt::ISODate)})
-            > 0)
-            return refuse(QStringLiteral("Плановая стоимость на дату ") + dayText(d)
-                              + QStringLiteral(" уже введена. Измените значение даты."),
-                          1);
-    }
-    if (k == kind::PhysiologicalNorms) {
-        const bool inPlace = !isNew;
-        if (count(QStringLiteral("select id_type_eating from fnorms where id_type_eating = ?")
-                      + (inPlace ? QStringLiteral(" and idf <> ?") : QString()),
-                  inPlace ? dao::Params{id(0), rowId} : dao::Params{id(0)})
-            > 0)
-            return refuse(QStringLiteral("Физиологические нормы для типа довольствующегося ") + quoted(text(0))
-                              + QStringLiteral(" уже введены. Выберите другой тип довольствующегося."),
-                          0);
-    }
-    if (k == kind::ConsumerTypes && !isNew) {
-        const QVariant stored = lookup(QStringLiteral("select id_type_menu from type_eating where id = ?"), {rowId});
-        if (stored.isValid() && dao::numberValue(stored) != id(3)
-            && count(QStringLiteral("select id_type_eating from quantity_eating where id_type_eating = ?"), {rowId}) > 0)
-            return refuse(QStringLiteral("Невозможно изменить поле \"Тип меню\", так как тип довольствующихся ")
-                              + quoted(text(1)) + QStringLiteral(" используется в документах меню на день."),
-                          3);
-    }
-    if (k == kind::Recipes) {
-        if (trimmed(0).isEmpty())
-            return refuse(QStringLiteral("Обязательно введите вес блюда для песчета весов продуктов!"), 0);
-        double w = 0;
-        if (!dao::parseNumber(trimmed(0), &w) || w <= 0)
-            return refuse(QStringLiteral("Вес блюда для песчета весов продуктов должен быть больше нуля!"), 0);
-    }
-    if (k == kind::WriteOffs)
-        return checkWriteOffStock();
-    return true;
-}
-
 // --- Every field by its descriptor -----------------------------------------------------------
 
 bool SaveRun::validateFields()
@@ -246,67 +89,51 @@ bool SaveRun::validateFields()
     const FieldDescriptors &d = m.descriptors();
     const QString table = core::TableNames(k);
     const QString key = core::IdFields(k);
+    const KindSaveSteps &s = steps();
     for (int i = 0; i < d.size(); ++i) {
         const FieldDescriptor &fd = d.at(i);
         if (fd.requiredRule == required::Optional)
             continue;
-        if (fd.controlKind == control::Lookup) {
-            if (k == kind::Recipes && m.isCommentLine() && i == 8)
+        if (s.fieldRule) {
+            if (const std::optional<bool> own = (this->*s.fieldRule)(i)) {
+                if (!*own)
+                    return false;
                 continue;
-            if (k == kind::Recipes && m.isCommentLine() && i == 3) {
-                if (trimmed(3).isEmpty())
-                    return refuse(QStringLiteral("Необходимо обязательно ввести комментарий."), 3);
-            } else if (!chosen(i) || trimmed(i).isEmpty()) {
-                return refuse(QStringLiteral("Необходимо обязательно выбрать строку в списке ") + quoted(fd.caption)
-                                  + QLatin1Char('.'),
-                              i);
             }
-            if (fd.requiredRule == required::Unique && isNew) {
-                int n = 0;
-                if (k == kind::Substitutes && i == 1)
-                    n = count(QStringLiteral("select id from replace where id_product_replace = ? and id_product = ?"),
-                              {id(1), id(0)});
-                else if (k == kind::Norms && i == 3)
-                    n = count(QStringLiteral("select id from norms where id_type_eating = ? and id_product = ? and gname = ?"),
-                              {id(0), id(3), text(1)});
-                else if (k == kind::DishVolume && i == 1)
-                    n = count(QStringLiteral("select idso from sobblud where id_type_eating = ? and id_eating = ?"),
-                              {id(0), id(1)});
-                if (n > 0)
-                    return refuse(QStringLiteral("Значение ") + quoted(trimmed(i)) + QStringLiteral(" поля ")
-                                      + quoted(fd.caption)
-                                      + QStringLiteral(" уже имеется в другой строке справочника. Измените введенное значение."),
-                                  i);
-            }
+        }
+        if (fd.controlKind == control::Lookup) {
+            if (!chosen(i) || trimmed(i).isEmpty())
+                return refuseAt(QStringLiteral("Необходимо обязательно выбрать строку в списке ") + quoted(fd.caption)
+                                    + QLatin1Char('.'),
+                                i);
+            if (fd.requiredRule == required::Unique && isNew && s.duplicateChoices && (this->*s.duplicateChoices)(i) > 0)
+                return refuseAt(QStringLiteral("Значение ") + quoted(trimmed(i)) + QStringLiteral(" поля ")
+                                    + quoted(fd.caption)
+                                    + QStringLiteral(" уже имеется в другой строке справочника. Измените введенное значение."),
+                                i);
             continue;
         }
         if (fd.controlKind != control::Text && fd.controlKind != control::Memo)
             continue;
         const QString v = trimmed(i);
-        const bool weightOfComment = k == kind::Recipes && (i == 4 || i == 5) && checked(7);
-        if (v.isEmpty() && !weightOfComment)
-            return refuse(QStringLiteral("Необходимо обязательно заполнить поле ") + quoted(fd.caption) + QLatin1Char('.'), i);
+        if (v.isEmpty())
+            return refuseAt(QStringLiteral("Необходимо обязательно заполнить поле ") + quoted(fd.caption) + QLatin1Char('.'), i);
         bool numberOk = true;
         if (fd.numberKind == number::Whole) {
             double n = 0;
             numberOk = dao::parseNumber(v, &n);
-        } else if (fd.numberKind == number::Decimal && !weightOfComment) {
+        } else if (fd.numberKind == number::Decimal) {
             double n = 0;
-            numberOk = !v.startsWith(QLatin1Char('-')) && (v.isEmpty() ? true : dao::parseNumber(QStringLiteral("0") + v, &n));
-            const bool zeroAllowed =
-                ((k == kind::StockLots || k == kind::Receipts || k == kind::Orders)
-                 && (fd.column.compare(QStringLiteral("cost"), Qt::CaseInsensitive) == 0
-                     || fd.column.compare(QStringLiteral("sum"), Qt::CaseInsensitive) == 0))
-                || (k == kind::Norms && fd.column.compare(QStringLiteral("norm"), Qt::CaseInsensitive) == 0);
-            if (numberOk && n == 0 && !zeroAllowed)
+            numberOk = !v.startsWith(QLatin1Char('-')) && dao::parseNumber(QStringLiteral("0") + v, &n);
+            if (numberOk && n == 0 && !s.zeroAllowed.contains(name(i)))
                 numberOk = false;
         } else if (fd.numberKind == number::TimeOfDay) {
             numberOk = QTime::fromString(v, QStringLiteral("H:mm")).isValid();
         }
         if (!numberOk)
-            return refuse(QStringLiteral("Значение ") + quoted(v) + QStringLiteral(" поля ") + quoted(fd.caption)
-                              + QStringLiteral(" не корректно. Измените введенное значение."),
-                          i);
+            return refuseAt(QStringLiteral("Значение ") + quoted(v) + QStringLiteral(" поля ") + quoted(fd.caption)
+                                + QStringLiteral(" не корректно. Измените введенное значение."),
+                            i);
         if (fd.requiredRule == required::Unique && !table.isEmpty() && !fd.column.isEmpty()) {
             const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(fd.column, table)
                                 + (copy ? QString() : QStringLiteral(" AND %1 <> ?").arg(key));
@@ -314,29 +141,20 @@ bool SaveRun::validateFields()
             if (!found.isNull() && found.toString().compare(v, Qt::CaseInsensitive) == 0) {
                 const QString head = QStringLiteral("Значение ") + quoted(v) + QStringLiteral(" поля ") + quoted(fd.caption)
                                      + QStringLiteral(" уже имеется в другой строке справочника. ");
-                if (i == 3) {
+                if (!s.askedDuplicate.isEmpty() && name(i) == s.askedDuplicate) {
                     if (!prompts::yesNo(head + QStringLiteral("Продолжить сохранение?"), prompts::Icon::None)) {
                         m.requestFocus(i);
                         return false;
                     }
                 } else {
-                    return refuse(head + QStringLiteral("Измените введенное значение."), i);
+                    return refuseAt(head + QStringLiteral("Измените введенное значение."), i);
                 }
             }
         }
     }
     // The values the follow-ups write into rows of their own are refused as
     // the row's are, before anything is written or asked.
-    const QString vitaminTable = k == kind::Products             ? QStringLiteral("vitamin_quantity")
-                                 : k == kind::PhysiologicalNorms ? QStringLiteral("fnorms_vit")
-                                                                 : QString();
-    const QString vitaminAmount = k == kind::Products ? QStringLiteral("quantity") : QStringLiteral("kol");
-    for (int i = 0; i < d.size() && !vitaminTable.isEmpty(); ++i)
-        if (d.at(i).isVitamin() && !storable(i, vitaminTable, vitaminAmount))
-            return false;
-    if (k == kind::DayMenus && has(3) && !storable(3, QStringLiteral("quantity_eating"), QStringLiteral("quantity")))
-        return false;
-    return true;
+    return !s.storableElsewhere || (this->*s.storableElsewhere)();
 }
 
 bool SaveRun::storable(int field, const QString &table, const QString &column)
@@ -345,63 +163,446 @@ bool SaveRun::storable(int field, const QString &table, const QString &column)
     QVariant converted;
     if (!def || columnValue(*def, trimmed(field), &converted))
         return true;
-    return refuse(incorrectValueText(trimmed(field), fieldName(field)), field, true);
+    return refuseAt(incorrectValueText(trimmed(field), fieldName(field)), field, true);
+}
+
+bool SaveRun::storable(QStringView name, const QString &table, const QString &column)
+{
+    return storable(field(name), table, column);
+}
+
+// --- The table's own rules, before the fields are checked -----------------------------
+
+// An opening lot without its delivery date is saved even unchanged.
+void SaveRun::markUnsavedOpeningLot()
+{
+    if (rowId == 0 || m.isModified())
+        return;
+    dao::Recordset rs = db.snapshot(QStringLiteral("select status, rddate from storage where id = ?"), {rowId});
+    if (!rs.eof() && isStoredYes(rs.value(0)) && rs.value(1).isNull())
+        m.markModified();
+}
+
+bool SaveRun::stockLotRules()
+{
+    return lotDates(&SaveRun::stockLotDelivery) && nonZeroQuantity();
+}
+
+bool SaveRun::receiptLineRules()
+{
+    return lotDates(&SaveRun::receiptDelivery) && nonZeroQuantity();
+}
+
+// The day a lot was made on is neither after its sell-by day nor after its delivery.
+bool SaveRun::lotDates(QDate (SaveRun::*deliveredOn)())
+{
+    const int made = field(u"date_izg");
+    const QDate madeOn = date(made);
+    const QDate until = date(u"date_realization");
+    if (madeOn.isValid() && until.isValid() && madeOn > until)
+        return refuseAt(QStringLiteral("Дата выработки не может быть больше даты реализации. Измените введенное значение."),
+                        made);
+    const QDate delivered = (this->*deliveredOn)();
+    if (madeOn.isValid() && delivered.isValid() && madeOn > delivered)
+        return refuseAt(QStringLiteral("Дата выработки не может быть больше даты поставки ") + dayText(delivered)
+                            + QStringLiteral(". Измените введенное значение."),
+                        made);
+    return true;
+}
+
+// A lot of the stock list: the delivery typed for a copy or an opening lot,
+// else its receipt's day (today without one).
+QDate SaveRun::stockLotDelivery()
+{
+    const bool opening = rowId != 0 && !copy
+                         && isStoredYes(lookup(QStringLiteral("select status from storage where id = ?"), {rowId}));
+    const int d = field(u"rddate");
+    if ((copy || opening) && d >= 0)
+        return date(d);
+    if (!copy || d < 0)
+        return storedDay(lookup(QStringLiteral("select receipt.rdate from receipt, storage where "
+                                               "storage.id_receipt = receipt.id and storage.id = ?"),
+                                {rowId}),
+                         ctx.today);
+    return QDate();
+}
+
+QDate SaveRun::receiptDelivery()
+{
+    return storedDay(lookup(QStringLiteral("select rdate from receipt where id = ?"), {ctx.currentDocumentId}), ctx.today);
+}
+
+bool SaveRun::nonZeroQuantity()
+{
+    const int q = field(u"quantity");
+    if (q >= 0 && dao::readLeadingDecimal(text(q)) == 0)
+        return refuseAt(QStringLiteral("Введите количество отличное от нуля."), q);
+    return true;
+}
+
+bool SaveRun::writeOffRules()
+{
+    return nonZeroQuantity() && checkWriteOffStock();
+}
+
+bool SaveRun::organisationRules()
+{
+    const int i = field(u"inn");
+    if (i >= 0 && !trimmed(i).isEmpty() && text(i).size() < 10)
+        return refuseAt(QStringLiteral("Введите 10 цифр в поле \"ИНН\"."), i);
+    return true;
+}
+
+// A new menu type's name is new in its season and its number of days is
+// given; a changed one remembers its stored grouping.
+bool SaveRun::menuTypeRules()
+{
+    if (isNew && chosen(u"sezon")) {
+        if (count(QStringLiteral("select id from type_menu where sezon = ? and tname = ?"), {id(u"sezon"), trimmed(u"tname")})
+            > 0)
+            return refuse(QStringLiteral("Тип меню с наименованием ") + quoted(text(u"tname"))
+                              + QStringLiteral(" для сезона ") + quoted(text(u"sezon"))
+                              + QStringLiteral(" уже добавлен в справочник."),
+                          u"tname");
+    }
+    if (isNew) {
+        const int days = field(u"days");
+        double n = 0;
+        if (days >= 0 && (!dao::parseNumber(trimmed(days), &n) || n == 0))
+            return refuseAt(QStringLiteral("Введите количество дней план-меню."), days);
+    } else {
+        storedMenuStatus = int(dao::numberValue(lookup(QStringLiteral("select status from type_menu where id = ?"), {rowId})));
+        menuStatusChanged = storedMenuStatus != id(u"status");
+    }
+    return true;
+}
+
+bool SaveRun::normLineRules()
+{
+    if (isNew
+        && count(QStringLiteral("select IDNP from norms_point where id_eating = ? and id_norms = ?"),
+                 {id(u"id_eating"), ctx.currentDocumentId})
+               > 0) {
+        const QVariant group = lookup(QStringLiteral("select gname from norms where id = ?"), {ctx.currentDocumentId});
+        return refuse(QStringLiteral("Норма на прием пищи ") + quoted(text(u"id_eating"))
+                          + QStringLiteral(" уже добавлена в группу ") + quoted(group.toString()) + QStringLiteral("."),
+                      u"id_eating");
+    }
+    return true;
+}
+
+bool SaveRun::vitaminRules()
+{
+    const int i = field(u"shname");
+    if (i >= 0 && text(i).contains(QLatin1Char('.'))) {
+        prompts::information(QStringLiteral("В кратком наименовании витамина обнаружены недопустимые символы. "
+                                            "Программа автоматически заменит их на символ \"_\"."));
+        m.setText(i, QString(text(i)).replace(QLatin1Char('.'), QLatin1Char('_')));
+    }
+    return true;
+}
+
+bool SaveRun::normRules()
+{
+    const int product = id(u"id_product");
+    const int type = id(u"id_type_eating");
+    const dao::Params pair = isNew ? dao::Params{product, type} : dao::Params{product, type, rowId};
+    const QString sql = QStringLiteral("select gname from norms where id_product = ? and id_type_eating = ?")
+                        + (isNew ? QString() : QStringLiteral(" and id <> ?"));
+    if (count(sql, pair) > 0) {
+        const QString group = lookup(sql, pair).toString();
+        QString message = QStringLiteral("Продукт ") + quoted(text(u"id_product"))
+                          + QStringLiteral(" уже добавлен в нормы в группу ") + quoted(group);
+        if (!isNew)
+            message += QStringLiteral(" для типа довольствующихся ") + quoted(text(u"id_type_eating"));
+        return refuse(message + QLatin1Char('.'), u"id_product");
+    }
+    return true;
+}
+
+// The total of a journal line is its consumers times the grams of one.
+bool SaveRun::vitaminJournalRules()
+{
+    const int total = field(u"qv");
+    if (field(u"quantity_eatings") >= 0 && field(u"quantity_vita") >= 0 && total >= 0) {
+        const double v = dao::roundHalfEven(number(u"quantity_eatings") * number(u"quantity_vita"), 3);
+        m.setText(total, dao::numberText(v));
+    }
+    return true;
+}
+
+bool SaveRun::nutrientRules()
+{
+    struct Bound { QStringView field; const char *zero; const char *over; };
+    const QList<Bound> bounds = checked(u"exact")
+        ? QList<Bound>{{u"proz", "Введите процент распределения пищевых веществ и энергии.",
+                        "Введите процент распределения пищевых веществ и энергии менее 100%."}}
+        : QList<Bound>{{u"proz1", "Введите процент начала интервала распределения пищевых веществ и энергии.",
+                        "Введите процент начала интервала распределения пищевых веществ и энергии менее 100%."},
+                       {u"proz2", "Введите процент окончания интервала распределения пищевых веществ и энергии.",
+                        "Введите процент окончания интервала распределения пищевых веществ и энергии менее 100%."}};
+    for (const Bound &b : bounds) {
+        const double v = number(b.field);
+        if (v == 0)
+            return refuse(QString::fromUtf8(b.zero), b.field);
+        if (v > 100)
+            return refuse(QString::fromUtf8(b.over), b.field);
+    }
+    const bool inPlace = !isNew;
+    if (count(QStringLiteral("select id_eating from rasps_call where id_eating = ?")
+                  + (inPlace ? QStringLiteral(" and idrc <> ?") : QString()),
+              inPlace ? dao::Params{id(u"id_eating"), rowId} : dao::Params{id(u"id_eating")})
+        > 0)
+        return refuse(QStringLiteral("Распределение пищевых веществ и энергии для приема пищи ") + quoted(text(u"id_eating"))
+                          + QStringLiteral(" уже введено. Выберите другой прием пищи."),
+                      u"id_eating");
+    return true;
+}
+
+bool SaveRun::dishVolumeRules()
+{
+    if (checked(u"exact")) {
+        if (number(u"objem") == 0)
+            return refuse(QStringLiteral("Введите точное значение объема блюда."), u"objem");
+    } else {
+        if (number(u"objemMin") == 0)
+            return refuse(QStringLiteral("Введите значение начала интервала объема блюда."), u"objemMin");
+        if (number(u"objemMax") == 0)
+            return refuse(QStringLiteral("Введите значение окончания интервала объема блюда."), u"objemMax");
+    }
+    const bool inPlace = !isNew;
+    const int type = id(u"id_type_eating");
+    const int meal = id(u"id_eating");
+    if (count(QStringLiteral("select id_eating from SOBBLUD where id_type_eating = ? and id_eating = ?")
+                  + (inPlace ? QStringLiteral(" and idso <> ?") : QString()),
+              inPlace ? dao::Params{type, meal, rowId} : dao::Params{type, meal})
+        > 0)
+        return refuse(QStringLiteral("Значение суммарного объема блюд для приема пищи ") + quoted(text(u"id_eating"))
+                          + QStringLiteral(" уже введено. Выберите другой прием пищи."),
+                      u"id_eating");
+    return true;
+}
+
+bool SaveRun::fixedPlanCostRules()
+{
+    if (!isNew)
+        return true;
+    const QDate d = date(u"pldate");
+    if (count(QStringLiteral("select pldate from PLSTOIM where id_type_eating = ? and substr(pldate, 1, 10) = ?"),
+              {id(u"id_type_eating"), d.toString(Qt::ISODate)})
+        > 0)
+        return refuse(QStringLiteral("Плановая стоимость на дату ") + dayText(d)
+                          + QStringLiteral(" уже введена. Измените значение даты."),
+                      u"pldate");
+    return true;
+}
+
+bool SaveRun::physiologicalNormRules()
+{
+    const bool inPlace = !isNew;
+    const int type = id(u"id_type_eating");
+    if (count(QStringLiteral("select id_type_eating from fnorms where id_type_eating = ?")
+                  + (inPlace ? QStringLiteral(" and idf <> ?") : QString()),
+              inPlace ? dao::Params{type, rowId} : dao::Params{type})
+        > 0)
+        return refuse(QStringLiteral("Физиологические нормы для типа довольствующегося ") + quoted(text(u"id_type_eating"))
+                          + QStringLiteral(" уже введены. Выберите другой тип довольствующегося."),
+                      u"id_type_eating");
+    return true;
+}
+
+// A consumer type counted in day menus keeps its menu type.
+bool SaveRun::consumerTypeRules()
+{
+    if (isNew)
+        return true;
+    const QVariant stored = lookup(QStringLiteral("select id_type_menu from type_eating where id = ?"), {rowId});
+    if (stored.isValid() && dao::numberValue(stored) != id(u"id_type_menu")
+        && count(QStringLiteral("select id_type_eating from quantity_eating where id_type_eating = ?"), {rowId}) > 0)
+        return refuse(QStringLiteral("Невозможно изменить поле \"Тип меню\", так как тип довольствующихся ")
+                          + quoted(text(u"shname")) + QStringLiteral(" используется в документах меню на день."),
+                      u"id_type_menu");
+    return true;
+}
+
+bool SaveRun::recipeLineRules()
+{
+    if (trimmed(u"vih_kol").isEmpty())
+        return refuse(QStringLiteral("Обязательно введите вес блюда для песчета весов продуктов!"), u"vih_kol");
+    double w = 0;
+    if (!dao::parseNumber(trimmed(u"vih_kol"), &w) || w <= 0)
+        return refuse(QStringLiteral("Вес блюда для песчета весов продуктов должен быть больше нуля!"), u"vih_kol");
+    return true;
+}
+
+// --- Fields of a kind checked their own way ----------------------------------------------------
+
+// A comment line needs its comment and no main line; a comment's weights
+// are free text, checked by nothing.
+std::optional<bool> SaveRun::recipeFieldRule(int i)
+{
+    const QString n = name(i);
+    if (m.isCommentLine() && n == u"id_MainCard")
+        return true;
+    if (m.isCommentLine() && n == u"item") {
+        if (trimmed(i).isEmpty())
+            return refuseAt(QStringLiteral("Необходимо обязательно ввести комментарий."), i);
+        return true;
+    }
+    if ((n == u"brutto" || n == u"netto") && checked(u"isComment"))
+        return true;
+    return std::nullopt;
+}
+
+int SaveRun::substituteDuplicates(int i)
+{
+    if (name(i) != u"id_product_replace")
+        return 0;
+    return count(QStringLiteral("select id from replace where id_product_replace = ? and id_product = ?"),
+                 {id(u"id_product_replace"), id(u"id_product")});
+}
+
+int SaveRun::normDuplicates(int i)
+{
+    if (name(i) != u"id_product")
+        return 0;
+    return count(QStringLiteral("select id from norms where id_type_eating = ? and id_product = ? and gname = ?"),
+                 {id(u"id_type_eating"), id(u"id_product"), text(u"gname")});
+}
+
+int SaveRun::dishVolumeDuplicates(int i)
+{
+    if (name(i) != u"id_eating")
+        return 0;
+    return count(QStringLiteral("select idso from sobblud where id_type_eating = ? and id_eating = ?"),
+                 {id(u"id_type_eating"), id(u"id_eating")});
+}
+
+bool SaveRun::productVitaminsStorable()
+{
+    const FieldDescriptors &d = m.descriptors();
+    for (int i = 0; i < d.size(); ++i)
+        if (d.at(i).isVitamin() && !storable(i, QStringLiteral("vitamin_quantity"), QStringLiteral("quantity")))
+            return false;
+    return true;
+}
+
+bool SaveRun::physiologicalVitaminsStorable()
+{
+    const FieldDescriptors &d = m.descriptors();
+    for (int i = 0; i < d.size(); ++i)
+        if (d.at(i).isVitamin() && !storable(i, QStringLiteral("fnorms_vit"), QStringLiteral("kol")))
+            return false;
+    return true;
+}
+
+bool SaveRun::dayMenuStorable()
+{
+    const int quantity = field(u"quantity");
+    return quantity < 0 || storable(quantity, QStringLiteral("quantity_eating"), QStringLiteral("quantity"));
 }
 
 // --- The rules of the kinds, after the fields -------------------------------------------------
 
-SaveResult SaveRun::perKindChecks()
+namespace {
+
+SaveResult passed(bool ok)
 {
-    auto stop = [](bool passed) { return passed ? SaveResult::Saved : SaveResult::Refused; };
-    if (k == kind::Expense && !checkExpenseStock())
+    return ok ? SaveResult::Saved : SaveResult::Refused;
+}
+
+}  // namespace
+
+// The lot holds the quantity, and the consumer type is on allowance (or the user goes on).
+SaveResult SaveRun::expenseChecks()
+{
+    if (!checkExpenseStock())
         return SaveResult::Refused;
-    if (k == kind::Units && dao::readLeadingDecimal(QStringLiteral("0") + text(1)) == 0)
-        return stop(refuse(QStringLiteral("Внимание! Введите ненулевой коэффициент пересчета!"), 1));
-    if (k == kind::DayMenus && !checkConsumerCounts())
+    const QVariant status = lookup(QStringLiteral("select status from type_eating where id = ?"), {id(u"id_type_eating")});
+    if (!status.isNull() && status.isValid() && dao::numberValue(status) == 0
+        && !prompts::yesNo(QStringLiteral("Выбранный тип ") + quoted(listText(u"id_type_eating"))
+                               + QStringLiteral(" не стоит на довольствии! Продолжить?"),
+                           prompts::Icon::Warning))
         return SaveResult::Refused;
-    if (k == kind::CardPrintOptions && !checked(1) && !checked(2) && !checked(3))
-        return stop(refuse(QStringLiteral("Необходимо выбрать параметр печати в разделе \"Печатать:\"!")));
-    if (k == kind::Norms) {
-        const SaveResult r = checkNormGroup();
-        if (r != SaveResult::Saved)
-            return r;
-    }
-    if (k == kind::Substitutes && id(0) == id(1))
-        return stop(refuse(QStringLiteral("Продукт и продукт-заменитель совпадают. Измените выбранные значения."), 1));
-    if (k == kind::PlannedDays
-        && count(QStringLiteral("select id from days where id_type_menu = ? and upper(dname) = upper(?) and id <> ?"),
-                 {id(0), text(1), ownId})
-               > 0)
-        return stop(refuse(QStringLiteral("Для типа меню ") + quoted(listText(0)) + QStringLiteral(" уже добавлен день ")
-                               + quoted(text(1)) + QStringLiteral(". Измените выбранные значения."),
-                           1));
-    if (k == kind::Norms && !checkNormProduct())
-        return SaveResult::Refused;
-    if (k == kind::VitaminContents
-        && count(QStringLiteral("select id from vitamin_quantity where id_product = ? and id_vitamin = ? and id <> ?"),
-                 {id(0), id(1), ownId})
-               > 0)
-        return stop(refuse(QStringLiteral("На продукт ") + quoted(listText(0)) + QStringLiteral(" уже добавлен витамин ")
-                           + quoted(listText(1)) + QLatin1Char('.')));
-    if (k == kind::Outputs
-        && count(QStringLiteral("select id from output where id_card_recipe = ? and id_type_eating = ? and id <> ?"),
-                 {id(0), id(1), ownId})
-               > 0)
-        return stop(refuse(QStringLiteral("На блюдо ") + quoted(listText(0)) + QStringLiteral(" для типа ")
-                           + quoted(listText(1)) + QStringLiteral(" уже добавлен выход.")));
-    if (k == kind::Recipes && (!m.isCommentLine() || copy) && !checked(7) && checked(2)) {
-        if (id(1) == id(3))
-            return stop(refuse(QStringLiteral("Нельзя вложить блюдо в себя!"), 3));
-        if (costing::CardContainsCard(db, id(3), id(1)))
-            return stop(refuse(QStringLiteral("Нельзя вложить блюдо в себя!")));
-    }
-    if (k == kind::Expense) {
-        const QVariant status = lookup(QStringLiteral("select status from type_eating where id = ?"), {id(3)});
-        if (!status.isNull() && status.isValid() && dao::numberValue(status) == 0
-            && !prompts::yesNo(QStringLiteral("Выбранный тип ") + quoted(listText(3))
-                                   + QStringLiteral(" не стоит на довольствии! Продолжить?"),
-                               prompts::Icon::Warning))
-            return SaveResult::Refused;
+    return SaveResult::Saved;
+}
+
+SaveResult SaveRun::unitChecks()
+{
+    if (dao::readLeadingDecimal(QStringLiteral("0") + text(u"koef")) == 0)
+        return passed(refuse(QStringLiteral("Внимание! Введите ненулевой коэффициент пересчета!"), u"koef"));
+    return SaveResult::Saved;
+}
+
+SaveResult SaveRun::dayMenuChecks()
+{
+    return passed(checkConsumerCounts());
+}
+
+SaveResult SaveRun::printChoiceChecks()
+{
+    if (!checked(u"selectedCards") && !checked(u"groupCards") && !checked(u"allCards"))
+        return passed(refuse(QStringLiteral("Необходимо выбрать параметр печати в разделе \"Печатать:\"!")));
+    return SaveResult::Saved;
+}
+
+SaveResult SaveRun::normChecks()
+{
+    const SaveResult r = checkNormGroup();
+    if (r != SaveResult::Saved)
+        return r;
+    return passed(checkNormProduct());
+}
+
+SaveResult SaveRun::substituteChecks()
+{
+    if (id(u"id_product") == id(u"id_product_replace"))
+        return passed(refuse(QStringLiteral("Продукт и продукт-заменитель совпадают. Измените выбранные значения."),
+                             u"id_product_replace"));
+    return SaveResult::Saved;
+}
+
+SaveResult SaveRun::plannedDayChecks()
+{
+    if (count(QStringLiteral("select id from days where id_type_menu = ? and upper(dname) = upper(?) and id <> ?"),
+              {id(u"id_type_menu"), text(u"dname"), ownId})
+        > 0)
+        return passed(refuse(QStringLiteral("Для типа меню ") + quoted(listText(u"id_type_menu"))
+                                 + QStringLiteral(" уже добавлен день ") + quoted(text(u"dname"))
+                                 + QStringLiteral(". Измените выбранные значения."),
+                             u"dname"));
+    return SaveResult::Saved;
+}
+
+SaveResult SaveRun::vitaminContentChecks()
+{
+    if (count(QStringLiteral("select id from vitamin_quantity where id_product = ? and id_vitamin = ? and id <> ?"),
+              {id(u"id_product"), id(u"id_vitamin"), ownId})
+        > 0)
+        return passed(refuse(QStringLiteral("На продукт ") + quoted(listText(u"id_product"))
+                             + QStringLiteral(" уже добавлен витамин ") + quoted(listText(u"id_vitamin"))
+                             + QLatin1Char('.')));
+    return SaveResult::Saved;
+}
+
+SaveResult SaveRun::outputChecks()
+{
+    if (count(QStringLiteral("select id from output where id_card_recipe = ? and id_type_eating = ? and id <> ?"),
+              {id(u"id_card_recipe"), id(u"id_type_eating"), ownId})
+        > 0)
+        return passed(refuse(QStringLiteral("На блюдо ") + quoted(listText(u"id_card_recipe")) + QStringLiteral(" для типа ")
+                             + quoted(listText(u"id_type_eating")) + QStringLiteral(" уже добавлен выход.")));
+    return SaveResult::Saved;
+}
+
+// A nested dish is neither the dish itself nor a dish that holds it.
+SaveResult SaveRun::recipeLineChecks()
+{
+    if ((!m.isCommentLine() || copy) && !checked(u"isComment") && checked(u"isCard")) {
+        if (id(u"id_card_recipes") == id(u"item"))
+            return passed(refuse(QStringLiteral("Нельзя вложить блюдо в себя!"), u"item"));
+        if (costing::CardContainsCard(db, id(u"item"), id(u"id_card_recipes")))
+            return passed(refuse(QStringLiteral("Нельзя вложить блюдо в себя!")));
     }
     return SaveResult::Saved;
 }
@@ -435,7 +636,7 @@ static QString noStockMessage(const QDate &date)
 bool SaveRun::checkExpenseStock()
 {
     const QDate date = ctx.documentDate.isValid() ? ctx.documentDate : ctx.today;
-    const int lot = id(0);
+    const int lot = id(u"id_storage");
     costing::StockScope scope;
     scope.lotId = lot;
     scope.excludedExpenseLineId = ownId;
@@ -453,35 +654,34 @@ bool SaveRun::checkExpenseStock()
                       {ctx.currentDocumentId, lot, ownId}));
         balance = dao::numberValue(balance) - others;
     }
-    return stockQuestion(*this, dao::readLeadingDecimal(text(2)), balance, 2);
+    return stockQuestion(*this, number(u"quantity"), balance, field(u"quantity"));
 }
 
 bool SaveRun::checkWriteOffStock()
 {
     const QDate date = ctx.writeOffDate.isValid() ? ctx.writeOffDate : ctx.today;
     costing::StockScope scope;
-    scope.lotId = id(0);
+    scope.lotId = id(u"id_storage");
     scope.excludedWriteOffLineId = ownId;
     dao::Recordset rs = db.snapshot(costing::stockBalanceCte(scope) + QStringLiteral(" SELECT ostatok FROM ostatok"),
                                     costing::stockBalanceParams(scope, date));
     if (rs.eof())
         return refuse(noStockMessage(date));
-    const int q = byCaption(QStringLiteral("Количество"));
-    return stockQuestion(*this, dao::readLeadingDecimal(text(q)), rs.value(0), q);
+    return stockQuestion(*this, number(u"quantity"), rs.value(0), field(u"quantity"));
 }
 
 // --- Norms and their product groups ---------------------------------------------------------
 
 SaveResult SaveRun::checkNormGroup()
 {
-    const int et = id(0);
-    const QString typed = text(1).trimmed();
+    const int et = id(u"id_type_eating");
+    const QString typed = text(u"gname").trimmed();
     if (typed.isEmpty()) {
-        refuse(QStringLiteral("Необходимо выбрать группу продуктов из списка или ввести новую!"), 1);
+        refuse(QStringLiteral("Необходимо выбрать группу продуктов из списка или ввести новую!"), u"gname");
         return SaveResult::Refused;
     }
-    FieldState &group = m.fieldState(1);
-    const double typedNorm = dao::readLeadingDecimal(QStringLiteral("0") + text(2));
+    FieldState &group = m.fieldState(field(u"gname"));
+    const double typedNorm = dao::readLeadingDecimal(QStringLiteral("0") + text(u"norm"));
     auto firstNorm = [&](const QString &g, QVariant *norm) {
         dao::Recordset rs = db.snapshot(QStringLiteral("select norm from norms where gname = ? and id_type_eating = ?"),
                                         {g, et});
@@ -513,11 +713,11 @@ SaveResult SaveRun::checkNormGroup()
         return SaveResult::ClosedUnsaved;
     };
 
-    const bool isItem = chosen(1) && listText(1) == text(1);
+    const bool isItem = chosen(u"gname") && listText(u"gname") == text(u"gname");
     if (!isItem) {
         int itemIndex = -1;
         for (int i = 0; i < group.items.size(); ++i)
-            if (group.items.at(i).text == text(1))
+            if (group.items.at(i).text == text(u"gname"))
                 itemIndex = i;
         if (itemIndex >= 0) {
             group.currentIndex = itemIndex;  // the typed text names an item: take it
@@ -537,7 +737,7 @@ SaveResult SaveRun::checkNormGroup()
                                "\"Отмена\" - не сохранять."),
                 prompts::Icon::Information);
             if (a == prompts::Answer::Cancel) {
-                m.requestFocus(1);
+                focus(u"gname");
                 return SaveResult::Refused;
             }
             if (a == prompts::Answer::No) {
@@ -550,7 +750,7 @@ SaveResult SaveRun::checkNormGroup()
             if (!g0.isEmpty() && firstNorm(g0, &stored) && dao::numberValue(stored) != typedNorm) {
                 switch (normQuestion(typed)) {
                 case prompts::Answer::Yes: setGroupNorm(g0, typedNorm); break;
-                case prompts::Answer::No: m.setText(2, dao::numberText(dao::numberValue(stored))); break;
+                case prompts::Answer::No: m.setText(field(u"norm"), dao::numberText(dao::numberValue(stored))); break;
                 default: return leaveUnsaved();
                 }
             }
@@ -568,7 +768,7 @@ SaveResult SaveRun::checkNormGroup()
         }
     }
 
-    const QString g = listText(1);
+    const QString g = listText(u"gname");
     const QString storedGroup = rowId != 0 ? m.row().value(QStringLiteral("gname")).toString() : QString();
     bool renameAll = false;
     QString workGroup = g;
@@ -588,7 +788,7 @@ SaveResult SaveRun::checkNormGroup()
         switch (normQuestion(g)) {
         case prompts::Answer::Yes: setGroupNorm(g, typedNorm); break;
         case prompts::Answer::No:
-            m.setText(2, dao::numberText(dao::numberValue(stored)));
+            m.setText(field(u"norm"), dao::numberText(dao::numberValue(stored)));
             setGroupNorm(g, dao::numberValue(stored));
             break;
         default: return leaveUnsaved();
@@ -599,33 +799,33 @@ SaveResult SaveRun::checkNormGroup()
 
 bool SaveRun::checkNormProduct()
 {
-    const int et = id(0);
-    const int product = id(3);
-    const QString g = listText(1);
+    const int et = id(u"id_type_eating");
+    const int product = id(u"id_product");
+    const QString g = listText(u"gname");
     // A group renamed to this one by the save holds its rows under the new name.
     const QString renamed = m_groupRenamedFrom.isEmpty() ? g : m_groupRenamedFrom;
     if (count(QStringLiteral("select id from norms where gname in (?, ?) and id_product = ? and id_type_eating = ? "
                              "and id <> ?"),
               {g, renamed, product, et, rowId})
         > 0)
-        return refuse(QStringLiteral("Нормы питания для продукта ") + quoted(listText(3))
+        return refuse(QStringLiteral("Нормы питания для продукта ") + quoted(listText(u"id_product"))
                           + QStringLiteral(" в группе продуктов ") + quoted(g)
-                          + QStringLiteral(" для типа довольствующихся ") + quoted(listText(0))
+                          + QStringLiteral(" для типа довольствующихся ") + quoted(listText(u"id_type_eating"))
                           + QStringLiteral(" уже указаны в другой строке справочника. Измените введенные значения."),
-                      3);
+                      u"id_product");
     const QVariant other = lookup(QStringLiteral("select gname from norms where id_product = ? and id_type_eating = ? "
                                                  "and id <> ?"),
                                   {product, et, rowId});
     if (other.isValid()) {
         prompts::Prompt p;
-        p.text = QStringLiteral("Нормы питания для продукта ") + quoted(listText(3)) + QStringLiteral(" в типе довольствующихся ")
-                 + quoted(listText(0)) + QStringLiteral(" уже указаны в другой строке справочника для группы продуктов ")
+        p.text = QStringLiteral("Нормы питания для продукта ") + quoted(listText(u"id_product")) + QStringLiteral(" в типе довольствующихся ")
+                 + quoted(listText(u"id_type_eating")) + QStringLiteral(" уже указаны в другой строке справочника для группы продуктов ")
                  + quoted(other.toString()) + QStringLiteral(". Уверены, что хотите сохранить?");
         p.icon = prompts::Icon::Warning;
         p.buttons = prompts::Buttons::YesNo;
         p.defaultAnswer = prompts::Answer::No;
         if (prompts::service().ask(p) != prompts::Answer::Yes) {
-            m.requestFocus(3);
+            focus(u"id_product");
             return false;
         }
     }
@@ -636,7 +836,7 @@ bool SaveRun::checkNormProduct()
 
 bool SaveRun::checkConsumerCounts()
 {
-    const int n = qRound(dao::readLeadingDecimal(trimmed(3)));
+    const int n = qRound(dao::readLeadingDecimal(trimmed(u"quantity")));
     if (n == m.loadedEatersCount())
         return true;
     const QString scope = ctx.menuGrouping == core::grouping::ByCategories ? QStringLiteral("на всю категорию блюд") : QStringLiteral("на весь прием пищи");
@@ -645,8 +845,8 @@ bool SaveRun::checkConsumerCounts()
             + QStringLiteral(" - нажмите \"Нет\", не копировать - нажмите \"Отмена\"?"),
         prompts::Icon::Question);
     // Written with the row, after every question.
-    const int type = id(2);
-    const int meal = id(0);
+    const int type = id(u"id_type_eating");
+    const int meal = id(u"id_eating");
     const int dayMenu = ctx.dayMenuId;
     if (a == prompts::Answer::Yes)
         m_checkWrites.push_back([this, n, type, dayMenu] {
@@ -670,103 +870,127 @@ bool SaveRun::checkSeasonPeriod()
 {
     dao::Recordset rs = db.snapshot(QStringLiteral("select day_n, mes_n, day_o, mes_o from sezon where id_product = ? "
                                                    "and idsez <> ?"),
-                                    {id(0), ownId});
-    const costing::SeasonPeriod period{id(2), id(3), id(5), id(6)};
+                                    {id(u"id_product"), ownId});
+    const costing::SeasonPeriod period{id(u"day_n"), id(u"mes_n"), id(u"day_o"), id(u"mes_o")};
     for (; !rs.eof(); rs.moveNext()) {
         if (rs.value(0).isNull() || rs.value(1).isNull() || rs.value(2).isNull() || rs.value(3).isNull())
             continue;
         const costing::SeasonPeriod stored{rs.value(0).toInt(), rs.value(1).toInt(), rs.value(2).toInt(),
                                            rs.value(3).toInt()};
         if (costing::seasonPeriodsMeet(period, stored))
-            return refuse(QStringLiteral("Для продукта ") + quoted(text(0))
+            return refuse(QStringLiteral("Для продукта ") + quoted(text(u"id_product"))
                               + QStringLiteral(" в выбранный период уже введено значение процента потерь. Выберите другой период."),
-                          2);
+                          u"day_n");
     }
     return true;
 }
 
-bool SaveRun::checkDocumentLineDuplicates()
+// --- A document line against the other lines of its document -------------------------------
+
+bool SaveRun::checkReceiptLineDuplicates()
 {
-    if (k == kind::Receipts || k == kind::Orders) {
-        const bool receipt = k == kind::Receipts;
-        const int storageField = receipt ? 11 : 5;
-        double price = 0;
-        dao::parseNumber(text(3), &price);
-        const QString sql = receipt
-            ? QStringLiteral("select id from storage where id_receipt = ? and id <> ? and id_product = ? and "
-                             "id_ed_izmer = ? and cost = ? and idss = ?")
-            : QStringLiteral("select id from order_point where id_orders = ? and id <> ? and id_product = ? and "
-                             "id_ed_izmer = ? and cost = ? and idss = ?");
-        if (count(sql, {ctx.currentDocumentId, ownId, id(0), id(1), price, id(storageField)}) > 0)
-            return refuse(QStringLiteral("Продукт ") + quoted(listText(0)) + QStringLiteral(" в единицах измерения ")
-                              + quoted(text(1)) + QStringLiteral(" с ценой за единицу измерения ") + text(3)
-                              + QLatin1Char(' ') + mainCurrencyShortName(db) + QStringLiteral(" уже добавлен на склад ")
-                              + quoted(text(storageField)) + QStringLiteral(" в текущем ")
-                              + (receipt ? QStringLiteral("приходе") : QStringLiteral("заказе"))
-                              + QStringLiteral(". Измените введенное значение."),
-                          0);
-    }
-    if (k == kind::WriteOffs
-        && count(QStringLiteral("select id from spisanie_point where id_spisanie = ? and id <> ? and id_storage = ?"),
-                 {ctx.currentDocumentId, ownId, id(0)})
-               > 0)
-        return refuse(QStringLiteral("Продукт ") + quoted(listText(0))
+    return lotLineDuplicates(QStringLiteral("select id from storage where id_receipt = ? and id <> ? and id_product = ? and "
+                                            "id_ed_izmer = ? and cost = ? and idss = ?"),
+                             QStringLiteral("приходе"));
+}
+
+bool SaveRun::checkOrderLineDuplicates()
+{
+    return lotLineDuplicates(QStringLiteral("select id from order_point where id_orders = ? and id <> ? and id_product = ? and "
+                                            "id_ed_izmer = ? and cost = ? and idss = ?"),
+                             QStringLiteral("заказе"));
+}
+
+// A product in one unit at one price goes once to a storage of the document.
+bool SaveRun::lotLineDuplicates(const QString &sql, const QString &document)
+{
+    double price = 0;
+    dao::parseNumber(text(u"cost"), &price);
+    if (count(sql, {ctx.currentDocumentId, ownId, id(u"id_product"), id(u"id_ed_izmer"), price, id(u"IDSS")}) > 0)
+        return refuse(QStringLiteral("Продукт ") + quoted(listText(u"id_product")) + QStringLiteral(" в единицах измерения ")
+                          + quoted(text(u"id_ed_izmer")) + QStringLiteral(" с ценой за единицу измерения ")
+                          + text(u"cost") + QLatin1Char(' ') + mainCurrencyShortName(db)
+                          + QStringLiteral(" уже добавлен на склад ") + quoted(text(u"IDSS"))
+                          + QStringLiteral(" в текущем ") + document + QStringLiteral(". Измените введенное значение."),
+                      u"id_product");
+    return true;
+}
+
+bool SaveRun::checkWriteOffLineDuplicates()
+{
+    if (count(QStringLiteral("select id from spisanie_point where id_spisanie = ? and id <> ? and id_storage = ?"),
+              {ctx.currentDocumentId, ownId, id(u"id_storage")})
+        > 0)
+        return refuse(QStringLiteral("Продукт ") + quoted(listText(u"id_storage"))
                           + QStringLiteral(" уже добавлен в текущем списании. Измените введенное значение."),
-                      0);
-    if (k == kind::Expense
-        && count(QStringLiteral("select id from expense where id_expence_docum = ? and id <> ? and id_storage = ? and "
-                                "id_type_eating = ?"),
-                 {ctx.currentDocumentId, ownId, id(0), id(3)})
-               > 0)
-        return refuse(QStringLiteral("Продукт ") + quoted(listText(0)) + QStringLiteral(" для типа довольствующихся ")
-                          + quoted(listText(3)) + QStringLiteral(" уже добавлен в текущем расходе. Измените введенное значение."),
-                      0);
+                      u"id_storage");
     return true;
 }
 
-bool SaveRun::checkDishLine()
+bool SaveRun::checkExpenseLineDuplicates()
 {
-    if (k == kind::PlanMenu) {
-        const bool byMeals = ctx.menuGrouping == core::grouping::ByMeals;
-        const QString sql = QStringLiteral("select id from plan_menu where id_day = ? and id_card_recipes = ?")
-                            + (byMeals ? QStringLiteral(" and id_eating = ?") : QString());
-        const dao::Params params = byMeals ? dao::Params{id(1), id(3), id(2)} : dao::Params{id(1), id(3)};
-        dao::Recordset rs = db.snapshot(sql, params);
-        bool clash = false;
-        for (; !rs.eof(); rs.moveNext())
-            if (copy || rs.value(0).toInt() != rowId)
-                clash = true;
-        if (clash) {
-            const QString meal = byMeals ? QStringLiteral("для ") + listText(2) + QStringLiteral("а ") : QString();
-            return refuse(QStringLiteral("Выполнение операции невозможно. Блюдо ") + quoted(listText(3))
-                              + QLatin1Char(' ') + meal + QStringLiteral("в дне ") + quoted(listText(1))
-                              + QStringLiteral(" уже добавлено."),
-                          2);
-        }
-        if (count(QStringLiteral("select id from output where id_card_recipe = ? and id_type_eating in "
-                                 "(select id from type_eating where id_type_menu = ?)"),
-                  {id(3), id(0)})
-            == 0)
-            prompts::information(QStringLiteral("На блюдо ") + quoted(text(3))
-                                 + QStringLiteral(" не введены выходы по типам довольствующихся. Необходимо ввести выходы "
-                                                  "для корректной работы программы."));
-        if (count(QStringLiteral("select id from recipes where id_card_recipes = ?"), {id(3)}) == 0)
-            prompts::information(QStringLiteral("На блюдо ") + quoted(text(3))
-                                 + QStringLiteral(" не введена рецептура. Необходимо ввести ингредиенты для корректной "
-                                                  "работы программы."));
+    if (count(QStringLiteral("select id from expense where id_expence_docum = ? and id <> ? and id_storage = ? and "
+                             "id_type_eating = ?"),
+              {ctx.currentDocumentId, ownId, id(u"id_storage"), id(u"id_type_eating")})
+        > 0)
+        return refuse(QStringLiteral("Продукт ") + quoted(listText(u"id_storage")) + QStringLiteral(" для типа довольствующихся ")
+                          + quoted(listText(u"id_type_eating"))
+                          + QStringLiteral(" уже добавлен в текущем расходе. Измените введенное значение."),
+                      u"id_storage");
+    return true;
+}
+
+// --- A dish of a plan-menu day or a day menu --------------------------------------------------
+
+bool SaveRun::checkPlanMenuDish()
+{
+    const bool byMeals = ctx.menuGrouping == core::grouping::ByMeals;
+    const int day = id(u"id_day");
+    const int dish = id(u"id_card_recipes");
+    const QString sql = QStringLiteral("select id from plan_menu where id_day = ? and id_card_recipes = ?")
+                        + (byMeals ? QStringLiteral(" and id_eating = ?") : QString());
+    const dao::Params params = byMeals ? dao::Params{day, dish, id(u"group")} : dao::Params{day, dish};
+    dao::Recordset rs = db.snapshot(sql, params);
+    bool clash = false;
+    for (; !rs.eof(); rs.moveNext())
+        if (copy || rs.value(0).toInt() != rowId)
+            clash = true;
+    if (clash) {
+        const QString meal = byMeals ? QStringLiteral("для ") + listText(u"group") + QStringLiteral("а ") : QString();
+        return refuse(QStringLiteral("Выполнение операции невозможно. Блюдо ") + quoted(listText(u"id_card_recipes"))
+                          + QLatin1Char(' ') + meal + QStringLiteral("в дне ") + quoted(listText(u"id_day"))
+                          + QStringLiteral(" уже добавлено."),
+                      u"group");
     }
-    if (k == kind::DayMenus) {
-        if (count(QStringLiteral("select id from output where id_card_recipe = ? and id_type_eating = ?"), {id(1), id(2)}) == 0)
-            return refuse(QStringLiteral("Блюдо не добавлено. На блюдо ") + quoted(text(1))
-                              + QStringLiteral(" не введены выходы по типам довольствующихся. Необходимо ввести выходы "
-                                               "для корректной работы программы."),
-                          1);
-        if (count(QStringLiteral("select id from recipes where id_card_recipes = ?"), {id(1)}) == 0)
-            return refuse(QStringLiteral("Блюдо не добавлено. На блюдо ") + quoted(text(1))
-                              + QStringLiteral(" не введена рецептура. Необходимо ввести ингредиенты для корректной "
-                                               "работы программы."),
-                          1);
-    }
+    if (count(QStringLiteral("select id from output where id_card_recipe = ? and id_type_eating in "
+                             "(select id from type_eating where id_type_menu = ?)"),
+              {dish, id(u"id_type_menu")})
+        == 0)
+        prompts::information(QStringLiteral("На блюдо ") + quoted(text(u"id_card_recipes"))
+                             + QStringLiteral(" не введены выходы по типам довольствующихся. Необходимо ввести выходы "
+                                              "для корректной работы программы."));
+    if (count(QStringLiteral("select id from recipes where id_card_recipes = ?"), {dish}) == 0)
+        prompts::information(QStringLiteral("На блюдо ") + quoted(text(u"id_card_recipes"))
+                             + QStringLiteral(" не введена рецептура. Необходимо ввести ингредиенты для корректной "
+                                              "работы программы."));
+    return true;
+}
+
+bool SaveRun::checkDayMenuDish()
+{
+    const int dish = id(u"id_card_recipe");
+    if (count(QStringLiteral("select id from output where id_card_recipe = ? and id_type_eating = ?"),
+              {dish, id(u"id_type_eating")})
+        == 0)
+        return refuse(QStringLiteral("Блюдо не добавлено. На блюдо ") + quoted(text(u"id_card_recipe"))
+                          + QStringLiteral(" не введены выходы по типам довольствующихся. Необходимо ввести выходы "
+                                           "для корректной работы программы."),
+                      u"id_card_recipe");
+    if (count(QStringLiteral("select id from recipes where id_card_recipes = ?"), {dish}) == 0)
+        return refuse(QStringLiteral("Блюдо не добавлено. На блюдо ") + quoted(text(u"id_card_recipe"))
+                          + QStringLiteral(" не введена рецептура. Необходимо ввести ингредиенты для корректной "
+                                           "работы программы."),
+                      u"id_card_recipe");
     return true;
 }
 

@@ -99,18 +99,18 @@ SaveRun::SaveRun(dao::Database &database, RowEditorModel &model, const core::Pro
     rowId = ctx.currentRowId;
     isNew = rowId == 0 || copy;
     ownId = copy ? 0 : rowId;
+    static const KindSaveSteps none;
+    const KindSaveSteps *registered = saveStepsFor(k);
+    m_steps = registered ? registered : &none;
 }
 
 // --- The sequence ---------------------------------------------------------------------------
 
 SaveResult SaveRun::check()
 {
-    // An opening lot without its delivery date is saved even unchanged.
-    if (k == kind::StockLots && rowId != 0 && !m.isModified()) {
-        dao::Recordset rs = db.snapshot(QStringLiteral("select status, rddate from storage where id = ?"), {rowId});
-        if (!rs.eof() && isStoredYes(rs.value(0)) && rs.value(1).isNull())
-            m.markModified();
-    }
+    const KindSaveSteps &s = steps();
+    if (s.prepare)
+        (this->*s.prepare)();
     // A text typed into a list that begins one of its items chooses that item.
     for (int i = 0; i < m.fieldCount(); ++i) {
         if (m.descriptors().at(i).controlKind != control::Lookup || f(i).currentIndex >= 0 || f(i).text.isEmpty())
@@ -123,10 +123,10 @@ SaveResult SaveRun::check()
             }
     }
     // The edited row must still be there to be written.
-    if (k != kind::Search && k != kind::RequirementProductLines && k != kind::OutputsByCategory && rowId != 0 && !copy) {
+    if (s.writes == SaveWrites::TableRow && rowId != 0 && !copy) {
         const int tk = editedTableKind(k);
         const QString table = core::TableNames(tk);
-        if (!table.isEmpty() && k != kind::RequirementDishLines && k != kind::PrintOptions && k != kind::CardPrintOptions
+        if (!table.isEmpty()
             && count(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(quotedName(table), quotedName(core::IdFields(tk))),
                      {rowId})
                    == 0) {
@@ -135,45 +135,32 @@ SaveResult SaveRun::check()
             return SaveResult::Refused;
         }
     }
-    if (k != kind::PrintOptions && !validateSpecialFields())
+    if (s.tableRules && !(this->*s.tableRules)())
         return SaveResult::Refused;
-    if (k == kind::MenuTypes && isNew) {
-        const int days = byCaption(QStringLiteral("Количество дней"));
-        double n = 0;
-        if (days >= 0 && (!dao::parseNumber(trimmed(days), &n) || n == 0)) {
-            refuse(QStringLiteral("Введите количество дней план-меню."), days);
-            return SaveResult::Refused;
-        }
-    }
-    if (k == kind::MenuTypes && !isNew) {
-        storedMenuStatus = int(dao::numberValue(lookup(QStringLiteral("select status from type_menu where id = ?"), {rowId})));
-        menuStatusChanged = storedMenuStatus != id(2);
-    }
-    if (k == kind::OutputsByCategory)
+    if (s.writes == SaveWrites::CategoryOutputs)
         return checkOutputsByCategory();
     // OK on a new row the user left untouched appends nothing and closes the
     // editor: the table's own checks above have run and may have refused,
     // but the fields are not checked, no row is written and nothing follows
     // for a row that does not exist.
-    const bool newOwnRow = isNew && k != kind::Search && k != kind::CardPrintOptions && k != kind::RequirementDishLines
-                           && k != kind::RequirementProductLines && k != kind::PrintOptions;
-    if (newOwnRow && !m.isModified()) {
+    if (isNew && s.writes == SaveWrites::TableRow && !m.isModified()) {
         m_back.currentRowId = 0;
         return SaveResult::Saved;
     }
-    modified = m.isModified() && k != kind::PrintOptions;
+    modified = m.isModified() && s.checksEdits;
     if (modified) {
         if (!validateFields())
             return SaveResult::Refused;
-        const SaveResult r = perKindChecks();
-        if (r != SaveResult::Saved)
-            return r;
+        if (s.kindChecks) {
+            const SaveResult r = (this->*s.kindChecks)();
+            if (r != SaveResult::Saved)
+                return r;
+        }
     }
-    if (k != kind::RequirementDishLines && k != kind::RequirementProductLines && !checkWritePath())
+    if (s.writes != SaveWrites::RequirementCell && !checkWritePath())
         return SaveResult::Refused;
-    askFollowUps();
-    askClosingSteps();
-    askNewCardOutputs();
+    if (s.askAfterChecks)
+        (this->*s.askAfterChecks)();
     m_writes = true;
     return SaveResult::Saved;
 }
@@ -182,25 +169,21 @@ void SaveRun::write()
 {
     if (!m_writes)
         return;
-    if (k == kind::OutputsByCategory) {
+    const KindSaveSteps &s = steps();
+    if (s.writes == SaveWrites::CategoryOutputs) {
         outputsByCategory();
         return;
     }
     for (const auto &w : m_checkWrites)
         w();
-    if (k == kind::RequirementDishLines) {
-        if (modified)
-            requirementDishOutput();
-    } else if (k == kind::RequirementProductLines) {
-        if (modified)
-            requirementProductLine();
+    if (s.writes == SaveWrites::RequirementCell) {
+        if (modified && s.writeCell)
+            (this->*s.writeCell)();
     } else {
         writePath();
     }
-    followUps();
-    closingSteps();
-    if (k == kind::TechCards && m_back.newCardSaved)
-        newCardOutputs();
+    if (s.afterRow)
+        (this->*s.afterRow)();
 }
 
 void SaveRun::afterCommit()
@@ -208,8 +191,22 @@ void SaveRun::afterCommit()
     for (const Note &n : std::as_const(m_notes))
         prompts::message(n.text, n.icon);
     m_notes.clear();
-    if (m_writes && k == kind::MenuTypes)
-        menuTypeDays();
+    if (m_writes && steps().afterCommit)
+        (this->*steps().afterCommit)();
+}
+
+void SaveRun::kindHandBack(EditorResult &result) const
+{
+    const KindSaveSteps &s = steps();
+    auto hand = [this](const QString &name, int *target) {
+        if (!name.isEmpty() && chosen(name))
+            *target = id(name);
+    };
+    hand(s.handsFirstMaster, &result.editorParentId2);
+    hand(s.handsDay, &result.parentRowId);
+    hand(s.handsMaster, &result.cardId);
+    if (s.handBack)
+        (this->*s.handBack)(result);
 }
 
 void SaveRun::note(const QString &text, prompts::Icon icon)
@@ -223,200 +220,326 @@ bool SaveRun::checkWritePath()
 {
     if (!modified)
         return true;
-    if (k == kind::SeasonalLosses && !checkSeasonPeriod())
+    const KindSaveSteps &s = steps();
+    if (s.rowChecks && !(this->*s.rowChecks)())
         return false;
-    if (!checkDocumentLineDuplicates())
+    if (s.writes == SaveWrites::TableRow && !prepareRow(fieldValues()))
         return false;
-    if (!checkDishLine())
-        return false;
-    // The print options and the search keep no row of their own.
-    const bool ownRow = k != kind::Search && k != kind::CardPrintOptions;
-    if (ownRow && !prepareRow(fieldValues()))
-        return false;
-    if (k == kind::ConsumerTypes && isNew && !askCopiesForNewConsumerType())
-        return false;
-    return true;
+    return !s.askWithRow || (this->*s.askWithRow)();
 }
 
 void SaveRun::writePath()
 {
+    const KindSaveSteps &s = steps();
     if (modified) {
-        if (k == kind::Currencies && checked(2))
-            db.execute(QStringLiteral("update valuta set status = 0 where IDVAL <> ?"), {ownId});
-        const bool ownRow = k != kind::Search && k != kind::CardPrintOptions;
-        if (ownRow)
+        if (s.beforeRow)
+            (this->*s.beforeRow)();
+        if (s.writes == SaveWrites::TableRow)
             storeRow();
-        if (k == kind::ConsumerTypes && isNew)
-            copiesForNewConsumerType();
+        if (s.withRow)
+            (this->*s.withRow)();
     }
     // Where the opener's list goes back to.
-    auto keep = [this](int field, int *target) {
-        if (chosen(field))
-            *target = id(field);
-    };
-    switch (k) {
-    case kind::DayMenus: keep(2, &m_back.editorParentId); break;
-    case kind::VitaminContents: keep(1, &m_back.editorParentId); break;
-    default: break;
-    }
-    m_back.newCardSaved = k == kind::TechCards && isNew && modified;
+    if (!s.openerParent.isEmpty() && chosen(s.openerParent))
+        m_back.editorParentId = id(s.openerParent);
     if (modified && isNew && savedId > 0)
         m_back.currentRowId = savedId;
     if (!isNew)
         savedId = rowId;
 }
 
-QList<QPair<QString, QVariant>> SaveRun::fieldValues()
+void RowValues::put(const QString &column, const QVariant &value)
 {
-    QList<QPair<QString, QVariant>> out;
-    auto put = [&out](const QString &column, const QVariant &value) {
-        for (auto &p : out)
-            if (p.first.compare(column, Qt::CaseInsensitive) == 0) {
-                p.second = value;
-                return;
-            }
-        out.append({column, value});
-    };
-    auto textValue = [](const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed()); };
-
-    // The values no control holds.
-    if (isNew) {
-        const int doc = ctx.currentDocumentId;
-        // A receipt's lot is not an opening lot: its status says so from the start.
-        if ((k == kind::StockLots || k == kind::Receipts) && doc != 0) {
-            put(QStringLiteral("id_receipt"), doc);
-            put(QStringLiteral("status"), 0);
+    for (auto &p : m_values)
+        if (p.first.compare(column, Qt::CaseInsensitive) == 0) {
+            p.second = value;
+            return;
         }
-        if (k == kind::StockLots && doc == 0)
-            put(QStringLiteral("status"), -1);
-        if (k == kind::NormLines)
-            put(QStringLiteral("id_norms"), doc);
-        if (k == kind::Expense)
-            put(QStringLiteral("id_expence_docum"), doc);
-        if (k == kind::Orders)
-            put(QStringLiteral("id_orders"), doc);
-        if (k == kind::WriteOffs)
-            put(QStringLiteral("id_spisanie"), doc);
-        if (k == kind::MenuTypes)
-            put(QStringLiteral("alldays"), -1);
-        if (k == kind::DayMenus)
-            put(QStringLiteral("id_day_menu"), ctx.dayMenuId);
-    }
+    m_values.append({column, value});
+}
+
+namespace {
+
+QVariant textValue(const QString &t)
+{
+    return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed());
+}
+
+}  // namespace
+
+RowValues SaveRun::fieldValues()
+{
+    RowValues out;
+    const KindSaveSteps &s = steps();
+    // The values no control holds.
+    if (isNew && s.newRowValues)
+        (this->*s.newRowValues)(out);
 
     const FieldDescriptors &d = m.descriptors();
-    const int vitaminCount = k == kind::VitaminJournal ? count(QStringLiteral("select id from vitamin")) : 0;
     for (int i = 0; i < d.size(); ++i) {
         const FieldDescriptor &fd = d.at(i);
         const QString &col = fd.column;
         if (col.isEmpty() || fd.isVitamin())
             continue;
+        if (s.fieldValue && (this->*s.fieldValue)(i, out))
+            continue;
         switch (fd.controlKind) {
-        case control::Text: {
-            if (k == kind::DayMenus && col.compare(QStringLiteral("quantity"), Qt::CaseInsensitive) == 0)
-                break;
-            if (k == kind::StockLots && col.compare(QStringLiteral("sum"), Qt::CaseInsensitive) == 0)
-                break;
-            if ((k == kind::Receipts || k == kind::Orders) && i == 4)
-                break;
-            if (k == kind::PhysiologicalNorms && i >= 7)
-                break;
-            if (k == kind::Products && i >= 14)
-                break;
-            if (k == kind::Recipes && (i == 4 || i == 5)) {
-                // Weights typed for another dish weight are kept per 100 g.
-                const QString typed = trimmed(i);
-                const double weight = dao::readLeadingDecimal(trimmed(0));
-                if (trimmed(0) == QLatin1String("100") || weight <= 0) {
-                    put(col, textValue(typed));
-                    break;
-                }
-                double v = 0;
-                if (dao::parseNumber(typed, &v)) {
-                    double r = dao::roundHalfEven(v * 100 / weight, 2);
-                    if (r == 0)
-                        r = dao::roundHalfEven(v * 100 / weight, 4);
-                    put(col, r);
-                }
-                put(col + QLatin1Char('2'), textValue(typed));
-                break;
-            }
-            if (k == kind::VitaminJournal && fd.numberKind == number::TimeOfDay) {
-                const QTime t = QTime::fromString(trimmed(i), QStringLiteral("H:mm"));
-                put(col, t.isValid() ? QVariant(t.toString(QStringLiteral("HH:mm"))) : textValue(text(i)));
-                break;
-            }
-            put(col, textValue(text(i)));
-            if (k == kind::Orders && i == 2)
-                put(col + QLatin1Char('1'), textValue(text(i)));
-            break;
-        }
-        case control::Lookup: {
-            if (k == kind::Recipes && i == 3) {
-                if (m.isCommentLine()) {
-                    put(QStringLiteral("comment"), text(3));
-                    put(QStringLiteral("id_product"), 0);
-                } else if (chosen(3)) {
-                    put(QStringLiteral("id_product"), id(3));
-                    put(QStringLiteral("comment"), QString());
-                } else {
-                    put(QStringLiteral("id_product"), 0);
-                }
-                break;
-            }
-            if (k == kind::DayMenus && (col.compare(QStringLiteral("id_type_eating"), Qt::CaseInsensitive) == 0
-                                        || (i == 0 && ctx.menuGrouping == core::grouping::ByCategories)))
-                break;
-            if (k == kind::Norms && i == 1) {
-                put(col, chosen(1) ? QVariant(listText(1)) : QVariant(0));
-                break;
-            }
-            put(col, id(i));
-            if (k == kind::VitaminJournal && i == 1 && chosen(1) && f(1).currentIndex > vitaminCount - 1)
-                put(QStringLiteral("pro"), -1);
-            break;
-        }
-        case control::Check: put(col, checked(i) ? -1 : 0); break;
-        case control::Date: put(col, f(i).date.isValid() ? QVariant(f(i).date.toString(Qt::ISODate)) : QVariant()); break;
+        case control::Text: out.put(col, textValue(text(i))); break;
+        case control::Lookup: out.put(col, id(i)); break;
+        case control::Check: out.put(col, checked(i) ? -1 : 0); break;
+        case control::Date: out.put(col, f(i).date.isValid() ? QVariant(f(i).date.toString(Qt::ISODate)) : QVariant()); break;
         case control::Memo:
         case control::Suggest:
-        case control::SpinNumber: put(col, textValue(text(i))); break;
-        case control::Time: put(col, f(i).time.isValid() ? QVariant(f(i).time.toString(QStringLiteral("HH:mm:ss"))) : QVariant()); break;
+        case control::SpinNumber: out.put(col, textValue(text(i))); break;
+        case control::Time: out.put(col, f(i).time.isValid() ? QVariant(f(i).time.toString(QStringLiteral("HH:mm:ss"))) : QVariant()); break;
         default: break;
         }
     }
-
-    // An exact value or an interval, written into the same fields.
-    if (k == kind::NutrientDistribution) {
-        if (checked(1)) {
-            put(QStringLiteral("status"), 0);
-            put(QStringLiteral("proz1"), text(2));
-        } else {
-            put(QStringLiteral("status"), -1);
-            put(QStringLiteral("proz1"), text(4));
-            put(QStringLiteral("proz2"), text(5));
-        }
-    }
-    if (k == kind::DishVolume) {
-        if (checked(2)) {
-            put(QStringLiteral("status"), 0);
-            put(QStringLiteral("objemMin"), text(3));
-        } else {
-            put(QStringLiteral("status"), -1);
-            put(QStringLiteral("objemMin"), text(5));
-            put(QStringLiteral("objemMax"), text(6));
-        }
-    }
+    if (s.rowValues)
+        (this->*s.rowValues)(out);
     return out;
 }
 
-bool SaveRun::prepareRow(const QList<QPair<QString, QVariant>> &values)
+// --- The row's values of the kinds ----------------------------------------------------------
+
+// A receipt's lot is not an opening lot: its status says so from the start.
+void SaveRun::stockLotValues(RowValues &values)
+{
+    const int doc = ctx.currentDocumentId;
+    if (doc != 0) {
+        values.put(QStringLiteral("id_receipt"), doc);
+        values.put(QStringLiteral("status"), 0);
+    } else {
+        values.put(QStringLiteral("status"), -1);
+    }
+}
+
+void SaveRun::receiptLineValues(RowValues &values)
+{
+    if (const int doc = ctx.currentDocumentId; doc != 0) {
+        values.put(QStringLiteral("id_receipt"), doc);
+        values.put(QStringLiteral("status"), 0);
+    }
+}
+
+void SaveRun::normLineValues(RowValues &values)
+{
+    values.put(QStringLiteral("id_norms"), ctx.currentDocumentId);
+}
+
+void SaveRun::expenseLineValues(RowValues &values)
+{
+    values.put(QStringLiteral("id_expence_docum"), ctx.currentDocumentId);
+}
+
+void SaveRun::orderLineValues(RowValues &values)
+{
+    values.put(QStringLiteral("id_orders"), ctx.currentDocumentId);
+}
+
+void SaveRun::writeOffLineValues(RowValues &values)
+{
+    values.put(QStringLiteral("id_spisanie"), ctx.currentDocumentId);
+}
+
+void SaveRun::menuTypeValues(RowValues &values)
+{
+    values.put(QStringLiteral("alldays"), -1);
+}
+
+void SaveRun::dayMenuValues(RowValues &values)
+{
+    values.put(QStringLiteral("id_day_menu"), ctx.dayMenuId);
+}
+
+// A lot's sum is the quantity times the price: it is not stored from its box.
+bool SaveRun::lotFieldValue(int i, RowValues &)
+{
+    return name(i) == u"sum";
+}
+
+// An order line keeps the quantity ordered beside the quantity.
+bool SaveRun::orderFieldValue(int i, RowValues &values)
+{
+    const QString n = name(i);
+    if (n == u"sum")
+        return true;
+    if (n == u"quantity") {
+        const QString &col = m.descriptors().at(i).column;
+        values.put(col, textValue(text(i)));
+        values.put(col + QLatin1Char('1'), textValue(text(i)));
+        return true;
+    }
+    return false;
+}
+
+bool SaveRun::recipeFieldValue(int i, RowValues &values)
+{
+    const QString n = name(i);
+    const QString &col = m.descriptors().at(i).column;
+    if (n == u"brutto" || n == u"netto") {
+        // Weights typed for another dish weight are kept per 100 g.
+        const QString typed = trimmed(i);
+        const QString dishWeight = trimmed(u"vih_kol");
+        const double weight = dao::readLeadingDecimal(dishWeight);
+        if (dishWeight == QLatin1String("100") || weight <= 0) {
+            values.put(col, textValue(typed));
+            return true;
+        }
+        double v = 0;
+        if (dao::parseNumber(typed, &v)) {
+            double r = dao::roundHalfEven(v * 100 / weight, 2);
+            if (r == 0)
+                r = dao::roundHalfEven(v * 100 / weight, 4);
+            values.put(col, r);
+        }
+        values.put(col + QLatin1Char('2'), textValue(typed));
+        return true;
+    }
+    if (n == u"item") {
+        // The line's product, nested dish or comment.
+        if (m.isCommentLine()) {
+            values.put(QStringLiteral("comment"), text(i));
+            values.put(QStringLiteral("id_product"), 0);
+        } else if (chosen(i)) {
+            values.put(QStringLiteral("id_product"), id(i));
+            values.put(QStringLiteral("comment"), QString());
+        } else {
+            values.put(QStringLiteral("id_product"), 0);
+        }
+        return true;
+    }
+    return false;
+}
+
+// The consumer type and its count are stored with the counts of the day,
+// and a day grouped by categories stores no meal.
+bool SaveRun::dayMenuFieldValue(int i, RowValues &)
+{
+    const QString n = name(i);
+    return n == u"quantity" || n == u"id_type_eating"
+           || (n == u"id_eating" && ctx.menuGrouping == core::grouping::ByCategories);
+}
+
+// A norm's group is stored by its name.
+bool SaveRun::normFieldValue(int i, RowValues &values)
+{
+    if (name(i) != u"gname")
+        return false;
+    values.put(m.descriptors().at(i).column, chosen(i) ? QVariant(listText(i)) : QVariant(0));
+    return true;
+}
+
+// A vitamin chosen past the list of the vitamins is a preparation of its own.
+bool SaveRun::vitaminJournalFieldValue(int i, RowValues &values)
+{
+    if (name(i) != u"id_vitamin")
+        return false;
+    const int vitaminCount = count(QStringLiteral("select id from vitamin"));
+    values.put(m.descriptors().at(i).column, id(i));
+    if (chosen(i) && f(i).currentIndex > vitaminCount - 1)
+        values.put(QStringLiteral("pro"), -1);
+    return true;
+}
+
+namespace {
+
+// An exact value or an interval, written into the same columns: the status
+// says which, the first column holds the exact value or the least one.
+void exactOrInterval(const SaveRun &run, RowValues &values, QStringView exactBox, const QString &least,
+                     const QString &most)
+{
+    if (run.checked(u"exact")) {
+        values.put(QStringLiteral("status"), 0);
+        values.put(least, run.text(exactBox));
+    } else {
+        values.put(QStringLiteral("status"), -1);
+        values.put(least, run.text(least));
+        values.put(most, run.text(most));
+    }
+}
+
+}  // namespace
+
+void SaveRun::nutrientValues(RowValues &values)
+{
+    exactOrInterval(*this, values, u"proz", QStringLiteral("proz1"), QStringLiteral("proz2"));
+}
+
+void SaveRun::dishVolumeValues(RowValues &values)
+{
+    exactOrInterval(*this, values, u"objem", QStringLiteral("objemMin"), QStringLiteral("objemMax"));
+}
+
+// --- Fields by name (until the descriptors carry their names) -------------------------------
+
+namespace {
+
+struct NamedField {
+    int kind;
+    const char16_t *name;
+    int index;
+};
+
+// The fields whose name is not their column.
+const NamedField namedFields[] = {
+    {core::kind::Recipes, u"item", 3},
+    {core::kind::PlanMenu, u"id_type_menu", 0},
+    {core::kind::PlanMenu, u"group", 2},
+    {core::kind::Expense, u"unit", 1},
+    {core::kind::WriteOffs, u"unit", 1},
+    {core::kind::DishVolume, u"exact", 2},
+    {core::kind::DishVolume, u"objem", 3},
+    {core::kind::DishVolume, u"interval", 4},
+    {core::kind::DishVolume, u"objemMin", 5},
+    {core::kind::DishVolume, u"objemMax", 6},
+    {core::kind::NutrientDistribution, u"exact", 1},
+    {core::kind::NutrientDistribution, u"proz", 2},
+    {core::kind::NutrientDistribution, u"interval", 3},
+    {core::kind::NutrientDistribution, u"proz1", 4},
+    {core::kind::NutrientDistribution, u"proz2", 5},
+    {core::kind::PrintOptions, u"selectedCards", 1},
+    {core::kind::PrintOptions, u"groupCards", 2},
+    {core::kind::PrintOptions, u"allCards", 3},
+    {core::kind::PrintOptions, u"per100", 5},
+    {core::kind::PrintOptions, u"perOutputs", 6},
+    {core::kind::CardPrintOptions, u"selectedCards", 1},
+    {core::kind::CardPrintOptions, u"groupCards", 2},
+    {core::kind::CardPrintOptions, u"allCards", 3},
+};
+
+}  // namespace
+
+int SaveRun::field(QStringView n) const
+{
+    for (const NamedField &nf : namedFields)
+        if (nf.kind == k && n == QStringView(nf.name))
+            return nf.index < m.fieldCount() ? nf.index : -1;
+    if (k == kind::MenuTypes && n == u"days")
+        return m.fieldIndexByCaption(QStringLiteral("Количество дней"));
+    const FieldDescriptors &d = m.descriptors();
+    for (int i = 0; i < d.size(); ++i)
+        if (d.at(i).column == n)
+            return i;
+    return -1;
+}
+
+QString SaveRun::name(int i) const
+{
+    for (const NamedField &nf : namedFields)
+        if (nf.kind == k && nf.index == i)
+            return QString::fromUtf16(nf.name);
+    return has(i) ? m.descriptors().at(i).column : QString();
+}
+
+bool SaveRun::prepareRow(const RowValues &values)
 {
     const int tk = editedTableKind(k);
     const QString table = db.tableNameAsStored(core::TableNames(tk));
     const QString key = core::IdFields(tk);
     m_rowColumns.clear();
     m_rowValues.clear();
-    for (const auto &[column, value] : values) {
+    for (const auto &[column, value] : values.list()) {
         const std::optional<dao::FieldDef> def = db.fieldDef(table, column);
         if (!def || column.compare(key, Qt::CaseInsensitive) == 0)
             continue;  // not a field of the table: nothing to store
@@ -424,8 +547,8 @@ bool SaveRun::prepareRow(const QList<QPair<QString, QVariant>> &values)
         if (!columnValue(*def, value, &converted)) {
             // A value the field cannot take is refused by the field's name.
             const int field = fieldOfColumn(column);
-            refuse(incorrectValueText(value.toString().trimmed(), field >= 0 ? fieldName(field) : def->name), field,
-                   true);
+            refuseAt(incorrectValueText(value.toString().trimmed(), field >= 0 ? fieldName(field) : def->name), field,
+                     true);
             return false;
         }
         m_rowColumns << def->name;
@@ -507,6 +630,8 @@ QString SaveRun::fieldName(int i) const
 
 bool SaveRun::askCopiesForNewConsumerType()
 {
+    if (!isNew)
+        return true;
     int source = copy ? rowId : 0;
     bool sourceChosen = copy;
     auto choose = [&]() -> bool {
@@ -552,9 +677,11 @@ bool SaveRun::askCopiesForNewConsumerType()
 
 void SaveRun::copiesForNewConsumerType()
 {
+    if (!isNew)
+        return;
     const int newType = savedId;
     const int source = m_copies.source;
-    const QString shortName = text(1);
+    const QString shortName = text(u"shname");
     // Nothing of an earlier type with this key may survive.
     lists::ClearConsumerTypeData(db, newType);
     if (m_copies.outputs)
@@ -615,11 +742,11 @@ void SaveRun::copiesForNewConsumerType()
 
 // --- Follow-ups ------------------------------------------------------------------------------
 
-void SaveRun::askFollowUps()
+// A variant line made a line of its own: the main one of the variants, or
+// on its own. Asked of a row that will be there once written.
+void SaveRun::askVariantLine()
 {
-    // A variant line made a line of its own: the main one of the variants,
-    // or on its own. Asked of a row that will be there once written.
-    if (k == kind::Recipes && (rowId > 0 || modified) && !checked(6) && m.loadedIsVariant()) {
+    if ((rowId > 0 || modified) && !checked(u"isVariant") && m.loadedIsVariant()) {
         const QString what = m.isCardLine() ? QStringLiteral("вложенное блюдо") : QStringLiteral("продукт");
         m_variantMain = prompts::yesNo(QStringLiteral("Сделать ") + what
                                            + QStringLiteral(" основным для вариантов или отдельным? \"Да\" - основным, "
@@ -628,91 +755,113 @@ void SaveRun::askFollowUps()
     }
 }
 
-void SaveRun::followUps()
+// Each vitamin the editor shows replaces its own row; the rows of vitamins
+// it does not show stay. A new row that was never written has nothing to
+// attach rows to.
+void SaveRun::vitaminRows(const QString &table, const QString &owner, const QString &amount, bool emptyAsZero)
 {
     const int saved = savedId;
-    auto vitaminRows = [&](int firstField, const QString &table, const QString &owner, const QString &amount,
-                           bool emptyAsZero) {
-        // Each vitamin the editor shows replaces its own row; the rows of
-        // vitamins it does not show stay.
-        const FieldDescriptors &d = m.descriptors();
-        for (int i = firstField; i < d.size(); ++i) {
-            if (!d.at(i).isVitamin())
-                continue;
+    if (saved <= 0)
+        return;
+    const FieldDescriptors &d = m.descriptors();
+    for (int i = 0; i < d.size(); ++i) {
+        if (!d.at(i).isVitamin())
+            continue;
+        double v = 0;
+        const QVariant value = dao::parseNumber(trimmed(i), &v) ? QVariant(v) : (emptyAsZero ? QVariant(0) : QVariant());
+        const QVariant vitamin = lookup(QStringLiteral("select id from vitamin where shname = ?"),
+                                        {d.at(i).vitaminShortName()});
+        db.execute(QStringLiteral("delete from %1 where %2 = ? and id_vitamin = ?").arg(table, owner), {saved, vitamin});
+        db.execute(QStringLiteral("insert into %1 (%2, %3, id_vitamin) values (?, ?, ?)").arg(table, owner, amount),
+                   {saved, value, vitamin});
+    }
+}
+
+void SaveRun::productVitamins()
+{
+    vitaminRows(QStringLiteral("vitamin_quantity"), QStringLiteral("id_product"), QStringLiteral("quantity"), true);
+}
+
+void SaveRun::physiologicalNormVitamins()
+{
+    vitaminRows(QStringLiteral("fnorms_vit"), QStringLiteral("idf"), QStringLiteral("kol"), false);
+}
+
+// The count of the line's consumer type, kept with the counts of the day.
+void SaveRun::dayMenuQuantity()
+{
+    const int saved = savedId;
+    if (saved <= 0 || !chosen(u"id_type_eating"))
+        return;
+    const int type = id(u"id_type_eating");
+    const QVariant existing = lookup(QStringLiteral("select id from quantity_eating where id_day_menu_point = ? and "
+                                                    "id_type_eating = ?"),
+                                     {saved, type});
+    double n = 0;
+    const QVariant quantity = dao::parseNumber(trimmed(u"quantity"), &n) ? QVariant(n) : QVariant();
+    if (existing.isValid())
+        db.execute(QStringLiteral("update quantity_eating set quantity = coalesce(?, quantity) where id = ?"),
+                   {quantity, existing});
+    else
+        db.execute(QStringLiteral("insert into quantity_eating (id_day_menu_point, id_type_eating, quantity) "
+                                  "values (?, ?, ?)"),
+                   {saved, type, quantity});
+}
+
+// Every dish has an output for every consumer type.
+void SaveRun::outputsForEveryType()
+{
+    if (!chosen(u"id_card_recipe"))
+        return;
+    const int dish = id(u"id_card_recipe");
+    dao::Recordset types = db.snapshot(QStringLiteral("select id from type_eating order by id"));
+    const bool sourceExists =
+        count(QStringLiteral("select id from output where id_type_eating = ?"), {id(u"id_type_eating")}) > 0;
+    int copied = 0;
+    for (; !types.eof(); types.moveNext()) {
+        const int t = types.value(0).toInt();
+        if (count(QStringLiteral("select id from output where id_card_recipe = ? and id_type_eating = ?"), {dish, t}) > 0)
+            continue;
+        if (copied++ == 0)
+            note(QStringLiteral("Вы добавили выход блюда ") + QLatin1Char('"') + listText(u"id_card_recipe") + QLatin1Char('"')
+                     + QStringLiteral(". Для корректной работы программы необходимо ввести выходы для всех "
+                                      "типов довольствующихся. Программа выполнит это автоматически, скопировав "
+                                      "введенный Вами выход, и Вы затем сможете при необходимости "
+                                      "отредактировать строки."),
+                 prompts::Icon::Warning);
+        m_back.currentRowId = 0;
+        if (!sourceExists)
+            continue;
+        auto output = [this](QStringView name) {
             double v = 0;
-            const QVariant value = dao::parseNumber(trimmed(i), &v) ? QVariant(v) : (emptyAsZero ? QVariant(0) : QVariant());
-            const QVariant vitamin = lookup(QStringLiteral("select id from vitamin where shname = ?"),
-                                            {d.at(i).vitaminShortName()});
-            db.execute(QStringLiteral("delete from %1 where %2 = ? and id_vitamin = ?").arg(table, owner), {saved, vitamin});
-            db.execute(QStringLiteral("insert into %1 (%2, %3, id_vitamin) values (?, ?, ?)").arg(table, owner, amount),
-                       {saved, value, vitamin});
-        }
-    };
-    // A new row that was never written has nothing to attach rows to.
-    if (saved > 0) {
-        if (k == kind::Products)
-            vitaminRows(14, QStringLiteral("vitamin_quantity"), QStringLiteral("id_product"), QStringLiteral("quantity"), true);
-        if (k == kind::PhysiologicalNorms)
-            vitaminRows(7, QStringLiteral("fnorms_vit"), QStringLiteral("idf"), QStringLiteral("kol"), false);
-        if (k == kind::DayMenus && chosen(2)) {
-            const QVariant existing = lookup(QStringLiteral("select id from quantity_eating where id_day_menu_point = ? and "
-                                                            "id_type_eating = ?"),
-                                             {saved, id(2)});
-            double n = 0;
-            const QVariant quantity = dao::parseNumber(trimmed(3), &n) ? QVariant(n) : QVariant();
-            if (existing.isValid())
-                db.execute(QStringLiteral("update quantity_eating set quantity = coalesce(?, quantity) where id = ?"),
-                           {quantity, existing});
-            else
-                db.execute(QStringLiteral("insert into quantity_eating (id_day_menu_point, id_type_eating, quantity) "
-                                          "values (?, ?, ?)"),
-                           {saved, id(2), quantity});
-        }
+            return dao::parseNumber(trimmed(name), &v) ? QVariant(v) : QVariant();
+        };
+        db.execute(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1, output2, output3) "
+                                  "values (?, ?, ?, ?, ?)"),
+                   {dish, t, output(u"output1"), output(u"output2"), output(u"output3")});
     }
-    // Every dish has an output for every consumer type.
-    if (k == kind::Outputs && chosen(0)) {
-        dao::Recordset types = db.snapshot(QStringLiteral("select id from type_eating order by id"));
-        const bool sourceExists = count(QStringLiteral("select id from output where id_type_eating = ?"), {id(1)}) > 0;
-        int copied = 0;
-        for (; !types.eof(); types.moveNext()) {
-            const int t = types.value(0).toInt();
-            if (count(QStringLiteral("select id from output where id_card_recipe = ? and id_type_eating = ?"), {id(0), t}) > 0)
-                continue;
-            if (copied++ == 0)
-                note(QStringLiteral("Вы добавили выход блюда ") + QLatin1Char('"') + listText(0) + QLatin1Char('"')
-                         + QStringLiteral(". Для корректной работы программы необходимо ввести выходы для всех "
-                                          "типов довольствующихся. Программа выполнит это автоматически, скопировав "
-                                          "введенный Вами выход, и Вы затем сможете при необходимости "
-                                          "отредактировать строки."),
-                     prompts::Icon::Warning);
-            m_back.currentRowId = 0;
-            if (!sourceExists)
-                continue;
-            auto number = [this](int i) {
-                double v = 0;
-                return dao::parseNumber(trimmed(i), &v) ? QVariant(v) : QVariant();
-            };
-            db.execute(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1, output2, output3) "
-                                      "values (?, ?, ?, ?, ?)"),
-                       {id(0), t, number(2), number(3), number(4)});
+}
+
+// A line made the main one of its variants, or separate, or a variant now.
+void SaveRun::recipeVariants()
+{
+    const int saved = savedId;
+    if (saved <= 0)
+        return;
+    const bool variantNow = checked(u"isVariant");
+    const int main = m.loadedMainItemId();
+    if (m_variantMain) {
+        if (*m_variantMain) {
+            db.execute(QStringLiteral("update recipes set isVariant = -1, id_maincard = ? where id = ?"), {saved, main});
+            db.execute(QStringLiteral("update recipes set id_maincard = ? where id_maincard = ? and isvariant = -1"),
+                       {saved, main});
+        } else {
+            db.execute(QStringLiteral("update recipes set id_maincard = 0 where id = ?"), {main});
         }
-    }
-    if (k == kind::Recipes && saved > 0) {
-        const bool variantNow = checked(6);
-        const int main = m.loadedMainItemId();
-        if (m_variantMain) {
-            if (*m_variantMain) {
-                db.execute(QStringLiteral("update recipes set isVariant = -1, id_maincard = ? where id = ?"), {saved, main});
-                db.execute(QStringLiteral("update recipes set id_maincard = ? where id_maincard = ? and isvariant = -1"),
-                           {saved, main});
-            } else {
-                db.execute(QStringLiteral("update recipes set id_maincard = 0 where id = ?"), {main});
-            }
-        } else if (variantNow && !m.loadedIsVariant()) {
-            db.execute(QStringLiteral("update recipes set id_maincard = (select id_maincard from recipes where id = ?) "
-                                      "where id_maincard = ? and id <> ?"),
-                       {saved, saved, saved});
-        }
+    } else if (variantNow && !m.loadedIsVariant()) {
+        db.execute(QStringLiteral("update recipes set id_maincard = (select id_maincard from recipes where id = ?) "
+                                  "where id_maincard = ? and id <> ?"),
+                   {saved, saved, saved});
     }
 }
 
@@ -720,16 +869,16 @@ void SaveRun::followUps()
 
 SaveResult SaveRun::checkOutputsByCategory()
 {
-    if (text(0).isEmpty()) {
-        refuse(QStringLiteral("Необходимо обязательно заполнить категорию блюда."), 0);
+    if (text(u"namev").isEmpty()) {
+        refuse(QStringLiteral("Необходимо обязательно заполнить категорию блюда."), u"namev");
         return SaveResult::Refused;
     }
-    if (text(1).isEmpty()) {
-        refuse(QStringLiteral("Необходимо обязательно заполнить тип довольствующихся."), 1);
+    if (text(u"shnamev").isEmpty()) {
+        refuse(QStringLiteral("Необходимо обязательно заполнить тип довольствующихся."), u"shnamev");
         return SaveResult::Refused;
     }
-    if (!prompts::yesNo(QStringLiteral("Внимание! Будут изменены выходы для всех блюд категории \"") + text(0)
-                            + QStringLiteral("\" для типа довольствующегося \"") + text(1)
+    if (!prompts::yesNo(QStringLiteral("Внимание! Будут изменены выходы для всех блюд категории \"") + text(u"namev")
+                            + QStringLiteral("\" для типа довольствующегося \"") + text(u"shnamev")
                             + QStringLiteral("\". Отменить изменения невозможно! Продолжить?"),
                         prompts::Icon::Warning))
         return SaveResult::Saved;
@@ -739,20 +888,21 @@ SaveResult SaveRun::checkOutputsByCategory()
 
 void SaveRun::outputsByCategory()
 {
-    const QVariant o1 = dao::readLeadingDecimal(text(2)), o2 = dao::readLeadingDecimal(text(3)), o3 = dao::readLeadingDecimal(text(4));
-    dao::Recordset dishes = db.snapshot(QStringLiteral("select id from card_recipes where id_type_meal = ?"), {id(0)});
+    const QVariant o1 = number(u"output1"), o2 = number(u"output2"), o3 = number(u"output3");
+    const int type = id(u"shnamev");
+    dao::Recordset dishes = db.snapshot(QStringLiteral("select id from card_recipes where id_type_meal = ?"), {id(u"namev")});
     for (; !dishes.eof(); dishes.moveNext()) {
         const QVariant dish = dishes.value(0);
         const QVariant first = lookup(QStringLiteral("select id from output where id_card_recipe = ? and id_type_eating = ? "
                                                      "order by id"),
-                                      {dish, id(1)});
+                                      {dish, type});
         if (first.isValid())
             db.execute(QStringLiteral("update output set output1 = ?, output2 = ?, output3 = ? where id = ?"),
                        {o1, o2, o3, first});
         else
             db.execute(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1, output2, output3) "
                                       "values (?, ?, ?, ?, ?)"),
-                       {dish, id(1), o1, o2, o3});
+                       {dish, type, o1, o2, o3});
     }
 }
 
@@ -775,7 +925,7 @@ int productDigits(SaveRun &run, const QVariant &productId)
 
 void SaveRun::requirementDishOutput()
 {
-    const QString n = trimmed(0);
+    const QString n = trimmed(u"output");
     double output = 0;
     dao::parseNumber(n, &output);
     QString sql = QStringLiteral("select IDMP1, output, id_product, kol, kolv, kolN, kolNv from menutr_point1 "
@@ -823,7 +973,7 @@ void SaveRun::requirementProductLine()
                                      QVariantList{ctx.reqEditConsumerTypeId} + params);
         if (line.isValid())
             db.execute(QStringLiteral("update menutr_point1 set kol = ?, kolv = ?, kolN = ?, kolNv = ? where IDMP1 = ?"),
-                       {dao::readLeadingDecimal(text(1)), dao::readLeadingDecimal(text(2)), dao::readLeadingDecimal(text(4)), dao::readLeadingDecimal(text(5)), line});
+                       {number(u"k"), number(u"kv"), number(u"n"), number(u"nv"), line});
         return;
     }
     // New totals for every consumer type, split in the shares the lines had.
@@ -842,8 +992,8 @@ void SaveRun::requirementProductLine()
         grossSum += lines.last().kolv;
         netSum += lines.last().kolNv;
     }
-    const double gross = dao::readLeadingDecimal(text(2));
-    const double net = dao::readLeadingDecimal(text(5));
+    const double gross = number(u"kv");
+    const double net = number(u"nv");
     for (const Line &l : lines) {
         const double u = dao::numberValue(l.koef);
         const int eaters = l.kol != 0 ? int(dao::roundHalfEven(u * l.kolv / l.kol, 0)) : 0;
@@ -862,11 +1012,11 @@ void SaveRun::requirementProductLine()
 
 // --- Print options, menu types and the main currency ----------------------------------------
 
-void SaveRun::askClosingSteps()
+// A menu type's changed status converts its plan-menu: said before the
+// conversion is written.
+void SaveRun::askPlanConversion()
 {
-    // A menu type's changed status converts its plan-menu: said before the
-    // conversion is written.
-    if (k != kind::MenuTypes || !menuStatusChanged)
+    if (!menuStatusChanged)
         return;
     const int typeId = rowId;
     if (count(QStringLiteral("select plan_menu.id from plan_menu, days where plan_menu.id_day = days.id "
@@ -883,34 +1033,59 @@ void SaveRun::askClosingSteps()
                                         "прием пищи."));
 }
 
-void SaveRun::closingSteps()
+namespace {
+
+// What the print options' "Печатать:" choice is stored as.
+int printedCards(const SaveRun &run)
 {
-    if (k == kind::PrintOptions || k == kind::CardPrintOptions) {
-        const int all = checked(1) ? 1 : checked(2) ? 2 : 3;
-        if (k == kind::PrintOptions)
-            db.execute(QStringLiteral("update INF set allPrint = ?, vloj = ?, genVloj = ?, \"out\" = ? where IDLU = 1"),
-                       {all, checked(8) ? -1 : 0, checked(9) ? -1 : 0, checked(5) ? 1 : 2});
-        else
-            db.execute(QStringLiteral("update INF set allPrint = ? where IDLU = 1"), {all});
+    return run.checked(u"selectedCards") ? 1 : run.checked(u"groupCards") ? 2 : 3;
+}
+
+}  // namespace
+
+void SaveRun::printOptions()
+{
+    db.execute(QStringLiteral("update INF set allPrint = ?, vloj = ?, genVloj = ?, \"out\" = ? where IDLU = 1"),
+               {printedCards(*this), checked(u"vloj") ? -1 : 0, checked(u"genVloj") ? -1 : 0, checked(u"per100") ? 1 : 2});
+}
+
+void SaveRun::cardPrintOptions()
+{
+    db.execute(QStringLiteral("update INF set allPrint = ? where IDLU = 1"), {printedCards(*this)});
+}
+
+void SaveRun::planConversion()
+{
+    if (!m_planConversion)
+        return;
+    const int typeId = savedId > 0 ? savedId : rowId;
+    const QString rows = QStringLiteral("select plan_menu.id from plan_menu, days where plan_menu.id_day = days.id "
+                                        "and days.id_type_menu = ?");
+    if (storedMenuStatus == core::grouping::ByCategories) {
+        const int firstMeal = int(dao::numberValue(lookup(QStringLiteral("select id from eating order by id"))));
+        db.execute(QStringLiteral("update plan_menu set id_eating = ?, id_type_meal = 0 where id in (") + rows
+                       + QLatin1Char(')'),
+                   {firstMeal, typeId});
+    } else if (storedMenuStatus == core::grouping::ByMeals) {
+        db.execute(QStringLiteral("update plan_menu set id_eating = 0, id_type_meal = (select id_type_meal from "
+                                  "card_recipes where card_recipes.id = plan_menu.id_card_recipes) where id in (")
+                       + rows + QLatin1Char(')'),
+                   {typeId});
     }
-    if (k == kind::MenuTypes && m_planConversion) {
-        const int typeId = savedId > 0 ? savedId : rowId;
-        const QString rows = QStringLiteral("select plan_menu.id from plan_menu, days where plan_menu.id_day = days.id "
-                                            "and days.id_type_menu = ?");
-        if (storedMenuStatus == core::grouping::ByCategories) {
-            const int firstMeal = int(dao::numberValue(lookup(QStringLiteral("select id from eating order by id"))));
-            db.execute(QStringLiteral("update plan_menu set id_eating = ?, id_type_meal = 0 where id in (") + rows
-                           + QLatin1Char(')'),
-                       {firstMeal, typeId});
-        } else if (storedMenuStatus == core::grouping::ByMeals) {
-            db.execute(QStringLiteral("update plan_menu set id_eating = 0, id_type_meal = (select id_type_meal from "
-                                      "card_recipes where card_recipes.id = plan_menu.id_card_recipes) where id in (")
-                           + rows + QLatin1Char(')'),
-                       {typeId});
-        }
-        core::setStatusText(QStringLiteral("Преобразование плана-меню успешно выполненно."));
-    }
-    if (k == kind::Currencies && count(QStringLiteral("select IDVAL from valuta where status = -1")) == 0)
+    core::setStatusText(QStringLiteral("Преобразование плана-меню успешно выполненно."));
+}
+
+// One currency is the main one: the one made main leaves the others.
+void SaveRun::keepOneMainCurrency()
+{
+    if (checked(u"status"))
+        db.execute(QStringLiteral("update valuta set status = 0 where IDVAL <> ?"), {ownId});
+}
+
+// Without a main currency the first one is.
+void SaveRun::mainCurrencyKept()
+{
+    if (count(QStringLiteral("select IDVAL from valuta where status = -1")) == 0)
         db.execute(QStringLiteral("update valuta set status = -1 where IDVAL = 1"));
 }
 
@@ -920,7 +1095,7 @@ void SaveRun::closingSteps()
 void SaveRun::menuTypeDays()
 {
     const int typeId = savedId > 0 ? savedId : rowId;
-    const int days = byCaption(QStringLiteral("Количество дней"));
+    const int days = field(u"days");
     const int dayCount = days >= 0 ? int(dao::readLeadingDecimal(trimmed(days))) : 0;
     bool createDays = false;
     try {
@@ -969,7 +1144,7 @@ void SaveRun::menuTypeDays()
 
 void SaveRun::askNewCardOutputs()
 {
-    if (k != kind::TechCards || !isNew || !modified)
+    if (!isNew || !modified)
         return;
     prompts::information(QStringLiteral("Вы добавили технологическую карту. Необходимо добавить выходы для каждого типа "
                                         "довольствующихся."));
@@ -981,11 +1156,50 @@ void SaveRun::askNewCardOutputs()
     m_newCardOutput = output;
 }
 
+// A new card goes back to the opener, which opens its lists on it.
+void SaveRun::newTechCard()
+{
+    m_back.newCardSaved = isNew;
+}
+
 void SaveRun::newCardOutputs()
 {
+    if (!m_back.newCardSaved)
+        return;
     db.execute(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1, output2, output3) "
                               "select ?, id, ?, 0, 0 from type_eating order by id"),
                {savedId, m_newCardOutput.value_or(0)});
+}
+
+// A changed recipe line offers to recalculate its card, named by its name
+// (the list shows it with its numbers).
+void SaveRun::offerCardRecalculation()
+{
+    if (!modified || !chosen(u"id_card_recipes"))
+        return;
+    const int card = id(u"id_card_recipes");
+    QString name = listText(u"id_card_recipes").trimmed();
+    try {
+        const QVariant stored = db.scalar(QStringLiteral("SELECT cname FROM card_recipes WHERE id = ?"), {card});
+        if (!stored.isNull())
+            name = stored.toString().trimmed();
+    } catch (const dao::Error &) {
+        // the list's text serves
+    }
+    costing::OfferCardRecalculation(db, costing::readCostingOptions(db, opt.roundingDigits), ctx.today, name, card,
+                                    ctx.lineEditFromCardWindow);
+}
+
+// --- What a kind hands back of its own ------------------------------------------------------
+
+// A new technological card goes back to the opener, which opens its
+// outputs and recipes lists on it; the save itself opens no window.
+void SaveRun::techCardHandBack(EditorResult &r) const
+{
+    if (m_back.newCardSaved) {
+        r.newCardId = savedId;
+        r.newCardCategoryId = id(u"id_type_meal");
+    }
 }
 
 // --- The save --------------------------------------------------------------------------------
@@ -1017,51 +1231,139 @@ SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::Program
     }
     run.afterCommit();
 
-    // A changed recipe line offers to recalculate its card, named by its
-    // name (the list shows it with its numbers).
-    if (run.k == kind::Recipes && run.modified && run.chosen(1)) {
-        QString name = run.listText(1).trimmed();
-        try {
-            const QVariant stored =
-                db.scalar(QStringLiteral("SELECT cname FROM card_recipes WHERE id = ?"), {run.id(1)});
-            if (!stored.isNull())
-                name = stored.toString().trimmed();
-        } catch (const dao::Error &) {
-            // the list's text serves
-        }
-        costing::OfferCardRecalculation(db, costing::readCostingOptions(db, options.roundingDigits), model.context().today,
-                                        name, run.id(1), model.context().lineEditFromCardWindow);
-    }
-
     // The hand-back, once everything is written.
     const HandBack &b = run.handBack();
-    const int k = run.k;
     EditorResult handed = model.result();
     handed.saved = true;
-    if (k == kind::RequirementDishLines || k == kind::RequirementProductLines)
+    if (run.steps().writes == SaveWrites::RequirementCell)
         handed.requirementModified = model.isModified();
     if (b.currentRowId >= 0)
         handed.rowId = b.currentRowId;
     if (b.editorParentId >= 0)
         handed.editorParentId = b.editorParentId;
-    if ((k == kind::Norms || k == kind::PlanMenu || k == kind::Products || k == kind::Outputs || k == kind::PlannedDays)
-        && run.chosen(0))
-        handed.editorParentId2 = run.id(0);
-    if (k == kind::PlanMenu && run.chosen(1))
-        handed.parentRowId = run.id(1);
-    if (k == kind::Recipes && run.chosen(1))
-        handed.cardId = run.id(1);
-    if ((k == kind::Outputs || k == kind::VitaminContents || k == kind::StockLots) && run.chosen(0))
-        handed.cardId = run.id(0);
-    // A new technological card goes back to the opener, which opens its
-    // outputs and recipes lists on it; the save itself opens no window.
-    if (k == kind::TechCards && b.newCardSaved) {
-        handed.newCardId = run.savedId;
-        handed.newCardCategoryId = run.id(1);
-    }
+    run.kindHandBack(handed);
     model.setResult(handed);
     model.clearModified();
     return SaveResult::Saved;
+}
+
+// --- The save steps of each kind ----------------------------------------------------------
+
+namespace {
+
+using S = SaveRun;
+
+QHash<int, KindSaveSteps> buildSaveSteps()
+{
+    const QStringList lotPrices{QStringLiteral("cost"), QStringLiteral("sum")};
+    QHash<int, KindSaveSteps> t;
+    t.insert(kind::StockLots, {.prepare = &S::markUnsavedOpeningLot,
+                               .tableRules = &S::stockLotRules,
+                               .zeroAllowed = lotPrices,
+                               .newRowValues = &S::stockLotValues,
+                               .fieldValue = &S::lotFieldValue,
+                               .handsMaster = QStringLiteral("id_product")});
+    t.insert(kind::Receipts, {.tableRules = &S::receiptLineRules,
+                              .zeroAllowed = lotPrices,
+                              .rowChecks = &S::checkReceiptLineDuplicates,
+                              .newRowValues = &S::receiptLineValues,
+                              .fieldValue = &S::lotFieldValue});
+    t.insert(kind::Orders, {.tableRules = &S::nonZeroQuantity,
+                            .zeroAllowed = lotPrices,
+                            .rowChecks = &S::checkOrderLineDuplicates,
+                            .newRowValues = &S::orderLineValues,
+                            .fieldValue = &S::orderFieldValue});
+    t.insert(kind::Expense, {.tableRules = &S::nonZeroQuantity,
+                             .kindChecks = &S::expenseChecks,
+                             .rowChecks = &S::checkExpenseLineDuplicates,
+                             .newRowValues = &S::expenseLineValues});
+    t.insert(kind::WriteOffs, {.tableRules = &S::writeOffRules,
+                               .rowChecks = &S::checkWriteOffLineDuplicates,
+                               .newRowValues = &S::writeOffLineValues});
+    t.insert(kind::Organisation, {.tableRules = &S::organisationRules});
+    t.insert(kind::MenuTypes, {.tableRules = &S::menuTypeRules,
+                               .askAfterChecks = &S::askPlanConversion,
+                               .newRowValues = &S::menuTypeValues,
+                               .afterRow = &S::planConversion,
+                               .afterCommit = &S::menuTypeDays});
+    t.insert(kind::NormLines, {.tableRules = &S::normLineRules, .newRowValues = &S::normLineValues});
+    t.insert(kind::Vitamins, {.tableRules = &S::vitaminRules});
+    t.insert(kind::Norms, {.tableRules = &S::normRules,
+                           .duplicateChoices = &S::normDuplicates,
+                           .zeroAllowed = {QStringLiteral("norm")},
+                           .kindChecks = &S::normChecks,
+                           .fieldValue = &S::normFieldValue,
+                           .handsFirstMaster = QStringLiteral("id_type_eating")});
+    t.insert(kind::VitaminJournal, {.tableRules = &S::vitaminJournalRules, .fieldValue = &S::vitaminJournalFieldValue});
+    t.insert(kind::NutrientDistribution, {.tableRules = &S::nutrientRules, .rowValues = &S::nutrientValues});
+    t.insert(kind::DishVolume, {.tableRules = &S::dishVolumeRules,
+                                .duplicateChoices = &S::dishVolumeDuplicates,
+                                .rowValues = &S::dishVolumeValues});
+    t.insert(kind::FixedPlanCosts, {.tableRules = &S::fixedPlanCostRules});
+    t.insert(kind::PhysiologicalNorms, {.tableRules = &S::physiologicalNormRules,
+                                        .storableElsewhere = &S::physiologicalVitaminsStorable,
+                                        .afterRow = &S::physiologicalNormVitamins});
+    t.insert(kind::ConsumerTypes, {.tableRules = &S::consumerTypeRules,
+                                   .askWithRow = &S::askCopiesForNewConsumerType,
+                                   .withRow = &S::copiesForNewConsumerType});
+    t.insert(kind::Recipes, {.tableRules = &S::recipeLineRules,
+                             .fieldRule = &S::recipeFieldRule,
+                             .kindChecks = &S::recipeLineChecks,
+                             .askAfterChecks = &S::askVariantLine,
+                             .fieldValue = &S::recipeFieldValue,
+                             .afterRow = &S::recipeVariants,
+                             .afterCommit = &S::offerCardRecalculation,
+                             .handsMaster = QStringLiteral("id_card_recipes")});
+    t.insert(kind::Substitutes, {.duplicateChoices = &S::substituteDuplicates, .kindChecks = &S::substituteChecks});
+    t.insert(kind::Units, {.kindChecks = &S::unitChecks});
+    t.insert(kind::DayMenus, {.storableElsewhere = &S::dayMenuStorable,
+                              .kindChecks = &S::dayMenuChecks,
+                              .rowChecks = &S::checkDayMenuDish,
+                              .newRowValues = &S::dayMenuValues,
+                              .fieldValue = &S::dayMenuFieldValue,
+                              .openerParent = QStringLiteral("id_type_eating"),
+                              .afterRow = &S::dayMenuQuantity});
+    t.insert(kind::PrintOptions, {.writes = SaveWrites::NoRow, .checksEdits = false, .afterRow = &S::printOptions});
+    t.insert(kind::CardPrintOptions,
+             {.writes = SaveWrites::NoRow, .kindChecks = &S::printChoiceChecks, .afterRow = &S::cardPrintOptions});
+    t.insert(kind::Search, {.writes = SaveWrites::NoRow});
+    t.insert(kind::PlannedDays,
+             {.kindChecks = &S::plannedDayChecks, .handsFirstMaster = QStringLiteral("id_type_menu")});
+    t.insert(kind::VitaminContents, {.kindChecks = &S::vitaminContentChecks,
+                                     .openerParent = QStringLiteral("id_vitamin"),
+                                     .handsMaster = QStringLiteral("id_product")});
+    t.insert(kind::Outputs,
+             {.kindChecks = &S::outputChecks,
+              .afterRow = &S::outputsForEveryType,
+              .handsFirstMaster = QStringLiteral("id_card_recipe"),
+              .handsMaster = QStringLiteral("id_card_recipe")});
+    t.insert(kind::SeasonalLosses, {.rowChecks = &S::checkSeasonPeriod});
+    t.insert(kind::PlanMenu, {.rowChecks = &S::checkPlanMenuDish,
+                              .handsFirstMaster = QStringLiteral("id_type_menu"),
+                              .handsDay = QStringLiteral("id_day")});
+    t.insert(kind::Currencies, {.beforeRow = &S::keepOneMainCurrency, .afterRow = &S::mainCurrencyKept});
+    t.insert(kind::TechCards, {.askedDuplicate = QStringLiteral("cname"),
+                               .askAfterChecks = &S::askNewCardOutputs,
+                               .withRow = &S::newTechCard,
+                               .afterRow = &S::newCardOutputs,
+                               .handBack = &S::techCardHandBack});
+    t.insert(kind::Products, {.storableElsewhere = &S::productVitaminsStorable,
+                              .afterRow = &S::productVitamins,
+                              .handsFirstMaster = QStringLiteral("id_product_group")});
+    t.insert(kind::RequirementDishLines, {.writes = SaveWrites::RequirementCell, .writeCell = &S::requirementDishOutput});
+    t.insert(kind::RequirementProductLines,
+             {.writes = SaveWrites::RequirementCell, .writeCell = &S::requirementProductLine});
+    t.insert(kind::OutputsByCategory, {.writes = SaveWrites::CategoryOutputs});
+    return t;
+}
+
+}  // namespace
+
+const KindSaveSteps *saveStepsFor(int kind)
+{
+    static const QHash<int, KindSaveSteps> steps = buildSaveSteps();
+    const auto it = steps.constFind(kind);
+    return it == steps.constEnd() ? nullptr : &it.value();
 }
 
 }  // namespace editor

@@ -18,6 +18,11 @@ namespace core { struct ProgramOptions; }
 namespace editor {
 
 class RowEditorModel;
+struct KindSaveSteps;
+
+// The save steps of a kind (editor/saverun.h), registered on its field set;
+// nullptr for a kind without any.
+const KindSaveSteps *saveStepsFor(int kind);
 
 enum class SaveResult {
     Refused,         // a check refused or a write failed: the editor stays open with its edits
