@@ -7,6 +7,7 @@
 #include "costing/vitamins.h"
 #include "editor/roweditormodel.h"
 #include "editor/rowevents.h"
+#include "editor/rowsave.h"
 #include "platform/dao/dao.h"
 #include "core/codes.h"
 
@@ -793,6 +794,7 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
     set.fields = definition->fields({db, ctx, set});
     set.events = definition->events;
     set.load = definition->load;
+    set.save = saveStepsFor(ctx.kind);
     nameByColumns(set.fields);
     return set;
 }

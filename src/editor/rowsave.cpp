@@ -99,9 +99,10 @@ SaveRun::SaveRun(dao::Database &database, RowEditorModel &model, const core::Pro
     rowId = ctx.currentRowId;
     isNew = rowId == 0 || copy;
     ownId = copy ? 0 : rowId;
+    // The kind's steps come with its field set; a kind without any saves
+    // its row as every kind does.
     static const KindSaveSteps none;
-    const KindSaveSteps *registered = saveStepsFor(k);
-    m_steps = registered ? registered : &none;
+    m_steps = model.saveSteps() ? model.saveSteps() : &none;
 }
 
 // --- The sequence ---------------------------------------------------------------------------
@@ -471,65 +472,16 @@ void SaveRun::dishVolumeValues(RowValues &values)
     exactOrInterval(*this, values, u"objem", QStringLiteral("objemMin"), QStringLiteral("objemMax"));
 }
 
-// --- Fields by name (until the descriptors carry their names) -------------------------------
-
-namespace {
-
-struct NamedField {
-    int kind;
-    const char16_t *name;
-    int index;
-};
-
-// The fields whose name is not their column.
-const NamedField namedFields[] = {
-    {core::kind::Recipes, u"item", 3},
-    {core::kind::PlanMenu, u"id_type_menu", 0},
-    {core::kind::PlanMenu, u"group", 2},
-    {core::kind::Expense, u"unit", 1},
-    {core::kind::WriteOffs, u"unit", 1},
-    {core::kind::DishVolume, u"exact", 2},
-    {core::kind::DishVolume, u"objem", 3},
-    {core::kind::DishVolume, u"interval", 4},
-    {core::kind::DishVolume, u"objemMin", 5},
-    {core::kind::DishVolume, u"objemMax", 6},
-    {core::kind::NutrientDistribution, u"exact", 1},
-    {core::kind::NutrientDistribution, u"proz", 2},
-    {core::kind::NutrientDistribution, u"interval", 3},
-    {core::kind::NutrientDistribution, u"proz1", 4},
-    {core::kind::NutrientDistribution, u"proz2", 5},
-    {core::kind::PrintOptions, u"selectedCards", 1},
-    {core::kind::PrintOptions, u"groupCards", 2},
-    {core::kind::PrintOptions, u"allCards", 3},
-    {core::kind::PrintOptions, u"per100", 5},
-    {core::kind::PrintOptions, u"perOutputs", 6},
-    {core::kind::CardPrintOptions, u"selectedCards", 1},
-    {core::kind::CardPrintOptions, u"groupCards", 2},
-    {core::kind::CardPrintOptions, u"allCards", 3},
-};
-
-}  // namespace
+// --- Fields by name -------------------------------------------------------------------------
 
 int SaveRun::field(QStringView n) const
 {
-    for (const NamedField &nf : namedFields)
-        if (nf.kind == k && n == QStringView(nf.name))
-            return nf.index < m.fieldCount() ? nf.index : -1;
-    if (k == kind::MenuTypes && n == u"days")
-        return m.fieldIndexByCaption(QStringLiteral("Количество дней"));
-    const FieldDescriptors &d = m.descriptors();
-    for (int i = 0; i < d.size(); ++i)
-        if (d.at(i).column == n)
-            return i;
-    return -1;
+    return m.fieldIndex(n);
 }
 
 QString SaveRun::name(int i) const
 {
-    for (const NamedField &nf : namedFields)
-        if (nf.kind == k && nf.index == i)
-            return QString::fromUtf16(nf.name);
-    return has(i) ? m.descriptors().at(i).column : QString();
+    return has(i) ? m.descriptors().at(i).name : QString();
 }
 
 bool SaveRun::prepareRow(const RowValues &values)
