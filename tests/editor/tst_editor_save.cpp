@@ -39,8 +39,8 @@ EditorContext ctx(int kind, int rowId = 0, bool copy = false)
     return c;
 }
 
-// Chooses the item with the id in a combo, as the user would.
-void choose(RowEditorModel &m, int field, int itemData)
+// Chooses the item with the id in the named combo, as the user would.
+void choose(RowEditorModel &m, QStringView field, int itemData)
 {
     const QList<core::ComboItem> &items = m.field(field).items;
     for (int i = 0; i < items.size(); ++i)
@@ -52,9 +52,11 @@ void choose(RowEditorModel &m, int field, int itemData)
 }
 
 // A combo whose list is given by the test (the stock lots of a line).
-void offer(RowEditorModel &m, int field, int itemData, const QString &text)
+void offer(RowEditorModel &m, QStringView field, int itemData, const QString &text)
 {
-    m.fieldState(field).items = {{text, itemData}};
+    editor::FieldState *state = m.findState(field);
+    QVERIFY(state);
+    state->items = {{text, itemData}};
     m.setCurrentIndex(field, 0);
 }
 
@@ -117,8 +119,8 @@ private slots:
         PromptScript prompts;
         RowEditorModel m(*fx.db, ctx(kind::Units));
         QVERIFY(m.load());
-        m.setText(0, name);
-        m.setText(1, factor);
+        m.setText(u"ename", name);
+        m.setText(u"koef", factor);
         const int before = rows(fx, QStringLiteral("ed_izmer"));
         const SaveResult r = save(fx, m);
         if (message.isEmpty()) {
@@ -159,7 +161,7 @@ private slots:
         PromptScript prompts;
         RowEditorModel m(*fx.db, ctx(kind::ProductGroups, existing ? fx.ids.group : 0, copy));
         QVERIFY(m.load());
-        m.setText(0, name);
+        m.setText(u"pname", name);
         m.markModified();
         QCOMPARE(save(fx, m), refused ? SaveResult::Refused : SaveResult::Saved);
         if (refused)
@@ -219,9 +221,9 @@ private slots:
         c.selectedLineId = lot;
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
-        offer(m, 0, lot, QStringLiteral("Картофель"));
-        choose(m, 3, fx.ids.consumerType);
-        m.setText(2, QStringLiteral("100"));
+        offer(m, u"id_storage", lot, QStringLiteral("Картофель"));
+        choose(m, u"id_type_eating", fx.ids.consumerType);
+        m.setText(u"quantity", QStringLiteral("100"));
         prompts->expect(Answer::No);
         QCOMPARE(save(fx, m), SaveResult::Refused);
         QCOMPARE(prompts->texts(), QStringList{shortOfStock(available)});
@@ -268,8 +270,8 @@ private slots:
         c.currentDocumentId = current;
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
-        offer(m, 0, lot, QStringLiteral("Картофель"));
-        m.setText(2, quantity);
+        offer(m, u"id_storage", lot, QStringLiteral("Картофель"));
+        m.setText(u"quantity", quantity);
         if (available.isEmpty()) {
             QCOMPARE(save(fx, m), SaveResult::Saved);
             QVERIFY(prompts->texts().isEmpty());
@@ -308,8 +310,8 @@ private slots:
         c.currentDocumentId = int(fx.db->lastInsertId());
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
-        offer(m, 0, fx.ids.lot, QStringLiteral("Картофель"));
-        m.setText(2, QStringLiteral("1"));
+        offer(m, u"id_storage", fx.ids.lot, QStringLiteral("Картофель"));
+        m.setText(u"quantity", QStringLiteral("1"));
         QCOMPARE(save(fx, m), SaveResult::Refused);
         QCOMPARE(prompts->texts(), QStringList{QStringLiteral("На складе на 15 марта 2024г. нет данного продукта!")});
         QCOMPARE(rows(fx, QStringLiteral("spisanie_point")), 0);
@@ -341,7 +343,7 @@ private slots:
         c.selectedRowCaption = QStringLiteral("Овощи");
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
-        m.setEditText(1, QStringLiteral("Корнеплоды"));
+        m.setEditText(u"gname", QStringLiteral("Корнеплоды"));
         m.markModified();
         prompts->expect(Answer(answer));
         QCOMPARE(save(fx, m), Answer(answer) == Answer::Cancel ? SaveResult::Refused : SaveResult::Saved);
@@ -377,11 +379,11 @@ private slots:
         c.selectedRowCaption = QStringLiteral("Овощи");
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
-        const QList<core::ComboItem> &groups = m.field(1).items;
+        const QList<core::ComboItem> &groups = m.field(u"gname").items;
         for (int i = 0; i < groups.size(); ++i)
             if (groups.at(i).text == QStringLiteral("Молочные"))
-                m.setCurrentIndex(1, i);
-        m.setText(2, QStringLiteral("150"));
+                m.setCurrentIndex(u"gname", i);
+        m.setText(u"norm", QStringLiteral("150"));
         prompts->expect(Answer::No);   // move this product only
         prompts->expect(Answer::Yes);  // the norm for the whole group
         QCOMPARE(save(fx, m), SaveResult::Saved);
@@ -400,10 +402,10 @@ private slots:
         const int apple = int(fx.db->lastInsertId());
         RowEditorModel n(*fx.db, ctx(kind::Norms));
         QVERIFY(n.load());
-        choose(n, 0, fx.ids.consumerType);
-        n.setEditText(1, QStringLiteral("Фрукты"));
-        n.setText(2, QStringLiteral("80"));
-        choose(n, 3, apple);
+        choose(n, u"id_type_eating", fx.ids.consumerType);
+        n.setEditText(u"gname", QStringLiteral("Фрукты"));
+        n.setText(u"norm", QStringLiteral("80"));
+        choose(n, u"id_product", apple);
         QCOMPARE(save(fx, n), SaveResult::Saved);
         QVERIFY(quiet->texts().isEmpty());
         QCOMPARE(value(fx, QStringLiteral("select gname from norms where id = ?"), {n.result().rowId}).toString(),
@@ -445,13 +447,13 @@ private slots:
         c.selectedRowCaption = QStringLiteral("Фрукты");
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
-        m.setText(2, typed);
+        m.setText(u"norm", typed);
         m.markModified();
         if (answer >= 0)
             prompts->expect(Answer(answer));
         QCOMPARE(save(fx, m), SaveResult::Saved);
         QCOMPARE(prompts->texts().size(), answer >= 0 ? 1 : 0);
-        QCOMPARE(m.field(2).text, shown);
+        QCOMPARE(m.field(u"norm").text, shown);
         auto norm = [&](int id) { return value(fx, QStringLiteral("select norm from norms where id = ?"), {id}).toDouble(); };
         QCOMPARE(norm(own), stored);
         QCOMPARE(norm(otherTypeNorm), 999.0);
@@ -484,8 +486,8 @@ private slots:
         c.currentDocumentId = fx.ids.norm;
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
-        choose(m, 0, fx.ids.meal);
-        m.setText(1, QStringLiteral("60"));
+        choose(m, u"id_eating", fx.ids.meal);
+        m.setText(u"kol", QStringLiteral("60"));
         QCOMPARE(save(fx, m), SaveResult::Saved);
         QCOMPARE(prompts->texts(), QStringList{});
         QCOMPARE(value(fx, QStringLiteral("select count(*) from norms_point where id_norms = ? and kol = 60"), {fx.ids.norm})
@@ -494,8 +496,8 @@ private slots:
 
         RowEditorModel again(*fx.db, c);
         QVERIFY(again.load());
-        choose(again, 0, fx.ids.meal);
-        again.setText(1, QStringLiteral("20"));
+        choose(again, u"id_eating", fx.ids.meal);
+        again.setText(u"kol", QStringLiteral("20"));
         QCOMPARE(save(fx, again), SaveResult::Refused);
         const QString meal = value(fx, QStringLiteral("select ename from eating where id = ?"), {fx.ids.meal}).toString();
         QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Норма на прием пищи \"%1\" уже добавлена в группу \"Овощи\".")
@@ -517,17 +519,17 @@ private slots:
         }
         RowEditorModel edited(*fx.db, ctx(kind::MenuTypes, fx.ids.menuType));
         QVERIFY(edited.load());
-        edited.setText(0, QStringLiteral("Основное 2"));
-        choose(edited, 2, 1);
-        edited.setText(3, QStringLiteral("100"));
+        edited.setText(u"tname", QStringLiteral("Основное 2"));
+        choose(edited, u"status", 1);
+        edited.setText(u"sumdolpotr", QStringLiteral("100"));
         QCOMPARE(save(fx, edited), SaveResult::Saved);
         QCOMPARE(prompts->texts(), QStringList{});
 
         RowEditorModel made(*fx.db, c);
         QVERIFY(made.load());
-        made.setText(0, QStringLiteral("Летнее"));
-        choose(made, 2, 1);  // by dish categories
-        made.setText(4, QStringLiteral("3"));
+        made.setText(u"tname", QStringLiteral("Летнее"));
+        choose(made, u"status", 1);  // by dish categories
+        made.setText(u"days", QStringLiteral("3"));
         prompts->expect(Answer::No);
         QCOMPARE(save(fx, made), SaveResult::Saved);
         QCOMPARE(prompts->texts(),
@@ -558,11 +560,11 @@ private slots:
         c.outputConsumerTypeId = fx.ids.consumerType;
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
-        choose(m, 0, fx.ids.category);
-        choose(m, 1, fx.ids.consumerType);
-        m.setText(2, QStringLiteral("12,5"));
-        m.setText(3, QString());
-        m.setText(4, QStringLiteral("30"));
+        choose(m, u"namev", fx.ids.category);
+        choose(m, u"shnamev", fx.ids.consumerType);
+        m.setText(u"output1", QStringLiteral("12,5"));
+        m.setText(u"output2", QString());
+        m.setText(u"output3", QStringLiteral("30"));
         prompts->expect(confirm ? Answer::Yes : Answer::No);
         QCOMPARE(save(fx, m), SaveResult::Saved);
         QVERIFY(m.result().saved);
@@ -609,8 +611,8 @@ private slots:
         PromptScript prompts;
         RowEditorModel m(*fx.db, ctx(kind::PlannedDays, existing ? fx.ids.day : 0, copy));
         QVERIFY(m.load());
-        choose(m, 0, otherMenu ? other : fx.ids.menuType);
-        m.setText(1, name);
+        choose(m, u"id_type_menu", otherMenu ? other : fx.ids.menuType);
+        m.setText(u"dname", name);
         m.markModified();
         QCOMPARE(save(fx, m), refused ? SaveResult::Refused : SaveResult::Saved);
         if (refused)
@@ -663,42 +665,42 @@ private slots:
         if (rule == QLatin1String("inn")) {
             m = std::make_unique<RowEditorModel>(*fx.db, ctx(kind::Organisation, 1));
             QVERIFY(m->load());
-            m->setText(m->fieldIndexByCaption(QStringLiteral("ИНН")), input);
+            m->setText(u"inn", input);
         } else if (rule == QLatin1String("quantity")) {
             fx.exec(QStringLiteral("insert into orders (odate, status) values ('2024-03-15', 0)"));
             EditorContext c = ctx(kind::Orders);
             c.currentDocumentId = int(fx.db->lastInsertId());
             m = std::make_unique<RowEditorModel>(*fx.db, c);
             QVERIFY(m->load());
-            m->setText(2, input);
+            m->setText(u"quantity", input);
         } else if (rule == QLatin1String("made")) {
             fx.exec(QStringLiteral("insert into receipt (rdate, status) values ('2024-03-15', 0)"));
             EditorContext c = ctx(kind::Receipts);
             c.currentDocumentId = int(fx.db->lastInsertId());
             m = std::make_unique<RowEditorModel>(*fx.db, c);
             QVERIFY(m->load());
-            choose(*m, 0, fx.ids.product);
-            choose(*m, 1, fx.ids.unit);
-            m->setText(2, QStringLiteral("3"));
-            m->setText(3, QStringLiteral("2"));
-            m->setText(4, QStringLiteral("6"));
-            m->setDate(7, QDate::fromString(input, Qt::ISODate));
-            m->setDate(8, QDate(2024, 5, 31));
-            choose(*m, 11, fx.ids.storage);
+            choose(*m, u"id_product", fx.ids.product);
+            choose(*m, u"id_ed_izmer", fx.ids.unit);
+            m->setText(u"quantity", QStringLiteral("3"));
+            m->setText(u"cost", QStringLiteral("2"));
+            m->setText(u"sum", QStringLiteral("6"));
+            m->setDate(u"date_izg", QDate::fromString(input, Qt::ISODate));
+            m->setDate(u"date_realization", QDate(2024, 5, 31));
+            choose(*m, u"IDSS", fx.ids.storage);
         } else if (rule == QLatin1String("percent")) {
             m = std::make_unique<RowEditorModel>(*fx.db, ctx(kind::NutrientDistribution));
             QVERIFY(m->load());
-            choose(*m, 0, fx.ids.meal);
-            m->setChecked(1, true);
-            m->setText(2, input);
+            choose(*m, u"id_eating", fx.ids.meal);
+            m->setChecked(u"exact", true);
+            m->setText(u"proz", input);
         } else {
             m = std::make_unique<RowEditorModel>(*fx.db, ctx(kind::Recipes));
             QVERIFY(m->load());
-            m->setText(0, input);
-            choose(*m, 1, fx.ids.card);
-            choose(*m, 3, fx.ids.product2);
-            m->setText(4, QStringLiteral("10"));
-            m->setText(5, QStringLiteral("8"));
+            m->setText(u"vih_kol", input);
+            choose(*m, u"id_card_recipes", fx.ids.card);
+            choose(*m, u"item", fx.ids.product2);
+            m->setText(u"brutto", QStringLiteral("10"));
+            m->setText(u"netto", QStringLiteral("8"));
         }
         const SaveResult r = save(fx, *m);
         if (message.isEmpty()) {
@@ -736,11 +738,11 @@ private slots:
         PromptScript prompts;
         RowEditorModel m(*fx.db, ctx(kind::Recipes));
         QVERIFY(m.load());
-        m.setText(0, weight);
-        choose(m, 1, fx.ids.card);
-        choose(m, 3, fx.ids.product2);
-        m.setText(4, gross);
-        m.setText(5, gross);
+        m.setText(u"vih_kol", weight);
+        choose(m, u"id_card_recipes", fx.ids.card);
+        choose(m, u"item", fx.ids.product2);
+        m.setText(u"brutto", gross);
+        m.setText(u"netto", gross);
         QCOMPARE(save(fx, m), SaveResult::Saved);
         dao::Recordset rs = fx.db->snapshot(QStringLiteral("select brutto, brutto2, netto from recipes where id = ?"),
                                             {m.result().rowId});
@@ -762,12 +764,12 @@ private slots:
         PromptScript prompts;
         RowEditorModel m(*fx.db, ctx(kind::Recipes));
         QVERIFY(m.load());
-        m.setText(0, QStringLiteral("100"));
-        choose(m, 1, fx.ids.card);
-        QCOMPARE(m.field(1).items.value(m.field(1).currentIndex).text.trimmed(), QStringLiteral("Суп гороховый 12 5"));
-        choose(m, 3, fx.ids.product2);
-        m.setText(4, QStringLiteral("20"));
-        m.setText(5, QStringLiteral("20"));
+        m.setText(u"vih_kol", QStringLiteral("100"));
+        choose(m, u"id_card_recipes", fx.ids.card);
+        QCOMPARE(m.field(u"id_card_recipes").items.value(m.field(u"id_card_recipes").currentIndex).text.trimmed(), QStringLiteral("Суп гороховый 12 5"));
+        choose(m, u"item", fx.ids.product2);
+        m.setText(u"brutto", QStringLiteral("20"));
+        m.setText(u"netto", QStringLiteral("20"));
         prompts->expect(prompts::Answer::No);
         QCOMPARE(save(fx, m), SaveResult::Saved);
         QVERIFY(prompts->allAnswered());
@@ -805,7 +807,7 @@ private slots:
         c.menuGrouping = 2;
         RowEditorModel dish(*fx.db, c);
         QVERIFY(dish.load());
-        dish.setText(0, QStringLiteral("150"));
+        dish.setText(u"output", QStringLiteral("150"));
         QCOMPARE(save(fx, dish), SaveResult::Saved);
         QCOMPARE(kol(scaled), 30.0);
         QCOMPARE(kol(unscaled), 40.0);
@@ -817,10 +819,10 @@ private slots:
         c.menuGrouping = 1;  // by categories, the cell of one meal: still this dish's line only
         RowEditorModel product(*fx.db, c);
         QVERIFY(product.load());
-        product.setText(1, QStringLiteral("12,5"));
-        product.setText(2, QStringLiteral("1"));
-        product.setText(4, QStringLiteral("10"));
-        product.setText(5, QStringLiteral("1"));
+        product.setText(u"k", QStringLiteral("12,5"));
+        product.setText(u"kv", QStringLiteral("1"));
+        product.setText(u"n", QStringLiteral("10"));
+        product.setText(u"nv", QStringLiteral("1"));
         QCOMPARE(save(fx, product), SaveResult::Saved);
         QCOMPARE(kol(scaled), 12.5);
         QCOMPARE(kol(otherDish), 40.0);
@@ -830,8 +832,8 @@ private slots:
         c.reqEditConsumerTypeId = 0;
         RowEditorModel all(*fx.db, c);
         QVERIFY(all.load());
-        all.setText(2, QStringLiteral("2"));
-        all.setText(5, QStringLiteral("2"));
+        all.setText(u"kv", QStringLiteral("2"));
+        all.setText(u"nv", QStringLiteral("2"));
         QCOMPARE(save(fx, all), SaveResult::Saved);
         QCOMPARE(kol(unscaled), 0.0);
         QCOMPARE(value(fx, QStringLiteral("select kolv from menutr_point1 where IDMP1 = ?"), {unscaled}).toDouble(), 0.4);
@@ -846,10 +848,10 @@ private slots:
         PromptScript prompts;
         RowEditorModel m(*fx.db, ctx(kind::Substitutes));
         QVERIFY(m.load());
-        choose(m, 0, fx.ids.product);
-        choose(m, 1, fx.ids.product2);
-        m.setText(2, QStringLiteral("10"));
-        m.setText(3, QStringLiteral("12"));
+        choose(m, u"id_product", fx.ids.product);
+        choose(m, u"id_product_replace", fx.ids.product2);
+        m.setText(u"repl_weight", QStringLiteral("10"));
+        m.setText(u"pr_weight", QStringLiteral("12"));
         QCOMPARE(save(fx, m), SaveResult::Refused);
         QCOMPARE(prompts->texts().size(), 1);
         QVERIFY(prompts->lastText().startsWith(QStringLiteral("Возникла ошибка при сохранении данных.")));
@@ -879,12 +881,12 @@ private slots:
         PromptScript prompts;
         RowEditorModel m(*fx.db, ctx(kind::SeasonalLosses));
         QVERIFY(m.load());
-        choose(m, 0, fx.ids.product);
-        choose(m, 2, typed[0]);
-        choose(m, 3, typed[1]);
-        choose(m, 5, typed[2]);
-        choose(m, 6, typed[3]);
-        m.setText(7, QStringLiteral("15"));
+        choose(m, u"id_product", fx.ids.product);
+        choose(m, u"day_n", typed[0]);
+        choose(m, u"mes_n", typed[1]);
+        choose(m, u"day_o", typed[2]);
+        choose(m, u"mes_o", typed[3]);
+        m.setText(u"proz", QStringLiteral("15"));
         QCOMPARE(save(fx, m), refused ? SaveResult::Refused : SaveResult::Saved);
         QCOMPARE(rows(fx, QStringLiteral("sezon")), refused ? 1 : 2);
     }
@@ -912,14 +914,14 @@ private slots:
         c.currentDocumentId = receipt;
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
-        choose(m, 0, fx.ids.product);
-        choose(m, 1, fx.ids.unit);
-        m.setText(2, QStringLiteral("3"));
-        m.setText(3, price);
-        m.setText(4, QStringLiteral("37,5"));
-        m.setDate(7, QDate(2024, 3, 1));
-        m.setDate(8, QDate(2024, 4, 1));
-        choose(m, 11, fx.ids.storage);
+        choose(m, u"id_product", fx.ids.product);
+        choose(m, u"id_ed_izmer", fx.ids.unit);
+        m.setText(u"quantity", QStringLiteral("3"));
+        m.setText(u"cost", price);
+        m.setText(u"sum", QStringLiteral("37,5"));
+        m.setDate(u"date_izg", QDate(2024, 3, 1));
+        m.setDate(u"date_realization", QDate(2024, 4, 1));
+        choose(m, u"IDSS", fx.ids.storage);
         QCOMPARE(save(fx, m), refused ? SaveResult::Refused : SaveResult::Saved);
         if (refused)
             QCOMPARE(prompts->lastText(),
@@ -967,10 +969,10 @@ private slots:
         editor::setConsumerTypePicker([&](dao::Database &) { return cancel ? editor::PickCancelled : source; });
         RowEditorModel m(*fx.db, ctx(kind::ConsumerTypes));
         QVERIFY(m.load());
-        m.setText(0, QStringLiteral("Дети 12-18 лет"));
-        m.setText(1, QStringLiteral("12-18"));
-        choose(m, 3, fx.ids.menuType);
-        m.setChecked(4, true);
+        m.setText(u"ename", QStringLiteral("Дети 12-18 лет"));
+        m.setText(u"shname", QStringLiteral("12-18"));
+        choose(m, u"id_type_menu", fx.ids.menuType);
+        m.setChecked(u"status", true);
         prompts->expect(Answer::Yes);  // the outputs
         if (!cancel)
             prompts->expect(Answer::Yes);  // the norms
@@ -1031,10 +1033,10 @@ private slots:
         editor::setConsumerTypePicker({});  // the program's own chooser
         RowEditorModel m(*fx.db, ctx(kind::ConsumerTypes));
         QVERIFY(m.load());
-        m.setText(0, QStringLiteral("Дети 12-18 лет"));
-        m.setText(1, QStringLiteral("12-18"));
-        choose(m, 3, fx.ids.menuType);
-        m.setChecked(4, newOnAllowance);
+        m.setText(u"ename", QStringLiteral("Дети 12-18 лет"));
+        m.setText(u"shname", QStringLiteral("12-18"));
+        choose(m, u"id_type_menu", fx.ids.menuType);
+        m.setChecked(u"status", newOnAllowance);
         if (outputs)
             prompts->expect(Answer::Yes);  // the outputs
         if (!offered.isEmpty()) {
@@ -1074,12 +1076,12 @@ private slots:
         PromptScript prompts;
         RowEditorModel m(*fx.db, ctx(kind::Products));
         QVERIFY(m.load());
-        choose(m, 0, fx.ids.group);
-        m.setText(1, QStringLiteral("Свекла"));
-        choose(m, 2, fx.ids.unit);
-        m.setText(8, QStringLiteral("5"));
-        choose(m, 9, m.field(9).items.value(0).itemData);
-        choose(m, 10, m.field(10).items.value(0).itemData);
+        choose(m, u"id_product_group", fx.ids.group);
+        m.setText(u"pname", QStringLiteral("Свекла"));
+        choose(m, u"id_ed_izmer", fx.ids.unit);
+        m.setText(u"time_storage", QStringLiteral("5"));
+        choose(m, u"time_period", m.field(u"time_period").items.value(0).itemData);
+        choose(m, u"rule_okr", m.field(u"rule_okr").items.value(0).itemData);
         QCOMPARE(save(fx, m), SaveResult::Refused);
         QCOMPARE(rows(fx, QStringLiteral("products")), products);
         QCOMPARE(prompts->texts().size(), 1);
@@ -1092,7 +1094,7 @@ private slots:
         PromptScript again;
         RowEditorModel u(*fx.db, ctx(kind::Units, fx.ids.unit));
         QVERIFY(u.load());
-        u.setText(1, QStringLiteral("999"));
+        u.setText(u"koef", QStringLiteral("999"));
         QCOMPARE(save(fx, u), SaveResult::Refused);
         QCOMPARE(again->texts().size(), 1);
         QVERIFY(again->texts().at(0).startsWith(QStringLiteral("Возникла ошибка при сохранении данных.")));
@@ -1105,23 +1107,27 @@ private slots:
     void valueTheColumnCannotTake_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("name");     // the field typed into
+        QTest::addColumn<QString>("caption");  // what the message calls it
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("maxLength");
-        QTest::newRow("maker") << int(kind::StockLots) << QStringLiteral("Изготовитель") << QString(302, QChar(u'ж'))
-                               << 255;
-        QTest::newRow("safety document") << int(kind::StockLots) << QStringLiteral("Номер документа о безопасности")
+        QTest::newRow("maker") << int(kind::StockLots) << QStringLiteral("izg") << QStringLiteral("Изготовитель")
+                               << QString(302, QChar(u'ж')) << 255;
+        QTest::newRow("safety document") << int(kind::StockLots) << QStringLiteral("nom_sert")
+                                         << QStringLiteral("Номер документа о безопасности")
                                          << QString(256, QLatin1Char('7')) << 255;
-        QTest::newRow("sum with VAT") << int(kind::StockLots) << QStringLiteral("Сумма с НДС, руб.")
-                                      << QStringLiteral("abc") << 0;
-        QTest::newRow("product code") << int(kind::Products) << QStringLiteral("Шифр продукта")
+        QTest::newRow("sum with VAT") << int(kind::StockLots) << QStringLiteral("sum_NDS")
+                                      << QStringLiteral("Сумма с НДС, руб.") << QStringLiteral("abc") << 0;
+        QTest::newRow("product code") << int(kind::Products) << QStringLiteral("schif") << QStringLiteral("Шифр продукта")
                                       << QString(101, QLatin1Char('1')) << 100;
-        QTest::newRow("shelf life past the column") << int(kind::Products) << QStringLiteral("Срок хранения")
-                                                    << QStringLiteral("99999999999") << 0;
+        QTest::newRow("shelf life past the column") << int(kind::Products) << QStringLiteral("time_storage")
+                                                    << QStringLiteral("Срок хранения") << QStringLiteral("99999999999")
+                                                    << 0;
     }
     void valueTheColumnCannotTake()
     {
         QFETCH(int, kind);
+        QFETCH(QString, name);
         QFETCH(QString, caption);
         QFETCH(QString, typed);
         QFETCH(int, maxLength);
@@ -1131,7 +1137,7 @@ private slots:
         PromptScript prompts;
         RowEditorModel m(*fx.db, ctx(kind, rowId));
         QVERIFY(m.load());
-        const int field = m.fieldIndexByCaption(caption);
+        const int field = m.fieldIndex(name);
         QVERIFY(field >= 0);
         QCOMPARE(m.field(field).maxLength, maxLength);
         int focused = -1;
@@ -1151,32 +1157,32 @@ private slots:
     void numbersRefusedByName_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("caption");  // the field typed into
+        QTest::addColumn<QString>("fieldName");  // the field typed into
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("name");     // the field the message names
         QTest::addColumn<QString>("stored");   // what must stay as it was
         const QString vitamins = QStringLiteral("select group_concat(coalesce(kol, 'null')) from fnorms_vit");
         const QString outputs = QStringLiteral("select group_concat(output1 || '/' || coalesce(output2, '')) from output");
         const QString split = QStringLiteral("select group_concat(proz1 || '/' || coalesce(proz2, '')) from rasps_call");
-        QTest::newRow("vitamin of a norm, letters") << int(kind::PhysiologicalNorms) << "C" << "abc" << "C" << vitamins;
-        QTest::newRow("consumers of a day-menu line") << int(kind::DayMenus) << "Количество довольствующихся" << "12,5"
+        QTest::newRow("vitamin of a norm, letters") << int(kind::PhysiologicalNorms) << "$C" << "abc" << "C" << vitamins;
+        QTest::newRow("consumers of a day-menu line") << int(kind::DayMenus) << "quantity" << "12,5"
                                                      << "Количество довольствующихся"
                                                      << "select group_concat(quantity) from quantity_eating";
-        QTest::newRow("output weight") << int(kind::Outputs) << "Выход основного блюда, г" << "12,5"
+        QTest::newRow("output weight") << int(kind::Outputs) << "output1" << "12,5"
                                        << "Выход основного блюда, г" << outputs;
-        QTest::newRow("optional output weight") << int(kind::Outputs) << "Выход1 доп. блюда, г" << "0,5"
+        QTest::newRow("optional output weight") << int(kind::Outputs) << "output2" << "0,5"
                                                 << "Выход1 доп. блюда, г" << outputs;
-        QTest::newRow("shelf life") << int(kind::Products) << "Срок хранения" << "12,5" << "Срок хранения"
+        QTest::newRow("shelf life") << int(kind::Products) << "time_storage" << "12,5" << "Срок хранения"
                                     << "select group_concat(time_storage) from products";
-        QTest::newRow("interval from") << int(kind::NutrientDistribution) << "от" << "12,5" << "от" << split;
-        QTest::newRow("interval to") << int(kind::NutrientDistribution) << "до" << "30,5" << "до" << split;
-        QTest::newRow("exact share") << int(kind::NutrientDistribution) << "" << "12,5" << "Точно" << split;
+        QTest::newRow("interval from") << int(kind::NutrientDistribution) << "proz1" << "12,5" << "от" << split;
+        QTest::newRow("interval to") << int(kind::NutrientDistribution) << "proz2" << "30,5" << "до" << split;
+        QTest::newRow("exact share") << int(kind::NutrientDistribution) << "proz" << "12,5" << "Точно" << split;
     }
 
     void numbersRefusedByName()
     {
         QFETCH(int, kind);
-        QFETCH(QString, caption);
+        QFETCH(QString, fieldName);
         QFETCH(QString, typed);
         QFETCH(QString, name);
         QFETCH(QString, stored);
@@ -1215,7 +1221,7 @@ private slots:
         case kind::NutrientDistribution:
             fx.exec(QStringLiteral("delete from rasps_call"));
             fx.exec(QStringLiteral("insert into rasps_call (id_eating, status, proz1, proz2) values (?, ?, 20, 25)"),
-                    {fx.ids.meal, caption.isEmpty() ? 0 : -1});
+                    {fx.ids.meal, fieldName == u"proz" ? 0 : -1});
             c.currentRowId = int(fx.db->lastInsertId());
             break;
         default:
@@ -1225,11 +1231,8 @@ private slots:
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
         if (kind == kind::DayMenus)
-            choose(m, 2, fx.ids.consumerType);
-        int field = -1;
-        for (int i = 0; i < m.fieldCount() && field < 0; ++i)
-            if (m.descriptors().at(i).caption == caption && m.descriptors().at(i).controlKind == editor::control::Text)
-                field = i;
+            choose(m, u"id_type_eating", fx.ids.consumerType);
+        const int field = m.fieldIndex(fieldName);
         QVERIFY(field >= 0);
         QVERIFY(m.field(field).enabled);
         int focused = -1;
@@ -1259,9 +1262,8 @@ private slots:
         PromptScript prompts;
         RowEditorModel m(*fx.db, ctx(kind::PhysiologicalNorms, idf));
         QVERIFY(m.load());
-        const int c = m.fieldIndexByCaption(QStringLiteral("C"));
-        QVERIFY(c >= 7);
-        m.setText(c, QStringLiteral("60,5"));
+        QVERIFY(m.hasField(u"$C"));
+        m.setText(u"$C", QStringLiteral("60,5"));
         QCOMPARE(save(fx, m), SaveResult::Saved);
         QCOMPARE(value(fx, QStringLiteral("select kol from fnorms_vit where idf = ? and id_vitamin = ?"), {idf, fx.ids.vitamin})
                      .toDouble(),
@@ -1278,20 +1280,20 @@ private slots:
     void requiredChoiceOfNewRow_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("typedField");  // -1: nothing typed
+        QTest::addColumn<QString>("typedField");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("equipment, note typed") << kind::RoomEquipment << 3 << QStringLiteral("ROOM_JUR")
+        QTest::newRow("equipment, note typed") << kind::RoomEquipment << QStringLiteral("Prim") << QStringLiteral("ROOM_JUR")
                                                << QStringLiteral("Помещение");
-        QTest::newRow("room, name cleared") << kind::Rooms << 1 << QStringLiteral("ROOM") << QString();
-        QTest::newRow("seasonal loss, percent typed") << kind::SeasonalLosses << 7 << QStringLiteral("sezon")
+        QTest::newRow("room, name cleared") << kind::Rooms << QStringLiteral("name") << QStringLiteral("ROOM") << QString();
+        QTest::newRow("seasonal loss, percent typed") << kind::SeasonalLosses << QStringLiteral("proz") << QStringLiteral("sezon")
                                                       << QStringLiteral("Продукт");
     }
 
     void requiredChoiceOfNewRow()
     {
         QFETCH(int, kind);
-        QFETCH(int, typedField);
+        QFETCH(QString, typedField);
         QFETCH(QString, table);
         QFETCH(QString, caption);
         editortest::Fixture fx;
@@ -1303,8 +1305,8 @@ private slots:
         RowEditorModel m(*fx.db, ctx(kind));
         QVERIFY(m.load());
         if (kind == kind::Rooms) {
-            m.setText(0, QStringLiteral("Кухня"));
-            m.setText(0, QString());  // typed and wiped out again
+            m.setText(typedField, QStringLiteral("Кухня"));
+            m.setText(typedField, QString());  // typed and wiped out again
         }
         else
             m.setText(typedField, QStringLiteral("5"));
@@ -1354,7 +1356,7 @@ private slots:
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
         if (!days.isEmpty()) {
-            m.setText(m.fieldIndexByCaption(QStringLiteral("Количество дней")), days);
+            m.setText(u"days", days);
             m.clearModified();
         }
         QVERIFY(!m.isModified());
@@ -1377,9 +1379,9 @@ private slots:
         fx.exec(QStringLiteral("insert into OBORUDOV (idObor, Naim, Marka) values (9, 'Плита', 'ЭП-4')"));
         RowEditorModel m(*fx.db, ctx(kind::RoomEquipment));
         QVERIFY(m.load());
-        choose(m, 0, 7);
-        choose(m, 1, 9);
-        m.setText(3, QStringLiteral("у окна"));
+        choose(m, u"idRoom", 7);
+        choose(m, u"idObor", 9);
+        m.setText(u"Prim", QStringLiteral("у окна"));
         QCOMPARE(save(fx, m), SaveResult::Saved);
         QVERIFY(prompts->texts().isEmpty());
         const int id = m.result().rowId;
@@ -1391,22 +1393,24 @@ private slots:
     // The print choices are written to INF; the yes/no ones as -1 and 0.
     void printOptions_data()
     {
-        QTest::addColumn<QList<int>>("ticks");
+        QTest::addColumn<QStringList>("ticks");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("all, outputs, nested") << QList<int>{3, 6, 8, 9} << QStringLiteral("3/-1/-1/2");
-        QTest::newRow("selected, per 100 g") << QList<int>{1, 5} << QStringLiteral("1/0/0/1");
+        QTest::newRow("all, outputs, nested") << QStringList{"allCards", "perOutputs", "vloj", "genVloj"}
+                                              << QStringLiteral("3/-1/-1/2");
+        QTest::newRow("selected, per 100 g") << QStringList{"selectedCards", "per100"} << QStringLiteral("1/0/0/1");
     }
 
     void printOptions()
     {
-        QFETCH(QList<int>, ticks);
+        QFETCH(QStringList, ticks);
         QFETCH(QString, stored);
         editortest::Fixture fx;
         PromptScript prompts;
         RowEditorModel m(*fx.db, ctx(kind::PrintOptions, 1));
         QVERIFY(m.load());
-        for (int i : {1, 2, 3, 5, 6, 8, 9})
-            m.setChecked(i, ticks.contains(i));
+        for (const char16_t *box :
+             {u"selectedCards", u"groupCards", u"allCards", u"per100", u"perOutputs", u"vloj", u"genVloj"})
+            m.setChecked(box, ticks.contains(QStringView(box)));
         QCOMPARE(save(fx, m), SaveResult::Saved);
         QVERIFY(prompts->texts().isEmpty());
         QCOMPARE(value(fx, QStringLiteral("select allPrint || '/' || vloj || '/' || genVloj || '/' || \"out\" from INF "
@@ -1420,19 +1424,19 @@ private slots:
     void movedRowHandsItsMasterBack_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("field");  // the field of the master row
+        QTest::addColumn<QString>("field");  // the field of the master row
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
-        QTest::newRow("recipe line to another dish") << int(kind::Recipes) << 1 << "recipes" << "id_card_recipes";
-        QTest::newRow("stock lot to another product") << int(kind::StockLots) << 0 << "storage" << "id_product";
+        QTest::newRow("recipe line to another dish") << int(kind::Recipes) << "id_card_recipes" << "recipes" << "id_card_recipes";
+        QTest::newRow("stock lot to another product") << int(kind::StockLots) << "id_product" << "storage" << "id_product";
         QTest::newRow("vitamin content to another product")
-            << int(kind::VitaminContents) << 0 << "vitamin_quantity" << "id_product";
+            << int(kind::VitaminContents) << "id_product" << "vitamin_quantity" << "id_product";
     }
 
     void movedRowHandsItsMasterBack()
     {
         QFETCH(int, kind);
-        QFETCH(int, field);
+        QFETCH(QString, field);
         QFETCH(QString, table);
         QFETCH(QString, column);
         editortest::Fixture fx;
@@ -1452,7 +1456,7 @@ private slots:
         RowEditorModel m(*fx.db, c);
         QVERIFY(m.load());
         choose(m, field, target);
-        m.setText(recipe ? 4 : 2, QStringLiteral("11"));  // the gross weight, the quantity
+        m.setText(recipe ? QStringView(u"brutto") : QStringView(u"quantity"), QStringLiteral("11"));
         if (recipe)
             prompts->expect(Answer::No);  // recalculate the card?
         const SaveResult saved = save(fx, m);
@@ -1471,13 +1475,13 @@ private slots:
         PromptScript prompts;
         RowEditorModel m(*fx.db, ctx(kind::TechCards));
         QVERIFY(m.load());
-        choose(m, 1, fx.ids.category);
-        m.setText(2, QStringLiteral("77"));
-        m.setText(3, QStringLiteral("Компот"));
-        choose(m, 5, fx.ids.culinary);
-        choose(m, 6, fx.ids.collection);
-        for (int i : {9, 10, 11, 12})  // protein, fat, carbohydrates, calories per 100 g
-            m.setText(i, QStringLiteral("1"));
+        choose(m, u"id_type_meal", fx.ids.category);
+        m.setText(u"number", QStringLiteral("77"));
+        m.setText(u"cname", QStringLiteral("Компот"));
+        choose(m, u"id_type_culinary", fx.ids.culinary);
+        choose(m, u"id_receptur", fx.ids.collection);
+        for (const char16_t *perHundredGrams : {u"protein", u"fat", u"carbohyd", u"calories"})
+            m.setText(perHundredGrams, QStringLiteral("1"));
         prompts->expectInput(QStringLiteral("180"));
         const SaveResult saved = save(fx, m);
         QVERIFY2(saved == SaveResult::Saved, qPrintable(prompts->texts().join(QLatin1Char('|'))));
@@ -1495,7 +1499,7 @@ private slots:
 
         RowEditorModel edited(*fx.db, ctx(kind::TechCards, card));
         QVERIFY(edited.load());
-        edited.setText(3, QStringLiteral("Компот из яблок"));
+        edited.setText(u"cname", QStringLiteral("Компот из яблок"));
         QCOMPARE(save(fx, edited), SaveResult::Saved);
         QCOMPARE(edited.result().newCardId, 0);
     }
@@ -1509,7 +1513,7 @@ private slots:
         const quint64 before = fx.db->writeCount();
         RowEditorModel m(*fx.db, ctx(kind::Storages));
         QVERIFY(m.load());
-        m.setText(0, QStringLiteral("Склад №2"));
+        m.setText(u"name", QStringLiteral("Склад №2"));
         QCOMPARE(save(fx, m), SaveResult::Saved);
         QVERIFY(fx.db->writeCount() > before);
         QVERIFY(m.result().saved);
