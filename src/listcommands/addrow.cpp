@@ -10,6 +10,7 @@
 #include "core/codes.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
 
 namespace listcommands {
 
@@ -130,34 +131,178 @@ void newReceipt(ListController &list)
     OpenRowEditor(list, ListSide::Master, Launch{});
 }
 
+// A list of rows under a filter entry whose book may be empty: what the
+// question says of the missing book and the book it opens.
+struct MissingBook {
+    const char *first, *verb, *book, *object, *genitive;
+    int parentKind;
+};
+
 // The question of a missing parent book of products, norms and planned days.
-QString missingBookQuestion(int k)
+QString missingBookQuestion(const MissingBook &t)
 {
-    struct Texts {
-        const char *first, *verb, *book, *object, *genitive;
-    };
-    Texts t{};
-    switch (k) {
-    case kind::Products:
-        t = {"Справочник групп продуктов пуст.", "заполните", "Группы продуктов", "справочник продуктов", "групп продуктов"};
-        break;
-    case kind::Norms:
-        t = {"Справочник типов довольствующихся пуст или все типы не стоят на довольствии.", "заполните и/или измените",
-             "Типы довольствующихся", "нормы питания", "типов довольствующихся"};
-        break;
-    default:
-        t = {"Справочник типов меню пуст.", "заполните", "Типы меню", "справочник плановых дней", "типов меню"};
-        break;
-    }
     return QString::fromUtf8(t.first) + QStringLiteral(" Сначала ") + QString::fromUtf8(t.verb) +
            QStringLiteral(" справочник \"") + QString::fromUtf8(t.book) +
            QStringLiteral("\", после чего можно будет создавать и/или редактировать ") + QString::fromUtf8(t.object) +
            QStringLiteral(". Открыть справочник ") + QString::fromUtf8(t.genitive) + QLatin1Char('?');
 }
 
-int parentBookOf(int k)
+// A new row under the filter entry chosen; with none to choose, the parent
+// book is offered.
+void addUnderFilter(ListController &list, Launch &l, const MissingBook &missing)
 {
-    return k == kind::Products ? kind::ProductGroups : k == kind::Norms ? kind::ConsumerTypes : kind::MenuTypes;
+    l.editorParentId = filterId(list);
+    if (l.editorParentId != 0) {
+        OpenRowEditor(list, ListSide::Master, l);
+        return;
+    }
+    if (!list.filterEntries().isEmpty())
+        return;
+    if (askYesNo(missingBookQuestion(missing)))
+        openPrerequisite(list, missing.parentKind);
+}
+
+void addProduct(ListController &list, Launch &l)
+{
+    addUnderFilter(list, l,
+                   {"Справочник групп продуктов пуст.", "заполните", "Группы продуктов", "справочник продуктов",
+                    "групп продуктов", kind::ProductGroups});
+}
+
+// A new norm goes into the product group of the selected row.
+void addNorm(ListController &list, Launch &l)
+{
+    if (filterId(list) != 0) {
+        const int row = selectedRowOf(list, ListSide::Master);
+        if (row >= 0) {
+            const QString group = normGroupOfRow(list, row);
+            if (!group.isEmpty())
+                l.selectedLineText = group;
+        }
+    }
+    addUnderFilter(list, l,
+                   {"Справочник типов довольствующихся пуст или все типы не стоят на довольствии.",
+                    "заполните и/или измените", "Типы довольствующихся", "нормы питания", "типов довольствующихся",
+                    kind::ConsumerTypes});
+}
+
+// The days of the chosen menu type are made at once when it has none yet.
+void addPlannedDay(ListController &list, Launch &l)
+{
+    if (const std::optional<int> type = list.filterChoice(); type && lists::CreatePlanDays(*list.database(), *type, 0)) {
+        list.ref();
+        return;
+    }
+    addUnderFilter(list, l,
+                   {"Справочник типов меню пуст.", "заполните", "Типы меню", "справочник плановых дней", "типов меню",
+                    kind::MenuTypes});
+}
+
+void addMenuType(ListController &list, Launch &l)
+{
+    l.typeMenuCreatedFromDialog = true;
+    OpenRowEditor(list, ListSide::Master, l);
+}
+
+void addVitaminContent(ListController &list, Launch &l)
+{
+    if (list.filterEntries().isEmpty()) {
+        if (askYesNo(QStringLiteral("Списки групп продуктов и продуктов пусты. Сначала заполните справочник \"Группы "
+                                    "продуктов\", затем справочник \"Продукты\", после чего возможно заполнение "
+                                    "справочника \"Содержание витаминов\". Открыть справочник \"Группы продуктов\"?")))
+            openPrerequisite(list, kind::ProductGroups);
+        return;
+    }
+    l.editorCardId = static_cast<int>(selectedIdOf(list, ListSide::Master));
+    if (l.editorCardId != 0) {
+        OpenRowEditor(list, ListSide::Detail, l);
+        return;
+    }
+    if (rowCountOf(list, ListSide::Master) == 0) {
+        const int at = list.filterIndex();
+        const QString group = at >= 0 ? list.filterEntries().at(at).text : QString();
+        if (askYesNo(QStringLiteral("Список продуктов для группы продуктов \"") + group +
+                     QStringLiteral("\" пуст. Сначала заполните справочник \"Продукты\", после чего возможно "
+                                    "заполнение справочника \"Содержание витаминов\". Открыть справочник продуктов?")))
+            openPrerequisite(list, kind::Products);
+        return;
+    }
+    warn(QStringLiteral("Сначала выберите продукт, для которого необходимо ввести содержание витаминов."));
+}
+
+// A recipe line or an output of the selected dish; without one the user is
+// told what to fill or choose first.
+void addDishLine(ListController &list, Launch &l, bool output)
+{
+    const int dish = static_cast<int>(selectedIdOf(list, ListSide::Master));
+    if (dish != 0) {
+        if (output)
+            l.editorParentId = dish;
+        else
+            l.editorCardId = dish;
+        OpenRowEditor(list, ListSide::Detail, l);
+        return;
+    }
+    if (rowCountOf(list, ListSide::Master) == 0) {
+        const QString what = output ? QStringLiteral("выходы") : QStringLiteral("рецептуры");
+        if (askYesNo(QStringLiteral("Список блюд пуст. Сначала заполните справочник \"Технологические карты\", после "
+                                    "чего можно будет вводить ") +
+                     what + QStringLiteral(". Открыть справочник технологических карт?")))
+            openPrerequisite(list, kind::TechCards);
+        return;
+    }
+    warn(output ? QStringLiteral("Сначала выберите блюдо, для которого необходимо ввести выход.")
+                : QStringLiteral("Сначала выберите блюдо, для которого необходимо ввести рецептуру."));
+}
+
+void addRecipeLine(ListController &list, Launch &l)
+{
+    addDishLine(list, l, false);
+}
+
+void addOutput(ListController &list, Launch &l)
+{
+    addDishLine(list, l, true);
+}
+
+// A lot of the chosen storage and product, on the stock list's date.
+void addStockLot(ListController &list, Launch &l)
+{
+    l.editorParentId = filterId(list);
+    l.editorCardId = static_cast<int>(selectedIdOf(list, ListSide::Master));
+    l.periodEndDate = list.periodEnd();
+    OpenRowEditor(list, ListSide::Detail, l);
+}
+
+void addNormLine(ListController &list, Launch &l)
+{
+    const std::optional<int> norm = normOfSelectedLine(list);
+    if (!norm)
+        return;
+    l.documentId = *norm;
+    OpenRowEditor(list, ListSide::Master, l);
+}
+
+// How a kind adds a row; a kind without one opens its editor on a new row.
+using AddStep = void (*)(ListController &list, Launch &l);
+
+AddStep addStepOf(int k)
+{
+    static const QHash<int, AddStep> steps{
+        {kind::Requirements, [](ListController &list, Launch &) { newRequirement(list); }},
+        {kind::DayMenus, [](ListController &list, Launch &) { newDayMenu(list); }},
+        {kind::Receipts, [](ListController &list, Launch &) { newReceipt(list); }},
+        {kind::PlannedDays, addPlannedDay},
+        {kind::MenuTypes, addMenuType},
+        {kind::Products, addProduct},
+        {kind::Norms, addNorm},
+        {kind::VitaminContents, addVitaminContent},
+        {kind::Recipes, addRecipeLine},
+        {kind::Outputs, addOutput},
+        {kind::StockLots, addStockLot},
+        {kind::NormLines, addNormLine},
+    };
+    return steps.value(k, nullptr);
 }
 
 }  // namespace
@@ -174,127 +319,13 @@ QString normGroupOfRow(const ListController &list, int row)
 
 void AddRow(ListController &list)
 {
-    dao::Database *db = list.database();
-    if (!db)
+    if (!list.database())
         return;
-    const int k = list.kind();
-    switch (k) {
-    case kind::Requirements:
-        newRequirement(list);
-        return;
-    case kind::PlannedDays:
-        if (const std::optional<int> type = list.filterChoice();
-            type && lists::CreatePlanDays(*db, *type, 0)) {
-            list.ref();
-            return;
-        }
-        break;
-    case kind::MenuTypes:
-        break;
-    case kind::DayMenus:
-        newDayMenu(list);
-        return;
-    case kind::Receipts:
-        newReceipt(list);
-        return;
-    default:
-        break;
-    }
-
     Launch l;
-    l.typeMenuCreatedFromDialog = k == kind::MenuTypes;
-    switch (k) {
-    case kind::VitaminContents: {
-        if (list.filterEntries().isEmpty()) {
-            if (askYesNo(QStringLiteral("Списки групп продуктов и продуктов пусты. Сначала заполните справочник \"Группы "
-                                        "продуктов\", затем справочник \"Продукты\", после чего возможно заполнение "
-                                        "справочника \"Содержание витаминов\". Открыть справочник \"Группы продуктов\"?")))
-                openPrerequisite(list, kind::ProductGroups);
-            return;
-        }
-        l.editorCardId = static_cast<int>(selectedIdOf(list, ListSide::Master));
-        if (l.editorCardId != 0) {
-            OpenRowEditor(list, ListSide::Detail, l);
-            return;
-        }
-        if (rowCountOf(list, ListSide::Master) == 0) {
-            const int at = list.filterIndex();
-            const QString group = at >= 0 ? list.filterEntries().at(at).text : QString();
-            if (askYesNo(QStringLiteral("Список продуктов для группы продуктов \"") + group +
-                         QStringLiteral("\" пуст. Сначала заполните справочник \"Продукты\", после чего возможно "
-                                        "заполнение справочника \"Содержание витаминов\". Открыть справочник продуктов?")))
-                openPrerequisite(list, kind::Products);
-            return;
-        }
-        warn(QStringLiteral("Сначала выберите продукт, для которого необходимо ввести содержание витаминов."));
-        return;
-    }
-    case kind::Products:
-    case kind::Norms:
-    case kind::PlannedDays: {
-        l.editorParentId = filterId(list);
-        if (l.editorParentId != 0) {
-            if (k == kind::Norms) {
-                const int row = selectedRowOf(list, ListSide::Master);
-                if (row >= 0) {
-                    const QString group = normGroupOfRow(list, row);
-                    if (!group.isEmpty())
-                        l.selectedLineText = group;
-                }
-            }
-            OpenRowEditor(list, ListSide::Master, l);
-            return;
-        }
-        if (!list.filterEntries().isEmpty())
-            return;
-        if (askYesNo(missingBookQuestion(k)))
-            openPrerequisite(list, parentBookOf(k));
-        return;
-    }
-    case kind::Recipes:
-    case kind::Outputs: {
-        const int dish = static_cast<int>(selectedIdOf(list, ListSide::Master));
-        if (dish != 0) {
-            if (k == kind::Recipes)
-                l.editorCardId = dish;
-            else
-                l.editorParentId = dish;
-            OpenRowEditor(list, ListSide::Detail, l);
-            return;
-        }
-        if (rowCountOf(list, ListSide::Master) == 0) {
-            const QString what = k == kind::Recipes ? QStringLiteral("рецептуры") : QStringLiteral("выходы");
-            if (askYesNo(QStringLiteral("Список блюд пуст. Сначала заполните справочник \"Технологические карты\", после "
-                                        "чего можно будет вводить ") +
-                         what + QStringLiteral(". Открыть справочник технологических карт?")))
-                openPrerequisite(list, kind::TechCards);
-            return;
-        }
-        warn(k == kind::Recipes ? QStringLiteral("Сначала выберите блюдо, для которого необходимо ввести рецептуру.")
-                                : QStringLiteral("Сначала выберите блюдо, для которого необходимо ввести выход."));
-        return;
-    }
-    case kind::StockLots:
-        l.editorParentId = filterId(list);
-        l.editorCardId = static_cast<int>(selectedIdOf(list, ListSide::Master));
-        l.periodEndDate = list.periodEnd();
-        OpenRowEditor(list, ListSide::Detail, l);
-        return;
-    case kind::NormLines: {
-        const std::optional<int> norm = normOfSelectedLine(list);
-        if (!norm)
-            return;
-        l.documentId = *norm;
+    if (const AddStep add = addStepOf(list.kind()))
+        add(list, l);
+    else
         OpenRowEditor(list, ListSide::Master, l);
-        return;
-    }
-    case kind::Dishes:
-        OpenRowEditor(list, ListSide::Master, l);
-        return;
-    default:
-        OpenRowEditor(list, ListSide::Master, l);
-        return;
-    }
 }
 
 }  // namespace listcommands

@@ -10,6 +10,8 @@
 #include "warehouse/dayrequirement.h"
 #include "warehouse/requirementhooks.h"
 
+#include <QtCore/QHash>
+
 namespace listcommands {
 
 namespace kind = core::kind;
@@ -31,66 +33,87 @@ std::optional<int> typeMenuOfDayMenu(dao::Database &db, int dayMenuId)
     return intOf(*typeMenu);
 }
 
-bool isDocumentKind(int k)
-{
-    return k == kind::DayMenus || k == kind::Expense || k == kind::Receipts || k == kind::WriteOffs
-        || k == kind::Orders;
-}
+// --- What the list does around the editor of each kind ----------------------------------------
 
-// After a card editor: the category (group) it was given becomes the
-// filter, the list reloads and the card (product) is selected again.
-void reselectAfterCard(ListController &list, int categoryId, int rowId, bool fillDetail)
-{
-    chooseFilterId(list, categoryId);
-    list.ref();
-    if (selectOnlyId(list, ListSide::Master, rowId) && fillDetail)
-        refillDetail(list);
-}
+// The window a kind's rows are edited in.
+enum class EditorWindow {
+    RowEditor,
+    Document,     // the store document window (a day menu, an expense, a receipt ...)
+    CardEditor,   // the technological card editor
+    ProductEditor,
+    Requirement,  // the menu-requirement of a day menu
+};
 
-// The filter value that follows the saved row, by kind: the group of the
-// master row it belongs to (master), or of the row itself; 0 none.
-int filterFollowing(dao::Database &db, int k, const Launch &l, int master, int savedRowId)
-{
-    QString sql;
-    QString field;
-    int key = 0;
-    switch (k) {
-    case kind::Recipes:
-    case kind::Outputs:
-        sql = QStringLiteral("SELECT id_type_meal FROM card_recipes WHERE id = ?");
-        field = QStringLiteral("id_type_meal");
-        key = master;
-        break;
-    case kind::VitaminContents:
-        sql = QStringLiteral("SELECT id_product_group FROM products WHERE id = ?");
-        field = QStringLiteral("id_product_group");
-        key = master;
-        break;
-    case kind::StockLots:
-        sql = QStringLiteral("SELECT idss FROM storage WHERE id = ?");
-        field = QStringLiteral("idss");
-        key = savedRowId;
-        break;
-    case kind::PlannedDays:
-        sql = QStringLiteral("SELECT id FROM type_menu WHERE id = ?");
-        field = QStringLiteral("id");
-        key = l.editorParentId2;
-        break;
-    case kind::DishVolume:
-        sql = QStringLiteral("SELECT id_type_eating FROM sobblud WHERE idso = ?");
-        field = QStringLiteral("id_type_eating");
-        key = savedRowId;
-        break;
-    case kind::SeasonalLosses:
-        sql = QStringLiteral("SELECT id_product FROM sezon WHERE idsez = ?");
-        field = QStringLiteral("id_product");
-        key = savedRowId;
-        break;
-    default:
-        return 0;
-    }
-    return intOf(core::LookupValue(db, sql, field, {key}));
-}
+// What the list does before it follows the saved row.
+enum class BeforeFollow {
+    Reload,           // reloads the list
+    Nothing,          // the master row is selected again first, reloading then
+    RefillDetail,     // fills the detail list again
+    ReloadAndRefill,  // reloads, then fills the detail list again
+};
+
+// The row the filter entry of a saved row is read by.
+enum class FilterKey { None, Master, SavedRow, FilterChoice };
+
+// What the row editor opens with besides the launch.
+struct EditorOpening {
+    int parentRowId = 0;
+    QString selectedRowCaption;
+};
+
+// How the list launches the editor of a kind and follows the row it saved:
+// a table of plain values and functions, one entry per kind that differs
+// from a plain list (which edits its rows in the row editor, reloads and
+// stands on the saved row).
+struct EditorLaunchRules {
+    EditorWindow window = EditorWindow::RowEditor;
+
+    // --- Editing and copying the selected row ---
+    // Each returns false when the launcher is not to open the selected row
+    // (the user was told, or the step opened what it opens itself).
+    // Edit, before the selected row is read.
+    bool (*editFirst)(ListController &list, ListSide side, Launch &l) = nullptr;
+    // Edit: whether the selected row can be edited at all.
+    bool (*editable)(ListController &list, ListSide side, int row) = nullptr;
+    // Edit, once the selected row is the launch's.
+    bool (*editLaunch)(ListController &list, ListSide side, int row, Launch &l) = nullptr;
+    // Copy, before the selected row is read.
+    bool (*copyFirst)(ListController &list, ListSide side, Launch &l) = nullptr;
+    // Edit and copy, for a row that exists.
+    bool (*rowLaunch)(ListController &list, Launch &l) = nullptr;
+
+    // --- The launch ---
+    // The dishes' double click opens a card or a product as it is (Launch::nestedEditor).
+    bool opensNestedEditor = false;
+    // What the launch takes from the list before the row editor opens; false:
+    // nothing opens (a failed read, told).
+    bool (*prepare)(ListController &list, Launch &l, EditorOpening &opening) = nullptr;
+    // The lines of a master row: the row's dish or product is the master row selected.
+    bool masterIsParent = false;
+    // The editor's context beyond the launch (the stock list's storage).
+    void (*context)(const ListController &list, editor::EditorContext &c) = nullptr;
+    // The document window's request beyond the row (a day menu's menu type and plan days).
+    void (*document)(const Launch &l, core::DocumentRequest &r) = nullptr;
+
+    // --- Following the saved row ---
+    // The filter entry the editor filed the row under is chosen first (a norm's consumer type).
+    bool filterOfRowFirst = false;
+    // Once confirmed, before anything is reloaded.
+    void (*saved)(dao::Database &db, int savedRowId) = nullptr;
+    // The master row of the saved line when the editor handed none back; none: the launch's card.
+    int (*masterOfLine)(ListController &list, const Launch &l, int savedRowId) = nullptr;
+    BeforeFollow before = BeforeFollow::Reload;
+    // The filter entry the saved row is filed under: read by the query from the key's row.
+    FilterKey filterKey = FilterKey::None;
+    const char *filterSql = nullptr;
+    const char *filterField = nullptr;
+    // The master row is selected again, then the saved line in the detail list.
+    bool reselectsMaster = false;
+    // Whatever the editor did: the detail list is filled again.
+    bool refillsAtEnd = false;
+    // Whatever the editor did, for the row it ended on.
+    void (*afterEditor)(dao::Database &db, int rowId) = nullptr;
+};
 
 // The date the stock is re-posted from after a lot was saved: the receipt's
 // date for a lot that came with a receipt, the lot's own date otherwise.
@@ -109,6 +132,314 @@ std::optional<QDate> repostDateOfLot(dao::Database &db, int lotId)
     }
 }
 
+// A saved lot re-posts the stock from its date.
+void repostFromLot(dao::Database &db, int lotId)
+{
+    const std::optional<QDate> from = repostDateOfLot(db, lotId);
+    if (from && from->isValid() && warehouse::requirementHooks().recalcBatches)
+        warehouse::requirementHooks().recalcBatches(db, *from, 0);
+}
+
+// The lot's receipt sums it up again; a failed read is told, not skipped silently.
+void receiptSumOfLot(dao::Database &db, int lotId)
+{
+    if (lotId == 0)
+        return;
+    const std::optional<QVariant> receipt = core::valueOrReport(
+        db, QStringLiteral("SELECT id_receipt FROM storage WHERE id = ? AND ifnull(status, 0) = 0"),
+        QStringLiteral("id_receipt"), {lotId});
+    const int receiptId = receipt ? intOf(*receipt) : 0;
+    if (receiptId > 0 && warehouse::requirementHooks().updateDocumentSum)
+        warehouse::requirementHooks().updateDocumentSum(db, kind::Receipts, receiptId);
+}
+
+// The lot's own product, when the list stood on none.
+int productOfLot(ListController &list, const Launch &l, int lotId)
+{
+    if (l.editorCardId != 0)
+        return l.editorCardId;
+    return intOf(core::LookupValue(*list.database(), QStringLiteral("SELECT id_product FROM storage WHERE id = ?"),
+                                   QStringLiteral("id_product"), {lotId}));
+}
+
+// The dish stood on.
+int dishStoodOn(ListController &list, const Launch &, int)
+{
+    return static_cast<int>(selectedIdOf(list, ListSide::Master));
+}
+
+// A new lot of the stock list belongs to no receipt.
+bool lotLaunch(ListController &, Launch &l, EditorOpening &)
+{
+    if (l.rowId == 0)
+        l.documentId = 0;
+    return true;
+}
+
+// A lot entered in the stock list carries its own delivery; a new one takes
+// the storage chosen in the list.
+void lotContext(const ListController &list, editor::EditorContext &c)
+{
+    c.editorFromDocument = true;
+    c.storageId = filterId(list);
+}
+
+// A norm opens on its product group.
+bool normLaunch(ListController &list, Launch &l, EditorOpening &opening)
+{
+    const std::optional<QVariant> group = core::valueOrReport(
+        *list.database(), QStringLiteral("SELECT gname FROM norms WHERE id = ?"), QStringLiteral("gname"), {l.rowId});
+    if (!group)
+        return false;
+    opening.selectedRowCaption = group->toString();
+    return true;
+}
+
+// An output's dish is its master row, a copy the copied line.
+bool outputLaunch(ListController &, Launch &l, EditorOpening &opening)
+{
+    l.editorParentId2 = l.editorParentId;
+    opening.parentRowId = l.editorParentId;
+    return true;
+}
+
+bool recipeLaunch(ListController &list, Launch &l, EditorOpening &)
+{
+    if (l.copy)
+        l.rowId = static_cast<int>(selectedIdOf(list, ListSide::Detail));
+    return true;
+}
+
+// --- Editing and copying the selected row ---
+
+// A dish or card opens its card editor on the selected row.
+bool openSelectedCard(ListController &list, ListSide side, Launch &l)
+{
+    l.rowId = static_cast<int>(selectedIdOf(list, side));
+    OpenRowEditor(list, side, l);
+    return false;
+}
+
+bool outputEditable(ListController &list, ListSide side, int row)
+{
+    if (row < 0 || rowIdOf(list, side, row) == 0) {
+        inform(QStringLiteral("Выбранную строку невозможно отредактировать, она является вспомогательной."));
+        return false;
+    }
+    return true;
+}
+
+bool unitEdit(ListController &list, ListSide side, int row, Launch &l)
+{
+    if (l.rowId == 1 || l.rowId == 2) {
+        warn(QStringLiteral("Невозможно редактировать базовую единицу измерения \"") + cellText(list, side, row, 1)
+             + QStringLiteral("\"!"));
+        return false;
+    }
+    return true;
+}
+
+bool vitaminEdit(ListController &list, ListSide side, int row, Launch &l)
+{
+    if (l.rowId >= 1 && l.rowId <= 6) {
+        warn(QStringLiteral("У базового витамина/минерала \"") + cellText(list, side, row, 1) +
+             QStringLiteral("\" возможно отредактировать только поле \"Участвует в расчетах\"!"));
+        l.vitaminEditLimited = true;
+    }
+    return true;
+}
+
+bool requirementEdit(ListController &list, ListSide, int, Launch &l)
+{
+    const std::optional<QVariant> dayMenu = core::valueOrReport(
+        *list.database(), QStringLiteral("SELECT id_day_menu FROM menutm WHERE idm = ?"), QStringLiteral("id_day_menu"),
+        {l.rowId});
+    if (!dayMenu)
+        return false;
+    l.dayMenuId = intOf(*dayMenu);
+    return true;
+}
+
+bool vitaminContentEdit(ListController &list, ListSide, int, Launch &l)
+{
+    l.editorCardId = static_cast<int>(selectedIdOf(list, ListSide::Master));
+    return true;
+}
+
+// A day menu opens with its menu type.
+bool dayMenuLaunch(ListController &list, Launch &l)
+{
+    const std::optional<int> typeMenu = typeMenuOfDayMenu(*list.database(), l.rowId);
+    if (!typeMenu)
+        return false;
+    l.typeMenuId = *typeMenu;
+    return true;
+}
+
+void dayMenuDocument(const Launch &l, core::DocumentRequest &r)
+{
+    r.typeMenuId = l.typeMenuId;
+    r.dayMenuTitle = l.dayMenuTitle;
+    r.menuGrouping = l.menuGrouping;
+}
+
+// A recipe line or an output is copied from the selected line of the dish;
+// without one the user is told what to choose or fill first.
+bool dishLineCopy(ListController &list, ListSide, Launch &l, bool output)
+{
+    if (output) {
+        const int row = selectedRowOf(list, ListSide::Detail);
+        if (row < 0 || rowIdOf(list, ListSide::Detail, row) == 0) {
+            inform(QStringLiteral("Выбранную строку невозможно скопировать, она является вспомогательной."));
+            return false;
+        }
+    }
+    const qlonglong line = selectedIdOf(list, ListSide::Detail);
+    if (line != 0) {
+        l.rowId = static_cast<int>(line);
+        // The copy keeps the dish of the output it is made from.
+        if (output) {
+            const std::optional<QVariant> card = core::valueOrReport(
+                *list.database(), QStringLiteral("SELECT id_card_recipe FROM output WHERE id = ?"),
+                QStringLiteral("id_card_recipe"), {l.rowId});
+            if (!card)
+                return false;
+            l.editorParentId = intOf(*card);
+        }
+        OpenRowEditor(list, ListSide::Detail, l);
+        return false;
+    }
+    if (rowCountOf(list, ListSide::Master) == 0) {
+        if (askYesNo(QStringLiteral("Список блюд пуст. Сначала заполните справочник \"Технологические карты\", после "
+                                    "чего можно будет вводить рецептуры. Открыть справочник технологических карт?")))
+            openPrerequisite(list, kind::TechCards);
+    } else {
+        warn(output ? QStringLiteral("Сначала выберите блюдо, для которого необходимо ввести выход.")
+                    : QStringLiteral("Сначала выберите блюдо, для которого необходимо ввести рецептуру."));
+    }
+    return false;
+}
+
+bool recipeCopy(ListController &list, ListSide side, Launch &l)
+{
+    return dishLineCopy(list, side, l, false);
+}
+
+bool outputCopy(ListController &list, ListSide side, Launch &l)
+{
+    return dishLineCopy(list, side, l, true);
+}
+
+bool normLineCopy(ListController &list, ListSide, Launch &l)
+{
+    const std::optional<int> norm = normOfSelectedLine(list);
+    if (!norm)
+        return false;
+    l.documentId = *norm;
+    return true;
+}
+
+QHash<int, EditorLaunchRules> buildLaunchRules()
+{
+    const char *dishCategory = "SELECT id_type_meal FROM card_recipes WHERE id = ?";
+    QHash<int, EditorLaunchRules> t;
+    for (int document : {kind::Expense, kind::Receipts, kind::WriteOffs, kind::Orders})
+        t.insert(document, {.window = EditorWindow::Document});
+    t.insert(kind::DayMenus, {.window = EditorWindow::Document, .rowLaunch = dayMenuLaunch, .document = dayMenuDocument});
+    t.insert(kind::Dishes, {.window = EditorWindow::CardEditor,
+                            .editFirst = openSelectedCard,
+                            .copyFirst = openSelectedCard,
+                            .opensNestedEditor = true});
+    t.insert(kind::TechCards, {.window = EditorWindow::CardEditor, .copyFirst = openSelectedCard});
+    t.insert(kind::Products, {.window = EditorWindow::ProductEditor});
+    t.insert(kind::Requirements, {.window = EditorWindow::Requirement, .editLaunch = requirementEdit});
+    t.insert(kind::Recipes, {.copyFirst = recipeCopy,
+                             .prepare = recipeLaunch,
+                             .masterIsParent = true,
+                             .before = BeforeFollow::Nothing,
+                             .filterKey = FilterKey::Master,
+                             .filterSql = dishCategory,
+                             .filterField = "id_type_meal",
+                             .reselectsMaster = true});
+    t.insert(kind::Outputs, {.editable = outputEditable,
+                             .copyFirst = outputCopy,
+                             .prepare = outputLaunch,
+                             .masterOfLine = dishStoodOn,
+                             .before = BeforeFollow::Nothing,
+                             .filterKey = FilterKey::Master,
+                             .filterSql = dishCategory,
+                             .filterField = "id_type_meal",
+                             .reselectsMaster = true});
+    t.insert(kind::Substitutes, {.masterIsParent = true, .before = BeforeFollow::RefillDetail});
+    t.insert(kind::VitaminContents, {.editLaunch = vitaminContentEdit,
+                                     .before = BeforeFollow::RefillDetail,
+                                     .filterKey = FilterKey::Master,
+                                     .filterSql = "SELECT id_product_group FROM products WHERE id = ?",
+                                     .filterField = "id_product_group",
+                                     .reselectsMaster = true});
+    t.insert(kind::StockLots, {.prepare = lotLaunch,
+                               .context = lotContext,
+                               .saved = repostFromLot,
+                               .masterOfLine = productOfLot,
+                               .before = BeforeFollow::Nothing,
+                               .filterKey = FilterKey::SavedRow,
+                               .filterSql = "SELECT idss FROM storage WHERE id = ?",
+                               .filterField = "idss",
+                               .reselectsMaster = true,
+                               .afterEditor = receiptSumOfLot});
+    t.insert(kind::Norms, {.prepare = normLaunch,
+                           .filterOfRowFirst = true,
+                           .before = BeforeFollow::ReloadAndRefill,
+                           .refillsAtEnd = true});
+    t.insert(kind::PlannedDays, {.filterKey = FilterKey::FilterChoice,
+                                 .filterSql = "SELECT id FROM type_menu WHERE id = ?",
+                                 .filterField = "id"});
+    t.insert(kind::DishVolume, {.filterKey = FilterKey::SavedRow,
+                                .filterSql = "SELECT id_type_eating FROM sobblud WHERE idso = ?",
+                                .filterField = "id_type_eating"});
+    t.insert(kind::SeasonalLosses, {.filterKey = FilterKey::SavedRow,
+                                    .filterSql = "SELECT id_product FROM sezon WHERE idsez = ?",
+                                    .filterField = "id_product"});
+    t.insert(kind::Units, {.editLaunch = unitEdit});
+    t.insert(kind::Vitamins, {.editLaunch = vitaminEdit});
+    t.insert(kind::NormLines, {.copyFirst = normLineCopy});
+    return t;
+}
+
+const EditorLaunchRules &launchRules(int k)
+{
+    static const QHash<int, EditorLaunchRules> rules = buildLaunchRules();
+    static const EditorLaunchRules plain;
+    const auto it = rules.constFind(k);
+    return it == rules.constEnd() ? plain : it.value();
+}
+
+// --- The launcher ---
+
+// After a card editor: the category (group) it was given becomes the
+// filter, the list reloads and the card (product) is selected again.
+void reselectAfterCard(ListController &list, int categoryId, int rowId, bool fillDetail)
+{
+    chooseFilterId(list, categoryId);
+    list.ref();
+    if (selectOnlyId(list, ListSide::Master, rowId) && fillDetail)
+        refillDetail(list);
+}
+
+// The filter value that follows the saved row, by kind: the group of the
+// master row it belongs to (master), or of the row itself; 0 none.
+int filterFollowing(dao::Database &db, const EditorLaunchRules &r, const Launch &l, int master, int savedRowId)
+{
+    int key = 0;
+    switch (r.filterKey) {
+    case FilterKey::None: return 0;
+    case FilterKey::Master: key = master; break;
+    case FilterKey::SavedRow: key = savedRowId; break;
+    case FilterKey::FilterChoice: key = l.editorParentId2; break;
+    }
+    return intOf(core::LookupValue(db, QString::fromUtf8(r.filterSql), QString::fromUtf8(r.filterField), {key}));
+}
+
 // What an editor handed back to the launcher.
 struct Handed {
     bool confirmed = false;
@@ -123,40 +454,32 @@ struct Handed {
 void afterRowEditor(ListController &list, ListSide side, const Launch &l, const Handed &h)
 {
     dao::Database &db = *list.database();
-    const int k = list.kind();
-    const bool confirmed = h.confirmed;
+    const EditorLaunchRules &r = launchRules(list.kind());
     const int saved = h.rowId;
-    if (confirmed) {
-        if (k == kind::Norms)
+    if (h.confirmed) {
+        if (r.filterOfRowFirst)
             chooseFilterId(list, h.filterId >= 0 ? h.filterId : l.editorParentId2);
-        if (k == kind::StockLots) {
-            const std::optional<QDate> from = repostDateOfLot(db, saved);
-            if (from && from->isValid() && warehouse::requirementHooks().recalcBatches)
-                warehouse::requirementHooks().recalcBatches(db, *from, 0);
-        }
+        if (r.saved)
+            r.saved(db, saved);
         // The master row of the saved detail row: the one the editor handed
         // back; else the launcher's (the lot's own product for a lot, the dish
         // stood on for an output).
         int master = h.masterId > 0 ? h.masterId : l.editorCardId;
-        if (h.masterId <= 0 && k == kind::StockLots && l.editorCardId == 0)
-            master = intOf(core::LookupValue(db, QStringLiteral("SELECT id_product FROM storage WHERE id = ?"),
-                                             QStringLiteral("id_product"), {saved}));
-        if (h.masterId <= 0 && k == kind::Outputs)
-            master = static_cast<int>(selectedIdOf(list, ListSide::Master));
-        const bool reselectMasterFirst =
-            k == kind::Recipes || k == kind::VitaminContents || k == kind::StockLots || k == kind::Outputs;
-        if (k == kind::VitaminContents || k == kind::Substitutes) {
-            refillDetail(list);
-        } else if (k == kind::Norms) {
+        if (h.masterId <= 0 && r.masterOfLine)
+            master = r.masterOfLine(list, l, saved);
+        switch (r.before) {
+        case BeforeFollow::Reload: list.ref(); break;
+        case BeforeFollow::Nothing: break;
+        case BeforeFollow::RefillDetail: refillDetail(list); break;
+        case BeforeFollow::ReloadAndRefill:
             list.ref();
             refillDetail(list);
-        } else if (!reselectMasterFirst) {
-            list.ref();
+            break;
         }
-        const int v = filterFollowing(db, k, l, master, saved);
+        const int v = filterFollowing(db, r, l, master, saved);
         if (!list.filterEntries().isEmpty() && v >= 1 && filterId(list) != v)
             chooseFilterId(list, v);
-        if (reselectMasterFirst) {
+        if (r.reselectsMaster) {
             list.ref();
             if (selectOnlyId(list, ListSide::Master, master))
                 refillDetail(list);
@@ -169,17 +492,10 @@ void afterRowEditor(ListController &list, ListSide side, const Launch &l, const 
         emit list.focusRequested(side == ListSide::Detail ? lists::FocusTarget::DetailList
                                                           : lists::FocusTarget::MasterList);
     }
-    if (k == kind::Norms)
+    if (r.refillsAtEnd)
         refillDetail(list);
-    if (k == kind::StockLots && saved != 0) {
-        // The lot's receipt sums it up again; a failed read is told, not skipped silently.
-        const std::optional<QVariant> receipt = core::valueOrReport(
-            db, QStringLiteral("SELECT id_receipt FROM storage WHERE id = ? AND ifnull(status, 0) = 0"),
-            QStringLiteral("id_receipt"), {saved});
-        const int receiptId = receipt ? intOf(*receipt) : 0;
-        if (receiptId > 0 && warehouse::requirementHooks().updateDocumentSum)
-            warehouse::requirementHooks().updateDocumentSum(db, kind::Receipts, receiptId);
-    }
+    if (r.afterEditor)
+        r.afterEditor(db, saved);
 }
 
 // A new technological card the row editor saved: its outputs list, the
@@ -211,9 +527,8 @@ editor::EditorContext rowEditorContext(const ListController &list, const Launch 
     c.periodEndDate = l.periodEndDate;
     c.vitaminEditLimited = l.vitaminEditLimited;
     c.typeMenuCreatedFromDialog = l.typeMenuCreatedFromDialog;
-    c.editorFromDocument = list.kind() == kind::StockLots;
-    if (list.kind() == kind::StockLots)
-        c.storageId = filterId(list);  // the storage chosen in the list, preselected for a new lot
+    if (const auto more = launchRules(list.kind()).context)
+        more(list, c);
     return c;
 }
 
@@ -225,31 +540,20 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
     if (!db)
         return;
     const int k = list.kind();
+    const EditorLaunchRules &rules = launchRules(k);
     // The dishes' double click opens a card or a product as it is: the
     // launch says so (a copy would otherwise edit its source).
-    const int nested = k == kind::Dishes ? l.nestedEditor : 0;
+    const int nested = rules.opensNestedEditor ? l.nestedEditor : 0;
     if (openers().requireReferences && !openers().requireReferences(k))
         return;
-    if (k == kind::StockLots && l.rowId == 0)
-        l.documentId = 0;
-    if (k == kind::Recipes || k == kind::Substitutes) {
+    if (rules.masterIsParent) {
         l.editorParentId = static_cast<int>(selectedIdOf(list, ListSide::Master));
         l.editorCardId = l.editorParentId;
     }
     const bool filterShown = list.filterComboVisible();
     if (filterShown && list.filterChoice())
         l.editorParentId2 = filterId(list);
-    QString normGroup;
-    if (k == kind::Norms) {
-        const std::optional<QVariant> group = core::valueOrReport(
-            *db, QStringLiteral("SELECT gname FROM norms WHERE id = ?"), QStringLiteral("gname"), {l.rowId});
-        if (!group)
-            return;
-        normGroup = group->toString();
-    }
     int parentRowId = filterShown ? filterId(list) : 0;
-    if (k == kind::TechCards)
-        l.editorParentId2 = list.filterIndex();
 
     core::EditingContext context;
     if (nested == kind::CardEditor) {
@@ -273,7 +577,8 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
             refillDetail(list);
         return;
     }
-    if (k == kind::Dishes || k == kind::TechCards) {
+    switch (rules.window) {
+    case EditorWindow::CardEditor: {
         context.cardId = l.rowId;
         context.groupId = filterId(list);
         context.copy = l.copy;
@@ -283,7 +588,7 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
         reselectAfterCard(list, saved.groupId, saved.id, true);
         return;
     }
-    if (k == kind::Products) {
+    case EditorWindow::ProductEditor: {
         context.productId = l.rowId;
         context.groupId = filterId(list);
         context.copy = l.copy;
@@ -292,40 +597,37 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
         reselectAfterCard(list, saved.groupId, saved.id, false);
         return;
     }
-    if (k == kind::Requirements) {
+    case EditorWindow::Requirement:
         warehouse::OfferExpiredWriteOff(*db);
         warehouse::OpenDayMenuRequirement(*db, l.dayMenuId, l.rowId);
         return;
+    default:
+        break;
     }
     Handed handed;
     handed.rowId = l.rowId;
     editor::EditorResult edited;
-    if (isDocumentKind(k)) {
+    if (rules.window == EditorWindow::Document) {
         core::DocumentRequest r;
         r.kind = k;
         r.rowId = l.rowId;
         r.documentId = l.rowId;
         r.copy = l.copy;
         r.copySourceId = l.copy ? l.rowId : 0;
-        if (k == kind::DayMenus) {
-            r.typeMenuId = l.typeMenuId;
-            r.dayMenuTitle = l.dayMenuTitle;
-            r.menuGrouping = l.menuGrouping;
-        }
+        if (rules.document)
+            rules.document(l, r);
         if (openers().documentWindow) {
             const core::DocumentResult result = openers().documentWindow(r);
             handed.confirmed = result.confirmed;
             handed.rowId = result.rowId;
         }
     } else {
-        if (k == kind::Recipes && l.copy)
-            l.rowId = static_cast<int>(selectedIdOf(list, ListSide::Detail));
-        if (k == kind::Outputs) {
-            l.editorParentId2 = l.editorParentId;
-            parentRowId = l.editorParentId;
-        }
-        editor::EditorContext c = rowEditorContext(list, l, parentRowId);
-        c.selectedRowCaption = normGroup;
+        EditorOpening opening;
+        opening.parentRowId = parentRowId;
+        if (rules.prepare && !rules.prepare(list, l, opening))
+            return;
+        editor::EditorContext c = rowEditorContext(list, l, opening.parentRowId);
+        c.selectedRowCaption = opening.selectedRowCaption;
         if (openers().rowEditor) {
             edited = openers().rowEditor(c);
             handed.confirmed = edited.saved;
@@ -360,50 +662,23 @@ std::optional<int> normOfSelectedLine(ListController &list)
 
 void EditSelectedRow(ListController &list, ListSide side)
 {
-    dao::Database *db = list.database();
-    if (!db)
+    if (!list.database())
         return;
-    const int k = list.kind();
+    const EditorLaunchRules &rules = launchRules(list.kind());
     Launch l;
-    if (k == kind::Dishes) {
-        l.rowId = static_cast<int>(selectedIdOf(list, side));
-        OpenRowEditor(list, side, l);
+    if (rules.editFirst && !rules.editFirst(list, side, l))
         return;
-    }
     const int row = selectedRowOf(list, side);
-    if (k == kind::Outputs && (row < 0 || rowIdOf(list, side, row) == 0)) {
-        inform(QStringLiteral("Выбранную строку невозможно отредактировать, она является вспомогательной."));
+    if (rules.editable && !rules.editable(list, side, row))
         return;
-    }
     if (rowCountOf(list, side) == 0 || row < 0)
         return;
     l.rowId = static_cast<int>(rowIdOf(list, side, row));
-    const QString name = cellText(list, side, row, 1);
-    if (k == kind::Units && (l.rowId == 1 || l.rowId == 2)) {
-        warn(QStringLiteral("Невозможно редактировать базовую единицу измерения \"") + name + QStringLiteral("\"!"));
+    if (rules.editLaunch && !rules.editLaunch(list, side, row, l))
         return;
-    }
-    if (k == kind::Vitamins && l.rowId >= 1 && l.rowId <= 6) {
-        warn(QStringLiteral("У базового витамина/минерала \"") + name +
-             QStringLiteral("\" возможно отредактировать только поле \"Участвует в расчетах\"!"));
-        l.vitaminEditLimited = true;
-    }
-    if (k == kind::Requirements) {
-        const std::optional<QVariant> dayMenu = core::valueOrReport(
-            *db, QStringLiteral("SELECT id_day_menu FROM menutm WHERE idm = ?"), QStringLiteral("id_day_menu"), {l.rowId});
-        if (!dayMenu)
-            return;
-        l.dayMenuId = intOf(*dayMenu);
-    }
-    if (k == kind::VitaminContents)
-        l.editorCardId = static_cast<int>(selectedIdOf(list, ListSide::Master));
     if (l.rowId > 0) {
-        if (k == kind::DayMenus) {
-            const std::optional<int> typeMenu = typeMenuOfDayMenu(*db, l.rowId);
-            if (!typeMenu)
-                return;
-            l.typeMenuId = *typeMenu;
-        }
+        if (rules.rowLaunch && !rules.rowLaunch(list, l))
+            return;
         l.copy = false;
         OpenRowEditor(list, side, l);
     }
@@ -411,66 +686,19 @@ void EditSelectedRow(ListController &list, ListSide side)
 
 void CopySelectedRow(ListController &list, ListSide side)
 {
-    dao::Database *db = list.database();
-    if (!db)
+    if (!list.database())
         return;
-    const int k = list.kind();
+    const EditorLaunchRules &rules = launchRules(list.kind());
     Launch l;
     l.copy = true;
-    if (k == kind::Dishes || k == kind::TechCards) {
-        l.rowId = static_cast<int>(selectedIdOf(list, side));
-        OpenRowEditor(list, side, l);
+    if (rules.copyFirst && !rules.copyFirst(list, side, l))
         return;
-    }
-    if (k == kind::Outputs) {
-        const int row = selectedRowOf(list, ListSide::Detail);
-        if (row < 0 || rowIdOf(list, ListSide::Detail, row) == 0) {
-            inform(QStringLiteral("Выбранную строку невозможно скопировать, она является вспомогательной."));
-            return;
-        }
-    }
-    if (k == kind::Recipes || k == kind::Outputs) {
-        const qlonglong line = selectedIdOf(list, ListSide::Detail);
-        if (line != 0) {
-            l.rowId = static_cast<int>(line);
-            // The copy keeps the dish of the output it is made from.
-            if (k == kind::Outputs) {
-                const std::optional<QVariant> card = core::valueOrReport(
-                    *db, QStringLiteral("SELECT id_card_recipe FROM output WHERE id = ?"),
-                    QStringLiteral("id_card_recipe"), {l.rowId});
-                if (!card)
-                    return;
-                l.editorParentId = intOf(*card);
-            }
-            OpenRowEditor(list, ListSide::Detail, l);
-            return;
-        }
-        if (rowCountOf(list, ListSide::Master) == 0) {
-            if (askYesNo(QStringLiteral("Список блюд пуст. Сначала заполните справочник \"Технологические карты\", после "
-                                        "чего можно будет вводить рецептуры. Открыть справочник технологических карт?")))
-                openPrerequisite(list, kind::TechCards);
-        } else {
-            warn(k == kind::Recipes ? QStringLiteral("Сначала выберите блюдо, для которого необходимо ввести рецептуру.")
-                                    : QStringLiteral("Сначала выберите блюдо, для которого необходимо ввести выход."));
-        }
-        return;
-    }
-    if (k == kind::NormLines) {
-        const std::optional<int> norm = normOfSelectedLine(list);
-        if (!norm)
-            return;
-        l.documentId = *norm;
-    }
     if (rowCountOf(list, side) > 0)
         l.rowId = static_cast<int>(selectedIdOf(list, side));
     if (l.rowId < 1)
         return;
-    if (k == kind::DayMenus) {
-        const std::optional<int> typeMenu = typeMenuOfDayMenu(*db, l.rowId);
-        if (!typeMenu)
-            return;
-        l.typeMenuId = *typeMenu;
-    }
+    if (rules.rowLaunch && !rules.rowLaunch(list, l))
+        return;
     OpenRowEditor(list, side, l);
 }
 
