@@ -442,23 +442,6 @@ void XmlNamePicker::pick(const XmlNode &node, std::vector<XmlNode> &out) const
     }
 }
 
-QHash<QString, XmlNode> firstElementsBelow(const XmlNode &node)
-{
-    QHash<QString, XmlNode> out;
-    if (node.isNull())
-        return out;
-    const auto &nodes = node.m_tree->m_nodes;
-    for (int i = node.m_at + 1; i < nodes[size_t(node.m_at)].end; ++i) {
-        const auto &n = nodes[size_t(i)];
-        if (n.isText())
-            continue;
-        const QString &name = node.m_tree->m_names[size_t(n.name)];
-        if (!out.contains(name))
-            out.insert(name, XmlNode(node.m_tree, i));
-    }
-    return out;
-}
-
 QList<XmlNode> childElements(const XmlNode &element)
 {
     QList<XmlNode> out;
@@ -495,14 +478,6 @@ XmlNode firstInDocument(const XmlTree &document, const QString &name)
     if (root.isNull() || root.tagName() == name)
         return root;
     return firstBelow(root, name);
-}
-
-std::optional<QString> textBelow(const XmlNode &node, const QString &name)
-{
-    const XmlNode e = firstBelow(node, name);
-    if (e.isNull())
-        return std::nullopt;
-    return e.text();
 }
 
 QDomElement firstBelow(const QDomNode &node, const QString &name)

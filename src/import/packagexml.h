@@ -39,7 +39,6 @@ public:
 private:
     friend class XmlTree;
     friend class XmlNamePicker;
-    friend QHash<QString, XmlNode> firstElementsBelow(const XmlNode &node);
     friend QList<XmlNode> childElements(const XmlNode &element);
     friend XmlNode firstBelow(const XmlNode &node, const QString &name);
     XmlNode(const XmlTree *tree, int at) : m_tree(tree), m_at(at) {}
@@ -61,7 +60,6 @@ public:
 private:
     friend class XmlNode;
     friend class XmlNamePicker;
-    friend QHash<QString, XmlNode> firstElementsBelow(const XmlNode &node);
     friend QList<XmlNode> childElements(const XmlNode &element);
     friend XmlNode firstBelow(const XmlNode &node, const QString &name);
     struct Node {
@@ -85,8 +83,8 @@ private:
 };
 
 // The first element of each of a few names below an element, found in one
-// walk of its part of the tree: what firstElementsBelow answers for those
-// names. Made once for a document and the names a loader reads.
+// walk of its part of the tree. Made once for a document and the names a
+// loader reads.
 class XmlNamePicker {
 public:
     XmlNamePicker(const XmlTree &tree, const QStringList &names);
@@ -100,11 +98,9 @@ private:
     int m_count = 0;
 };
 
-QHash<QString, XmlNode> firstElementsBelow(const XmlNode &node);
 QList<XmlNode> childElements(const XmlNode &element);
 XmlNode firstBelow(const XmlNode &node, const QString &name);
 XmlNode firstInDocument(const XmlTree &document, const QString &name);
-std::optional<QString> textBelow(const XmlNode &node, const QString &name);
 
 // The first element named `name` below `node` (not the node itself), in
 // document order; a null element when there is none.

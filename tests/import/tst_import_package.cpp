@@ -423,7 +423,16 @@ private slots:
         if (!domRead)
             return;
         // Every element, in document order, with its children and the first
-        // element of each name below it.
+        // element of each name of the document below it, as the loaders pick them.
+        QStringList names;
+        const std::function<void(const QDomElement &)> name = [&](const QDomElement &e) {
+            if (!names.contains(e.tagName()))
+                names << e.tagName();
+            for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+                name(c);
+        };
+        name(dom.documentElement());
+        const import::XmlNamePicker picker(tree, names);
         std::function<void(const QDomElement &, const import::XmlNode &)> same = [&](const QDomElement &d,
                                                                                       const import::XmlNode &t) {
             QCOMPARE(t.tagName(), d.tagName());
@@ -438,11 +447,13 @@ private slots:
                 }
             };
             walk(d);
-            const QHash<QString, import::XmlNode> treeFirsts = import::firstElementsBelow(t);
-            QCOMPARE(treeFirsts.keys().size(), domFirsts.keys().size());
-            for (auto it = domFirsts.cbegin(); it != domFirsts.cend(); ++it) {
-                QCOMPARE(treeFirsts.value(it.key()).text(), it.value().text());
-                QCOMPARE(import::firstBelow(t, it.key()).text(), import::firstBelow(d, it.key()).text());
+            std::vector<import::XmlNode> picked;
+            picker.pick(t, picked);
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                const QString &name = names.at(i);
+                QCOMPARE(picked[size_t(i)].isNull(), !domFirsts.contains(name));
+                QCOMPARE(picked[size_t(i)].text(), domFirsts.value(name).text());
+                QCOMPARE(import::firstBelow(t, name).text(), import::firstBelow(d, name).text());
             }
             const QList<QDomElement> domChildren = import::childElements(d);
             const QList<import::XmlNode> treeChildren = import::childElements(t);
