@@ -13,8 +13,17 @@
 //                                same plan lines, cards (nested ones
 //                                included), products, stock and prices and
 //                                write the same rows in one transaction
+//   reposting ratio ...          re-posting the last 192 posted days (the
+//                                program's re-posting, both questions
+//                                answered yes), against bare statements
+//                                that write what a re-posting keeping no
+//                                line writes, in one transaction: each
+//                                day's saved lines copied into a working
+//                                copy and deleted again, its expense lines
+//                                and saved lines deleted and written again,
+//                                its document's sum updated
 // Environment: BENCH_DETAIL=1 prints the times and the other steps of the
-// kitchen's day (the expired-lot check, a posting, re-postings);
+// kitchen's day (the expired-lot check, re-postings of 48, 192 and 768 days);
 // BENCH_CACHE=<folder> keeps the generated kitchen there; BENCH_RUNS=<n>
 // times each case n times (5 unless told); BENCH_DAYS=<n> the posted days
 // (1,095 unless told).
@@ -212,6 +221,85 @@ double bareAutoOrder(dao::Database &db, const QDate &today)
     return ms;
 }
 
+// The approved menu-requirements dated on or after `from`, in date order:
+// (menu-requirement, expense document).
+std::vector<std::pair<int, int>> approvedSince(dao::Database &db, const QDate &from)
+{
+    std::vector<std::pair<int, int>> out;
+    for (dao::RowReader rs(db, "SELECT IDM, id_ex FROM MENUTR WHERE status = -1 AND substr(date, 1, 10) >= ? "
+                               "ORDER BY date, IDM",
+                           {from.toString(Qt::ISODate)});
+         rs.next();)
+        out.emplace_back(rs.toInt(0), rs.toInt(1));
+    return out;
+}
+
+// The program's re-posting of every day from `from` on; its milliseconds.
+double reposting(dao::Database &db, ScriptedPrompts &prompts, const QDate &from, int expected)
+{
+    prompts.expect(prompts::Answer::Yes);
+    prompts.expect(prompts::Answer::Yes);
+    QElapsedTimer t;
+    t.start();
+    const requirement::RepostResult result = requirement::RecalcBatches(db, from, 0, realkitchen::options());
+    const double ms = msSince(t);
+    if (result.reposted != expected)
+        qFatal("re-posted %d of %d", result.reposted, expected);
+    return ms;
+}
+
+// A re-posting's writes of the same days that keeps no line, bare, in one
+// transaction, each table's rows written many to a statement: for each
+// menu-requirement a working header, link and lines copied from its saved
+// lines, its expense lines read, deleted and written again, its saved lines
+// deleted and written again, its document's sum updated, and the working
+// rows deleted; its milliseconds.
+double bareReposting(dao::Database &db, const QDate &from)
+{
+    QElapsedTimer t;
+    t.start();
+    dao::Transaction tx(db);
+    for (const auto &[requirement, document] : approvedSince(db, from)) {
+        db.execute("INSERT INTO MENUTR1 (date, stoim, status, id_ex, date_m, nom_m, nk) "
+                   "SELECT date, STOIM, status, id_ex, date_m, nom_m, 0 FROM MENUTR WHERE IDM = ?",
+                   {requirement});
+        const qlonglong work = db.lastInsertId();
+        db.execute("INSERT INTO MENUTM1 (IDM1, ID_day_menu, IDSkl) VALUES (?, 0, 0)", {work});
+        std::vector<QVariantList> copied, saved, issues;
+        for (dao::RowReader rs(db, "SELECT id_product, id_type_eating, id_eating, id_card, kol, kolv, output, kolN, "
+                                   "kolNv FROM MENUTR_POINT WHERE IDM = ? ORDER BY IDMP",
+                               {requirement});
+             rs.next();) {
+            copied.push_back({rs.value(0), rs.value(1), rs.value(2), rs.value(3), rs.value(4), rs.value(5), rs.value(6),
+                              rs.value(7), rs.value(8), work, 0});
+            saved.push_back({rs.value(0), rs.value(1), rs.value(2), rs.value(3), rs.value(4), rs.value(5), rs.value(7),
+                             rs.value(8), rs.value(6), requirement});
+        }
+        dao::insertRows(db, "MENUTR_POINT1",
+                        {"id_product", "id_type_eating", "id_eating", "id_card", "kol", "kolv", "output", "kolN",
+                         "kolNv", "IDM1", "ost"},
+                        copied);
+        for (dao::RowReader rs(db, "SELECT id_storage, quantity, id_type_eating FROM expense "
+                                   "WHERE id_expence_docum = ? ORDER BY id",
+                               {document});
+             rs.next();)
+            issues.push_back({rs.value(0), rs.value(1), document, rs.value(2)});
+        db.execute("DELETE FROM expense WHERE id_expence_docum = ?", {document});
+        dao::insertRows(db, "expense", {"id_storage", "quantity", "id_expence_docum", "id_type_eating"}, issues);
+        db.execute("UPDATE expence_docum SET sum = sum WHERE id = ?", {document});
+        db.execute("DELETE FROM MENUTR_POINT WHERE IDM = ?", {requirement});
+        dao::insertRows(db, "MENUTR_POINT",
+                        {"id_product", "id_type_eating", "id_eating", "id_card", "kol", "kolv", "kolN", "kolNv",
+                         "output", "IDM"},
+                        saved);
+        db.execute("DELETE FROM MENUTR1 WHERE IDM1 = ?", {work});
+        db.execute("DELETE FROM MENUTM1 WHERE IDM1 = ?", {work});
+        db.execute("DELETE FROM MENUTR_POINT1 WHERE IDM1 = ?", {work});
+    }
+    tx.commit();
+    return msSince(t);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -290,6 +378,24 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "  automatic ordering %.1f ms, its bare work %.1f ms (%lld need rows, %lld lots)\n",
                          median(ours), median(bare), db.scalar("SELECT count(*) FROM VREMAUTOZ").toLongLong(),
                          db.scalar("SELECT count(*) FROM temp.kept_lots").toLongLong());
+        std::fflush(stdout);
+    }
+    // The re-posting of the last 192 days, against its bare writes; the
+    // program's re-posting of 48 and 768 days told in detail. Each is timed
+    // once a run: a re-posting leaves the days as it found them.
+    {
+        const QDate last = realkitchen::kFirstDay.addDays(days - 1);
+        const QDate from = last.addDays(-191);
+        const int count = int(approvedSince(db, from).size());
+        const double ours = reposting(db, prompts.get(), from, count);
+        const double bare = bareReposting(db, from);
+        std::printf("reposting ratio %.2f\n", ours / bare);
+        if (detail()) {
+            const double short48 = reposting(db, prompts.get(), last.addDays(-47), 48);
+            const double long768 = reposting(db, prompts.get(), last.addDays(-767), 768);
+            std::fprintf(stderr, "  re-posting 48 / 192 / 768 days %.0f / %.0f / %.0f ms, the bare writes of 192 %.0f ms\n",
+                         short48, ours, long768, bare);
+        }
         std::fflush(stdout);
     }
     if (detail()) {

@@ -201,6 +201,7 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
                                        {r.dayMenuId});
     QStringList unissued;
     std::vector<std::pair<int, double>> written;  // (lot, quantity) of the lines written
+    std::vector<QVariantList> lines;              // the expense lines, in the order they are placed
     for (; !types.eof(); types.moveNext()) {
         const int type = types.value(0).toInt();
         dao::Recordset needs = db.snapshot(QStringLiteral("SELECT m.id_product, sum(m.kolv), e.koef, p.pname "
@@ -233,13 +234,15 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
             if (placed.empty())
                 notIssued();
             for (const AllocationLine &line : placed) {
-                db.execute(QStringLiteral("INSERT INTO expense (id_storage, quantity, id_expence_docum, id_type_eating) "
-                                          "VALUES (?, ?, ?, ?)"),
-                           {line.lotId, line.quantity, document, type});
+                lines.push_back({line.lotId, line.quantity, document, type});
                 written.emplace_back(line.lotId, line.quantity);
             }
         }
     }
+    dao::insertRows(db, QStringLiteral("expense"),
+                    {QStringLiteral("id_storage"), QStringLiteral("quantity"), QStringLiteral("id_expence_docum"),
+                     QStringLiteral("id_type_eating")},
+                    lines);
     result.unissued = unissued;
     if (r.ledger)
         r.ledger->setExpenseLines(document, written);

@@ -118,14 +118,19 @@ WorkingCopy loadWorkingRequirement(dao::Database &db, int dayMenuId, int require
                                                           "kolv, output, kolN, kolNv FROM MENUTR_POINT WHERE IDM = ? "
                                                           "ORDER BY IDMP"),
                                            {requirementId});
+        std::vector<QVariantList> rows;
         for (; !lines.eof(); lines.moveNext()) {
             const int productId = lines.value(0).toInt();
-            db.execute(QStringLiteral("INSERT INTO MENUTR_POINT1 (id_product, id_type_eating, id_eating, id_card, kol, "
-                                      "kolv, output, kolN, kolNv, IDM1, ost) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {lines.value(0), lines.value(1), lines.value(2), lines.value(3), lines.value(4), lines.value(5),
-                        lines.value(6), number(lines.value(7)), number(lines.value(8)), copy.workId,
-                        stock.value(productId, 0.0)});
+            rows.push_back({lines.value(0), lines.value(1), lines.value(2), lines.value(3), lines.value(4), lines.value(5),
+                            lines.value(6), number(lines.value(7)), number(lines.value(8)), copy.workId,
+                            stock.value(productId, 0.0)});
         }
+        dao::insertRows(db, QStringLiteral("MENUTR_POINT1"),
+                        {QStringLiteral("id_product"), QStringLiteral("id_type_eating"), QStringLiteral("id_eating"),
+                         QStringLiteral("id_card"), QStringLiteral("kol"), QStringLiteral("kolv"),
+                         QStringLiteral("output"), QStringLiteral("kolN"), QStringLiteral("kolNv"),
+                         QStringLiteral("IDM1"), QStringLiteral("ost")},
+                        rows);
     }
     tx.commit();
     return copy;
@@ -258,12 +263,18 @@ WorkingCopy calculateWorkingRequirement(dao::Database &db, int dayMenuId, const 
     const QHash<int, double> stock = filter.productIds.isEmpty()
         ? QHash<int, double>()
         : costing::productStock(db, filter, costing::GramRounding::None);
+    std::vector<QVariantList> lines;
+    lines.reserve(rows.size());
     for (Row &row : rows) {
         row.values << core::roundDecimal(stock.value(row.productId, 0.0), row.digits);
-        db.execute(QStringLiteral("INSERT INTO MENUTR_POINT1 (id_product, id_type_eating, id_eating, id_card, kol, "
-                                  "kolN, kolv, kolNv, output, IDM1, ost) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   row.values);
+        lines.push_back(std::move(row.values));
     }
+    dao::insertRows(db, QStringLiteral("MENUTR_POINT1"),
+                    {QStringLiteral("id_product"), QStringLiteral("id_type_eating"), QStringLiteral("id_eating"),
+                     QStringLiteral("id_card"), QStringLiteral("kol"), QStringLiteral("kolN"),
+                     QStringLiteral("kolv"), QStringLiteral("kolNv"), QStringLiteral("output"),
+                     QStringLiteral("IDM1"), QStringLiteral("ost")},
+                    lines);
     say(busy);
     tx.commit();
     return copy;
@@ -351,10 +362,15 @@ int saveWorkingRequirement(dao::Database &db, const SaveRequest &r, const core::
         s.kolN += number(lines.value(6));
         s.kolNv += number(lines.value(7));
     }
+    std::vector<QVariantList> saved;
+    saved.reserve(sums.size());
     for (const Sum &s : sums)
-        db.execute(QStringLiteral("INSERT INTO MENUTR_POINT (id_product, id_type_eating, id_eating, id_card, kol, kolv, "
-                                  "kolN, kolNv, output, IDM) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {s.product, s.type, s.meal, s.card, s.kol, s.kolv, s.kolN, s.kolNv, s.output, id});
+        saved.push_back({s.product, s.type, s.meal, s.card, s.kol, s.kolv, s.kolN, s.kolNv, s.output, id});
+    dao::insertRows(db, QStringLiteral("MENUTR_POINT"),
+                    {QStringLiteral("id_product"), QStringLiteral("id_type_eating"), QStringLiteral("id_eating"),
+                     QStringLiteral("id_card"), QStringLiteral("kol"), QStringLiteral("kolv"),
+                     QStringLiteral("kolN"), QStringLiteral("kolNv"), QStringLiteral("output"), QStringLiteral("IDM")},
+                    saved);
 
     if (!r.keepStatus && r.updateDayMenuStatus) {
         const bool menuApproved =
