@@ -44,7 +44,9 @@
 #include "support/scriptedprompts.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
@@ -381,18 +383,32 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
     // The re-posting of the last 192 days, against its bare writes; the
-    // program's re-posting of 48 and 768 days told in detail. Each is timed
-    // once a run: a re-posting leaves the days as it found them.
+    // program's re-posting of 48 and 768 days told in detail. Each re-posting
+    // starts from the kitchen as its days were posted one by one (a copy kept
+    // before the first), and is timed once a run.
     {
+        const QString posted = QDir(folder.path()).filePath(QStringLiteral("posted.db"));
+        db.execute("VACUUM INTO ?", {posted});
+        auto fresh = [&]() -> dao::Database & {
+            closeProgramDatabase();
+            QFile::remove(path);
+            if (!QFile::copy(posted, path))
+                qFatal("cannot copy the posted kitchen");
+            programOpening(path);
+            return *core::database();
+        };
         const QDate last = realkitchen::kFirstDay.addDays(days - 1);
-        const QDate from = last.addDays(-191);
-        const int count = int(approvedSince(db, from).size());
-        const double ours = reposting(db, prompts.get(), from, count);
-        const double bare = bareReposting(db, from);
+        auto repostingOf = [&](int span) {
+            dao::Database &kitchen = fresh();
+            const QDate from = last.addDays(1 - span);
+            return reposting(kitchen, prompts.get(), from, int(approvedSince(kitchen, from).size()));
+        };
+        const double ours = repostingOf(192);
+        const double bare = bareReposting(*core::database(), last.addDays(-191));
         std::printf("reposting ratio %.2f\n", ours / bare);
         if (detail()) {
-            const double short48 = reposting(db, prompts.get(), last.addDays(-47), 48);
-            const double long768 = reposting(db, prompts.get(), last.addDays(-767), 768);
+            const double short48 = repostingOf(48);
+            const double long768 = repostingOf(768);
             std::fprintf(stderr, "  re-posting 48 / 192 / 768 days %.0f / %.0f / %.0f ms, the bare writes of 192 %.0f ms\n",
                          short48, ours, long768, bare);
         }
@@ -402,7 +418,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         prompts->expect(prompts::Answer::No);
-        (void)requirement::WriteOffExpiredStock(db, realkitchen::kFirstDay.addDays(days), QTime(9, 0), realkitchen::options());
+        (void)requirement::WriteOffExpiredStock(*core::database(), realkitchen::kFirstDay.addDays(days), QTime(9, 0), realkitchen::options());
         std::fprintf(stderr, "  the expired-lot check %.1f ms (asked: %d)\n", msSince(t), int(prompts->records().size()));
     }
     core::resetState();

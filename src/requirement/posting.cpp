@@ -137,9 +137,12 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
 
     const int statusWritten = r.silent ? -1 : 0;
     int document = db.scalar(QStringLiteral("SELECT id_ex FROM MENUTR1 WHERE IDM1 = ?"), {r.workId}).toInt();
+    // The document's old lines give back what they took: left out of the
+    // stock read, they make way for the new lines at the end.
+    int formerLines = -1;
     if (document != 0
         && db.scalar(QStringLiteral("SELECT count(*) FROM expence_docum WHERE id = ?"), {document}).toInt() > 0) {
-        db.execute(QStringLiteral("DELETE FROM expense WHERE id_expence_docum = ?"), {document});
+        formerLines = document;
         if (r.ledger)
             r.ledger->setExpenseLines(document, {});
         if (!r.keepStatuses && !(r.silent && r.keepDocumentStatus))
@@ -183,6 +186,7 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
         filter.date = day.toDate();
         filter.storageId = r.storageId;
         filter.productIds = products;
+        filter.excludedExpenseId = formerLines;
         // Lots spent before the day are left out: they give nothing, and the
         // last lot that takes what the others lack stays.
         const costing::StockSql stock = costing::lotsInDrawingOrder(costing::withoutSpentLots(db, filter, true));
@@ -239,10 +243,11 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
             }
         }
     }
-    dao::insertRows(db, QStringLiteral("expense"),
-                    {QStringLiteral("id_storage"), QStringLiteral("quantity"), QStringLiteral("id_expence_docum"),
-                     QStringLiteral("id_type_eating")},
-                    lines);
+    // Lines that stay the same are not written again.
+    dao::replaceRows(db, QStringLiteral("expense"), QStringLiteral("id"), QStringLiteral("id_expence_docum"), document,
+                     {QStringLiteral("id_storage"), QStringLiteral("quantity"), QStringLiteral("id_expence_docum"),
+                      QStringLiteral("id_type_eating")},
+                     lines);
     result.unissued = unissued;
     if (r.ledger)
         r.ledger->setExpenseLines(document, written);

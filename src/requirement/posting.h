@@ -70,8 +70,9 @@ struct PostingResult {
 // Posts the working copy's expense (the menu-requirement's posting). Asks
 // (unless silent) whether to go on when a product's stock is short; a
 // non-silent posting names every needed product it could not issue. The
-// document's old lines go, the document keeps its number and date; a missing
-// document is created on the day menu's date. Then the document's sum and the
+// document's lines become the new ones (its leading lines that stay the same
+// are kept, not written again), the document keeps its number and date; a
+// missing document is created on the day menu's date. Then the document's sum and the
 // working copy are saved. One transaction.
 [[nodiscard]] PostingResult ВыполнитьРасход(dao::Database &db, const PostingRequest &request, const core::ProgramOptions &options);
 

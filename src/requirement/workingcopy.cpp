@@ -329,8 +329,8 @@ int saveWorkingRequirement(dao::Database &db, const SaveRequest &r, const core::
         db.execute(QStringLiteral("UPDATE MENUTM SET IDSkl = ? WHERE IDTM = ?"), {storage, link});
     }
 
-    // Lines: working lines of one key become one saved line with their sums.
-    db.execute(QStringLiteral("DELETE FROM MENUTR_POINT WHERE IDM = ?"), {id});
+    // Lines: working lines of one key become one saved line with their sums
+    // (saved lines that stay the same are not written again).
     struct Sum {
         QVariant product, type, meal, card, output;
         double kol = 0, kolv = 0, kolN = 0, kolNv = 0;
@@ -366,11 +366,11 @@ int saveWorkingRequirement(dao::Database &db, const SaveRequest &r, const core::
     saved.reserve(sums.size());
     for (const Sum &s : sums)
         saved.push_back({s.product, s.type, s.meal, s.card, s.kol, s.kolv, s.kolN, s.kolNv, s.output, id});
-    dao::insertRows(db, QStringLiteral("MENUTR_POINT"),
-                    {QStringLiteral("id_product"), QStringLiteral("id_type_eating"), QStringLiteral("id_eating"),
-                     QStringLiteral("id_card"), QStringLiteral("kol"), QStringLiteral("kolv"),
-                     QStringLiteral("kolN"), QStringLiteral("kolNv"), QStringLiteral("output"), QStringLiteral("IDM")},
-                    saved);
+    dao::replaceRows(db, QStringLiteral("MENUTR_POINT"), QStringLiteral("IDMP"), QStringLiteral("IDM"), id,
+                     {QStringLiteral("id_product"), QStringLiteral("id_type_eating"), QStringLiteral("id_eating"),
+                      QStringLiteral("id_card"), QStringLiteral("kol"), QStringLiteral("kolv"),
+                      QStringLiteral("kolN"), QStringLiteral("kolNv"), QStringLiteral("output"), QStringLiteral("IDM")},
+                     saved);
 
     if (!r.keepStatus && r.updateDayMenuStatus) {
         const bool menuApproved =

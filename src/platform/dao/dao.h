@@ -365,6 +365,20 @@ private:
 // written. Throws Error as execute does.
 void insertRows(Database &db, const QString &table, const QStringList &columns, const std::vector<QVariantList> &rows);
 
+// Makes the rows of one owner in a table the rows given, in their order:
+// the owner's leading rows (by the integer key `key`) that already hold the
+// same values stay as they are, keys and all; the owner's rows after them are
+// deleted and the rest of the rows given written after the kept ones
+// (insertRows), so that the owner's rows read in key order are the rows
+// given and nothing that stays the same is written. Every row gives a value
+// for each of `columns`. Values compare as the table's number columns store
+// them: null with null, a number with a number of the same value (3 and 3.0
+// alike); a value of any other kind never counts as the same, its row is
+// written again. Returns how many rows were kept; throws Error as
+// insertRows does.
+int replaceRows(Database &db, const QString &table, const QString &key, const QString &ownerColumn,
+                const QVariant &owner, const QStringList &columns, const std::vector<QVariantList> &rows);
+
 // Rolls back unless commit() was called.
 class Transaction {
 public:

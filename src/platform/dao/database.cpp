@@ -2,6 +2,7 @@
 // transactions.
 
 #include "platform/dao/dao_p.h"
+#include "platform/dao/rowreader.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -1116,6 +1117,62 @@ void insertRows(Database &db, const QString &table, const QStringList &columns, 
         }
         db.execute(sql, Params(params));
     }
+}
+
+namespace {
+
+// Whether `value`, written into a number column, would be stored as the
+// reader's column holds it now.
+bool storedAs(const RowReader &stored, int column, const QVariant &value)
+{
+    if (stored.isNull(column) || value.isNull())
+        return stored.isNull(column) && value.isNull();
+    const RowReader::Type type = stored.type(column);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return type == RowReader::Type::Integer ? stored.toInt64(column) == value.toLongLong()
+                                                : type == RowReader::Type::Double && stored.toDouble(column) == value.toDouble();
+    case QMetaType::Double:
+        return (type == RowReader::Type::Double || type == RowReader::Type::Integer) &&
+               stored.toDouble(column) == value.toDouble();
+    default: return false;
+    }
+}
+
+}  // namespace
+
+int replaceRows(Database &db, const QString &table, const QString &key, const QString &ownerColumn,
+                const QVariant &owner, const QStringList &columns, const std::vector<QVariantList> &rows)
+{
+    const int width = int(columns.size());
+    for (const QVariantList &row : rows)
+        if (row.size() != width)
+            throw Error(QStringLiteral("В строке %1 значений, а полей %2").arg(row.size()).arg(width), 0, table);
+    size_t kept = 0;
+    std::optional<qint64> firstGone;  // the key of the owner's first row that does not stay
+    {
+        RowReader stored(db, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? ORDER BY %1")
+                                 .arg(key, columns.join(QStringLiteral(", ")), table, ownerColumn),
+                         {owner});
+        while (stored.next()) {
+            bool same = kept < rows.size();
+            for (int c = 0; same && c < width; ++c)
+                same = storedAs(stored, c + 1, rows[kept][c]);
+            if (!same) {
+                firstGone = stored.toInt64(0);
+                break;
+            }
+            ++kept;
+        }
+    }
+    if (firstGone)
+        db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 >= ?").arg(table, ownerColumn, key),
+                   {owner, *firstGone});
+    if (kept < rows.size())
+        insertRows(db, table, columns, std::vector<QVariantList>(rows.begin() + std::ptrdiff_t(kept), rows.end()));
+    return int(kept);
 }
 
 int Database::changes() const

@@ -86,6 +86,8 @@ private slots:
     void parametersBound();
     void preparedStatementRunsForEachRow();
     void insertedRowsKeepTheirOrderAcrossStatements();
+    void replaceRowsWritesOnlyWhatChanged_data();
+    void replaceRowsWritesOnlyWhatChanged();
     void rowReaderReadsEachColumnKind();
     void rowReaderRefusesWhatItCannotRun_data();
     void rowReaderRefusesWhatItCannotRun();
@@ -569,6 +571,63 @@ void DaoDatabaseTest::insertedRowsKeepTheirOrderAcrossStatements()
     QVERIFY_THROWS_EXCEPTION(dao::Error, dao::insertRows(*db, QStringLiteral("products"), columns,
                                                          {{QStringLiteral("x"), QStringLiteral("abc")}}));
     QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM products")).toInt(), 1000);
+}
+
+// An owner's rows made the rows given: the leading rows that stay the same
+// keep their keys and are not written; from the first that differs on, the
+// owner's rows are deleted and the rest written after the kept ones; another
+// owner's rows are never touched. Rows are "lot:quantity", "-" for a null
+// quantity; the stored rows 1:1.5, 2:2, 3:- are owner 7's, keys 1-3.
+void DaoDatabaseTest::replaceRowsWritesOnlyWhatChanged_data()
+{
+    QTest::addColumn<QVariantList>("lots");
+    QTest::addColumn<QVariantList>("quantities");
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<QString>("after");  // owner 7's rows by key: "key=lot:quantity"
+    QTest::addColumn<int>("writes");     // rows inserted and deleted
+    const QVariant none;
+    QTest::newRow("the same rows, 2 as a whole number") << QVariantList{1, 2, 3} << QVariantList{1.5, 2, none} << 3
+                                                      << "1=1:1.5 2=2:2.0 3=3:-" << 0;
+    QTest::newRow("the same rows, 2.0 as a double") << QVariantList{1, 2, 3} << QVariantList{1.5, 2.0, none} << 3
+                                                    << "1=1:1.5 2=2:2.0 3=3:-" << 0;
+    QTest::newRow("the last quantity no longer null") << QVariantList{1, 2, 3} << QVariantList{1.5, 2, 0} << 2
+                                                      << "1=1:1.5 2=2:2.0 5=3:0.0" << 2;
+    QTest::newRow("the second one differs") << QVariantList{1, 2, 3} << QVariantList{1.5, 2.25, none} << 1
+                                            << "1=1:1.5 5=2:2.25 6=3:-" << 4;
+    QTest::newRow("the first one differs") << QVariantList{9, 2, 3} << QVariantList{1.5, 2, none} << 0
+                                           << "5=9:1.5 6=2:2.0 7=3:-" << 6;
+    QTest::newRow("a row more") << QVariantList{1, 2, 3, 4} << QVariantList{1.5, 2, none, 4} << 3
+                                << "1=1:1.5 2=2:2.0 3=3:- 5=4:4.0" << 1;
+    QTest::newRow("a row fewer") << QVariantList{1, 2} << QVariantList{1.5, 2} << 2 << "1=1:1.5 2=2:2.0" << 1;
+    QTest::newRow("no rows") << QVariantList{} << QVariantList{} << 0 << "" << 3;
+    QTest::newRow("a text is written again") << QVariantList{1, QStringLiteral("2"), 3} << QVariantList{1.5, 2, none}
+                                             << 1 << "1=1:1.5 5=2:2.0 6=3:-" << 4;
+}
+
+void DaoDatabaseTest::replaceRowsWritesOnlyWhatChanged()
+{
+    QFETCH(QVariantList, lots);
+    QFETCH(QVariantList, quantities);
+    QFETCH(int, kept);
+    QFETCH(QString, after);
+    QFETCH(int, writes);
+    auto db = dao::Database::openMemory();
+    db->execute("CREATE TABLE lines (id INTEGER PRIMARY KEY AUTOINCREMENT, lot INTEGER, quantity DOUBLE, doc INTEGER)");
+    db->execute("INSERT INTO lines (lot, quantity, doc) VALUES (1, 1.5, 7), (2, 2, 7), (3, NULL, 7), (1, 1.5, 8)");
+    db->execute("CREATE TABLE written (what)");
+    db->execute("CREATE TEMP TRIGGER lines_in AFTER INSERT ON main.lines BEGIN INSERT INTO written VALUES ('+'); END");
+    db->execute("CREATE TEMP TRIGGER lines_out AFTER DELETE ON main.lines BEGIN INSERT INTO written VALUES ('-'); END");
+    std::vector<QVariantList> rows;
+    for (qsizetype i = 0; i < lots.size(); ++i)
+        rows.push_back({lots[i], quantities[i], 7});
+    const QStringList columns{QStringLiteral("lot"), QStringLiteral("quantity"), QStringLiteral("doc")};
+    QCOMPARE(dao::replaceRows(*db, QStringLiteral("lines"), QStringLiteral("id"), QStringLiteral("doc"), 7, columns, rows),
+             kept);
+    const QString rowsOf = QStringLiteral("SELECT coalesce(group_concat(id || '=' || lot || ':' || ifnull(quantity, '-'), ' '), '') "
+                                          "FROM (SELECT * FROM lines WHERE doc = ? ORDER BY id)");
+    QCOMPARE(db->scalar(rowsOf, {7}).toString(), after);
+    QCOMPARE(db->scalar(rowsOf, {8}).toString(), QStringLiteral("4=1:1.5"));
+    QCOMPARE(db->scalar("SELECT count(*) FROM written").toInt(), writes);
 }
 
 // The bulk reader gives each column as stored, binds its parameters by
