@@ -414,30 +414,40 @@ RowOutcome deleteExpenseDocument(DeleteRun &run, const DeleteRow &row)
                                         row.id));
 }
 
-// Receipts, write-offs and orders go with their lines, whatever their status.
-DeletionRule documentRule(int k)
+// The tables of a store document: its lines, their link to it, its header
+// and the column of the list that shows its number.
+struct DocumentTables {
+    const char *lines, *link, *header;
+    int numberColumn;
+};
+
+// A receipt's lots taken by expense or write-off lines keep it.
+std::optional<RowOutcome> receiptLotsInUse(DeleteRun &run, const DeleteRow &row, const QString &number)
 {
-    struct Tables {
-        const char *lines, *link, *header;
-        int numberColumn;
-    };
-    const Tables t = k == kind::Receipts    ? Tables{"storage", "id_receipt", "receipt", 3}
-                     : k == kind::WriteOffs ? Tables{"spisanie_point", "id_spisanie", "spisanie", 3}
-                                            : Tables{"order_point", "id_orders", "orders", 4};
-    return [t, k](DeleteRun &run, const DeleteRow &row) {
+    const std::optional<qlonglong> used = run.count(
+        QStringLiteral("SELECT (SELECT count(*) FROM expense WHERE id_storage IN (SELECT id FROM storage WHERE "
+                       "id_receipt = ?1)) + (SELECT count(*) FROM spisanie_point WHERE id_storage IN (SELECT id "
+                       "FROM storage WHERE id_receipt = ?1))"),
+        {row.id});
+    if (!used)
+        return run.refuse(uncheckedText(number));
+    if (*used > 0)
+        return run.refuse(QStringLiteral("Невозможно удалить документ прихода №") + number +
+                          QStringLiteral(", так как его строки используются в документах расхода или списания. "
+                                         "Сначала удалите эти строки из документов."));
+    return std::nullopt;
+}
+
+// Receipts, write-offs and orders go with their lines, whatever their
+// status, once what keeps them (a receipt's lots in use) allows it.
+using DocumentKeeps = std::optional<RowOutcome> (*)(DeleteRun &run, const DeleteRow &row, const QString &number);
+DeletionRule documentRule(DocumentTables t, DocumentKeeps keeps = nullptr)
+{
+    return [t, keeps](DeleteRun &run, const DeleteRow &row) {
         const QString number = numberOf(run, row, t.numberColumn);
-        if (k == kind::Receipts) {
-            const std::optional<qlonglong> used = run.count(
-                QStringLiteral("SELECT (SELECT count(*) FROM expense WHERE id_storage IN (SELECT id FROM storage WHERE "
-                               "id_receipt = ?1)) + (SELECT count(*) FROM spisanie_point WHERE id_storage IN (SELECT id "
-                               "FROM storage WHERE id_receipt = ?1))"),
-                {row.id});
-            if (!used)
-                return run.refuse(uncheckedText(number));
-            if (*used > 0)
-                return run.refuse(QStringLiteral("Невозможно удалить документ прихода №") + number +
-                                  QStringLiteral(", так как его строки используются в документах расхода или списания. "
-                                                 "Сначала удалите эти строки из документов."));
+        if (keeps) {
+            if (const std::optional<RowOutcome> kept = keeps(run, row, number))
+                return *kept;
         }
         const std::optional<qlonglong> lines = run.count(countSql(t.lines, t.link), {row.id});
         if (!lines)
@@ -575,9 +585,9 @@ QHash<int, DeletionRule> makeRules()
     r.insert(kind::VitaminJournal, plainRule("vitamin_report", "id"));
     r.insert(kind::StockLots, deleteLot);
     r.insert(kind::Expense, deleteExpenseDocument);
-    r.insert(kind::Receipts, documentRule(kind::Receipts));
-    r.insert(kind::WriteOffs, documentRule(kind::WriteOffs));
-    r.insert(kind::Orders, documentRule(kind::Orders));
+    r.insert(kind::Receipts, documentRule({"storage", "id_receipt", "receipt", 3}, receiptLotsInUse));
+    r.insert(kind::WriteOffs, documentRule({"spisanie_point", "id_spisanie", "spisanie", 3}));
+    r.insert(kind::Orders, documentRule({"order_point", "id_orders", "orders", 4}));
     r.insert(kind::Suppliers,
              checkedRule({}, 1,
                          {{countSql("orders", "id_supplier"),
