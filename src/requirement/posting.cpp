@@ -82,8 +82,11 @@ QStringList lotsBelowZero(dao::Database &db, const QList<int> &documents)
             drawn.insert(rs.value(0).toInt());
     if (drawn.isEmpty())
         return {};
+    // Every approved line counts: the balances on the last day there is, of
+    // the drawn lots only.
     costing::StockFilter all;
     all.date = QDate(9999, 12, 31);
+    all.lotIds = QList<int>(drawn.begin(), drawn.end());
     const QHash<int, double> balances = costing::lotBalances(db, all);
     std::map<std::pair<QString, QString>, double> shortfalls;  // (product, unit) -> sum of the balances below zero
     for (int lot : std::as_const(drawn)) {
