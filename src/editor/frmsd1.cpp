@@ -8,7 +8,6 @@
 #include "core/commands.h"
 #include "core/dbhelpers.h"
 #include "core/mainwindow.h"
-#include "core/windowrequest.h"
 #include "editor/fieldsets.h"
 #include "editor/searchcommands.h"
 #include "platform/dao/dao.h"
@@ -493,11 +492,6 @@ EditorResult openRowEditor(const EditorContext &context, QWidget *parent)
     FrmSD1 dialog(std::move(model), parent ? parent : core::mainWindow());
     dialog.exec();
     return m.result();
-}
-
-EditorResult openRowEditor(const core::WindowRequest &request)
-{
-    return openRowEditor(EditorContext::fromRequest(request), request.parent);
 }
 
 void registerRowEditor()

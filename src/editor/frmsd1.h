@@ -16,7 +16,6 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 
-namespace core { struct WindowRequest; }
 
 namespace editor {
 
@@ -74,9 +73,6 @@ private:
 // saved and what the save left for the opener. Kinds without a field set
 // open nothing (nothing saved).
 EditorResult openRowEditor(const EditorContext &context, QWidget *parent = nullptr);
-// The same on what a request opens with (EditorContext::fromRequest), over
-// the request's parent window.
-EditorResult openRowEditor(const core::WindowRequest &request);
 
 // Registers the "frmSD1" command (the row editor of the call's kind on the
 // row in its first argument) and the save step, when one is built.

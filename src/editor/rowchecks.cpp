@@ -166,11 +166,6 @@ bool SaveRun::storable(int field, const QString &table, const QString &column)
     return refuseAt(incorrectValueText(trimmed(field), fieldName(field)), field, true);
 }
 
-bool SaveRun::storable(QStringView name, const QString &table, const QString &column)
-{
-    return storable(field(name), table, column);
-}
-
 // --- The table's own rules, before the fields are checked -----------------------------
 
 // An opening lot without its delivery date is saved even unchanged.

@@ -1070,15 +1070,6 @@ bool RowEditorModel::selectItemData(QStringView name, int value, bool writeTag)
     return i >= 0 && selectItemData(i, value, writeTag);
 }
 
-int RowEditorModel::fieldIndexByCaption(const QString &caption) const
-{
-    const QString wanted = caption.toUpper();
-    for (int i = 0; i < fieldCount(); ++i)
-        if (m_fields.at(i).caption.toUpper() == wanted)
-            return i;
-    return -1;
-}
-
 EditorLayout RowEditorModel::layout(const TextWidth &textWidth) const
 {
     return layoutFields(kind(), m_fields, textWidth);

@@ -146,9 +146,6 @@ public:
     // its card, the dish category, the searched window kind.
     core::ListArgs listArgs() const;
 
-    // The first field whose caption equals the text, letter case ignored;
-    // -1 when no field has it.
-    int fieldIndexByCaption(const QString &caption) const;
     // The ItemData of the chosen item of a combo; 0 without a choice.
     int selectedItemData(int i) const;
     int selectedItemData(QStringView name) const { return selectedItemData(fieldIndex(name)); }

@@ -141,7 +141,6 @@ public:
 
     // --- Checks of every kind (rowchecks.cpp) ---
     bool validateFields();
-    bool storable(QStringView field, const QString &table, const QString &column);
     bool storable(int field, const QString &table, const QString &column);
 
     // --- The steps of the kinds (rowchecks.cpp: checks and questions) ---

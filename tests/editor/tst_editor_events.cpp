@@ -110,17 +110,13 @@ private slots:
         QCOMPARE(prompts->texts(), message.isEmpty() ? QStringList() : QStringList{message});
     }
 
-    // A field is found by its caption in any letter case; no match is told
-    // apart from field 0; the modified mark is put on once.
-    void captionHelpers()
+    // The modified mark is put on the caption once.
+    void modifiedMarkOnce()
     {
         editortest::Fixture fx;
         PromptScript prompts;
         RowEditorModel m(*fx.db, ctx(kind::Suppliers));
         QVERIFY(m.load());
-        QCOMPARE(m.fieldIndexByCaption(QStringLiteral("наименование")), 0);
-        QCOMPARE(m.fieldIndexByCaption(QStringLiteral("КОНТАКТНОЕ ЛИЦО")), 1);
-        QCOMPARE(m.fieldIndexByCaption(QStringLiteral("Нет такого поля")), -1);
         const QString caption = m.caption();
         m.markModified();
         m.markModified();
