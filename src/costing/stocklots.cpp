@@ -26,6 +26,11 @@ namespace {
 
 // The places of a product without a rounding rule.
 constexpr int FinestPlaces = 6;
+// A balance is first taken to these places, two finer than any product is
+// weighed to: the order a lot's lines were added in leaves a difference far
+// below them, and it must not decide whether the lot is used up (the ledger
+// adds line by line, the summary document by document).
+constexpr int SumPlaces = 8;
 
 }  // namespace
 
@@ -38,14 +43,15 @@ int usedUpDigits(const QVariant &rule)
 
 bool usedUp(double balance, const QVariant &rule)
 {
-    return dao::roundHalfEven(balance, usedUpDigits(rule)) == 0;
+    return dao::roundHalfEven(dao::roundHalfEven(balance, SumPlaces), usedUpDigits(rule)) == 0;
 }
 
 QString usedUpSql(const QString &balance, const QString &rule)
 {
-    return QStringLiteral("round(%1, CASE WHEN CAST(%2 AS REAL) >= 1 THEN CAST(%2 AS INTEGER) - 1 ELSE %3 END) = 0")
+    return QStringLiteral("round(round(%1, %4), CASE WHEN CAST(%2 AS REAL) >= 1 THEN CAST(%2 AS INTEGER) - 1 ELSE %3 END) = 0")
         .arg(balance, rule)
-        .arg(FinestPlaces);
+        .arg(FinestPlaces)
+        .arg(SumPlaces);
 }
 
 QString openingLotSql(const QString &lot)

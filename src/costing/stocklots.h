@@ -42,7 +42,9 @@ namespace costing {
 QString lotBalanceSql(const QString &quantity, const QString &expense, const QString &writeOff);
 double lotBalance(double quantity, double expense, double writeOff);
 // The places a lot of a product with this rounding rule is weighed to, and
-// whether a balance is used up at them; in SQL over the rule's expression.
+// whether a balance is used up at them (it rounds to 0 there, half to even,
+// once taken to 8 places so that the order its lines were summed in cannot
+// decide); in SQL over the rule's expression.
 int usedUpDigits(const QVariant &rule);
 bool usedUp(double balance, const QVariant &rule);
 QString usedUpSql(const QString &balance, const QString &rule);

@@ -229,6 +229,11 @@ private slots:
         QTest::newRow("no rule: six places, 0.0000006") << QVariant() << 6e-7 << false;
         QTest::newRow("rule 0 is no rule") << QVariant(0) << 6e-7 << false;
         QTest::newRow("exactly 0") << QVariant(3) << 0.0 << true;
+        // The same 5 g as a lot's lines leave it summed in two orders: by
+        // document first, and line by line.
+        QTest::newRow("two places, 5 g summed by document") << QVariant(3) << 0.0049999999999954525 << true;
+        QTest::newRow("two places, 5 g summed line by line") << QVariant(3) << 0.005000000000109139 << true;
+        QTest::newRow("two places, 6 g summed line by line") << QVariant(3) << 0.006000000000109139 << false;
     }
 
     void usedUp()

@@ -279,13 +279,14 @@ struct Plain {
                 (line.expense ? e : w) += line.quantity;
         return *l.quantity - std::max(e, 0.0) - std::max(w, 0.0);
     }
-    // Used up: the balance rounds to 0 at the product's places, its rule
-    // less one, or six without a rule.
+    // Used up: the balance, taken to 8 places so that the order its lines
+    // were summed in cannot decide, rounds to 0 at the product's places, its
+    // rule less one, or six without a rule.
     bool usedUp(const Lot &l, double balance) const
     {
         const QVariant rule = productRule.value(l.product);
         const int places = !rule.isNull() && rule.toInt() >= 1 ? rule.toInt() - 1 : 6;
-        return dao::roundHalfEven(balance, places) == 0;
+        return dao::roundHalfEven(dao::roundHalfEven(balance, 8), places) == 0;
     }
     // Spent on a day: no quantity, or used up after all its approved lines
     // with none of them dated after the day.
