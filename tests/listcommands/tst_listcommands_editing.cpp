@@ -299,11 +299,12 @@ void TestEditing::editedRowFollowedWhereItWent_data()
     QTest::addColumn<bool>("confirmed");
     QTest::addColumn<int>("filter");  // the filter entry (item data) the list shows afterwards
     QTest::addColumn<int>("master");  // the master row stood on (0: none checked)
-    QTest::newRow("norm") << kind::Norms << true << 2 << 0;
-    QTest::newRow("recipe line") << kind::Recipes << true << 2 << 2;
-    QTest::newRow("output") << kind::Outputs << true << 2 << 2;
-    QTest::newRow("vitamin content") << kind::VitaminContents << true << 20 << 2;
-    QTest::newRow("recipe line, cancelled") << kind::Recipes << false << 1 << 1;
+    QTest::addColumn<int>("card");    // the dish the editor lists the line's card by (0: none checked)
+    QTest::newRow("norm") << kind::Norms << true << 2 << 0 << 0;
+    QTest::newRow("recipe line") << kind::Recipes << true << 2 << 2 << 1;
+    QTest::newRow("output") << kind::Outputs << true << 2 << 2 << 0;
+    QTest::newRow("vitamin content") << kind::VitaminContents << true << 20 << 2 << 0;
+    QTest::newRow("recipe line, cancelled") << kind::Recipes << false << 1 << 1 << 1;
 }
 
 void TestEditing::editedRowFollowedWhereItWent()
@@ -312,6 +313,7 @@ void TestEditing::editedRowFollowedWhereItWent()
     QFETCH(bool, confirmed);
     QFETCH(int, filter);
     QFETCH(int, master);
+    QFETCH(int, card);
     Fixture f;
     f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг')");
     f.exec("INSERT INTO product_group (id, pname) VALUES (10, 'Крупы'), (20, 'Овощи')");
@@ -367,6 +369,11 @@ void TestEditing::editedRowFollowedWhereItWent()
     listcommands::EditSelectedRow(*list, side);
 
     QCOMPARE(f.rowEditors.size(), 1);
+    // A recipe line is edited within the dish the list stands on.
+    if (card > 0) {
+        QCOMPARE(f.rowEditors[0].editorParentId, card);
+        QCOMPARE(f.rowEditors[0].editorCardId, card);
+    }
     QCOMPARE(listcommands::filterId(*list), filter);
     if (master > 0)
         QCOMPARE(listcommands::selectedIdOf(*list, ListSide::Master), qlonglong(master));
