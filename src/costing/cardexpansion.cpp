@@ -48,6 +48,20 @@ RecipeLine readLine(const dao::RowReader &st, int first)
     return l;
 }
 
+// Reads outputs into `outputs` by card and consumer type: the first row of
+// a type counts. `where` chooses the cards.
+void readOutputs(dao::Database &db, QHash<qint64, double> &outputs, const char *where, const QVariantList &params)
+{
+    detail::forEachRow(db,
+                       QStringLiteral("SELECT id_card_recipe, id_type_eating, output1 FROM output %1 ORDER BY id")
+                           .arg(QLatin1String(where)),
+                       params, [&](const dao::RowReader &st) {
+                           const qint64 key = outputKey(st.toInt(0), st.toInt(1));
+                           if (!outputs.contains(key))
+                               outputs.insert(key, st.toDouble(2));
+                       });
+}
+
 }  // namespace
 
 CardExpander::CardExpander(dao::Database &db) : m_db(db) {}
@@ -110,14 +124,7 @@ void CardExpander::preloadCards(const QList<int> &cardIds)
     // The outputs of the cards: the first row of a consumer type counts.
     for (int id : cardIds)
         m_outputsLoaded.insert(id);
-    detail::forEachRow(m_db,
-                       QStringLiteral("SELECT id_card_recipe, id_type_eating, output1 FROM output "
-                                      "WHERE id_card_recipe IN (SELECT value FROM json_each(?)) ORDER BY id"),
-                       {ids}, [&](const dao::RowReader &st) {
-                           const qint64 key = outputKey(st.toInt(0), st.toInt(1));
-                           if (!m_outputs.contains(key))
-                               m_outputs.insert(key, st.toDouble(2));
-                       });
+    readOutputs(m_db, m_outputs, "WHERE id_card_recipe IN (SELECT value FROM json_each(?))", {ids});
 }
 
 const std::vector<RecipeLine> &CardExpander::linesOf(int cardId)
@@ -171,12 +178,7 @@ std::vector<int> CardExpander::productIds() const
 std::optional<double> CardExpander::output1(int cardId, int typeId)
 {
     if (m_allLoaded && !m_allOutputsRead) {
-        detail::forEachRow(m_db, QStringLiteral("SELECT id_card_recipe, id_type_eating, output1 FROM output ORDER BY id"),
-                           {}, [&](const dao::RowReader &st) {
-                               const qint64 key = outputKey(st.toInt(0), st.toInt(1));
-                               if (!m_outputs.contains(key))
-                                   m_outputs.insert(key, st.toDouble(2));
-                           });
+        readOutputs(m_db, m_outputs, "", {});
         m_allOutputsRead = true;
     }
     if (!m_allLoaded && !m_outputsLoaded.contains(cardId)) {

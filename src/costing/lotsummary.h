@@ -40,7 +40,8 @@
 //    again from the file. summaryFollowsEveryWrite: "the expense table made
 //    again".
 // 5. A spent lot keeps the balance its lines leave it (null for a lot
-//    without a quantity), summed as on every day stockOnDate reads, so a
+//    without a quantity), by the balance rule stockOnDate reads with (its
+//    lines summed document by document, the same to 8 places), so a
 //    reader that shows every lot's balance takes it from here in place of
 //    reading the lot's lines. balancesOfEveryReader (the stock list).
 

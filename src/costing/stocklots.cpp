@@ -332,23 +332,19 @@ StockFilter withSpentBalances(dao::Database &db, const StockFilter &filter)
     StockFilter out = filter;
     if (!filter.date.isValid() || leavesLinesOut(filter))
         return out;
-    try {
-        out.spentBalancesFromSummary = detail::prepare(db);
-    } catch (const dao::Error &e) {
-        // No summary: every lot's lines are read.
-        if (db.failsOuterLevels(e))
-            throw;
-    }
+    // No summary: every lot's lines are read.
+    out.spentBalancesFromSummary = prepareSpentLots(db);
     return out;
 }
 
-void prepareSpentLots(dao::Database &db)
+bool prepareSpentLots(dao::Database &db)
 {
     try {
-        detail::prepare(db);
+        return detail::prepare(db);
     } catch (const dao::Error &e) {
         if (db.failsOuterLevels(e))
             throw;
+        return false;
     }
 }
 

@@ -168,7 +168,8 @@ StockFilter withoutSpentLots(dao::Database &db, const StockFilter &filter, bool 
 // For a reader that shows the balance of every lot (the stock list): the
 // filter set to take the balance of each lot spent on its day from that
 // summary, which holds the balance its lines leave it, so the years of lots
-// used up are not read line by line and every balance stays the same. The
+// used up are not read line by line; a balance stays the same to 8 places
+// (the summary sums a lot's lines document by document, not line by line). The
 // summary is made or brought up to date first: the statement is to be run
 // next. Where it cannot be made, or where the filter leaves lines out, the
 // filter comes back as it is.
@@ -176,8 +177,8 @@ StockFilter withSpentBalances(dao::Database &db, const StockFilter &filter);
 // Makes that summary as the program takes a database over, so that the
 // first stock read after the start does not wait on reading every lot's
 // lines. A read that fails here is left to the first reader, which reports
-// it.
-void prepareSpentLots(dao::Database &db);
+// it. True when the summary is there to read.
+bool prepareSpentLots(dao::Database &db);
 
 // Lot balances carried forward through a run of days, for a re-posting that
 // walks its days in date order. It reads every lot, every approved expense
