@@ -41,9 +41,14 @@ int usedUpDigits(const QVariant &rule)
     return ok && value >= 1 ? int(value) - 1 : FinestPlaces;
 }
 
+double balanceAtPlaces(double balance, int digits)
+{
+    return dao::roundHalfEven(dao::roundHalfEven(balance, SumPlaces), digits);
+}
+
 bool usedUp(double balance, const QVariant &rule)
 {
-    return dao::roundHalfEven(dao::roundHalfEven(balance, SumPlaces), usedUpDigits(rule)) == 0;
+    return balanceAtPlaces(balance, usedUpDigits(rule)) == 0;
 }
 
 QString usedUpSql(const QString &balance, const QString &rule)

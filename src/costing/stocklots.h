@@ -47,6 +47,10 @@ double lotBalance(double quantity, double expense, double writeOff);
 // decide); in SQL over the rule's expression.
 int usedUpDigits(const QVariant &rule);
 bool usedUp(double balance, const QVariant &rule);
+// A balance at `digits` places as a posting draws on it: taken to the same
+// 8 places first, so that a lot used up gives exactly nothing and the order
+// its lines were summed in never moves a balance of half the last place.
+double balanceAtPlaces(double balance, int digits);
 QString usedUpSql(const QString &balance, const QString &rule);
 
 // An SQL expression giving the day ('YYYY-MM-DD') on which the lot counts, or

@@ -169,7 +169,7 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
     auto addLot = [&](int product, int lotId, double balance, const QVariant &koef, const QVariant &rule) {
         if (!digits.contains(product))
             digits.insert(product, quantityDigits(rule, options.roundingDigits));
-        lots[product].push_back({lotId, dao::roundHalfEven(balance, digits.value(product)),
+        lots[product].push_back({lotId, costing::balanceAtPlaces(balance, digits.value(product)),
                                  koef.isNull() ? 0.0 : dao::numberValue(koef)});
     };
     QList<int> products;

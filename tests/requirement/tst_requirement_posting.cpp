@@ -705,6 +705,62 @@ private slots:
                                     .arg(got.value(i), expected.value(i))));
     }
 
+    // A lot used up on the day, 0,005 kg of flour weighed to 0,01 kg (a hand-made
+    // expense of 9,995 left it a hair above that in binary), gives nothing,
+    // though lines the stock read must count keep it among the lots of the
+    // day: the posting one by one and the re-posting both take the 4 kg from
+    // the next lot.
+    void aLotUsedUpOnTheDayGivesNothing_data()
+    {
+        QTest::addColumn<QString>("keptBy");
+        QTest::newRow("an expense of a later day") << "expense";
+        QTest::newRow("a write-off of a later day") << "write-off";
+        QTest::newRow("the day's own former line") << "own line";
+    }
+    void aLotUsedUpOnTheDayGivesNothing()
+    {
+        QFETCH(QString, keptBy);
+        PromptScript prompts;
+        const core::ProgramOptions options = warehouseOptions();
+        int used = 0, next = 0, document = 0;
+        const auto history = [&](dao::Database &db) {
+            kitchen(db);
+            dayMenu(db, 1, "2024-03-10", 40, 0);
+            used = flourLot(db, "2024-03-01", 10, "2024-03-15");
+            next = flourLot(db, "2024-03-01", 10, "2024-03-30");
+            const auto byHand = [&](const QString &day, double kg) {
+                db.execute("INSERT INTO expence_docum (ddate, status) VALUES (?, -1)", {day});
+                db.execute("INSERT INTO expense (id_expence_docum, id_storage, quantity) VALUES (?, ?, ?)",
+                           {db.lastInsertId(), used, kg});
+            };
+            if (keptBy == "own line") {
+                document = approvedPosting(db, options).documentId;  // 4 kg of the lot, then
+                byHand("2024-03-05", 9.995);                          // a back-dated expense
+                return;
+            }
+            byHand("2024-03-05", 9.995);
+            document = approvedPosting(db, options).documentId;
+            if (keptBy == "expense") {
+                byHand("2024-03-20", 1);
+            } else {
+                db.execute("INSERT INTO spisanie (id, wdate, status) VALUES (1, '2024-03-20', -1)");
+                db.execute("INSERT INTO spisanie_point (id_spisanie, id_storage, quantity) VALUES (1, ?, 1)", {used});
+            }
+        };
+        auto single = makeDatabase();
+        history(*single);
+        const QString expected = QStringLiteral("%1:1:4").arg(next);
+        QCOMPARE(postOneByOne(*single, QDate(2024, 3, 1), options), 1);
+        QCOMPARE(expenseLines(*single, document), expected);
+
+        auto batch = makeDatabase();
+        history(*batch);
+        prompts->expect(prompts::Answer::Yes);
+        prompts->expect(prompts::Answer::Yes);
+        QCOMPARE(requirement::RecalcBatches(*batch, QDate(2024, 3, 1), 0, options).reposted, 1);
+        QCOMPARE(expenseLines(*batch, document), expected);
+    }
+
     // The re-posting saves each menu-requirement with the cost its window
     // shows by the day menu's price mode, not the cost stored before: 4 kg
     // of flour for 40 consumers, its last delivery at 10 a kg, planned at 50

@@ -589,12 +589,13 @@ private slots:
                      core::roundDecimal(stock.value(p, 0.0), requirement::quantityDigits(rules.value(p), options.roundingDigits)));
         }
 
-        // The plain allocation: every counted lot in drawing order, per
+        // The plain allocation: every counted lot in drawing order, its
+        // balance at its product's places as a posting takes it, per
         // consumer type (by short name) and product.
         std::map<int, std::vector<requirement::AllocationLot>> lots;
         for (const Plain::Lot *l : drawingOrder(plain, kLast, 0)) {
             const int digits = requirement::quantityDigits(rules.value(l->product), options.roundingDigits);
-            lots[l->product].push_back({l->id, dao::roundHalfEven(plain.balance(*l, kLast).value_or(0.0), digits),
+            lots[l->product].push_back({l->id, costing::balanceAtPlaces(plain.balance(*l, kLast).value_or(0.0), digits),
                                         plain.unitHasFactor.value(l->unit) ? plain.unitKoef.value(l->unit) : 0.0});
         }
         QStringList expected;
