@@ -761,6 +761,54 @@ private slots:
         QCOMPARE(expenseLines(*batch, document), expected);
     }
 
+    // A lot left at exactly half the last place of its product: 0,525 or
+    // 0,495 kg of flour weighed to 0,01 kg, after an earlier expense and the
+    // 10th's two lines (type A's larger), which the stock read sums in
+    // another order than the re-posting does, a binary hair apart. The 11th
+    // takes the balance rounded half to even from it and the rest from the
+    // next lot, posted day by day and re-posted with nothing changed alike.
+    void aBalanceAtHalfTheLastPlaceRoundsToEven_data()
+    {
+        QTest::addColumn<double>("kg");       // the lot
+        QTest::addColumn<double>("earlier");  // a hand-made expense of the 5th
+        QTest::addColumn<int>("typeA");       // the 10th's consumers: 100 g each
+        QTest::addColumn<int>("typeB");
+        QTest::addColumn<QString>("taken");   // on the 11th, of 4 kg
+        QTest::newRow("0,525 to 0,52") << 13.425 << 2.6 << 62 << 41 << "0.52";
+        QTest::newRow("0,495 to 0,5") << 14.775 << 6.68 << 49 << 27 << "0.5";
+    }
+    void aBalanceAtHalfTheLastPlaceRoundsToEven()
+    {
+        QFETCH(double, kg);
+        QFETCH(double, earlier);
+        QFETCH(int, typeA);
+        QFETCH(int, typeB);
+        QFETCH(QString, taken);
+        PromptScript prompts;
+        const core::ProgramOptions options = warehouseOptions();
+        auto db = makeDatabase();
+        kitchen(*db);
+        dayMenu(*db, 1, "2024-03-10", typeA, typeB, "1");
+        dayMenu(*db, 2, "2024-03-11", 40, 0, "2");
+        const int lot = flourLot(*db, "2024-03-01", kg, "2024-03-15");
+        const int next = flourLot(*db, "2024-03-01", 10, "2024-03-30");
+        db->execute("INSERT INTO expence_docum (ddate, status) VALUES ('2024-03-05', -1)");
+        db->execute("INSERT INTO expense (id_expence_docum, id_storage, quantity) VALUES (?, ?, ?)",
+                    {db->lastInsertId(), lot, earlier});
+        const int first = approvedPosting(*db, options, 0, 1).documentId;
+        const int second = approvedPosting(*db, options, 0, 2).documentId;
+        const QString tenth = expenseLines(*db, first);
+        QCOMPARE(tenth, QStringLiteral("%1:1:%2;%1:2:%3").arg(lot).arg(typeA / 10.0).arg(typeB / 10.0));
+        const QString eleventh = QStringLiteral("%1:1:%2;%3:1:%4").arg(lot).arg(taken).arg(next).arg(4 - taken.toDouble());
+        QCOMPARE(expenseLines(*db, second), eleventh);
+
+        prompts->expect(prompts::Answer::Yes);
+        prompts->expect(prompts::Answer::Yes);
+        QCOMPARE(requirement::RecalcBatches(*db, QDate(2024, 3, 1), 0, options).reposted, 2);
+        QCOMPARE(expenseLines(*db, first), tenth);
+        QCOMPARE(expenseLines(*db, second), eleventh);
+    }
+
     // The re-posting saves each menu-requirement with the cost its window
     // shows by the day menu's price mode, not the cost stored before: 4 kg
     // of flour for 40 consumers, its last delivery at 10 a kg, planned at 50
