@@ -6,6 +6,7 @@
 #include "core/numbering.h"
 #include "core/rounding.h"
 #include "costing/needqueries.h"
+#include "costing/rawquery.h"
 #include "costing/seasonal.h"
 #include "costing/stocklots.h"
 #include "platform/dao/dao.h"
@@ -15,6 +16,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ordering {
@@ -135,11 +137,15 @@ void takeStockSnapshot(dao::Database &db, const QDate &today, const core::Progra
     filter.knownStoragesOnly = true;
     filter.productIds = products;
     const costing::StockSql stock = costing::stockOnDate(costing::withoutSpentLots(db, filter));
+    // Each lot's balance is worked out once, into `lots`: the used-up test
+    // and the sum both read it (through `ostatok` they would each sum the
+    // lot's lines again).
     dao::Recordset rs = db.snapshot(
         stock.sql
-            + QStringLiteral(" SELECT o.id_product, o.IDSS, p.pname, round(sum(CASE WHEN ")
+            + QStringLiteral(", lots AS MATERIALIZED (SELECT id_product, IDSS, id_ed_izmer, ostatok FROM ostatok) "
+                             "SELECT o.id_product, o.IDSS, p.pname, round(sum(CASE WHEN ")
             + costing::usedUpSql(QStringLiteral("o.ostatok"), QStringLiteral("p.rule_okr"))
-            + QStringLiteral(" THEN 0 ELSE o.ostatok END), 3) AS ost, e.koef, p.rule_okr FROM ostatok AS o "
+            + QStringLiteral(" THEN 0 ELSE o.ostatok END), 3) AS ost, e.koef, p.rule_okr FROM lots AS o "
                              "JOIN products AS p ON p.id = o.id_product JOIN ed_izmer AS e ON e.id = o.id_ed_izmer "
                              "GROUP BY o.IDSS, e.id, p.id ORDER BY o.IDSS, p.id, e.id"),
         stock.params);
@@ -155,7 +161,7 @@ void takeStockSnapshot(dao::Database &db, const QDate &today, const core::Progra
                     rows);
 }
 
-void collectNeed(dao::Database &db, int menuTypeId, const QList<int> &orderDays)
+std::vector<costing::PlanMenuNeedRow> collectNeed(dao::Database &db, int menuTypeId, const QList<int> &orderDays)
 {
     db.execute(QStringLiteral("DELETE FROM VREMAUTOZ"));
     dao::Recordset consumers = db.snapshot(
@@ -167,60 +173,111 @@ void collectNeed(dao::Database &db, int menuTypeId, const QList<int> &orderDays)
     std::vector<costing::PlanMenuConsumers> types;
     for (; !consumers.eof(); consumers.moveNext())
         types.push_back({consumers.value(0).toInt(), consumers.value(1).toInt()});
+    std::vector<costing::PlanMenuNeedRow> need = costing::BuildPlanMenuNeedQuery(db, orderDays, types, menuTypeId);
     std::vector<QVariantList> rows;
-    for (const costing::PlanMenuNeedRow &row : costing::BuildPlanMenuNeedQuery(db, orderDays, types, menuTypeId))
+    rows.reserve(need.size());
+    for (const costing::PlanMenuNeedRow &row : need)
         rows.push_back({row.id, row.kol1, row.tid, row.id_card_recipes, row.koltip, row.rule_okr});
     dao::insertRows(db, QStringLiteral("VREMAUTOZ"),
                     {QStringLiteral("id"), QStringLiteral("kol1"), QStringLiteral("tid"), QStringLiteral("id_card_recipes"),
                      QStringLiteral("koltip"), QStringLiteral("rule_okr")},
                     rows);
+    return need;
 }
 
-void needPerProduct(dao::Database &db, int storageId, const QDate &today, const core::ProgramOptions &options)
+namespace {
+
+// A need row as the need per product counts it.
+struct NeedLine {
+    int pid = 0;
+    double grams = 0;  // gross grams of a portion
+    int consumers = 0;
+};
+
+// Sums the lines (each product's lines together, by consumer count, then in
+// their order) into VREM_TAB_KOL.
+void sumNeedPerProduct(dao::Database &db, const std::vector<NeedLine> &lines, int storageId, const QDate &today,
+                       const core::ProgramOptions &options)
 {
     db.execute(QStringLiteral("DELETE FROM VREM_TAB_KOL"));
-    // Products that are gone, or whose unit is, drop out.
-    dao::RowReader rs(db, QStringLiteral("SELECT v.id, p.pname, v.kol1, e.koef, e.id, v.koltip, p.rule_okr FROM VREMAUTOZ AS v "
-                                         "JOIN products AS p ON p.id = v.id JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
-                                         "ORDER BY v.id, v.koltip, v.IDVAZ"));
-    costing::SeasonalLosses losses(db);
-    struct Pending {
-        int pid = 0;
+    // Each product's name, unit and rule, read once; products that are gone,
+    // or whose unit is, drop out.
+    struct Product {
         QVariant pname;
         qlonglong koef = 0;
         QVariant eid;
-        double sum = 0;
         std::optional<int> rule;  // as stored
         int rowRule = 0;          // the rule the rows round by
     };
-    std::optional<Pending> pending;
-    std::vector<QVariantList> rows;
-    auto flush = [&] {
-        if (pending)
-            rows.push_back({pending->pid, pending->pname, pending->sum, pending->koef, pending->eid, storageId});
-    };
-    while (rs.next()) {
-        const int pid = rs.toInt(0);
-        if (!pending || pending->pid != pid) {
-            flush();
-            // The product's rule and unit are the same on each of its rows.
-            pending = Pending{pid, rs.value(1), std::llround(rs.toDouble(3)), rs.value(4), 0.0, storedRule(rs.value(6)), 0};
-            pending->rowRule = pending->rule.value_or(0) == -1 ? options.roundingDigits : pending->rule.value_or(0);
+    QHash<int, Product> products;
+    {
+        QList<int> ids;
+        for (const NeedLine &l : lines)
+            if (ids.isEmpty() || ids.constLast() != l.pid)
+                ids << l.pid;
+        dao::RowReader rs(db, QStringLiteral("SELECT p.id, p.pname, e.koef, e.id, p.rule_okr FROM products AS p "
+                                             "JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
+                                             "WHERE p.id IN (SELECT value FROM json_each(?))"),
+                          {costing::detail::jsonIds(ids)});
+        while (rs.next()) {
+            Product p{rs.value(1), std::llround(rs.toDouble(2)), rs.value(3), storedRule(rs.value(4)), 0};
+            p.rowRule = p.rule.value_or(0) == -1 ? options.roundingDigits : p.rule.value_or(0);
+            products.insert(rs.toInt(0), p);
         }
-        double grams = portionRounding(rs.toDouble(2), pending->rule);
-        if (options.seasonal)
-            grams = losses.brutto(today, pid, grams);
-        // A unit without a factor cannot take grams: such a row adds nothing.
-        if (pending->koef == 0)
-            continue;
-        const double x = grams * rs.toDouble(5) / double(pending->koef);
-        pending->sum += rowRounding(x, pending->rowRule);
     }
-    flush();
+    costing::SeasonalLosses losses(db);
+    std::vector<QVariantList> rows;
+    const Product *product = nullptr;
+    double sum = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const NeedLine &l = lines[i];
+        if (i == 0 || lines[i - 1].pid != l.pid) {
+            auto it = products.constFind(l.pid);
+            product = it == products.constEnd() ? nullptr : &*it;
+            sum = 0;
+        }
+        if (!product)
+            continue;
+        double grams = portionRounding(l.grams, product->rule);
+        if (options.seasonal)
+            grams = losses.brutto(today, l.pid, grams);
+        // A unit without a factor cannot take grams: such a row adds nothing.
+        if (product->koef != 0)
+            sum += rowRounding(grams * l.consumers / double(product->koef), product->rowRule);
+        if (i + 1 == lines.size() || lines[i + 1].pid != l.pid)
+            rows.push_back({l.pid, product->pname, sum, product->koef, product->eid, storageId});
+    }
     dao::insertRows(db, QStringLiteral("VREM_TAB_KOL"),
                     {QStringLiteral("pid"), QStringLiteral("pname"), QStringLiteral("kol"), QStringLiteral("koef"),
                      QStringLiteral("eid"), QStringLiteral("idss_verm")},
                     rows);
+}
+
+}  // namespace
+
+void needPerProduct(dao::Database &db, int storageId, const QDate &today, const core::ProgramOptions &options)
+{
+    std::vector<NeedLine> lines;
+    // A row without a product names none.
+    dao::RowReader rs(db, QStringLiteral("SELECT id, kol1, koltip FROM VREMAUTOZ WHERE id IS NOT NULL "
+                                         "ORDER BY id, koltip, IDVAZ"));
+    while (rs.next())
+        lines.push_back({rs.toInt(0), rs.toDouble(1), rs.toInt(2)});
+    sumNeedPerProduct(db, lines, storageId, today, options);
+}
+
+void needPerProduct(dao::Database &db, const std::vector<costing::PlanMenuNeedRow> &need, int storageId,
+                    const QDate &today, const core::ProgramOptions &options)
+{
+    std::vector<NeedLine> lines;
+    lines.reserve(need.size());
+    // A value the table cannot hold is stored as null, and read back as 0.
+    for (const costing::PlanMenuNeedRow &r : need)
+        lines.push_back({r.id, std::isfinite(r.kol1) ? r.kol1 : 0.0, r.koltip});
+    std::stable_sort(lines.begin(), lines.end(), [](const NeedLine &a, const NeedLine &b) {
+        return a.pid != b.pid ? a.pid < b.pid : a.consumers < b.consumers;
+    });
+    sumNeedPerProduct(db, lines, storageId, today, options);
 }
 
 void compareWithStock(dao::Database &db, int storageId, const core::ProgramOptions &options)
@@ -442,8 +499,8 @@ RunResult АвтоСоставЗаказ(dao::Database &db, const QDate &today, 
         QSet<int> taken;
         for (const Cycle &c : std::as_const(cycles)) {
             core::LogAction(QStringLiteral("Выполняется автозаказ с условием ") + dayCondition(c.days));
-            collectNeed(db, c.menuType, c.days);
-            needPerProduct(db, c.storage, today, options);
+            const std::vector<costing::PlanMenuNeedRow> needRows = collectNeed(db, c.menuType, c.days);
+            needPerProduct(db, needRows, c.storage, today, options);
             QList<int> fresh;
             for (dao::Recordset need = db.snapshot(QStringLiteral("SELECT DISTINCT pid FROM VREM_TAB_KOL"));
                  !need.eof(); need.moveNext())

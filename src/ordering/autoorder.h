@@ -14,6 +14,7 @@
 // run's rows until the next run.
 
 #include "core/options.h"
+#include "costing/needqueries.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QList>
@@ -22,6 +23,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace dao { class Database; }
 
@@ -59,12 +61,19 @@ void takeStockSnapshot(dao::Database &db, const QDate &today, const core::Progra
                        const QList<int> &products);
 
 // One cycle's need rows: one per product line of each dish of the days for
-// each consumer type counted for the menu type (VREMAUTOZ is rewritten).
-void collectNeed(dao::Database &db, int menuTypeId, const QList<int> &orderDays);
+// each consumer type counted for the menu type (VREMAUTOZ is rewritten);
+// the rows written, in their order.
+std::vector<costing::PlanMenuNeedRow> collectNeed(dao::Database &db, int menuTypeId, const QList<int> &orderDays);
 
 // The need per product in its own unit from VREMAUTOZ into VREM_TAB_KOL
 // (emptied first); seasonal losses of `today` when the kitchen counts them.
+// Each product's rows are summed by consumer count, then in the order they
+// were written.
 void needPerProduct(dao::Database &db, int storageId, const QDate &today, const core::ProgramOptions &options);
+// The same from the rows collectNeed wrote, in its order, without reading
+// them back: each row counts as VREMAUTOZ holds it.
+void needPerProduct(dao::Database &db, const std::vector<costing::PlanMenuNeedRow> &need, int storageId,
+                    const QDate &today, const core::ProgramOptions &options);
 
 // Sets VREM_TAB_KOL against the working stock of the storage (0: every
 // storage), appends the shortfalls to VREM_TAB and takes the need out of

@@ -47,6 +47,7 @@ private slots:
     void rounding();
     void needOfEveryConsumerType();
     void needSumsRoundedRows();
+    void needFromTheRowsAsFromTheTable();
     void stockSnapshot();
     void comparison_data();
     void comparison();
@@ -199,6 +200,48 @@ void TestAutoOrder::needSumsRoundedRows()
     QCOMPARE(rs.value(2).toInt(), 50);
     rs.moveNext();
     QVERIFY(rs.eof());
+}
+
+void TestAutoOrder::needFromTheRowsAsFromTheTable()
+{
+    auto db = makeDatabase();
+    kitchen(*db);
+    // Twenty children get 5 g of flour on the first day; ten staff 20 g on
+    // the first day and 30 g of another dish on the second. The dish of the
+    // first day also takes salt, whose unit has no factor, and a product
+    // that is gone.
+    db->execute("UPDATE output SET output1 = 5 WHERE id_card_recipe = 1 AND id_type_eating = 1");
+    db->execute("INSERT INTO type_eating (id, shname, status, id_type_menu) VALUES (3, 'Сотрудники', -1, 1)");
+    output(*db, 1, 3, 20);
+    card(*db, 2, "Оладьи");
+    line(*db, 2, 1, 100, 80);
+    output(*db, 2, 3, 30);
+    db->execute("UPDATE plan_menu SET id_card_recipes = 2 WHERE id_day = 12");
+    unit(*db, 4, "уп", 0);
+    product(*db, 3, "Соль", 4);
+    line(*db, 1, 3, 10, 10);
+    line(*db, 1, 99, 10, 10);
+    setting(*db, 1, 1, 2, 20);
+    db->execute("INSERT INTO AvtZak_Point (IDAvt, id_type_eating, kol) VALUES (1, 3, 10)");
+
+    auto perProduct = [&] {
+        QStringList rows;
+        for (dao::Recordset rs = db->snapshot("SELECT pid, kol, koef, eid, idss_verm FROM VREM_TAB_KOL ORDER BY IDtk");
+             !rs.eof(); rs.moveNext())
+            rows << QStringLiteral("%1/%2/%3/%4/%5").arg(rs.value(0).toInt()).arg(QString::number(rs.value(1).toDouble(), 'g', 17))
+                        .arg(rs.value(2).toInt()).arg(rs.value(3).toInt()).arg(rs.value(4).toInt());
+        return rows;
+    };
+    const QDate today(2026, 3, 1);
+    const std::vector<costing::PlanMenuNeedRow> need = ordering::collectNeed(*db, 1, {11, 12});
+    ordering::needPerProduct(*db, need, 2, today, options());
+    const QStringList fromRows = perProduct();
+    ordering::needPerProduct(*db, 2, today, options());
+    QCOMPARE(fromRows, perProduct());
+    // The flour's rows by consumer count: 0.2 + 0.3 + 0.1 kg is 0.6 (in
+    // the order written, 0.1 + 0.2 + 0.3, it would be 0.6000000000000001).
+    // The salt needs nothing it can count; the product that is gone drops out.
+    QCOMPARE(fromRows, QStringList({"1/0.59999999999999998/1000/2/2", "3/0/0/4/2"}));
 }
 
 void TestAutoOrder::stockSnapshot()

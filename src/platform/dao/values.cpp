@@ -599,7 +599,11 @@ void bindValue(sqlite3 *db, sqlite3_stmt *stmt, int index, const QVariant &value
             rc = sqlite3_bind_int(stmt, index, value.toBool() ? -1 : 0);
             break;
         case QMetaType::LongLong:
-            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+            // An int, the commonest value of a bulk write, is read in place
+            // (toLongLong would convert it through the type system).
+            rc = sqlite3_bind_int64(stmt, index,
+                                    value.typeId() == QMetaType::Int ? *static_cast<const int *>(value.constData())
+                                                                     : value.toLongLong());
             break;
         case QMetaType::Double:
         case QMetaType::Float: {
