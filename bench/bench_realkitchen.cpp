@@ -18,8 +18,7 @@
 //                                answered yes), against bare statements
 //                                that write what a re-posting keeping no
 //                                line writes, in one transaction: each
-//                                day's saved lines copied into a working
-//                                copy and deleted again, its expense lines
+//                                day's saved lines read, its expense lines
 //                                and saved lines deleted and written again,
 //                                its document's sum updated
 // Environment: BENCH_DETAIL=1 prints the times and the other steps of the
@@ -252,35 +251,22 @@ double reposting(dao::Database &db, ScriptedPrompts &prompts, const QDate &from,
 
 // A re-posting's writes of the same days that keeps no line, bare, in one
 // transaction, each table's rows written many to a statement: for each
-// menu-requirement a working header, link and lines copied from its saved
-// lines, its expense lines read, deleted and written again, its saved lines
-// deleted and written again, its document's sum updated, and the working
-// rows deleted; its milliseconds.
+// menu-requirement its saved lines read, its expense lines read, deleted and
+// written again, its saved lines deleted and written again and its
+// document's sum updated; its milliseconds.
 double bareReposting(dao::Database &db, const QDate &from)
 {
     QElapsedTimer t;
     t.start();
     dao::Transaction tx(db);
     for (const auto &[requirement, document] : approvedSince(db, from)) {
-        db.execute("INSERT INTO MENUTR1 (date, stoim, status, id_ex, date_m, nom_m, nk) "
-                   "SELECT date, STOIM, status, id_ex, date_m, nom_m, 0 FROM MENUTR WHERE IDM = ?",
-                   {requirement});
-        const qlonglong work = db.lastInsertId();
-        db.execute("INSERT INTO MENUTM1 (IDM1, ID_day_menu, IDSkl) VALUES (?, 0, 0)", {work});
-        std::vector<QVariantList> copied, saved, issues;
+        std::vector<QVariantList> saved, issues;
         for (dao::RowReader rs(db, "SELECT id_product, id_type_eating, id_eating, id_card, kol, kolv, output, kolN, "
                                    "kolNv FROM MENUTR_POINT WHERE IDM = ? ORDER BY IDMP",
                                {requirement});
-             rs.next();) {
-            copied.push_back({rs.value(0), rs.value(1), rs.value(2), rs.value(3), rs.value(4), rs.value(5), rs.value(6),
-                              rs.value(7), rs.value(8), work, 0});
+             rs.next();)
             saved.push_back({rs.value(0), rs.value(1), rs.value(2), rs.value(3), rs.value(4), rs.value(5), rs.value(7),
                              rs.value(8), rs.value(6), requirement});
-        }
-        dao::insertRows(db, "MENUTR_POINT1",
-                        {"id_product", "id_type_eating", "id_eating", "id_card", "kol", "kolv", "output", "kolN",
-                         "kolNv", "IDM1", "ost"},
-                        copied);
         for (dao::RowReader rs(db, "SELECT id_storage, quantity, id_type_eating FROM expense "
                                    "WHERE id_expence_docum = ? ORDER BY id",
                                {document});
@@ -294,9 +280,6 @@ double bareReposting(dao::Database &db, const QDate &from)
                         {"id_product", "id_type_eating", "id_eating", "id_card", "kol", "kolv", "kolN", "kolNv",
                          "output", "IDM"},
                         saved);
-        db.execute("DELETE FROM MENUTR1 WHERE IDM1 = ?", {work});
-        db.execute("DELETE FROM MENUTM1 WHERE IDM1 = ?", {work});
-        db.execute("DELETE FROM MENUTR_POINT1 WHERE IDM1 = ?", {work});
     }
     tx.commit();
     return msSince(t);

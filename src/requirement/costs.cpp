@@ -76,11 +76,11 @@ double ComputeRequirementTotal(dao::Database &db, int dayMenuId, int workId, int
 {
     const QDate date = db.scalar(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?"), {dayMenuId}).toDate();
     costing::ReceiptPriceBook prices(db, date, storageId);
-    return ComputeRequirementTotal(db, prices, dayMenuId, workId, options);
+    return ComputeRequirementTotal(db, prices, dayMenuId, RequirementLines{workId, true}, options);
 }
 
-double ComputeRequirementTotal(dao::Database &db, costing::ReceiptPriceBook &prices, int dayMenuId, int workId,
-                               const core::ProgramOptions &options)
+double ComputeRequirementTotal(dao::Database &db, costing::ReceiptPriceBook &prices, int dayMenuId,
+                               const RequirementLines &lines, const core::ProgramOptions &options)
 {
     const QDate date = db.scalar(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?"), {dayMenuId}).toDate();
     const int storageId = prices.storageId();
@@ -92,7 +92,7 @@ double ComputeRequirementTotal(dao::Database &db, costing::ReceiptPriceBook &pri
                                        {dayMenuId});
     double total = 0.0;
     for (; !types.eof(); types.moveNext()) {
-        CostSource source{workId, true, types.value(0).toInt(), date, storageId};
+        CostSource source{lines.id, lines.workingCopy, types.value(0).toInt(), date, storageId};
         total += lastDeliveryCost(db, prices, source, CostQuantity::AllConsumers,
                                   options.markupOn ? std::optional<double>(options.markupPercent) : std::nullopt);
     }
@@ -162,11 +162,11 @@ double RequirementWindowTotal(dao::Database &db, int dayMenuId, int workId, int 
                               const core::ProgramOptions &options, const QDate &today)
 {
     costing::ReceiptPriceBook prices(db, QDate(), storageId);
-    return RequirementWindowTotal(db, prices, dayMenuId, workId, options, today);
+    return RequirementWindowTotal(db, prices, dayMenuId, RequirementLines{workId, true}, options, today);
 }
 
-double RequirementWindowTotal(dao::Database &db, costing::ReceiptPriceBook &prices, int dayMenuId, int workId,
-                              const core::ProgramOptions &options, const QDate &today)
+double RequirementWindowTotal(dao::Database &db, costing::ReceiptPriceBook &prices, int dayMenuId,
+                              const RequirementLines &lines, const core::ProgramOptions &options, const QDate &today)
 {
     const QVariant filtr = db.scalar(QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?"), {dayMenuId});
     if (filtr.isNull() || filtr.toString().isEmpty())
@@ -180,7 +180,9 @@ double RequirementWindowTotal(dao::Database &db, costing::ReceiptPriceBook &pric
     if (method == None)
         return 0.0;
     if (method == LastDelivery)
-        return ComputeRequirementTotal(db, prices, dayMenuId, workId, options);
+        return ComputeRequirementTotal(db, prices, dayMenuId, lines, options);
+    const QString table = lines.workingCopy ? QStringLiteral("MENUTR_POINT1") : QStringLiteral("MENUTR_POINT");
+    const QString key = lines.workingCopy ? QStringLiteral("IDM1") : QStringLiteral("IDM");
 
     // The largest count of the consumer type over the day menu's lines of the dish.
     auto consumers = [&](int typeId, int cardId) {
@@ -192,10 +194,12 @@ double RequirementWindowTotal(dao::Database &db, costing::ReceiptPriceBook &pric
         return q.isNull() ? 0.0 : double(qint64(dao::numberValue(q)));
     };
     QList<int> dishLines;
-    for (dao::Recordset rs = db.snapshot(QStringLiteral("SELECT d.id_card_recipe FROM MENUTM1 AS m JOIN day_menu_point "
-                                                        "AS d ON d.id_day_menu = m.ID_day_menu WHERE m.IDM1 = ? "
-                                                        "ORDER BY d.id"),
-                                         {workId});
+    for (dao::Recordset rs = lines.workingCopy
+             ? db.snapshot(QStringLiteral("SELECT d.id_card_recipe FROM MENUTM1 AS m JOIN day_menu_point "
+                                          "AS d ON d.id_day_menu = m.ID_day_menu WHERE m.IDM1 = ? ORDER BY d.id"),
+                           {lines.id})
+             : db.snapshot(QStringLiteral("SELECT id_card_recipe FROM day_menu_point WHERE id_day_menu = ? ORDER BY id"),
+                           {dayMenuId});
          !rs.eof(); rs.moveNext())
         dishLines << rs.value(0).toInt();
 
@@ -204,13 +208,14 @@ double RequirementWindowTotal(dao::Database &db, costing::ReceiptPriceBook &pric
     for (int dish : dishLines) {
         if (method == PlannedProducts) {
             dao::Recordset combos = db.snapshot(QStringLiteral("SELECT DISTINCT m.id_card, m.output, m.id_type_eating, "
-                                                               "c.nacenka FROM MENUTR_POINT1 AS m LEFT JOIN card_recipes "
-                                                               "AS c ON c.id = m.id_card WHERE m.IDM1 = ? AND m.id_card = ?"),
-                                                {workId, dish});
+                                                               "c.nacenka FROM %1 AS m LEFT JOIN card_recipes "
+                                                               "AS c ON c.id = m.id_card WHERE m.%2 = ? AND m.id_card = ?")
+                                                    .arg(table, key),
+                                                {lines.id, dish});
             for (; !combos.eof(); combos.moveNext()) {
                 const int typeId = combos.value(2).toInt();
                 double c = costing::DishCostAtPlannedPrices(db, costs, dish, combos.value(1).toDouble(), true, today,
-                                                            costing::RequirementSource{workId, true, typeId});
+                                                            costing::RequirementSource{lines.id, lines.workingCopy, typeId});
                 if (options.markupOn) {
                     const double own = combos.value(3).isNull() ? 0.0 : dao::numberValue(combos.value(3));
                     const double m = (own != 0.0 ? own : options.markupPercent) / 100.0;
@@ -221,9 +226,10 @@ double RequirementWindowTotal(dao::Database &db, costing::ReceiptPriceBook &pric
             }
         } else {
             dao::Recordset combos = db.snapshot(QStringLiteral("SELECT DISTINCT m.id_card, m.output, c.cost, "
-                                                               "m.id_type_eating FROM MENUTR_POINT1 AS m JOIN card_recipes "
-                                                               "AS c ON c.id = m.id_card WHERE m.IDM1 = ? AND m.id_card = ?"),
-                                                {workId, dish});
+                                                               "m.id_type_eating FROM %1 AS m JOIN card_recipes "
+                                                               "AS c ON c.id = m.id_card WHERE m.%2 = ? AND m.id_card = ?")
+                                                    .arg(table, key),
+                                                {lines.id, dish});
             for (; !combos.eof(); combos.moveNext())
                 total += consumers(combos.value(3).toInt(), dish)
                          * (dao::numberValue(combos.value(1)) * dao::numberValue(combos.value(2)) / 100.0);

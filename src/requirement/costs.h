@@ -22,6 +22,14 @@ enum class CostQuantity {
     AllConsumers,  // `kolv`: the quantity for all consumers, priced per unit of the product
 };
 
+// Whose lines a menu-requirement's total reads: a working copy's
+// (MENUTR_POINT1 by IDM1) or a saved menu-requirement's own (MENUTR_POINT by
+// IDM), which a re-posting prices without making a copy.
+struct RequirementLines {
+    int id = 0;
+    bool workingCopy = true;
+};
+
 struct CostSource {
     int requirementId = 0;     // IDM1 of a working copy or IDM of a saved menu-requirement
     bool workingCopy = false;
@@ -48,8 +56,8 @@ double ComputeRequirementTotal(dao::Database &db, int dayMenuId, int workId, int
                                const core::ProgramOptions &options);
 // The same with a book that serves a run of menu-requirements: it is moved
 // to the day menu's date (its storage stands for storageId).
-double ComputeRequirementTotal(dao::Database &db, costing::ReceiptPriceBook &prices, int dayMenuId, int workId,
-                               const core::ProgramOptions &options);
+double ComputeRequirementTotal(dao::Database &db, costing::ReceiptPriceBook &prices, int dayMenuId,
+                               const RequirementLines &lines, const core::ProgramOptions &options);
 
 // The fixed planned cost of one consumer of the type on the day (the latest
 // `PLSTOIM` entry on or before it; Null when there is none or it is empty).
@@ -75,8 +83,10 @@ double ComputePrintCost(dao::Database &db, int typeId, const QDate &priceDate, i
 double RequirementWindowTotal(dao::Database &db, int dayMenuId, int workId, int storageId,
                               const core::ProgramOptions &options, const QDate &today = QDate::currentDate());
 // The same with a book that serves a run of menu-requirements (its storage
-// stands for storageId).
-double RequirementWindowTotal(dao::Database &db, costing::ReceiptPriceBook &prices, int dayMenuId, int workId,
-                              const core::ProgramOptions &options, const QDate &today = QDate::currentDate());
+// stands for storageId), of a working copy's lines or of a saved
+// menu-requirement's: a saved one's dish lines are its day menu's.
+double RequirementWindowTotal(dao::Database &db, costing::ReceiptPriceBook &prices, int dayMenuId,
+                              const RequirementLines &lines, const core::ProgramOptions &options,
+                              const QDate &today = QDate::currentDate());
 
 }  // namespace requirement

@@ -116,7 +116,14 @@ QStringList lotsBelowZero(dao::Database &db, const QList<int> &documents)
 PostingResult ВыполнитьРасход(dao::Database &db, const PostingRequest &r, const core::ProgramOptions &options)
 {
     PostingResult result;
-    if (!r.silent) {
+    // The lines posted: the working copy's, or the saved menu-requirement's.
+    const bool saved = r.fromSavedLines;
+    const QString linesTable = saved ? QStringLiteral("MENUTR_POINT") : QStringLiteral("MENUTR_POINT1");
+    const QString linesKey = saved ? QStringLiteral("IDM") : QStringLiteral("IDM1");
+    const int linesId = saved ? r.requirementId : r.workId;
+    const QString header = saved ? QStringLiteral("MENUTR") : QStringLiteral("MENUTR1");
+    // Only a working copy carries the stock the shortage question reads.
+    if (!r.silent && !saved) {
         dao::Recordset shortage = db.snapshot(QStringLiteral("SELECT ost - sum(kolv) FROM MENUTR_POINT1 WHERE IDM1 = ? "
                                                              "GROUP BY id_product, ost"),
                                               {r.workId});
@@ -139,7 +146,7 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
     const int grouping = menu.eof() ? 0 : menu.value(1).toInt();
 
     const int statusWritten = r.silent ? -1 : 0;
-    int document = db.scalar(QStringLiteral("SELECT id_ex FROM MENUTR1 WHERE IDM1 = ?"), {r.workId}).toInt();
+    int document = db.scalar(QStringLiteral("SELECT id_ex FROM %1 WHERE %2 = ?").arg(header, linesKey), {linesId}).toInt();
     // The document's old lines give back what they took: left out of the
     // stock read, they make way for the new lines at the end.
     int formerLines = -1;
@@ -157,9 +164,10 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
                     QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), statusWritten});
         document = int(db.lastInsertId());
         result.documentCreated = true;
-        db.execute(QStringLiteral("UPDATE MENUTR1 SET id_ex = ? WHERE IDM1 = ?"), {document, r.workId});
+        db.execute(QStringLiteral("UPDATE %1 SET id_ex = ? WHERE %2 = ?").arg(header, linesKey), {document, linesId});
         if (!r.keepStatuses)
-            db.execute(QStringLiteral("UPDATE MENUTR1 SET status = ? WHERE IDM1 = ?"), {statusWritten, r.workId});
+            db.execute(QStringLiteral("UPDATE %1 SET status = ? WHERE %2 = ?").arg(header, linesKey),
+                       {statusWritten, linesId});
     }
     result.documentId = document;
 
@@ -175,8 +183,9 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
     QList<int> products;
     QHash<int, QVariant> rules;
     dao::Recordset productRows = db.snapshot(QStringLiteral("SELECT id, rule_okr FROM products WHERE id IN "
-                                                            "(SELECT id_product FROM MENUTR_POINT1 WHERE IDM1 = ?)"),
-                                             {r.workId});
+                                                            "(SELECT id_product FROM %1 WHERE %2 = ?)")
+                                                 .arg(linesTable, linesKey),
+                                             {linesId});
     for (; !productRows.eof(); productRows.moveNext()) {
         products << productRows.value(0).toInt();
         rules.insert(productRows.value(0).toInt(), productRows.value(1));
@@ -212,12 +221,13 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
     for (; !types.eof(); types.moveNext()) {
         const int type = types.value(0).toInt();
         dao::Recordset needs = db.snapshot(QStringLiteral("SELECT m.id_product, sum(m.kolv), e.koef, p.pname "
-                                                          "FROM MENUTR_POINT1 AS m LEFT JOIN products AS p "
+                                                          "FROM %1 AS m LEFT JOIN products AS p "
                                                           "ON p.id = m.id_product LEFT JOIN ed_izmer AS e "
-                                                          "ON e.id = p.id_ed_izmer WHERE m.IDM1 = ? "
+                                                          "ON e.id = p.id_ed_izmer WHERE m.%2 = ? "
                                                           "AND m.id_type_eating = ? GROUP BY m.id_product, e.koef, p.pname "
-                                                          "ORDER BY m.id_product"),
-                                           {r.workId, type});
+                                                          "ORDER BY m.id_product")
+                                               .arg(linesTable, linesKey),
+                                           {linesId, type});
         for (; !needs.eof(); needs.moveNext()) {
             const int product = needs.value(0).toInt();
             const double quantity = needs.value(1).toDouble();
@@ -266,7 +276,12 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
     save.keepStatus = r.keepStatuses;
     save.storageId = r.storageId;
     save.menuGrouping = grouping;
-    result.requirementId = saveWorkingRequirement(db, save, options);
+    if (saved) {
+        saveRequirementInPlace(db, save, document);
+        result.requirementId = r.requirementId;
+    } else {
+        result.requirementId = saveWorkingRequirement(db, save, options);
+    }
     tx.commit();
 
     if (!r.silent && !unissued.isEmpty())
@@ -405,24 +420,26 @@ RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDay
             }
             try {
                 dao::Transaction one(db);
-                // A silent posting reads no stock figure of its copy.
-                const WorkingCopy copy = loadWorkingRequirement(db, item.dayMenuId, item.id, false);
-                // The cost the window would show for the copy and save with it,
-                // by the day menu's price mode.
-                const double total =
-                    RequirementWindowTotal(db, pricesOf(copy.storageId), item.dayMenuId, copy.workId, options);
+                // The storage its link to the day menu names (0 every storage).
+                const QVariant storage = db.scalar(QStringLiteral("SELECT IDSkl FROM MENUTM WHERE IDM = ? "
+                                                                  "AND ID_day_menu = ? ORDER BY IDTM LIMIT 1"),
+                                                   {item.id, item.dayMenuId});
+                const int storageId = storage.isNull() ? 0 : storage.toInt();
+                // The cost its window would show and save with it, by the
+                // day menu's price mode.
+                const double total = RequirementWindowTotal(db, pricesOf(storageId), item.dayMenuId,
+                                                            RequirementLines{item.id, false}, options);
                 PostingRequest post;
                 post.dayMenuId = item.dayMenuId;
-                post.workId = copy.workId;
                 post.requirementId = item.id;
-                post.storageId = copy.storageId;
+                post.fromSavedLines = true;
+                post.storageId = storageId;
                 post.total = total;
                 post.silent = true;
                 post.keepStatuses = true;
                 post.keepDocumentStatus = true;
                 post.ledger = ledger ? &*ledger : nullptr;
                 const PostingResult posted = ВыполнитьРасход(db, post, options);
-                deleteWorkingRequirement(db, copy.workId);
                 one.commit();
                 ++result.reposted;
                 documents << posted.documentId;

@@ -45,6 +45,10 @@ struct PostingRequest {
     int dayMenuId = 0;
     int workId = 0;
     int requirementId = 0;   // the saved menu-requirement (0: saving makes one)
+    // The saved menu-requirement's own lines are posted, with no working
+    // copy (workId is not read), and it is saved in place
+    // (saveRequirementInPlace): for a silent posting that keeps statuses.
+    bool fromSavedLines = false;
     int storageId = 0;       // lots of this storage only; 0 every storage
     double total = 0.0;      // the menu-requirement's cost, saved with it
     bool silent = false;     // no question; statuses written are "approved"
@@ -67,7 +71,8 @@ struct PostingResult {
     QStringList unissued;
 };
 
-// Posts the working copy's expense (the menu-requirement's posting). Asks
+// Posts the working copy's expense (the menu-requirement's posting), or the
+// saved menu-requirement's when fromSavedLines. Asks
 // (unless silent) whether to go on when a product's stock is short; a
 // non-silent posting names every needed product it could not issue. The
 // document's lines become the new ones (its leading lines that stay the same
@@ -99,9 +104,10 @@ struct RepostResult {
 
 // Posts again, silently and in date order, every approved menu-requirement
 // dated on or after `fromDate` (but those of `skipDayMenuId`, the day menu
-// just posted, when it is not 0), after two confirmations. Each keeps its
-// status and its document's number, date and status, and saves the cost its
-// window shows by the day menu's price mode (RequirementWindowTotal); a
+// just posted, when it is not 0), after two confirmations, each from its
+// own saved lines (no working copy is made). Each keeps its status and its
+// document's number, date and status, and saves the cost its window would
+// show by the day menu's price mode (RequirementWindowTotal); a
 // failing one is rolled back alone and reported. Shows the closing message,
 // which names the products whose lots the re-posted issues leave below zero.
 [[nodiscard]] RepostResult RecalcBatches(dao::Database &db, const QDate &fromDate, int skipDayMenuId,

@@ -61,6 +61,64 @@ double number(const QVariant &v)
     return v.isNull() ? 0.0 : dao::numberValue(v);
 }
 
+// The storage of a saved menu-requirement goes on its first link to a day
+// menu; without one, a link to `dayMenu()` is made.
+void writeLink(dao::Database &db, int id, int storageId, const std::function<QVariant()> &dayMenu)
+{
+    const int storage = std::max(0, storageId);
+    const QVariant link = db.scalar(QStringLiteral("SELECT min(IDTM) FROM MENUTM WHERE IDM = ?"), {id});
+    if (link.isNull())
+        db.execute(QStringLiteral("INSERT INTO MENUTM (IDM, ID_day_menu, IDSkl) VALUES (?, ?, ?)"),
+                   {id, dayMenu(), storage});
+    else
+        db.execute(QStringLiteral("UPDATE MENUTM SET IDSkl = ? WHERE IDTM = ?"), {storage, link});
+}
+
+// Writes these lines (id_product, id_type_eating, id_eating, id_card, kol,
+// kolv, kolN, kolNv, output) as the saved lines of menu-requirement `id`:
+// lines of one key (product, consumer type, dish, and the meal under grouping
+// by meals) become one line with their sums. Saved lines that stay the same
+// are not written again.
+void writeSavedLines(dao::Database &db, int id, int menuGrouping, dao::Recordset &lines)
+{
+    struct Sum {
+        QVariant product, type, meal, card, output;
+        double kol = 0, kolv = 0, kolN = 0, kolNv = 0;
+    };
+    std::vector<Sum> sums;
+    std::map<std::tuple<qlonglong, qlonglong, qlonglong, qlonglong, bool>, size_t> index;
+    for (; !lines.eof(); lines.moveNext()) {
+        const QVariant meal = menuGrouping == core::grouping::ByMeals ? lines.value(2) : QVariant();
+        const auto key = std::make_tuple(lines.value(0).toLongLong(), lines.value(1).toLongLong(),
+                                         lines.value(3).toLongLong(), meal.toLongLong(), meal.isNull());
+        auto it = index.find(key);
+        if (it == index.end()) {
+            it = index.emplace(key, sums.size()).first;
+            Sum s;
+            s.product = lines.value(0);
+            s.type = lines.value(1);
+            s.meal = meal;
+            s.card = lines.value(3);
+            s.output = lines.value(8);
+            sums.push_back(s);
+        }
+        Sum &s = sums[it->second];
+        s.kol += number(lines.value(4));
+        s.kolv += number(lines.value(5));
+        s.kolN += number(lines.value(6));
+        s.kolNv += number(lines.value(7));
+    }
+    std::vector<QVariantList> saved;
+    saved.reserve(sums.size());
+    for (const Sum &s : sums)
+        saved.push_back({s.product, s.type, s.meal, s.card, s.kol, s.kolv, s.kolN, s.kolNv, s.output, id});
+    dao::replaceRows(db, QStringLiteral("MENUTR_POINT"), QStringLiteral("IDMP"), QStringLiteral("IDM"), id,
+                     {QStringLiteral("id_product"), QStringLiteral("id_type_eating"), QStringLiteral("id_eating"),
+                      QStringLiteral("id_card"), QStringLiteral("kol"), QStringLiteral("kolv"),
+                      QStringLiteral("kolN"), QStringLiteral("kolNv"), QStringLiteral("output"), QStringLiteral("IDM")},
+                     saved);
+}
+
 }  // namespace
 
 int quantityDigits(const QVariant &ruleOkr, int fallback)
@@ -319,58 +377,17 @@ int saveWorkingRequirement(dao::Database &db, const SaveRequest &r, const core::
         }
     }
 
-    const int storage = std::max(0, r.storageId);
-    const QVariant link = db.scalar(QStringLiteral("SELECT min(IDTM) FROM MENUTM WHERE IDM = ?"), {id});
-    if (link.isNull()) {
+    writeLink(db, id, r.storageId, [&] {
         const QVariant dayMenu = db.scalar(QStringLiteral("SELECT ID_day_menu FROM MENUTM1 WHERE IDM1 = ?"), {r.workId});
-        db.execute(QStringLiteral("INSERT INTO MENUTM (IDM, ID_day_menu, IDSkl) VALUES (?, ?, ?)"),
-                   {id, dayMenu.isNull() ? QVariant(r.dayMenuId) : dayMenu, storage});
-    } else {
-        db.execute(QStringLiteral("UPDATE MENUTM SET IDSkl = ? WHERE IDTM = ?"), {storage, link});
-    }
+        return dayMenu.isNull() ? QVariant(r.dayMenuId) : dayMenu;
+    });
 
-    // Lines: working lines of one key become one saved line with their sums
-    // (saved lines that stay the same are not written again).
-    struct Sum {
-        QVariant product, type, meal, card, output;
-        double kol = 0, kolv = 0, kolN = 0, kolNv = 0;
-    };
-    std::vector<Sum> sums;
-    std::map<std::tuple<qlonglong, qlonglong, qlonglong, qlonglong, bool>, size_t> index;
+    // Lines: working lines of one key become one saved line with their sums.
     dao::Recordset lines = db.snapshot(QStringLiteral("SELECT id_product, id_type_eating, id_eating, id_card, kol, kolv, "
                                                       "kolN, kolNv, output FROM MENUTR_POINT1 WHERE IDM1 = ? "
                                                       "ORDER BY IDMP1"),
                                        {r.workId});
-    for (; !lines.eof(); lines.moveNext()) {
-        const QVariant meal = r.menuGrouping == core::grouping::ByMeals ? lines.value(2) : QVariant();
-        const auto key = std::make_tuple(lines.value(0).toLongLong(), lines.value(1).toLongLong(),
-                                         lines.value(3).toLongLong(), meal.toLongLong(), meal.isNull());
-        auto it = index.find(key);
-        if (it == index.end()) {
-            it = index.emplace(key, sums.size()).first;
-            Sum s;
-            s.product = lines.value(0);
-            s.type = lines.value(1);
-            s.meal = meal;
-            s.card = lines.value(3);
-            s.output = lines.value(8);
-            sums.push_back(s);
-        }
-        Sum &s = sums[it->second];
-        s.kol += number(lines.value(4));
-        s.kolv += number(lines.value(5));
-        s.kolN += number(lines.value(6));
-        s.kolNv += number(lines.value(7));
-    }
-    std::vector<QVariantList> saved;
-    saved.reserve(sums.size());
-    for (const Sum &s : sums)
-        saved.push_back({s.product, s.type, s.meal, s.card, s.kol, s.kolv, s.kolN, s.kolNv, s.output, id});
-    dao::replaceRows(db, QStringLiteral("MENUTR_POINT"), QStringLiteral("IDMP"), QStringLiteral("IDM"), id,
-                     {QStringLiteral("id_product"), QStringLiteral("id_type_eating"), QStringLiteral("id_eating"),
-                      QStringLiteral("id_card"), QStringLiteral("kol"), QStringLiteral("kolv"),
-                      QStringLiteral("kolN"), QStringLiteral("kolNv"), QStringLiteral("output"), QStringLiteral("IDM")},
-                     saved);
+    writeSavedLines(db, id, r.menuGrouping, lines);
 
     if (!r.keepStatus && r.updateDayMenuStatus) {
         const bool menuApproved =
@@ -399,6 +416,20 @@ int saveWorkingRequirement(dao::Database &db, const SaveRequest &r, const core::
     }
     tx.commit();
     return id;
+}
+
+void saveRequirementInPlace(dao::Database &db, const SaveRequest &r, int expenseId)
+{
+    dao::Transaction tx(db);
+    const QVariant day = db.scalar(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?"), {r.dayMenuId});
+    db.execute(QStringLiteral("UPDATE MENUTR SET STOIM = ?, id_ex = ?, date_m = ? WHERE IDM = ?"),
+               {r.total, expenseId, day, r.requirementId});
+    writeLink(db, r.requirementId, r.storageId, [&] { return QVariant(r.dayMenuId); });
+    dao::Recordset lines = db.snapshot(QStringLiteral("SELECT id_product, id_type_eating, id_eating, id_card, kol, kolv, "
+                                                      "kolN, kolNv, output FROM MENUTR_POINT WHERE IDM = ? ORDER BY IDMP"),
+                                       {r.requirementId});
+    writeSavedLines(db, r.requirementId, r.menuGrouping, lines);
+    tx.commit();
 }
 
 }  // namespace requirement

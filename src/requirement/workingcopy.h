@@ -77,4 +77,12 @@ struct SaveRequest {
 // into one saved line.
 [[nodiscard]] int saveWorkingRequirement(dao::Database &db, const SaveRequest &request, const core::ProgramOptions &options);
 
+// Writes a saved menu-requirement that was posted from its own lines, with
+// no working copy (a re-posting), as saving a copy loaded from it would,
+// and changes no status: its header takes the cost, the expense document
+// and its day menu's date; its first link the storage; its lines are added
+// up by key as a copy's are (lines that stay the same stay). The request's
+// workId, approve, updateDayMenuStatus and keepStatus are not read.
+void saveRequirementInPlace(dao::Database &db, const SaveRequest &request, int expenseId);
+
 }  // namespace requirement

@@ -140,6 +140,19 @@ int postOneByOne(dao::Database &db, const QDate &from, const core::ProgramOption
     return posted;
 }
 
+// The rows a query reads, a line each, values by ':' (null as "null").
+QString queryRows(dao::Database &db, const QString &sql)
+{
+    QString out;
+    for (dao::Recordset rs = db.snapshot(sql); !rs.eof(); rs.moveNext()) {
+        QStringList values;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            values << (rs.value(i).isNull() ? QStringLiteral("null") : rs.value(i).toString());
+        out += values.join(QLatin1Char(':')) + QLatin1Char('\n');
+    }
+    return out;
+}
+
 // Every expense line and every lot balance at the end of the month.
 QString stockState(dao::Database &db)
 {
@@ -168,7 +181,8 @@ QString stockState(dao::Database &db)
 // write-offs; day menus grouped by meals or by dish categories, posted and
 // approved day by day, some from the second storage, some left as drafts;
 // then menu-requirements dated off their day menu, expense documents
-// deleted, and a change dated back to the first day. Returns that day.
+// deleted, saved menu-requirements left as older files hold them, and a
+// change dated back to the first day. Returns that day.
 QDate randomHistory(dao::Database &db, quint32 seed)
 {
     QRandomGenerator rng(seed);
@@ -294,6 +308,18 @@ QDate randomHistory(dao::Database &db, quint32 seed)
             db.execute("DELETE FROM expense WHERE id_expence_docum = ?", {r.documentId});
             db.execute("DELETE FROM expence_docum WHERE id = ?", {r.documentId});
         }
+        // A saved menu-requirement as older files hold them, which saving
+        // it again brings up to date: no day menu date, no storage on its
+        // link, a line twice (once without its nutrient quantities).
+        if (chance(15))
+            db.execute("UPDATE MENUTR SET date_m = NULL WHERE IDM = ?", {r.requirementId});
+        if (chance(15))
+            db.execute("UPDATE MENUTM SET IDSkl = NULL WHERE IDM = ?", {r.requirementId});
+        if (chance(20))
+            db.execute("INSERT INTO MENUTR_POINT (id_product, id_type_eating, id_eating, id_card, kol, kolv, output, IDM, "
+                       "kolN, kolNv) SELECT id_product, id_type_eating, id_eating, id_card, kol, kolv, output, IDM, NULL, "
+                       "NULL FROM MENUTR_POINT WHERE IDM = ? ORDER BY IDMP LIMIT 1",
+                       {r.requirementId});
     }
 
     // The change: a lot dated back to the first day, or a lot made smaller.
@@ -689,11 +715,17 @@ private slots:
 
         QCOMPARE(postOneByOne(*single, from, options), result.reposted);
 
+        // The stock, the documents and the saved menu-requirements whole.
         const auto state = [](dao::Database &db) {
             return stockState(db) + QLatin1Char('\n')
                 + db.scalar("SELECT group_concat(id || ':' || coalesce(\"№docum\", '') || ':' || ddate || ':' || status "
                             "|| ':' || coalesce(sum, ''), ' ') FROM (SELECT * FROM expence_docum ORDER BY id)")
-                      .toString();
+                      .toString()
+                + QLatin1Char('\n')
+                + queryRows(db, "SELECT IDM, date, status, id_ex, date_m, nom_m, STOIM FROM MENUTR ORDER BY IDM")
+                + queryRows(db, "SELECT IDM, ID_day_menu, IDSkl FROM MENUTM ORDER BY IDTM")
+                + queryRows(db, "SELECT IDM, id_product, id_type_eating, id_eating, id_card, kol, kolv, output, kolN, "
+                                "kolNv FROM MENUTR_POINT ORDER BY IDM, IDMP");
         };
         const QStringList expected = state(*single).split(QLatin1Char('\n'));
         const QStringList got = state(*batch).split(QLatin1Char('\n'));
