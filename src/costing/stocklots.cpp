@@ -449,6 +449,7 @@ StockLedger::StockLedger(dao::Database &db) : m_db(db)
             lot.noQuantity = st.isNull(5);
             lot.quantity = st.toDouble(5);
             lot.rule = st.value(6);
+            lot.weighed = !lot.koef.isNull() && dao::numberValue(lot.koef) > 0;
             m_lotAt.insert(lot.id, m_lots.size());
             m_byProduct[lot.product].push_back(m_lots.size());
             m_lots.push_back(lot);
@@ -461,10 +462,10 @@ StockLedger::StockLedger(dao::Database &db) : m_db(db)
                            if (!day.isEmpty())
                                m_documentDays.emplace(day, id);
                        });
+    // The lines of the approved documents just read (the others are passed over).
     detail::forEachRow(db,
-                       QStringLiteral("SELECT e.id_expence_docum, e.id_storage, e.quantity FROM expense AS e "
-                                      "JOIN expence_docum AS d ON e.id_expence_docum = d.id WHERE d.status = -1 "
-                                      "AND e.id_storage IS NOT NULL AND e.quantity IS NOT NULL ORDER BY e.id"),
+                       QStringLiteral("SELECT id_expence_docum, id_storage, quantity FROM expense "
+                                      "WHERE id_storage IS NOT NULL AND quantity IS NOT NULL ORDER BY id"),
                        {}, [&](const dao::RowReader &st) {
                            auto it = m_documents.find(st.toInt(0));
                            if (it != m_documents.end())
@@ -535,16 +536,24 @@ std::vector<StockLedger::Lot> StockLedger::lots(const QDate &date, int storageId
         std::optional<size_t> lastWeighed;  // the product's last lot with a unit factor
         std::vector<bool> spent;
         for (size_t i : *it) {
-            const LotRow &lot = m_lots[i];
+            LotRow &lot = m_lots[i];
             if (day < lot.day)
                 continue;
             if (storageId != 0 && (lot.storage.isNull() || lot.storage.toLongLong() != storageId))
                 continue;
             const double balance = lot.noQuantity ? 0.0 : lotBalance(lot.quantity, lot.expense, lot.writeOff);
-            if (!lot.koef.isNull() && dao::numberValue(lot.koef) > 0)
+            if (lot.weighed)
                 lastWeighed = out.size();
             out.push_back({lot.id, lot.product, balance, lot.koef});
-            spent.push_back(usedUp(balance, lot.rule));
+            // Most lots stand as they stood the day before: their rule is
+            // not worked out again.
+            if (!lot.checked || lot.checkedExpense != lot.expense || lot.checkedWriteOff != lot.writeOff) {
+                lot.spent = usedUp(balance, lot.rule);
+                lot.checked = true;
+                lot.checkedExpense = lot.expense;
+                lot.checkedWriteOff = lot.writeOff;
+            }
+            spent.push_back(lot.spent);
         }
         // Used-up lots give nothing: only the last weighed one stays of them.
         size_t kept = from;

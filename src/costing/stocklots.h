@@ -224,6 +224,13 @@ private:
         bool noQuantity = false;
         double expense = 0.0;   // approved lines up to the current day
         double writeOff = 0.0;
+        bool weighed = false;   // koef holds a positive number of grams
+        // Whether it is used up, worked out for these sums (nothing worked
+        // out yet while checked is false).
+        bool checked = false;
+        double checkedExpense = 0.0;
+        double checkedWriteOff = 0.0;
+        bool spent = false;
     };
     struct Document {
         QByteArray day;  // empty: never weighs
