@@ -78,9 +78,16 @@ void writeLink(dao::Database &db, int id, int storageId, const std::function<QVa
 // kolv, kolN, kolNv, output) as the saved lines of menu-requirement `id`:
 // lines of one key (product, consumer type, dish, and the meal under grouping
 // by meals) become one line with their sums. Saved lines that stay the same
-// are not written again.
-void writeSavedLines(dao::Database &db, int id, int menuGrouping, dao::Recordset &lines)
+// are not written again; when the lines read are the menu-requirement's own
+// saved lines (`ownLines`) and summing changes none of them (no two share a
+// key, each quantity is a number, no meal is dropped), nothing is written.
+void writeSavedLines(dao::Database &db, int id, int menuGrouping, dao::Recordset &lines, bool ownLines = false)
 {
+    auto isNumber = [](const QVariant &v) {
+        const int type = v.typeId();
+        return type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int;
+    };
+    bool asStored = ownLines;
     struct Sum {
         QVariant product, type, meal, card, output;
         double kol = 0, kolv = 0, kolN = 0, kolNv = 0;
@@ -92,6 +99,9 @@ void writeSavedLines(dao::Database &db, int id, int menuGrouping, dao::Recordset
         const auto key = std::make_tuple(lines.value(0).toLongLong(), lines.value(1).toLongLong(),
                                          lines.value(3).toLongLong(), meal.toLongLong(), meal.isNull());
         auto it = index.find(key);
+        if (asStored)
+            asStored = it == index.end() && (meal.isNull() == lines.value(2).isNull()) && isNumber(lines.value(4))
+                       && isNumber(lines.value(5)) && isNumber(lines.value(6)) && isNumber(lines.value(7));
         if (it == index.end()) {
             it = index.emplace(key, sums.size()).first;
             Sum s;
@@ -108,6 +118,8 @@ void writeSavedLines(dao::Database &db, int id, int menuGrouping, dao::Recordset
         s.kolN += number(lines.value(6));
         s.kolNv += number(lines.value(7));
     }
+    if (asStored)
+        return;
     std::vector<QVariantList> saved;
     saved.reserve(sums.size());
     for (const Sum &s : sums)
@@ -428,7 +440,7 @@ void saveRequirementInPlace(dao::Database &db, const SaveRequest &r, int expense
     dao::Recordset lines = db.snapshot(QStringLiteral("SELECT id_product, id_type_eating, id_eating, id_card, kol, kolv, "
                                                       "kolN, kolNv, output FROM MENUTR_POINT WHERE IDM = ? ORDER BY IDMP"),
                                        {r.requirementId});
-    writeSavedLines(db, r.requirementId, r.menuGrouping, lines);
+    writeSavedLines(db, r.requirementId, r.menuGrouping, lines, true);
     tx.commit();
 }
 

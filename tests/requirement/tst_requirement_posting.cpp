@@ -310,16 +310,22 @@ QDate randomHistory(dao::Database &db, quint32 seed)
         }
         // A saved menu-requirement as older files hold them, which saving
         // it again brings up to date: no day menu date, no storage on its
-        // link, a line twice (once without its nutrient quantities).
+        // link, a line twice, a line without its net quantity, meals kept
+        // on lines grouped by dish categories.
         if (chance(15))
             db.execute("UPDATE MENUTR SET date_m = NULL WHERE IDM = ?", {r.requirementId});
         if (chance(15))
             db.execute("UPDATE MENUTM SET IDSkl = NULL WHERE IDM = ?", {r.requirementId});
         if (chance(20))
             db.execute("INSERT INTO MENUTR_POINT (id_product, id_type_eating, id_eating, id_card, kol, kolv, output, IDM, "
-                       "kolN, kolNv) SELECT id_product, id_type_eating, id_eating, id_card, kol, kolv, output, IDM, NULL, "
-                       "NULL FROM MENUTR_POINT WHERE IDM = ? ORDER BY IDMP LIMIT 1",
+                       "kolN, kolNv) SELECT id_product, id_type_eating, id_eating, id_card, kol, kolv, output, IDM, kolN, "
+                       "kolNv FROM MENUTR_POINT WHERE IDM = ? ORDER BY IDMP LIMIT 1",
                        {r.requirementId});
+        if (chance(15))
+            db.execute("UPDATE MENUTR_POINT SET kolN = NULL WHERE IDMP = (SELECT max(IDMP) FROM MENUTR_POINT WHERE IDM = ?)",
+                       {r.requirementId});
+        if (chance(15))
+            db.execute("UPDATE MENUTR_POINT SET id_eating = 1 WHERE IDM = ?", {r.requirementId});
     }
 
     // The change: a lot dated back to the first day, or a lot made smaller.
