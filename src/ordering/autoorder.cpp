@@ -140,7 +140,9 @@ void takeStockSnapshot(dao::Database &db, const QDate &today, const core::Progra
     // Each lot's balance is worked out once, into `lots`: the used-up test
     // and the sum both read it (through `ostatok` they would each sum the
     // lot's lines again).
-    dao::Recordset rs = db.snapshot(
+    std::vector<QVariantList> rows;
+    dao::RowReader rs(
+        db,
         stock.sql
             + QStringLiteral(", lots AS MATERIALIZED (SELECT id_product, IDSS, id_ed_izmer, ostatok FROM ostatok) "
                              "SELECT o.id_product, o.IDSS, p.pname, round(sum(CASE WHEN ")
@@ -149,9 +151,8 @@ void takeStockSnapshot(dao::Database &db, const QDate &today, const core::Progra
                              "JOIN products AS p ON p.id = o.id_product JOIN ed_izmer AS e ON e.id = o.id_ed_izmer "
                              "GROUP BY o.IDSS, e.id, p.id ORDER BY o.IDSS, p.id, e.id"),
         stock.params);
-    std::vector<QVariantList> rows;
-    for (; !rs.eof(); rs.moveNext()) {
-        const double grams = rs.value(3).toDouble() * rs.value(4).toDouble();
+    while (rs.next()) {
+        const double grams = rs.toDouble(3) * rs.toDouble(4);
         rows.push_back({rs.value(0), rs.value(1), rs.value(2),
                         core::roundDecimal(grams, quantityDigits(rs.value(5), options)), 0, rs.value(4)});
     }
@@ -164,15 +165,16 @@ void takeStockSnapshot(dao::Database &db, const QDate &today, const core::Progra
 std::vector<costing::PlanMenuNeedRow> collectNeed(dao::Database &db, int menuTypeId, const QList<int> &orderDays)
 {
     db.execute(QStringLiteral("DELETE FROM VREMAUTOZ"));
-    dao::Recordset consumers = db.snapshot(
-        QStringLiteral("SELECT p.id_type_eating, p.kol FROM AvtZak AS a JOIN AvtZak_Point AS p ON p.IDAvt = a.IDAvt "
-                       "JOIN type_eating AS te ON te.id = p.id_type_eating "
-                       "WHERE te.status = -1 AND a.id_type_menu = ? ORDER BY a.IDAvt, p.IDAP"),
-        {menuTypeId});
     // Every consumer type's rows from one walk of the plan's cards.
     std::vector<costing::PlanMenuConsumers> types;
-    for (; !consumers.eof(); consumers.moveNext())
-        types.push_back({consumers.value(0).toInt(), consumers.value(1).toInt()});
+    for (dao::RowReader consumers(
+             db,
+             QStringLiteral("SELECT p.id_type_eating, p.kol FROM AvtZak AS a JOIN AvtZak_Point AS p ON p.IDAvt = a.IDAvt "
+                            "JOIN type_eating AS te ON te.id = p.id_type_eating "
+                            "WHERE te.status = -1 AND a.id_type_menu = ? ORDER BY a.IDAvt, p.IDAP"),
+             {menuTypeId});
+         consumers.next();)
+        types.push_back({consumers.toInt(0), consumers.toInt(1)});
     std::vector<costing::PlanMenuNeedRow> need = costing::BuildPlanMenuNeedQuery(db, orderDays, types, menuTypeId);
     std::vector<QVariantList> rows;
     rows.reserve(need.size());
@@ -300,25 +302,27 @@ void compareWithStock(dao::Database &db, int storageId, const core::ProgramOptio
             params << storageId;
         }
         sql += QStringLiteral(" ORDER BY IDosvrem");
-        for (dao::Recordset rs = db.snapshot(sql, dao::Params(params)); !rs.eof(); rs.moveNext())
-            stock[rs.value(1).toInt()].push_back({rs.value(0).toInt(), !rs.value(2).isNull(), rs.value(2).toDouble(),
-                                                  rs.value(3).toDouble(), rs.value(4).toInt() != 0});
+        for (dao::RowReader rs(db, sql, params); rs.next();)
+            stock[rs.toInt(1)].push_back({rs.toInt(0), !rs.isNull(2), rs.toDouble(2), rs.toDouble(3), rs.toInt(4) != 0});
     }
     std::optional<int> defaultStorage;
     std::vector<QVariantList> shortfalls;
     dao::PreparedStatement insertStock(
         db, QStringLiteral("INSERT INTO VREM_OS (pid, idss, pname, osted, bolll, koef) VALUES (?, ?, ?, ?, -1, ?)"));
-    dao::PreparedStatement updateStock(db, QStringLiteral("UPDATE VREM_OS SET osted = ?, bolll = ? WHERE IDosvrem = ?"));
+    // The rows the comparison changed, in the order first changed, with what
+    // it left in each: written once the needs are through.
+    std::vector<int> changed;
+    QHash<int, std::pair<double, bool>> left;
     // Each need with its product's rule (none for a product that is gone).
-    dao::Recordset need = db.snapshot(QStringLiteral("SELECT n.pid, n.pname, n.kol, n.koef, n.eid, p.rule_okr "
-                                                     "FROM VREM_TAB_KOL AS n LEFT JOIN products AS p ON p.id = n.pid "
-                                                     "ORDER BY n.pid, n.IDtk"));
-    for (; !need.eof(); need.moveNext()) {
-        if (need.value(2).isNull())
+    dao::RowReader need(db, QStringLiteral("SELECT n.pid, n.pname, n.kol, n.koef, n.eid, p.rule_okr "
+                                           "FROM VREM_TAB_KOL AS n LEFT JOIN products AS p ON p.id = n.pid "
+                                           "ORDER BY n.pid, n.IDtk"));
+    while (need.next()) {
+        if (need.isNull(2))
             continue;
-        const int pid = need.value(0).toInt();
-        const double koll = need.value(2).toDouble();
-        const qlonglong koef = need.value(3).toLongLong();
+        const int pid = need.toInt(0);
+        const double koll = need.toDouble(2);
+        const qlonglong koef = need.toInt64(3);
         // The working-stock rows of the product in the need's unit: the rows
         // a need has used up count nothing more, so the product is compared
         // once, however its rows are marked.
@@ -337,13 +341,13 @@ void compareWithStock(dao::Database &db, int storageId, const core::ProgramOptio
         if (d < 0)
             shortfalls.push_back({pid, need.value(4), -d, storageId});
 
-        const double left = core::RoundAmount(d * double(koef == 0 ? 1 : koef), quantityDigits(need.value(5), options),
+        const double rest = core::RoundAmount(d * double(koef == 0 ? 1 : koef), quantityDigits(need.value(5), options),
                                               options.roundingDigits);
         if (rows.empty()) {
             if (!defaultStorage)
                 defaultStorage = firstStorage(db);
-            insertStock.execute({pid, storageId != 0 ? storageId : *defaultStorage, need.value(1), left, koef});
-            productRows.push_back({int(db.lastInsertId()), true, double(koef), left, true});
+            insertStock.execute({pid, storageId != 0 ? storageId : *defaultStorage, need.value(1), rest, koef});
+            productRows.push_back({int(db.lastInsertId()), true, double(koef), rest, true});
             continue;
         }
         // What is left stays in the first row the need drew on; the other
@@ -352,11 +356,29 @@ void compareWithStock(dao::Database &db, int storageId, const core::ProgramOptio
         for (StockRow *row : rows) {
             if (row->used && d >= 0)
                 continue;
-            row->osted = first ? left : 0.0;
+            row->osted = first ? rest : 0.0;
             row->used = d < 0 || row->used;
-            updateStock.execute({row->osted, row->used ? -1 : 0, row->id});
+            if (!left.contains(row->id))
+                changed.push_back(row->id);
+            left.insert(row->id, {row->osted, row->used});
             first = false;
         }
+    }
+    // Many rows to a statement (three values a row, within the 999
+    // parameters a statement takes).
+    constexpr size_t chunk = 999 / 3;
+    for (size_t start = 0; start < changed.size(); start += chunk) {
+        const size_t end = std::min(changed.size(), start + chunk);
+        QString values;
+        QVariantList params;
+        for (size_t i = start; i < end; ++i) {
+            const auto &[osted, used] = left.value(changed[i]);
+            values += i == start ? QStringLiteral("(?, ?, ?)") : QStringLiteral(", (?, ?, ?)");
+            params << changed[i] << osted << (used ? -1 : 0);
+        }
+        db.execute(QStringLiteral("UPDATE VREM_OS SET osted = v.column2, bolll = v.column3 FROM (VALUES ") + values
+                       + QStringLiteral(") AS v WHERE VREM_OS.IDosvrem = v.column1"),
+                   dao::Params(params));
     }
     dao::insertRows(db, QStringLiteral("VREM_TAB"),
                     {QStringLiteral("id_product"), QStringLiteral("id_ed_izmer"), QStringLiteral("quantity"),
@@ -370,7 +392,17 @@ std::optional<int> writeOrder(dao::Database &db, const QList<StartDay> &startDay
     // Each product's line with its rule, its planned price and the price of
     // its newest lot in its own unit (found through the lots' index by
     // product, not by unit).
-    dao::Recordset groups = db.snapshot(QStringLiteral(
+    struct Group {
+        double quantity;
+        int pid;
+        QVariant unit;
+        int storage;
+        QVariant rule;
+        double planned;  // the planned price
+        double newest;   // the newest lot's price
+    };
+    std::vector<Group> groups;
+    for (dao::RowReader rs(db, QStringLiteral(
         "SELECT g.q, g.id_product, g.id_ed_izmer, g.idss, p.rule_okr, p.plpris, "
         "(SELECT s.cost FROM storage AS s JOIN products AS u ON u.id = s.id_product "
         "WHERE s.id_product = g.id_product AND +s.id_ed_izmer = u.id_ed_izmer "
@@ -378,7 +410,9 @@ std::optional<int> writeOrder(dao::Database &db, const QList<StartDay> &startDay
         "FROM (SELECT sum(quantity) AS q, id_product, id_ed_izmer, idss FROM VREM_TAB "
         "GROUP BY id_product, id_ed_izmer, idss) AS g LEFT JOIN products AS p ON p.id = g.id_product "
         "ORDER BY g.id_product, g.id_ed_izmer, g.idss"));
-    if (groups.eof())
+         rs.next();)
+        groups.push_back({rs.toDouble(0), rs.toInt(1), rs.value(2), rs.toInt(3), rs.value(4), rs.toDouble(5), rs.toDouble(6)});
+    if (groups.empty())
         return std::nullopt;
 
     dao::Transaction tx(db);
@@ -395,17 +429,13 @@ std::optional<int> writeOrder(dao::Database &db, const QList<StartDay> &startDay
     if (mirrored)
         columns << QStringLiteral("quantity1");
     std::vector<QVariantList> lines;
-    for (; !groups.eof(); groups.moveNext()) {
-        const int pid = groups.value(1).toInt();
+    for (const Group &g : groups) {
         // The newest lot's price, else the planned one.
-        double cost = groups.value(6).toDouble();
-        if (cost == 0)
-            cost = groups.value(5).toDouble();
-        const int storage = groups.value(3).toInt() != 0 ? groups.value(3).toInt() : defaultStorage;
-        const double quantity = std::abs(core::RoundAmount(groups.value(0).toDouble(),
-                                                           quantityDigits(groups.value(4), options),
-                                                           options.roundingDigits));
-        QVariantList values{pid, orderId, groups.value(2), cost, quantity, storage};
+        const double cost = g.newest != 0 ? g.newest : g.planned;
+        const int storage = g.storage != 0 ? g.storage : defaultStorage;
+        const double quantity =
+            std::abs(core::RoundAmount(g.quantity, quantityDigits(g.rule, options), options.roundingDigits));
+        QVariantList values{g.pid, orderId, g.unit, cost, quantity, storage};
         if (mirrored)
             values.append(quantity);
         lines.push_back(values);

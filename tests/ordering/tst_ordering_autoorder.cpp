@@ -51,6 +51,8 @@ private slots:
     void stockSnapshot();
     void comparison_data();
     void comparison();
+    void comparisonOfTwoNeedsInOneCall_data();
+    void comparisonOfTwoNeedsInOneCall();
     void runWritesOneOrder_data();
     void runWritesOneOrder();
     void runCancelledOrCovered();
@@ -323,6 +325,37 @@ void TestAutoOrder::comparison()
     QCOMPARE(ordered(*db), expected);
     // A product its stock covers gets no line at all, not one of 0.
     QCOMPARE(db->scalar("SELECT count(*) FROM VREM_TAB WHERE NOT quantity > 0").toInt(), 0);
+}
+
+void TestAutoOrder::comparisonOfTwoNeedsInOneCall_data()
+{
+    // The working stock's kilogram rows (grams, used-up mark); 3 kg and then
+    // 4 kg of the product set against it in one call; the rows after.
+    QTest::addColumn<QList<QList<double>>>("stock");
+    QTest::addColumn<QStringList>("expected");
+    // The second need draws on what the first left.
+    QTest::newRow("both covered") << QList<QList<double>>{{10000, 0}} << QStringList{"3000/open"};
+    QTest::newRow("the second short") << QList<QList<double>>{{5000, 0}} << QStringList{"-2000/used"};
+    // The first need writes the row the second then marks again.
+    QTest::newRow("no stock row") << QList<QList<double>>{} << QStringList{"-4000/used"};
+}
+
+void TestAutoOrder::comparisonOfTwoNeedsInOneCall()
+{
+    QFETCH(QList<QList<double>>, stock);
+    QFETCH(QStringList, expected);
+    auto db = makeDatabase();
+    kitchen(*db);
+    for (const QList<double> &s : stock)
+        db->execute("INSERT INTO VREM_OS (pid, idss, pname, osted, bolll, koef) VALUES (1, 1, 'Мука', ?, ?, 1000)",
+                    {s[0], int(s[1])});
+    db->execute("INSERT INTO VREM_TAB_KOL (pid, pname, kol, koef, eid, idss_verm) VALUES "
+                "(1, 'Мука', 3, 1000, 2, 1), (1, 'Мука', 4, 1000, 2, 1)");
+    ordering::compareWithStock(*db, 1, options());
+    QStringList rows;
+    for (dao::Recordset rs = db->snapshot("SELECT osted, bolll FROM VREM_OS ORDER BY IDosvrem"); !rs.eof(); rs.moveNext())
+        rows << QStringLiteral("%1/%2").arg(rs.value(0).toDouble()).arg(rs.value(1).toBool() ? "used" : "open");
+    QCOMPARE(rows, expected);
 }
 
 void TestAutoOrder::runWritesOneOrder_data()
