@@ -333,7 +333,12 @@ public:
 private:
     friend class PreparedStatement;
     friend class RowReader;
+    friend void insertRows(Database &db, const QString &table, const QStringList &columns,
+                           const std::vector<QVariantList> &rows);
     explicit Database(std::unique_ptr<Impl> impl);
+    // execute, the parameters bound by `bind`; `bound` when it binds some
+    // (a text of several statements then is refused).
+    void executeBound(const QString &sql, bool bound, const std::function<void(sqlite3 *, sqlite3_stmt *)> &bind);
     std::unique_ptr<Impl> d;
 };
 

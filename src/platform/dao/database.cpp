@@ -987,15 +987,15 @@ namespace {
 // Runs fn on a prepared statement of sql, taken from and given back to the
 // connection's cache. A text of several statements runs them one by one
 // (then only without parameters).
-template <typename Fn>
-void withStatement(const detail::ConnectionPtr &conn, const QString &sql, const Params &params, Fn &&fn)
+template <typename Bind, typename Fn>
+void withBoundStatement(const detail::ConnectionPtr &conn, const QString &sql, bool bound, Bind &&bind, Fn &&fn)
 {
     sqlite3 *db = detail::checkedHandle(conn);
     bool script = false;
     sqlite3_stmt *stmt = detail::takeOrPrepare(conn, sql, &script);
     if (script) {
         // Each statement in turn.
-        if (!params.isEmpty())
+        if (bound)
             throw Error(QStringLiteral("Параметры можно передать только одному оператору"), 0, sql);
         const QByteArray text = sql.toUtf8();
         const char *p = text.constData();
@@ -1022,18 +1022,31 @@ void withStatement(const detail::ConnectionPtr &conn, const QString &sql, const 
         sqlite3_stmt *s;
         ~Back() { conn->giveBack(sql, s); }
     } back{conn, sql, stmt};
-    detail::bindParams(db, stmt, params);
+    bind(db, stmt);
     fn(db, stmt);
+}
+
+template <typename Fn>
+void withStatement(const detail::ConnectionPtr &conn, const QString &sql, const Params &params, Fn &&fn)
+{
+    withBoundStatement(
+        conn, sql, !params.isEmpty(), [&](sqlite3 *db, sqlite3_stmt *stmt) { detail::bindParams(db, stmt, params); },
+        std::forward<Fn>(fn));
 }
 
 }  // namespace
 
 void Database::execute(const QString &sql, const Params &params)
 {
+    executeBound(sql, !params.isEmpty(), [&](sqlite3 *db, sqlite3_stmt *stmt) { detail::bindParams(db, stmt, params); });
+}
+
+void Database::executeBound(const QString &sql, bool bound, const std::function<void(sqlite3 *, sqlite3_stmt *)> &bind)
+{
     detail::checkedHandle(d->conn);
     d->conn->flushPendingKeys();
     ++d->conn->generation;
-    withStatement(d->conn, sql, params, [&](sqlite3 *db, sqlite3_stmt *stmt) {
+    withBoundStatement(d->conn, sql, bound, bind, [&](sqlite3 *db, sqlite3_stmt *stmt) {
         detail::WriteScope scope(*d->conn, stmt);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -1104,18 +1117,18 @@ void insertRows(Database &db, const QString &table, const QStringList &columns, 
                          + (columns.isEmpty() ? QString() : QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')'))
                          + QStringLiteral(" VALUES ");
     const QString one = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    auto statement = [&](size_t count) { return head + QStringList(int(count), one).join(QLatin1Char(',')); };
+    const QString full = statement(std::min(chunk, rows.size()));
     for (size_t start = 0; start < rows.size(); start += chunk) {
         const size_t end = std::min(rows.size(), start + chunk);
-        QString sql = head;
-        QVariantList params;
-        params.reserve(int(end - start) * width);
-        for (size_t i = start; i < end; ++i) {
-            if (i != start)
-                sql += QLatin1Char(',');
-            sql += one;
-            params += rows[i];
-        }
-        db.execute(sql, Params(params));
+        // Each value bound from its row, in place.
+        db.executeBound(end - start == std::min(chunk, rows.size()) ? full : statement(end - start), true,
+                        [&](sqlite3 *h, sqlite3_stmt *stmt) {
+                            int index = 1;
+                            for (size_t i = start; i < end; ++i)
+                                for (const QVariant &value : rows[i])
+                                    detail::bindValue(h, stmt, index++, value);
+                        });
     }
 }
 
