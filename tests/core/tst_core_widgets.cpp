@@ -34,6 +34,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QScrollBar>
@@ -117,6 +118,8 @@ private slots:
     void regimeDialogShowsItsControls();
     void fillingProgressWindow();
     void promptsBelongToTheAskingWindow();
+    void longMessageStaysOnTheScreen_data();
+    void longMessageStaysOnTheScreen();
     void windowsOpenInSight();
     void restoredWindowsFitTheArea();
     void windowBehindTheNewOneStaysBehind();
@@ -862,6 +865,53 @@ void CoreWidgetsTest::promptsBelongToTheAskingWindow()
 
     document.hide();
     prompts::setParentWindow(nullptr);
+    prompts::install(nullptr);
+    prompts::setDefaultService({});
+}
+
+// A message of many lines (the products a re-posting left below zero)
+// scrolls inside its box: the box and its button stay on the screen, and
+// every line is there to read. A short one is a plain box.
+void CoreWidgetsTest::longMessageStaysOnTheScreen_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("three lines") << 3 << false;
+    QTest::newRow("three hundred lines") << 300 << true;
+}
+
+void CoreWidgetsTest::longMessageStaysOnTheScreen()
+{
+    QFETCH(int, lines);
+    QFETCH(bool, scrolls);
+    QStringList text{QStringLiteral("Остаток партий этих продуктов стал меньше нуля:")};
+    for (int i = 1; i <= lines; ++i)
+        text << QStringLiteral("Продукт %1: -0,004 кг").arg(i, 3, 10, QLatin1Char('0'));
+    prompts::installQtService();
+    QRect screen, box, button;
+    bool inScrollArea = false;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto *b = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(b);
+        screen = b->screen()->availableGeometry();
+        box = b->frameGeometry();
+        QAbstractButton *ok = b->buttons().value(0);
+        QVERIFY(ok);
+        button = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        auto *label = b->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        inScrollArea = qobject_cast<QScrollArea *>(label->parentWidget()->parentWidget()) != nullptr;
+        shown = label->text();
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    prompts::warning(text.join(QLatin1Char('\n')));
+    QCOMPARE(shown, text.join(QLatin1Char('\n')));
+    QVERIFY2(screen.contains(button), qPrintable(QStringLiteral("button %1,%2 %3x%4 off the screen %5x%6")
+                                                   .arg(button.x()).arg(button.y()).arg(button.width())
+                                                   .arg(button.height()).arg(screen.width()).arg(screen.height())));
+    QVERIFY(box.height() <= screen.height());
+    QCOMPARE(inScrollArea, scrolls);
     prompts::install(nullptr);
     prompts::setDefaultService({});
 }

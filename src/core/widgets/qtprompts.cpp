@@ -6,6 +6,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -14,6 +15,9 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtGui/QScreen>
 
 #include <vector>
 
@@ -61,6 +65,33 @@ QMessageBox::Icon toQt(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// A text taller than three quarters of the screen (the products a
+// re-posting left below zero, a line each) scrolls inside the box, so the
+// box and its buttons stay on the screen.
+void fitToScreen(QMessageBox &box)
+{
+    const QScreen *screen = box.screen();
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!screen || !label || !grid)
+        return;
+    const int room = screen->availableGeometry().height() * 3 / 4;
+    const QSize text = label->sizeHint();
+    const int index = grid->indexOf(label);
+    if (text.height() <= room || index < 0)
+        return;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto *scroll = new QScrollArea(&box);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(label);
+    scroll->setMinimumSize(text.width() + scroll->verticalScrollBar()->sizeHint().width(), room);
+    grid->addWidget(scroll, row, column, rows, columns);
+}
+
 class QtService final : public Service {
 public:
     Answer ask(const Prompt &p) override
@@ -94,6 +125,7 @@ public:
             if (b.answer == p.defaultAnswer)
                 box->setDefaultButton(button);
         }
+        fitToScreen(*box);
         box->exec();
         if (box) {
             const QAbstractButton *clicked = box->clickedButton();
