@@ -32,6 +32,21 @@ QList<int> dishesOf(dao::Database &db, int requirementId)
 
 }  // namespace
 
+QString RequirementLines::table() const
+{
+    return workingCopy ? QStringLiteral("MENUTR_POINT1") : QStringLiteral("MENUTR_POINT");
+}
+
+QString RequirementLines::key() const
+{
+    return workingCopy ? QStringLiteral("IDM1") : QStringLiteral("IDM");
+}
+
+QString RequirementLines::header() const
+{
+    return workingCopy ? QStringLiteral("MENUTR1") : QStringLiteral("MENUTR");
+}
+
 double lastDeliveryCost(dao::Database &db, const CostSource &source, CostQuantity quantity,
                         std::optional<double> markupPercent)
 {
@@ -42,15 +57,14 @@ double lastDeliveryCost(dao::Database &db, const CostSource &source, CostQuantit
 double lastDeliveryCost(dao::Database &db, costing::ReceiptPriceBook &prices, const CostSource &source,
                         CostQuantity quantity, std::optional<double> markupPercent)
 {
-    const QString table = source.workingCopy ? QStringLiteral("MENUTR_POINT1") : QStringLiteral("MENUTR_POINT");
-    const QString key = source.workingCopy ? QStringLiteral("IDM1") : QStringLiteral("IDM");
+    const RequirementLines from{source.requirementId, source.workingCopy};
     const QString amount = quantity == CostQuantity::Portion ? QStringLiteral("m.kol") : QStringLiteral("m.kolv");
     const QString dish = markupPercent ? QStringLiteral(" JOIN card_recipes AS c ON c.id = m.id_card")
                                        : QStringLiteral(" LEFT JOIN card_recipes AS c ON c.id = m.id_card");
     dao::Recordset lines = db.snapshot(
         QStringLiteral("SELECT m.id_product, %1, e.koef, c.nacenka FROM %2 AS m JOIN products AS p ON p.id = m.id_product "
                        "JOIN ed_izmer AS e ON e.id = p.id_ed_izmer%3 WHERE m.%4 = ? AND m.id_type_eating = ?")
-            .arg(amount, table, dish, key),
+            .arg(amount, from.table(), dish, from.key()),
         {source.requirementId, source.typeId});
     double sum = 0.0;
     for (; !lines.eof(); lines.moveNext()) {
@@ -181,8 +195,6 @@ double RequirementWindowTotal(dao::Database &db, costing::ReceiptPriceBook &pric
         return 0.0;
     if (method == LastDelivery)
         return ComputeRequirementTotal(db, prices, dayMenuId, lines, options);
-    const QString table = lines.workingCopy ? QStringLiteral("MENUTR_POINT1") : QStringLiteral("MENUTR_POINT");
-    const QString key = lines.workingCopy ? QStringLiteral("IDM1") : QStringLiteral("IDM");
 
     // The largest count of the consumer type over the day menu's lines of the dish.
     auto consumers = [&](int typeId, int cardId) {
@@ -210,7 +222,7 @@ double RequirementWindowTotal(dao::Database &db, costing::ReceiptPriceBook &pric
             dao::Recordset combos = db.snapshot(QStringLiteral("SELECT DISTINCT m.id_card, m.output, m.id_type_eating, "
                                                                "c.nacenka FROM %1 AS m LEFT JOIN card_recipes "
                                                                "AS c ON c.id = m.id_card WHERE m.%2 = ? AND m.id_card = ?")
-                                                    .arg(table, key),
+                                                    .arg(lines.table(), lines.key()),
                                                 {lines.id, dish});
             for (; !combos.eof(); combos.moveNext()) {
                 const int typeId = combos.value(2).toInt();
@@ -228,7 +240,7 @@ double RequirementWindowTotal(dao::Database &db, costing::ReceiptPriceBook &pric
             dao::Recordset combos = db.snapshot(QStringLiteral("SELECT DISTINCT m.id_card, m.output, c.cost, "
                                                                "m.id_type_eating FROM %1 AS m JOIN card_recipes "
                                                                "AS c ON c.id = m.id_card WHERE m.%2 = ? AND m.id_card = ?")
-                                                    .arg(table, key),
+                                                    .arg(lines.table(), lines.key()),
                                                 {lines.id, dish});
             for (; !combos.eof(); combos.moveNext())
                 total += consumers(combos.value(3).toInt(), dish)

@@ -8,6 +8,7 @@
 #include "core/options.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QString>
 #include <QtCore/QVariant>
 
 #include <optional>
@@ -28,6 +29,10 @@ enum class CostQuantity {
 struct RequirementLines {
     int id = 0;
     bool workingCopy = true;
+
+    QString table() const;   // the lines' table: MENUTR_POINT1 or MENUTR_POINT
+    QString key() const;     // its column naming the menu-requirement: IDM1 or IDM
+    QString header() const;  // the headers' table: MENUTR1 or MENUTR
 };
 
 struct CostSource {

@@ -118,10 +118,7 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
     PostingResult result;
     // The lines posted: the working copy's, or the saved menu-requirement's.
     const bool saved = r.fromSavedLines;
-    const QString linesTable = saved ? QStringLiteral("MENUTR_POINT") : QStringLiteral("MENUTR_POINT1");
-    const QString linesKey = saved ? QStringLiteral("IDM") : QStringLiteral("IDM1");
-    const int linesId = saved ? r.requirementId : r.workId;
-    const QString header = saved ? QStringLiteral("MENUTR") : QStringLiteral("MENUTR1");
+    const RequirementLines source{saved ? r.requirementId : r.workId, !saved};
     // Only a working copy carries the stock the shortage question reads.
     if (!r.silent && !saved) {
         dao::Recordset shortage = db.snapshot(QStringLiteral("SELECT ost - sum(kolv) FROM MENUTR_POINT1 WHERE IDM1 = ? "
@@ -146,7 +143,9 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
     const int grouping = menu.eof() ? 0 : menu.value(1).toInt();
 
     const int statusWritten = r.silent ? -1 : 0;
-    int document = db.scalar(QStringLiteral("SELECT id_ex FROM %1 WHERE %2 = ?").arg(header, linesKey), {linesId}).toInt();
+    int document =
+        db.scalar(QStringLiteral("SELECT id_ex FROM %1 WHERE %2 = ?").arg(source.header(), source.key()), {source.id})
+            .toInt();
     // The document's old lines give back what they took: left out of the
     // stock read, they make way for the new lines at the end.
     int formerLines = -1;
@@ -164,10 +163,11 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
                     QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), statusWritten});
         document = int(db.lastInsertId());
         result.documentCreated = true;
-        db.execute(QStringLiteral("UPDATE %1 SET id_ex = ? WHERE %2 = ?").arg(header, linesKey), {document, linesId});
+        db.execute(QStringLiteral("UPDATE %1 SET id_ex = ? WHERE %2 = ?").arg(source.header(), source.key()),
+                   {document, source.id});
         if (!r.keepStatuses)
-            db.execute(QStringLiteral("UPDATE %1 SET status = ? WHERE %2 = ?").arg(header, linesKey),
-                       {statusWritten, linesId});
+            db.execute(QStringLiteral("UPDATE %1 SET status = ? WHERE %2 = ?").arg(source.header(), source.key()),
+                       {statusWritten, source.id});
     }
     result.documentId = document;
 
@@ -184,8 +184,8 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
     QHash<int, QVariant> rules;
     dao::Recordset productRows = db.snapshot(QStringLiteral("SELECT id, rule_okr FROM products WHERE id IN "
                                                             "(SELECT id_product FROM %1 WHERE %2 = ?)")
-                                                 .arg(linesTable, linesKey),
-                                             {linesId});
+                                                 .arg(source.table(), source.key()),
+                                             {source.id});
     for (; !productRows.eof(); productRows.moveNext()) {
         products << productRows.value(0).toInt();
         rules.insert(productRows.value(0).toInt(), productRows.value(1));
@@ -226,8 +226,8 @@ PostingResult ВыполнитьРасход(dao::Database &db, const PostingReq
                                                           "ON e.id = p.id_ed_izmer WHERE m.%2 = ? "
                                                           "AND m.id_type_eating = ? GROUP BY m.id_product, e.koef, p.pname "
                                                           "ORDER BY m.id_product")
-                                               .arg(linesTable, linesKey),
-                                           {linesId, type});
+                                               .arg(source.table(), source.key()),
+                                           {source.id, type});
         for (; !needs.eof(); needs.moveNext()) {
             const int product = needs.value(0).toInt();
             const double quantity = needs.value(1).toDouble();

@@ -71,6 +71,7 @@ QMessageBox::Icon toQt(Icon icon)
 void fitToScreen(QMessageBox &box)
 {
     const QScreen *screen = box.screen();
+    // Qt names the box's text label so; without it the box stays as it is.
     auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
     auto *grid = qobject_cast<QGridLayout *>(box.layout());
     if (!screen || !label || !grid)
