@@ -35,6 +35,7 @@
 #include "reports/referenceprint.h"
 #include "reports/stockstatements.h"
 #include "reports/techcardprint.h"
+#include "requirement/posting.h"
 #include "requirement/requirement.h"
 #include "requirement/requirementprint.h"
 #include "requirement/workingcopy.h"
@@ -55,6 +56,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -130,6 +132,7 @@ struct FormRules {
     bool wide = false;         // prints across pages with its name column repeated
     bool mayPrintAcross = false;  // so too, where it is too wide to read at one page wide
     bool moneyAsRounded = false;  // money in the decimals of the rounding setting, as the form's layout fixes it
+    int maxPages = 0;             // pages in all with either font, at most (0: any number)
 };
 
 // What the headings of the repeated rows say over each column, merged
@@ -417,14 +420,16 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringLi
                         .arg(p.titleFirstRow)
                         .arg(p.titleLastRow) +
                     with);
-        // a name merged down the first column over rows (a group over its
-        // products) heads each page its rows go on to
+        // a name merged down over rows (a group over its products, a meal or
+        // a consumer type turned up its dishes, a date, a heading) stands
+        // whole on one page: where its rows go on to the next, each page's
+        // part names it
         for (const wb::Range &m : sh.merges())
-            if (m.left == 1 && m.top < m.bottom && shown(sh, m.top, 1) && sh.style(m.top, 1).orientation == 0)
+            if (m.top < m.bottom && shown(sh, m.top, m.left))
                 for (int start : l.pageStarts)
                     if (start > m.top && start <= m.bottom)
-                        bad(QStringLiteral("%1 \"%2\" goes on to the page that begins at row %3 without its name")
-                                .arg(wb::cellName(m.top, 1), sh.text(m.top, 1).left(30))
+                        bad(QStringLiteral("%1 \"%2\" is parted by the page that begins at row %3")
+                                .arg(wb::cellName(m.top, m.left), sh.text(m.top, m.left).left(30))
                                 .arg(start) +
                             with);
         // the signatures stand on the page of the table's last rows, whole
@@ -454,6 +459,35 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringLi
                             .arg(tableEnd) +
                         with);
         }
+        // the pages in all: the bands of columns across, each as tall as the
+        // sheet, but for the pages on which nothing prints (the spreadsheet
+        // program leaves them out)
+        int pages = l.pagesTall;
+        if (across && starts.size() > 2) {
+            std::set<std::pair<size_t, size_t>> printed;  // page down, band
+            for (int r = 1; r <= sh.lastRow(); ++r) {
+                const size_t down = size_t(std::upper_bound(l.pageStarts.begin(), l.pageStarts.end(), r) -
+                                           l.pageStarts.begin());
+                for (int c = starts[1]; c < starts.back(); ++c) {
+                    bool seen = shown(sh, r, c);
+                    for (int side = 0; side < wb::SideCount && !seen; ++side)
+                        seen = sh.border(r, c, wb::BorderSide(side)) != wb::BorderLine::None;
+                    if (seen)
+                        printed.insert({down, size_t(std::upper_bound(starts.begin() + 1, starts.end(), c) -
+                                                     starts.begin() - 2)});
+                }
+            }
+            pages = int(printed.size());
+        }
+        if (rules.maxPages > 0 && pages > rules.maxPages)
+            bad(QStringLiteral("takes %1 pages (%2 bands of columns, %3 pages tall), more than %4")
+                    .arg(pages)
+                    .arg(across ? int(starts.size()) - 2 : 1)
+                    .arg(l.pagesTall)
+                    .arg(rules.maxPages) +
+                with);
+        if (figures)
+            *figures << QStringLiteral("\"%1\"%2: %3 pages").arg(sh.name(), with).arg(pages);
         if (rules.onePage && l.pagesTall > 1)
             bad(QStringLiteral("takes %1 pages").arg(l.pagesTall) + with);
         if (!rules.ownPages && !rules.onePage && l.pagesTall > 1 && p.titleFirstRow == 0)
@@ -598,11 +632,180 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringLi
     return problems;
 }
 
+// ---- a kitchen's real day -----------------------------------------------
+
+// A day menu of a real kitchen, posted: what its prints work from.
+struct RealDay {
+    int dayMenuId = 0;
+    int requirementId = 0;  // the saved menu-requirement
+    int workId = 0;         // its working copy, as the window holds it
+    int grouping = core::grouping::ByMeals;
+    int dishes = 0, products = 0;
+};
+
+// The day menus of 30 and 120 dishes of the new database's recipe
+// collection that a kitchen prints (`dishes`: 30 or 120; past the
+// collection's dishes, the first ones again at the next meal): the first week
+// after today brings a receipt a day (each product of the two days in its
+// turn, a fifth more than both need), the days after it have the menus,
+// every consumer type of the menu type at each dish, and each day is
+// calculated and posted through the program's own posting, its
+// menu-requirement and expense approved. Made once, on the first call;
+// dated after today, so the prints of today's sample documents stay as
+// they are.
+RealDay realDay(dao::Database &db, int dishes)
+{
+    static std::map<int, RealDay> days;
+    if (!days.empty())
+        return days.at(dishes);
+    const core::ProgramOptions options = core::options(&db);
+    const QDate firstReceipt = QDate::currentDate().addDays(1);
+    const int menuType = db.scalar(QStringLiteral("select id_type_menu from day_menu order by id")).toInt();
+    const int grouping = int(dao::numberValue(db.scalar(QStringLiteral("select status from type_menu where id = ?"),
+                                                        {menuType}))) == core::grouping::ByCategories
+                             ? core::grouping::ByCategories
+                             : core::grouping::ByMeals;
+    // the dishes as the plan-menus serve them (each once, with its meal),
+    // then the collection's other dishes over the same meals
+    std::vector<std::pair<int, int>> served;  // card, meal
+    QSet<int> seen;
+    QList<int> meals;
+    for (dao::Recordset rs = db.snapshot(QStringLiteral(
+             "select p.id_card_recipes, coalesce(nullif(p.id_eating, 0), p.id_type_meal) from plan_menu as p "
+             "join days as d on d.id = p.id_day where d.id_type_menu = ? and exists (select 1 from recipes as r "
+             "where r.id_card_recipes = p.id_card_recipes) order by p.id_day, p.id"),
+                                         {menuType});
+         !rs.eof(); rs.moveNext()) {
+        const int card = rs.value(0).toInt(), meal = rs.value(1).toInt();
+        if (!meals.contains(meal))
+            meals << meal;
+        if (!seen.contains(card)) {
+            seen.insert(card);
+            served.emplace_back(card, meal);
+        }
+    }
+    if (meals.isEmpty())
+        meals << db.scalar(QStringLiteral("select min(id) from eating")).toInt();
+    for (dao::Recordset rs = db.snapshot(QStringLiteral("select c.id from card_recipes as c where exists (select 1 "
+                                                        "from recipes as r where r.id_card_recipes = c.id) order by c.id"));
+         !rs.eof(); rs.moveNext())
+        if (!seen.contains(rs.value(0).toInt()))
+            served.emplace_back(rs.value(0).toInt(), meals[int(served.size()) % meals.size()]);
+    QList<int> types;
+    for (dao::Recordset rs = db.snapshot(
+             QStringLiteral("select id from type_eating where id_type_menu = ? and status = -1 order by id"), {menuType});
+         !rs.eof(); rs.moveNext())
+        types << rs.value(0).toInt();
+
+    const QDate menuDay = firstReceipt.addDays(7);
+    std::map<int, int> menus;  // dishes, day menu
+    for (const int n : {30, 120}) {
+        // a dish served again comes at the next meal (bread, tea, fruit at every meal)
+        std::vector<std::pair<int, int>> day;
+        for (int i = 0; i < n; ++i) {
+            const auto &[card, meal] = served[size_t(i) % served.size()];
+            const int again = i / int(served.size());
+            day.emplace_back(card, meals[(int(meals.indexOf(meal)) + again) % meals.size()]);
+        }
+        std::stable_sort(day.begin(), day.end(), [&](const auto &a, const auto &b) {
+            return meals.indexOf(a.second) < meals.indexOf(b.second);
+        });
+        dao::Transaction t(db);
+        db.execute(QStringLiteral("insert into day_menu (ddate, status, id_type_menu, nom, filtr, SUM) "
+                                  "values (?, 0, ?, ?, 0, 0)"),
+                   {menuDay.addDays(int(menus.size())), menuType, QString::number(n)});
+        const int menu = int(db.lastInsertId());
+        for (const auto &[card, meal] : day) {
+            db.execute(QStringLiteral("insert into day_menu_point (id_card_recipe, id_day_menu, id_eating) values (?, ?, ?)"),
+                       {card, menu, meal});
+            const qlonglong point = db.lastInsertId();
+            for (int i = 0; i < types.size(); ++i)
+                db.execute(QStringLiteral("insert into quantity_eating (id_day_menu_point, id_type_eating, quantity) "
+                                          "values (?, ?, ?)"),
+                           {point, types[i], 45 + 37 * i});
+        }
+        t.commit();
+        menus[n] = menu;
+    }
+    // what both days need, in each product's unit
+    std::map<int, double> need;
+    for (const auto &[n, menu] : menus) {
+        const int work = requirement::calculateWorkingRequirement(db, menu, options).workId;
+        for (dao::Recordset rs = db.snapshot(QStringLiteral("select id_product, sum(kolv) from MENUTR_POINT1 "
+                                                            "where IDM1 = ? group by id_product"),
+                                             {work});
+             !rs.eof(); rs.moveNext())
+            need[rs.value(0).toInt()] += rs.value(1).toDouble();
+        requirement::deleteWorkingRequirement(db, work);
+    }
+    {
+        dao::Transaction t(db);
+        const QVariant supplier = db.scalar(QStringLiteral("select min(id) from supplier"));
+        std::vector<qlonglong> receipts;
+        for (int d = 0; d < 7; ++d) {
+            db.execute(QStringLiteral("insert into receipt (\"№docum\", id_supplier, rdate, status) values (?, ?, ?, -1)"),
+                       {QStringLiteral("Н-%1").arg(d + 1), supplier, firstReceipt.addDays(d)});
+            receipts.push_back(db.lastInsertId());
+        }
+        int k = 0;
+        for (const auto &[product, quantity] : need) {
+            const int d = k++ % 7;
+            dao::Recordset p = db.snapshot(QStringLiteral("select id_ed_izmer, plpris from products where id = ?"),
+                                           {product});
+            const double price = p.eof() || dao::numberValue(p.value(1)) <= 0 ? 87.5 : dao::numberValue(p.value(1));
+            db.execute(QStringLiteral("insert into storage (id_product, quantity, date_realization, id_receipt, cost, "
+                                      "id_ed_izmer, status, IDSS, rddate) values (?, ?, ?, ?, ?, ?, 0, ?, ?)"),
+                       {product, std::ceil(std::max(quantity, 0.001) * 1.2 * 1000) / 1000,
+                        menuDay.addDays(20), receipts[size_t(d)], price, p.eof() ? QVariant() : p.value(0),
+                        db.scalar(QStringLiteral("select coalesce(min(IDSS), 1) from STORAGES")),
+                        firstReceipt.addDays(d)});
+        }
+        for (qlonglong r : receipts)
+            db.execute(QStringLiteral("update receipt set SUM = (select round(sum(quantity * cost), 2) from storage "
+                                      "where id_receipt = ?) where id = ?"),
+                       {r, r});
+        t.commit();
+    }
+    for (const auto &[n, menu] : menus) {
+        const int work = requirement::calculateWorkingRequirement(db, menu, options).workId;
+        requirement::PostingRequest post;
+        post.dayMenuId = menu;
+        post.workId = work;
+        post.silent = true;
+        const requirement::PostingResult r = requirement::ВыполнитьРасход(db, post, options);
+        if (!r.posted || r.requirementId == 0)
+            qFatal("the day menu of %d dishes was not posted", n);
+        db.execute(QStringLiteral("update MENUTR set status = -1 where IDM = ?"), {r.requirementId});
+        db.execute(QStringLiteral("update expence_docum set status = -1 where id = ?"), {r.documentId});
+        db.execute(QStringLiteral("update day_menu set status = -1 where id = ?"), {menu});
+        RealDay &day = days[n];
+        day.dayMenuId = menu;
+        day.requirementId = r.requirementId;
+        day.workId = work;
+        day.grouping = grouping;
+        day.dishes = n;
+        day.products = db.scalar(QStringLiteral("select count(distinct id_product) from MENUTR_POINT where IDM = ?"),
+                                 {r.requirementId})
+                           .toInt();
+    }
+    return days.at(dishes);
+}
+
 }  // namespace
 
 // Forms whose layout is still to be made right: each is checked, and the
 // check fails the test once it passes, so the form leaves this list.
 const QSet<QString> kNotYetRight = {
+    // a product's two merged rows parted by a page end
+    QStringLiteral("Меню-требование ОКУД 0504202"),
+    QStringLiteral("Меню-требование стандартное, нетто, 30 блюд"),
+    QStringLiteral("Меню-требование стандартное, брутто, 30 блюд"),
+    QStringLiteral("Меню-требование повара, 30 блюд"),
+    QStringLiteral("Меню-требование №299, 30 блюд"),
+    QStringLiteral("Меню-требование стандартное, нетто, 120 блюд"),
+    QStringLiteral("Меню-требование стандартное, брутто, 120 блюд"),
+    QStringLiteral("Меню-требование повара, 120 блюд"),
+    QStringLiteral("Меню-требование №299, 120 блюд"),
 };
 
 class TstReportsGallery : public QObject {
@@ -1008,6 +1211,52 @@ private slots:
         }
         }
         check(saved, QString::fromUtf8(QTest::currentDataTag()), rules);
+    }
+
+    // The menu-requirement of a kitchen's real day, 30 dishes and 120: a
+    // few pages a form, more only as its dishes and products grow.
+    void realDayRequirementForms_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<bool>("gross");
+        QTest::addColumn<int>("dishes");
+        QTest::addColumn<int>("pages");  // at 30 dishes
+        for (const int dishes : {30, 120}) {
+            const QString of = QStringLiteral(", %1 блюд").arg(dishes);
+            QTest::newRow(qPrintable(QStringLiteral("Меню-требование стандартное, нетто") + of))
+                << int(requirement::PrintForm::Standard) << false << dishes << 15;
+            QTest::newRow(qPrintable(QStringLiteral("Меню-требование стандартное, брутто") + of))
+                << int(requirement::PrintForm::Standard) << true << dishes << 15;
+            QTest::newRow(qPrintable(QStringLiteral("Меню-требование повара") + of))
+                << int(requirement::PrintForm::Cook) << false << dishes << 15;
+            QTest::newRow(qPrintable(QStringLiteral("Меню-требование №299") + of))
+                << int(requirement::PrintForm::Form299) << false << dishes << 11;
+        }
+    }
+    void realDayRequirementForms()
+    {
+        QFETCH(int, form);
+        QFETCH(bool, gross);
+        QFETCH(int, dishes);
+        QFETCH(int, pages);
+        const RealDay day = realDay(*m_db, dishes);
+        const RealDay small = realDay(*m_db, 30);
+        FormRules rules;
+        rules.wide = form == int(requirement::PrintForm::Standard);
+        rules.mayPrintAcross = !rules.wide;
+        rules.moneyAsRounded = form == int(requirement::PrintForm::Form299);
+        // a larger day grows by its dishes and its products
+        rules.maxPages = int(std::ceil(pages * double(day.dishes) / small.dishes * day.products / small.products));
+        requirement::PrintJob job;
+        job.dayMenuId = day.dayMenuId;
+        job.requirementId = day.requirementId;
+        job.workId = day.workId;
+        job.grouping = day.grouping;
+        job.gross = gross;
+        job.quiet = true;
+        check(requirement::printRequirement(*m_db, requirement::PrintForm(form), job, core::options(m_db),
+                                            [](const QString &) { return true; }),
+              QString::fromUtf8(QTest::currentDataTag()), rules);
     }
 };
 
