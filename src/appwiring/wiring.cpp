@@ -14,6 +14,7 @@
 #include "db/opendatabase.h"
 #include "db/repair.h"
 #include "editor/frmsd1.h"
+#include "import/cardexport.h"
 #include "import/frmimport.h"
 #include "import/impcar.h"
 #include "import/packageimport.h"
@@ -95,6 +96,7 @@ void wireModules()
     reports::registerReports();
     listcommands::registerGroupCommands();
     import::registerCardImport();
+    import::registerCardExport();
     import::registerSpreadsheetImport();
     editor::registerRowEditor();
     warehouse::registerWarehouse();

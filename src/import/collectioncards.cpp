@@ -492,7 +492,8 @@ void writeIngredientLines(dao::Database &db, CardTables &t, const QDomElement &e
             if (const std::vector<qlonglong> products = productIdsOf(db, t, main); !products.empty())
                 mainLine = lines.firstOf(products, false);
             else if (!main.isEmpty())
-                mainLine = lines.nestedLine(cardByName(db, t, main, {}, {}, false));
+                mainLine = lines.nestedLine(
+                    cardByName(db, t, main, text("MainCard_Number"), text("MainCard_Numrec"), false));
         } else {
             if (!element("isVariant").isNull())
                 isVariant = leadingValue(text("isVariant")) != 0;

@@ -690,6 +690,7 @@ private slots:
         QTest::newRow("plan-menu print") << CommandId::PrintPlanMenu << core::AnyKind;
         QTest::newRow("analysis print") << CommandId::PrintAnalysis << core::AnyKind;
         QTest::newRow("card import") << CommandId::ImportTechCards << int(k::Dishes);
+        QTest::newRow("card export") << CommandId::ExportDishes << int(k::Dishes);
     }
     void commandsFindTheirModule()
     {

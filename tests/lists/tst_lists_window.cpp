@@ -446,7 +446,7 @@ private slots:
 
     // A toolbar button does what its command does, or cannot be pressed
     // where no part of the program provides its command: "Экспорт
-    // технологических карт" of "Блюда", which this program leaves out, is
+    // технологических карт" of "Блюда" with its provider taken away is
     // shown greyed instead of doing nothing at a click.
     void buttonWithoutItsCommandCannotBePressed_data()
     {
