@@ -10,6 +10,7 @@
 #include "platform/prompts.h"
 #include "costing/seasonal.h"
 #include "costing/stocklots.h"
+#include "db/movedatabase.h"
 #include "db/newdatabase.h"
 #include "db/opendatabase.h"
 #include "db/repair.h"
@@ -57,8 +58,8 @@ shell::DatabaseHooks databaseHooks()
         if (dao::Database *d = core::database())
             costing::SeedMissingSeasonalLosses(*d);
     };
-    h.moveToNewDatabase = [](const QString &path) {
-        return db::MoveToNewDatabase(path, QDate::currentDate(), QTime::currentTime());
+    h.moveToNewDatabase = [](const QString &path, const QDate &startDate) {
+        return db::MoveToNewDatabase({path, startDate});
     };
     return h;
 }

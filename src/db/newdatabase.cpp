@@ -346,48 +346,4 @@ void installStartupHooks(core::StartupHooks &hooks)
     hooks.checkAndRepair = [] { CheckAndRepairDatabase(true, true); };
 }
 
-bool MoveToNewDatabase(const QString &newPath, const QDate &today, const QTime &now)
-{
-    core::AppState &s = core::state();
-    bool ok = false;
-    const bool samePath = QFileInfo(newPath).absoluteFilePath() == QFileInfo(s.DatabasePath).absoluteFilePath();
-    if (!newPath.trimmed().isEmpty() && !samePath) {
-        if (QFileInfo::exists(newPath)) {
-            if (OpenAndVerifyDatabase(newPath, false)) {
-                std::unique_ptr<dao::Database> db = dao::Database::open(newPath);
-                if (db) {
-                    core::CloseDatabase();
-                    s.setCurrentDatabase(std::move(db), newPath);
-                    ok = true;
-                }
-            }
-        } else {
-            ok = CreateAndFillDatabase(newPath, today, now);
-        }
-    }
-    if (!ok) {
-        MoveToNewDatabaseFailed();
-        return false;
-    }
-    settings::setValue(QStringLiteral("User"), QStringLiteral("DB"), newPath);
-    core::LogAction(QStringLiteral("Выполнен переход на новую бд ") + newPath);
-    return true;
-}
-
-void MoveToNewDatabaseFailed()
-{
-    core::AppState &s = core::state();
-    if (!s.db() || QFileInfo(s.db()->path()).absoluteFilePath()
-                                  != QFileInfo(s.DatabasePath).absoluteFilePath()) {
-        core::CloseDatabase();
-        try {
-            s.setDatabase(dao::Database::open(s.DatabasePath));
-        } catch (const std::exception &) {
-            s.closeDatabase();
-        }
-    }
-    core::setStatusText(QStringLiteral("Переход на новую базу данных не был произведен."));
-    core::LogAction(QStringLiteral("Переход на новую бд не выполнен, ошибки"));
-}
-
 }  // namespace db

@@ -1,8 +1,8 @@
 #pragma once
 // New databases: creating and filling a new file (default rows, the
 // reference-data package, sample documents), the row loader for fixed rows,
-// the recipe-collection choice, start-up's database hooks and the move to a
-// new database.
+// the recipe-collection choice, start-up's database hooks (the move to a new
+// database is db/movedatabase.h).
 //
 // The package import, the collection and regime dialogs, the menu-requirement
 // calculation and the progress window live in other modules; they reach this
@@ -104,14 +104,5 @@ bool CreateAndFillDatabase(const QString &path, const QDate &today, const QTime 
 // Start-up's database hooks: open-and-verify, create-and-fill (which closes
 // the new file again so start-up can open it) and the check and repair.
 void installStartupHooks(core::StartupHooks &hooks);
-
-// Moves the program to another database file: an existing file is verified
-// and opened, a missing one is created and filled. On success DatabasePath and
-// the setting "User"/"DB" name the new file. On failure the previous file is
-// opened again (MoveToNewDatabaseFailed).
-bool MoveToNewDatabase(const QString &newPath, const QDate &today, const QTime &now);
-// The failure path: reopens DatabasePath exclusively as the open database, shows
-// the failure in the status bar and writes it to the action log.
-void MoveToNewDatabaseFailed();
 
 }  // namespace db

@@ -476,7 +476,7 @@ bool createNewDatabase(const QString &path)
     return false;
 }
 
-bool moveToNewDatabase(const QString &path)
+bool moveToNewDatabase(const QString &path, const QDate &startDate)
 {
     if (!hooks().moveToNewDatabase) {
         core::setStatusText(QStringLiteral("Переход на новую базу данных пока недоступен."));
@@ -485,7 +485,7 @@ bool moveToNewDatabase(const QString &path)
     const QString previous = core::state().DatabasePath;
     bool ok = false;
     try {
-        ok = hooks().moveToNewDatabase(path);
+        ok = hooks().moveToNewDatabase(path, startDate);
     } catch (const std::exception &) {
         ok = false;
     }

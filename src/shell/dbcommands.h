@@ -32,9 +32,10 @@ struct DatabaseHooks {
     std::function<void()> cleanNameLineBreaks;
     // Adds the missing seasonal losses.
     std::function<void()> seedSeasonalLosses;
-    // Moves the work to another database file (created when missing); true
-    // on success (state().db() and DatabasePath then name the new file).
-    std::function<bool(const QString &path)> moveToNewDatabase;
+    // Moves the work to a new database file that takes the reference books,
+    // the settings and the stock on startDate along; true on success
+    // (state().db() and DatabasePath then name the new file).
+    std::function<bool(const QString &path, const QDate &startDate)> moveToNewDatabase;
 };
 void setDatabaseHooks(const DatabaseHooks &hooks);
 const DatabaseHooks &databaseHooks();
@@ -104,7 +105,7 @@ bool createNewDatabase(const QString &path);
 // failure path runs here: the previous file open again, "Переход на новую
 // базу данных не был произведен." in the status bar and "Переход на новую бд
 // не выполнен, ошибки" in the action log.
-bool moveToNewDatabase(const QString &path);
+bool moveToNewDatabase(const QString &path, const QDate &startDate);
 
 // Empties the menu-requirement working tables (menutr1, menutm1, menutr_point1).
 void emptyWorkingTables(dao::Database &db);

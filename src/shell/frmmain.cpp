@@ -836,6 +836,30 @@ QString chooseNewDatabase(const QString &title, QWidget *parent)
     return path;
 }
 
+// The day a new database starts from, typed as dd.MM.yyyy; invalid when
+// the user cancels.
+QDate askStartDate(const QString &title, const QDate &today)
+{
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    QString typed = today.toString(format);
+    while (true) {
+        const prompts::InputResult answer = prompts::inputBox(
+            QStringLiteral("С какой даты начинается работа в новой базе данных? Остатки продуктов на эту дату "
+                           "перейдут в нее приходными накладными, документы останутся в прежней базе данных.\n"
+                           "Дата (дд.мм.гггг):"),
+            title, typed);
+        if (!answer.accepted)
+            return {};
+        typed = answer.text.trimmed();
+        QDate date = QDate::fromString(typed, format);
+        if (!date.isValid())
+            date = QDate::fromString(typed, QStringLiteral("d.M.yyyy"));
+        if (date.isValid())
+            return date;
+        prompts::warning(QStringLiteral("\"") + typed + QStringLiteral("\" не является датой. Введите дату в виде дд.мм.гггг."));
+    }
+}
+
 }  // namespace
 
 void FrmMain::fileNew()
@@ -921,10 +945,23 @@ void FrmMain::serviceMove()
         notAvailable(QStringLiteral("mnuNevDB"));
         return;
     }
-    const QString path = chooseNewDatabase(QStringLiteral("Переход на новую базу данных"), this);
-    if (path.isEmpty() || !closeDatabaseWindows())
+    const QString title = QStringLiteral("Переход на новую базу данных");
+    const QDate today = QDate::currentDate();
+    // Everything is asked before anything is written: the file, then the day.
+    QString path = choose(true, title, archiveFileName(programfolder::path(), core::state().DatabasePath, today), this);
+    if (path.isEmpty())
         return;
-    moveToNewDatabase(path);
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".db");
+    if (QFileInfo::exists(path)) {
+        prompts::warning(QStringLiteral("Файл \"") + QDir::toNativeSeparators(path)
+                         + QStringLiteral("\" уже существует. Для новой базы данных укажите новый файл."));
+        return;
+    }
+    const QDate start = askStartDate(title, today);
+    if (!start.isValid() || !closeDatabaseWindows())
+        return;
+    moveToNewDatabase(path, start);
     afterDatabaseSwitch();
 }
 

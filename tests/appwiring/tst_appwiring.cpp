@@ -601,8 +601,9 @@ private slots:
         const QString current = core::state().DatabasePath;
         const QString copy = env.filePath(QStringLiteral("копия.db"));
         QVERIFY(core::copyDatabaseTo(db, copy));
-        const QString target =
-            command == QLatin1String("mnuFileCr") ? env.filePath(QStringLiteral("новая.db")) : copy;
+        const QString target = command == QLatin1String("mnuFileCr")  ? env.filePath(QStringLiteral("новая.db"))
+                               : command == QLatin1String("mnuNevDB") ? env.filePath(QStringLiteral("перенос.db"))
+                                                                      : copy;
         // A new file made as a copy: the filling itself is not what is tried here.
         struct Wired {
             shell::DatabaseHooks hooks = shell::databaseHooks();
@@ -636,6 +637,8 @@ private slots:
 
             if (command == QLatin1String("mnuFileRestore"))
                 prompts->expect(prompts::Answer::Yes);  // the database is replaced by the copy
+            if (command == QLatin1String("mnuNevDB"))
+                prompts->expectInput(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));  // the first day
             prompts->expect(prompts::Answer::No);  // not approved: approve and post? No
             QVERIFY(w.runCommandByName(command));
             QApplication::processEvents();

@@ -1,5 +1,5 @@
 // New databases: the row loader, creating and filling a file, the sample
-// documents, the first start of the program, and the move to a new database.
+// documents, and the first start of the program.
 #include "core/appstate.h"
 #include "core/mainwindow.h"
 #include "core/startup.h"
@@ -426,41 +426,6 @@ private slots:
         QCOMPARE(db::databasePathFromSettings(), programfolder::file(QStringLiteral("vlmr.db")));
         settings::setValue(QStringLiteral("User"), QStringLiteral("DB"), m_env->filePath(QStringLiteral("other.db")));
         QCOMPARE(db::databasePathFromSettings(), m_env->filePath(QStringLiteral("other.db")));
-    }
-
-    void moveToNewDatabase()
-    {
-        const QString oldPath = m_env->filePath(QStringLiteral("old.db"));
-        QVERIFY(dbtest::makeDatabase(oldPath));
-        core::AppState &s = core::state();
-        s.setCurrentDatabase(dbtest::openDatabase(oldPath), oldPath);
-
-        // A file that is no database: the move fails and the old file is open again.
-        const QString garbage = m_env->filePath(QStringLiteral("garbage.db"));
-        QFile f(garbage);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(2048, 'z'));
-        f.close();
-        {
-            PromptScript script;
-            QVERIFY(!db::MoveToNewDatabase(garbage, m_today, m_now));
-            QCOMPARE(script->records().size(), 1);
-        }
-        QVERIFY(s.db());
-        QCOMPARE(s.db()->path(), oldPath);
-        QCOMPARE(s.DatabasePath, oldPath);
-        QCOMPARE(core::statusText(), QStringLiteral("Переход на новую базу данных не был произведен."));
-        QFile log(programfolder::file(QStringLiteral("logger")));
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Переход на новую бд не выполнен, ошибки")));
-
-        // A new path: created, filled and made the program's database.
-        const QString newPath = m_env->filePath(QStringLiteral("fresh.db"));
-        PromptScript script;
-        QVERIFY(db::MoveToNewDatabase(newPath, m_today, m_now));
-        QCOMPARE(s.DatabasePath, newPath);
-        QCOMPARE(s.db()->path(), newPath);
-        QCOMPARE(settings::text(QStringLiteral("User"), QStringLiteral("DB")), newPath);
     }
 };
 

@@ -453,12 +453,12 @@ void TestShellDbCommands::switchingRefusedKeepsCurrent()
 void TestShellDbCommands::failedMoveReopensPrevious()
 {
     shell::DatabaseHooks hooks;
-    hooks.moveToNewDatabase = [](const QString &) {
+    hooks.moveToNewDatabase = [](const QString &, const QDate &) {
         shell::closeCurrentDatabase();  // a move that failed half-way
         return false;
     };
     shell::setDatabaseHooks(hooks);
-    QVERIFY(!shell::moveToNewDatabase(m_env->filePath(QStringLiteral("new.db"))));
+    QVERIFY(!shell::moveToNewDatabase(m_env->filePath(QStringLiteral("new.db")), QDate(2024, 9, 2)));
     QVERIFY(core::state().db());
     QCOMPARE(core::state().DatabasePath, m_path);
     QCOMPARE(core::statusText(), QStringLiteral("Переход на новую базу данных не был произведен."));
