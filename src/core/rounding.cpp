@@ -15,8 +15,10 @@ double roundDecimal(double value, int digits)
     return dao::roundHalfEven(value, digits);
 }
 
-int parseRoundingDigits(const QString &text)
+int parseRoundingDigits(const QString &text, bool *isNumber)
 {
+    if (isNumber)
+        *isNumber = false;
     QString number;
     qsizetype i = 0;
     while (i < text.size() && text.at(i).isSpace())
@@ -43,6 +45,8 @@ int parseRoundingDigits(const QString &text)
     const double v = number.toDouble(&ok);
     if (!ok)
         return 0;
+    if (isNumber)
+        *isNumber = true;
     // A number past what an int holds stays past every supported rounding.
     const double r = roundDecimal(v, 0);
     if (!(r < double(std::numeric_limits<int>::max())))
@@ -60,8 +64,11 @@ StoredRounding readStoredRounding(const QString &section)
     if (!r.stored)
         return r;
     r.text = settings::text(section, key);
-    const int n = parseRoundingDigits(r.text);
-    r.supported = n >= 0 && n <= MaxRoundingDigits;
+    // A text with no leading number is no rounding at all: read as 0 it
+    // would round every sum to whole units without a word.
+    bool isNumber = false;
+    const int n = parseRoundingDigits(r.text, &isNumber);
+    r.supported = isNumber && n >= 0 && n <= MaxRoundingDigits;
     r.digits = r.supported ? n : 0;
     return r;
 }

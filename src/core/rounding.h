@@ -14,15 +14,16 @@ inline constexpr int DefaultRoundingDigits = 3;
 
 // A rounding text read as a whole number: its leading number (a point as
 // decimal separator; reading stops at any other character; empty gives 0),
-// rounded half to even.
-int parseRoundingDigits(const QString &text);
+// rounded half to even. isNumber, when given, tells whether the text began
+// with a number at all.
+int parseRoundingDigits(const QString &text, bool *isNumber = nullptr);
 
 // The stored rounding setting "tochOkrugl" of a section ("Settings": the
 // decimals of quantities and money; "User": of the journals' sums), read by
 // parseRoundingDigits. The one reader of the setting.
 struct StoredRounding {
     bool stored = false;       // the key is there
-    bool supported = false;    // stored, and its number lies in 0 to MaxRoundingDigits
+    bool supported = false;    // stored, begins with a number, and that lies in 0 to MaxRoundingDigits
     int digits = 0;            // the number, when supported
     QString text;              // what is stored
 };

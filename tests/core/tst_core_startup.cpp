@@ -307,7 +307,8 @@ void CoreStartupTest::collectionSearchRunsAfterRoundingBeforePaths()
 }
 
 // A stored rounding the program does not support (which once rounded a day
-// menu's sum to 2000,0 for -3 and to 0,0 for the largest int) is told once at
+// menu's sum to 2000,0 for -3 and to 0,0 for the largest int, and to whole
+// roubles for a text that is no number) is told once at
 // start and replaced by the default; the next start says nothing.
 void CoreStartupTest::unsupportedRoundingIsToldOnceAndReplaced_data()
 {
@@ -315,6 +316,7 @@ void CoreStartupTest::unsupportedRoundingIsToldOnceAndReplaced_data()
     QTest::newRow("below 0") << "-3";
     QTest::newRow("the largest int") << "2147483647";
     QTest::newRow("past 6") << "7";
+    QTest::newRow("not a number") << "abc";
 }
 
 void CoreStartupTest::unsupportedRoundingIsToldOnceAndReplaced()

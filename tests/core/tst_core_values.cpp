@@ -58,12 +58,12 @@ void CoreValuesTest::roundingSettingReading_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("digits");  // the number the text gives
-    QTest::addColumn<int>("held");    // what the options hold: 3 for a number the program does not support
+    QTest::addColumn<int>("held");    // what the options hold: 3 for a number the program does not support, or no number
     QTest::newRow("2.5 halves to even") << "2.5" << 2 << 2;
     QTest::newRow("3.5 halves to even") << "3.5" << 4 << 4;
     QTest::newRow("comma stops reading") << "2,7" << 2 << 2;
-    QTest::newRow("empty") << "" << 0 << 0;
-    QTest::newRow("word") << "abc" << 0 << 0;
+    QTest::newRow("empty") << "" << 0 << 3;
+    QTest::newRow("word") << "abc" << 0 << 3;
     QTest::newRow("plain") << "4" << 4 << 4;
     QTest::newRow("leading number of a longer text") << "5 знаков" << 5 << 5;
     QTest::newRow("2.7 rounds up") << "2.7" << 3 << 3;
