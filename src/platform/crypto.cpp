@@ -13,6 +13,9 @@ namespace {
 
 const QString Scheme = QStringLiteral("pbkdf2-sha256");
 constexpr int Iterations = 60000;
+// A stored count far past what the program writes (about 3 s of work here,
+// where 2147483647 would be a quarter of an hour) is a damaged setting.
+constexpr int MaxIterations = 100 * Iterations;
 constexpr int SaltBytes = 16;
 constexpr int HashBytes = 32;
 
@@ -41,7 +44,7 @@ std::optional<Parsed> parse(const QString &stored)
     bool ok = false;
     Parsed p;
     p.iterations = parts[1].toInt(&ok);
-    if (!ok || p.iterations < 1)
+    if (!ok || p.iterations < 1 || p.iterations > MaxIterations)
         return std::nullopt;
     p.salt = QByteArray::fromHex(parts[2].toLatin1());
     p.hash = QByteArray::fromHex(parts[3].toLatin1());
@@ -69,6 +72,20 @@ QString hashPassword(const QString &plain)
 bool isPasswordHash(const QString &stored)
 {
     return parse(stored).has_value();
+}
+
+QString passwordHashFault(const QString &stored)
+{
+    if (!stored.startsWith(Scheme + QLatin1Char('$')) || parse(stored))
+        return {};
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    bool ok = false;
+    const qlonglong n = parts.size() > 1 ? parts[1].toLongLong(&ok) : 0;
+    if (parts.size() == 4 && ok && (n < 1 || n > MaxIterations))
+        return QStringLiteral("Число повторений хеширования %1 не поддерживается (допустимо от 1 до %2).")
+            .arg(parts[1])
+            .arg(MaxIterations);
+    return QStringLiteral("Хеш пароля записан не полностью или с ошибкой.");
 }
 
 bool verifyPassword(const QString &typed, const QString &storedHash)

@@ -38,6 +38,11 @@ FrmLogin::FrmLogin(QWidget *parent) : QDialog(parent), m_edit(new QLineEdit(this
 
 void FrmLogin::confirm()
 {
+    const QString fault = startPasswordFault();
+    if (!fault.isEmpty()) {
+        prompts::critical(fault);
+        return;
+    }
     if (checkStartPassword(m_edit->text())) {
         m_ok = true;
         m_edit->clear();

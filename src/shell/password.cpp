@@ -26,11 +26,24 @@ void setStartPassword(const QString &plain)
     settings::sync();
 }
 
+QString startPasswordFault()
+{
+    const QString fault = crypto::passwordHashFault(settings::text(Section, Key));
+    if (fault.isEmpty())
+        return {};
+    return QStringLiteral("Пароль запуска в настройках программы поврежден: ") + fault
+           + QStringLiteral(" Проверить пароль нельзя. Удалите значение \"Passw\" раздела \"User\" из настроек "
+                            "программы и задайте пароль заново.");
+}
+
 bool checkStartPassword(const QString &typed)
 {
     const QString stored = settings::text(Section, Key);
     if (stored.isEmpty())
         return true;
+    // A damaged hash lets no one in, and is never taken for clear text.
+    if (!crypto::passwordHashFault(stored).isEmpty())
+        return false;
     if (crypto::isPasswordHash(stored))
         return crypto::verifyPassword(typed, stored);
     // Clear text from an older installation: compare once, then keep only the hash.

@@ -14,6 +14,9 @@ void setStartPassword(const QString &plain);
 // Checks a typed password against the setting. A value left in clear text by
 // an older installation is accepted once when it matches and is then
 // replaced by its hash.
+// A damaged hash (platform/crypto.h) matches nothing.
 bool checkStartPassword(const QString &typed);
+// What the user is told of a damaged stored hash; empty when it is sound.
+QString startPasswordFault();
 
 }  // namespace shell

@@ -19,6 +19,8 @@ private slots:
     void hashIsSaltedAndChecked();
     void settingNeverHoldsThePassword();
     void clearTextFromOlderSettingIsReplaced();
+    void damagedHashIsToldAndLetsNoOneIn_data();
+    void damagedHashIsToldAndLetsNoOneIn();
     void wrongPasswordKeepsDialogOpen();
     void rightPasswordConfirms();
     void cancelEndsUnconfirmed();
@@ -61,6 +63,53 @@ void TestShellLogin::clearTextFromOlderSettingIsReplaced()
     const QString stored = settings::text(QStringLiteral("User"), QStringLiteral("Passw"));
     QVERIFY(crypto::isPasswordHash(stored));
     QVERIFY(shell::checkStartPassword(QStringLiteral("1234")));
+}
+
+// A hash whose iteration count was raised to the largest int once kept the
+// program at full load for a quarter of an hour with no word; a damaged hash
+// is told at once, matches nothing and is never taken for clear text.
+void TestShellLogin::damagedHashIsToldAndLetsNoOneIn_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<bool>("cutHash");
+    QTest::addColumn<QString>("told");
+    const QString countTold =
+        QStringLiteral("Число повторений хеширования %1 не поддерживается (допустимо от 1 до 6000000).");
+    QTest::newRow("the largest int") << "2147483647" << false << countTold.arg(QStringLiteral("2147483647"));
+    QTest::newRow("far past the program's own") << "6000001" << false << countTold.arg(QStringLiteral("6000001"));
+    QTest::newRow("zero") << "0" << false << countTold.arg(QStringLiteral("0"));
+    QTest::newRow("hash cut short") << "60000" << true
+                                    << QStringLiteral("Хеш пароля записан не полностью или с ошибкой.");
+}
+
+void TestShellLogin::damagedHashIsToldAndLetsNoOneIn()
+{
+    QFETCH(QString, count);
+    QFETCH(bool, cutHash);
+    QFETCH(QString, told);
+    TestEnvironment env;
+    PromptScript script;
+    QStringList parts = crypto::hashPassword(QStringLiteral("верно")).split(QLatin1Char('$'));
+    parts[1] = count;
+    if (cutHash)
+        parts[3].chop(2);
+    const QString stored = parts.join(QLatin1Char('$'));
+    settings::setValue(QStringLiteral("User"), QStringLiteral("Passw"), stored);
+    QVERIFY(!crypto::isPasswordHash(stored));
+    shell::FrmLogin dialog;
+    dialog.show();
+    dialog.passwordEdit()->setText(QStringLiteral("верно"));
+    dialog.confirm();
+    QCOMPARE(script->texts(), QStringList{QStringLiteral("Пароль запуска в настройках программы поврежден: ") + told
+                                          + QStringLiteral(" Проверить пароль нельзя. Удалите значение \"Passw\" "
+                                                           "раздела \"User\" из настроек программы и задайте "
+                                                           "пароль заново.")});
+    QCOMPARE(script->records().first().prompt.icon, prompts::Icon::Critical);
+    QVERIFY(!dialog.ok());
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!shell::checkStartPassword(QStringLiteral("верно")));
+    QVERIFY(!shell::checkStartPassword(stored));  // not clear text either
+    QCOMPARE(settings::text(QStringLiteral("User"), QStringLiteral("Passw")), stored);
 }
 
 void TestShellLogin::wrongPasswordKeepsDialogOpen()
