@@ -1,6 +1,7 @@
 #include "import/collectionstream.h"
 
 #include "import/packagefiles.h"
+#include "platform/ioerrors.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QXmlStreamReader>
@@ -47,8 +48,8 @@ void buildElement(QXmlStreamReader &x, QDomDocument &document, QDomNode parent)
                                                                   x.processingInstructionData().toString()));
             break;
         case QXmlStreamReader::EntityReference:
-            node.appendChild(document.createTextNode(x.text().toString()));
-            break;
+            ioerrors::refuseOutsideEntities(x);  // left unresolved: refused, never a blank
+            return;
         default:
             break;
         }
@@ -74,6 +75,8 @@ bool readCollectionEntries(const QString &path, const std::function<void(const S
     int index = 0;
     while (!x.atEnd()) {
         const QXmlStreamReader::TokenType token = x.readNext();
+        if (ioerrors::refuseOutsideEntities(x))
+            break;
         if (!inRoot) {
             if (token == QXmlStreamReader::StartElement) {
                 root = x.qualifiedName().toString();
@@ -117,7 +120,7 @@ bool readCollectionEntries(const QString &path, const std::function<void(const S
             *errorCode = 1;
         if (reason)
             *reason = QStringLiteral("%1 (строка %2, позиция %3)")
-                          .arg(x.errorString())
+                          .arg(ioerrors::xmlErrorText(x))
                           .arg(x.lineNumber())
                           .arg(x.columnNumber());
         return false;

@@ -604,7 +604,7 @@ std::optional<int> ImportCardsFromFile(dao::Database &db, const QString &path, c
     using collection::EntryGroup;
     auto fail = [&](int code, const QString &reason) -> std::optional<int> {
         if (error)
-            *error = documentErrorMessage(code, reason);
+            *error = documentErrorMessage(path, code, reason);
         return std::nullopt;
     };
     // The whole document is checked, and the order of its entries found,

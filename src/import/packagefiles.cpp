@@ -2,6 +2,7 @@
 
 #include "core/utils.h"
 #include "import/defaultpackage.h"
+#include "platform/ioerrors.h"
 #include "platform/programfolder.h"
 #include "platform/prompts.h"
 
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace import {
@@ -185,6 +187,7 @@ UnpackResult unpackEntries(const QString &archivePath, const QString &folder, co
         zip_uint64_t index;
         QString name;
         QString fileName;
+        QString key;  // the name as compared
         qint64 compressed;
     };
     std::vector<Entry> entries;
@@ -214,10 +217,14 @@ UnpackResult unpackEntries(const QString &archivePath, const QString &folder, co
             return {UnpackResult::TooLarge, name, ratioReason(limits.maxRatio)};
         // The folders are dropped: two entries that come to one file name
         // would leave only the second, so the package is refused, naming both.
+        // Names that differ only in letter case or in how a letter is
+        // composed ("й" as one character or as "и" and a breve) are one name
+        // to a reader of the package, and to some file systems.
+        const QString key = fileName.normalized(QString::NormalizationForm_C).toCaseFolded();
         for (const Entry &earlier : entries)
-            if (earlier.fileName.compare(fileName, Qt::CaseInsensitive) == 0)
+            if (earlier.key == key)
                 return {UnpackResult::DuplicateName, earlier.name, name};
-        entries.push_back({zip_uint64_t(i), name, fileName, compressed});
+        entries.push_back({zip_uint64_t(i), name, fileName, key, compressed});
     }
 
     if (!QDir().mkpath(folder))
@@ -323,13 +330,31 @@ bool openPackageDocument(QFile &file, int *errorCode, QString *reason)
         if (errorCode)
             *errorCode = -1;
         if (reason)
-            *reason = file.errorString();
+            *reason = ioerrors::fileErrorText(file);
         return false;
     }
     return true;
 }
 
 namespace {
+
+// The head of a document, up to its root element: a document type that
+// reaches outside the document (an outside entity above all) refuses it, with
+// the place, before a parser drops what it cannot resolve.
+bool headReachesOutside(QFile &file, QString *message, int *line, int *column)
+{
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+        if (ioerrors::refuseOutsideEntities(reader)) {
+            *message = reader.errorString();
+            *line = int(reader.lineNumber());
+            *column = int(reader.columnNumber());
+            return true;
+        }
+    }
+    file.seek(0);
+    return false;
+}
 
 template <typename Document>
 bool loadDocument(const QString &path, Document &document, int *errorCode, QString *reason)
@@ -340,12 +365,34 @@ bool loadDocument(const QString &path, Document &document, int *errorCode, QStri
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(&file, &message, &line, &column)) {
+    if (headReachesOutside(file, &message, &line, &column)) {
         if (errorCode)
             *errorCode = 1;
         if (reason)
             *reason = QStringLiteral("%1 (строка %2, позиция %3)").arg(message).arg(line).arg(column);
         return false;
+    }
+    if (!document.setContent(&file, &message, &line, &column)) {
+        if (errorCode)
+            *errorCode = 1;
+        if (reason)
+            *reason = QStringLiteral("%1 (строка %2, позиция %3)")
+                          .arg(std::is_same_v<Document, QDomDocument> ? ioerrors::xmlErrorText(message) : message)
+                          .arg(line)
+                          .arg(column);
+        return false;
+    }
+    if constexpr (std::is_same_v<Document, QDomDocument>) {
+        // An outside entity would be dropped and a blank value stored.
+        const QString outside = ioerrors::outsideEntityText(document);
+        if (!outside.isEmpty()) {
+            document.clear();
+            if (errorCode)
+                *errorCode = 1;
+            if (reason)
+                *reason = outside;
+            return false;
+        }
     }
     return true;
 }
@@ -362,12 +409,12 @@ bool loadPackageDocument(const QString &path, XmlTree &document, int *errorCode,
     return loadDocument(path, document, errorCode, reason);
 }
 
-QString documentErrorMessage(int errorCode, const QString &reason)
+QString documentErrorMessage(const QString &path, int errorCode, const QString &reason)
 {
     if (errorCode == kDocumentTooLarge)
         return reason;
     return QStringLiteral("Обнаружены ошибки в формате файла. ") + QString::number(errorCode) + QLatin1Char(' ') + reason
-        + QStringLiteral(" Файл не был открыт.");
+        + QStringLiteral(" Файл \"%1\" не был открыт.").arg(QFileInfo(path).fileName());
 }
 
 namespace {

@@ -102,8 +102,9 @@ bool loadPackageDocument(const QString &path, QDomDocument &document, int *error
 // The same into the lighter tree the large documents are read into.
 bool loadPackageDocument(const QString &path, XmlTree &document, int *errorCode = nullptr,
                          QString *reason = nullptr);
-// The message for a document that loadPackageDocument refused.
-QString documentErrorMessage(int errorCode, const QString &reason);
+// The message for a document that loadPackageDocument refused; it names the
+// document's file.
+QString documentErrorMessage(const QString &path, int errorCode, const QString &reason);
 
 // The first unpacked ".xml" document whose file name contains `word`
 // (letter case ignored) and, when `sanpin` is not empty, whose first

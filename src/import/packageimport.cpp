@@ -37,7 +37,7 @@ bool loadOrWarn(const QString &path, Document &document)
     QString reason;
     if (loadPackageDocument(path, document, &code, &reason))
         return true;
-    prompts::warning(documentErrorMessage(code, reason));
+    prompts::warning(documentErrorMessage(path, code, reason));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "import/packagexml.h"
 
 #include "core/actionlog.h"
+#include "platform/ioerrors.h"
 #include "db/internal.h"
 
 #include <QtCore/QXmlStreamReader>
@@ -387,7 +388,11 @@ bool XmlTree::setContent(QIODevice *device, QString *message, int *line, int *co
         return id;
     };
     while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+        reader.readNext();
+        // An outside entity would be dropped and a blank value stored.
+        if (ioerrors::refuseOutsideEntities(reader))
+            break;
+        switch (reader.tokenType()) {
         case QXmlStreamReader::StartElement:
             build.start(nameOf(reader.qualifiedName()));
             break;
@@ -404,7 +409,7 @@ bool XmlTree::setContent(QIODevice *device, QString *message, int *line, int *co
     }
     if (reader.hasError()) {
         if (message)
-            *message = reader.errorString();
+            *message = ioerrors::xmlErrorText(reader);
         if (line)
             *line = int(reader.lineNumber());
         if (column)

@@ -1,5 +1,7 @@
 #include "platform/programfolder.h"
 
+#include "platform/ioerrors.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -113,7 +115,7 @@ QString failureReason(int error)
     case ENOTDIR:
         return QStringLiteral("на этом месте или на пути к нему лежит файл");
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        return ioerrors::systemErrorText(error);
     }
 }
 

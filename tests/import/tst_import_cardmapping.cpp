@@ -451,7 +451,7 @@ void TestCardMapping::commandReportsTheOutcome()
     };
     import::ImportTechCards(*f.db, [&] { return bad; }, accept);
     QVERIFY2(prompts->lastText().startsWith("Обнаружены ошибки в формате файла. "), qPrintable(prompts->lastText()));
-    QVERIFY(prompts->lastText().endsWith(" Файл не был открыт."));
+    QVERIFY(prompts->lastText().endsWith(" Файл \"bad.xml\" не был открыт."));
     import::ImportTechCards(*f.db, [&] { return good; }, accept);
     QCOMPARE(prompts->lastText(), QStringLiteral("Импортировано технологических карт: 1."));
     QCOMPARE(dbtest::count(*f.db, "SELECT count(*) FROM card_recipes WHERE cname = 'Чай'"), 1);

@@ -24,6 +24,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QtEndian>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -175,6 +176,9 @@ private slots:
         QTest::addColumn<QByteArray>("second");
         QTest::newRow("two folders") << QByteArray("а/Продукты.xml") << QByteArray("б/Продукты.xml");
         QTest::newRow("letter case") << QByteArray("Продукты.xml") << QByteArray("ПРОДУКТЫ.xml");
+        // "й" as one character, and as "и" with a combining breve.
+        QTest::newRow("composed and decomposed letter")
+            << QStringLiteral("Продукты й.xml").toUtf8() << QStringLiteral("Продукты и\u0306.xml").toUtf8();
     }
     void twoEntriesOfOneNameRefuseThePackage()
     {
@@ -405,6 +409,74 @@ private slots:
         QTest::newRow("bad bytes") << QByteArray("<entities><x>\xC3\x28</x><y>\xED\xA0\x80</y></entities>");
         QTest::newRow("non-character") << QByteArray("<entities><x>a\xEF\xBF\xBE</x></entities>");
         QTest::newRow("bad declaration") << QByteArray("<?xml version=\"2.0\"?><entities/>");
+        QTest::newRow("outside entity") << QByteArray("<!DOCTYPE entities [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
+                                                      "<entities><x>&x;</x></entities>");
+        QTest::newRow("outside document type")
+            << QByteArray("<!DOCTYPE entities SYSTEM \"http://example.org/e.dtd\"><entities><x>1</x></entities>");
+        QTest::newRow("inner entity") << QByteArray("<!DOCTYPE entities [<!ENTITY x \"Щи\">]><entities><x>&x;</x></entities>");
+        QTest::newRow("entity past the expansion limit") << entityBomb();
+    }
+
+    // An inner entity that expands to 10000 characters, past what the parser allows.
+    static QByteArray entityBomb()
+    {
+        return QByteArray("<!DOCTYPE entities [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                          "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
+                          "<entities><x>&d;</x></entities>");
+    }
+
+    // A document that does not load is said in Russian and names its file:
+    // Qt's English reasons once stood in the message, and an outside entity
+    // was dropped and a blank value stored.
+    void documentFaultsAreSaidInRussianNamingTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("told");
+        const QByteArray products = productsDocument();
+        QTest::newRow("outside entity")
+            << QByteArray(products).replace("<entities>", "<!DOCTYPE entities [\n<!ENTITY x SYSTEM "
+                                                          "\"file:///etc/hostname\">]>\n<entities>")
+                   .replace("Витамин C", "&x;")
+            << QStringLiteral("Продукты.xml")
+            << QStringLiteral("1 документ ссылается на внешнюю сущность \"x\" (file:///etc/hostname), такие документы "
+                              "программа не читает (строка %1, позиция %2)");
+        QTest::newRow("cut short") << products.left(products.size() - 30) << QStringLiteral("Продукты.xml")
+                                   << QStringLiteral("1 документ оборван (строка %1, позиция %2)");
+        QTest::newRow("entity past the expansion limit")
+            << entityBomb() << QStringLiteral("Продукты.xml")
+            << QStringLiteral("1 сущность раскрывается в текст длиннее допустимого (строка %1, позиция %2)");
+        QTest::newRow("file name too long") << products << QString(300, QChar(u'п')) + QStringLiteral("Продукты.xml")
+                                            << QStringLiteral("-1 слишком длинное имя файла");
+    }
+    void documentFaultsAreSaidInRussianNamingTheFile()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, fileName);
+        QFETCH(QString, told);
+        PromptScript script;
+        dao::Database &d = newDatabase();
+        const QString path = m_env->filePath(fileName);
+        if (fileName.size() < 200)
+            QVERIFY(writeFile(path, xml));
+        import::PackageRun run;
+        int counter = 0;
+        QVERIFY(!import::ImportProductsFile(d, path, run, counter));
+        QCOMPARE(script->records().size(), 1);
+        const QString text = script->lastText();
+        const QString head = QStringLiteral("Обнаружены ошибки в формате файла. ");
+        const QString tail = QStringLiteral(" Файл \"%1\" не был открыт.").arg(fileName);
+        QVERIFY2(text.startsWith(head) && text.endsWith(tail), qPrintable(text));
+        const QString reason = text.mid(head.size(), text.size() - head.size() - tail.size());
+        // The place where the parser stopped depends on the bytes; the words do not.
+        static const QRegularExpression place(QStringLiteral("\\(строка (\\d+), позиция (\\d+)\\)$"));
+        const QRegularExpressionMatch m = place.match(reason);
+        QString expected = told;
+        if (m.hasMatch())
+            expected = expected.arg(m.captured(1), m.captured(2));
+        QCOMPARE(reason, expected);
+        QCOMPARE(count(d, QStringLiteral("select count(*) from vitamin")), 0);
+        QCOMPARE(counter, 0);
     }
 
     void lightTreeReadsAsTheDom()
@@ -1061,7 +1133,7 @@ private slots:
         QCOMPARE(script->records().size(), 2);
         QCOMPARE(script->records().at(0).prompt.text, QStringLiteral("Не заполнены справочники."));
         QVERIFY(script->records().at(1).prompt.text.startsWith(QStringLiteral("Обнаружены ошибки в формате файла. 1 ")));
-        QVERIFY(script->records().at(1).prompt.text.endsWith(QStringLiteral(" Файл не был открыт.")));
+        QVERIFY(script->records().at(1).prompt.text.endsWith(QStringLiteral(" Файл \"Сборник.xml\" не был открыт.")));
         // The legal act's document between them loads; only its step is counted.
         QCOMPARE(count(d, QStringLiteral("select count(*) from type_eating")), 1);
         QCOMPARE(counter, 2);

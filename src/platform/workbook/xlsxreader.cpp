@@ -1,6 +1,7 @@
 // Reading .xlsx workbooks (templates and saved results) into the model:
 // libzip opens the package, QXmlStreamReader reads its parts.
 
+#include "platform/ioerrors.h"
 #include "platform/workbook/formula.h"
 #include "platform/workbook/workbook_p.h"
 
@@ -39,7 +40,7 @@ QString partTooLargeText(const QString &part)
 // parser's reason, with where it stopped.
 QString damagedPartText(const QString &part, const QXmlStreamReader &x)
 {
-    QString why = x.errorString();
+    QString why = ioerrors::xmlErrorText(x);
     while (why.endsWith(u'.'))
         why.chop(1);  // the place follows in brackets
     return QStringLiteral("часть \"%1\" книги повреждена: %2 (строка %3, позиция %4)")
@@ -460,7 +461,7 @@ bool SheetReader::read()
     }
     sd.page.fitToPages = fitToPage;
     if (x.hasError()) {
-        *error = x.errorString();
+        *error = ioerrors::xmlErrorText(x);
         return false;
     }
     return true;
@@ -847,7 +848,7 @@ std::optional<Workbook> XlsxAccess::read(const QString &path, QString *error)
             }
         }
         if (x.hasError())
-            return fail(x.errorString());
+            return fail(ioerrors::xmlErrorText(x));
     }
     if (entries.empty())
         return fail(QStringLiteral("в книге нет листов"));

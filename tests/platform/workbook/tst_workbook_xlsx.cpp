@@ -579,11 +579,22 @@ void TestWorkbookXlsx::damagedPartRefusesTheBook_data()
     const QByteArray styles = "<?xml version=\"1.0\"?><styleSheet xmlns=\"http://schemas.openxmlformats.org/"
                               "spreadsheetml/2006/main\"><cellXfs count=\"1\"><xf numFmtId=\"0\"/></cellXfs></styleSheet>";
     QTest::newRow("sound") << strings << styles << "";
+    // The parser's reason in Russian: Qt's English once stood in the message.
     QTest::newRow("strings with a wrong end tag")
         << QByteArray(strings).replace("<t>Каша</t>", "<t>Каша</b>") << styles
-        << "часть \"xl/sharedStrings.xml\" книги повреждена";
+        << "часть \"xl/sharedStrings.xml\" книги повреждена: открывающий и закрывающий теги не совпадают (строка";
     QTest::newRow("strings cut short") << strings.left(strings.size() - 40) << styles
-                                       << "часть \"xl/sharedStrings.xml\" книги повреждена";
+                                       << "часть \"xl/sharedStrings.xml\" книги повреждена: документ оборван (строка";
+    QTest::newRow("entity past the expansion limit")
+        << QByteArray(strings)
+               .replace("<?xml version=\"1.0\"?>",
+                        "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\">"
+                        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                        "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>")
+               .replace("<t>Чай</t>", "<t>&d;</t>")
+        << styles
+        << "часть \"xl/sharedStrings.xml\" книги повреждена: сущность раскрывается в текст длиннее допустимого "
+           "(строка";
     QTest::newRow("strings not XML") << QByteArray("\x01\x02 не XML") << styles
                                      << "часть \"xl/sharedStrings.xml\" книги повреждена";
     QTest::newRow("styles cut short") << strings << styles.left(styles.size() - 20)
