@@ -8,6 +8,7 @@
 #include "db/newdatabase.h"
 #include "import/defaultpackage.h"
 #include "import/packageimport.h"
+#include "lists/vitaminjournal.h"
 #include "platform/dao/dao.h"
 #include "platform/programfolder.h"
 #include "support/scriptedprompts.h"
@@ -325,6 +326,15 @@ private slots:
         QVERIFY(count("select count(*) from replace") > 0);
         QVERIFY(count("select count(*) from rasps_call") > 0);
         QVERIFY(count("select count(*) from vitamin where ispCard <> 0") > 0);
+        // The vitaminisation journal's fill finds its group and preparation:
+        // without them it only ever said the group was missing.
+        QCOMPARE(count("select count(*) from products p join product_group g on g.id = p.id_product_group "
+                       "where g.pname like '%Витамин%' and p.pname = 'Аскорбиновая кислота' and p.id_ed_izmer <> 0"),
+                 1);
+        const lists::VitaminJournalResult fill = lists::fillVitaminJournal(*d, QDate(2026, 1, 1), QDate(2026, 12, 31));
+        QVERIFY2(fill.outcome == lists::VitaminJournalResult::Done
+                     || fill.outcome == lists::VitaminJournalResult::NoRequirements,
+                 qPrintable(fill.message));
         // The collection: every card with lines that found their product or
         // nested card, outputs for the consumer types, and the plan-menu.
         QVERIFY(count("select count(*) from card_recipes") >= 40);
