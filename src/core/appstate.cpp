@@ -1,6 +1,7 @@
 #include "core/appstate.h"
 
 #include "platform/dao/dao.h"
+#include "platform/programfolder.h"
 
 namespace core {
 
@@ -19,6 +20,10 @@ dao::Database *AppState::setCurrentDatabase(std::unique_ptr<dao::Database> db, c
 {
     dao::Database *open = core::setDatabase(std::move(db));
     DatabasePath = path;
+    // The hold beside the database follows the one in use: the temporary
+    // files beside it are this run's to clean (programfolder::holdDatabase).
+    if (open && !path.isEmpty())
+        programfolder::holdDatabase(path);
     return open;
 }
 

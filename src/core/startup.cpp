@@ -186,16 +186,17 @@ StartupResult Main(const StartupHooks &hooks)
     const QString path = s.DatabasePath;
     // What a run killed half-way left behind (a database before its move
     // into place, an archive copy cut short) goes only once this run holds
-    // the program folder: a run starting beside another one would take
-    // away the files that one is building. A run that finds another one
-    // working in the folder (using its database, or still making it) ends
+    // what those files belong to: the program folder for its archive
+    // copies, the database (by the lock beside it) for the files beside the
+    // database, which the settings may put in a folder that other program
+    // folders name too. A run starting beside another one would take away
+    // the files that one is building. A run that finds another one working
+    // in the folder or on the database (using it, or still making it) ends
     // as when the database is in another program's hands, and writes
     // nothing: it would make a second new database, or open the one the
     // other has.
     switch (programfolder::holdFolder()) {
     case programfolder::Hold::Held:
-        removeTemporarySiblings(path);
-        removeTemporaryFiles(QDir(programfolder::path()).filePath(QStringLiteral("Архив")));
         break;
     case programfolder::Hold::HeldByAnother:
         prompts::warning(exclusiveAccessText(path));
@@ -204,6 +205,18 @@ StartupResult Main(const StartupHooks &hooks)
         LogAction(QStringLiteral("Файл блокировки в папке программы не создан: временные файлы не удалены."));
         break;
     }
+    const programfolder::Hold database = programfolder::holdDatabase(path);
+    if (database == programfolder::Hold::HeldByAnother) {
+        prompts::warning(exclusiveAccessText(path));
+        return StartupResult::DatabaseFailed;
+    }
+    if (programfolder::holdFolder() == programfolder::Hold::Held)
+        removeTemporaryFiles(QDir(programfolder::path()).filePath(QStringLiteral("Архив")));
+    if (database == programfolder::Hold::Held)
+        removeTemporarySiblings(path);
+    else if (QFileInfo(path).absoluteDir().exists())
+        LogAction(QStringLiteral("Файл блокировки рядом с базой данных не создан: временные файлы базы данных не "
+                                 "удалены."));
     if (!QFileInfo::exists(path) && hooks.createAndFill) {
         // A remembered database that is gone (a removed stick, a renamed
         // folder) is never silently replaced: the user says whether a new
@@ -211,6 +224,12 @@ StartupResult Main(const StartupHooks &hooks)
         if (!settings::text(QStringLiteral("User"), QStringLiteral("DB")).trimmed().isEmpty()
             && !offerNewDatabase(path))
             return StartupResult::DatabaseFailed;
+        // A folder the offer has just made: the new database is built held.
+        if (database == programfolder::Hold::NotHeld
+            && programfolder::holdDatabase(path) == programfolder::Hold::HeldByAnother) {
+            prompts::warning(exclusiveAccessText(path));
+            return StartupResult::DatabaseFailed;
+        }
         if (!guardedCheck(hooks.createAndFill, path))
             return StartupResult::DatabaseFailed;
     }

@@ -63,18 +63,38 @@ QString file(const QString &name) { return path() + QLatin1Char('/') + name; }
 
 QString holdFile() { return file(QStringLiteral(".velmora.lock")); }
 
-Hold holdFolder()
+namespace {
+
+Hold takeHold(std::unique_ptr<QLockFile> &held, const QString &lock)
 {
-    static std::unique_ptr<QLockFile> held;
-    const QString lock = holdFile();
     if (held && held->fileName() == lock)
         return Hold::Held;
     auto taking = std::make_unique<QLockFile>(lock);
     taking->setStaleLockTime(0);  // only a lock whose program no longer runs is stale
     if (!taking->tryLock(0))
         return taking->error() == QLockFile::LockFailedError ? Hold::HeldByAnother : Hold::NotHeld;
-    held = std::move(taking);  // a hold on a folder used before is let go
+    held = std::move(taking);  // a hold on a folder or database used before is let go
     return Hold::Held;
+}
+
+}  // namespace
+
+Hold holdFolder()
+{
+    static std::unique_ptr<QLockFile> held;
+    return takeHold(held, holdFile());
+}
+
+QString databaseHoldFile(const QString &databasePath)
+{
+    const QFileInfo info(databasePath);
+    return info.absoluteDir().filePath(QStringLiteral(".velmora.") + info.fileName() + QStringLiteral(".lock"));
+}
+
+Hold holdDatabase(const QString &databasePath)
+{
+    static std::unique_ptr<QLockFile> held;
+    return takeHold(held, databaseHoldFile(databasePath));
 }
 
 bool makeFolder(const QString &folder, QString *reason)

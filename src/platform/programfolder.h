@@ -37,6 +37,13 @@ QString file(const QString &name);
 enum class Hold { Held, HeldByAnother, NotHeld };
 Hold holdFolder();
 QString holdFile();
+// The same for a database file, by a lock file beside it
+// (".velmora.<name>.lock"): runs from two program folders whose settings
+// name one database tell each other apart by it, and only the run that holds
+// it may take away the temporary files beside the database. Holding another
+// database lets the former go.
+Hold holdDatabase(const QString &databasePath);
+QString databaseHoldFile(const QString &databasePath);
 
 // Opens a produced file with the desktop's program. Off while the
 // environment has VELMORA_TEST set, or after setDesktopOpening(false).

@@ -12,11 +12,21 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QLockFile>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
 namespace kind = core::kind;
 
 namespace {
+
+// The warning of a start that finds the database in another run's hands.
+QString exclusiveAccess(const QString &path)
+{
+    return QStringLiteral("Для открытия базы данных: ") + path
+           + QStringLiteral(" требуется монопольный доступ. Закройте все программы, использующие эту базу данных, "
+                            "после чего запустите программу \"")
+           + prompts::applicationTitle() + QStringLiteral("\" заново.");
+}
 
 struct Recorder {
     QStringList calls;
@@ -73,6 +83,7 @@ private slots:
     void collectionSearchRunsAfterRoundingBeforePaths();
     void unsupportedRoundingIsToldOnceAndReplaced_data();
     void unsupportedRoundingIsToldOnceAndReplaced();
+    void secondStartLeavesTheFirstsFilesAlone_data();
     void secondStartLeavesTheFirstsFilesAlone();
     void secondStartEndsAsOnADatabaseInUse_data();
     void secondStartEndsAsOnADatabaseInUse();
@@ -343,14 +354,29 @@ void CoreStartupTest::unsupportedRoundingIsToldOnceAndReplaced()
     QCOMPARE(core::options().roundingDigits, 3);
 }
 
-// A second start while the first is building its database in the same
-// folder (the first holds the folder) leaves the first's files alone; they
-// go at a start that holds the folder itself.
+// A second start while the first is building its database leaves the
+// first's files alone; they go at a start that holds what they belong to.
+// The first holds the program folder, or, started from another program
+// folder whose settings name the same database file, the database: the
+// second once took the first's new database away from beside the file.
+void CoreStartupTest::secondStartLeavesTheFirstsFilesAlone_data()
+{
+    QTest::addColumn<bool>("sharedDatabase");
+    QTest::newRow("one folder") << false;
+    QTest::newRow("another folder, one database") << true;
+}
+
 void CoreStartupTest::secondStartLeavesTheFirstsFilesAlone()
 {
+    QFETCH(bool, sharedDatabase);
     TestEnvironment env;
     PromptScript prompts;
-    const QDir folder(programfolder::path());
+    QTemporaryDir shared;
+    const QString databasePath = sharedDatabase ? QDir(shared.path()).filePath(QStringLiteral("vlmr.db"))
+                                                : programfolder::file(QStringLiteral("vlmr.db"));
+    if (sharedDatabase)
+        settings::setValue(QStringLiteral("User"), QStringLiteral("DB"), databasePath);
+    const QDir folder = QFileInfo(databasePath).absoluteDir();
     const QStringList building{".vlmr.db.0123456789ab.tmp", ".vlmr.db.0123456789ab.tmp-journal"};
     const QString archiveCopy = QDir(programfolder::subfolder(QStringLiteral("Архив")))
                                     .filePath(QStringLiteral(".vlmr_01.03.2026.db.0123456789ab.tmp"));
@@ -358,19 +384,26 @@ void CoreStartupTest::secondStartLeavesTheFirstsFilesAlone()
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    QLockFile first(programfolder::holdFile());
+    QLockFile first(sharedDatabase ? programfolder::databaseHoldFile(databasePath) : programfolder::holdFile());
     first.setStaleLockTime(0);
     QVERIFY(first.tryLock(0));
-    QCOMPARE(programfolder::holdFolder(), programfolder::Hold::HeldByAnother);
+    if (sharedDatabase)
+        QCOMPARE(programfolder::holdDatabase(databasePath), programfolder::Hold::HeldByAnother);
+    else
+        QCOMPARE(programfolder::holdFolder(), programfolder::Hold::HeldByAnother);
     Recorder r;
     r.createAnswer = false;
     QCOMPARE(core::Main(r.hooks()), core::StartupResult::DatabaseFailed);
+    QCOMPARE(prompts->texts(), QStringList{exclusiveAccess(databasePath)});
     for (const QString &name : building)
         QVERIFY2(QFile::exists(folder.filePath(name)), qPrintable(name));
-    QVERIFY(QFile::exists(archiveCopy));
+    QVERIFY(QFile::exists(archiveCopy));  // a start that ends at once takes nothing away
 
     first.unlock();
     core::resetState();
+    prompts->clear();
+    if (sharedDatabase)
+        prompts->expect(prompts::Answer::No);  // the remembered file is not there: no new one
     QCOMPARE(core::Main(r.hooks()), core::StartupResult::DatabaseFailed);
     for (const QString &name : building)
         QVERIFY2(!QFile::exists(folder.filePath(name)), qPrintable(name));
@@ -384,28 +417,28 @@ void CoreStartupTest::secondStartLeavesTheFirstsFilesAlone()
 void CoreStartupTest::secondStartEndsAsOnADatabaseInUse_data()
 {
     QTest::addColumn<bool>("remembered");
-    QTest::newRow("the first making its database") << false;
-    QTest::newRow("the remembered database gone") << true;
+    QTest::addColumn<bool>("databaseLock");  // the first started from another program folder
+    QTest::newRow("the first making its database") << false << false;
+    QTest::newRow("the remembered database gone") << true << false;
+    QTest::newRow("another folder making the remembered database") << true << true;
 }
 
 void CoreStartupTest::secondStartEndsAsOnADatabaseInUse()
 {
     QFETCH(bool, remembered);
+    QFETCH(bool, databaseLock);
     TestEnvironment env;
     PromptScript prompts;
     const QString path = remembered ? env.filePath(QStringLiteral("база.db")) : programfolder::file(QStringLiteral("vlmr.db"));
     if (remembered)
         settings::setValue(QStringLiteral("User"), QStringLiteral("DB"), path);
-    QLockFile first(programfolder::holdFile());
+    QLockFile first(databaseLock ? programfolder::databaseHoldFile(path) : programfolder::holdFile());
     first.setStaleLockTime(0);
     QVERIFY(first.tryLock(0));
     Recorder r;
     QCOMPARE(core::Main(r.hooks()), core::StartupResult::DatabaseFailed);
     QCOMPARE(r.calls, QStringList{"splash"});
-    QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Для открытия базы данных: ") + path
-                                           + QStringLiteral(" требуется монопольный доступ. Закройте все программы, "
-                                                            "использующие эту базу данных, после чего запустите программу \"")
-                                           + prompts::applicationTitle() + QStringLiteral("\" заново.")});
+    QCOMPARE(prompts->texts(), QStringList{exclusiveAccess(path)});
     QCOMPARE(prompts->records().first().prompt.icon, prompts::Icon::Warning);
     QVERIFY(!QFile::exists(path));
 

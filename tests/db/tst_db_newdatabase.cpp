@@ -156,9 +156,9 @@ private slots:
         QVERIFY(core::state().db());
         QCOMPARE(QFileInfo(core::state().db()->path()).fileName(), QStringLiteral("new.db"));
         QCOMPARE(core::state().DatabasePath, path);  // the program's current database
-        // Beside the open file only its journal.
+        // Beside the open file only its journal, and the hold on it.
         QCOMPARE(dbtest::otherFiles(m_env->folder(), {QStringLiteral("new.db"), QStringLiteral("new.db-journal"),
-                                                      QStringLiteral("settings.ini")})
+                                                      QStringLiteral(".velmora.new.db.lock"), QStringLiteral("settings.ini")})
                      .join(QLatin1Char(',')),
                  QString());
 
