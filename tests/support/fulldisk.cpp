@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 namespace fulldisk {
 
@@ -22,6 +23,9 @@ int g_failAt = -1;  // the first failing write of a FailingDisk; -1: none
 int g_writes = 0;   // writes seen since the FailingDisk was made
 int g_code = SQLITE_FULL;
 bool g_struck = false;
+std::function<void()> g_beforeSync;
+bool g_syncRan = false;
+std::set<const sqlite3_file *> g_mainFiles;  // the database files (not journals) open through the layer
 sqlite3_vfs *g_base = nullptr;
 sqlite3_vfs g_layer;
 
@@ -48,17 +52,37 @@ int readOrFail(sqlite3_file *file, void *data, int amount, sqlite3_int64 offset)
     return g_baseOf.at(file->pMethods)->xRead(file, data, amount, offset);
 }
 
+int syncThrough(sqlite3_file *file, int flags)
+{
+    if (g_beforeSync && g_mainFiles.count(file)) {
+        const std::function<void()> work = std::exchange(g_beforeSync, {});
+        work();
+        g_syncRan = true;
+    }
+    return g_baseOf.at(file->pMethods)->xSync(file, flags);
+}
+
+int closeThrough(sqlite3_file *file)
+{
+    g_mainFiles.erase(file);
+    return g_baseOf.at(file->pMethods)->xClose(file);
+}
+
 int openThrough(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
 {
     const int rc = g_base->xOpen(g_base, name, file, flags, outFlags);
     if (rc != SQLITE_OK || !file->pMethods)
         return rc;
+    if (flags & SQLITE_OPEN_MAIN_DB)
+        g_mainFiles.insert(file);
     const sqlite3_io_methods *base = file->pMethods;
     auto &ours = g_ours[base];
     if (!ours) {
         ours = std::make_unique<sqlite3_io_methods>(*base);
         ours->xWrite = writeOrFull;
         ours->xRead = readOrFail;
+        ours->xSync = syncThrough;
+        ours->xClose = closeThrough;
         g_baseOf[ours.get()] = base;
     }
     file->pMethods = ours.get();
@@ -102,6 +126,16 @@ UnreadableDisk::UnreadableDisk(dao::Database &db)
 }
 
 UnreadableDisk::~UnreadableDisk() { g_unreadable = false; }
+
+BeforeSync::BeforeSync(std::function<void()> work)
+{
+    g_beforeSync = std::move(work);
+    g_syncRan = false;
+}
+
+BeforeSync::~BeforeSync() { g_beforeSync = {}; }
+
+bool BeforeSync::ran() const { return g_syncRan; }
 
 QString unreadableText(const QString &path)
 {

@@ -48,6 +48,18 @@ public:
     UnreadableDisk(const UnreadableDisk &) = delete;
     UnreadableDisk &operator=(const UnreadableDisk &) = delete;
 };
+// While a BeforeSync lives, the first flush of a database file to the disk
+// runs its work first: what another program does while a commit waits for
+// the disk (a copy put over the file, above all).
+class BeforeSync {
+public:
+    explicit BeforeSync(std::function<void()> work);
+    ~BeforeSync();
+    BeforeSync(const BeforeSync &) = delete;
+    BeforeSync &operator=(const BeforeSync &) = delete;
+    bool ran() const;
+};
+
 // What a failure of such a read says of the file at path.
 QString unreadableText(const QString &path);
 

@@ -85,6 +85,15 @@ struct Connection {
     };
     QString watchedPath;  // empty: not watched (read-only, in memory)
     FileMark mark;
+    // The stamp the last commit of this connection wrote into the file's
+    // header (its user version). In exclusive locking mode the engine's
+    // change counter moves once per hold of the lock, not at each commit,
+    // so a copy of the file taken since shares it; the stamp, new at every
+    // commit, tells the file just committed from any copy.
+    quint32 stamp = 0;
+    // Inside a write transaction about to commit: writes a new stamp and
+    // answers it; the caller keeps it (stamp) once the commit is through.
+    quint32 newStamp();
     bool replaced = false;
     bool told = false;  // the program was told of the replaced file
     // Starts watching the file just opened at path.
@@ -136,6 +145,7 @@ public:
 private:
     Connection &m_conn;
     bool m_own = false;
+    bool m_began = false;  // the statement runs in a transaction of its own, begun here
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

@@ -6,6 +6,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
 
 #include <algorithm>
 #include <atomic>
@@ -491,6 +492,16 @@ QByteArray fileHeader(sqlite3 *db)
     return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ ? header : QByteArray();
 }
 
+quint32 headerNumber(const QByteArray &header, int offset)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(header.constData()) + offset;
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+}
+
+// Where the header keeps the user version, which this layer writes as the
+// stamp of each commit.
+constexpr int kStampOffset = 60;
+
 }  // namespace
 
 void Connection::watchFile(const QString &path)
@@ -500,6 +511,18 @@ void Connection::watchFile(const QString &path)
     told = false;
     const FileState now = fileAt(watchedPath);
     mark = {now.device, now.inode, now.size, now.mtimeNs, fileHeader(db), dataVersion(db)};
+    stamp = mark.header.size() >= 100 ? headerNumber(mark.header, kStampOffset) : 0;
+}
+
+quint32 Connection::newStamp()
+{
+    if (watchedPath.isEmpty() || !db || sqlite3_txn_state(db, "main") != SQLITE_TXN_WRITE)
+        return stamp;  // nothing to commit into the file
+    quint32 next = stamp;
+    while (next == stamp || next == 0)
+        next = QRandomGenerator::system()->generate();
+    execPlain(db, QStringLiteral("PRAGMA main.user_version = %1").arg(qint32(next)).toUtf8().constData());
+    return next;
 }
 
 Error Connection::replacedError() const
@@ -519,17 +542,13 @@ qint64 pragmaNumber(sqlite3 *db, const char *sql)
     return value;
 }
 
-quint32 headerNumber(const QByteArray &header, int offset)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(header.constData()) + offset;
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
-}
-
 }  // namespace
 
 // The file as the connection holds it once a write is over: as many pages
-// as the connection counts, and the header counting them too (where it is
-// valid: its version-valid-for number equals its change counter).
+// as the connection counts, the stamp of its last commit, and the header
+// counting the pages too (where it is valid: its version-valid-for number
+// equals its change counter). A copy put over the file while a commit was
+// being written has the size and pages of the file, never the new stamp.
 bool Connection::agreesWithConnection(qint64 size, const QByteArray &header) const
 {
     const qint64 pages = pragmaNumber(db, "PRAGMA page_count");
@@ -537,6 +556,8 @@ bool Connection::agreesWithConnection(qint64 size, const QByteArray &header) con
     if (pages < 0 || pageSize <= 0)
         return true;  // nothing to tell by
     if (size != pages * pageSize)
+        return false;
+    if (header.size() >= 100 && headerNumber(header, kStampOffset) != stamp)
         return false;
     if (header.size() < 100 || headerNumber(header, 92) != headerNumber(header, 24))
         return true;
@@ -611,6 +632,25 @@ void Connection::markFile(bool strict)
     mark = {now.device, now.inode, now.size, now.mtimeNs, header, dataVersion(db)};
 }
 
+namespace {
+
+// A statement that may run inside a transaction of its own: a write of rows
+// or of the schema (VACUUM, ATTACH and the pragmas may not, or need not).
+bool runsInOwnTransaction(sqlite3_stmt *stmt)
+{
+    const char *sql = sqlite3_sql(stmt);
+    if (!sql)
+        return false;
+    while (*sql == ' ' || *sql == '\t' || *sql == '\n' || *sql == '\r')
+        ++sql;
+    for (const char *word : {"INSERT", "UPDATE", "DELETE", "REPLACE", "CREATE", "DROP", "ALTER"})
+        if (sqlite3_strnicmp(sql, word, int(std::strlen(word))) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 WriteScope::WriteScope(Connection &conn, sqlite3_stmt *stmt) : m_conn(conn)
 {
     if (!conn.db || sqlite3_stmt_readonly(stmt))
@@ -618,6 +658,11 @@ WriteScope::WriteScope(Connection &conn, sqlite3_stmt *stmt) : m_conn(conn)
     if (sqlite3_get_autocommit(conn.db)) {
         m_own = true;
         m_conn.checkFile();
+        // Its commit writes a stamp, as every commit of the layer does.
+        if (!conn.watchedPath.isEmpty() && runsInOwnTransaction(stmt)) {
+            execPlain(conn.db, "BEGIN");
+            m_began = true;
+        }
     } else if (!conn.wrote) {
         // The file may have been replaced since the transaction began.
         m_conn.checkFile();
@@ -627,6 +672,8 @@ WriteScope::WriteScope(Connection &conn, sqlite3_stmt *stmt) : m_conn(conn)
 
 WriteScope::~WriteScope()
 {
+    if (m_began && m_conn.db && !sqlite3_get_autocommit(m_conn.db))
+        sqlite3_exec(m_conn.db, "ROLLBACK", nullptr, nullptr, nullptr);  // the statement failed
     if (m_own) {
         m_conn.countWrites();
         m_conn.markFile(false);
@@ -635,6 +682,12 @@ WriteScope::~WriteScope()
 
 void WriteScope::done()
 {
+    if (m_began) {
+        const quint32 stamp = m_conn.newStamp();
+        execPlain(m_conn.db, "COMMIT");
+        m_began = false;
+        m_conn.stamp = stamp;
+    }
     if (m_own) {
         m_own = false;
         m_conn.countWrites();
@@ -1568,8 +1621,10 @@ void Database::commit()
     c.requireLive();
     if (c.depth == 1) {
         c.checkFile();  // a replaced file: rolled back, nothing written
+        const quint32 stamp = c.newStamp();
         execPlain(db, "COMMIT");
         c.depth = 0;
+        c.stamp = stamp;
         c.countWrites();
         c.markFile(true);
     } else {

@@ -1,6 +1,7 @@
 // Opening, definitions, stored queries and transactions of the engine layer.
 #include "platform/dao/dao.h"
 #include "platform/dao/rowreader.h"
+#include "support/fulldisk.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -67,6 +68,7 @@ struct FileAndCopy {
 class DaoDatabaseTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { fulldisk::install(); }
     void createRefusesExistingFile();
     void openOutcomes();
     void secondExclusiveOpenIsRefused();
@@ -97,6 +99,8 @@ private slots:
     void fileReplacedUnderTheConnectionIsNeverWritten();
     void fileMovedDuringATransactionFailsItsCommit();
     void ownWritesAreNeverTakenForAReplacement();
+    void copyPutOverWhileACommitIsWrittenIsNoticed_data();
+    void copyPutOverWhileACommitIsWrittenIsNoticed();
     void fileReplacedWhileATransactionIsOpenIsNeverWritten_data();
     void fileReplacedWhileATransactionIsOpenIsNeverWritten();
     void failedReadNamesTheReplacedOrDamagedFile_data();
@@ -795,6 +799,66 @@ void DaoDatabaseTest::writesAreCountedWhereTheyAreCommitted()
                                                                                .arg(step)
                                                                                .arg(db->writeCount() - start)));
     }
+}
+
+void DaoDatabaseTest::copyPutOverWhileACommitIsWrittenIsNoticed_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("transaction") << QStringLiteral("transaction");
+    QTest::newRow("single statement") << QStringLiteral("statement");
+    QTest::newRow("recordset") << QStringLiteral("recordset");
+    QTest::newRow("prepared statement") << QStringLiteral("prepared");
+}
+
+// A copy of the file, of its size and pages, put over it while a commit
+// waits for the disk: the same file (same inode) of the same size, which
+// once passed for the one just committed, so the commit was said done and
+// the next writes went into the copy. The commit says the file was
+// replaced, and nothing more is written to the copy.
+void DaoDatabaseTest::copyPutOverWhileACommitIsWrittenIsNoticed()
+{
+    QFETCH(QString, road);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vlmr.db"));
+    auto db = dao::Database::create(path);
+    db->createTable(sampleTable(QStringLiteral("products")));
+    db->execute(QStringLiteral("INSERT INTO products (pname) VALUES ('before')"));
+    const QByteArray copy = contentOf(path);  // the file as it is: the size and pages it keeps
+    QStringList told;
+    dao::setFileReplacedHandler([&told](const QString &p) { told << p; });
+    const auto noHandler = qScopeGuard([] { dao::setFileReplacedHandler({}); });
+    const QString update = QStringLiteral("UPDATE products SET pname = 'after'");
+    {
+        fulldisk::BeforeSync putOver([&] {
+            QFile f(path);
+            if (f.open(QIODevice::WriteOnly))  // over the file itself, as cp does
+                f.write(copy);
+        });
+        try {
+            if (road == QLatin1String("transaction")) {
+                dao::Transaction t(*db);
+                db->execute(update);
+                t.commit();
+            } else if (road == QLatin1String("statement")) {
+                db->execute(update);
+            } else if (road == QLatin1String("recordset")) {
+                dao::Recordset rs = db->openTable(QStringLiteral("products"));
+                rs.edit();
+                rs.setValue(QStringLiteral("pname"), QStringLiteral("after"));
+                rs.update();
+            } else {
+                dao::PreparedStatement(*db, update).execute();
+            }
+            QFAIL("the commit into the copy was reported done");
+        } catch (const dao::Error &e) {
+            QVERIFY2(e.fileReplaced(), qPrintable(e.message()));
+        }
+        QVERIFY(putOver.ran());
+    }
+    QVERIFY_THROWS_EXCEPTION(dao::Error, db->execute(QStringLiteral("INSERT INTO products (pname) VALUES ('next')")));
+    QCOMPARE(told, QStringList{QFileInfo(path).absoluteFilePath()});
+    db.reset();
+    QCOMPARE(contentOf(path), copy);
 }
 
 void DaoDatabaseTest::fileReplacedWhileATransactionIsOpenIsNeverWritten_data()
