@@ -115,10 +115,6 @@ FrmImport::FrmImport(dao::Database &db, int kind, int storageId, const QString &
     resize(620, 400);
 
     showRows();
-    for (int j = 0; j < m_columns.size(); ++j) {
-        const double divisor = m_columns[j].widthDivisor;
-        m_list->setColumnWidth(j, divisor > 0 ? int(std::lround(m_list->viewport()->width() / divisor)) : 0);
-    }
     m_status->setText(QStringLiteral("Строк: %1. Требуется проверка качества данных. Нажмите кнопку \"Проверка\".")
                           .arg(m_rows.size()));
     core::setStatusText(QStringLiteral("Данные загружены в окно диалога."));
@@ -132,6 +128,24 @@ QString FrmImport::statusLine() const
 QString FrmImport::refusalsText() const
 {
     return m_refusals ? m_refusals->toPlainText() : QString();
+}
+
+void FrmImport::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_widthsApplied && m_list) {
+        m_widthsApplied = true;
+        applyColumnWidths();
+    }
+}
+
+void FrmImport::applyColumnWidths()
+{
+    const int width = m_list->viewport()->width();
+    for (int j = 0; j < m_columns.size(); ++j) {
+        const double divisor = m_columns[j].widthDivisor;
+        m_list->setColumnWidth(j, divisor > 0 ? int(std::lround(width / divisor)) : 0);
+    }
 }
 
 void FrmImport::showRows()

@@ -35,8 +35,15 @@ public:
     void importSelected();
     void sortByColumn(int listColumn);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void showRows();
+    // Each column takes its share of the list's width as the dialog shows
+    // it; before it is shown the list has no width of its own yet.
+    void applyColumnWidths();
+    bool m_widthsApplied = false;
     // The progress of a pass, in the status bar; the window takes no input
     // meanwhile, and a second start while a pass runs is ignored.
     ImportProgress progressOf(const QString &what);

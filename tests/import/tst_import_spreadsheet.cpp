@@ -145,6 +145,7 @@ private slots:
     void sortReversesOnSameColumn();
     void xlsWorkbookInTheDialog();
     void xlsxWorkbookRead();
+    void columnsShareTheShownListsWidth();
 };
 
 void TestSpreadsheetImport::importButtonOnlyWithALayout()
@@ -690,6 +691,26 @@ void TestSpreadsheetImport::longPassShowsProgressAndRefusesASecondStart()
         QCOMPARE(units, 1);
         QCOMPARE(dialog.statusLine(), QStringLiteral("Строк к добавлению: 600"));
     }
+}
+
+
+// Each column takes its share of the list's width as the dialog shows it
+// ("Единицы измерения": two columns, each two thirds of the list).
+void TestSpreadsheetImport::columnsShareTheShownListsWidth()
+{
+    auto db = makeDatabase();
+    kitchen(*db);
+    QTemporaryDir dir;
+    QVERIFY(writeUnits(dir.filePath("u.xlsx"), {{"г", "1"}, {"банка консервная 0,5 л", "500"}}));
+    PromptScript prompts;
+    import::FrmImport dialog(*db, kind::Units, 0, dir.filePath("u.xlsx"));
+    QVERIFY(dialog.loaded());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const int width = dialog.list()->viewport()->width();
+    QVERIFY2(width > 500, qPrintable(QString::number(width)));
+    for (int j = 0; j < 2; ++j)
+        QCOMPARE(dialog.list()->columnWidth(j), int(std::lround(width / 1.5)));
 }
 
 QTEST_MAIN(TestSpreadsheetImport)
