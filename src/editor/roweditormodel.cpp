@@ -251,6 +251,7 @@ bool RowEditorModel::load()
         m_editorCategoryId = *set.editorCategoryId;
 
     m_state.clear();
+    m_storedChoiceFields.clear();
     for (const FieldDescriptor &d : std::as_const(m_fields)) {
         FieldState f;
         f.label = d.caption;
@@ -597,6 +598,7 @@ void RowEditorModel::buildLookup(int i)
                     match = numeric && item.itemData == v;
                 if (match) {
                     select(i, p, true);
+                    m_storedChoiceFields.append(i);
                     break;
                 }
             }

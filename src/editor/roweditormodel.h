@@ -140,6 +140,8 @@ public:
     // The combo fields the load chose an entry in by a rule or a preset, in
     // the order chosen: the choice runs the lookups that follow a choice.
     const QList<int> &presetFields() const { return m_presetFields; }
+    // The combo fields whose entry the stored row chose, in field order.
+    const QList<int> &storedChoiceFields() const { return m_storedChoiceFields; }
     // The dish category the card lists of the editor are filtered by.
     int editorCategoryId() const { return m_editorCategoryId; }
     // What the lookup lists of the fields are read with: the edited row and
@@ -268,6 +270,7 @@ private:
     bool m_readFailureTold = false;
     int m_loadedProductId = 0;
     QList<int> m_presetFields;
+    QList<int> m_storedChoiceFields;
     int m_editorCategoryId = 0;
 };
 

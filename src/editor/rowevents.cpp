@@ -103,6 +103,10 @@ RowEvents::RowEvents(RowEditorModel &model)
     // user's choice of it would: a lot preset to a product shows its unit.
     for (int i : m.presetFields())
         followChoice(i, ComboEvent::Click);
+    if (const KindEvents *own = m.events(); own && own->followsStoredChoice)
+        for (int i : m.storedChoiceFields())
+            if (!m.presetFields().contains(i))
+                followChoice(i, ComboEvent::Click);
 }
 
 double RowEvents::value(int i) const
@@ -1071,7 +1075,7 @@ const KindEvents search{.comboInstead = KindRules::searchCombo, .check = KindRul
 const KindEvents requirementProductLine{.textLeft = KindRules::requirementText, .activated = KindRules::requirementFocus};
 const KindEvents dishVolume{.option = KindRules::dishVolumeOption};
 const KindEvents nutrientDistribution{.option = KindRules::nutrientOption};
-const KindEvents roomEquipment{.follow = KindRules::equipmentBrand};
+const KindEvents roomEquipment{.follow = KindRules::equipmentBrand, .followsStoredChoice = true};
 
 }  // namespace kindevents
 

@@ -148,6 +148,9 @@ struct KindEvents {
     // The lookups that follow a choice even while the editor fills itself
     // (and for the entries the load chose).
     void (*follow)(RowEvents &, int field, ComboEvent) = nullptr;
+    // The follow runs for the entries a stored row chose as well: what it
+    // fills is shown beside the row and never stored with it.
+    bool followsStoredChoice = false;
     // After a combo box's own steps: the mark, the typed text matched.
     void (*combo)(RowEvents &, int field, ComboEvent) = nullptr;
     // The combo box that keeps a typed text matching no entry when left.

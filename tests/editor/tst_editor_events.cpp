@@ -706,6 +706,23 @@ private slots:
         QVERIFY(!m.field(u"interval").checked);
         QVERIFY(m.caption().endsWith(QStringLiteral(" *")));
     }
+
+    // A stored line of a room's equipment opens with the brand of its
+    // equipment, as the list shows it; the brand is not stored with the row.
+    void storedEquipmentLineShowsItsBrand()
+    {
+        editortest::Fixture fx;
+        PromptScript prompts;
+        fx.exec(QStringLiteral("insert into ROOM_JUR (idRoom, idObor, Prim) values (?, ?, 'у окна')"),
+                {fx.ids.room, fx.ids.equipment});
+        const int line = int(fx.db->lastInsertId());
+        RowEditorModel m(*fx.db, ctx(kind::RoomEquipment, line));
+        QVERIFY(m.load());
+        RowEvents ev(m);
+        QCOMPARE(m.field(u"idObor").text, QStringLiteral("Плита"));
+        QCOMPARE(m.field(u"Marka").text, QStringLiteral("ПЭ-4"));
+        QVERIFY(!m.isModified());
+    }
 };
 
 QTEST_MAIN(TestEditorEvents)
