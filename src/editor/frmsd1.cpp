@@ -226,6 +226,10 @@ void FrmSD1::build()
     m_ok->setAutoDefault(false);
     m_cancel->setAutoDefault(false);
     m_help->setAutoDefault(false);
+    // Ctrl+Enter saves wherever the focus is, on a button too; Enter alone
+    // on a button does nothing.
+    for (QPushButton *b : {m_ok, m_cancel, m_help})
+        b->installEventFilter(this);
 
     // Sizes: the frame, then the buttons under it; a frame taller than the
     // screen scrolls.

@@ -318,6 +318,48 @@ private slots:
         QVERIFY(prompts->lastText().startsWith(QStringLiteral("Не найдена редактируемая запись.")));
         core::resetState();
     }
+
+    // Ctrl+Enter saves with the focus on any button; Enter alone on a button
+    // neither saves nor closes.
+    void ctrlEnterOnAButtonSaves_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("OK") << QStringLiteral("OK");
+        QTest::newRow("Отмена") << QStringLiteral("Отмена");
+        QTest::newRow("Помощь") << QStringLiteral("Помощь");
+    }
+    void ctrlEnterOnAButtonSaves()
+    {
+        QFETCH(QString, button);
+        editortest::Fixture fx;
+        PromptScript prompts;
+        editor::EditorContext c;
+        c.kind = kind::Units;
+        auto model = std::make_unique<editor::RowEditorModel>(*fx.db, c);
+        QVERIFY(model->load());
+        editor::FrmSD1 dialog(std::move(model));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::keyClicks(qobject_cast<QLineEdit *>(dialog.fieldWidget(u"ename")), QStringLiteral("gr"));
+        auto *factor = qobject_cast<QLineEdit *>(dialog.fieldWidget(u"koef"));
+        factor->selectAll();
+        QTest::keyClicks(factor, QStringLiteral("1"));
+        QPushButton *b = nullptr;
+        for (QPushButton *p : dialog.findChildren<QPushButton *>())
+            if (p->text() == button)
+                b = p;
+        QVERIFY(b);
+        b->setFocus();
+        QCOMPARE(QApplication::focusWidget(), b);
+        keyIntoFocus(Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!dialog.model().result().saved);
+        keyIntoFocus(Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(dialog.model().result().saved);
+        QCOMPARE(fx.db->scalar(QStringLiteral("select koef from ed_izmer where ename = 'gr'")).toInt(), 1);
+        QVERIFY(prompts->texts().isEmpty());
+    }
 };
 
 QTEST_MAIN(TestEditorDialog)
