@@ -92,6 +92,9 @@ struct EditorResult {
     // category: the opener opens its outputs and recipes lists on it.
     int newCardId = 0;
     int newCardCategoryId = 0;
+    // What the status bar says once the list has followed the save (the
+    // conversion of a plan-menu); empty: the list's own text.
+    QString statusText;
 };
 
 }  // namespace editor

@@ -208,6 +208,9 @@ void SaveRun::kindHandBack(EditorResult &result) const
     hand(s.handsMaster, &result.cardId);
     if (s.handBack)
         (this->*s.handBack)(result);
+    // Said once the conversion is committed, after the list has followed.
+    if (m_planConversion)
+        result.statusText = QStringLiteral("Преобразование плана-меню успешно выполненно.");
 }
 
 void SaveRun::note(const QString &text, prompts::Icon icon)
@@ -1024,7 +1027,6 @@ void SaveRun::planConversion()
                        + rows + QLatin1Char(')'),
                    {typeId});
     }
-    core::setStatusText(QStringLiteral("Преобразование плана-меню успешно выполненно."));
 }
 
 // One currency is the main one: the one made main leaves the others.

@@ -637,6 +637,8 @@ void OpenRowEditor(ListController &list, ListSide side, Launch l)
         }
     }
     afterRowEditor(list, side, l, handed);
+    if (handed.confirmed && !edited.statusText.isEmpty())
+        list.showStatus(edited.statusText);
     if (handed.confirmed && edited.newCardId > 0)
         openListsOfNewCard(edited.newCardId, edited.newCardCategoryId);
 }

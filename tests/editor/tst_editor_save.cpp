@@ -5,6 +5,7 @@
 
 #include "core/appstate.h"
 #include "core/catalogue.h"
+#include "core/mainwindow.h"
 #include "core/options.h"
 #include "editor/columnvalue.h"
 #include "editor/roweditormodel.h"
@@ -1520,6 +1521,30 @@ private slots:
         QCOMPARE(value(fx, QStringLiteral("select name from STORAGES where IDSS = ?"), {m.result().rowId}).toString(),
                  QStringLiteral("Склад №2"));
         QVERIFY(!m.isModified());
+    }
+
+    // A menu type whose status changes converts its plan-menu; the success
+    // is told once the conversion is committed, handed back for the list to
+    // say after it has followed the save, never said inside the transaction.
+    void planConversionToldAfterTheCommit()
+    {
+        editortest::Fixture fx;
+        PromptScript prompts;
+        fx.exec(QStringLiteral("insert into plan_menu (id_day, id_card_recipes, id_eating, id_type_meal) values (?, ?, ?, 0)"),
+                {fx.ids.day, fx.ids.card, fx.ids.meal});
+        core::setStatusText(QString());
+        RowEditorModel m(*fx.db, ctx(kind::MenuTypes, fx.ids.menuType));
+        QVERIFY(m.load());
+        choose(m, u"status", 1);  // by dish categories
+        m.setText(u"sumdolpotr", QStringLiteral("100"));
+        const SaveResult saved = save(fx, m);
+        QVERIFY2(saved == SaveResult::Saved, qPrintable(prompts->texts().join(QLatin1Char('|'))));
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Вы изменили статус типа меню. Для корректной работы "
+                                                              "программа автоматически выполнит преобразование плана-меню.")});
+        QCOMPARE(value(fx, QStringLiteral("select id_type_meal from plan_menu where id_day = ?"), {fx.ids.day}).toInt(),
+                 fx.ids.category);
+        QCOMPARE(m.result().statusText, QStringLiteral("Преобразование плана-меню успешно выполненно."));
+        QCOMPARE(core::statusText(), QString());
     }
 };
 

@@ -47,6 +47,7 @@ public:
     int editorMasterBack = -1;      // the master row it hands back (-1 none)
     int editorNewCard = 0;          // the new technological card a confirmed row editor hands back
     int editorNewCardCategory = 0;  // and its category
+    QString editorStatusText;       // what a confirmed row editor hands back for the status bar
     std::function<void()> onDocument;  // runs inside the recorded document window
     std::function<void(const core::WindowRequest &)> onWindow;  // runs inside a recorded window (a modal editor)
     PickResult pickAnswer{true, -1};
@@ -69,6 +70,7 @@ public:
                 result.cardId = editorMasterBack;
                 result.newCardId = editorNewCard;
                 result.newCardCategoryId = editorNewCardCategory;
+                result.statusText = editorStatusText;
             }
             return result;
         };

@@ -52,6 +52,7 @@ private slots:
     void copiedOutputKeepsItsDish();
     void pickerKeepsEntriesOfOneTextApart();
     void menuTypeFillOfferLivesWithItsEditor();
+    void editorsStatusTextOutlastsTheListsOwn();
 };
 
 namespace {
@@ -804,6 +805,23 @@ void TestEditing::menuTypeFillOfferLivesWithItsEditor()
     QVERIFY(f.rowEditors[0].typeMenuCreatedFromDialog);
     QVERIFY(!f.rowEditors[1].typeMenuCreatedFromDialog);
     QVERIFY(!f.rowEditors[2].typeMenuCreatedFromDialog);
+}
+
+// What the editor hands back for the status bar (the conversion of a
+// plan-menu) is said after the list has followed the save, so the list's
+// row count does not replace it.
+void TestEditing::editorsStatusTextOutlastsTheListsOwn()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (4, 'Ясли', 2), (5, 'Сад', 2)");
+    auto list = f.openList(kind::MenuTypes);
+    Fixture::select(*list, ListSide::Master, {4});
+    f.editorStatusText = QStringLiteral("Преобразование плана-меню успешно выполненно.");
+
+    listcommands::EditSelectedRow(*list, ListSide::Master);
+
+    QCOMPARE(f.log, QStringList{"row editor 35:4"});
+    QCOMPARE(list->lastStatus(), f.editorStatusText);
 }
 
 QTEST_MAIN(TestEditing)
