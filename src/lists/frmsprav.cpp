@@ -123,6 +123,7 @@ frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
         v->header()->setResizeContentsPrecision(0);
         v->header()->setSectionsClickable(true);
         v->header()->viewport()->installEventFilter(this);
+        v->viewport()->installEventFilter(this);
         v->installEventFilter(this);
     }
     m_masterView->setModel(m_controller->masterModel());
@@ -222,6 +223,14 @@ frmSprav::frmSprav(int kind, dao::Database *db, QWidget *parent)
     }));
     for (QTreeView *v : {m_masterView, m_detailView})
         connect(v, &QWidget::customContextMenuRequested, this, [this, v](const QPoint &pos) {
+            // The row the click made current is the one the status bar names
+            // while the menu is open, as a left click would name it.
+            core::runReporting({}, [this, v] {
+                if (v == m_masterView)
+                    m_controller->masterClicked();
+                else
+                    m_controller->detailClicked();
+            });
             if (m_controller->showsContextMenu())
                 core::popupCommandMenu(QStringLiteral("mnuDeySpr"), v->viewport()->mapToGlobal(pos));
         });
@@ -429,17 +438,25 @@ void frmSprav::layoutLists()
             fitFilterFrame();
         }
     }
+    // The lists are hidden while they move; their columns are measured once
+    // they show again, when their rows are laid out in the new size (a
+    // hidden list measures the rows of the size it had before).
     m_masterView->hide();
     place(m_masterView, g.master);
-    m_columnsStale = false;
-    sizeColumns(m_masterView, false);
-    m_masterView->show();
     if (g.hasDetail) {
         m_detailView->hide();
         place(m_detailView, g.detail);
-        sizeColumns(m_detailView, true);
-        m_detailView->show();
     }
+    m_masterView->show();
+    if (g.hasDetail)
+        m_detailView->show();
+    m_columnsStale = false;
+    sizeColumns(m_masterView, false);
+    if (g.hasDetail)
+        sizeColumns(m_detailView, true);
+    // A list measures the rows its viewport shows: one that is not on the
+    // screen yet (the window is being maximized) measures again once it is.
+    m_sizedHidden = !m_masterView->isVisible();
 }
 
 // The filter frame and its combo keep their designed widths where the window
@@ -460,8 +477,10 @@ void frmSprav::sizeColumns(QTreeView *view, bool detail)
     const int listTwips = view->width() * kTwipsPerPixel;
     // A shown column is wide enough for the texts of its rows ("Не выполнен
     // расход" reads whole, not "Не вып..."), up to a third of the list, so
-    // that a long name or comment does not push the other columns away.
-    const int widest = std::max(view->viewport()->width() / 3, 1);
+    // that a long name or comment does not push the other columns away. The
+    // third is of the list as it is placed: a list hidden while it moves
+    // keeps the viewport of its former size until it shows again.
+    const int widest = std::max((view->width() - 2 * view->frameWidth()) / 3, 1);
     const QAbstractItemView *cells = view;  // the widest text, as the tree view measures it (public in the base)
     for (int i = 0; i < cols.size(); ++i) {
         const int w = columnWidth(listTwips, cols.at(i).divisor, cols.at(i).minWidth);
@@ -486,6 +505,8 @@ void frmSprav::showEvent(QShowEvent *event)
         m_activation.attach();
         layoutLists();
         m_activation.schedule();
+    } else if (m_sizedHidden) {
+        layoutLists();
     }
 }
 
@@ -533,6 +554,22 @@ bool frmSprav::eventFilter(QObject *watched, QEvent *event)
 bool frmSprav::filterEvent(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
+        // A text its column cuts ("Дрожжи хлебопекарные пр…") reads whole
+        // in its tooltip.
+        for (QTreeView *v : {m_masterView, m_detailView}) {
+            if (watched != v->viewport())
+                continue;
+            auto *help = static_cast<QHelpEvent *>(event);
+            const QModelIndex index = v->indexAt(help->pos());
+            const QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
+            const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
+            if (!text.trimmed().isEmpty()
+                && v->fontMetrics().horizontalAdvance(text) + 2 * margin > v->visualRect(index).width())
+                QToolTip::showText(help->globalPos(), text, v->viewport(), v->visualRect(index));
+            else
+                QToolTip::hideText();
+            return true;
+        }
         for (QTreeView *v : {m_masterView, m_detailView}) {
             if (watched != v->header()->viewport())
                 continue;

@@ -99,6 +99,7 @@ private:
     bool m_shownOnce = false;
     bool m_closed = false;
     bool m_columnsStale = false;  // rows came since the columns were last sized
+    bool m_sizedHidden = false;   // the columns were last sized on a hidden list (a maximizing)
 };
 
 }  // namespace lists

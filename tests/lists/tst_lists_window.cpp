@@ -19,6 +19,7 @@
 #include "support/focuskeys.h"
 #include "support/wholetexts.h"
 
+#include <QtGui/QContextMenuEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
@@ -28,6 +29,7 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QTreeView>
 #include <QtTest/QTest>
 
@@ -786,6 +788,93 @@ private slots:
         QCOMPARE(w.masterView()->model()->rowCount(), 2);
         w.close();
         core::resetState();
+    }
+
+    // The names of a list read whole as soon as its rows are in, at the size
+    // the window opens at and after it is maximized, with no "Обновить".
+    void namesReadWholeWithoutARefresh_data()
+    {
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("opening size") << false;
+        QTest::newRow("maximized") << true;
+    }
+    void namesReadWholeWithoutARefresh()
+    {
+        QFETCH(bool, maximized);
+        core::resetState();
+        liststest::Fixture f;
+        f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг')");
+        f.exec("INSERT INTO product_group (id, pname) VALUES (10, 'Бакалея')");
+        // The long names below the rows a list in its former size shows.
+        const QStringList names{"Агар",  "Аир",   "Анис",   "Арахис",  "Базилик", "Баранина",
+                                "Бобы",  "Ваниль", "Вишня", "Горох",   "Гречка",
+                                "Дрожжи хлебопекарные прессованные", "Молоко сгущенное с сахаром", "Соль"};
+        for (const QString &name : names)
+            f.exec("INSERT INTO products (pname, id_ed_izmer, id_product_group) VALUES (?, 1, 10)", {name});
+        core::state().setDatabase(std::move(f.db));
+        QMdiArea area;
+        area.resize(1280, 700);
+        area.show();
+        core::setMdiArea(&area);
+        registerListWindows();
+        frmSprav *w = openWindow(kind::Products);
+        QVERIFY(w);
+        if (maximized)
+            qobject_cast<QMdiSubWindow *>(w->parentWidget())->showMaximized();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QTreeView *view = w->masterView();
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        for (const QString &name : {QStringLiteral("Дрожжи хлебопекарные прессованные"),
+                                    QStringLiteral("Молоко сгущенное с сахаром")}) {
+            const int needed = view->fontMetrics().horizontalAdvance(name) + 2 * margin;
+            // Up to a third of the list the column widens; a name cut beyond
+            // that reads whole in its tooltip.
+            const int third = (view->width() - 2 * view->frameWidth()) / 3;
+            QVERIFY2(view->columnWidth(0) >= std::min(needed, third),
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(name).arg(view->columnWidth(0)).arg(needed)));
+            if (maximized)
+                QVERIFY2(view->columnWidth(0) >= needed,
+                         qPrintable(QStringLiteral("%1: %2 < %3").arg(name).arg(view->columnWidth(0)).arg(needed)));
+            const QModelIndex index = view->model()->index(names.indexOf(name), 0);
+            QCOMPARE(index.data().toString(), name);
+            view->scrollTo(index);
+            const QPoint at = view->visualRect(index).center();
+            QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(view->viewport(), &help);
+            QCOMPARE(QToolTip::text(), view->columnWidth(0) < needed ? name : QString());
+            QToolTip::hideText();
+        }
+        closeArea(area);
+    }
+
+    // A right click makes its row current, and the status bar names that
+    // row while the popup is open.
+    void rightClickedRowIsTheOneTheStatusNames()
+    {
+        core::resetState();
+        liststest::Fixture f;
+        f.exec("INSERT INTO ed_izmer (id, ename) VALUES (1, 'кг')");
+        f.exec("INSERT INTO product_group (id, pname) VALUES (10, 'Крупы')");
+        f.exec("INSERT INTO products (id, pname, id_ed_izmer, id_product_group) VALUES "
+               "(1, 'Гречка', 1, 10), (2, 'Пшено', 1, 10), (3, 'Рис', 1, 10)");
+        core::state().setDatabase(std::move(f.db));
+        QMdiArea area;
+        showArea(area);
+        frmSprav *w = openWindow(kind::Products);
+        QVERIFY(w);
+        QApplication::processEvents();
+        QVERIFY(core::statusText().startsWith(QStringLiteral("Строка: 1. Всего строк: 3.")));
+        QTreeView *view = w->masterView();
+        const QPoint at = view->visualRect(view->model()->index(1, 0)).center();
+        QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &menu);
+        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
+        QCOMPARE(view->currentIndex().row(), 1);
+        QCOMPARE(core::takeLastPopupMenu(), QStringLiteral("mnuDeySpr"));
+        QVERIFY2(core::statusText().startsWith(QStringLiteral("Строка: 2. Всего строк: 3.")), qPrintable(core::statusText()));
+        closeArea(area);
     }
 };
 
