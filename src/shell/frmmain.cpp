@@ -77,9 +77,11 @@ const KindItem WarehouseOperations[] = {{"mnuPrihod", kind::Receipts}, {"mnuRash
                                         {"mnuSpisanie", kind::WriteOffs}, {"mnuZakaz", kind::Orders},
                                         {"mnuVozvrat", kind::ReturnsToStorage},
                                         {"mnuVozvratPost", kind::SupplierReturns}};
-const KindItem DocumentLines[] = {{"mnuDayMenuPoint", kind::DayMenuLines}, {"mnuOrderPoint", kind::OrderLines},
-                                  {"mnuSpisaniePoint", kind::WriteOffLines},
-                                  {"mnuReturnPoint", kind::ReturnLines}, {"mnuNormsPoint", kind::NormLines}};
+// The line tables that open in a window of their own: the norms' meal lines,
+// whose list edits them in the norm-line editor. The lines of day menus,
+// orders, write-offs and returns are kept and edited in their documents'
+// windows; as lists of their own they showed bare ids or no columns at all.
+const KindItem DocumentLines[] = {{"mnuNormsPoint", kind::NormLines}};
 const KindItem Journals[] = {{"mnuDayMenu", kind::DayMenus}, {"mnuMenuTr", kind::Requirements},
                              {"mnuVitaminReport", kind::VitaminJournal}, {"mnuUchZhir", kind::FryingFatUse}};
 

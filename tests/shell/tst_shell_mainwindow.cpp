@@ -11,6 +11,7 @@
 #include "core/widgets/filedialogs.h"
 #include "core/widgets/windows.h"
 #include "platform/programfolder.h"
+#include "platform/workbook/printframe.h"
 #include "platform/settings.h"
 #include "shell/appsetup.h"
 #include "shell/dbcommands.h"
@@ -113,6 +114,8 @@ private slots:
     void helperLinksRunCommands();
     void manualIsShippedWhereHelpLooks();
     void manualNamesWhatTheProgramHas();
+    void manualQuotesThePrintsMessage();
+    void documentLinesOpenWindowsOfTheirOwn();
     void windowsTakeTheRoomTheyNeed();
     void qtTextsAreRussianAndTheIconIsTheProgramsOwn();
     void fileDialogsAreRussian();
@@ -917,6 +920,50 @@ void TestShellMainWindow::cLibraryNumbersKeepThePoint()
     char text[16];
     std::snprintf(text, sizeof text, "%g", 12.5);
     QCOMPARE(QByteArray(text), QByteArray("12.5"));
+}
+
+// The manual quotes the message every print ends with, saved and opened or
+// saved and not opened: the program names the file either way.
+void TestShellMainWindow::manualQuotesThePrintsMessage()
+{
+    QString text = shell::manualHtml();
+    text.remove(QRegularExpression(QStringLiteral("<[^>]*>"))).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    static const QRegularExpression quoted(QStringLiteral("«(Печатная форма [^»]*…[^»]*)»"));
+    const QRegularExpressionMatch m = quoted.match(text);
+    QVERIFY2(m.hasMatch(), "the manual does not quote the print's message");
+    QStringList parts = m.captured(1).split(QStringLiteral("…"));
+    for (QString &part : parts)
+        part = QRegularExpression::escape(part);
+    const QString pattern = parts.join(QStringLiteral(".*"));
+    const QRegularExpression message(QStringLiteral("^") + pattern);
+    QVERIFY(message.isValid());
+    for (const bool opened : {true, false}) {
+        wb::SaveResult r;
+        r.saved = true;
+        r.opened = opened;
+        r.path = m_env->filePath(QStringLiteral("Документы/Меню.xlsx"));
+        r.fileName = QStringLiteral("Меню.xlsx");
+        const QString said = wb::savedPrintText(r, QStringLiteral("\"Меню\" "));
+        QVERIFY2(message.match(said).hasMatch(), qPrintable(said));
+    }
+    QVERIFY(!text.contains(QStringLiteral("не назначена, программа сообщит имя файла")));
+}
+
+// "Склад" > "Строки документов" names only the line tables that open in a
+// window of their own; the lines of day menus, orders, write-offs and
+// returns live in their documents.
+void TestShellMainWindow::documentLinesOpenWindowsOfTheirOwn()
+{
+    shelltest::makeFixture(m_dbPath);
+    shelltest::openAsCurrent(m_dbPath);
+    shell::FrmMain w;
+    QMenu *lines = w.registry().menu(QStringLiteral("mnuDocLines"));
+    QVERIFY(lines);
+    QStringList items;
+    for (QAction *a : lines->actions())
+        if (!a->isSeparator())
+            items << a->text().remove(QLatin1Char('&'));
+    QCOMPARE(items, QStringList({core::WindowCaptions(core::kind::NormLines) + QStringLiteral(" (строки документов)")}));
 }
 
 QTEST_MAIN(TestShellMainWindow)
