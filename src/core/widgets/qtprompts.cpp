@@ -17,8 +17,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 #include <QtGui/QScreen>
 
+#include <algorithm>
 #include <vector>
 
 namespace prompts {
@@ -162,6 +164,11 @@ public:
         list->addItems(items);
         if (current >= 0 && current < items.size())
             list->setCurrentRow(current);
+        // As wide as its longest item, so that no choice reads cut off
+        // (within what a screen holds).
+        list->setMinimumWidth(std::min(list->sizeHintForColumn(0) + 2 * list->frameWidth()
+                                           + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8,
+                                       900));
         layout->addWidget(list);
         auto *buttons = new QDialogButtonBox(dialog);
         buttons->addButton(QStringLiteral("ОК"), QDialogButtonBox::AcceptRole);
