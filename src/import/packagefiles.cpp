@@ -413,8 +413,8 @@ QString documentErrorMessage(const QString &path, int errorCode, const QString &
 {
     if (errorCode == kDocumentTooLarge)
         return reason;
-    return QStringLiteral("Обнаружены ошибки в формате файла. ") + QString::number(errorCode) + QLatin1Char(' ') + reason
-        + QStringLiteral(" Файл \"%1\" не был открыт.").arg(QFileInfo(path).fileName());
+    return QStringLiteral("Обнаружены ошибки в формате файла. ") + QString::number(errorCode) + QLatin1Char(' ')
+        + core::asSentence(reason) + QStringLiteral(" Файл \"%1\" не был открыт.").arg(QFileInfo(path).fileName());
 }
 
 namespace {

@@ -31,7 +31,7 @@ QString startPasswordFault()
     const QString fault = crypto::passwordHashFault(settings::text(Section, Key));
     if (fault.isEmpty())
         return {};
-    return QStringLiteral("Пароль запуска в настройках программы поврежден: ") + fault
+    return QStringLiteral("Пароль запуска в настройках программы поврежден. ") + fault
            + QStringLiteral(" Проверить пароль нельзя. Удалите значение \"Passw\" раздела \"User\" из настроек "
                             "программы и задайте пароль заново.");
 }

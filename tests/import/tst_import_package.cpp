@@ -469,12 +469,12 @@ private slots:
         QVERIFY2(text.startsWith(head) && text.endsWith(tail), qPrintable(text));
         const QString reason = text.mid(head.size(), text.size() - head.size() - tail.size());
         // The place where the parser stopped depends on the bytes; the words do not.
-        static const QRegularExpression place(QStringLiteral("\\(строка (\\d+), позиция (\\d+)\\)$"));
+        static const QRegularExpression place(QStringLiteral("\\(строка (\\d+), позиция (\\d+)\\)\\.$"));
         const QRegularExpressionMatch m = place.match(reason);
         QString expected = told;
         if (m.hasMatch())
             expected = expected.arg(m.captured(1), m.captured(2));
-        QCOMPARE(reason, expected);
+        QCOMPARE(reason, expected + QLatin1Char('.'));  // one sentence before the file's
         QCOMPARE(count(d, QStringLiteral("select count(*) from vitamin")), 0);
         QCOMPARE(counter, 0);
     }

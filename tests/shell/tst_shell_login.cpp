@@ -100,7 +100,7 @@ void TestShellLogin::damagedHashIsToldAndLetsNoOneIn()
     dialog.show();
     dialog.passwordEdit()->setText(QStringLiteral("верно"));
     dialog.confirm();
-    QCOMPARE(script->texts(), QStringList{QStringLiteral("Пароль запуска в настройках программы поврежден: ") + told
+    QCOMPARE(script->texts(), QStringList{QStringLiteral("Пароль запуска в настройках программы поврежден. ") + told
                                           + QStringLiteral(" Проверить пароль нельзя. Удалите значение \"Passw\" "
                                                            "раздела \"User\" из настроек программы и задайте "
                                                            "пароль заново.")});
