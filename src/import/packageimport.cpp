@@ -47,8 +47,12 @@ bool openDocument(const QString &path, Document &document, const QString &wrongR
 {
     if (!loadOrWarn(path, document))
         return false;
-    if (document.documentElement().tagName() != QLatin1String("entities")) {
-        prompts::warning(wrongRootText);
+    if (const QString root = document.documentElement().tagName(); root != QLatin1String("entities")) {
+        // Which document of the package it was, and what stands in it.
+        prompts::warning(wrongRootText
+                         + QStringLiteral(" Файл \"%1\" не является документом пакета: в нем корневой элемент \"%2\", "
+                                          "а не \"entities\".")
+                               .arg(QFileInfo(path).fileName(), root));
         return false;
     }
     return true;

@@ -1131,7 +1131,9 @@ private slots:
         int counter = 1;
         import::ImportReferencePackage(d, zip, kAct4, run, counter);
         QCOMPARE(script->records().size(), 2);
-        QCOMPARE(script->records().at(0).prompt.text, QStringLiteral("Не заполнены справочники."));
+        QCOMPARE(script->records().at(0).prompt.text,
+                 QStringLiteral("Не заполнены справочники. Файл \"Продукты.xml\" не является документом пакета: в нем "
+                                "корневой элемент \"lists\", а не \"entities\"."));
         QVERIFY(script->records().at(1).prompt.text.startsWith(QStringLiteral("Обнаружены ошибки в формате файла. 1 ")));
         QVERIFY(script->records().at(1).prompt.text.endsWith(QStringLiteral(" Файл \"Сборник.xml\" не был открыт.")));
         // The legal act's document between them loads; only its step is counted.
