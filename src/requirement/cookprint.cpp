@@ -55,6 +55,7 @@ wb::Workbook buildCookTemplate()
     print.setText(11, 3, QStringLiteral("Учреждение"));
     print.setFontSize(wb::Range(11, 1, 14, 30), 10);
     printcells::landscapeOnePageWide(print);
+    print.pageSetup().topMargin = print.pageSetup().bottomMargin = 0.4;  // a kitchen's day takes pages: rows on them
     book.setActiveSheet(0);
     return book;
 }
@@ -526,7 +527,8 @@ void fillCookRequirement(dao::Database &db, wb::Workbook &book, const PrintJob &
         print->merge(wb::Range(2, 10, 3, std::max(P, 11)));
         print->setStyle(wb::Range(2, 10), titleStyle);
         print->setText(2, 10, title);
-        keepSignatureWithTable(db, *print, L - 8, L - 13);
+        keepRowsWholeOnPages(*print, 16, L - 12);  // the products, the working rows gone
+        keepSignatureWithTable(db, *print, L - 8, L - 13, true);
     }
     const QString printName = print->name();
     book.deleteSheet(work->index());

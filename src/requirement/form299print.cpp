@@ -123,6 +123,7 @@ wb::Workbook buildForm299Template()
     sh.setRowHeight(13, 16, 15);
 
     printcells::landscapeOnePageWide(sh);
+    sh.pageSetup().topMargin = sh.pageSetup().bottomMargin = 0.4;  // a kitchen's day takes pages: rows on them
     return book;
 }
 
@@ -689,7 +690,8 @@ void Form299::close()
             wb::growRowsToFit(sh, 6, 11);
             break;
         }
-    keepSignatureWithTable(db, sh, lastProductRow - 1, lastProductRow - 4);
+    keepRowsWholeOnPages(sh, R + 11, lastProductRow - 3);  // the products, the key rows gone
+    keepSignatureWithTable(db, sh, lastProductRow - 1, lastProductRow - 4, true);
 }
 
 }  // namespace

@@ -68,7 +68,17 @@ inline constexpr int kSignatureBlockRows = 10;
 // stacked within the columns of the first page after the repeated ones;
 // the rows from `keepFrom` (the table's last rows) on begin a page where the
 // block would otherwise go on to a page of its own.
-void keepSignatureWithTable(dao::Database &db, wb::Sheet &sheet, int row, int keepFrom);
+// onLastPage: a form printed across then down pages has the block in the
+// columns of its last page across, under the table's last rows, where they
+// hold it (else as above).
+void keepSignatureWithTable(dao::Database &db, wb::Sheet &sheet, int row, int keepFrom, bool onLastPage = false);
+// A form printed across pages keeps what is merged down its rows
+// firstRow..lastRow whole where its pages end: an area of a few rows (a
+// product's two rows) begins the next page; a long run (a meal or a
+// consumer type turned up its dishes) is parted there, each page's part
+// naming it, and no part is left too short for its name. The pages then
+// begin at breaks set by hand.
+void keepRowsWholeOnPages(wb::Sheet &sheet, int firstRow, int lastRow);
 // A form fitted to one page wide that would print below 8 pt prints across
 // pages at its body's size (wb::keepReadable), columns 1..repeatedLast on
 // every page. The headings of rows firstRow..lastRow merged over columns

@@ -77,12 +77,16 @@ wb::Workbook buildStandardTemplate()
         sh.setWrapText(wb::Range(row, 3), true);
     }
     sh.setFontSize(wb::Range(1, 1, 17, 40), 8);
+    // the cells the print leaves at the template's size (the totals of the
+    // portions when no size is set for them) as small as the body
+    sh.setFontSize(wb::Range::columns(9, 600), 8);
     sh.setRowHeight(10, 14, 22);  // the cost labels wrap in two lines
     // the table's captions and product names wrap in their header rows
     sh.setRowHeight(15, 34);
     sh.setRowHeight(17, 34);
     sh.setDefaultColumnWidth(5);  // product columns: a quantity like 0,375 in bold
     printcells::landscapeOnePageWide(sh);
+    sh.pageSetup().topMargin = sh.pageSetup().bottomMargin = 0.4;  // a kitchen's day takes pages: rows on them
     return book;
 }
 
@@ -229,6 +233,8 @@ ConsumerBlock writeConsumerBlock(dao::Database &db, wb::Sheet &sh, const PrintJo
     if (consumers != 0)
         putNumber(sh, 11, c, rounded(actual / consumers), size);
     showKopecks(sh, 7, c + 1, R);
+    // a type's name in three lines over its two narrow columns
+    sh.setRowHeight(6, 7, std::max(sh.rowHeight(6), 16.0));
     wb::DrawExcelBorders(sh, wb::Range(4, 3, 14, c));
     block.headerTotalColumn = R;
     block.totalColumn = c;
@@ -332,6 +338,7 @@ public:
     void writeQuantities();
     void writeTypeTotals();
     void writeGrandTotal();
+    void fitProductColumns();
     void dropKeys();
 
     TableEnd end() const { return {D, I}; }
@@ -438,18 +445,20 @@ void StandardTable::writeCaptions()
     caption(sh, 17, 4, QStringLiteral("Прием пищи"), size);
     caption(sh, 17, 7, QStringLiteral("Количество порций"), size);
     caption(sh, 17, 8, QStringLiteral("Выход - вес"), size);
-    // The narrow columns of the merged runs read upwards, their captions too,
-    // in a caption row tall enough for the longest; column 6 holds the names
-    // written across, in full.
-    sh.updateStyle(wb::Range(17, 4, 17, 5), [](wb::CellStyle &s) {
-        s.orientation = 90;
-        s.wrap = true;
-        s.vAlign = wb::VAlign::Center;
-    });
-    sh.setRowHeight(17, std::max(sh.rowHeight(17), 112.0));  // "довольствующегося" whole in a wider font too
-    sh.setColumnWidth(4, 5, std::max(sh.columnWidth(4), 4.5));
-    sh.setColumnWidth(6, std::max(sh.columnWidth(6), 24.0));
-    sh.setColumnWidth(7, 8, std::max(sh.columnWidth(7), 8.0));
+    // The narrow columns read upwards, their captions too, in a caption row
+    // tall enough for the longest: the merged runs, two lines of a name
+    // wide, and the portions and outputs, as wide as their numbers; column
+    // 6 holds the names written across, wrapped.
+    for (int c : {4, 5, 7, 8})
+        sh.updateStyle(wb::Range(17, c), [](wb::CellStyle &s) {
+            s.orientation = 90;
+            s.wrap = true;
+            s.vAlign = wb::VAlign::Center;
+        });
+    sh.setRowHeight(17, std::max(sh.rowHeight(17), 94.0));  // "довольствующегося" whole in a wider font too
+    sh.setColumnWidth(4, 5, 3.5);
+    sh.setColumnWidth(6, std::max(sh.columnWidth(6), 25.0));
+    sh.setColumnWidth(7, 8, 4.0);  // the consumer block's first type above: "Ст.школьники" whole
     if (n > 0)
         wb::growRowsToFit(sh, first, first + n - 1);  // the dish rows hold their wrapped names
     sh.merge(wb::Range(15, 4, 15, 8));
@@ -537,6 +546,13 @@ void StandardTable::frameProductColumns()
             for (int r = first; r < D; ++r)
                 sh.merge(wb::Range(r, c, r, c + 1));
     sh.setWrapText(wb::Range(15, 4, 17, std::max(L, 8)), true);
+    // the products' names read upwards over their columns, which are as
+    // wide as their numbers
+    if (L >= 9)
+        sh.updateStyle(wb::Range(15, 9, 15, L), [](wb::CellStyle &s) {
+            s.orientation = 90;
+            s.vAlign = wb::VAlign::Center;
+        });
     if (L >= 9) {
         wb::DrawExcelBorders(sh, wb::Range(15, 4, 17, L));
         if (n > 0)
@@ -620,6 +636,27 @@ void StandardTable::writeGrandTotal()
     }
 }
 
+// The product columns as wide as their numbers (a heading of a few
+// letters over two of them), the row of the names as tall as the longest
+// name takes upwards in them, the unit rows as low as their text.
+void StandardTable::fitProductColumns()
+{
+    if (L < 9)
+        return;
+    // measured on a copy of the table's number rows alone (the heading
+    // above shares these columns, the product id row is a key)
+    wb::Workbook scratch = wb::Workbook::blank();
+    wb::Sheet &numbers = scratch.sheet(0);
+    sh.copyRange(wb::Range(first, 1, V, L), numbers, first, 1);
+    numbers.autoFitColumns(9, L);
+    for (int c = 9; c <= L; ++c)
+        sh.setColumnWidth(c, std::max(numbers.columnWidth(c) - 0.5, 2.6));
+    sh.setRowHeight(15, 20);
+    sh.autoFitRows(15, 15);
+    sh.setRowHeight(15, std::max(sh.rowHeight(15), 34.0));
+    sh.setRowHeight(16, 12);
+}
+
 // The keys go: card ids, the consumer-type column and the product id row.
 void StandardTable::dropKeys()
 {
@@ -650,6 +687,7 @@ int writeTable(dao::Database &db, wb::Sheet &sh, const PrintJob &job, const core
     table.writeTypeTotals();
     core::setStatusText(Progress + QStringLiteral("95%"));
     table.writeGrandTotal();
+    table.fitProductColumns();
     table.dropKeys();
     const TableEnd end = table.end();
     writeSignatureBlock(db, sh, end.signatureRow);
@@ -765,34 +803,152 @@ void writeSignatureBlock(dao::Database &db, wb::Sheet &sh, int R, const Signatur
     }
 }
 
-void keepSignatureWithTable(dao::Database &db, wb::Sheet &sh, int R, int keepFrom)
+void keepSignatureWithTable(dao::Database &db, wb::Sheet &sh, int R, int keepFrom, bool onLastPage)
 {
     wb::PageSetup &page = sh.pageSetup();
     if (page.fitToPages || page.titleFirstColumn <= 0)
         return;
+    const int last = R + kSignatureBlockRows - 1;
+    const double scale = page.scale / 100.0;
     // the columns of the first page after the repeated ones
     const int firstPageEnd = page.columnBreaks.empty() ? sh.lastColumn() : page.columnBreaks.front() - 1;
     SignatureColumns columns;
-    if (firstPageEnd < columns.last || page.titleLastColumn >= columns.first) {
+    const wb::Range old(R, 2, last, 26);
+    bool placed = false;
+    const bool tried = onLastPage && !page.columnBreaks.empty();  // the block taken away to be placed
+    if (tried) {
+        // stacked in the columns of the last page across, the page the
+        // table ends on, those past the table as wide as the names need
+        sh.unmerge(old);
+        sh.clear(old);
+        columns.stacked = true;
+        columns.first = page.columnBreaks.back();
+        const int tableEnd = wb::printedLastColumn(sh);
+        columns.last = std::max(tableEnd, columns.first + 8);
+        std::vector<double> widths;
+        for (int c = columns.first; c <= columns.last; ++c) {
+            widths.push_back(sh.columnWidth(c));
+            sh.setColumnWidth(c, c > tableEnd ? 4.5 : std::max(sh.columnWidth(c), 4.0));
+        }
+        // the names and "(расшифровка подписи)" in the name columns
+        double names = 0;
+        for (int c = columns.first + 6; c <= columns.last; ++c)
+            names += sh.columnWidth(c);
+        if (names < 18)
+            sh.setColumnWidth(columns.last, sh.columnWidth(columns.last) + 18 - names);
+        double titles = 0, band = 0;
+        for (int c = page.titleFirstColumn; c <= page.titleLastColumn; ++c)
+            titles += wb::printedColumnWidth(sh, c, wb::PrintFont::Wider);
+        for (int c = columns.first; c <= columns.last; ++c)
+            band += wb::printedColumnWidth(sh, c, wb::PrintFont::Wider);
+        const double room = (wb::paperWidth(page) - (page.leftMargin + page.rightMargin) * 72) / scale;
+        placed = titles + band <= room;
+        if (!placed)
+            for (int c = columns.first; c <= columns.last; ++c)
+                sh.setColumnWidth(c, widths[size_t(c - columns.first)]);
+        if (placed) {
+            writeSignatureBlock(db, sh, R, columns);
+        }
+    }
+    if (!placed && (tried || firstPageEnd < columns.last || page.titleLastColumn >= columns.first)) {
+        columns = SignatureColumns{};
         columns.stacked = true;
         columns.first = page.titleLastColumn + 1;
         columns.last = std::max(firstPageEnd, columns.first + 8);
-        const wb::Range old(R, 2, R + kSignatureBlockRows - 1, 26);
         sh.unmerge(old);
         sh.clear(old);
         writeSignatureBlock(db, sh, R, columns);
     }
-    const int last = R + kSignatureBlockRows - 1;
+    if (columns.stacked)
+        wb::growRowsToFit(sh, R, last);  // a caption on two lines in its narrow columns
     // the block on the page of the table's last rows
     wb::fitUnsetRowHeights(sh);
-    const double scale = page.scale / 100.0;
     for (int start : wb::pageStartRows(sh, scale))
         if (start > keepFrom && start <= last && keepFrom > page.titleLastRow) {
-            if (std::find(page.rowBreaks.begin(), page.rowBreaks.end(), keepFrom) == page.rowBreaks.end())
-                page.rowBreaks.push_back(keepFrom);
-            std::sort(page.rowBreaks.begin(), page.rowBreaks.end());
+            std::vector<int> &breaks = page.rowBreaks;
+            breaks.erase(std::remove_if(breaks.begin(), breaks.end(),
+                                        [&](int b) { return b > keepFrom && b <= last; }),
+                         breaks.end());
+            if (std::find(breaks.begin(), breaks.end(), keepFrom) == breaks.end())
+                breaks.push_back(keepFrom);
+            std::sort(breaks.begin(), breaks.end());
             break;
         }
+}
+
+void keepRowsWholeOnPages(wb::Sheet &sh, int firstRow, int lastRow)
+{
+    wb::PageSetup &page = sh.pageSetup();
+    if (page.fitToPages)
+        return;
+    const double scale = page.scale / 100.0;
+    wb::fitUnsetRowHeights(sh);
+    auto heightOf = [&sh](int a, int b) {
+        double h = 0;
+        for (int r = a; r <= b; ++r)
+            h += sh.rowHeight(r);
+        return h;
+    };
+    double titles = 0;
+    if (page.titleFirstRow > 0)
+        titles = heightOf(page.titleFirstRow, page.titleLastRow);
+    const double room = wb::paperHeight(page) / scale - (page.topMargin + page.bottomMargin) * 72 / scale - titles;
+    auto addBreak = [&page](int row) {
+        if (std::find(page.rowBreaks.begin(), page.rowBreaks.end(), row) == page.rowBreaks.end())
+            page.rowBreaks.push_back(row);
+        std::sort(page.rowBreaks.begin(), page.rowBreaks.end());
+    };
+    constexpr int kShortest = 3;  // rows of a part of a long run
+    for (int guard = 0; guard < 10000; ++guard) {
+        const std::vector<int> starts = wb::pageStartRows(sh, scale);
+        bool moved = false;
+        for (size_t i = 0; i < starts.size() && !moved; ++i) {
+            const int s = starts[i];
+            const int previous = i == 0 ? firstRow : starts[i - 1];
+            int begin = s;  // where the page had better begin
+            std::vector<wb::Range> parted;
+            for (const wb::Range &m : sh.merges()) {
+                if (m.top < firstRow || m.bottom > lastRow || !(m.top < s && s <= m.bottom) ||
+                    sh.text(m.top, m.left).isEmpty())
+                    continue;
+                if (heightOf(m.top, m.bottom) <= room / 2 || m.bottom - m.top + 1 < 2 * kShortest) {
+                    if (m.top > previous)
+                        begin = std::min(begin, m.top);  // the whole area on the next page
+                    continue;
+                }
+                if (s - m.top < kShortest && m.top > previous)
+                    begin = std::min(begin, m.top);
+                else if (m.bottom - s + 1 < kShortest && m.bottom - kShortest + 1 > previous)
+                    begin = std::min(begin, m.bottom - kShortest + 1);
+                else
+                    parted.push_back(m);
+            }
+            if (begin != s) {
+                addBreak(begin);
+                moved = true;
+                continue;
+            }
+            for (const wb::Range &m : parted) {
+                const QVariant value = sh.value(m.top, m.left);
+                const wb::CellStyle style = sh.style(m.top, m.left);
+                sh.unmerge(m);
+                for (const wb::Range &part : {wb::Range(m.top, m.left, s - 1, m.right), wb::Range(s, m.left, m.bottom, m.right)}) {
+                    if (!part.isSingleCell())
+                        sh.merge(part);
+                    sh.setStyle(wb::Range(part.top, part.left), style);
+                    sh.setValue(part.top, part.left, value);
+                }
+                wb::growRowsToFit(sh, m.top, m.bottom);
+                moved = true;
+            }
+            if (moved)
+                addBreak(s);
+        }
+        if (!moved)
+            break;
+    }
+    for (int start : wb::pageStartRows(sh, scale))
+        addBreak(start);
 }
 
 bool printAcrossWhereTooSmall(wb::Sheet &sh, int repeatedLast, int firstRow, int lastRow, int lastColumn)
@@ -993,7 +1149,8 @@ void fillStandardRequirement(dao::Database &db, wb::Workbook &book, const PrintJ
         // the heading on a page of its own: the pages after it repeat the
         // table's columns, not the consumer block within them
         sh.pageSetup().rowBreaks.push_back(15);
-        keepSignatureWithTable(db, sh, end.signatureRow, end.codeRow);
+        keepRowsWholeOnPages(sh, 18, end.signatureRow - 1);
+        keepSignatureWithTable(db, sh, end.signatureRow, end.codeRow, true);
     }
 }
 

@@ -802,8 +802,6 @@ const QSet<QString> kNotYetRight = {
     QStringLiteral("Меню-требование стандартное, брутто, 30 блюд"),
     QStringLiteral("Меню-требование повара, 30 блюд"),
     QStringLiteral("Меню-требование №299, 30 блюд"),
-    QStringLiteral("Меню-требование стандартное, нетто, 120 блюд"),
-    QStringLiteral("Меню-требование стандартное, брутто, 120 блюд"),
     QStringLiteral("Меню-требование повара, 120 блюд"),
     QStringLiteral("Меню-требование №299, 120 блюд"),
 };

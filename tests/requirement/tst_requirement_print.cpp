@@ -297,7 +297,8 @@ private slots:
         QCOMPARE(sh.value(find(QStringLiteral("Дата"), 1, 14).first, find(QStringLiteral("Дата"), 1, 14).second + 2)
                      .toDate(),
                  QDate(2024, 3, 10));
-        // the signatures: within page 1, none in the repeated columns, all five under one another
+        // the signatures: on the last page across, under the table's last
+        // rows, none in the repeated columns, all five under one another
         const int code = find(QStringLiteral("Шифр продукта"), 15, sh.lastRow()).first;
         QVERIFY(code > 17);
         int lastSignature = 0;
@@ -306,7 +307,8 @@ private slots:
                                        QStringLiteral("Кладовщик")}) {
             const auto [row, column] = find(caption, code, sh.lastRow());
             QVERIFY2(row > lastSignature, qPrintable(caption));
-            QVERIFY(column > page.titleLastColumn && column <= firstPage);
+            QVERIFY2(column > page.titleLastColumn && column >= page.columnBreaks.back(),
+                     qPrintable(caption + QStringLiteral(" at %1").arg(wb::cellName(row, column))));
             lastSignature = row;
         }
         const int cookRow = find(QStringLiteral("Повар"), code, sh.lastRow()).first;
@@ -346,9 +348,9 @@ private slots:
 
     // The cook's form, form No. 299 and form OKUD 0504202, too small to read
     // at one page wide, print across pages at 8 pt: the title's row on page 1 out of the
-    // columns every page repeats, the five signatures one under another in
-    // the columns of page 1 after them, on the page of the table's last
-    // product.
+    // columns every page repeats, the five signatures one under another on
+    // the page of the table's last product: in the columns of the last page
+    // across (OKUD 0504202: of page 1 after the repeated ones).
     void printedAcrossPages_data()
     {
         QTest::addColumn<int>("form");
@@ -416,7 +418,13 @@ private slots:
                                        QStringLiteral("Кладовщик")}) {
             const auto [row, column] = find(caption, lastSignature + 1, sh.lastRow());
             QVERIFY2(row > lastSignature, qPrintable(caption));
-            onFirstPage(row, column, caption);
+            // the cook's form and No. 299 on their last page across
+            const int from = form == int(PrintForm::Okud0504202) || page.columnBreaks.empty()
+                                 ? repeatedLast + 1
+                                 : page.columnBreaks.back();
+            const int to = form == int(PrintForm::Okud0504202) ? firstPage : sh.lastColumn();
+            QVERIFY2(column >= from && column <= to,
+                     qPrintable(caption + QStringLiteral(" at %1 (%2..%3)").arg(wb::cellName(row, column)).arg(from).arg(to)));
             lastSignature = row;
         }
         for (int start : wb::pageStartRows(sh, 1.0))
