@@ -228,6 +228,32 @@ void CardExpander::walkCard(int cardId, double grams, QVector<int> &path,
     path.pop_back();
 }
 
+std::vector<int> CardExpander::nestedCards(int cardId)
+{
+    std::vector<int> found;
+    QVector<int> path;
+    collectNested(cardId, path, found);
+    return found;
+}
+
+void CardExpander::collectNested(int cardId, QVector<int> &path, std::vector<int> &found)
+{
+    path.push_back(cardId);
+    for (const RecipeLine &line : linesOf(cardId)) {
+        if (line.isComment || !line.isCard)
+            continue;
+        if (path.contains(line.itemId)) {
+            reportCycle(path, line.itemId);
+            continue;
+        }
+        if (std::find(found.begin(), found.end(), line.itemId) != found.end())
+            continue;  // met before on another line: its own cards are listed already
+        found.push_back(line.itemId);
+        collectNested(line.itemId, path, found);
+    }
+    path.pop_back();
+}
+
 void CardExpander::reportCycle(const QVector<int> &path, int repeated)
 {
     CardCycle c;

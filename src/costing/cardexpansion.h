@@ -80,6 +80,12 @@ public:
     // output, nested cards expanded.
     void walk(int cardId, double grams, const std::function<void(const Step &)> &visit);
 
+    // The cards nested in `cardId`, directly or through others, each once,
+    // in the order the walk meets them (depth first, in line order), the
+    // alternatives of a line (variants) included; a card that would contain
+    // itself is skipped and reported as walk() does.
+    std::vector<int> nestedCards(int cardId);
+
     std::vector<ExpandedLine> expand(int cardId, double grams, int typeId = 0);
     // The dish for one portion of the consumer type (its output1); no rows
     // without an output row.
@@ -92,6 +98,7 @@ public:
 private:
     void walkCard(int cardId, double grams, QVector<int> &path, const std::function<void(const Step &)> &visit);
     void reportCycle(const QVector<int> &path, int repeated);
+    void collectNested(int cardId, QVector<int> &path, std::vector<int> &found);
 
     dao::Database &m_db;
     std::unordered_map<int, std::vector<RecipeLine>> m_lines;  // references stay valid as it grows
