@@ -1,6 +1,7 @@
 // The designed prints under their command ids: the list windows, the
 // plan-menu window and the menus run them through the command registry.
 #include "core/database.h"
+#include "core/dbhelpers.h"
 #include "core/options.h"
 #include "core/commands.h"
 #include "core/lookuplists.h"
@@ -114,8 +115,9 @@ QVariant turnover(const core::CommandCall &call, TurnoverLayout layout, const QS
 void registerDesignedPrints()
 {
     using core::CommandId;
-    // ([legal act], [card ids]): the cards selected in the list, else those
-    // given; the form by the legal act given, else by INF.
+    // ([legal act], [card ids]): from a list of dishes the cards the print
+    // options name (the selected ones, the dishes the list shows, every
+    // card); else the cards given. The form by the legal act given, else by INF.
     core::registerCommand(CommandId::PrintTechCards, [](const core::CommandCall &call) {
         dao::Database *db = databaseOf(call);
         if (!db)
@@ -123,7 +125,22 @@ void registerDesignedPrints()
         std::optional<int> act;
         if (!call.arguments.isEmpty() && call.arguments.first().typeId() != QMetaType::QVariantList)
             act = call.arguments.first().toInt();
-        return QVariant(printTechCards(*db, idsOf(call), act).saved);
+        QList<int> cards;
+        if (lists::listOf(call)) {
+            try {
+                switch (readTechCardOptions(*db).cards) {
+                case TechCardOptions::Cards::Selected: cards = idsOf(call); break;
+                case TechCardOptions::Cards::Category: cards = allIdsOf(call); break;
+                case TechCardOptions::Cards::All: cards = allTechCards(*db); break;
+                }
+            } catch (const dao::Error &e) {
+                prompts::critical(core::readFailureText(e.message()));
+                return QVariant(false);
+            }
+        } else {
+            cards = idsOf(call);
+        }
+        return QVariant(printTechCards(*db, cards, act).saved);
     });
     core::registerCommand(CommandId::PrintComposition, [](const core::CommandCall &call) {
         if (dao::Database *db = databaseOf(call))

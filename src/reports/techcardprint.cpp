@@ -4,6 +4,7 @@
 #include "cards/cardmodel.h"
 #include "core/options.h"
 #include "core/lookuplists.h"
+#include "costing/cardexpansion.h"
 #include "costing/composition.h"
 #include "costing/vitamins.h"
 #include "platform/dao/dao.h"
@@ -96,23 +97,13 @@ QString uniqueSheetName(const wb::Workbook &book, const QString &wanted)
     return name;
 }
 
-void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, costing::CompositionCalculator &calc,
-              const std::vector<costing::Vitamin> &vitamins)
+// The column groups of a card: per 100 g, or one portion of each output of
+// the active consumer types (per 100 g when the card has none).
+QList<Group> groupsOf(dao::Database &db, int cardId, bool perOutputs)
 {
-    dao::Recordset card = db.snapshot(
-        QStringLiteral("SELECT c.number AS number, c.numRec AS numrec, c.cname AS cname, c.description AS description, "
-                       "c.orgOc AS orgoc, r.namev AS namev FROM card_recipes AS c "
-                       "LEFT JOIN receptur AS r ON r.id = c.id_receptur WHERE c.id = ?"),
-        {cardId});
-    if (card.eof())
-        return;
-    sh.setText(techcard::TitleRow, 1, kTitle + core::displayTextOf(card.value(QStringLiteral("number"))));
-    sh.setText(techcard::NameRow, 3, card.value(QStringLiteral("cname")).toString());
-    sh.setText(techcard::CollectionRow, 3, card.value(QStringLiteral("namev")).toString());
-    sh.setText(techcard::RecipeRow, 3, core::displayTextOf(card.value(QStringLiteral("numrec"))));
-
-    // The column groups: per 100 g (the full form, or a card without
-    // outputs), then one portion of each output of the consumer types.
+    const Group per100{QStringLiteral("На 100 г"), QStringLiteral("100"), 100, QStringLiteral("На 100 г")};
+    if (!perOutputs)
+        return {per100};
     QList<Group> groups;
     dao::Recordset out = db.snapshot(
         QStringLiteral("SELECT t.shname AS s, o.output1 AS o1, o.output2 AS o2, o.output3 AS o3 "
@@ -129,11 +120,15 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
                        dao::numberValue(out.value(QStringLiteral("o1"))), type + QStringLiteral(", ") + text +
                            QStringLiteral(" г")});
     }
-    if (form == TechCardForm::Act3or4 || groups.isEmpty())
-        groups.prepend({QStringLiteral("На 100 г"), QStringLiteral("100"), 100, QStringLiteral("На 100 г")});
+    if (groups.isEmpty())
+        groups.append(per100);
+    return groups;
+}
 
-    const int lastColumn = std::max(kFirstGroup + 2 * int(groups.size()) - 1, kFirstGroup + 3);
-    int r = techcard::TableRow;
+// The two header rows of a table of gross and net grams by group; the row
+// after them.
+int putLinesHeader(wb::Sheet &sh, int r, const QList<Group> &groups)
+{
     putHeader(sh, wb::Range(r, 1, r + 1, 1), QStringLiteral("№ п/п"));
     putHeader(sh, wb::Range(r, kName, r + 1, kName), QStringLiteral("Наименование сырья"));
     for (int g = 0; g < groups.size(); ++g) {
@@ -146,7 +141,74 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
         sh.setFontSize(wb::Range(r + 1, c, r + 1, c + 1), 9);
     }
     sh.setRowHeight(r, 58);  // a consumer type's caption wraps in up to four lines
-    r += 2;
+    return r + 2;
+}
+
+// Grams to two decimals, shown without trailing zeros ("150", "0,35").
+void putGrams(wb::Sheet &sh, int r, int c, double grams) { sh.setNumber(r, c, dao::roundHalfEven(grams, 2)); }
+
+// The dish's products with its nested dishes expanded, each product once
+// (in the order the walk meets it) with its grams summed; the row after.
+int putWholeUse(dao::Database &db, wb::Sheet &sh, int r, int cardId, const QList<Group> &groups,
+                costing::CardExpander &expander)
+{
+    QList<int> products;
+    QHash<int, QList<std::pair<double, double>>> grams;  // product: gross and net by group
+    for (int g = 0; g < groups.size(); ++g)
+        expander.walk(cardId, groups[g].grams, [&](const costing::CardExpander::Step &step) {
+            const int product = step.line.itemId;
+            if (!grams.contains(product)) {
+                products << product;
+                grams.insert(product, QList<std::pair<double, double>>(groups.size(), {0.0, 0.0}));
+            }
+            grams[product][g].first += step.gross;
+            grams[product][g].second += step.net;
+        });
+    sh.setText(r, 1, QStringLiteral("Общий расход продуктов на блюдо с учетом вложенных блюд"));
+    sh.setBold(wb::Range(r, 1), true);
+    r = putLinesHeader(sh, r + 1, groups);
+    const int first = r;
+    for (int i = 0; i < products.size(); ++i, ++r) {
+        sh.setNumber(r, 1, i + 1);
+        sh.setText(r, kName, db.scalar(QStringLiteral("SELECT pname FROM products WHERE id = ?"), {products[i]})
+                                 .toString());
+        sh.setWrapText(wb::Range(r, kName), true);
+        for (int g = 0; g < groups.size(); ++g) {
+            putGrams(sh, r, kFirstGroup + 2 * g, grams[products[i]][g].first);
+            putGrams(sh, r, kFirstGroup + 2 * g + 1, grams[products[i]][g].second);
+        }
+    }
+    if (r > first)
+        wb::DrawExcelBorders(sh, wb::Range(first, 1, r - 1, kFirstGroup + 2 * int(groups.size()) - 1));
+    return r + 1;
+}
+
+bool holdsNestedDish(costing::CardExpander &expander, int cardId)
+{
+    for (const costing::RecipeLine &line : expander.linesOf(cardId))
+        if (line.isCard && !line.isComment && !line.isVariant)
+            return true;
+    return false;
+}
+
+void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, const TechCardOptions &options,
+              costing::CompositionCalculator &calc, const std::vector<costing::Vitamin> &vitamins)
+{
+    dao::Recordset card = db.snapshot(
+        QStringLiteral("SELECT c.number AS number, c.numRec AS numrec, c.cname AS cname, c.description AS description, "
+                       "c.orgOc AS orgoc, r.namev AS namev FROM card_recipes AS c "
+                       "LEFT JOIN receptur AS r ON r.id = c.id_receptur WHERE c.id = ?"),
+        {cardId});
+    if (card.eof())
+        return;
+    sh.setText(techcard::TitleRow, 1, kTitle + core::displayTextOf(card.value(QStringLiteral("number"))));
+    sh.setText(techcard::NameRow, 3, card.value(QStringLiteral("cname")).toString());
+    sh.setText(techcard::CollectionRow, 3, card.value(QStringLiteral("namev")).toString());
+    sh.setText(techcard::RecipeRow, 3, core::displayTextOf(card.value(QStringLiteral("numrec"))));
+
+    const QList<Group> groups = groupsOf(db, cardId, options.perOutputs);
+    const int lastColumn = std::max(kFirstGroup + 2 * int(groups.size()) - 1, kFirstGroup + 3);
+    int r = putLinesHeader(sh, techcard::TableRow, groups);
     const int firstLine = r;
     int number = 0;
     for (const cards::IngredientRow &line : cards::ingredientRows(db, cardId)) {
@@ -166,11 +228,10 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
         const double net = gramsOf(line.netto, &netOk);
         for (int g = 0; g < groups.size() && !comment; ++g) {
             const int c = kFirstGroup + 2 * g;
-            // grams to two decimals, shown without trailing zeros ("150", "0,35")
             if (grossOk)
-                sh.setNumber(r, c, dao::roundHalfEven(gross * groups[g].grams / 100.0, 2));
+                putGrams(sh, r, c, gross * groups[g].grams / 100.0);
             if (netOk)
-                sh.setNumber(r, c + 1, dao::roundHalfEven(net * groups[g].grams / 100.0, 2));
+                putGrams(sh, r, c + 1, net * groups[g].grams / 100.0);
         }
         ++r;
     }
@@ -184,6 +245,8 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
     }
     wb::DrawExcelBorders(sh, wb::Range(firstLine, 1, r, kFirstGroup + 2 * int(groups.size()) - 1));
     r += 2;
+    if (options.wholeUse && holdsNestedDish(calc.expander(), cardId))
+        r = putWholeUse(db, sh, r, cardId, groups, calc.expander());
 
     // Nutrients and energy of each group, from the composition engine.
     const costing::CardComposition comp = calc.compute(cardId);
@@ -263,23 +326,65 @@ QString techCardTemplateName(TechCardForm form)
     return QStringLiteral("Технологическая карта");
 }
 
-void fillTechCards(dao::Database &db, wb::Workbook &book, const QList<int> &cardIds, TechCardForm form)
+TechCardOptions readTechCardOptions(dao::Database &db)
+{
+    TechCardOptions o;
+    dao::Recordset rs = db.snapshot(
+        QStringLiteral("SELECT allPrint, \"out\", vloj, genVloj FROM INF WHERE IDLU = 1"));
+    if (rs.eof())
+        return o;
+    const int all = int(dao::numberValue(rs.value(0)));
+    o.cards = all == 2 ? TechCardOptions::Cards::Category
+              : all == 3 ? TechCardOptions::Cards::All
+                         : TechCardOptions::Cards::Selected;
+    o.perOutputs = int(dao::numberValue(rs.value(1))) == 2;
+    o.nestedRecipes = core::flagValue(rs.value(2), false);
+    o.wholeUse = core::flagValue(rs.value(3), false);
+    return o;
+}
+
+QList<int> allTechCards(dao::Database &db)
+{
+    QList<int> ids;
+    dao::Recordset rs = db.snapshot(
+        QStringLiteral("SELECT c.id FROM card_recipes AS c LEFT JOIN type_meal AS t ON t.id = c.id_type_meal "
+                       "ORDER BY t.tname, c.cname, c.id"));
+    for (; !rs.eof(); rs.moveNext())
+        ids << rs.value(0).toInt();
+    return ids;
+}
+
+void fillTechCards(dao::Database &db, wb::Workbook &book, const QList<int> &cardIds, TechCardForm form,
+                   const TechCardOptions &options)
 {
     const QString pattern = book.sheet(0).name();
     costing::CompositionCalculator calc(db);
     const std::vector<costing::Vitamin> vitamins = costing::calculatedVitamins(db);
-    for (int cardId : cardIds) {
+    QSet<int> printed;
+    auto print = [&](int cardId) {
+        if (printed.contains(cardId))
+            return;
+        printed.insert(cardId);
         const QVariant number = db.scalar(QStringLiteral("SELECT number FROM card_recipes WHERE id = ?"), {cardId});
         const QVariant name = db.scalar(QStringLiteral("SELECT cname FROM card_recipes WHERE id = ?"), {cardId});
         if (name.isNull() && number.isNull())
-            continue;
+            return;
         wb::Sheet *sh = book.copySheet(pattern, uniqueSheetName(book, QStringLiteral("№") + core::displayTextOf(number) +
                                                                           QLatin1Char(' ') + name.toString()));
         if (sh)
-            fillCard(db, *sh, cardId, form, calc, vitamins);
+            fillCard(db, *sh, cardId, form, options, calc, vitamins);
+    };
+    calc.expander().preloadCards(cardIds);
+    for (int cardId : cardIds) {
+        const bool first = !printed.contains(cardId);
+        print(cardId);
+        if (first && options.nestedRecipes)
+            for (int nested : calc.expander().nestedCards(cardId))
+                print(nested);
     }
     if (book.sheetCount() > 1)
         book.deleteSheet(pattern);
+    costing::reportCardCycles(db, calc.expander().cycles());
 }
 
 wb::SaveResult printTechCards(dao::Database &db, const QList<int> &cardIds, std::optional<int> legalAct,
@@ -299,7 +404,7 @@ wb::SaveResult printTechCards(dao::Database &db, const QList<int> &cardIds, std:
                db.scalar(QStringLiteral("SELECT cname FROM card_recipes WHERE id = ?"), {cardIds[0]}).toString();
     return runDesignedPrint(techCardTemplateName(form), base,
                             [&](wb::Workbook &book) {
-                                fillTechCards(db, book, cardIds, form);
+                                fillTechCards(db, book, cardIds, form, readTechCardOptions(db));
                                 return true;
                             },
                             target);

@@ -1,7 +1,10 @@
 // The printed technological cards in their three forms, the chemical
 // composition of dishes and the costing card, each saved and read back by an
 // independent reader; the commands that reach them through the registry.
+#include "core/catalogue.h"
 #include "core/commands.h"
+#include "core/widgets/listview.h"
+#include "lists/listcontroller.h"
 #include "designedfixture.h"
 #include "readback.h"
 #include "reports/costingcardprint.h"
@@ -16,6 +19,7 @@
 #include "platform/workbook/templates.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 
 using namespace reports;
@@ -44,6 +48,14 @@ private slots:
     void defaultTemplatesWrittenForTheUser();
     void techCardForms_data();
     void techCardForms();
+    void techCardBasis_data();
+    void techCardBasis();
+    void techCardsTheOptionsChoose_data();
+    void techCardsTheOptionsChoose();
+    void nestedRecipesOnSheetsOfTheirOwn_data();
+    void nestedRecipesOnSheetsOfTheirOwn();
+    void wholeUseWithNestedDishes_data();
+    void wholeUseWithNestedDishes();
     void techCardsOfTheSelectionOnSheetsOfTheirOwn();
     void techCardAlternativesAndComments();
     void compositionPer100g();
@@ -85,13 +97,14 @@ void TstReportsDesignedCards::techCardForms_data()
     QTest::addColumn<bool>("quality");
     const QStringList outputs = {"Я1-3, выход 100 г", "Д3-7, выход 150 г"};
     QTest::newRow("act 1") << 1 << outputs << true << false;
-    QTest::newRow("act 3") << 3 << (QStringList{"На 100 г"} + outputs) << true << true;
-    QTest::newRow("act 4") << 4 << (QStringList{"На 100 г"} + outputs) << true << true;
+    QTest::newRow("act 3") << 3 << outputs << true << true;
+    QTest::newRow("act 4") << 4 << outputs << true << true;
     QTest::newRow("any other act") << 2 << outputs << false << false;
 }
 
-// Gross and net of one portion of every active output, nutrients per
-// portion from the composition engine, and what each legal act adds.
+// Printed on the outputs: gross and net of one portion of every active
+// output, nutrients per portion from the composition engine, and what each
+// legal act adds.
 void TstReportsDesignedCards::techCardForms()
 {
     QFETCH(int, newSanpin);
@@ -100,7 +113,7 @@ void TstReportsDesignedCards::techCardForms()
     QFETCH(bool, quality);
     Fixture f;
     Kitchen k(f);
-    f.exec("UPDATE INF SET NewSanpin = ?", {newSanpin});
+    f.exec("UPDATE INF SET NewSanpin = ?, \"out\" = 2", {newSanpin});
     const wb::SaveResult r = printTechCards(*f.db, {Kitchen::Card});
     QVERIFY(r.saved);
     QCOMPARE(r.fileName, QStringLiteral("Технологическая карта №12 Пюре картофельное.xlsx"));
@@ -143,8 +156,6 @@ void TstReportsDesignedCards::techCardForms()
     QCOMPARE(s.text(QStringLiteral("G%1").arg(head)), vitamins ? QStringLiteral("C, мг") : QString());
     if (vitamins)
         QCOMPARE(s.number(QStringLiteral("G%1").arg(row)), 28.2);
-    if (groups.first() == QStringLiteral("На 100 г"))
-        QCOMPARE(s.number(QStringLiteral("F%1").arg(head + 1)), 74.9);
 
     const int tech = s.findRowInColumn(QStringLiteral("A"), QStringLiteral("Технология приготовления:"));
     QVERIFY(tech > row);
@@ -153,6 +164,242 @@ void TstReportsDesignedCards::techCardForms()
     QCOMPARE(q > 0, quality);
     if (quality)
         QCOMPARE(s.text(QStringLiteral("A%1").arg(q + 1)), QStringLiteral("Консистенция однородная"));
+}
+
+// What the print options (INF's allPrint, out, vloj, genVloj) are set to.
+void setPrintOptions(Fixture &f, int cards, int out, bool nested = false, bool wholeUse = false)
+{
+    f.exec("UPDATE INF SET allPrint = ?, \"out\" = ?, vloj = ?, genVloj = ?",
+           {cards, out, nested ? -1 : 0, wholeUse ? -1 : 0});
+}
+
+// The captions over the gross and net pairs from column C on.
+QStringList groupCaptions(const ReadSheet &s)
+{
+    QStringList captions;
+    for (int c = 3; !s.text(wb::columnName(c) + "6").isEmpty(); c += 2)
+        captions << s.text(wb::columnName(c) + "6");
+    return captions;
+}
+
+// A dish that holds two nested dishes, one of which holds a third:
+// "Котлета с пюре" (11): carrot 10/8, the purée (10) at 50 g, the sauce (12)
+// at 20 g; "Соус сметанный" (12): carrot 30/25 and the roux (14) at 10 g;
+// "Пассеровка" (14): carrot 100/80. "Рис отварной" (13) is a side dish as the
+// purée is, the cutlet and the sauce are of another category.
+void addNestedDishes(Fixture &f)
+{
+    f.exec("INSERT OR IGNORE INTO type_culinary (id, cname) VALUES (1, 'Варка')");
+    f.exec("INSERT INTO type_meal (id, tname) VALUES (2, 'Вторые блюда')");
+    f.exec("INSERT INTO card_recipes (id, number, cname, id_type_meal, id_type_culinary, id_receptur) VALUES "
+           "(11, 13, 'Котлета с пюре', 2, 1, 1), (12, 14, 'Соус сметанный', 2, 1, 1), (13, 15, 'Рис отварной', 1, 1, 1), "
+           "(14, 16, 'Пассеровка', 2, 1, 1)");
+    f.exec("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isCard) VALUES (11, 2, 10, 8, 0), "
+           "(11, 10, 50, 50, -1), (11, 12, 20, 20, -1), (12, 2, 30, 25, 0), (12, 14, 10, 10, -1), (14, 2, 100, 80, 0), "
+           "(13, 1, 100, 100, 0)");
+}
+
+void TstReportsDesignedCards::techCardBasis_data()
+{
+    QTest::addColumn<int>("newSanpin");
+    QTest::addColumn<int>("out");
+    QTest::addColumn<bool>("withOutputs");
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<double>("potatoGross");  // of the last group
+    const QStringList per100 = {"На 100 г"}, outputs = {"Я1-3, выход 100 г", "Д3-7, выход 150 г"};
+    QTest::newRow("act 3, per 100 g") << 3 << 1 << true << per100 << 120.0;
+    QTest::newRow("act 3, outputs") << 3 << 2 << true << outputs << 180.0;
+    QTest::newRow("act 4, per 100 g") << 4 << 1 << true << per100 << 120.0;
+    QTest::newRow("act 1, per 100 g") << 1 << 1 << true << per100 << 120.0;
+    QTest::newRow("act 1, outputs") << 1 << 2 << true << outputs << 180.0;
+    QTest::newRow("any other act, per 100 g") << 2 << 1 << true << per100 << 120.0;
+    QTest::newRow("outputs of a card without any") << 3 << 2 << false << per100 << 120.0;
+}
+
+// "Рассчитывать:" sets the one basis every form prints its lines and
+// nutrients on.
+void TstReportsDesignedCards::techCardBasis()
+{
+    QFETCH(int, newSanpin);
+    QFETCH(int, out);
+    QFETCH(bool, withOutputs);
+    QFETCH(QStringList, groups);
+    QFETCH(double, potatoGross);
+    Fixture f;
+    Kitchen k(f);
+    if (!withOutputs)
+        f.exec("DELETE FROM output");
+    f.exec("UPDATE INF SET NewSanpin = ?", {newSanpin});
+    setPrintOptions(f, 1, out);
+    const ReadSheet s = readOrFail(printTechCards(*f.db, {Kitchen::Card})).value(0);
+    QCOMPARE(groupCaptions(s), groups);
+    QCOMPARE(s.number(wb::columnName(1 + 2 * int(groups.size())) + "8"), potatoGross);
+    // the nutrients on the same basis, one row each
+    for (const QString &g : groups) {
+        const QString row = g == QStringLiteral("На 100 г") ? g : g.section(QStringLiteral(", выход "), 0, 0) + ", " +
+                                                                      g.section(QStringLiteral(", выход "), 1);
+        QVERIFY2(s.findRowInColumn(QStringLiteral("A"), row) > 10, qPrintable(row));
+    }
+    QCOMPARE(s.findRowInColumn(QStringLiteral("A"), QStringLiteral("На 100 г")) > 0,
+             groups.contains(QStringLiteral("На 100 г")));
+}
+
+void TstReportsDesignedCards::techCardsTheOptionsChoose_data()
+{
+    QTest::addColumn<int>("allPrint");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("fromTheList");
+    QTest::addColumn<QStringList>("sheets");
+    const QString pure = "№12 Пюре картофельное", rice = "№15 Рис отварной";
+    const QStringList all = {"№13 Котлета с пюре", "№16 Пассеровка", "№14 Соус сметанный", pure, rice};
+    QTest::newRow("selected card, PrintV") << 1 << "PrintV" << true << QStringList{pure};
+    QTest::newRow("selected card, keyCard") << 1 << "keyCard" << true << QStringList{pure};
+    QTest::newRow("the category, PrintV") << 2 << "PrintV" << true << QStringList{pure, rice};
+    QTest::newRow("the category, keyCard") << 2 << "keyCard" << true << QStringList{pure, rice};
+    QTest::newRow("all cards, PrintV") << 3 << "PrintV" << true << all;
+    QTest::newRow("all cards, keyCard") << 3 << "keyCard" << true << all;
+    QTest::newRow("the plan-menu's cards, all chosen") << 3 << QString() << false << QStringList{pure};
+}
+
+// "Печатать:" chooses which cards "Печать" and "Технологические карты" of
+// "Блюда" print: the selected dish, the dishes of the category the list
+// shows, or every card by category and name. A caller naming its cards (the
+// plan-menu) prints those.
+void TstReportsDesignedCards::techCardsTheOptionsChoose()
+{
+    QFETCH(int, allPrint);
+    QFETCH(QString, key);
+    QFETCH(bool, fromTheList);
+    QFETCH(QStringList, sheets);
+    Fixture f;
+    Kitchen k(f);
+    addNestedDishes(f);
+    setPrintOptions(f, allPrint, 1);
+    QDir(f.folder()).mkpath(QStringLiteral("Документы"));
+    core::unregisterCommands();
+    registerDesignedPrints();
+    const auto unregister = qScopeGuard([] { core::unregisterCommands(); });
+    if (fromTheList) {
+        lists::ListController list(core::kind::Dishes, f.db);
+        list.open(QDate(2024, 3, 15));
+        QVERIFY(list.chooseFilterText(QStringLiteral("Гарниры")));
+        QCOMPARE(list.masterModel()->rowCount(), 2);
+        int pure = -1;
+        for (int r = 0; r < list.masterModel()->rowCount(); ++r)
+            if (list.masterRowId(r) == Kitchen::Card)
+                pure = r;
+        list.selectMasterRow(pure);
+        if (key == QLatin1String("keyCard"))
+            QVERIFY(list.printMenuItem(key));
+        else
+            QVERIFY(list.toolbarButton(key));
+    } else {
+        QVERIFY(core::runCommand(core::CommandId::PrintTechCards, QVariantList{QVariantList{Kitchen::Card}}).toBool());
+    }
+    const QStringList files = QDir(f.folder() + "/Документы").entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QString why;
+    const std::optional<QList<ReadSheet>> book = reportstest::readBack(f.folder() + "/Документы/" + files[0], &why);
+    QVERIFY2(book, qPrintable(why));
+    QStringList names;
+    for (const ReadSheet &s : *book)
+        names << s.name;
+    QCOMPARE(names, sheets);
+}
+
+void TstReportsDesignedCards::nestedRecipesOnSheetsOfTheirOwn_data()
+{
+    QTest::addColumn<bool>("nested");
+    QTest::addColumn<QList<int>>("cards");
+    QTest::addColumn<QStringList>("sheets");
+    const QString cutlet = "№13 Котлета с пюре", pure = "№12 Пюре картофельное", sauce = "№14 Соус сметанный",
+                  roux = "№16 Пассеровка";
+    QTest::newRow("without") << false << QList<int>{11} << QStringList{cutlet};
+    QTest::newRow("after the dish, nested ones of nested ones too")
+        << true << QList<int>{11} << QStringList{cutlet, pure, sauce, roux};
+    QTest::newRow("a nested dish printed before is not repeated")
+        << true << QList<int>{10, 11} << QStringList{pure, cutlet, sauce, roux};
+    QTest::newRow("a dish printed as nested is not repeated")
+        << true << QList<int>{11, 12} << QStringList{cutlet, pure, sauce, roux};
+    QTest::newRow("a dish without nested dishes") << true << QList<int>{13} << QStringList{"№15 Рис отварной"};
+}
+
+// "включать рецептуры вложенных блюд": each nested dish's own card after the
+// dish, each card once in the workbook.
+void TstReportsDesignedCards::nestedRecipesOnSheetsOfTheirOwn()
+{
+    QFETCH(bool, nested);
+    QFETCH(QList<int>, cards);
+    QFETCH(QStringList, sheets);
+    Fixture f;
+    Kitchen k(f);
+    addNestedDishes(f);
+    setPrintOptions(f, 1, 1, nested);
+    const QList<ReadSheet> book = readOrFail(printTechCards(*f.db, cards));
+    QStringList names;
+    for (const ReadSheet &s : book)
+        names << s.name;
+    QCOMPARE(names, sheets);
+    if (nested && cards == QList<int>{11}) {
+        // the nested card is a card of its own: its lines per 100 g of its output
+        QCOMPARE(book[2].text("C2"), QStringLiteral("Соус сметанный"));
+        QCOMPARE(book[2].text("B8"), QStringLiteral("Морковь"));
+        QCOMPARE(book[2].number("C8"), 30.0);
+    }
+}
+
+void TstReportsDesignedCards::wholeUseWithNestedDishes_data()
+{
+    QTest::addColumn<bool>("wholeUse");
+    QTest::addColumn<int>("out");
+    QTest::addColumn<int>("card");
+    QTest::addColumn<QStringList>("products");
+    QTest::addColumn<QList<double>>("lastGroup");  // gross and net of each product in the last group
+    // per 100 g of the cutlet: carrot 10/8 of its own, 10/8 of the purée's
+    // 50 g, 6/5 of the sauce's 20 g and 2/1,6 of the roux's 2 g in it;
+    // potato 60/45 of the purée
+    QTest::newRow("off") << false << 1 << 11 << QStringList{} << QList<double>{};
+    QTest::newRow("per 100 g") << true << 1 << 11 << QStringList{"Морковь", "Картофель"}
+                               << QList<double>{28, 22.6, 60, 45};
+    QTest::newRow("on the outputs") << true << 2 << 11 << QStringList{"Морковь", "Картофель"}
+                                    << QList<double>{42, 33.9, 90, 67.5};
+    QTest::newRow("a card without nested dishes") << true << 1 << 10 << QStringList{} << QList<double>{};
+}
+
+// "печатать общий расход продуктов на блюдо с учетом вложенных блюд": under
+// the dish's own lines, each product of the dish and of its nested dishes at
+// every depth, once, in grams summed on the card's basis.
+void TstReportsDesignedCards::wholeUseWithNestedDishes()
+{
+    QFETCH(bool, wholeUse);
+    QFETCH(int, out);
+    QFETCH(int, card);
+    QFETCH(QStringList, products);
+    QFETCH(QList<double>, lastGroup);
+    Fixture f;
+    Kitchen k(f);
+    addNestedDishes(f);
+    f.exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (11, 1, 150)");
+    setPrintOptions(f, 1, out, false, wholeUse);
+    const ReadSheet s = readOrFail(printTechCards(*f.db, {card})).value(0);
+    const int title =
+        s.findRowInColumn(QStringLiteral("A"), QStringLiteral("Общий расход продуктов на блюдо с учетом вложенных блюд"));
+    QCOMPARE(title > 0, !products.isEmpty());
+    if (products.isEmpty())
+        return;
+    const int headings = title + 1;
+    QVERIFY(title > s.findRowInColumn(QStringLiteral("B"), QStringLiteral("Выход")));
+    QCOMPARE(s.text(QStringLiteral("C%1").arg(headings)), out == 1 ? QStringLiteral("На 100 г")
+                                                                   : QStringLiteral("Д3-7, выход 150 г"));
+    QCOMPARE(s.text(QStringLiteral("C%1").arg(headings + 1)), QStringLiteral("Брутто, г"));
+    for (int i = 0; i < products.size(); ++i) {
+        const int row = headings + 2 + i;
+        QCOMPARE(s.number(QStringLiteral("A%1").arg(row)), double(i + 1));
+        QCOMPARE(s.text(QStringLiteral("B%1").arg(row)), products[i]);
+        QCOMPARE(s.number(QStringLiteral("C%1").arg(row)), lastGroup[2 * i]);
+        QCOMPARE(s.number(QStringLiteral("D%1").arg(row)), lastGroup[2 * i + 1]);
+    }
+    QVERIFY(s.text(QStringLiteral("B%1").arg(headings + 2 + int(products.size()))).isEmpty());
 }
 
 // Two cards (one holding the other, one missing) on a sheet each; a card
@@ -351,7 +598,8 @@ void TstReportsDesignedCards::commandsReachThePrints()
     QVERIFY(core::runCommand(core::CommandId::PrintCostingCard, {Kitchen::Card, true}).toBool());
     QCOMPARE(hook.requests().size(), 1);
     QCOMPARE(hook.requests()[0].mode, InputMode::CalculationCard);
-    // The legal act given by the caller picks the form: act 3 adds the column per 100 g.
+    // The legal act given by the caller picks the form (act 3: the quality
+    // requirements), printed per 100 g as a new database's options say.
     const QVariant cards = QVariantList{Kitchen::Card};
     QVERIFY(core::runCommand(core::CommandId::PrintTechCards, QVariantList{3, cards}).toBool());
     QVERIFY(core::runCommand(core::CommandId::PrintComposition, QVariantList{cards}).toBool());
