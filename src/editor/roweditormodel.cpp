@@ -676,6 +676,13 @@ void RowEditorModel::buildCheck(int i)
         if (m_ctx.printOptionsVariant != 0) {
             f.checked = m_ctx.printOptionsVariant == i;
             f.tag = f.checked ? QStringLiteral("1") : QStringLiteral("0");
+            return;
+        }
+        // the nested dishes' boxes show what INF holds (the others follow allPrint and out)
+        QVariant v;
+        if (storedValue(i, &v)) {
+            f.checked = isStoredYes(v);
+            f.tag = f.checked ? QStringLiteral("1") : QStringLiteral("0");
         }
         return;
     }

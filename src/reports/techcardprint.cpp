@@ -11,6 +11,8 @@
 #include "platform/prompts.h"
 #include "platform/workbook/templates.h"
 
+#include <cmath>
+
 namespace reports {
 
 namespace {
@@ -22,17 +24,22 @@ const QString kTitle = QStringLiteral("ТЕХНОЛОГИЧЕСКАЯ КАРТА
 
 // "Энергетическая ценность, ккал" upwards in two lines of the body's font
 constexpr double kTurnedHeaderHeight = 108;
+// The narrow number columns (50 pixels): "Ст.школьники," in the body's
+// font over two of them, "Брутто," in one; every heading prints at the
+// body's size, which the fit keeps at 8 pt.
+constexpr double kNumberWidth = 6.43;
 
 wb::Workbook buildCardTemplate(const QString &subtitle)
 {
     wb::Workbook book = wb::Workbook::blank();
     wb::Sheet &sh = book.activeSheet();
     sh.setName(QStringLiteral("Карта"));
-    sh.setColumnWidth(1, 3.5);
-    sh.setColumnWidth(kName, 30);
-    // two columns (gross, net) for each of up to fifteen outputs, a number
-    // each ("120,00"): nine outputs on one page at 8 pt with either font
-    sh.setColumnWidth(kFirstGroup, kFirstGroup + 29, 5.75);
+    sh.setColumnWidth(1, 3);
+    // the names wrap: the nutrients of a card (four and fifteen vitamins)
+    // take the page's width at 8 pt with either font
+    sh.setColumnWidth(kName, 24);
+    // two columns (gross, net) for each of up to fifteen outputs, a number each ("120,00")
+    sh.setColumnWidth(kFirstGroup, kFirstGroup + 29, kNumberWidth);
     sh.setText(techcard::TitleRow, 1, kTitle);
     sh.setBold(wb::Range(techcard::TitleRow, 1), true);
     sh.setFontSize(wb::Range(techcard::TitleRow, 1), 14);
@@ -134,11 +141,11 @@ int putLinesHeader(wb::Sheet &sh, int r, const QList<Group> &groups)
     for (int g = 0; g < groups.size(); ++g) {
         const int c = kFirstGroup + 2 * g;
         putHeader(sh, wb::Range(r, c, r, c + 1), groups[g].caption);
-        sh.setFontSize(wb::Range(r, c), 10);  // "Ст.школьники," whole over two narrow columns
         // over the narrow number columns in two short lines
         putHeader(sh, wb::Range(r + 1, c), QStringLiteral("Брутто, г"));
         putHeader(sh, wb::Range(r + 1, c + 1), QStringLiteral("Нетто, г"));
-        sh.setFontSize(wb::Range(r + 1, c, r + 1, c + 1), 9);
+        // not bold: a consumer type's name and "Брутто," whole at the body's size
+        sh.setBold(wb::Range(r, c, r + 1, c + 1), false);
     }
     sh.setRowHeight(r, 58);  // a consumer type's caption wraps in up to four lines
     return r + 2;
@@ -207,7 +214,6 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
     sh.setText(techcard::RecipeRow, 3, core::displayTextOf(card.value(QStringLiteral("numrec"))));
 
     const QList<Group> groups = groupsOf(db, cardId, options.perOutputs);
-    const int lastColumn = std::max(kFirstGroup + 2 * int(groups.size()) - 1, kFirstGroup + 3);
     int r = putLinesHeader(sh, techcard::TableRow, groups);
     const int firstLine = r;
     int number = 0;
@@ -263,7 +269,6 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
     // the nutrients' columns are the narrow ones of the outputs: their captions read upwards
     for (int i = 0; i < heads.size(); ++i)
         putTurnedHeader(sh, wb::Range(r, kFirstGroup + i), heads[i], kTurnedHeaderHeight);
-    sh.setFontSize(wb::Range(r, kFirstGroup, r, kFirstGroup + int(heads.size()) - 1), 10);
     ++r;
     const int firstNutrient = r;
     for (const Group &g : groups) {
@@ -288,6 +293,11 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
     wb::DrawExcelBorders(sh, wb::Range(firstNutrient, 1, r - 1, kFirstGroup + int(heads.size()) - 1));
     ++r;
 
+    // the texts below run across both tables
+    const int lastColumn = std::max(kFirstGroup + 2 * int(groups.size()), kFirstGroup + int(heads.size())) - 1;
+    double across = 0;  // characters of the body's font
+    for (int c = 1; c <= lastColumn; ++c)
+        across += sh.columnWidth(c);
     auto block = [&](const QString &caption, const QString &text) {
         sh.setText(r, 1, caption);
         sh.setBold(wb::Range(r, 1), true);
@@ -296,7 +306,10 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
         sh.setText(r, 1, text);
         sh.setWrapText(wb::Range(r, 1), true);
         sh.setVerticalAlignment(wb::Range(r, 1), wb::VAlign::Top);
-        const int lines = int(text.count(QLatin1Char('\n'))) + 1 + int(text.size()) / 100;
+        // a letter is about a digit wide and a fifth more
+        int lines = 0;
+        for (const QString &paragraph : text.split(QLatin1Char('\n')))
+            lines += std::max(1, int(std::ceil(paragraph.size() * 1.2 / std::max(1.0, across))));
         sh.setRowHeight(r, 15.0 * std::max(1, lines));
         r += 2;
     };

@@ -506,7 +506,7 @@ private slots:
     void printOptions()
     {
         editortest::Fixture fx;
-        fx.exec(QStringLiteral("update inf set allPrint = 2, out = 1 where idlu = 1"));
+        fx.exec(QStringLiteral("update inf set allPrint = 2, out = 1, vloj = -1, genVloj = 0 where idlu = 1"));
         EditorContext c = ctx(kind::PrintOptions, 1);
         c.printOptionsVariant = 3;
         RowEditorModel chosen(*fx.db, c);
@@ -524,6 +524,9 @@ private slots:
         QVERIFY(stored.field(u"groupCards").checked);
         QVERIFY(stored.field(u"per100").checked);
         QVERIFY(!stored.field(u"selectedCards").checked);
+        // the nested dishes' boxes as saved
+        QVERIFY(stored.field(u"vloj").checked);
+        QVERIFY(!stored.field(u"genVloj").checked);
         QVERIFY(stored.isModified());
     }
 

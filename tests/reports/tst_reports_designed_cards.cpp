@@ -56,6 +56,8 @@ private slots:
     void nestedRecipesOnSheetsOfTheirOwn();
     void wholeUseWithNestedDishes_data();
     void wholeUseWithNestedDishes();
+    void techCardHeadingsAtTheBodySize_data();
+    void techCardHeadingsAtTheBodySize();
     void techCardsOfTheSelectionOnSheetsOfTheirOwn();
     void techCardAlternativesAndComments();
     void compositionPer100g();
@@ -400,6 +402,53 @@ void TstReportsDesignedCards::wholeUseWithNestedDishes()
         QCOMPARE(s.number(QStringLiteral("D%1").arg(row)), lastGroup[2 * i + 1]);
     }
     QVERIFY(s.text(QStringLiteral("B%1").arg(headings + 2 + int(products.size()))).isEmpty());
+}
+
+void TstReportsDesignedCards::techCardHeadingsAtTheBodySize_data()
+{
+    QTest::addColumn<int>("out");
+    QTest::newRow("per 100 g") << 1;
+    QTest::newRow("on the outputs") << 2;
+}
+
+// No heading or caption of the card is smaller than its body, which the
+// fit keeps at 8 pt or more: "Брутто, г", the consumer types' captions and
+// the nutrients' turned captions print at the body's size.
+void TstReportsDesignedCards::techCardHeadingsAtTheBodySize()
+{
+    QFETCH(int, out);
+    Fixture f;
+    Kitchen k(f);
+    addNestedDishes(f);
+    f.exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (11, 1, 150)");
+    f.exec("UPDATE INF SET NewSanpin = 3");
+    TechCardOptions options;
+    options.perOutputs = out == 2;
+    options.wholeUse = true;
+    wb::Workbook book = *openFormTemplate(techCardTemplateName(TechCardForm::Act3or4), f.folder());
+    fillTechCards(*f.db, book, {11}, TechCardForm::Act3or4, options);
+    const wb::Sheet &s = book.sheet(0);
+    const double body = wb::bodyFontSize(s);
+    QVERIFY(body >= 8);
+    int headings = 0;
+    s.forEachCell([&](int r, int c) {
+        if (s.text(r, c).isEmpty())
+            return;
+        if (s.text(r, c).startsWith(QStringLiteral("Брутто")) || s.style(r, c).orientation != 0)
+            ++headings;
+        if (s.style(r, c).fontSize < body)
+            QWARN(qPrintable(QStringLiteral("%1 \"%2\" at %3 pt under the body's %4 pt")
+                                 .arg(wb::cellName(r, c), s.text(r, c))
+                                 .arg(s.style(r, c).fontSize)
+                                 .arg(body)));
+    });
+    QVERIFY(headings >= 4);
+    double smallest = body;
+    s.forEachCell([&](int r, int c) {
+        if (!s.text(r, c).isEmpty())
+            smallest = std::min(smallest, s.style(r, c).fontSize);
+    });
+    QCOMPARE(smallest, body);
 }
 
 // Two cards (one holding the other, one missing) on a sheet each; a card
