@@ -19,6 +19,35 @@ void fitUnsetRowHeights(Sheet &sheet)
             sheet.autoFitRows(r, r);
 }
 
+namespace {
+
+// A turned text (and, with `wrapped`, a wrapped one) merged over rows of
+// firstRow..lastRow: the rows together hold it, the shortfall shared among them.
+void growForMergedTexts(Sheet &sheet, int firstRow, int lastRow, bool wrapped)
+{
+    for (const Range &m : sheet.merges()) {
+        if (m.top == m.bottom || m.top < firstRow || m.bottom > lastRow)
+            continue;
+        const CellStyle &s = sheet.style(m.top, m.left);
+        const QString t = sheet.text(m.top, m.left);
+        if ((s.orientation == 0 && !(wrapped && s.wrap)) || t.isEmpty())
+            continue;
+        double width = 0, height = 0;
+        for (int c = m.left; c <= m.right; ++c)
+            width += sheet.columnWidth(c);
+        for (int r = m.top; r <= m.bottom; ++r)
+            height += sheet.rowHeight(r);
+        const double shortfall = (s.orientation != 0 ? turnedHeight(t, s, width) : wrappedHeight(t, s, width)) - height;
+        if (shortfall <= 0)
+            continue;
+        const double each = std::ceil(shortfall / (m.bottom - m.top + 1) * 4) / 4;
+        for (int r = m.top; r <= m.bottom; ++r)
+            sheet.setRowHeight(r, std::min(409.0, sheet.rowHeight(r) + each));
+    }
+}
+
+}  // namespace
+
 void growRowsToFit(Sheet &sheet, int firstRow, int lastRow)
 {
     for (int r = firstRow; r <= lastRow; ++r) {
@@ -27,27 +56,17 @@ void growRowsToFit(Sheet &sheet, int firstRow, int lastRow)
         if (sheet.rowHeight(r) < before)
             sheet.setRowHeight(r, before);
     }
-    // A turned text merged over rows of these: the rows together hold it,
-    // the shortfall shared among them.
-    for (const Range &m : sheet.merges()) {
-        if (m.top == m.bottom || m.top < firstRow || m.bottom > lastRow)
-            continue;
-        const CellStyle &s = sheet.style(m.top, m.left);
-        const QString t = sheet.text(m.top, m.left);
-        if (s.orientation == 0 || t.isEmpty())
-            continue;
-        double width = 0, height = 0;
-        for (int c = m.left; c <= m.right; ++c)
-            width += sheet.columnWidth(c);
-        for (int r = m.top; r <= m.bottom; ++r)
-            height += sheet.rowHeight(r);
-        const double shortfall = turnedHeight(t, s, width) - height;
-        if (shortfall <= 0)
-            continue;
-        const double each = std::ceil(shortfall / (m.bottom - m.top + 1) * 4) / 4;
-        for (int r = m.top; r <= m.bottom; ++r)
-            sheet.setRowHeight(r, std::min(409.0, sheet.rowHeight(r) + each));
+    growForMergedTexts(sheet, firstRow, lastRow, false);
+}
+
+void fitRowsToTexts(Sheet &sheet, int firstRow, int lastRow, double least)
+{
+    for (int r = firstRow; r <= lastRow; ++r) {
+        sheet.autoFitRows(r, r);
+        if (!sheet.hasCustomRowHeight(r) || sheet.rowHeight(r) < least)
+            sheet.setRowHeight(r, least);
     }
+    growForMergedTexts(sheet, firstRow, lastRow, true);
 }
 
 void setFormPage(Sheet &sheet, PageSetup::Orientation orientation, int titleFirstRow, int titleLastRow)
@@ -388,6 +407,109 @@ void repeatNamesOnEachPage(Sheet &sheet, int column)
         if (std::find(p.rowBreaks.begin(), p.rowBreaks.end(), start) == p.rowBreaks.end())
             p.rowBreaks.push_back(start);
     std::sort(p.rowBreaks.begin(), p.rowBreaks.end());
+}
+
+void headEachPage(Sheet &sheet, std::vector<TableRows> tables)
+{
+    PageSetup &p = sheet.pageSetup();
+    p.titleFirstRow = p.titleLastRow = 0;
+    fitUnsetRowHeights(sheet);
+    // at the largest scale it prints at: a smaller one holds more rows a page
+    const double scale = p.fitToPages ? fittedScale(sheet, PrintFont::Calibri) / 100.0 : p.scale / 100.0;
+    auto has = [](const std::vector<int> &rows, int row) { return std::find(rows.begin(), rows.end(), row) != rows.end(); };
+    auto addBreak = [&](int row) {
+        if (!has(p.rowBreaks, row))
+            p.rowBreaks.push_back(row);
+        std::sort(p.rowBreaks.begin(), p.rowBreaks.end());
+    };
+    std::vector<int> copies;  // the first rows of the headings' copies
+    // one change at a time, the pages counted again after it; each change
+    // moves a page's beginning down, so the walk ends
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int start : pageStartRows(sheet, scale)) {
+            if (has(copies, start))
+                continue;
+            const auto t = std::find_if(tables.begin(), tables.end(), [start](const TableRows &x) {
+                return start > x.headingFirst && start <= std::max(x.lastRow, x.headingLast + 1);
+            });
+            if (t == tables.end())
+                continue;
+            if (start <= t->headingLast + 1) {
+                // the heading goes on to the next page with the table's first row
+                if (!has(p.rowBreaks, t->headingFirst)) {
+                    addBreak(t->headingFirst);
+                    changed = true;
+                    break;
+                }
+                continue;
+            }
+            const int n = t->headingLast - t->headingFirst + 1;
+            sheet.insertRows(start, n);  // moves the breaks below too
+            for (int &c : copies)
+                c += c >= start ? n : 0;
+            for (TableRows &x : tables) {
+                x.headingFirst += x.headingFirst >= start ? n : 0;
+                x.headingLast += x.headingLast >= start ? n : 0;
+                x.lastRow += x.lastRow >= start ? n : 0;
+            }
+            sheet.copyRange(Range::rows(t->headingFirst, t->headingLast), sheet, start, 1);
+            copies.push_back(start);
+            addBreak(start);
+            changed = true;
+            break;
+        }
+    }
+}
+
+void keepMergedRowsTogether(Sheet &sheet, int firstRow, int lastRow)
+{
+    PageSetup &p = sheet.pageSetup();
+    const double scale = p.fitToPages ? fittedScale(sheet, PrintFont::Calibri) / 100.0 : p.scale / 100.0;
+    std::vector<Range> names;
+    for (const Range &m : sheet.merges())
+        if (m.top < m.bottom && m.top >= firstRow && m.bottom <= lastRow && !sheet.text(m.top, m.left).isEmpty())
+            names.push_back(m);
+    // each break moves a page's beginning up to a merged area's top, so the walk ends
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (int start : pageStartRows(sheet, scale)) {
+            const auto cut = std::find_if(names.begin(), names.end(),
+                                          [start](const Range &m) { return m.top < start && start <= m.bottom; });
+            if (cut == names.end() || std::find(p.rowBreaks.begin(), p.rowBreaks.end(), cut->top) != p.rowBreaks.end())
+                continue;
+            p.rowBreaks.push_back(cut->top);
+            std::sort(p.rowBreaks.begin(), p.rowBreaks.end());
+            moved = true;
+            break;
+        }
+    }
+}
+
+void fitColumnsToValues(Sheet &sheet, int firstColumn, int lastColumn, int firstRow, int lastRow, double least,
+                        double room)
+{
+    if (lastColumn < firstColumn)
+        return;
+    std::vector<double> need(size_t(lastColumn - firstColumn + 1), least);
+    for (int r = firstRow; r <= lastRow; ++r)
+        for (int c = firstColumn; c <= lastColumn; ++c) {
+            if (sheet.type(r, c) == CellType::Empty)
+                continue;
+            const CellStyle &s = sheet.style(r, c);
+            const QString t = sheet.text(r, c);
+            if (s.orientation != 0 || s.wrap || t.isEmpty())
+                continue;
+            const auto area = sheet.mergedAreaAt(r, c);
+            const int left = area ? area->left : c, right = area ? std::min(area->right, lastColumn) : c;
+            if (left < firstColumn)
+                continue;
+            const double each = (textWidth(t, s) + room) / (right - left + 1);
+            for (int k = left; k <= right; ++k)
+                need[size_t(k - firstColumn)] = std::max(need[size_t(k - firstColumn)], each);
+        }
+    for (int c = firstColumn; c <= lastColumn; ++c)
+        sheet.setColumnWidth(c, std::ceil(need[size_t(c - firstColumn)] * 20) / 20);
 }
 
 bool readableOnePageWide(const Sheet &sheet, double minPoints)

@@ -116,6 +116,31 @@ double textWidth(const QString &text, const CellStyle &s)
     return em * s.fontSize / 5.25 * (s.bold ? 1.03 : 1.0);
 }
 
+double wrappedHeight(const QString &t, const CellStyle &s, double width)
+{
+    const double avail = std::max(1.0, width - 0.5);
+    double lines = 0;
+    for (const QString &line : t.split(u'\n')) {
+        if (!s.wrap) {
+            lines += 1;
+            continue;
+        }
+        // words wrap whole: a line takes words while they fit
+        double used = 0;
+        int count = 1;
+        for (const QString &word : line.split(u' ')) {
+            const double w = textWidth(word + u' ', s);
+            if (used > 0 && used + w > avail + textWidth(QStringLiteral(" "), s)) {
+                ++count;
+                used = 0;
+            }
+            used += w;
+        }
+        lines += count;
+    }
+    return lines * s.fontSize * 1.36;
+}
+
 namespace {
 
 // The width (in characters) a column needs for its texts: the longest word
@@ -249,31 +274,11 @@ void Sheet::autoFitRows(int firstRow, int lastRow)
                 width += columnWidth(col);
             const CellStyle &s = style(r, c);
             const QString t = text(r, c);
-            double lines = 0;
             if (s.orientation != 0) {
                 height = std::max(height, turnedHeight(t, s, width));
                 continue;
             }
-            const double avail = std::max(1.0, width - 0.5);
-            for (const QString &line : t.split(u'\n')) {
-                if (!s.wrap) {
-                    lines += 1;
-                    continue;
-                }
-                // words wrap whole: a line takes words while they fit
-                double used = 0;
-                int count = 1;
-                for (const QString &word : line.split(u' ')) {
-                    const double w = textWidth(word + u' ', s);
-                    if (used > 0 && used + w > avail + textWidth(QStringLiteral(" "), s)) {
-                        ++count;
-                        used = 0;
-                    }
-                    used += w;
-                }
-                lines += count;
-            }
-            height = std::max(height, lines * s.fontSize * 1.36);
+            height = std::max(height, wrappedHeight(t, s, width));
         }
         if (height > 0)
             setRowHeight(r, std::min(409.0, std::round(height * 4) / 4));

@@ -415,6 +415,29 @@ std::vector<int> pageStartRows(const Sheet &sheet, double scale);
 // written again at the top of each page it goes on to, and the pages are
 // made to begin there by breaks set by hand.
 void repeatNamesOnEachPage(Sheet &sheet, int column);
+// Tables one under another on a sheet fitted one page wide, each with its
+// own heading rows (headingFirst..headingLast, its rows down to lastRow):
+// where a page would begin inside a table's rows, a copy of its heading is
+// put there and the page made to begin at it by a break set by hand (at
+// the largest scale the sheet prints at); a page never begins between a
+// heading and the table's first row. The sheet has no repeated rows of its
+// own, which would stand over every table.
+struct TableRows {
+    int headingFirst = 0;
+    int headingLast = 0;
+    int lastRow = 0;
+};
+void headEachPage(Sheet &sheet, std::vector<TableRows> tables);
+// Columns first..last made as wide as the widest value of rows
+// firstRow..lastRow needs on one line (a value merged over columns shares
+// its width among them; turned and wrapped texts aside), plus `room`
+// characters, at least `least` characters.
+// No page begins inside a name merged down rows firstRow..lastRow (a
+// product's two rows): where one would, a break set by hand begins the page
+// at its top row instead (at the scale the sheet prints at).
+void keepMergedRowsTogether(Sheet &sheet, int firstRow, int lastRow);
+void fitColumnsToValues(Sheet &sheet, int firstColumn, int lastColumn, int firstRow, int lastRow, double least,
+                        double room);
 
 // Every row of no set height takes the height its texts need, wrapped ones
 // in as many lines as their words take (a spreadsheet program opening the
@@ -424,6 +447,10 @@ void fitUnsetRowHeights(Sheet &sheet);
 // a row already taller keeps its height. A turned text merged over some of
 // these rows has them grow together until it reads whole.
 void growRowsToFit(Sheet &sheet, int firstRow, int lastRow);
+// Rows firstRow..lastRow as low as their texts let them, `least` points at
+// least (also a row of nothing); a turned or wrapped text merged over some
+// of them has them grow together until it reads whole.
+void fitRowsToTexts(Sheet &sheet, int firstRow, int lastRow, double least);
 
 // The program's standard table frame on a range: no diagonals, a medium
 // outline and, unless outlineOnly, thin inside lines.

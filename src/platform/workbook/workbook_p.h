@@ -256,6 +256,9 @@ inline Range clampToSheet(Range r)
 // characters wide.
 double textWidth(const QString &text, const CellStyle &s);
 double turnedHeight(const QString &t, const CellStyle &s, double width);
+// The height (points) a text takes in a width (characters): its lines, wrapped
+// ones in as many as their words take.
+double wrappedHeight(const QString &t, const CellStyle &s, double width);
 
 // One part of an open package by its index: its name and unpacked bytes
 // (parts above 64 MB are refused). False when it cannot be read.
