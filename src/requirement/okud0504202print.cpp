@@ -44,6 +44,8 @@ using printcells::putNumber;
 using printcells::varText;
 using wb::Range;
 
+const QString kKopecks = QStringLiteral("0.00");
+
 void status(const QString &suffix = {})
 {
     core::setStatusText(Progress + suffix);
@@ -163,6 +165,7 @@ wb::Workbook buildOkudTemplate()
     sh.setFontSize(Range(1, 1, r + 9, 33), 8);
     sh.setFontSize(Range(1, 12), 10);
     printcells::landscapeOnePageWide(sh);
+    sh.pageSetup().topMargin = sh.pageSetup().bottomMargin = 0.5;  // room for the heading and some products
     return book;
 }
 
@@ -218,6 +221,10 @@ private:
     void writeProducts();
     void writeQuantities();
     void writeTotals();
+    void fitTable();
+    void packHeadingIntoFirstPage(int P);
+    void moveHeadingBesideConsumers(int P);
+    const wb::PageSetup &page() const { return sh.pageSetup(); }
     void finish();
 
     dao::Database &db;
@@ -235,6 +242,7 @@ private:
     int E = 9;                             // the first column of the expense table
     int L = 10;                            // its last column
     QList<int> bands;                      // the upper row of each product's two rows
+    QList<int> copies;                     // the first row of each copy of the table's heading
     int Z = 0;                             // the lower row of the last product
     bool across = false;                   // too small at one page wide: printed across pages
 };
@@ -309,6 +317,9 @@ void OkudPrint::writeConsumerTypes()
         sums[2] << QStringLiteral("R%1C15").arg(r);
         const double cost = ComputePrintCost(db, type.id, day, job.requirementId, job.dayMenuId, job.storageId, options);
         putNumber(sh, r, 15, dao::roundHalfEven(cost, digits), size);
+        // money in roubles and kopecks, whatever the rounding left
+        for (int c : {8, 13, 15})
+            sh.setNumberFormat(Range(r, c), kKopecks);
         status(QStringLiteral("3%"));
         ++r;
     }
@@ -329,6 +340,8 @@ void OkudPrint::writeConsumerTypes()
             sh.setFormulaLocal(t, columns[i], QStringLiteral("=сумм(") + sums[i].join(QLatin1Char(';')) + QLatin1Char(')'));
             sh.setFontSize(Range(t, columns[i]), size);
             sh.setBold(Range(t, columns[i]), true);
+            if (i > 0)
+                sh.setNumberFormat(Range(t, columns[i]), kKopecks);
         }
     }
     const double staff = number(db.scalar(
@@ -573,6 +586,7 @@ void OkudPrint::writeProducts()
                 progress += 10;
                 pageBorders(pageFirst, P, true);
                 sh.copyRange(Range::rows(r + 1, r + 7), sh, P + 3, 1);
+                copies.append(P + 3);
                 sh.pageSetup().rowBreaks.push_back(P + 3);  // the copy heads a page of its own
                 B = P + 7;
                 offset = 1;
@@ -682,21 +696,108 @@ void OkudPrint::writeTotals()
     status(QStringLiteral("95%"));
 }
 
-// The working rows and the product ids go; the signature block follows the last product.
-void OkudPrint::finish()
+// The finished table as small as its texts: the dish columns and the
+// pairs as wide as their numbers, the dish names up their columns as tall
+// as they need (in the heading's copies too), each product's two rows as
+// low as its quantities and its name allow.
+void OkudPrint::fitTable()
 {
-    sh.deleteRows(r + 8, 2);
-    sh.deleteColumns(1);
-    writeSignatureBlock(db, sh, Z - 1);
-    sh.setWrapText(Range::columns(8, 9), true);
-    // Printed across pages: the products' names, codes and units on every
-    // page; the approval, the title with its number and date on page 1 out
-    // of those columns; the institution's block on the page where it would
-    // begin; the signatures on the page of the last product.
-    if (!across || bands.isEmpty() || !printAcrossWhereTooSmall(sh, 7, r + 1, r + 2, E - 2))
-        return;
-    const wb::PageSetup &page = sh.pageSetup();
-    const int P = std::max(page.columnBreaks.empty() ? sh.lastColumn() : page.columnBreaks.front() - 1, 18);
+    const double line = size * 1.36;  // a line of the body's size
+    // a dish name up its column on two lines at least; a consumer type's
+    // name over its pair with its longest word whole
+    if (E - 2 >= 8)
+        wb::fitColumnsToValues(sh, 8, E - 2, 1, Z - 2, 4.1, 0.5);
+    wb::fitColumnsToValues(sh, E - 1, L - 1, 1, Z - 2, 3.4, 0.5);
+    // the codes and units as narrow as they are, up the headings turned
+    wb::fitColumnsToValues(sh, 6, 7, r + 8, Z - 2, 2.8, 0.5);
+    sh.setWrapText(Range(r + 1, E - 1), true);  // "Расход продуктов питания (количество)" over its pairs
+    // the heading's rows as their columns now wrap its names; a thin row over the table
+    wb::fitRowsToTexts(sh, r + 1, r + 7, line);
+    sh.setRowHeight(r, 6);
+    for (int copy : std::as_const(copies))
+        for (int k = 0; k < 7; ++k)
+            sh.setRowHeight(copy - 2 + k, sh.rowHeight(r + 1 + k));
+    for (int R : std::as_const(bands))
+        wb::fitRowsToTexts(sh, R - 2, R - 1, std::ceil((options.portionQuantity ? line : line / 2) * 4) / 4);
+}
+
+// Printed across pages, the heading's rows stand over the products of
+// every page of the first rows: all of it moves out of the columns every
+// page repeats into those of page 1 (columns 8..P), so that the other pages
+// show nothing of it. Row 1 the title with its number, "на" and the date;
+// rows 2..4 the approval on the left, the codes on the right; the consumer
+// table under them from column 8; the institution's block beside it where
+// page 1 has room for it, else at the head of page 2.
+void OkudPrint::packHeadingIntoFirstPage(int P)
+{
+    using A = wb::HAlign;
+    const int t = r - 1;  // the consumer table's totals row
+    // every cell of the heading's rows six columns further right: the
+    // consumer table from column 8, its formulas with it
+    if (!sh.insertCellsShiftRight(Range(1, 2, t, 7)))
+        return moveHeadingBesideConsumers(std::min(P, 18));
+    // the approval on the left of rows 2..4: "УТВЕРЖДАЮ", then "Руководитель",
+    // the line for the signature and the name, their hints under them
+    sh.unmerge(Range(2, 11, 2, 14));
+    sh.clear(Range(2, 11, 2, 14));
+    moveHeadingCell(sh, 3, 15, Range(4, 16, 4, P - 7), A::Center);
+    moveHeadingCell(sh, 3, 11, Range(4, 12, 4, 15), A::Center);
+    moveHeadingCell(sh, 2, 15, Range(3, 16, 3, P - 7), A::Center);
+    moveHeadingCell(sh, 2, 8, Range(3, 8, 3, 11), A::Left);
+    moveHeadingCell(sh, 1, 8, Range(2, 8, 2, 11), A::Left);
+    sh.unmerge(Range(2, 12, 2, 21));
+    sh.clear(Range(2, 12, 2, 21));
+    sh.merge(Range(3, 12, 3, 15));
+    sh.setBorder(Range(3, 12, 3, P - 7), wb::Edge::Bottom, wb::LineStyle::Continuous);
+    // row 1: the title, its number, "на" and the date
+    moveHeadingCell(sh, 1, 17, Range(1, 8, 1, P - 7), A::Right);
+    sh.setWrapText(Range(1, 8), true);
+    moveHeadingCell(sh, 1, 34, Range(1, P - 6, 1, P - 5), A::Center);
+    sh.clear(Range(1, 35));
+    sh.setBorder(Range(1, P - 6, 1, P - 5), wb::Edge::Bottom, wb::LineStyle::Continuous);
+    moveHeadingCell(sh, 5, 24, Range(1, P - 4), A::Right);
+    moveHeadingCell(sh, 5, 26, Range(1, P - 3, 1, P), A::Left);
+    // the codes on the right of rows 2..5: "Коды" over the form's code, the
+    // date and the OKPO, each beside its caption
+    moveHeadingCell(sh, 4, 37, Range(2, P - 2, 2, P), A::Center);
+    for (int k = 0; k < 3; ++k) {
+        moveHeadingCell(sh, 5 + k, 37, Range(3 + k, P - 2, 3 + k, P), A::Center);
+        moveHeadingCell(sh, 5 + k, 34, Range(3 + k, P - 5, 3 + k, P - 3), A::Right);
+        sh.setWrapText(Range(3 + k, P - 5), true);
+    }
+    sh.clear(Range(8, 37, 9, 37));
+    for (int row = 2; row <= 5; ++row)
+        wb::DrawExcelBorders(sh, Range(row, P - 2, row, P), true);
+    // the institution, INN, unit and the person responsible: captions and values
+    const int room = P - 24 + 1;
+    int from = 24, to = P;
+    if (room < 10 && !page().columnBreaks.empty()) {
+        const auto &breaks = page().columnBreaks;
+        from = breaks.front();
+        to = breaks.size() > 1 ? breaks[1] - 1 : std::max(sh.lastColumn(), from + 9);
+    }
+    for (const auto &[row, caption, value] : {std::tuple{6, 24, 27}, {7, 24, 29}, {8, 24, 29}, {9, 24, 30}}) {
+        const bool empty = sh.type(row, value) == wb::CellType::Empty;
+        moveHeadingCell(sh, row, value, Range(row, from + 5, row, to), A::Left);
+        if (empty) {  // its line alone
+            sh.unmerge(Range(row, value, row, 33));
+            sh.clear(Range(row, value, row, 33));
+            sh.merge(Range(row, from + 5, row, to));
+        }
+        moveHeadingCell(sh, row, caption, Range(row, from, row, from + 4), A::Left);
+        sh.setWrapText(Range(row, from), true);
+        sh.setWrapText(Range(row, from + 5), true);
+        sh.setBorder(Range(row, from + 5, row, to), wb::Edge::Bottom, wb::LineStyle::Continuous);
+    }
+    wb::growRowsToFit(sh, 1, t);
+}
+
+// Printed across pages with too little room on page 1 for the consumer
+// table: the approval, the title with its number and date move into the
+// columns 8..P of page 1; the institution's block to the page where it
+// would begin.
+void OkudPrint::moveHeadingBesideConsumers(int P)
+{
     using A = wb::HAlign;
     moveHeadingCell(sh, 2, 9, Range(2, 12, 2, P), A::Center);  // the head's name
     moveHeadingCell(sh, 2, 5, Range(2, 8, 2, 11), A::Center);
@@ -711,10 +812,11 @@ void OkudPrint::finish()
     moveHeadingCell(sh, 5, 18, Range(1, P - 4), A::Right);
     moveHeadingCell(sh, 5, 20, Range(1, P - 3, 1, P), A::Left);
     // caption and value of the institution, INN, unit and the person responsible
-    for (int b : page.columnBreaks)
+    const auto &breaks = page().columnBreaks;
+    for (int b : breaks)
         if (b > 18 && b <= 27) {
-            const auto next = std::upper_bound(page.columnBreaks.begin(), page.columnBreaks.end(), b);
-            const int end = next == page.columnBreaks.end() ? std::max(sh.lastColumn(), b + 8) : *next - 1;
+            const auto next = std::upper_bound(breaks.begin(), breaks.end(), b);
+            const int end = next == breaks.end() ? std::max(sh.lastColumn(), b + 8) : *next - 1;
             if (end - b < 7)
                 break;
             for (const auto &[row, value] : {std::pair{6, 21}, {7, 23}, {8, 23}, {9, 24}}) {
@@ -730,6 +832,30 @@ void OkudPrint::finish()
             wb::growRowsToFit(sh, 5, 9);
             break;
         }
+}
+
+// The working rows and the product ids go; the signature block follows the last product.
+void OkudPrint::finish()
+{
+    sh.deleteRows(r + 8, 2);
+    sh.deleteColumns(1);
+    fitTable();
+    writeSignatureBlock(db, sh, Z - 1);
+    sh.setWrapText(Range::columns(8, 9), true);
+    // Printed across pages: the products' names, codes and units on every
+    // page; the approval, the title with its number and date on page 1 out
+    // of those columns; the institution's block on the page where it would
+    // begin; the signatures on the page of the last product.
+    if (!across || bands.isEmpty() || !printAcrossWhereTooSmall(sh, 7, r + 1, r + 2, E - 2))
+        return;
+    wb::growRowsToFit(sh, r + 1, r + 2);  // the dish heading's part on a page of one or two columns
+    const wb::PageSetup &page = sh.pageSetup();
+    // the last column of page 1
+    const int P = page.columnBreaks.empty() ? sh.lastColumn() : page.columnBreaks.front() - 1;
+    if (P >= 24)
+        packHeadingIntoFirstPage(P);
+    else
+        moveHeadingBesideConsumers(std::max(P, 14));
     // the heading on a page of its own where with the table's heading it
     // would leave no room for a product under them
     wb::fitUnsetRowHeights(sh);
@@ -740,6 +866,8 @@ void OkudPrint::finish()
     if (above > paper - (page.topMargin + page.bottomMargin) * 72)
         sh.pageSetup().rowBreaks.push_back(r + 1);
     keepSignatureWithTable(db, sh, Z - 1, Z - 3);
+    // a product's two rows on one page
+    wb::keepMergedRowsTogether(sh, r + 8, Z - 2);
 }
 
 }  // namespace

@@ -192,6 +192,9 @@ private slots:
             QCOMPARE(sh.value(9 + t, 9).toInt(), 10 * (t + 1));
             QCOMPARE(result(sh, 9 + t, 12), 500.0 * (t + 1));
             QCOMPARE(sh.value(9 + t, 14).toDouble(), 1.0);
+            // money in roubles and kopecks
+            for (int c : {7, 12, 14})
+                QCOMPARE(sh.style(9 + t, c).numberFormat, QStringLiteral("0.00"));
             consumers += 10 * (t + 1);
         }
         const int totals = 9 + children;
@@ -200,6 +203,8 @@ private slots:
             QCOMPARE(result(sh, totals, 9), double(consumers));
             QCOMPARE(result(sh, totals, 12), 50.0 * consumers);
             QCOMPARE(result(sh, totals, 14), 1.0 * children);
+            QCOMPARE(sh.style(totals, 12).numberFormat, QStringLiteral("0.00"));
+            QCOMPARE(sh.style(totals, 14).numberFormat, QStringLiteral("0.00"));
         } else {
             QVERIFY(sh.formula(totals, 9).isEmpty());
         }
