@@ -110,6 +110,7 @@ void fillIssueRequirement(dao::Database &db, wb::Workbook &book, int dayMenuId, 
     for (const ProductSums &p : productSums(db, workId, QStringLiteral("kolv"))) {
         sh.setNumber(r, 1, r - head);
         sh.setText(r, 2, p.name);
+        sh.setWrapText(wb::Range(r, 2), true);
         sh.setText(r, 3, p.unit);
         for (int t = 0; t < types.size(); ++t)
             if (p.byType.contains(types[t].id))
@@ -121,6 +122,8 @@ void fillIssueRequirement(dao::Database &db, wb::Workbook &book, int dayMenuId, 
         wb::DrawExcelBorders(sh, wb::Range(kMenuDocumentFirstRow, 1, r - 1, total));
     sh.setText(r + 2, 2, QStringLiteral("Отпустил ______________"));
     sh.setText(r + 2, 4, QStringLiteral("Получил ______________"));
+    // a list longer than a page repeats its heading on every page
+    sh.pageSetup().titleFirstRow = sh.pageSetup().titleLastRow = head;
 }
 
 void fillMenuForm(dao::Database &db, wb::Workbook &book, int dayMenuId, int workId, bool gross)
@@ -156,6 +159,7 @@ void fillMenuForm(dao::Database &db, wb::Workbook &book, int dayMenuId, int work
             previousMeal = meal;
         }
         sh.setText(r, 2, dishes.value(QStringLiteral("cname")).toString());
+        sh.setWrapText(wb::Range(r, 2), true);
         for (int t = 0; t < types.size(); ++t) {
             const QVariant output = db.scalar(QStringLiteral("SELECT max(output) FROM menutr_point1 WHERE IDM1 = ? AND "
                                                              "id_card = ? AND id_eating = ? AND id_type_eating = ?"),
@@ -190,6 +194,7 @@ void fillMenuForm(dao::Database &db, wb::Workbook &book, int dayMenuId, int work
     for (int i = 0; i < perPortion.size(); ++i, ++r) {
         sh.setText(r, 1, perPortion[i].unit);
         sh.setText(r, 2, perPortion[i].name);
+        sh.setWrapText(wb::Range(r, 2), true);
         for (int t = 0; t < types.size(); ++t) {
             if (!perPortion[i].byType.contains(types[t].id))
                 continue;
@@ -199,6 +204,8 @@ void fillMenuForm(dao::Database &db, wb::Workbook &book, int dayMenuId, int work
     }
     if (r > productHead + 1)
         wb::DrawExcelBorders(sh, wb::Range(productHead + 1, 1, r - 1, last));
+    // the dishes and the products, each under its own heading on every page
+    wb::headEachPage(sh, {{head, head, productHead - 2}, {productHead, productHead, r - 1}});
 }
 
 wb::SaveResult printMenuDocument(dao::Database &db, int dayMenuId, int workId, int document, bool gross,

@@ -41,9 +41,16 @@ wb::Workbook titledTemplate(const QString &sheetName, const QString &title, cons
 const wb::DefaultTemplateRegistration kBalance(kStockBalanceTemplate, [] {
     return titledTemplate(QStringLiteral("Остатки"), QStringLiteral("Остатки продуктов на складе"), {8, 40, 10, 14, 14});
 });
+// The turnover's number columns hold a year of a kitchen in bold in either
+// font: quantities up to 1000000,000, sums up to 100000000,00.
+constexpr double kQuantityWidth = 12;
+constexpr double kSumWidth = 14;
+
 const wb::DefaultTemplateRegistration kTurnover(kTurnoverTemplate, [] {
     return titledTemplate(QStringLiteral("Оборотная ведомость"), QStringLiteral("Оборотная ведомость"),
-                          {8, 32, 7, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, true);  // one page at 8 pt with either font
+                          {8, 32, 7, kQuantityWidth, kQuantityWidth, kQuantityWidth, kQuantityWidth,
+                           kQuantityWidth, kSumWidth, kSumWidth, kSumWidth, kSumWidth, kSumWidth},
+                          true);
 });
 const wb::DefaultTemplateRegistration kCard(kStockCardTemplate, [] {
     wb::Workbook book = titledTemplate(QStringLiteral("Карточка"), QStringLiteral("Карточка учета товара"),
@@ -349,6 +356,18 @@ void fillTurnover(dao::Database &db, wb::Workbook &book, const TurnoverRequest &
     }
     const int last = c - 1;
     const int digits = moneyDigits();
+    // the columns as wide as their numbers, whichever of them the statement shows
+    for (int i = 0; i < 5; ++i) {
+        if (quantityColumn)
+            sh.setColumnWidth(quantityColumn + i, std::max(sh.columnWidth(quantityColumn + i), kQuantityWidth));
+        if (sumColumn)
+            sh.setColumnWidth(sumColumn + i, std::max(sh.columnWidth(sumColumn + i), kSumWidth));
+    }
+    // too wide to read on one page: across pages, each with the products' names
+    if (sh.pageSetup().titleFirstColumn == 0) {
+        sh.pageSetup().titleFirstColumn = 1;
+        sh.pageSetup().titleLastColumn = 3;
+    }
 
     int r = kStatementFirstRow;
     int n = 0;

@@ -103,8 +103,8 @@ wb::Workbook buildTemplate(int kind)
         sh.setBorder(wb::Range(row, from, row, to), wb::Edge::Bottom, wb::LineStyle::Continuous);
     };
     auto caption = [&](int row, int from, int to, const QString &value) {
-        text(row, from, to, value, 9);
-        sh.setFontSize(wb::Range(row, from), 6);
+        text(row, from, to, value, 11);
+        sh.setFontSize(wb::Range(row, from), 8);
         sh.setHorizontalAlignment(wb::Range(row, from), wb::HAlign::Center);
         sh.setVerticalAlignment(wb::Range(row, from), wb::VAlign::Top);
     };
@@ -117,7 +117,7 @@ wb::Workbook buildTemplate(int kind)
         text(3, AD, AW, QString(), 14);
         underline(3, AD, AW);
         sh.setHorizontalAlignment(wb::Range(3, AD), wb::HAlign::Right);
-        caption(4, AD, AW, QStringLiteral("(подпись)                    (расшифровка подписи)"));
+        caption(4, AD, AW, QStringLiteral("(подпись)            (расшифровка подписи)"));
     }
 
     // The organisation.
@@ -132,11 +132,11 @@ wb::Workbook buildTemplate(int kind)
                           : kind == core::kind::Expense ? QStringLiteral("РАСХОДНЫЙ ДОКУМЕНТ")
                           : writeOff             ? QStringLiteral("АКТ О СПИСАНИИ ПРОДУКТОВ")
                                                  : QStringLiteral("ЗАКАЗ ПОСТАВЩИКУ");
-    text(n - 1, U, AD, QStringLiteral("Номер\nдокумента"), 18);
-    text(n - 1, AE, AN, QStringLiteral("Дата\nсоставления"), 18);
+    text(n - 1, U, AD, QStringLiteral("Номер\nдокумента"), 21);
+    text(n - 1, AE, AN, QStringLiteral("Дата\nсоставления"), 21);
     for (int col : {U, AE}) {
         sh.setHorizontalAlignment(wb::Range(n - 1, col), wb::HAlign::Center);
-        sh.setFontSize(wb::Range(n - 1, col), 7);
+        sh.setFontSize(wb::Range(n - 1, col), 8);
         sh.setWrapText(wb::Range(n - 1, col), true);
     }
     text(n, B, T, title, 16);
@@ -199,14 +199,13 @@ wb::Workbook buildTemplate(int kind)
     sh.setRowHeight(s, 30);
     sh.setWrapText(wb::Range(s, B, s, AW), true);
     sh.setHorizontalAlignment(wb::Range(s, B, s, AW), wb::HAlign::Center);
-    sh.setFontSize(wb::Range(s, B, s, AW), 7);
+    sh.setFontSize(wb::Range(s, B, s, AW), 8);
     sh.setBold(wb::Range(s, B, s, AW), true);
     // the captions of the narrow columns read upwards
     for (const auto &[range, caption] : heads)
         if (!caption.isEmpty() && sh.columnWidth(range.left) < 2) {
             sh.setOrientation(wb::Range(s, range.left), 90);
             sh.setWrapText(wb::Range(s, range.left), false);
-            sh.setFontSize(wb::Range(s, range.left), 6);
         }
     wb::growRowsToFit(sh, s, s);
     wb::DrawExcelBorders(sh, wb::Range(s, B, s, AW));
@@ -231,10 +230,10 @@ wb::Workbook buildTemplate(int kind)
         text(row, B, P, who, 13);
         text(row, Q, Z, QString(), 13);
         underline(row, Q, Z);
-        text(row, AB, AN, QString(), 13);
-        underline(row, AB, AN);
+        text(row, AB, AW, QString(), 13);
+        underline(row, AB, AW);
         caption(row + 1, Q, Z, QStringLiteral("(подпись)"));
-        caption(row + 1, AB, AN, QStringLiteral("(расшифровка подписи)"));
+        caption(row + 1, AB, AW, QStringLiteral("(расшифровка подписи)"));
     };
     if (writeOff) {
         text(s + 5, B, Q, QStringLiteral("Всего списано на сумму"));

@@ -56,6 +56,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -132,6 +133,9 @@ struct FormRules {
     bool wide = false;         // prints across pages with its name column repeated
     bool mayPrintAcross = false;  // so too, where it is too wide to read at one page wide
     bool moneyAsRounded = false;  // money in the decimals of the rounding setting, as the form's layout fixes it
+    bool headingsReadable = false;  // the headings and captions too, not only the body, at minBodyPoints or more
+    bool headingCopies = false;     // tables under headings of their own: each page begins at a copy of one
+    bool headingWhole = false;      // across pages, the form's heading above the table cut by no page edge
     int maxPages = 0;             // pages in all with either font, at most (0: any number)
 };
 
@@ -356,6 +360,15 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringLi
                         area.bottom >= p.titleFirstRow)
                         bad(QStringLiteral("%1 merged over the page edge at column %2")
                                 .arg(wb::cellName(area.top, area.left), wb::columnName(starts[i])));
+            // nor a text of the form's heading above them (a date, the
+            // approver's name) where one band of columns ends and the next begins
+            if (i > 1 && rules.headingWhole)
+                for (const auto &[at, area] : merges.areas)
+                    if (area.left < starts[i] && area.right >= starts[i] && area.top < p.titleFirstRow &&
+                        shown(sh, area.top, area.left))
+                        bad(QStringLiteral("%1 \"%2\" of the heading cut by the page edge at column %3")
+                                .arg(wb::cellName(area.top, area.left), sh.text(area.top, area.left).left(30),
+                                     wb::columnName(starts[i])));
         }
     }
     if (across) {
@@ -490,8 +503,45 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringLi
             *figures << QStringLiteral("\"%1\"%2: %3 pages").arg(sh.name(), with).arg(pages);
         if (rules.onePage && l.pagesTall > 1)
             bad(QStringLiteral("takes %1 pages").arg(l.pagesTall) + with);
-        if (!rules.ownPages && !rules.onePage && l.pagesTall > 1 && p.titleFirstRow == 0)
+        if (!rules.ownPages && !rules.onePage && !rules.headingCopies && l.pagesTall > 1 && p.titleFirstRow == 0)
             bad(QStringLiteral("longer than a page (%1 pages) without repeated header rows").arg(l.pagesTall) + with);
+        // a page of tables with headings of their own begins with a copy of
+        // the heading that stands over its rows further up
+        if (rules.headingCopies)
+            for (int start : l.pageStarts) {
+                auto texts = [&sh](int r) {
+                    QStringList t;
+                    for (int c = 1; c <= sh.lastColumn(); ++c)
+                        t << sh.text(r, c);
+                    return t;
+                };
+                bool copy = false;
+                for (int r = 1; r < start && !copy; ++r)
+                    copy = texts(r) == texts(start) && sh.style(r, 1).bold;
+                if (!copy)
+                    bad(QStringLiteral("the page that begins at row %1 (\"%2\") has no heading")
+                            .arg(start)
+                            .arg(texts(start).join(u' ').trimmed().left(40)) +
+                        with);
+            }
+        // every text, headings and captions too, at the size the body must have
+        if (rules.headingsReadable) {
+            double smallest = 100;
+            QString where;
+            sh.forEachCell([&](int r, int c) {
+                if (shown(sh, r, c) && sh.style(r, c).fontSize < smallest) {
+                    smallest = sh.style(r, c).fontSize;
+                    where = wb::cellName(r, c) + QStringLiteral(" \"") + sh.text(r, c).left(30) + u'"';
+                }
+            });
+            if (smallest * l.scale < rules.minBodyPoints - 0.05)
+                bad(QStringLiteral("%1 prints at %2 pt (%3 pt at %4%)")
+                        .arg(where)
+                        .arg(smallest * l.scale, 0, 'f', 2)
+                        .arg(smallest)
+                        .arg(qRound(l.scale * 100)) +
+                    with);
+        }
     }
 
     const Merges merges(sh);
@@ -546,11 +596,24 @@ QStringList sheetProblems(const wb::Sheet &sh, const FormRules &rules, QStringLi
                 const double shortest = st.numberFormat.isEmpty() && text.contains(u',')
                                             ? textPoints(text.section(u',', 0, 0) + QStringLiteral(",0"), st)
                                             : need;
-                const auto heading = headings.find(c);
-                if (!rules.moneyAsRounded && r > p.titleLastRow && heading != headings.end() &&
-                    money.match(heading->second).hasMatch() && !heading->second.contains(u'%') &&
-                    !showsKopecks(heading->second, text))
-                    bad(cell + QStringLiteral(" under \"%1\" is no amount in kopecks").arg(heading->second.trimmed()));
+                // the caption over the column in the repeated rows; above
+                // them (or without them), that of its own little table: the
+                // nearest text up its column
+                QString heading;
+                if (r > p.titleLastRow && p.titleFirstRow > 0) {
+                    if (const auto h = headings.find(c); h != headings.end())
+                        heading = h->second;
+                } else {
+                    for (int up = r - 1; up >= 1 && heading.isEmpty(); --up) {
+                        const auto a = sh.mergedAreaAt(up, c);
+                        const int top = a ? a->top : up, left = a ? a->left : c;
+                        if (sh.type(top, left) == wb::CellType::Text)
+                            heading = sh.text(top, left).trimmed();
+                    }
+                }
+                if (!rules.moneyAsRounded && money.match(heading).hasMatch() && !heading.contains(u'%') &&
+                    !showsKopecks(heading, text))
+                    bad(cell + QStringLiteral(" under \"%1\" is no amount in kopecks").arg(heading));
                 if (shortest > width)
                     bad(cell + QStringLiteral(" prints as \"#\" (%1 pt in %2 pt)").arg(shortest, 0, 'f', 0).arg(width, 0, 'f', 0));
                 continue;
@@ -797,13 +860,16 @@ RealDay realDay(dao::Database &db, int dishes)
 // check fails the test once it passes, so the form leaves this list.
 const QSet<QString> kNotYetRight = {
     // a product's two merged rows parted by a page end
-    QStringLiteral("Меню-требование ОКУД 0504202"),
     QStringLiteral("Меню-требование стандартное, нетто, 30 блюд"),
     QStringLiteral("Меню-требование стандартное, брутто, 30 блюд"),
     QStringLiteral("Меню-требование повара, 30 блюд"),
     QStringLiteral("Меню-требование №299, 30 блюд"),
     QStringLiteral("Меню-требование повара, 120 блюд"),
     QStringLiteral("Меню-требование №299, 120 блюд"),
+    // a column for each dish and consumer type, its quantity for all
+    // portions at 10 pt bold: more bands of columns across than the pages allow
+    QStringLiteral("Меню-требование ОКУД 0504202, 30 блюд"),
+    QStringLiteral("Меню-требование ОКУД 0504202, 120 блюд"),
 };
 
 class TstReportsGallery : public QObject {
@@ -981,6 +1047,7 @@ private slots:
         }
         FormRules rules;
         rules.onePage = true;
+        rules.headingsReadable = true;
         check(printDocument(kind, qPrintable(idSql)), QString::fromUtf8(QTest::currentDataTag()), rules);
     }
 
@@ -1015,8 +1082,10 @@ private slots:
         // a day of many products: across pages
         rules.wide = form == int(requirement::PrintForm::Standard);
         rules.mayPrintAcross = !rules.wide;
-        if (form == int(requirement::PrintForm::Okud0504202))
+        if (form == int(requirement::PrintForm::Okud0504202)) {
             m_prompts->get().expect(prompts::Answer::Ok);  // the print settings dialog
+            rules.headingsReadable = rules.headingWhole = true;
+        }
         // form No. 299 prints its sums in the decimals of the rounding setting
         rules.moneyAsRounded = form == int(requirement::PrintForm::Form299);
         check(printRequirement(requirement::PrintForm(form)), QString::fromUtf8(QTest::currentDataTag()), rules);
@@ -1038,6 +1107,7 @@ private slots:
         QTest::newRow("План-меню по продуктам с калькуляцией") << 16;
         QTest::newRow("Остатки на складе на дату") << 7;
         QTest::newRow("Оборотная ведомость") << 8;
+        QTest::newRow("Оборотная ведомость за год, по количеству и сумме") << 17;
         QTest::newRow("Карточка учета товара") << 9;
         QTest::newRow("Нормы питания") << 10;
         QTest::newRow("Химический состав блюд") << 11;
@@ -1064,9 +1134,13 @@ private slots:
         switch (form) {
         case 0: saved = reports::printDayMenu(*m_db, dayMenu, true, m_target); break;
         case 1:
+            rules.headingsReadable = rules.headingCopies = true;
             saved = reports::printMenuDocument(*m_db, dayMenu, work, 5, true, false, m_target);
             break;
-        case 2: saved = reports::printMenuDocument(*m_db, dayMenu, work, 3, true, false, m_target); break;
+        case 2:
+            rules.headingsReadable = true;
+            saved = reports::printMenuDocument(*m_db, dayMenu, work, 3, true, false, m_target);
+            break;
         case 3:
             rules.onePage = true;
             rules.mayPrintAcross = false;
@@ -1096,11 +1170,31 @@ private slots:
             break;
         }
         case 7: saved = reports::printStockBalance(*m_db, storage, today, m_target); break;
-        case 8: {
+        case 8:
+        case 17: {
             reports::TurnoverRequest r;
             r.start = today.addDays(-30);
             r.end = today;
             r.bySum = true;
+            r.byQuantity = form == 17;
+            // a year of a kitchen: a hundred million roubles of receipts
+            std::optional<qlonglong> year;
+            if (form == 17) {
+                m_db->execute(QStringLiteral("insert into receipt (\"№docum\", rdate, status) values ('Г-1', ?, -1)"),
+                              {today.addDays(-10)});
+                year = m_db->lastInsertId();
+                m_db->execute(QStringLiteral("insert into storage (id_receipt, id_product, quantity, cost, id_ed_izmer, "
+                                             "IDSS, status, rddate) values (?, ?, 249999.999, 399.99, (select id_ed_izmer "
+                                             "from products where id = ?), ?, 0, ?)"),
+                              {*year, product, product, storage, today.addDays(-10)});
+            }
+            const auto dropYear = qScopeGuard([&] {
+                if (year) {
+                    m_db->execute(QStringLiteral("delete from storage where id_receipt = ?"), {*year});
+                    m_db->execute(QStringLiteral("delete from receipt where id = ?"), {*year});
+                }
+            });
+            rules.headingsReadable = true;
             saved = reports::printTurnover(*m_db, r, m_target);
             break;
         }
@@ -1229,6 +1323,8 @@ private slots:
                 << int(requirement::PrintForm::Cook) << false << dishes << 15;
             QTest::newRow(qPrintable(QStringLiteral("Меню-требование №299") + of))
                 << int(requirement::PrintForm::Form299) << false << dishes << 11;
+            QTest::newRow(qPrintable(QStringLiteral("Меню-требование ОКУД 0504202") + of))
+                << int(requirement::PrintForm::Okud0504202) << false << dishes << 22;
         }
     }
     void realDayRequirementForms()
@@ -1243,6 +1339,10 @@ private slots:
         rules.wide = form == int(requirement::PrintForm::Standard);
         rules.mayPrintAcross = !rules.wide;
         rules.moneyAsRounded = form == int(requirement::PrintForm::Form299);
+        if (form == int(requirement::PrintForm::Okud0504202)) {
+            rules.ownPages = rules.headingsReadable = rules.headingWhole = true;
+            m_prompts->get().expect(prompts::Answer::Ok);  // the print settings dialog
+        }
         // a larger day grows by its dishes and its products
         rules.maxPages = int(std::ceil(pages * double(day.dishes) / small.dishes * day.products / small.products));
         requirement::PrintJob job;
@@ -1255,6 +1355,43 @@ private slots:
         check(requirement::printRequirement(*m_db, requirement::PrintForm(form), job, core::options(m_db),
                                             [](const QString &) { return true; }),
               QString::fromUtf8(QTest::currentDataTag()), rules);
+    }
+
+    // The day's documents of a kitchen's real day and the week's turnover:
+    // every page under its heading, headings readable.
+    void realDayMenuDocuments_data()
+    {
+        QTest::addColumn<int>("document");
+        QTest::addColumn<int>("dishes");
+        for (const int dishes : {30, 120}) {
+            const QString of = QStringLiteral(", %1 блюд").arg(dishes);
+            QTest::newRow(qPrintable(QStringLiteral("Меню по форме N 3-ОПит") + of)) << 5 << dishes;
+            QTest::newRow(qPrintable(QStringLiteral("Требование на выдачу продуктов") + of)) << 3 << dishes;
+        }
+        QTest::newRow("Оборотная ведомость за неделю") << 8 << 30;
+    }
+    void realDayMenuDocuments()
+    {
+        QFETCH(int, document);
+        QFETCH(int, dishes);
+        const RealDay day = realDay(*m_db, dishes);
+        FormRules rules;
+        rules.mayPrintAcross = true;
+        rules.headingsReadable = true;
+        rules.headingCopies = document == 5;
+        wb::SaveResult saved;
+        if (document == 8) {
+            reports::TurnoverRequest r;
+            r.start = QDate::currentDate().addDays(1);
+            r.end = r.start.addDays(14);
+            r.bySum = r.byQuantity = true;
+            saved = reports::printTurnover(*m_db, r, m_target);
+        } else {
+            const int work = requirement::loadWorkingRequirement(*m_db, day.dayMenuId, day.requirementId).workId;
+            const auto dropWork = qScopeGuard([&] { requirement::deleteWorkingRequirement(*m_db, work); });
+            saved = reports::printMenuDocument(*m_db, day.dayMenuId, work, document, false, false, m_target);
+        }
+        check(saved, QString::fromUtf8(QTest::currentDataTag()), rules);
     }
 };
 
