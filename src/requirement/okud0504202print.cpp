@@ -735,7 +735,7 @@ void OkudPrint::packHeadingIntoFirstPage(int P)
     // every cell of the heading's rows six columns further right: the
     // consumer table from column 8, its formulas with it
     if (!sh.insertCellsShiftRight(Range(1, 2, t, 7)))
-        return moveHeadingBesideConsumers(std::min(P, 18));
+        return moveHeadingBesideConsumers(std::min(P, 23));
     // the approval on the left of rows 2..4: "УТВЕРЖДАЮ", then "Руководитель",
     // the line for the signature and the name, their hints under them
     sh.unmerge(Range(2, 11, 2, 14));
@@ -799,11 +799,19 @@ void OkudPrint::packHeadingIntoFirstPage(int P)
 void OkudPrint::moveHeadingBesideConsumers(int P)
 {
     using A = wb::HAlign;
-    moveHeadingCell(sh, 2, 9, Range(2, 12, 2, P), A::Center);  // the head's name
-    moveHeadingCell(sh, 2, 5, Range(2, 8, 2, 11), A::Center);
-    moveHeadingCell(sh, 3, 9, Range(3, 12, 3, P), A::Center);
-    moveHeadingCell(sh, 3, 5, Range(3, 8, 3, 11), A::Center);
-    sh.setBorder(Range(2, 8, 2, P), wb::Edge::Bottom, wb::LineStyle::Continuous);
+    // the approval in rows 2..4, out of the columns every page repeats:
+    // "УТВЕРЖДАЮ", then "Руководитель", the line and the name, their hints
+    sh.unmerge(Range(2, 5, 2, 8));
+    sh.clear(Range(2, 5, 2, 8));
+    moveHeadingCell(sh, 3, 9, Range(4, 14, 4, P), A::Center);
+    moveHeadingCell(sh, 3, 5, Range(4, 11, 4, 13), A::Center);
+    moveHeadingCell(sh, 2, 9, Range(3, 14, 3, P), A::Center);  // the head's name
+    moveHeadingCell(sh, 2, 2, Range(3, 8, 3, 10), A::Left);
+    moveHeadingCell(sh, 1, 2, Range(2, 8, 2, 10), A::Left);
+    sh.unmerge(Range(2, 11, 2, 15));
+    sh.clear(Range(2, 11, 2, 15));
+    sh.merge(Range(3, 11, 3, 13));
+    sh.setBorder(Range(3, 11, 3, P), wb::Edge::Bottom, wb::LineStyle::Continuous);
     moveHeadingCell(sh, 1, 11, Range(1, 8, 1, P - 6), A::Right);  // the title, its number, "на" and the date
     sh.setWrapText(Range(1, 8), true);
     moveHeadingCell(sh, 1, 28, Range(1, P - 5), A::Center);
@@ -848,14 +856,21 @@ void OkudPrint::finish()
     // begin; the signatures on the page of the last product.
     if (!across || bands.isEmpty() || !printAcrossWhereTooSmall(sh, 7, r + 1, r + 2, E - 2))
         return;
-    wb::growRowsToFit(sh, r + 1, r + 2);  // the dish heading's part on a page of one or two columns
+    // the dish heading's part on a page of one column, too narrow for its words
+    for (const Range &m : sh.merges())
+        if (m.top == r + 1 && m.left >= 8 && m.right <= E - 2 && m.left == m.right)
+            sh.unmerge(m);
+    for (int c = 8; c <= E - 2; ++c)
+        if (sh.text(r + 1, c) == QStringLiteral("Наименование блюд") && !sh.mergedAreaAt(r + 1, c))
+            sh.setText(r + 1, c, QStringLiteral("Блюда"));
+    wb::growRowsToFit(sh, r + 1, r + 2);
     const wb::PageSetup &page = sh.pageSetup();
     // the last column of page 1
     const int P = page.columnBreaks.empty() ? sh.lastColumn() : page.columnBreaks.front() - 1;
     if (P >= 24)
         packHeadingIntoFirstPage(P);
     else
-        moveHeadingBesideConsumers(std::max(P, 14));
+        moveHeadingBesideConsumers(std::max(P, 17));
     // the heading on a page of its own where with the table's heading it
     // would leave no room for a product under them
     wb::fitUnsetRowHeights(sh);
