@@ -201,7 +201,7 @@ private slots:
         QVERIFY2(prompts->texts().first().contains(QDir::toNativeSeparators(old)), qPrintable(prompts->texts().first()));
         core::CloseDatabase();
         QCOMPARE(fileHash(old), oldHash);
-        QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList({"vlmr.db", "vlmr_09.09.2024.db"}));
+        QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList({"vlmr.db", "vlmr_09.09.2024.db"}));
 
         auto before = dbtest::openDatabase(old);
         auto after = dbtest::openDatabase(target);
@@ -333,7 +333,7 @@ private slots:
         QCOMPARE(core::statusText(), QStringLiteral("Переход на новую базу данных не был произведен."));
         QVERIFY(logText().contains(QStringLiteral("Переход на новую бд не выполнен, ошибки")));
         QVERIFY(logText().contains(QStringLiteral("уже существует")));
-        QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList({"vlmr.db", "занято.db"}));
+        QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList({"vlmr.db", "занято.db"}));
         QCOMPARE(fileHash(taken), QCryptographicHash::hash("не база", QCryptographicHash::Sha256));
     }
 
@@ -387,8 +387,8 @@ private slots:
             QCOMPARE(core::statusText(), QStringLiteral("Переход на новую базу данных не был произведен."));
             core::CloseDatabase();
             QVERIFY2(fileHash(old) == oldHash, qPrintable(where));
-            QVERIFY2(QDir(folder()).entryList(QDir::Files) == QStringList({"vlmr.db"}),
-                     qPrintable(where + ": " + QDir(folder()).entryList(QDir::Files).join(", ")));
+            QVERIFY2(QDir(folder()).entryList(QDir::Files | QDir::Hidden) == QStringList({"vlmr.db"}),
+                     qPrintable(where + ": " + QDir(folder()).entryList(QDir::Files | QDir::Hidden).join(", ")));
         }
         QVERIFY(logText().contains(QStringLiteral("Переход на новую бд не выполнен, ошибки")));
         QVERIFY2(failedRuns > 20, qPrintable(QString::number(failedRuns)));
