@@ -130,6 +130,17 @@ QString logText()
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
+// The files of a folder, hidden ones (the move's temporary copies) included,
+// but for the hold the program keeps beside the database it uses.
+QStringList filesIn(const QString &folder)
+{
+    QStringList out;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (!(name.startsWith(QLatin1String(".velmora.")) && name.endsWith(QLatin1String(".lock"))))
+            out << name;
+    return out;
+}
+
 QStringList columnsOf(dao::Database &db, const QString &table)
 {
     QStringList out;
@@ -201,7 +212,7 @@ private slots:
         QVERIFY2(prompts->texts().first().contains(QDir::toNativeSeparators(old)), qPrintable(prompts->texts().first()));
         core::CloseDatabase();
         QCOMPARE(fileHash(old), oldHash);
-        QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList({"vlmr.db", "vlmr_09.09.2024.db"}));
+        QCOMPARE(filesIn(folder()), QStringList({"vlmr.db", "vlmr_09.09.2024.db"}));
 
         auto before = dbtest::openDatabase(old);
         auto after = dbtest::openDatabase(target);
@@ -333,7 +344,7 @@ private slots:
         QCOMPARE(core::statusText(), QStringLiteral("Переход на новую базу данных не был произведен."));
         QVERIFY(logText().contains(QStringLiteral("Переход на новую бд не выполнен, ошибки")));
         QVERIFY(logText().contains(QStringLiteral("уже существует")));
-        QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList({"vlmr.db", "занято.db"}));
+        QCOMPARE(filesIn(folder()), QStringList({"vlmr.db", "занято.db"}));
         QCOMPARE(fileHash(taken), QCryptographicHash::hash("не база", QCryptographicHash::Sha256));
     }
 
@@ -387,8 +398,8 @@ private slots:
             QCOMPARE(core::statusText(), QStringLiteral("Переход на новую базу данных не был произведен."));
             core::CloseDatabase();
             QVERIFY2(fileHash(old) == oldHash, qPrintable(where));
-            QVERIFY2(QDir(folder()).entryList(QDir::Files | QDir::Hidden) == QStringList({"vlmr.db"}),
-                     qPrintable(where + ": " + QDir(folder()).entryList(QDir::Files | QDir::Hidden).join(", ")));
+            QVERIFY2(filesIn(folder()) == QStringList({"vlmr.db"}),
+                     qPrintable(where + ": " + filesIn(folder()).join(", ")));
         }
         QVERIFY(logText().contains(QStringLiteral("Переход на новую бд не выполнен, ошибки")));
         QVERIFY2(failedRuns > 20, qPrintable(QString::number(failedRuns)));
