@@ -63,6 +63,20 @@ void sizeList(QTreeView *view, const QList<AnalysisColumn> &columns)
     }
 }
 
+// A heading row (a consumer type, a day) has its text in the first cell
+// alone: it takes the row's whole width, so "Мл. школьники (целиакия)" and
+// "Мл. школьники (с/д)" read whole and apart.
+void spanHeadings(QTreeView *view, const std::vector<AnalysisRow> &rows)
+{
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const AnalysisRow &row = rows.at(r);
+        bool heading = !row.text(0).isEmpty();
+        for (int c = 1; heading && c < row.cells.size(); ++c)
+            heading = row.cells.at(c).text.trimmed().isEmpty();
+        view->setFirstColumnSpanned(r, QModelIndex(), heading);
+    }
+}
+
 }  // namespace
 
 frmRashod::frmRashod(dao::Database &db, const AnalysisContext &context, QWidget *parent)
@@ -182,6 +196,9 @@ void frmRashod::showLists()
         }
         m_combo->setCurrentIndex(c.comboIndex());
     }
+    spanHeadings(m_list, c.rows());
+    if (c.hasDetail())
+        spanHeadings(m_detail, c.detailRows());
     if (c.selectedRow() >= 0 && c.selectedRow() < m_listModel->rowCount())
         m_list->setCurrentIndex(m_listModel->index(c.selectedRow(), 0));
     m_filling = false;

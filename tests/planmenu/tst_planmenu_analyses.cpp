@@ -127,6 +127,7 @@ private slots:
     void captionsReadWholeAtTheOpeningSize();
     void eachAnalysisSaysItIsDone_data();
     void eachAnalysisSaysItIsDone();
+    void consumerTypesReadWholeInTheDistribution();
 };
 
 // --- Period ---------------------------------------------------------------------------------
@@ -999,6 +1000,48 @@ void TestPlanMenuAnalyses::eachAnalysisSaysItIsDone()
     c.status = [&shown](const QString &text) { shown = text; };
     c.activate();
     QCOMPARE(shown, QStringLiteral("Анализ плана-меню выполнен."));
+}
+
+// The distribution's headings of consumer types take their row's whole
+// width: two types that begin alike read whole and apart at 1280×800.
+void TestPlanMenuAnalyses::consumerTypesReadWholeInTheDistribution()
+{
+    Fixture f;
+    PromptScript script;
+    const int menu = f.menuType("Диетическое меню");
+    f.exec("update type_menu set alldays = -1 where id = ?", {menu});
+    const int meal = f.meal("Завтрак");
+    const int card = f.card("Каша гречневая");
+    f.exec("update card_recipes set calories = 120 where id = ?", {card});
+    f.plan(f.day(menu, "День 1"), meal, card);
+    const QStringList types{"Мл. школьники (целиакия)", "Мл. школьники (с/д)"};
+    for (const QString &type : types) {
+        const int t = f.insert("insert into type_eating (ename, shname, status, id_type_menu) values (?, ?, -1, ?)",
+                               {type, type, menu});
+        f.exec("insert into output (id_card_recipe, id_type_eating, output1) values (?, ?, 200)", {card, t});
+    }
+    QMdiArea area;
+    area.resize(1280, 700);
+    area.show();
+    auto *opened = new frmRashod(*f.db, {analysiskind::Distribution, menu, 0, {}});
+    area.addSubWindow(opened)->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    int seen = 0;
+    for (QTreeView *view : {opened->list(), opened->detail()}) {
+        const QAbstractItemModel *m = view->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QModelIndex index = m->index(r, 0);
+            if (!types.contains(index.data().toString()))
+                continue;
+            ++seen;
+            const QFont font = index.data(Qt::FontRole).isValid() ? index.data(Qt::FontRole).value<QFont>() : view->font();
+            const int needed = QFontMetrics(font).horizontalAdvance(index.data().toString());
+            QVERIFY2(view->visualRect(index).width() > needed,
+                     qPrintable(QStringLiteral("%1: %2 px of %3").arg(index.data().toString())
+                                    .arg(view->visualRect(index).width()).arg(needed)));
+        }
+    }
+    QVERIFY(seen >= 2);
 }
 
 QTEST_MAIN(TestPlanMenuAnalyses)
