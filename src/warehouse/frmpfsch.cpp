@@ -354,6 +354,7 @@ void FrmPFSch::showLines(int selectRow)
             item->setTextAlignment(c, alignment);
         }
     }
+    widenNameColumns();
     m_total->setText(lines.totalText);
     if (selectRow >= 0 && selectRow < m_list->topLevelItemCount()) {
         QTreeWidgetItem *item = m_list->topLevelItem(selectRow);
@@ -374,6 +375,22 @@ void FrmPFSch::resizeEvent(QResizeEvent *event)
                                                             columnWidth(lines.columns[c],
                                                                         m_list->viewport()->width() * kTwipsPerPixel) /
                                                                 kTwipsPerPixel));
+    widenNameColumns();
+}
+
+// A column of names (the left-aligned ones: consumer types, dishes,
+// products, reasons) is as wide as its longest text, never narrower than its
+// share of the list: "Мл. школьники (целиакия)" and "Мл. школьники (с/д)"
+// read whole and apart.
+void FrmPFSch::widenNameColumns()
+{
+    const LineList &lines = m_controller->lines().list();
+    const QAbstractItemView *cells = m_list;  // the widest text, as the view measures it (public in the base)
+    for (int c = 0; c < lines.columns.size() && c < m_list->columnCount(); ++c) {
+        if (m_list->isColumnHidden(c) || lines.columns[c].align != Align::Left)
+            continue;
+        m_list->setColumnWidth(c, std::max(m_list->columnWidth(c), cells->sizeHintForColumn(c)));
+    }
 }
 
 void FrmPFSch::ref()

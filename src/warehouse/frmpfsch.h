@@ -48,6 +48,7 @@ private:
     void build();
     void buildHeader(QWidget *frame);
     void sizeToControls();
+    void widenNameColumns();
     void showLines(int selectRow = -1);
     void showCaption();
     void okClicked();

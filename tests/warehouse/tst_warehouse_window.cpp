@@ -18,6 +18,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeWidget>
 
@@ -39,6 +40,7 @@ private slots:
     void handsBackTheDocument();
     void failureAfterTheCloseIsSaid_data();
     void failureAfterTheCloseIsSaid();
+    void namesOfTheLinesReadWhole();
 };
 
 void TstWarehouseWindow::kinds_data()
@@ -301,6 +303,49 @@ void TstWarehouseWindow::failureAfterTheCloseIsSaid()
     for (const QString &text : f.prompts->texts())
         said += text.startsWith(QStringLiteral("Действие не выполнено до конца"));
     QCOMPARE(said, 1);
+}
+
+// A column of names takes its longest text: the consumer types of a day
+// menu's lines read whole and apart at 1280×800.
+void TstWarehouseWindow::namesOfTheLinesReadWhole()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Диетическое меню', 2)");
+    f.exec("INSERT INTO eating (id, ename) VALUES (1, 'Завтрак')");
+    f.exec("INSERT INTO card_recipes (id, cname) VALUES (1, 'Каша гречневая')");
+    f.exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES "
+           "(1, 'Мл. школьники (целиакия)', 'Мл. школьники (целиакия)', -1, 1), "
+           "(2, 'Мл. школьники (с/д)', 'Мл. школьники (с/д)', -1, 1)");
+    f.exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (1, 1, 200), (1, 2, 200)");
+    f.exec("INSERT INTO day_menu (id, ddate, id_type_menu, status, nom, idd_tm) VALUES (5, '2024-03-10', 1, 0, '2', '1*1')");
+    f.exec("INSERT INTO day_menu_point (id, id_card_recipe, id_eating, id_day_menu) VALUES (7, 1, 1, 5)");
+    f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (7, 1, 0), (7, 2, 0)");
+    OpenRequest r;
+    r.kind = core::kind::DayMenus;
+    r.rowId = r.documentId = 5;
+    FrmPFSch w(*f.db, r);
+    QVERIFY(w.loaded());
+    f.expect(A::No);  // the hint about consumer counts, not again
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *list = w.findChild<QTreeWidget *>(QStringLiteral("Спр"));
+    QVERIFY(list);
+    QCOMPARE(list->topLevelItemCount(), 2);
+    int seen = 0;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            const QString text = list->topLevelItem(row)->text(c);
+            if (!text.startsWith(QStringLiteral("Мл. школьники")))
+                continue;
+            ++seen;
+            const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+            const int needed = list->fontMetrics().horizontalAdvance(text) + 2 * margin;
+            QVERIFY2(list->columnWidth(c) >= needed,
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(text).arg(list->columnWidth(c)).arg(needed)));
+        }
+    }
+    QCOMPARE(seen, 2);
+    w.close();
 }
 
 VELMORA_TEST_MAIN_ON_SCREEN(TstWarehouseWindow, 1280, 800, true)
