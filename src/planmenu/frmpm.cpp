@@ -154,6 +154,23 @@ void sizeByShares(QTableView *view, const IndicatorPanel &panel)
 
 }  // namespace
 
+// The indicator panel is as tall as its rows, its header and, where its
+// columns are wider than it (the costs shown), the scroll bar under them:
+// the last row ("норм (среднесуточное)") is never cut off at the bottom.
+static void fitPanelHeight(QTableView *view)
+{
+    int height = view->horizontalHeader()->sizeHint().height() + 2 * view->frameWidth();
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        height += view->rowHeight(r);
+    int columns = 0;
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        if (!view->isColumnHidden(c))
+            columns += view->columnWidth(c);
+    if (columns > view->width() - 2 * view->frameWidth())
+        height += view->horizontalScrollBar()->sizeHint().height();
+    view->setFixedHeight(height);
+}
+
 std::unique_ptr<editor::SearchableList> frmPM::searchableList()
 {
     return std::make_unique<PlanDaysSearch>(this);
@@ -328,12 +345,16 @@ QWidget *frmPM::buildIndicators(QWidget *parent)
     panelView->setModel(m_controller->tablet()->indicatorModel());
     panelView->verticalHeader()->hide();
     panelView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    panelView->setObjectName(QStringLiteral("indicatorPanel"));
     panelView->setMaximumHeight(170);
     indicatorLayout->addWidget(panelView);
     connect(m_controller->tablet()->indicatorModel(), &QAbstractItemModel::modelReset, panelView, [panelView] {
         panelView->setColumnHidden(0, true);
         panelView->resizeColumnsToContents();
+        fitPanelHeight(panelView);
     });
+    panelView->viewport()->installEventFilter(this);
+    m_indicatorView = panelView;
     return indicators;
 }
 
@@ -819,6 +840,8 @@ bool frmPM::filterEvent(QObject *watched, QEvent *event)
     if ((watched == m_tabletView || watched == m_tabletView->viewport()) && tabletEvent(event))
         return true;
     // The totals columns keep their shares of a resized list.
+    if (event->type() == QEvent::Resize && m_indicatorView && watched == m_indicatorView->viewport())
+        fitPanelHeight(m_indicatorView);
     if (event->type() == QEvent::Resize && m_totalsView && watched == m_totalsView->viewport())
         sizeByShares(m_totalsView, m_controller->totals()->totalsModel()->panel());
     if (watched == m_daysView->viewport() && listMouseEvent(m_daysView, event))

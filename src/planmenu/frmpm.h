@@ -112,6 +112,7 @@ private:
     QCheckBox *m_vitaminChecks[2] = {nullptr, nullptr};
     QTabBar *m_totalsTabs = nullptr;
     QWidget *m_totalsPanel = nullptr;  // the totals list and its two check boxes
+    QTableView *m_indicatorView = nullptr;
     QTableView *m_totalsView = nullptr;
     std::unique_ptr<GridWheel> m_wheel;
     QPoint m_pressCell{-1, -1};

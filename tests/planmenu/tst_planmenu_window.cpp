@@ -115,6 +115,7 @@ private slots:
     void tableViewPutsTheDaysOverTheDishes();
     void dishListCaptionsReadWhole();
     void indicatorPanelHasItsChecksOnTop();
+    void indicatorPanelShowsItsLastRow();
     void totalsPanelFollowsTheSelectedDay();
     void totalsReadWholeOnEachTab();
     void panelChecksServeBothViews();
@@ -277,6 +278,32 @@ void TestPlanWindow::failedReadIsSaidAndTheWindowGoesOn()
     QCOMPARE(saves, 2);
     QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join('|')));
     QCOMPARE(t.w->dishesView()->model()->rowCount(), 2);
+}
+
+// With the costs shown the indicator panel's cells take more lines; its
+// last row ("норм (среднесуточное)") still shows whole, above the scroll bar
+// where the columns are wider than the window.
+void TestPlanWindow::indicatorPanelShowsItsLastRow()
+{
+    plantest::Fixture f;
+    Window t(f);
+    t.w->resize(820, 660);
+    QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
+    QCheckBox *cost = const_cast<QCheckBox *>(visibleCheck(t.w.get(), QStringLiteral("Рассчитать стоимость")));
+    QVERIFY(cost);
+    cost->click();
+    QApplication::processEvents();
+    QTableView *list = nullptr;
+    for (QTableView *view : t.w->findChildren<QTableView *>())
+        if (view->model() == t.w->controller()->tablet()->indicatorModel())
+            list = view;
+    QVERIFY(list && list->isVisible());
+    const int last = list->model()->rowCount() - 1;
+    QVERIFY(last > 0);
+    QCOMPARE(list->model()->index(last, 1).data().toString(), QStringLiteral("норм (среднесуточное)"));
+    QTRY_VERIFY2(list->rowViewportPosition(last) + list->rowHeight(last) <= list->viewport()->height(),
+                 qPrintable(QStringLiteral("row ends at %1 of %2").arg(list->rowViewportPosition(last) + list->rowHeight(last))
+                                .arg(list->viewport()->height())));
 }
 
 QTEST_MAIN(TestPlanWindow)
