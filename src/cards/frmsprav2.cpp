@@ -151,6 +151,11 @@ void FrmSprav2::build()
     m_ingredients->header()->setStretchLastSection(false);
     m_outputs->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_outputs->header()->setStretchLastSection(false);
+    // The number columns are as wide as their captions and values:
+    // "Выход блюда, г", "Вес-брутто, г" read whole beside the stretched names.
+    m_outputs->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    for (int c : {2, 3})
+        m_ingredients->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
 
     m_lineMenu = new QMenu(this);
     const struct {

@@ -9,6 +9,7 @@
 #include "core/mainwindow.h"
 #include "core/widgets/windows.h"
 #include "editor/frmsd1.h"
+#include "support/wholetexts.h"
 #include "support/focuskeys.h"
 #include "support/screen.h"
 
@@ -158,6 +159,23 @@ private slots:
         QCOMPARE(core::statusText(), QStringLiteral("Готово"));
         QCOMPARE(core::state().db()->scalar(QStringLiteral("SELECT count(*) FROM recipes")).toInt(), 1);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+    }
+
+    // The captions of the card's two lists read whole at 1280×800: the
+    // names stretch, the numbers take what their captions need.
+    void listCaptionsReadWhole()
+    {
+        cardstest::Fixture f;
+        const int dish = f.addCard(QStringLiteral("Суп"), QStringLiteral("1"));
+        f.addLine(dish, 1, 120, 100);
+        f.exec(QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?, 1, 200)"), {dish});
+        const auto window = openCard(f, dish);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        for (QTreeWidget *list : {window->ingredients(), window->outputs()}) {
+            const QStringList cut = cutCaptions(list->header());
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        }
     }
 };
 
