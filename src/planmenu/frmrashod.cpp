@@ -1,5 +1,8 @@
 #include "planmenu/frmrashod.h"
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+
 #include "core/appstate.h"
 #include "core/catalogue.h"
 #include "core/commands.h"
@@ -173,7 +176,18 @@ frmRashod::~frmRashod() = default;
 
 QSize frmRashod::sizeHint() const
 {
-    return m_controller->kind() == analysiskind::DayNeed ? QSize(563, 364) : QSize(563, 567);
+    if (m_controller->kind() == analysiskind::DayNeed)
+        return {563, 364};
+    if (m_controller->kind() != analysiskind::Norms)
+        return {563, 567};
+    // The norms analysis takes the room its title and product names need,
+    // where the screen has it: its title names the plan-menu in full.
+    QFont bold = font();
+    bold.setBold(true);
+    const int title = QFontMetrics(bold).horizontalAdvance(windowTitle()) + 120;
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() - 40 : 563;
+    return {std::clamp(title, 563, std::max(563, room)), 567};
 }
 
 void frmRashod::showLists()

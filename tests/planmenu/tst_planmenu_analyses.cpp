@@ -128,6 +128,7 @@ private slots:
     void eachAnalysisSaysItIsDone_data();
     void eachAnalysisSaysItIsDone();
     void consumerTypesReadWholeInTheDistribution();
+    void normsAnalysisTakesTheRoomItsTitleNeeds();
 };
 
 // --- Period ---------------------------------------------------------------------------------
@@ -1042,6 +1043,26 @@ void TestPlanMenuAnalyses::consumerTypesReadWholeInTheDistribution()
         }
     }
     QVERIFY(seen >= 2);
+}
+
+// The norms analysis opens as wide as its title needs, as far as the
+// screen has room: the plan-menu's whole name, "…на соответствие нормам
+// питания".
+void TestPlanMenuAnalyses::normsAnalysisTakesTheRoomItsTitleNeeds()
+{
+    Fixture f;
+    PromptScript script;
+    const int menu = f.menuType("Диетическое меню (осенне-зимний) для школьников");
+    f.plan(f.day(menu, "День 1"), f.meal("Обед"), f.card("Каша"));
+    frmRashod window(*f.db, {analysiskind::Norms, menu, 0, {}});
+    QVERIFY(window.windowTitle().endsWith(QStringLiteral("на соответствие нормам питания")));
+    QFont bold = window.font();
+    bold.setBold(true);
+    const int title = QFontMetrics(bold).horizontalAdvance(window.windowTitle());
+    const int room = window.screen()->availableGeometry().width() - 40;
+    QVERIFY2(window.sizeHint().width() >= std::min(title + 120, room),
+             qPrintable(QStringLiteral("%1 px for a title of %2 on %3").arg(window.sizeHint().width()).arg(title).arg(room)));
+    QVERIFY(window.sizeHint().width() <= room);
 }
 
 QTEST_MAIN(TestPlanMenuAnalyses)
