@@ -1,7 +1,8 @@
 // The dishes list's export of technological cards to XML: what the file
 // holds comes back whole through the program's own card import into a new
-// database, a file that cannot be written is said and leaves nothing, and
-// the command asks and tells as a user sees it.
+// database, a file that cannot be written is said and leaves nothing, what
+// the file cannot hold is named, and the command asks and tells as a user
+// sees it.
 
 #include "core/dbhelpers.h"
 #include "core/statereset.h"
@@ -340,6 +341,27 @@ private slots:
         left.removeAll(QStringLiteral("файл"));
         left.removeAll(QStringLiteral("карты.xml"));
         QCOMPARE(left, QStringList());
+    }
+
+    // A vitamin whose short name cannot stand as an element's name (a blank
+    // in it) cannot go into the file: the file is written without it and
+    // the export names it, and the file still reads whole.
+    void vitaminTheFileCannotHoldIsNamed()
+    {
+        auto db = openDatabase(freshCopy(QStringLiteral("vitamins.db")));
+        QVERIFY(db);
+        const qlonglong card = idOf(*db, QStringLiteral("SELECT min(id) FROM card_recipes"));
+        const qlonglong vitamin =
+            insert(*db, QStringLiteral("INSERT INTO vitamin (vname, shname, ispCard) VALUES ('Витамин К', 'Вит К', -1)"), {});
+        db->execute(QStringLiteral("INSERT INTO CARD_VITAMIN (id_vitamin, id_card_recipes, kol, kolpr) VALUES (?, ?, 2, 0)"),
+                    {vitamin, card});
+        const QString path = m_env->filePath(QStringLiteral("витамины.xml"));
+        const import::CardExportResult result = import::ExportCardsToFile(*db, {card}, path);
+        QVERIFY(result.written);
+        QVERIFY2(result.note.contains(QStringLiteral("Вит К")), qPrintable(result.note));
+        PromptScript script;
+        QString error;
+        QCOMPARE(import::ImportCardsFromFile(*db, path, acceptAsProposed, nullptr, &error), std::optional<int>(1));
     }
 
     // The command asks which cards (the selected one, the category shown,
