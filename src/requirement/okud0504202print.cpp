@@ -703,10 +703,11 @@ void OkudPrint::writeTotals()
 void OkudPrint::fitTable()
 {
     const double line = size * 1.36;  // a line of the body's size
-    // a dish name up its column on two lines at least; a consumer type's
-    // name over its pair with its longest word whole
+    // a dish name up its column on three lines at least (lower heading rows,
+    // more products a page); a consumer type's name over its pair with its
+    // longest word whole
     if (E - 2 >= 8)
-        wb::fitColumnsToValues(sh, 8, E - 2, 1, Z - 2, 4.1, 0.5);
+        wb::fitColumnsToValues(sh, 8, E - 2, 1, Z - 2, 5.71, 0.5);
     wb::fitColumnsToValues(sh, E - 1, L - 1, 1, Z - 2, 3.4, 0.5);
     // the codes and units as narrow as they are, up the headings turned
     wb::fitColumnsToValues(sh, 6, 7, r + 8, Z - 2, 2.8, 0.5);

@@ -1322,7 +1322,7 @@ private slots:
             // a column for each dish and consumer type, its quantity for all
             // portions at 10 pt bold: six bands of columns across
             QTest::newRow(qPrintable(QStringLiteral("Меню-требование ОКУД 0504202") + of))
-                << int(requirement::PrintForm::Okud0504202) << false << dishes << 36;
+                << int(requirement::PrintForm::Okud0504202) << false << dishes << 30;
         }
     }
     void realDayRequirementForms()

@@ -508,8 +508,10 @@ void fitColumnsToValues(Sheet &sheet, int firstColumn, int lastColumn, int first
             for (int k = left; k <= right; ++k)
                 need[size_t(k - firstColumn)] = std::max(need[size_t(k - firstColumn)], each);
         }
+    // in whole pixels of a 7-pixel character, as the file stores them and
+    // the pages across are counted
     for (int c = firstColumn; c <= lastColumn; ++c)
-        sheet.setColumnWidth(c, std::ceil(need[size_t(c - firstColumn)] * 20) / 20);
+        sheet.setColumnWidth(c, std::ceil(need[size_t(c - firstColumn)] * 7 - 1e-6) / 7);
 }
 
 bool readableOnePageWide(const Sheet &sheet, double minPoints)
