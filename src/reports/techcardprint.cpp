@@ -190,6 +190,31 @@ int putWholeUse(dao::Database &db, wb::Sheet &sh, int r, int cardId, const QList
     return r + 1;
 }
 
+// A card longer than a page: while its tables of grams end on the first
+// page, the pages after it repeat none of their headings (they would stand
+// over the nutrients); and a page that would begin inside the nutrients'
+// table has the table begin it instead, under its own heading.
+void keepCardPagesWhole(wb::Sheet &sh, int gramsEnd, int nutrientsTitle, int nutrientsEnd)
+{
+    wb::fitUnsetRowHeights(sh);
+    wb::keepReadable(sh);
+    wb::PageSetup &p = sh.pageSetup();
+    if (!p.fitToPages || p.fitHeight == 1)
+        return;
+    const double scale = wb::fittedScale(sh, wb::PrintFont::Calibri) / 100.0;
+    std::vector<int> starts = wb::pageStartRows(sh, scale);
+    if (!starts.empty() && starts.front() > gramsEnd) {
+        p.titleFirstRow = 0;
+        p.titleLastRow = 0;
+        starts = wb::pageStartRows(sh, scale);
+    }
+    for (int start : starts)
+        if (start > nutrientsTitle && start <= nutrientsEnd) {
+            p.rowBreaks.push_back(nutrientsTitle);
+            break;
+        }
+}
+
 bool holdsNestedDish(costing::CardExpander &expander, int cardId)
 {
     for (const costing::RecipeLine &line : expander.linesOf(cardId))
@@ -250,9 +275,12 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
         sh.setHorizontalAlignment(wb::Range(r, c), wb::HAlign::Center);
     }
     wb::DrawExcelBorders(sh, wb::Range(firstLine, 1, r, kFirstGroup + 2 * int(groups.size()) - 1));
+    int gramsEnd = r;
     r += 2;
-    if (options.wholeUse && holdsNestedDish(calc.expander(), cardId))
+    if (options.wholeUse && holdsNestedDish(calc.expander(), cardId)) {
         r = putWholeUse(db, sh, r, cardId, groups, calc.expander());
+        gramsEnd = r - 2;
+    }
 
     // Nutrients and energy of each group, from the composition engine.
     const costing::CardComposition comp = calc.compute(cardId);
@@ -262,6 +290,7 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
     if (withVitamins)
         for (const costing::Vitamin &v : vitamins)
             heads << v.shname + QStringLiteral(", мг");
+    const int nutrientsTitle = r;
     sh.setText(r, 1, QStringLiteral("Пищевые вещества и энергетическая ценность"));
     sh.setBold(wb::Range(r, 1), true);
     ++r;
@@ -291,6 +320,7 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
         ++r;
     }
     wb::DrawExcelBorders(sh, wb::Range(firstNutrient, 1, r - 1, kFirstGroup + int(heads.size()) - 1));
+    const int nutrientsEnd = r - 1;
     ++r;
 
     // the texts below run across both tables
@@ -316,6 +346,7 @@ void fillCard(dao::Database &db, wb::Sheet &sh, int cardId, TechCardForm form, c
     block(QStringLiteral("Технология приготовления:"), card.value(QStringLiteral("description")).toString());
     if (form == TechCardForm::Act3or4)
         block(QStringLiteral("Требования к качеству:"), card.value(QStringLiteral("orgoc")).toString());
+    keepCardPagesWhole(sh, gramsEnd, nutrientsTitle, nutrientsEnd);
 }
 
 }  // namespace

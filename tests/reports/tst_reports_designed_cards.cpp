@@ -58,6 +58,8 @@ private slots:
     void wholeUseWithNestedDishes();
     void techCardHeadingsAtTheBodySize_data();
     void techCardHeadingsAtTheBodySize();
+    void techCardLongerThanAPage_data();
+    void techCardLongerThanAPage();
     void techCardsOfTheSelectionOnSheetsOfTheirOwn();
     void techCardAlternativesAndComments();
     void compositionPer100g();
@@ -449,6 +451,53 @@ void TstReportsDesignedCards::techCardHeadingsAtTheBodySize()
             smallest = std::min(smallest, s.style(r, c).fontSize);
     });
     QCOMPARE(smallest, body);
+}
+
+void TstReportsDesignedCards::techCardLongerThanAPage_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("headingsRepeated");
+    QTest::newRow("its lines on the first page") << 20 << false;
+    QTest::newRow("its lines run on") << 45 << true;
+}
+
+// On the outputs of eight consumer types a card takes two pages. While its
+// lines end on the first, no page repeats their headings over the
+// nutrients, and no page begins inside the nutrients' table; lines that run
+// on go on under their headings.
+void TstReportsDesignedCards::techCardLongerThanAPage()
+{
+    QFETCH(int, lines);
+    QFETCH(bool, headingsRepeated);
+    Fixture f;
+    Kitchen k(f);
+    for (int t = 4; t <= 9; ++t) {
+        f.exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES (?, ?, ?, -1, 1)",
+               {t, QStringLiteral("Тип %1").arg(t), QStringLiteral("Т%1").arg(t)});
+        f.exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (10, ?, 200)", {t});
+    }
+    for (int i = 3; i <= lines; ++i) {
+        f.exec("INSERT INTO products (id, pname, id_ed_izmer) VALUES (?, ?, 1)", {i, QStringLiteral("Продукт %1").arg(i)});
+        f.exec("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto) VALUES (10, ?, 5, 4)", {i});
+    }
+    TechCardOptions options;
+    options.perOutputs = true;
+    wb::Workbook book = *openFormTemplate(techCardTemplateName(TechCardForm::Act3or4), f.folder());
+    fillTechCards(*f.db, book, {Kitchen::Card}, TechCardForm::Act3or4, options);
+    const wb::Sheet &s = book.sheet(0);
+    int title = 0, tableEnd = 0;
+    for (int r = 1; r <= s.lastRow(); ++r) {
+        if (s.text(r, 1) == QStringLiteral("Пищевые вещества и энергетическая ценность"))
+            title = r;
+        if (s.text(r, 1) == QStringLiteral("Т9, 200 г"))
+            tableEnd = r;
+    }
+    QVERIFY(title > 0 && tableEnd > title);
+    const std::vector<int> starts = wb::pageStartRows(s, wb::fittedScale(s, wb::PrintFont::Calibri) / 100.0);
+    QVERIFY2(!starts.empty(), "two pages");
+    QCOMPARE(s.pageSetup().titleFirstRow, headingsRepeated ? techcard::TableRow : 0);
+    for (int start : starts)
+        QVERIFY2(start <= title || start > tableEnd, qPrintable(QStringLiteral("a page begins at row %1").arg(start)));
 }
 
 // Two cards (one holding the other, one missing) on a sheet each; a card
