@@ -487,6 +487,8 @@ void fillCookRequirement(dao::Database &db, wb::Workbook &book, const PrintJob &
     work->copyRange(wb::Range::rows(15, 22), *print, 15, 1);
     print->setColumnWidth(10, 5.5);
     print->deleteRows(1, 10);
+    // the consumer types turned in their columns, which the numbers have narrowed
+    wb::growRowsToFit(*print, 10, 12);
     // the institution's name after the template's "Учреждение" (its row 11, now row 1)
     const QString institution =
         varText(db.scalar(QStringLiteral("SELECT Naim FROM INF LIMIT 1"))).replace(QStringLiteral("\r\n"), QStringLiteral(" "));

@@ -191,6 +191,7 @@ private:
     void writeProducts();
     void writeQuantities();
     void close();
+    void fitDishColumns();
 
     dao::Database &db;
     wb::Sheet &sh;
@@ -607,6 +608,55 @@ void Form299::writeQuantities()
     }
 }
 
+// A dish's columns together as wide as the longest word of its name,
+// which wraps in the rows above as many lines as it takes; the headings of
+// the issue columns wrapped; the turned consumer types whole under them.
+void Form299::fitDishColumns()
+{
+    const int R = headRow();
+    const int n = int(dishes.size());
+    if (n == 0)
+        return;
+    // each dish's name: its longest word, then its lines
+    wb::Workbook scratch = wb::Workbook::blank();
+    wb::Sheet &names = scratch.sheet(0);
+    std::vector<std::pair<int, int>> runs;
+    for (const wb::Range &m : sh.merges())
+        if (m.top == R + 1 && m.bottom == R + 4 && m.left >= 9 && m.right < dailyColumn)
+            runs.emplace_back(m.left, m.right);
+    for (int c = 9; c < dailyColumn; ++c)
+        if (!sh.mergedAreaAt(R + 1, c) && !sh.text(R + 1, c).isEmpty())
+            runs.emplace_back(c, c);
+    for (size_t k = 0; k < runs.size(); ++k) {
+        const auto [a, b] = runs[k];
+        const int col = int(k) + 1;
+        names.setStyle(wb::Range(1, col), sh.style(R + 1, a));
+        names.setWrapText(wb::Range(1, col), true);
+        names.setText(1, col, sh.text(R + 1, a));
+        names.setColumnWidth(col, 1);
+    }
+    names.widenToWords(1, int(runs.size()));
+    for (size_t k = 0; k < runs.size(); ++k) {
+        const auto [a, b] = runs[k];
+        double width = 0;
+        for (int c = a; c <= b; ++c)
+            width += sh.columnWidth(c);
+        const double need = names.columnWidth(int(k) + 1);
+        if (width < need)
+            sh.setColumnWidth(b, sh.columnWidth(b) + need - width);
+        width = std::max(width, need);
+        names.setColumnWidth(int(k) + 1, width);
+        sh.setWrapText(wb::Range(R + 1, a), true);
+    }
+    names.autoFitRows(1, 1);
+    const double each = std::ceil(names.rowHeight(1) / 4 * 4) / 4;
+    for (int r = R + 1; r <= R + 4; ++r)
+        sh.setRowHeight(r, std::max(sh.rowHeight(r), each));
+    // the tall headings of the issue columns wrap too
+    sh.setWrapText(wb::Range(R, dailyColumn, R + 7, lastColumn), true);
+    wb::growRowsToFit(sh, R + 5, R + 7);
+}
+
 void Form299::close()
 {
     core::setStatusText(Progress + QStringLiteral("95%"));
@@ -635,6 +685,7 @@ void Form299::close()
     if (lastProductRow >= firstProductRow)
         sh.clearContents(wb::Range(firstProductRow, 1, lastProductRow, 1));
     sh.deleteRows(R + 11, 3);
+    fitDishColumns();
     writeSignatureBlock(db, sh, lastProductRow - 1);
     // the table's heading, from the meals down to the day's outputs, on every page
     if (sh.pageSetup().titleFirstRow == 0) {
