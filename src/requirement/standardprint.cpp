@@ -455,7 +455,7 @@ void StandardTable::writeCaptions()
             s.wrap = true;
             s.vAlign = wb::VAlign::Center;
         });
-    sh.setRowHeight(17, std::max(sh.rowHeight(17), 94.0));  // "довольствующегося" whole in a wider font too
+    sh.setRowHeight(17, std::max(sh.rowHeight(17), 102.0));  // "довольствующегося" whole in a wider font too (bold DejaVu Sans)
     sh.setColumnWidth(4, 5, 3.5);
     sh.setColumnWidth(6, std::max(sh.columnWidth(6), 25.0));
     sh.setColumnWidth(7, 8, 4.0);  // the consumer block's first type above: "Ст.школьники" whole
