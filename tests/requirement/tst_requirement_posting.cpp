@@ -624,12 +624,17 @@ private slots:
     void repostingOnAFailingDiskChangesNothing_data()
     {
         QTest::addColumn<int>("code");
-        QTest::newRow("full disk") << SQLITE_FULL;
-        QTest::newRow("write error") << SQLITE_IOERR_WRITE;
+        QTest::addColumn<bool>("once");  // only the nth write fails: the disk recovers
+        QTest::newRow("full disk") << SQLITE_FULL << false;
+        QTest::newRow("write error") << SQLITE_IOERR_WRITE << false;
+        // What SQLite keeps of the transaction after the error meets writes
+        // that succeed: the days after it must not be written either.
+        QTest::newRow("full disk, then space again") << SQLITE_FULL << true;
     }
     void repostingOnAFailingDiskChangesNothing()
     {
         QFETCH(int, code);
+        QFETCH(bool, once);
         const core::ProgramOptions options = warehouseOptions();
         QString source;
         QString before;
@@ -666,7 +671,7 @@ private slots:
             prompts->expect(prompts::Answer::Yes);
             requirement::RepostResult result;
             QString escaped;
-            const bool struck = fulldisk::onFailingDisk(write, code, [&] { result = requirement::RecalcBatches(*db, QDate(2024, 3, 1), 0, options); }, &escaped);
+            const bool struck = fulldisk::onFailingDisk(write, code, [&] { result = requirement::RecalcBatches(*db, QDate(2024, 3, 1), 0, options); }, &escaped, once);
             QVERIFY2(escaped.isEmpty(), qPrintable(QStringLiteral("write %1: the error left the re-posting: %2").arg(write).arg(escaped)));
             const QString where = QStringLiteral("write %1").arg(write);
             QCOMPARE(db->scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
@@ -923,6 +928,28 @@ private slots:
             QCOMPARE(prompts->lastText(), done + QStringLiteral("\nОстаток партий этих продуктов стал меньше нуля (выдано "
                                                                "больше, чем было в партиях):\n") + belowZero.join('\n'));
         }
+    }
+
+    // A product short in two lots, each drawn on by a day of its own (the
+    // second lot came after the first day), is named once with what both lack.
+    void repostingSumsAProductShortInTwoLots()
+    {
+        PromptScript prompts;
+        auto db = makeDatabase();
+        kitchen(*db);
+        dayMenu(*db, 1, "2024-03-10", 40, 0, "1");
+        dayMenu(*db, 2, "2024-03-12", 30, 0, "2");
+        const int first = flourLot(*db, "2024-03-01", 4, QVariant());
+        const int second = flourLot(*db, "2024-03-11", 3, QVariant());
+        const core::ProgramOptions options = warehouseOptions();
+        approvedPosting(*db, options, 0, 1);
+        approvedPosting(*db, options, 0, 2);
+        db->execute("UPDATE storage SET quantity = quantity - 1 WHERE id IN (?, ?)", {first, second});
+        prompts->expect(prompts::Answer::Yes);
+        prompts->expect(prompts::Answer::Yes);
+        const auto result = requirement::RecalcBatches(*db, QDate(2024, 3, 1), 0, options);
+        QCOMPARE(result.reposted, 2);
+        QCOMPARE(result.belowZero, QStringList{QStringLiteral("Мука: -2 кг")});
     }
 
     void repostingDeclinedOrNothingToDo()

@@ -22,6 +22,7 @@ bool g_unreadable = false;
 int g_failAt = -1;  // the first failing write of a FailingDisk; -1: none
 int g_writes = 0;   // writes seen since the FailingDisk was made
 int g_code = SQLITE_FULL;
+bool g_once = false;  // only the write at g_failAt fails
 bool g_struck = false;
 std::function<void()> g_beforeSync;
 bool g_syncRan = false;
@@ -38,9 +39,12 @@ int writeOrFull(sqlite3_file *file, const void *data, int amount, sqlite3_int64 
 {
     if (g_full)
         return SQLITE_FULL;
-    if (g_failAt >= 0 && g_writes++ >= g_failAt) {
-        g_struck = true;
-        return g_code;
+    if (g_failAt >= 0) {
+        const int write = g_writes++;
+        if (g_once ? write == g_failAt : write >= g_failAt) {
+            g_struck = true;
+            return g_code;
+        }
     }
     return g_baseOf.at(file->pMethods)->xWrite(file, data, amount, offset);
 }
@@ -107,9 +111,10 @@ FullDisk::FullDisk() { g_full = true; }
 
 FullDisk::~FullDisk() { g_full = false; }
 
-FailingDisk::FailingDisk(int firstFailingWrite, int code)
+FailingDisk::FailingDisk(int firstFailingWrite, int code, bool once)
 {
     g_failAt = firstFailingWrite;
+    g_once = once;
     g_writes = 0;
     g_code = code;
     g_struck = false;
@@ -154,10 +159,10 @@ std::unique_ptr<dao::Database> freshCopy(const QString &source, const QString &p
     return db;
 }
 
-bool onFailingDisk(int firstFailingWrite, int code, const std::function<void()> &work, QString *escaped)
+bool onFailingDisk(int firstFailingWrite, int code, const std::function<void()> &work, QString *escaped, bool once)
 {
     escaped->clear();
-    const FailingDisk disk(firstFailingWrite, code);
+    const FailingDisk disk(firstFailingWrite, code, once);
     try {
         work();
     } catch (const std::exception &e) {

@@ -7,8 +7,10 @@
 // cannot be read (SQLITE_IOERR_READ): a read the program makes meets it.
 // While a FailingDisk lives, the writes from its nth on fail with its code:
 // a disk that fills (SQLITE_FULL) or breaks (SQLITE_IOERR_WRITE) part way
-// through an operation. A test runs the operation once for every n, from 0
-// until a run in which no write failed.
+// through an operation; made to fail once, only its nth write fails and the
+// disk recovers (space freed by another program), so that what SQLite keeps
+// of the transaction after the error meets writes that succeed. A test runs
+// the operation once for every n, from 0 until a run in which no write failed.
 
 #include <QtCore/QString>
 
@@ -32,7 +34,7 @@ public:
 
 class FailingDisk {
 public:
-    FailingDisk(int firstFailingWrite, int code);
+    FailingDisk(int firstFailingWrite, int code, bool once = false);
     ~FailingDisk();
     FailingDisk(const FailingDisk &) = delete;
     FailingDisk &operator=(const FailingDisk &) = delete;
@@ -67,10 +69,11 @@ QString unreadableText(const QString &path);
 // path and opened there, its commits not waiting for the disk. Null when it
 // cannot be made.
 std::unique_ptr<dao::Database> freshCopy(const QString &source, const QString &path);
-// Runs work while a FailingDisk(firstFailingWrite, code) lives; answers
-// whether a write failed. An exception work lets out leaves its text in
-// *escaped (empty when none did).
-bool onFailingDisk(int firstFailingWrite, int code, const std::function<void()> &work, QString *escaped);
+// Runs work while a FailingDisk(firstFailingWrite, code, once) lives;
+// answers whether a write failed. An exception work lets out leaves its text
+// in *escaped (empty when none did).
+bool onFailingDisk(int firstFailingWrite, int code, const std::function<void()> &work, QString *escaped,
+                   bool once = false);
 // Whether text says the disk was full, or that the database file at path
 // could not be written.
 bool saysTheDiskOrFile(const QString &text, const QString &path);

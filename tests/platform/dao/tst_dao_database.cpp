@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <optional>
 
 Q_DECLARE_METATYPE(dao::FieldType)
 
@@ -84,6 +85,8 @@ private slots:
     void nestedSavepointRollsBackOnlyInner();
     void engineRollbackFailsEveryLevel_data();
     void engineRollbackFailsEveryLevel();
+    void failedFileFailsOuterLevels_data();
+    void failedFileFailsOuterLevels();
     void errorsCarryTheEngineMessage();
     void parametersBound();
     void preparedStatementRunsForEachRow();
@@ -473,6 +476,49 @@ void DaoDatabaseTest::engineRollbackFailsEveryLevel()
         t.commit();
     }
     QCOMPARE(db->scalar(QStringLiteral("SELECT group_concat(v) FROM t")).toString(), QStringLiteral("before,later"));
+}
+
+void DaoDatabaseTest::failedFileFailsOuterLevels_data()
+{
+    QTest::addColumn<QString>("statement");  // run in a nested level
+    QTest::addColumn<bool>("kept");          // SQLite keeps the transaction open
+    QTest::addColumn<bool>("failsOuter");
+    // A statement of many rows is rolled back alone on a full disk.
+    QTest::newRow("full disk, transaction kept") << "INSERT INTO big SELECT zeroblob(100000) FROM t" << true << true;
+    QTest::newRow("full disk, transaction rolled back") << "INSERT INTO big VALUES (zeroblob(100000))" << false << true;
+    QTest::newRow("a rule of the table") << "INSERT INTO big VALUES (NULL)" << true << false;
+}
+
+// The owner of a nested level that failed rethrows when the error fails the
+// levels around it: when SQLite has rolled the transaction back, and on a
+// failure of the file or its disk even when SQLite kept the transaction, as
+// the writes around it may not reach the disk either. An error of the
+// statement alone leaves the outer levels to go on.
+void DaoDatabaseTest::failedFileFailsOuterLevels()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, kept);
+    QFETCH(bool, failsOuter);
+    auto db = dao::Database::openMemory();
+    db->execute(QStringLiteral("CREATE TABLE t (v TEXT)"));
+    db->execute(QStringLiteral("CREATE TABLE big (b BLOB NOT NULL)"));
+    db->execute(QStringLiteral("INSERT INTO t VALUES ('before'), ('again')"));
+    const qlonglong pages = db->scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    db->execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2));
+    dao::Transaction outer(*db);
+    db->execute(QStringLiteral("INSERT INTO t VALUES ('outer')"));
+    std::optional<dao::Error> error;
+    try {
+        dao::Transaction inner(*db);
+        db->execute(statement);
+        inner.commit();
+    } catch (const dao::Error &e) {
+        error = e;
+    }
+    QVERIFY(error);
+    QCOMPARE(!sqlite3_get_autocommit(db->handle()), kept);  // the case as it needs SQLite to be
+    QCOMPARE(db->transactionDepth(), 1);
+    QCOMPARE(db->failsOuterLevels(*error), failsOuter);
 }
 
 void DaoDatabaseTest::errorsCarryTheEngineMessage()
