@@ -47,8 +47,12 @@ bool DocumentStatus::confirm()
             return false;
         }
         if (stored.found() && dateOf(stored.value) != header().headerDate())
-            return confirmMovedReceipt();
+            return confirmWithHeader(true);
     }
+    // The header and the status belong together: a failed status write
+    // leaves the header as it was too.
+    if (m_doc.modified && m_doc.kind != core::kind::Norms && m_doc.kind != core::kind::DayMenus)
+        return confirmWithHeader(false);
     if (m_doc.modified) {
         if (!header().saveHeader())
             return false;
@@ -72,36 +76,41 @@ bool DocumentStatus::confirm()
     return statusStored(execute);
 }
 
-// A receipt moved to another date is stored in one transaction: its header,
-// the dates of its lots, their use-by dates and its status. Every question
-// comes first (the header's own, the use-by dates, the status); "Отмена" or
-// a failure leaves the receipt as it was and the window with the edits.
-bool DocumentStatus::confirmMovedReceipt()
+// A changed store document is stored in one transaction: its header, its
+// status and, for a receipt moved to another date, the dates of its lots and
+// their use-by dates. Every question comes first (the header's own, the
+// use-by dates, the status); "Отмена" or a failure leaves the document as it
+// was and the window with the edits.
+bool DocumentStatus::confirmWithHeader(bool movedReceipt)
 {
     m_doc.dialogResult = false;
     m_owner.header().clearFailedField();
     const std::optional<DocumentHeader::HeaderWrite> header = m_owner.header().prepareHeader();
     if (!header)
         return false;
-    const std::optional<bool> newExpiry = askLotExpiry();
+    const std::optional<bool> newExpiry = movedReceipt ? askLotExpiry() : std::optional<bool>(false);
     if (!newExpiry)
         return false;
     const prompts::Answer a = ask(statusQuestion(), prompts::Buttons::YesNoCancel, prompts::Icon::Question);
     if (a == prompts::Answer::Cancel)
         return false;
     const bool execute = a == prompts::Answer::Yes;
+    const int formerId = m_doc.documentId;
     try {
         dao::Transaction tx(m_db);
         m_owner.header().writeHeaderRows(*header);
-        // The lots of a receipt are received when the receipt is.
-        m_db.execute(QStringLiteral("UPDATE storage SET rddate = ?, rdtime = ? WHERE id_receipt = ?"),
-                     {m_owner.header().headerDate(), m_owner.header().field(2).time.toString(QStringLiteral("HH:mm:ss")),
-                      m_doc.documentId});
-        if (*newExpiry)
-            writeLotExpiry();
+        if (movedReceipt) {
+            // The lots of a receipt are received when the receipt is.
+            m_db.execute(QStringLiteral("UPDATE storage SET rddate = ?, rdtime = ? WHERE id_receipt = ?"),
+                         {m_owner.header().headerDate(),
+                          m_owner.header().field(2).time.toString(QStringLiteral("HH:mm:ss")), m_doc.documentId});
+            if (*newExpiry)
+                writeLotExpiry();
+        }
         writeStatus(execute);
         tx.commit();
     } catch (const dao::Error &e) {
+        m_doc.documentId = formerId;  // a row never stored has no id to hand on
         exclaim(saveErrorText(QStringLiteral("документе"), e));
         return false;
     }

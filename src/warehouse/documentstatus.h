@@ -36,8 +36,10 @@ private:
     [[nodiscard]] bool storeStatus(bool execute);
     // The status rows of storeStatus inside the caller's transaction; throws dao::Error.
     void writeStatus(bool execute);
-    // A receipt moved to another date: every question first, then one transaction.
-    bool confirmMovedReceipt();
+    // A changed store document: every question first, then one transaction
+    // stores its header with its status (a receipt moved to another date
+    // with the dates of its lots).
+    bool confirmWithHeader(bool movedReceipt);
     // The question of the OK command ("Выполнить приход? ..."), by kind.
     QString statusQuestion() const;
     // After the status was stored: the window closes, the re-posting follows.

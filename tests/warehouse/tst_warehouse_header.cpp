@@ -3,9 +3,14 @@
 // menu-requirement and day menu, and the copy made at opening.
 #include "core/appstate.h"
 #include "warehouse/documentcontroller.h"
+#include "db/dbfixture.h"
+#include "support/fulldisk.h"
 #include "warehousefixture.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+
+#include <sqlite3.h>
 
 using namespace warehouse;
 using warehousetest::Fixture;
@@ -15,6 +20,7 @@ class TstWarehouseHeader : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { fulldisk::install(); }
     void numberReplacement_data();
     void numberReplacement();
     void unreadableNumbersProposeNone();
@@ -30,6 +36,8 @@ private slots:
     void failedRequirementReadCalculatesNothing();
     void refusedSaveKeepsLotsAndWindow();
     void failedStatusStoreStaysOpen();
+    void statusOnAFailingDiskChangesNothing_data();
+    void statusOnAFailingDiskChangesNothing();
     void failedHeaderWriteHandsNoId();
     void expenseOfRequirement_data();
     void expenseOfRequirement();
@@ -45,6 +53,7 @@ private slots:
     void normOfGroup();
     void normShownAsStored();
     void dayMenuRoads();
+    void approvedDayMenuKeepsItsExpenseDate();
 };
 
 // Receipts 15 (2023), "9-А" and 7 taken; which number a conflicting save ends with.
@@ -325,11 +334,102 @@ void TstWarehouseHeader::failedStatusStoreStaysOpen()
     QCOMPARE(f.flag("SELECT status FROM spisanie WHERE id = 3"), 0);
 }
 
+void TstWarehouseHeader::statusOnAFailingDiskChangesNothing_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("code");
+    // Its header, the dates and use-by dates of its lots and its status in one transaction.
+    QTest::newRow("moved receipt executed, full disk") << core::kind::Receipts << SQLITE_FULL;
+    QTest::newRow("moved receipt executed, write error") << core::kind::Receipts << SQLITE_IOERR_WRITE;
+    // Its header, its status and those of its menu-requirements and day menu.
+    QTest::newRow("expense of a menu-requirement executed, full disk") << core::kind::Expense << SQLITE_FULL;
+}
+
+// A disk that fills up or fails at any one write of executing a store
+// document: the window says so once, naming the disk or the file, stays open
+// with the edits, and nothing is written; with nothing failing all is.
+void TstWarehouseHeader::statusOnAFailingDiskChangesNothing()
+{
+    QFETCH(int, kind);
+    QFETCH(int, code);
+    Fixture f;
+    f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status) VALUES (4, '15', '2024-03-05', 0)");
+    f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS, rddate, "
+           "date_realization) VALUES (1, 4, 1, 10, 50, 1, 1, '2024-03-05', '2024-03-20'), "
+           "(2, 4, 2, 30, 8, 1, 1, '2024-03-05', '2024-03-20')");
+    f.exec("UPDATE products SET time_storage = 3, time_period = 2 WHERE id = 1");
+    f.exec("INSERT INTO day_menu (id, nom, ddate, status) VALUES (7, '1', '2024-03-10', 0)");
+    f.exec("INSERT INTO expence_docum (id, \"№docum\", ddate, status) VALUES (10, '1', '2024-03-10', 0)");
+    f.exec("INSERT INTO MENUTR (IDM, date, status, id_ex) VALUES (1, '2024-03-10', 0, 10), (2, '2024-03-10', -1, NULL)");
+    f.exec("INSERT INTO MENUTM (IDTM, IDM, ID_day_menu) VALUES (1, 1, 7), (2, 2, 7)");
+    const int id = kind == core::kind::Receipts ? 4 : 10;
+    QVERIFY(f.open(kind, id));  // what an opening stores is stored before
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.db"));
+    f.db->execute(QStringLiteral("VACUUM INTO ?"), {source});
+    const QString before = dbtest::rowsDump(*f.db);
+    const QString path = dir.filePath(QStringLiteral("failing.db"));
+    // Opens the document on a fresh copy and makes the edit the execution stores.
+    auto edited = [&]() -> std::unique_ptr<DocumentController> {
+        f.db = fulldisk::freshCopy(source, path);
+        if (!f.db)
+            return nullptr;
+        auto c = f.open(kind, id);
+        if (!c)
+            return nullptr;
+        f.prompts->clear();
+        if (kind == core::kind::Receipts) {
+            c->header().setDate(1, QDate(2024, 3, 1));
+            c->header().setTime(2, QTime(8, 15));
+            f.expect(A::Yes);  // use-by dates recomputed
+        } else {
+            c->header().setText(c->header().numberField(), QStringLiteral("2"));
+        }
+        f.expect(A::Yes);  // executed
+        return c;
+    };
+    QString after;
+    {
+        auto c = edited();
+        QVERIFY(c);
+        QVERIFY(c->status().confirm());
+        after = dbtest::rowsDump(*f.db);
+        QVERIFY(after != before);
+    }
+    int failedRuns = 0;
+    for (int write = 0;; ++write) {
+        auto c = edited();
+        QVERIFY(c);
+        bool closes = false;
+        QString escaped;
+        const bool struck = fulldisk::onFailingDisk(write, code, [&] { closes = c->status().confirm(); }, &escaped);
+        const QString where = QStringLiteral("write %1").arg(write);
+        QVERIFY2(escaped.isEmpty(), qPrintable(where + ": the error left the window: " + escaped));
+        QCOMPARE(f.db->scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+        const QString told = f.prompts->lastText();
+        if (!struck) {
+            QVERIFY(closes);
+            QCOMPARE(dbtest::rowsDump(*f.db), after);
+            break;
+        }
+        ++failedRuns;
+        QVERIFY2(!closes && c->modified(), qPrintable(where + QStringLiteral(" closes %1 modified %2: ").arg(closes).arg(c->modified()) + f.prompts->texts().join(" / ")));
+        QVERIFY2(told.startsWith(QStringLiteral("Возникла ошибка при сохранении данных: данные не сохранены. "))
+                     && fulldisk::saysTheDiskOrFile(told, path),
+                 qPrintable(where + ": " + told));
+        QVERIFY2(dbtest::rowsDump(*f.db) == before, qPrintable(where));
+        c.reset();
+    }
+    QVERIFY(failedRuns > 2);
+    f.db.reset();
+}
+
 void TstWarehouseHeader::failedHeaderWriteHandsNoId()
 {
     Fixture f;
     f.exec("CREATE TRIGGER no_orders BEFORE INSERT ON orders BEGIN SELECT RAISE(ABORT, 'заблокировано'); END");
     auto c = f.open(core::kind::Orders);
+    f.expect(A::Yes);  // the status is asked before the header and the status are written
     QVERIFY(!c->status().confirm());
     QVERIFY(f.prompts->lastText().contains(QStringLiteral("заблокировано")));
     QCOMPARE(c->documentId(), 0);
@@ -665,6 +765,35 @@ void TstWarehouseHeader::dayMenuRoads()
         QCOMPARE(f.flag("SELECT status FROM expence_docum WHERE id = 10"), 0);
         QVERIFY(f.calls.recalc.isEmpty());
     }
+}
+
+// An approved day menu moved to another date while its linked documents
+// keep theirs ("Нет") keeps the date of its expense: the menu, its expense and
+// its menu-requirements stay on one day.
+void TstWarehouseHeader::approvedDayMenuKeepsItsExpenseDate()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 2)");
+    f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm) VALUES (5, '3', '2024-03-10', -1, 1, '1*1')");
+    f.exec("INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe, id_eating) VALUES (1, 5, 11, 1)");
+    f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 20)");
+    f.exec("INSERT INTO expence_docum (id, \"№docum\", ddate, status) VALUES (10, '1', '2024-03-09', -1)");
+    f.exec("INSERT INTO MENUTR (IDM, date, date_m, status, id_ex) VALUES (1, '2024-03-09', '2024-03-09', -1, 10)");
+    f.exec("INSERT INTO MENUTM (IDTM, IDM, ID_day_menu) VALUES (1, 1, 5)");
+    auto c = f.open(core::kind::DayMenus, 5);
+    QVERIFY(c);
+    requirementHooks().pickRequirement = [](const QList<RequirementChoice> &choices) { return choices.first().id; };
+    f.expect(A::Yes);  // open the menu-requirement
+    QVERIFY(c->status().confirm());
+    f.expect(A::No);  // the linked documents keep their date
+    f.expect(A::No);  // no new menu-requirement
+    c->status().runAfterClose();
+    QVERIFY2(f.prompts->texts().value(1).startsWith(QStringLiteral("Дата утвержденного документа меню на день должна "
+                                                                    "соответствовать дате утвержденного документа расхода.")),
+             qPrintable(f.prompts->texts().join(" / ")));
+    QCOMPARE(f.value("SELECT ddate FROM day_menu WHERE id = 5").toDate(), QDate(2024, 3, 9));
+    QCOMPARE(f.value("SELECT ddate FROM expence_docum WHERE id = 10").toDate(), QDate(2024, 3, 9));
+    QCOMPARE(f.value("SELECT date FROM MENUTR WHERE IDM = 1").toDate(), QDate(2024, 3, 9));
 }
 
 // A read that fails while a stored document opens is reported and the

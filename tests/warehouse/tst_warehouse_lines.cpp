@@ -4,6 +4,7 @@
 #include "core/appstate.h"
 #include "core/windowrequest.h"
 #include "platform/settings.h"
+#include "requirement/stockdocuments.h"
 #include "warehouse/documentcontroller.h"
 #include "warehousefixture.h"
 
@@ -26,6 +27,9 @@ private slots:
     void deleteAllReportsAFailure();
     void failedReadDeletesNothing_data();
     void failedReadDeletesNothing();
+    void dayMenuRowDeletesItsConsumerTypeOnly();
+    void deletionStoresTheSumItsListCannotShow();
+    void unreadableNormSumKeepsTheTotal();
     void dayMenuDishMovesWithCounts();
     void storedPriceModeKept();
     void dayMenuTotalStored_data();
@@ -63,6 +67,22 @@ void pricedDayMenu(Fixture &f, const QString &digits, int mode)
     f.exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (11, 1, 130), (11, 2, 170)");
     f.exec("INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe, id_eating) VALUES (1, 5, 11, 1)");
     f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 3), (1, 2, 7)");
+}
+
+// Day menu 5 with one dish, 'Каша' (card 11), for children (type 1, 20
+// portions) and staff (type 2, 4 portions).
+void porridgeForTwoTypes(Fixture &f)
+{
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 1)");
+    f.exec("DELETE FROM type_meal");
+    f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Первые блюда')");
+    f.exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES (1, 'Дети 3-7', 'Д', -1, 1), "
+           "(2, 'Сотрудники', 'С', -1, 1)");
+    f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm) VALUES (5, '3', '2024-03-10', 0, 1, '1*1')");
+    f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, cost) VALUES (11, 'Каша', 1, 20)");
+    f.exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (11, 1, 150), (11, 2, 200)");
+    f.exec("INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe, id_eating) VALUES (1, 5, 11, 1)");
+    f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 20), (1, 2, 4)");
 }
 
 // Receipt 4 with six lots of products A..F (ids 1..6), a lot price 10.125 on the first.
@@ -107,13 +127,20 @@ void TstWarehouseLines::autoWriteOff_data()
     QTest::addColumn<int>("product");
     QTest::addColumn<double>("spent");
     QTest::addColumn<double>("written");  // -1: no line
-    QTest::addColumn<QString>("breaking");  // run before the opening: makes the stock unreadable
-    QTest::newRow("whole units round half to even") << "2024-03-09" << 2 << 7.5 << 2.0 << QString();
-    QTest::newRow("no rule: the rounding setting") << "2024-03-01" << 1 << 8.76544 << 1.235 << QString();
-    QTest::newRow("use-by date today is still usable") << "2024-03-10" << 1 << 0.0 << -1.0 << QString();
-    QTest::newRow("fully spent") << "2024-03-01" << 1 << 10.0 << -1.0 << QString();
+    QTest::addColumn<QString>("breaking");  // run before the opening: makes the stock unreadable, or takes a number
+    QTest::addColumn<QString>("number");    // the write-off's number
+    QTest::newRow("whole units round half to even") << "2024-03-09" << 2 << 7.5 << 2.0 << QString() << "1";
+    QTest::newRow("no rule: the rounding setting") << "2024-03-01" << 1 << 8.76544 << 1.235 << QString() << "1";
+    QTest::newRow("use-by date today is still usable") << "2024-03-10" << 1 << 0.0 << -1.0 << QString() << "";
+    QTest::newRow("fully spent") << "2024-03-01" << 1 << 10.0 << -1.0 << QString() << "";
     QTest::newRow("unreadable stock is said, not taken for none")
-        << "2024-03-01" << 1 << 0.0 << -1.0 << QStringLiteral("ALTER TABLE products RENAME COLUMN rule_okr TO r_away");
+        << "2024-03-01" << 1 << 0.0 << -1.0 << QStringLiteral("ALTER TABLE products RENAME COLUMN rule_okr TO r_away")
+        << "";
+    // The year's first number is held by a write-off of last year: the new
+    // one takes the next free number, unasked.
+    QTest::newRow("number taken in an earlier year")
+        << "2024-03-01" << 1 << 8.76544 << 1.235
+        << QStringLiteral("INSERT INTO spisanie (id, \"№docum\", wdate, status) VALUES (9, '1', '2023-05-01', 0)") << "2";
 }
 
 void TstWarehouseLines::autoWriteOff()
@@ -123,6 +150,7 @@ void TstWarehouseLines::autoWriteOff()
     QFETCH(double, spent);
     QFETCH(double, written);
     QFETCH(QString, breaking);
+    QFETCH(QString, number);
     Fixture f;
     f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status) VALUES (1, '1', '2024-02-01', -1)");
     f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS, date_realization) "
@@ -153,6 +181,8 @@ void TstWarehouseLines::autoWriteOff()
     QCOMPARE(f.value("SELECT quantity FROM spisanie_point").toDouble(), written);
     QCOMPARE(f.value("SELECT why FROM spisanie_point").toString(), QStringLiteral("Истек срок реализации"));
     QCOMPARE(f.flag("SELECT status FROM spisanie"), 0);
+    QCOMPARE(f.value("SELECT \"№docum\" FROM spisanie WHERE id = ?", {c->documentId()}).toString(), number);
+    QCOMPARE(f.prompts->texts(), QStringList{QStringLiteral("Выполнить автоматическое списание?")});
     QCOMPARE(c->lines().list().rows.size(), 1);
 }
 
@@ -243,16 +273,7 @@ void TstWarehouseLines::failedReadDeletesNothing()
     QFETCH(int, count);
     Fixture f;
     sixLots(f);
-    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 1)");
-    f.exec("DELETE FROM type_meal");
-    f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Первые блюда')");
-    f.exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES (1, 'Дети 3-7', 'Д', -1, 1), "
-           "(2, 'Сотрудники', 'С', -1, 1)");
-    f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm) VALUES (5, '3', '2024-03-10', 0, 1, '1*1')");
-    f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, cost) VALUES (11, 'Каша', 1, 20)");
-    f.exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (11, 1, 150), (11, 2, 200)");
-    f.exec("INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe, id_eating) VALUES (1, 5, 11, 1)");
-    f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 20), (1, 2, 4)");
+    porridgeForTwoTypes(f);
     auto c = f.open(kind, kind == core::kind::DayMenus ? 5 : 4);
     QVERIFY(c);
     QVERIFY(!c->lines().list().rows.isEmpty());
@@ -266,6 +287,71 @@ void TstWarehouseLines::failedReadDeletesNothing()
     QCOMPARE(f.value(kept.toUtf8().constData()).toInt(), count);
     QVERIFY2(f.prompts->lastText().contains(QStringLiteral("ошибка"), Qt::CaseInsensitive),
              qPrintable(f.prompts->lastText()));
+}
+
+// A dish counted for two consumer types shows a row for each: deleting the
+// staff's row leaves the dish with the children's count.
+void TstWarehouseLines::dayMenuRowDeletesItsConsumerTypeOnly()
+{
+    Fixture f;
+    porridgeForTwoTypes(f);
+    auto c = f.open(core::kind::DayMenus, 5);
+    QVERIFY(c);
+    const QList<QStringList> rows = c->lines().list().rows;
+    QCOMPARE(rows.size(), 2);
+    const int staff = rows.value(0).value(1) == QStringLiteral("С") ? 0 : 1;
+    QCOMPARE(rows.value(staff).value(1), QStringLiteral("С"));
+    f.expect(A::Yes);
+    const int reselected = c->lines().deleteSelectedLines({staff});
+    QCOMPARE(f.value("SELECT group_concat(id_type_eating || ':' || quantity) FROM quantity_eating").toString(),
+             QStringLiteral("1:20"));
+    QCOMPARE(f.value("SELECT count(*) FROM day_menu_point").toInt(), 1);
+    QCOMPARE(c->lines().list().rows.size(), 1);
+    QCOMPARE(reselected, 0);
+}
+
+// A deletion whose list cannot be read again afterwards still stores the
+// document's sum without the deleted lines: the journal never shows theirs.
+void TstWarehouseLines::deletionStoresTheSumItsListCannotShow()
+{
+    Fixture f;
+    requirementHooks().updateDocumentSum = [](dao::Database &db, int kind, int documentId) {
+        requirement::UpdateDocumentSum(db, kind, documentId, 2);
+    };
+    sixLots(f);
+    auto c = f.open(core::kind::Receipts, 4);
+    QVERIFY(c);
+    QCOMPARE(f.value("SELECT sum FROM receipt WHERE id = 4").toDouble(), 120.25);
+    f.exec("ALTER TABLE STORAGES RENAME TO storages_away");  // the list joins the storages
+    f.prompts->clear();
+    f.expect(A::Yes);
+    c->lines().deleteSelectedLines({0, 1});
+    QCOMPARE(f.value("SELECT count(*) FROM storage WHERE id_receipt = 4").toInt(), 4);
+    QVERIFY2(f.prompts->lastText().startsWith(QStringLiteral("Не удалось прочитать строки документа: ")),
+             qPrintable(f.prompts->lastText()));
+    QCOMPARE(f.value("SELECT sum FROM receipt WHERE id = 4").toDouble(), 80.0);
+}
+
+// The norm's total, written with its header, stays as it stands when the sum
+// of its lines cannot be read after a deletion: never 0.
+void TstWarehouseLines::unreadableNormSumKeepsTheTotal()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Дети', 'Дети', -1)");
+    f.exec("INSERT INTO norms (id, id_type_eating, gname, norm, id_product) VALUES (1, 1, 'Молочные', 300, 1)");
+    f.exec("INSERT INTO NORMS_POINT (id_norms, id_eating, kol) VALUES (1, 1, 100), (1, 2, 200)");
+    auto c = f.open(core::kind::Norms, 1);
+    QVERIFY(c);
+    QCOMPARE(c->lines().list().rows.size(), 2);
+    QCOMPARE(c->header().field(2).text, QStringLiteral("300"));
+    f.exec("ALTER TABLE NORMS_POINT RENAME COLUMN kol TO kol_away");
+    f.prompts->clear();
+    f.expect(A::Yes);
+    c->lines().deleteSelectedLines({0});
+    QCOMPARE(f.value("SELECT count(*) FROM NORMS_POINT").toInt(), 1);
+    QVERIFY2(f.prompts->texts().value(1).startsWith(QStringLiteral("Не удалось прочитать")),
+             qPrintable(f.prompts->texts().join(" / ")));
+    QCOMPARE(c->header().field(2).text, QStringLiteral("300"));
 }
 
 void TstWarehouseLines::dayMenuDishMovesWithCounts()
