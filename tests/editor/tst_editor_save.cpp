@@ -5,16 +5,26 @@
 
 #include "core/appstate.h"
 #include "core/catalogue.h"
+#include "core/codes.h"
 #include "core/mainwindow.h"
 #include "core/options.h"
 #include "editor/columnvalue.h"
 #include "editor/roweditormodel.h"
+#include "editor/rowevents.h"
 #include "editor/rowsave.h"
 #include "editorfixture.h"
 #include "platform/settings.h"
+#include "db/dbfixture.h"
+#include "support/fulldisk.h"
 #include "support/scriptedprompts.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+
+#include <functional>
+
+#include <sqlite3.h>
 
 namespace kind = core::kind;
 
@@ -89,6 +99,7 @@ class TestEditorSave : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { fulldisk::install(); }
     void init() { core::resetState(); }
 
     // Required texts, numbers of each kind and the fields that take 0.
@@ -425,6 +436,7 @@ private slots:
         QTest::newRow("unchanged") << QStringLiteral("250") << -1 << QStringLiteral("250") << 250.0;
         QTest::newRow("group's norm kept") << QStringLiteral("300") << int(Answer::No) << QStringLiteral("250") << 250.0;
         QTest::newRow("whole group") << QStringLiteral("300") << int(Answer::Yes) << QStringLiteral("300") << 300.0;
+        QTest::newRow("whole group, norm 0") << QStringLiteral("0") << int(Answer::Yes) << QStringLiteral("0") << 0.0;
     }
 
     void normOfGroupIsOfItsConsumerType()
@@ -537,6 +549,152 @@ private slots:
                  QStringList{QStringLiteral("Заполнить новый план-меню \"Летнее\" содержимым другого плана-меню?")});
         const int newType = made.result().rowId;
         QCOMPARE(value(fx, QStringLiteral("select count(*) from days where id_type_menu = ?"), {newType}).toInt(), 3);
+    }
+
+    // What a save asks about its rows is asked before its transaction, and
+    // the answer decides what the one transaction writes: a day-menu line's
+    // count for the whole day, its meal or itself alone; a variant made a
+    // line of its own, as the main one of the variants or apart; a menu
+    // type's new grouping, its plan-menu converted.
+    void questionsBeforeTheWrites_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("answer");  // -1: a message only
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("written");
+        const QString copy = QStringLiteral("Скопировать введенное Вами количество на весь день - нажмите \"Да\", на весь "
+                                            "прием пищи - нажмите \"Нет\", не копировать - нажмите \"Отмена\"?");
+        const QString variant = QStringLiteral("Сделать продукт основным для вариантов или отдельным? \"Да\" - основным, "
+                                               "\"Нет\" - отдельным.");
+        // Counts of the edited line, of a line at another meal, of another day menu.
+        QTest::newRow("count for the whole day") << int(kind::DayMenus) << int(Answer::Yes) << copy << "30/30/25";
+        QTest::newRow("count for the meal") << int(kind::DayMenus) << int(Answer::No) << copy << "30/25/25";
+        QTest::newRow("count for the line") << int(kind::DayMenus) << int(Answer::Cancel) << copy << "30/25/25";
+        // Each line as variant mark/the line it belongs to: the main line, the
+        // edited one, another variant.
+        QTest::newRow("variant made main") << int(kind::Recipes) << int(Answer::Yes) << variant
+                                           << "variant/edited|main|variant/edited";
+        QTest::newRow("variant made apart") << int(kind::Recipes) << int(Answer::No) << variant
+                                            << "main|main|variant/main";
+        QTest::newRow("menu type's plan converted")
+            << int(kind::MenuTypes) << -1
+            << QStringLiteral("Вы изменили статус типа меню. Для корректной работы программа автоматически выполнит "
+                              "преобразование плана-меню.")
+            << "0/category";
+    }
+
+    void questionsBeforeTheWrites()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, answer);
+        QFETCH(QString, asked);
+        QFETCH(QString, written);
+        editortest::Fixture fx;
+        auto add = [&](const QString &sql, const dao::Params &params) {
+            fx.exec(sql, params);
+            return int(fx.db->lastInsertId());
+        };
+        std::function<QString()> readBack;
+        EditorContext c = ctx(kind);
+        switch (kind) {
+        case kind::DayMenus: {
+            fx.exec(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1) values (?, ?, 250)"),
+                    {fx.ids.card, fx.ids.consumerType});
+            const int menu = add(QStringLiteral("insert into day_menu (ddate, status, id_type_menu) values ('2024-03-15', 0, ?)"),
+                                 {fx.ids.menuType});
+            const int other = add(QStringLiteral("insert into day_menu (ddate, status, id_type_menu) values ('2024-03-16', 0, ?)"),
+                                  {fx.ids.menuType});
+            const int lunch = add(QStringLiteral("insert into eating (ename) values ('Полдник')"), {});
+            QList<int> lines;
+            const std::pair<int, int> places[] = {{menu, fx.ids.meal}, {menu, lunch}, {other, fx.ids.meal}};
+            for (const auto &[dayMenu, meal] : places) {
+                lines << add(QStringLiteral("insert into day_menu_point (id_day_menu, id_card_recipe, id_eating) values (?, ?, ?)"),
+                             {dayMenu, fx.ids.card, meal});
+                fx.exec(QStringLiteral("insert into quantity_eating (id_type_eating, id_day_menu_point, quantity) "
+                                       "values (?, ?, 25)"),
+                        {fx.ids.consumerType, lines.last()});
+            }
+            c.currentRowId = lines.first();
+            c.editorParentId = fx.ids.consumerType;
+            c.dayMenuId = menu;
+            c.menuGrouping = core::grouping::ByMeals;
+            c.dayMenuTitle = QStringLiteral("%1*%2").arg(fx.ids.menuType).arg(fx.ids.day);
+            readBack = [&fx, lines] {
+                QStringList counts;
+                for (int line : lines)
+                    counts << value(fx, QStringLiteral("select group_concat(quantity) from quantity_eating "
+                                                       "where id_day_menu_point = ?"),
+                                    {line})
+                                  .toString();
+                return counts.join(QLatin1Char('/'));
+            };
+            break;
+        }
+        case kind::Recipes: {
+            const int main = fx.ids.line;
+            const auto variantOf = [&](int product) {
+                return add(QStringLiteral("insert into recipes (id_card_recipes, id_product, brutto, netto, isCard, "
+                                          "isComment, isVariant, id_MainCard) values (?, ?, 90, 80, 0, 0, -1, ?)"),
+                           {fx.ids.card, product, main});
+            };
+            const int edited = variantOf(fx.ids.product2);
+            const int another = variantOf(fx.ids.product2);
+            c.currentRowId = edited;
+            c.editorCardId = fx.ids.card;
+            readBack = [&fx, main, edited, another] {
+                const QHash<int, QString> names{{main, QStringLiteral("main")}, {edited, QStringLiteral("edited")}};
+                QStringList lines;
+                for (int line : {main, edited, another}) {
+                    dao::Recordset rs = fx.db->snapshot(QStringLiteral("select isVariant, id_MainCard from recipes where id = ?"),
+                                                        {line});
+                    lines << (rs.value(0).toInt() != 0 ? QStringLiteral("variant/") + names.value(rs.value(1).toInt())
+                                                       : QStringLiteral("main"));
+                }
+                return lines.join(QLatin1Char('|'));
+            };
+            break;
+        }
+        case kind::MenuTypes: {
+            const int line = add(QStringLiteral("insert into plan_menu (id_day, id_card_recipes, id_eating) values (?, ?, ?)"),
+                                 {fx.ids.day, fx.ids.card, fx.ids.meal});
+            c.currentRowId = fx.ids.menuType;
+            readBack = [&fx, line] {
+                dao::Recordset rs = fx.db->snapshot(QStringLiteral("select id_eating, id_type_meal from plan_menu where id = ?"),
+                                                    {line});
+                return rs.value(0).toString() + QLatin1Char('/')
+                       + (rs.value(1).toInt() == fx.ids.category ? QStringLiteral("category") : rs.value(1).toString());
+            };
+            break;
+        }
+        default:
+            QFAIL("no row for the kind");
+        }
+        PromptScript prompts;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        switch (kind) {
+        case kind::DayMenus:
+            m.setText(u"quantity", QStringLiteral("30"));
+            break;
+        case kind::Recipes: {
+            editor::RowEvents events(m);
+            m.setChecked(u"isVariant", false);
+            events.checkClicked(m.fieldIndex(u"isVariant"));
+            m.markModified();
+            break;
+        }
+        default:
+            choose(m, u"status", core::grouping::ByCategories);
+            m.setText(u"sumdolpotr", QStringLiteral("100"));
+        }
+        if (answer >= 0)
+            prompts->expect(Answer(answer));
+        if (kind == kind::Recipes)
+            prompts->expect(Answer::No);  // the card's nutrients are not recalculated
+        QVERIFY2(save(fx, m) == SaveResult::Saved, qPrintable(prompts->texts().join(" / ")));
+        QVERIFY(!prompts->texts().isEmpty());
+        QCOMPARE(prompts->texts().first(), asked);
+        QCOMPARE(readBack(), written);
     }
 
     // The outputs of every dish of a category for one consumer type: made
@@ -936,6 +1094,45 @@ private slots:
                  refused ? 1 : 2);
     }
 
+    // An expense holds a lot once for each consumer type.
+    void expenseDuplicates_data()
+    {
+        QTest::addColumn<bool>("sameType");
+        QTest::newRow("same lot, same type") << true;
+        QTest::newRow("same lot, other type") << false;
+    }
+
+    void expenseDuplicates()
+    {
+        QFETCH(bool, sameType);
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into type_eating (ename, shname, status) values ('Взрослые', 'Взр', -1)"));
+        const int otherType = int(fx.db->lastInsertId());
+        fx.exec(QStringLiteral("insert into expence_docum (ddate, status) values ('2024-03-15', 0)"));
+        const int expense = int(fx.db->lastInsertId());
+        fx.exec(QStringLiteral("insert into expense (id_expence_docum, id_storage, quantity, id_type_eating) "
+                               "values (?, ?, 1, ?)"),
+                {expense, fx.ids.lot, fx.ids.consumerType});
+        PromptScript prompts;
+        EditorContext c = ctx(kind::Expense);
+        c.currentDocumentId = expense;
+        c.selectedLineId = fx.ids.lot;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        offer(m, u"id_storage", fx.ids.lot, QStringLiteral("Картофель"));
+        choose(m, u"id_type_eating", sameType ? fx.ids.consumerType : otherType);
+        m.setText(u"quantity", QStringLiteral("2"));
+        QCOMPARE(save(fx, m), sameType ? SaveResult::Refused : SaveResult::Saved);
+        if (sameType)
+            QCOMPARE(prompts->texts(),
+                     QStringList{QStringLiteral("Продукт \"Картофель\" для типа довольствующихся \"7-11\" уже добавлен в "
+                                                "текущем расходе. Измените введенное значение.")});
+        else
+            QVERIFY(prompts->texts().isEmpty());
+        QCOMPARE(value(fx, QStringLiteral("select count(*) from expense where id_expence_docum = ?"), {expense}).toInt(),
+                 sameType ? 1 : 2);
+    }
+
     // A new consumer type takes the outputs, norms with their meal split,
     // dish volumes and every physiological norm with all its vitamin norms
     // of the chosen type; a cancelled choice writes nothing, not even the type.
@@ -996,6 +1193,97 @@ private slots:
         QCOMPARE(countFor("select count(*) from SOBBLUD where id_type_eating = ? and objemMax = 400"), 1);
         QCOMPARE(countFor("select count(*) from fnorms where id_type_eating = ?"), 2);
         QCOMPARE(countFor("select count(*) from fnorms_vit where idf in (select idf from fnorms where id_type_eating = ?)"), 2);
+    }
+
+    // A disk that fills up or fails at any one write of a save that writes
+    // many rows (a new consumer type with everything copied from another):
+    // the save says so once, naming the disk or the file, nothing is written
+    // and the editor stays with its edits; with nothing failing all is written.
+    void saveOnAFailingDiskWritesNothing_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("full disk") << SQLITE_FULL;
+        QTest::newRow("write error") << SQLITE_IOERR_WRITE;
+    }
+
+    void saveOnAFailingDiskWritesNothing()
+    {
+        QFETCH(int, code);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("source.db"));
+        int from = 0;
+        int menuType = 0;
+        {
+            editortest::Fixture fx;
+            from = fx.ids.consumerType;
+            menuType = fx.ids.menuType;
+            fx.exec(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1, output2, output3) "
+                                   "values (?, ?, 200, 0, 0)"),
+                    {fx.ids.card, from});
+            fx.exec(QStringLiteral("insert into norms_point (id_norms, id_eating, kol) values (?, ?, 40)"),
+                    {fx.ids.norm, fx.ids.meal});
+            fx.exec(QStringLiteral("insert into fnorms (id_type_eating, nfat, nprotein) values (?, 60, 70)"), {from});
+            fx.exec(QStringLiteral("insert into fnorms_vit (idf, id_vitamin, kol) values (?, ?, 10)"),
+                    {int(fx.db->lastInsertId()), fx.ids.vitamin});
+            fx.db->execute(QStringLiteral("VACUUM INTO ?"), {source});
+        }
+        editor::setConsumerTypePicker([from](dao::Database &) { return from; });
+        const auto noPicker = qScopeGuard([] { editor::setConsumerTypePicker({}); });
+        const QString path = dir.filePath(QStringLiteral("failing.db"));
+        // One save of the new type: whether it was stored, and what was told.
+        auto saveType = [&](dao::Database &db, QStringList *told, bool *saved, bool *kept) {
+            PromptScript prompts;
+            RowEditorModel m(db, ctx(kind::ConsumerTypes));
+            QVERIFY(m.load());
+            m.setText(u"ename", QStringLiteral("Дети 12-18 лет"));
+            m.setText(u"shname", QStringLiteral("12-18"));
+            choose(m, u"id_type_menu", menuType);
+            m.setChecked(u"status", true);
+            prompts->expect(Answer::Yes);  // the outputs
+            prompts->expect(Answer::Yes);  // the norms
+            *saved = editor::SaveRow(db, m, core::ProgramOptions{}) == SaveResult::Saved;
+            *told = prompts->texts().mid(2);
+            *kept = m.field(u"shname").text == QStringLiteral("12-18") && !m.result().saved;
+        };
+        QString before;
+        QString after;
+        {
+            auto db = fulldisk::freshCopy(source, path);
+            QVERIFY(db);
+            before = dbtest::rowsDump(*db);
+            QStringList told;
+            bool saved = false, kept = false;
+            saveType(*db, &told, &saved, &kept);
+            QVERIFY(saved);
+            after = dbtest::rowsDump(*db);
+            QVERIFY(after != before);
+        }
+        int failedRuns = 0;
+        for (int write = 0;; ++write) {
+            auto db = fulldisk::freshCopy(source, path);
+            QVERIFY(db);
+            QStringList told;
+            bool saved = false, kept = false;
+            QString escaped;
+            const bool struck = fulldisk::onFailingDisk(write, code, [&] { saveType(*db, &told, &saved, &kept); }, &escaped);
+            const QString where = QStringLiteral("write %1").arg(write);
+            QVERIFY2(escaped.isEmpty(), qPrintable(where + ": the error left the save: " + escaped));
+            QCOMPARE(db->scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+            if (!struck) {
+                QVERIFY2(saved && told.size() == 1 && told.first().startsWith(QStringLiteral("Добавление (копирование)")),
+                         qPrintable(where + ": " + told.join(" / ")));
+                QCOMPARE(dbtest::rowsDump(*db), after);
+                break;
+            }
+            ++failedRuns;
+            QVERIFY2(!saved && kept, qPrintable(where));
+            QVERIFY2(told.size() == 1
+                         && told.first().startsWith(QStringLiteral("Возникла ошибка при сохранении данных: данные не сохранены. "))
+                         && fulldisk::saysTheDiskOrFile(told.first(), path),
+                     qPrintable(where + ": " + told.join(" / ")));
+            QVERIFY2(dbtest::rowsDump(*db) == before, qPrintable(where));
+        }
+        QVERIFY(failedRuns > 5);
     }
 
     // The source of a new type is chosen among the other types on

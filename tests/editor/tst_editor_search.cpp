@@ -2,15 +2,20 @@
 // back with one wrap, the end of a cycle, whole cells or parts, and the walk
 // through the sections of a sectioned list.
 
+#include "core/appstate.h"
 #include "core/catalogue.h"
+#include "core/commands.h"
 #include "core/mainwindow.h"
 #include "editor/referencesearch.h"
+#include "editor/frmsd1.h"
 #include "editor/searchcommands.h"
 #include "lists/frmsprav.h"
 #include "editorfixture.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QTreeView>
 
 namespace kind = core::kind;
@@ -49,6 +54,27 @@ private:
     int m_section = 0;
     int m_selected = 0;
     QSet<int> m_marked;
+};
+
+// The main window as the search commands see it: its active child is the
+// list window given.
+class ListHost : public core::MainWindowHost {
+public:
+    explicit ListHost(QWidget *child) : m_child(child) {}
+    QWidget *hostWidget() override { return nullptr; }
+    void statusTextChanged(const QString &) override {}
+    void progressChanged(bool, int, int, int) override {}
+    void applyCommandEnabled(const QString &, bool) override {}
+    void applyCommandVisible(const QString &, bool) override {}
+    bool readCommandEnabled(const QString &, bool *known) override { return !(*known = false); }
+    bool readCommandVisible(const QString &, bool *known) override { return !(*known = false); }
+    void popupMenu(const QString &, const QPoint &) override {}
+    void openManual() override {}
+    QWidget *activeChild() override { return m_child; }
+    bool runCommandByName(const QString &) override { return false; }
+
+private:
+    QWidget *m_child;
 };
 
 }  // namespace
@@ -161,6 +187,39 @@ private slots:
         // The status bar names the found row.
         QVERIFY2(core::statusText().startsWith(QStringLiteral("Строка: %1. Всего строк: 3.").arg(current.row() + 1)),
                  qPrintable(core::statusText()));
+        w.close();
+    }
+
+    // "Найти..." over a list window opens the search dialog on the list's
+    // first field, searching forward, whole words, in every section.
+    void findOpensWithItsDefaults()
+    {
+        editortest::Fixture fx;
+        PromptScript prompts;
+        dao::Database *db = core::state().setDatabase(std::move(fx.db));
+        const auto closeDatabase = qScopeGuard([] { core::state().closeDatabase(); });
+        editor::registerReferenceSearch();
+        lists::frmSprav w(kind::Dishes, db);
+        w.show();
+        QApplication::processEvents();
+        ListHost host(&w);
+        core::setMainWindowHost(&host);
+        const auto noHost = qScopeGuard([] { core::setMainWindowHost(nullptr); });
+        core::runCommand(core::CommandId::Find);
+        editor::FrmSD1 *dialog = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<editor::FrmSD1 *>(top); d && d->isVisible())
+                dialog = d;
+        QVERIFY2(dialog, qPrintable(prompts->texts().join(" / ")));
+        const editor::RowEditorModel &m = dialog->model();
+        QCOMPARE(m.selectedItemData(u"field"), m.field(u"field").items.value(0).itemData);
+        QCOMPARE(m.field(u"direction").text, QStringLiteral("Вперед"));
+        for (const char16_t *option : {u"allrazd", u"wordAll"}) {
+            QVERIFY2(m.field(option).checked, qPrintable(QString::fromUtf16(option)));
+            auto *box = qobject_cast<QCheckBox *>(dialog->fieldWidget(option));
+            QVERIFY(box && box->isChecked());
+        }
+        delete dialog;
         w.close();
     }
 
