@@ -469,6 +469,10 @@ private slots:
                 if (!document)
                     return;
                 storedWhileOpen = db.scalar("SELECT sum FROM day_menu WHERE id = 2");
+                // A menu of the day before, stored meanwhile, comes first in
+                // the journal by date: the row stood on moves down.
+                db.execute("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu) VALUES (3, '3', ?, 0, 1)",
+                           {QDate::currentDate().addDays(-1).toString(Qt::ISODate)});
                 document->reject();
             });
             prompts->expect(prompts::Answer::No);  // "Меню на день создано. ... Показывать это сообщение ...?"
@@ -493,7 +497,7 @@ private slots:
             QVERIFY(w.runCommandByName(QStringLiteral("mnuViewRefresh")));
             QCOMPARE(list.reloadCount(), reloads + 1);
             QCOMPARE(list.masterRowId(list.currentMasterRow()), qlonglong(2));
-            QCOMPARE(w.statusText(), QStringLiteral("Строка: 2. Всего строк: 2. Выделено строк: 1."));
+            QCOMPARE(w.statusText(), QStringLiteral("Строка: 3. Всего строк: 3. Выделено строк: 1."));
             w.close();
         }
         core::resetState();

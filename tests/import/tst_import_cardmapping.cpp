@@ -539,6 +539,7 @@ void TestCardMapping::failingDiskKeepsOnlyTheConfirmedCards()
         after = dbtest::rowsDump(*db);
     }
     int failedRuns = 0;
+    int namedRuns = 0;
     for (int write = 0;; ++write) {
         auto db = fulldisk::freshCopy(source, path);
         QVERIFY(db);
@@ -564,10 +565,18 @@ void TestCardMapping::failingDiskKeepsOnlyTheConfirmedCards()
         const int kept = int(dbtest::count(*db, "SELECT count(*) FROM card_recipes WHERE cname IN ('Чай', 'Кисель')"));
         QVERIFY2(kept == 0 || (kept == 1 && dbtest::count(*db, "SELECT count(*) FROM card_recipes WHERE cname = 'Чай'") == 1),
                  qPrintable(where));
+        // A card it names comes after the cards it counts: the ones kept.
+        if (told.first().contains(QStringLiteral("Технологическая карта «"))) {
+            ++namedRuns;
+            QVERIFY2(told.first().contains(QStringLiteral("Импортировано технологических карт до нее: %1").arg(kept)),
+                     qPrintable(where + ": " + told.first()));
+        }
         if (kept == 0)
             QVERIFY2(dbtest::rowsDump(*db) == before, qPrintable(where));
     }
     QVERIFY(failedRuns > 10);
+    if (code == SQLITE_IOERR_WRITE)  // a full disk is said alone
+        QVERIFY(namedRuns > 0);
 }
 
 void TestCardMapping::fileReadInAStreamWritesWhatTheDocumentDoes_data()

@@ -77,6 +77,7 @@ private slots:
     void ingredientLines();
     void nestedCardNeverContainsItself();
     void cardLinkNeedsACardLine();
+    void namesOfSeveralRowsTakeTheirFirstMatch();
     void nothingToImportOrNoConsumerType();
     void valueBreakingTheRulesRefusesItsCard_data();
     void valueBreakingTheRulesRefusesItsCard();
@@ -426,6 +427,32 @@ void TestCollectionImport::cardLinkNeedsACardLine()
     const qlonglong stew = f.id("card_recipes", "cname", "Рагу");
     QCOMPARE(f.count("SELECT count(*) FROM recipes WHERE id_card_recipes = ?", {stew}), 3);
     QCOMPARE(f.count("SELECT count(*) FROM recipes WHERE id_card_recipes = ? AND id_MainCard <> 0", {stew}), 0);
+}
+
+// Two products of one name: a line takes the first. Two cards of one name
+// and number: a nested card line takes the one of its recipe number, the
+// first of them without one.
+void TestCollectionImport::namesOfSeveralRowsTakeTheirFirstMatch()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_eating (shname) VALUES ('А')");
+    f.exec("INSERT INTO products (id, pname) VALUES (600, 'Перец'), (601, 'Перец')");
+    f.exec("INSERT INTO card_recipes (id, cname, number, numrec) VALUES (700, 'Соус', '7', '1'), (701, 'Соус', '7', '2')");
+    import::PackageImportState state;
+    import::ImportCollectionCards(
+        *f.db,
+        collection("<recipe><name>Рагу</name>" + ingredient("<name>Перец</name><isCard>0</isCard><netto>5</netto>")
+                   + ingredient("<name>Соус</name><isCard>1</isCard><Vloj_Number>7</Vloj_Number>"
+                                "<Vloj_Numrec>2</Vloj_Numrec><netto>20</netto>")
+                   + ingredient("<name>Соус</name><isCard>1</isCard><Vloj_Number>7</Vloj_Number><netto>30</netto>")
+                   + "</recipe>"),
+        state);
+    const qlonglong stew = f.id("card_recipes", "cname", "Рагу");
+    QCOMPARE(f.value("SELECT group_concat(id_product, ',') FROM (SELECT id_product FROM recipes "
+                     "WHERE id_card_recipes = ? ORDER BY id)",
+                     {stew})
+                 .toString(),
+             QStringLiteral("600,701,700"));
 }
 
 void TestCollectionImport::nothingToImportOrNoConsumerType()

@@ -317,7 +317,8 @@ private slots:
         f.exec("INSERT INTO days (id, dname, id_type_menu) VALUES (1, 'День 1', 1), (3, 'День 3', 2)");
         f.exec("INSERT INTO day_menu (id, ddate, status, id_type_menu, nom, idd_tm, SUM) VALUES "
                "(1, '2024-03-04', -1, 1, '1', '1*1/2*3', 15.5), (2, '2024-03-05', 0, 2, '2', NULL, NULL), "
-               "(3, '2024-03-06', 0, 1, '3', '', NULL)");
+               "(3, '2024-03-06', 0, 1, '3', '', NULL), (4, '2024-04-01', 0, 1, '4', '', NULL)");
+        // The period ends with its last day: the menu of the day after is not listed.
         const MainListResult r = load(*f.db, kind::DayMenus, std::nullopt, QDate(2024, 3, 1), QDate(2024, 3, 31));
         QCOMPARE(rowsText(r), (QStringList{
                                   "Выполнен расход|Основное (осенне-зимний) (День 1) Диета (День 3)|04.03.2024|1|15,5|"

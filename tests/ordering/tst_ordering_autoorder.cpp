@@ -301,6 +301,9 @@ void TestAutoOrder::comparison_data()
     QTest::newRow("every storage counts") << QList<QList<double>>{{1, 1000, 0}, {2, 2000, 0}} << QList<double>{4}
                                           << 0 << 1.0;
     QTest::newRow("no stock row") << QList<QList<double>>{} << QList<double>{2.5, 1} << 1 << 3.5;
+    // What the first cycle leaves stays in one row only: 2 kg for the second.
+    QTest::newRow("two rows drawn on over two cycles")
+        << QList<QList<double>>{{1, 3000, 0}, {2, 3000, 0}} << QList<double>{4, 3} << 0 << 1.0;
 }
 
 void TestAutoOrder::comparison()

@@ -357,6 +357,29 @@ private slots:
         QCOMPARE(sh.text(fifth + 4, 2), QStringLiteral("Бухгалтер"));
     }
 
+    // Each later page holds twelve products under its copy of the heading:
+    // of seventeen, the fifth and the seventeenth come under a copy (by
+    // name: flour, products 10 to 17, then 2 to 9).
+    void headingCopiedForEveryLaterPage()
+    {
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        const int saved = okudDay(*db, 2, 0, 17);
+        settings::setValue(QStringLiteral("User"), QStringLiteral("Dub"), QStringLiteral("1"));
+        const auto book = printed(*db, jobFor(saved));
+        QVERIFY(book);
+        const wb::Sheet &sh = book->sheet(0);
+        const Layout at{2, 2};
+        QCOMPARE(sh.text(at.product(4) + 9, 2), QStringLiteral("Продукт 13"));
+        QCOMPARE(sh.text(at.product(15) + 9, 2), QStringLiteral("Продукт 8"));
+        const int copy = at.product(16) + 9 + 2;
+        QCOMPARE(sh.text(copy, at.pair(0)), QStringLiteral("Расход продуктов питания (количество)"));
+        QCOMPARE(sh.text(copy + 3, at.dish(1)), QStringLiteral("Блины"));
+        QCOMPARE(sh.text(at.product(16) + 18, 2), QStringLiteral("Продукт 9"));
+        QCOMPARE(result(sh, at.product(16) + 19, at.pair(0)), 100.0);
+    }
+
     // By dish categories a column stands for each line of the day menu; a dish
     // on two lines shows its saved quantities once, so the pair counts them once.
     void byCategories()
