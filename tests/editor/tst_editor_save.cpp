@@ -641,6 +641,9 @@ private slots:
             const int another = variantOf(fx.ids.product2);
             c.currentRowId = edited;
             c.editorCardId = fx.ids.card;
+            // The card's nutrients are not offered for recalculation.
+            settings::setValue(QStringLiteral("User"), QStringLiteral("ispAvtRas"), QStringLiteral("0"));
+            core::reloadOptions();
             readBack = [&fx, main, edited, another] {
                 const QHash<int, QString> names{{main, QStringLiteral("main")}, {edited, QStringLiteral("edited")}};
                 QStringList lines;
@@ -689,8 +692,6 @@ private slots:
         }
         if (answer >= 0)
             prompts->expect(Answer(answer));
-        if (kind == kind::Recipes)
-            prompts->expect(Answer::No);  // the card's nutrients are not recalculated
         QVERIFY2(save(fx, m) == SaveResult::Saved, qPrintable(prompts->texts().join(" / ")));
         QVERIFY(!prompts->texts().isEmpty());
         QCOMPARE(prompts->texts().first(), asked);
