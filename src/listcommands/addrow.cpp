@@ -73,6 +73,13 @@ void newDayMenu(ListController &list)
         }
         if (!made.skippedDishes.isEmpty())
             inform(skippedDishesMessage(made.skippedDishes));
+        if (made.dayMenuId != 0 && made.consumerRows == 0) {
+            const std::optional<QVariant> number = core::valueOrReport(
+                db, QStringLiteral("SELECT nom FROM day_menu WHERE id = ?"), QStringLiteral("nom"), {made.dayMenuId});
+            if (!number)
+                return;
+            inform(emptyDayMenuMessage(number->toString(), made.emptyPairs));
+        }
         list.ref();
         Launch l;
         l.rowId = made.dayMenuId;

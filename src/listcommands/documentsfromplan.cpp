@@ -34,6 +34,8 @@ DayMenuFill fillDayMenuFromPlan(dao::Database &db, const ChosenPlanDays &days, c
         }
         const bool byCategory = db.scalar(QStringLiteral("SELECT status FROM type_menu WHERE id = ?"), {pair.typeMenuId})
                                     .toInt() == 1;
+        const int rowsBefore = fill.consumerRows;
+        int planned = 0;
         QList<int> consumerTypes;
         for (dao::Recordset t = db.snapshot(QStringLiteral("SELECT id FROM type_eating WHERE status = -1 AND id_type_menu = ? "
                                                            "ORDER BY id"),
@@ -44,6 +46,7 @@ DayMenuFill fillDayMenuFromPlan(dao::Database &db, const ChosenPlanDays &days, c
                                                          "WHERE id_day = ? ORDER BY id_eating, id"),
                                           {pair.dayId});
         for (; !plan.eof(); plan.moveNext()) {
+            ++planned;
             const int card = plan.value(0).toInt();
             const int group = byCategory ? plan.value(2).toInt() : plan.value(1).toInt();
             const bool hasOutput =
@@ -69,15 +72,34 @@ DayMenuFill fillDayMenuFromPlan(dao::Database &db, const ChosenPlanDays &days, c
                 line = db.lastInsertId();
             }
             // A dish listed twice in a meal gets its consumers once.
-            for (int type : consumerTypes)
+            for (int type : consumerTypes) {
                 db.execute(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) "
                                           "SELECT ?, ?, 0 WHERE NOT EXISTS (SELECT 1 FROM quantity_eating "
                                           "WHERE id_day_menu_point = ? AND id_type_eating = ?)"),
                            {line, type, line, type});
+                fill.consumerRows += int(db.changes());
+            }
+        }
+        if (fill.consumerRows == rowsBefore) {
+            const QString menu = db.scalar(QStringLiteral("SELECT tname FROM type_menu WHERE id = ?"), {pair.typeMenuId}).toString();
+            const QString day = db.scalar(QStringLiteral("SELECT dname FROM days WHERE id = ?"), {pair.dayId}).toString();
+            if (planned == 0)
+                fill.emptyPairs << QStringLiteral("в плановом дне \"%1\" плана-меню \"%2\" нет блюд").arg(day, menu);
+            else if (consumerTypes.isEmpty())
+                fill.emptyPairs << QStringLiteral("у плана-меню \"%1\" нет типов довольствующихся, стоящих на довольствии")
+                                       .arg(menu);
+            else
+                fill.emptyPairs << QStringLiteral("блюда планового дня \"%1\" плана-меню \"%2\" не добавлены").arg(day, menu);
         }
     }
     tx.commit();
     return fill;
+}
+
+QString emptyDayMenuMessage(const QString &number, const QStringList &reasons)
+{
+    return QStringLiteral("Меню на день №%1 создано без строк: ").arg(number) + reasons.join(QStringLiteral("; "))
+           + QStringLiteral(". Добавьте блюда кнопкой \"Добавить\" или заполните плановые дни.");
 }
 
 QString skippedDishesMessage(const QStringList &names)

@@ -19,6 +19,10 @@ QString planDaysTitle(const ChosenPlanDays &days);
 struct DayMenuFill {
     int dayMenuId = 0;          // 0: no pair was filled
     QStringList skippedDishes;  // dishes without outputs or ingredient lines, in the order met
+    int consumerRows = 0;       // the consumer rows written: the lines the day menu's window shows
+    // Why a chosen pair gave no consumer row, one sentence each: a planned
+    // day without dishes, a menu type without consumer types on allowance.
+    QStringList emptyPairs;
 };
 
 // Writes a day menu dated `today` from the plan-menu days: one line per dish
@@ -30,6 +34,10 @@ struct DayMenuFill {
 // are not above 0 are passed over. One transaction; throws dao::Error and
 // then nothing is written.
 DayMenuFill fillDayMenuFromPlan(dao::Database &db, const ChosenPlanDays &days, const QDate &today);
+
+// What the user is told of a day menu made with no line to show: the day
+// menu's number and why its chosen days gave none.
+QString emptyDayMenuMessage(const QString &number, const QStringList &reasons);
 
 // The message about left-out dishes ("Блюдо "Каша" не добавлено, ..."); the
 // names list is cut to its last 800 characters followed by "...".

@@ -32,6 +32,8 @@ private slots:
     void skippedDishesMessage_data();
     void skippedDishesMessage();
     void emptyDayMenuKeepsTheChosenDays();
+    void dayMenuWithoutLinesSaysWhy_data();
+    void dayMenuWithoutLinesSaysWhy();
     void requirementOfDayMenu();
     void dayMenuToItsRequirementIsOneRoad_data();
     void dayMenuToItsRequirementIsOneRoad();
@@ -333,6 +335,49 @@ void TestDocuments::emptyDayMenuKeepsTheChosenDays()
     listcommands::AddRow(*list);
     QCOMPARE(f.prompts->lastText(), QStringLiteral("Не были выбраны план-меню. Меню на день не создано."));
     QVERIFY(f.documents.isEmpty());
+}
+
+void TestDocuments::dayMenuWithoutLinesSaysWhy_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a planned day without dishes")
+        << "INSERT INTO type_eating (id, ename, status, id_type_menu) VALUES (1, 'Ясли', -1, 3)"
+        << "Меню на день №1 создано без строк: в плановом дне \"День 1\" плана-меню \"Диетическое\" нет блюд. "
+           "Добавьте блюда кнопкой \"Добавить\" или заполните плановые дни.";
+    QTest::newRow("no consumer type on allowance")
+        << "INSERT INTO type_eating (id, ename, status, id_type_menu) VALUES (1, 'Ясли', 0, 3);"
+           "INSERT INTO plan_menu (id_day, id_eating, id_type_meal, id_card_recipes) VALUES (17, 1, 5, 1)"
+        << "Меню на день №1 создано без строк: у плана-меню \"Диетическое\" нет типов довольствующихся, стоящих на "
+           "довольствии. Добавьте блюда кнопкой \"Добавить\" или заполните плановые дни.";
+}
+
+// A day menu filled from plan days holds their dishes, or says why it holds
+// none: it is never opened empty without a word.
+void TestDocuments::dayMenuWithoutLinesSaysWhy()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, message);
+    Fixture f;
+    f.exec("INSERT INTO type_meal (id, tname) VALUES (5, 'Супы')");
+    f.exec("INSERT INTO eating (id, ename) VALUES (1, 'Завтрак')");
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (3, 'Диетическое', 2)");
+    f.exec("INSERT INTO days (id, dname, id_type_menu) VALUES (17, 'День 1', 3)");
+    f.exec("INSERT INTO card_recipes (id, cname, id_type_meal) VALUES (1, 'Суп', 5)");
+    f.exec("INSERT INTO recipes (id_card_recipes, id_product) VALUES (1, 1)");
+    f.exec("INSERT INTO output (id_card_recipe, id_type_eating) VALUES (1, 1)");
+    for (const QString &sql : setup.split(QLatin1Char(';')))
+        f.exec(sql);
+    auto list = f.openList(kind::DayMenus);
+    f.prompts->expect(Answer::Yes);
+    f.daySources = ChosenPlanDays{{3, 17}};
+
+    listcommands::AddRow(*list);
+
+    QCOMPARE(f.count("SELECT count(*) FROM day_menu"), 1LL);
+    QCOMPARE(f.count("SELECT count(*) FROM quantity_eating"), 0LL);
+    QCOMPARE(f.prompts->lastText(), message);
+    QCOMPARE(f.documents.size(), 1);
 }
 
 // The day-menu journal's follow-up: consumers are needed first; with two
