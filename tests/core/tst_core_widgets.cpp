@@ -120,6 +120,7 @@ private slots:
     void promptsBelongToTheAskingWindow();
     void longMessageStaysOnTheScreen_data();
     void longMessageStaysOnTheScreen();
+    void choiceListReadsItsTitle();
     void windowsOpenInSight();
     void restoredWindowsFitTheArea();
     void windowBehindTheNewOneStaysBehind();
@@ -912,6 +913,33 @@ void CoreWidgetsTest::longMessageStaysOnTheScreen()
                                                    .arg(button.height()).arg(screen.width()).arg(screen.height())));
     QVERIFY(box.height() <= screen.height());
     QCOMPARE(inScrollArea, scrolls);
+    prompts::install(nullptr);
+    prompts::setDefaultService({});
+}
+
+// The choice list is as wide as its title needs, so the window system
+// shows "Добавление (копирование) типа довольствующихся" whole.
+void CoreWidgetsTest::choiceListReadsItsTitle()
+{
+    prompts::installQtService();
+    const QString title = QStringLiteral("Добавление (копирование) типа довольствующихся");
+    int width = 0;
+    int needed = 0;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), title);
+        QFont bold = dialog->font();
+        bold.setBold(true);
+        needed = std::min(QFontMetrics(bold).horizontalAdvance(title) + 100,
+                          dialog->screen()->availableGeometry().width() - 40);
+        width = dialog->width();
+        dialog->reject();
+    });
+    const prompts::ChoiceResult chosen =
+        prompts::chooseItem(QStringLiteral("Выберите тип довольствующегося:"), title, {QStringLiteral("Ясли")});
+    QVERIFY(!chosen.accepted);
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     prompts::install(nullptr);
     prompts::setDefaultService({});
 }

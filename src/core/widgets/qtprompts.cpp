@@ -177,6 +177,15 @@ public:
         QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
         QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
         QObject::connect(list, &QListWidget::itemDoubleClicked, dialog, &QDialog::accept);
+        // The title reads whole ("Добавление (копирование) типа
+        // довольствующихся"), as far as the screen has room: the window
+        // system draws it in a bold face, beside its icon and buttons.
+        QFont titleFont = dialog->font();
+        titleFont.setBold(true);
+        const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(dialog->windowTitle()) + 120;
+        const QScreen *screen = dialog->screen();
+        const int room = screen ? screen->availableGeometry().width() - 40 : titleWidth;
+        dialog->setMinimumWidth(std::min(titleWidth, room));
         const bool accepted = dialog->exec() == QDialog::Accepted;
         if (!dialog)
             return {};
