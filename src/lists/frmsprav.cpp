@@ -23,6 +23,7 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionHeader>
 #include <QtWidgets/QToolBar>
@@ -284,6 +285,12 @@ void frmSprav::buildFilterFrame()
         if (!m_syncing)
             m_controller->setFilterIndex(index);
     }));
+    // A chosen entry longer than the box reads from its beginning
+    // ("Диетическое меню (осенне-зимний)", not "-кое меню (осенне-зимний)").
+    connect(m_combo, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_combo->lineEdit() && !m_combo->lineEdit()->hasFocus())
+            m_combo->lineEdit()->setCursorPosition(0);
+    });
     connect(m_combo, &QComboBox::editTextChanged, this, core::reporting([this](const QString &text) {
         if (m_syncing)
             return;

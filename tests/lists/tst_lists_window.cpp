@@ -876,6 +876,29 @@ private slots:
         QVERIFY2(core::statusText().startsWith(QStringLiteral("Строка: 2. Всего строк: 3.")), qPrintable(core::statusText()));
         closeArea(area);
     }
+
+    // A filter entry longer than its box reads from its beginning.
+    void filterEntryReadsFromItsBeginning()
+    {
+        core::resetState();
+        liststest::Fixture f;
+        const QString name = QStringLiteral("Диетическое меню (осенне-зимний) для старших школьников с целиакией");
+        f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, ?, 2)", {name});
+        f.exec("INSERT INTO days (id, dname, id_type_menu) VALUES (1, 'День 1', 1)");
+        core::state().setDatabase(std::move(f.db));
+        QMdiArea area;
+        showArea(area);
+        frmSprav *w = openWindow(kind::PlannedDays);
+        QVERIFY(w);
+        QApplication::processEvents();
+        QComboBox *filter = w->filterCombo();
+        QVERIFY(filter->isVisible());
+        QCOMPARE(filter->currentText(), name);
+        QVERIFY(filter->lineEdit());
+        QVERIFY(filter->fontMetrics().horizontalAdvance(name) > filter->lineEdit()->width());
+        QCOMPARE(filter->lineEdit()->cursorPosition(), 0);
+        closeArea(area);
+    }
 };
 
 QTEST_MAIN(TestListsWindow)
