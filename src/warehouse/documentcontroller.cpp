@@ -9,8 +9,6 @@
 #include "warehouse/expiredwriteoff.h"
 #include "warehouse/requirementhooks.h"
 
-#include <QtCore/QHash>
-
 namespace warehouse {
 
 using detail::ask;
@@ -38,8 +36,9 @@ bool DocumentController::load()
     m_doc.modified = m_doc.req.copy || m_doc.req.rowId == 0;
     m_doc.typeMenuId = m_doc.req.typeMenuId;
     const DocumentTables &t = documentTables(m_doc.kind);
+    const DocumentKindPolicy &policy = documentPolicy(m_doc.kind);
 
-    if (m_doc.kind != core::kind::Norms) {
+    if (policy.tidyRecipesAtOpening) {
         // Ingredient lines that name a product no longer stored.
         try {
             m_db.execute(QStringLiteral("DELETE FROM recipes WHERE iscard = 0 AND iscomment = 0 AND "
@@ -72,7 +71,7 @@ bool DocumentController::load()
         return false;
     m_doc.documentId = m_doc.req.rowId;
 
-    if (m_doc.kind == core::kind::Norms) {
+    if (policy.presetNormChoice) {
         m_header.presetNormChoice();
     }
 
@@ -81,7 +80,7 @@ bool DocumentController::load()
 
     // The caption is fixed at opening: a copy and a new document are "Новое";
     // a day menu is named by its number, a copy by the number it gets.
-    if (m_doc.kind == core::kind::DayMenus) {
+    if (policy.captionByNumber) {
         QString number;
         if (m_doc.documentId != 0 && !m_doc.copy) {
             const auto row = firstRow(m_db, QStringLiteral("SELECT nom, ddate FROM day_menu WHERE id = ?"),
@@ -100,23 +99,23 @@ bool DocumentController::load()
 
     m_header.loadComment();
 
-    if (m_doc.kind == core::kind::WriteOffs && m_doc.documentId == 0)
+    if (policy.offersAutoWriteOff && m_doc.documentId == 0)
         autoWriteOff();
     if (m_doc.copy && !copyAtLoad())
         return false;
 
-    if (m_doc.req.fromFollowUp && (m_doc.kind == core::kind::Orders || m_doc.kind == core::kind::Receipts) &&
+    if (m_doc.req.fromFollowUp && policy.sumRecountFromFollowUp &&
         m_doc.documentId != 0 && requirementHooks().updateDocumentSum)
         requirementHooks().updateDocumentSum(m_db, m_doc.kind, m_doc.documentId);
 
-    if (m_doc.kind == core::kind::Expense && m_doc.documentId != 0) {
+    if (policy.postingOfRequirement && m_doc.documentId != 0) {
         const std::optional<bool> posted = m_header.expenseOfRequirement(m_doc.documentId);
         if (!posted)
             return false;
         m_doc.linesLocked = *posted;
     }
 
-    if (m_doc.kind == core::kind::Expense && m_doc.req.expenseDocCreated && m_doc.req.rowId == 0) {
+    if (policy.postingOfRequirement && m_doc.req.expenseDocCreated && m_doc.req.rowId == 0) {
         m_doc.modified = true;
         m_doc.expenseWriteFailed = !m_header.saveHeader();
     }
@@ -135,6 +134,7 @@ QString DocumentController::caption() const
 bool DocumentController::copyAtLoad()
 {
     const DocumentTables &t = documentTables(m_doc.kind);
+    const DocumentKindPolicy &policy = documentPolicy(m_doc.kind);
     const int source = m_doc.req.copySourceId;
     const core::Count sourceLines = core::readCount(
         m_db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(t.lineKey, t.lineTable, t.parentKey), {source});
@@ -143,25 +143,12 @@ bool DocumentController::copyAtLoad()
         return false;
     }
     const bool hasLines = sourceLines.rows > 0;
-    if (m_doc.kind == core::kind::DayMenus && !hasLines)
+    if (policy.copyWithoutLinesAtSave && !hasLines)
         return true;  // the first save adds the copy
     bool copyLines = false;
-    if (hasLines) {
-        const QString text =
-            m_doc.kind == core::kind::Norms
-                ? QStringLiteral("У копируемой нормы уже был заполнен список норм по приемам пищи. Копировать список?")
-            : m_doc.kind == core::kind::DayMenus
-                ? QStringLiteral("Копируемое меню на день уже составлено. Копировать строки меню?")
-                : QStringLiteral("У копируемого документа уже был заполнен список продуктов. Копировать список продуктов?");
-        copyLines = ask(text, prompts::Buttons::YesNo, prompts::Icon::Question) == prompts::Answer::Yes;
-    }
-    static const QHash<int, QString> copied{
-        {core::kind::Norms, QStringLiteral("id_eating, kol")},
-        {core::kind::Expense, QStringLiteral("id_storage, quantity, id_type_eating")},
-        {core::kind::Receipts, QStringLiteral("id_product, quantity, id_ed_izmer, cost, date_realization, status, IDSS")},
-        {core::kind::WriteOffs, QStringLiteral("id_storage, quantity, why")},
-        {core::kind::Orders, QStringLiteral("id_product, quantity, id_ed_izmer, cost, IDSS")},
-        {core::kind::DayMenus, QStringLiteral("id_card_recipe, id_eating")}};
+    if (hasLines)
+        copyLines = ask(policy.copyLinesQuestion, prompts::Buttons::YesNo, prompts::Icon::Question) ==
+                    prompts::Answer::Yes;
     bool written = false;
     // The header's questions come before the transaction that writes it
     // with the lines.
@@ -176,8 +163,8 @@ bool DocumentController::copyAtLoad()
         m_header.writeHeaderRows(*header);
         written = true;
         if (copyLines) {
-            const QString fields = copied.value(m_doc.kind);
-            if (m_doc.kind == core::kind::DayMenus) {
+            const QString &fields = policy.copiedLineFields;
+            if (policy.dishLines) {
                 std::vector<int> lines;
                 for (dao::Recordset rs = m_db.snapshot(
                          QStringLiteral("SELECT id FROM day_menu_point WHERE id_day_menu = ? ORDER BY id"), {source});
@@ -203,8 +190,7 @@ bool DocumentController::copyAtLoad()
         tx.commit();
     } catch (const dao::Error &e) {
         // Header and lines go in together or not at all.
-        exclaim(saveErrorText(m_doc.kind == core::kind::Norms ? QStringLiteral("норме") : QStringLiteral("документе"),
-                              e));
+        exclaim(saveErrorText(policy.errorObject, e));
         m_doc.documentId = m_doc.req.rowId;
         m_doc.headerSaved = false;
         m_doc.dialogResult = false;
@@ -217,14 +203,12 @@ bool DocumentController::copyAtLoad()
         m_doc.copyWrittenAtLoad = true;
         m_doc.dialogResult = true;
     }
-    if (m_doc.kind == core::kind::Norms) {
+    if (policy.copyRemovedOnCancel) {
         m_doc.modified = true;
-        if (written) {
+        if (written)
             m_doc.copyWrittenAtLoad = true;
-            m_doc.copy = false;
-        }
     }
-    if (m_doc.kind == core::kind::DayMenus && written)
+    if (policy.copyEndsWhenWritten && written)
         m_doc.copy = false;
     return true;
 }

@@ -46,6 +46,193 @@ const DocumentTables &documentTables(int kind)
     }
 }
 
+// ---------------------------------------------------------------- line queries
+
+namespace {
+
+QString normLines(int)
+{
+    return QStringLiteral(
+        "SELECT np.IDNP AS IDNP, e.ename AS ename, np.kol AS kol FROM norms AS n "
+        "LEFT JOIN norms_point AS np ON n.id = np.id_norms LEFT JOIN eating AS e ON np.id_eating = e.id "
+        "WHERE n.id = ? ORDER BY e.id");
+}
+
+QString expenseLines(int)
+{
+    return QStringLiteral(
+        "SELECT p.pname AS pname, ex.quantity AS quantity, e.ename AS ename, s.cost AS cost, "
+        "s.cost * ex.quantity AS summ, t.shname AS tt, "
+        "CASE WHEN r.\"№docum\" IS NULL THEN 'Без № поставки' ELSE r.\"№docum\" END AS docum, "
+        "st.name AS name, s.id AS s_id, ed.id AS ed_id, ex.id AS ex_id "
+        "FROM expense AS ex JOIN expence_docum AS ed ON ex.id_expence_docum = ed.id "
+        "JOIN storage AS s ON ex.id_storage = s.id JOIN STORAGES AS st ON st.IDSS = s.IDSS "
+        "JOIN products AS p ON p.id = s.id_product JOIN ed_izmer AS e ON e.id = s.id_ed_izmer "
+        "JOIN type_eating AS t ON t.id = ex.id_type_eating LEFT JOIN receipt AS r ON r.id = s.id_receipt "
+        "WHERE ed.id = ? AND ex.quantity > 0 ORDER BY p.pname, ex.id");
+}
+
+QString receiptLines(int)
+{
+    return QStringLiteral(
+        "SELECT p.pname AS pname, s.quantity AS quantity, e.ename AS ename, s.cost AS cost, "
+        "s.temphr AS temphr, s.date_realization AS date_realization1, s.date_izg AS date_izg, s.izg AS izg, "
+        "s.nom_sert AS nom_sert, s.cost * s.quantity AS sum, s.sum_NDS AS sum_NDS, st.name AS name, "
+        "r.id AS r_id, s.id AS s_id FROM storage AS s JOIN STORAGES AS st ON st.IDSS = s.IDSS "
+        "JOIN ed_izmer AS e ON s.id_ed_izmer = e.id JOIN products AS p ON p.id = s.id_product "
+        "JOIN receipt AS r ON s.id_receipt = r.id WHERE r.id = ? ORDER BY p.pname, s.id");
+}
+
+QString writeOffLines(int)
+{
+    return QStringLiteral(
+        "SELECT p.pname AS pname, spp.quantity AS quantity, e.ename AS ename, s.cost AS cost, "
+        "s.cost * spp.quantity AS summ, spp.why AS why, ss.name AS name, sp.id AS sp_id, spp.id AS spp_id "
+        "FROM spisanie_point AS spp JOIN spisanie AS sp ON sp.id = spp.id_spisanie "
+        "JOIN storage AS s ON spp.id_storage = s.id JOIN STORAGES AS ss ON ss.IDSS = s.IDSS "
+        "JOIN ed_izmer AS e ON e.id = s.id_ed_izmer JOIN products AS p ON p.id = s.id_product "
+        "WHERE sp.id = ? ORDER BY p.pname, spp.id");
+}
+
+QString orderLines(int)
+{
+    return QStringLiteral(
+        "SELECT p.pname AS pname, op.quantity AS quantity, e.ename AS ename, op.cost AS cost, "
+        "op.cost * op.quantity AS sum, st.name AS name, o.id AS o_id, op.id AS op_id "
+        "FROM order_point AS op JOIN orders AS o ON op.id_orders = o.id JOIN STORAGES AS st ON op.IDSS = st.IDSS "
+        "JOIN ed_izmer AS e ON e.id = op.id_ed_izmer JOIN products AS p ON p.id = op.id_product "
+        "WHERE o.id = ? ORDER BY p.pname, op.id");
+}
+
+QString dayMenuLines(int menuGrouping)
+{
+    const bool byCategory = menuGrouping == core::grouping::ByCategories;
+    return QStringLiteral(
+               "SELECT c.nacenka AS nacenka, c.cost AS cost, c.id AS card, "
+               "c.cname || CASE WHEN c.number IS NULL THEN '' ELSE ' №' || c.number END || "
+               "CASE WHEN c.numrec IS NULL THEN '' ELSE '/' || c.numrec END AS ccname, qe.quantity AS quantity, "
+               "o.output1 AS output1, ") +
+           (byCategory ? QStringLiteral("g.tname AS tname, ") : QStringLiteral("g.ename AS ename, ")) +
+           QStringLiteral(
+               "CASE WHEN o.output3 > 0 THEN cstr(o.output1) || '/' || cstr(o.output2) || '/' || cstr(o.output3) "
+               "WHEN o.output2 > 0 THEN cstr(o.output1) || ' / ' || cstr(o.output2) "
+               "WHEN o.output1 > 0 THEN cstr(o.output1) END AS out, "
+               "round(c.fat * o.output1 / 100, 2) AS fatt, round(c.protein * o.output1 / 100, 2) AS proteinn, "
+               "round(c.carbohyd * o.output1 / 100, 2) AS carbohydd, "
+               "round(c.calories * o.output1 / 100, 2) AS caloriess, round(c.b1 * o.output1 / 100, 3) AS b11, "
+               "round(c.b2 * o.output1 / 100, 3) AS b22, round(c.c * o.output1 / 100, 3) AS ccc, "
+               "round(c.ca * o.output1 / 100, 3) AS caa, round(c.fe * o.output1 / 100, 3) AS fee, "
+               "te.shname AS tt, te.id AS te_id, dmp.id AS dmp_id "
+               "FROM output AS o, day_menu_point AS dmp, card_recipes AS c, ") +
+           (byCategory ? QStringLiteral("type_meal AS g") : QStringLiteral("eating AS g")) +
+           QStringLiteral(", quantity_eating AS qe, type_eating AS te "
+                          "WHERE dmp.id_card_recipe = o.id_card_recipe AND dmp.id_day_menu = ? "
+                          "AND c.id = o.id_card_recipe AND ") +
+           (byCategory ? QStringLiteral("g.id = c.id_type_meal") : QStringLiteral("g.id = dmp.id_eating")) +
+           QStringLiteral(" AND qe.id_day_menu_point = dmp.id AND te.id = qe.id_type_eating "
+                          "AND o.id_type_eating = te.id ORDER BY ") +
+           (byCategory ? QStringLiteral("dmp.id, g.id, te.id") : QStringLiteral("g.id, dmp.id, te.id"));
+}
+
+}  // namespace
+
+const DocumentKindPolicy &documentPolicy(int kind)
+{
+    using D = DocumentKindPolicy::EditorDate;
+    static const QString document = QStringLiteral("документ");
+    static const QString inDocument = QStringLiteral("документе");
+    static const QString copyProducts =
+        QStringLiteral("У копируемого документа уже был заполнен список продуктов. Копировать список продуктов?");
+    static const DocumentKindPolicy norm = [] {
+        DocumentKindPolicy p;
+        p.lineQuery = normLines;
+        p.lineEditorKind = core::kind::NormLines;
+        p.selectedLineFromEnd = 2;
+        p.editorFilterFromFirstField = true;
+        p.linesSumField = 2;
+        p.savedObject = QStringLiteral("норму");
+        p.errorObject = QStringLiteral("норме");
+        p.presetNormChoice = true;
+        p.copyLinesQuestion =
+            QStringLiteral("У копируемой нормы уже был заполнен список норм по приемам пищи. Копировать список?");
+        p.copiedLineFields = QStringLiteral("id_eating, kol");
+        p.copyEndsWhenWritten = true;
+        p.copyRemovedOnCancel = true;
+        return p;
+    }();
+    static const DocumentKindPolicy dayMenu = [] {
+        DocumentKindPolicy p;
+        p.lineQuery = dayMenuLines;
+        p.totalColumn = 7;
+        p.totalWhenNew = true;
+        p.dishLines = true;
+        p.lineEditorKind = core::kind::DayMenus;
+        p.editTakesSelectedCells = true;
+        p.selectedLineFromEnd = 1;
+        p.savedObject = document;
+        p.errorObject = inDocument;
+        p.tidyRecipesAtOpening = true;
+        p.captionByNumber = true;
+        p.copyWithoutLinesAtSave = true;
+        p.copyLinesQuestion = QStringLiteral("Копируемое меню на день уже составлено. Копировать строки меню?");
+        p.copiedLineFields = QStringLiteral("id_card_recipe, id_eating");
+        p.copyEndsWhenWritten = true;
+        return p;
+    }();
+    // What the four stock documents share.
+    const auto stock = [](int kind, QString (*query)(int), int totalColumn, const QString &copied) {
+        DocumentKindPolicy p;
+        p.lineQuery = query;
+        p.totalColumn = totalColumn;
+        p.stockDocument = true;
+        p.lineEditorKind = kind;
+        p.editTakesSelectedCells = true;
+        p.selectedLineFromEnd = 2;
+        p.savedObject = document;
+        p.errorObject = inDocument;
+        p.tidyRecipesAtOpening = true;
+        p.copyLinesQuestion = copyProducts;
+        p.copiedLineFields = copied;
+        return p;
+    };
+    static const DocumentKindPolicy expense = [&] {
+        DocumentKindPolicy p = stock(core::kind::Expense, expenseLines, 5,
+                                     QStringLiteral("id_storage, quantity, id_type_eating"));
+        p.editorDate = D::Document;
+        p.postingOfRequirement = true;
+        return p;
+    }();
+    static const DocumentKindPolicy receipt = [&] {
+        DocumentKindPolicy p =
+            stock(core::kind::Receipts, receiptLines, 10,
+                  QStringLiteral("id_product, quantity, id_ed_izmer, cost, date_realization, status, IDSS"));
+        p.linesAreLots = true;
+        p.sumRecountFromFollowUp = true;
+        return p;
+    }();
+    static const DocumentKindPolicy writeOff = [&] {
+        DocumentKindPolicy p =
+            stock(core::kind::WriteOffs, writeOffLines, 5, QStringLiteral("id_storage, quantity, why"));
+        p.editorDate = D::WriteOff;
+        p.offersAutoWriteOff = true;
+        return p;
+    }();
+    static const DocumentKindPolicy order = [&] {
+        DocumentKindPolicy p = stock(core::kind::Orders, orderLines, 5,
+                                     QStringLiteral("id_product, quantity, id_ed_izmer, cost, IDSS"));
+        p.sumRecountFromFollowUp = true;
+        return p;
+    }();
+    switch (kind) {
+    case core::kind::Norms: return norm;
+    case core::kind::DayMenus: return dayMenu;
+    case core::kind::Receipts: return receipt;
+    case core::kind::WriteOffs: return writeOff;
+    case core::kind::Orders: return order;
+    default: return expense;
+    }
+}
+
 QList<FieldDescriptor> headerFields(int kind)
 {
     using C = ControlKind;

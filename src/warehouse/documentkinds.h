@@ -15,8 +15,6 @@ namespace warehouse {
 
 // The kinds are core::kind::Norms, DayMenus, Expense, Receipts, WriteOffs and Orders.
 
-// True for the kinds this window serves.
-bool isDocumentKind(int kind);
 // Receipts, expenses, write-offs and orders: documents with a status, a sum
 // and a number in `№docum`.
 bool isStockDocument(int kind);
@@ -69,6 +67,72 @@ QList<ListColumn> listLayout(int kind, const QString &currency, int menuGrouping
                              const QString &priceModeText = {});
 // A column's width in twips for a list of the given width.
 int columnWidth(const ListColumn &column, int listWidth);
+
+// What a kind's document is and may do beyond its tables, fields and
+// columns: the controller, its parts and the window read these values and
+// test no kind. A further kind of document is one more entry here.
+struct DocumentKindPolicy {
+    // The line list's query; one parameter, the document's id. A day menu's
+    // follows the menu's grouping (1 dish categories).
+    QString (*lineQuery)(int menuGrouping) = nullptr;
+    // The column of the list summed into the total; -1: the kind shows none.
+    int totalColumn = -1;
+    // The total is shown and stored before the document has an id.
+    bool totalWhenNew = false;
+    // Receipts, expenses, write-offs and orders: a status, a number in
+    // `№docum`, a sum the requirement's hook recounts after line changes.
+    bool stockDocument = false;
+    // The lines are a day menu's dishes: priced by portion at the chosen
+    // price mode (stored with the sum), grouped as the menu type says, each a
+    // run of rows with its consumer counts (quantity_eating) that is copied,
+    // deleted and moved with it, and edited on the menu open here.
+    bool dishLines = false;
+    // The lines are stock lots: one an expense or a write-off draws on stays.
+    bool linesAreLots = false;
+    // The row editor the lines open (a norm's lines have an editor of their own).
+    int lineEditorKind = 0;
+    // Editing a line hands the editor its parent, product and unit cells,
+    // and a line without them is not opened.
+    bool editTakesSelectedCells = false;
+    // The selected line's id the editor gets: this many cells before the last.
+    int selectedLineFromEnd = 2;
+    // The editor gets the header's date as the document's (expense) or the
+    // write-off's date.
+    enum class EditorDate { None, Document, WriteOff } editorDate = EditorDate::None;
+    // The editor gets the first header field's choice as its filter.
+    bool editorFilterFromFirstField = false;
+    // The header field that shows the sum of the lines (-1: none).
+    int linesSumField = -1;
+    // The document as named in the program's questions ("сохранить норму")
+    // and in its save errors ("в норме").
+    QString savedObject;
+    QString errorObject;
+    // Opening: ingredient lines without a product are tidied away first.
+    bool tidyRecipesAtOpening = false;
+    // Opening: the header's norm choice is preset.
+    bool presetNormChoice = false;
+    // The caption names the document by its number and date, not "Новое".
+    bool captionByNumber = false;
+    // A new document offers the automatic write-off of expired lots.
+    bool offersAutoWriteOff = false;
+    // Opened from a follow-up, the stored document's sum is recounted.
+    bool sumRecountFromFollowUp = false;
+    // The document may be the posting of a menu-requirement: then its lines
+    // are locked, and one the posting made is written at opening.
+    bool postingOfRequirement = false;
+    // A copy of a document without lines is made by its first save.
+    bool copyWithoutLinesAtSave = false;
+    // The question whether a copy takes the source's lines.
+    QString copyLinesQuestion;
+    // The line columns a copy takes from its source.
+    QString copiedLineFields;
+    // A copy written at opening is no copy any more.
+    bool copyEndsWhenWritten = false;
+    // A copy written at opening stays modified and is removed again if the
+    // window is cancelled.
+    bool copyRemovedOnCancel = false;
+};
+const DocumentKindPolicy &documentPolicy(int kind);
 
 // Short name of the main currency (empty when none is marked main).
 QString mainCurrency(dao::Database &db);

@@ -56,77 +56,7 @@ const DocumentHeader &DocumentLines::header() const
 QString DocumentLines::lineQuery(dao::Params &params) const
 {
     params = dao::Params{m_doc.documentId};
-    switch (m_doc.kind) {
-    case core::kind::Norms:
-        return QStringLiteral(
-            "SELECT np.IDNP AS IDNP, e.ename AS ename, np.kol AS kol FROM norms AS n "
-            "LEFT JOIN norms_point AS np ON n.id = np.id_norms LEFT JOIN eating AS e ON np.id_eating = e.id "
-            "WHERE n.id = ? ORDER BY e.id");
-    case core::kind::Expense:
-        return QStringLiteral(
-            "SELECT p.pname AS pname, ex.quantity AS quantity, e.ename AS ename, s.cost AS cost, "
-            "s.cost * ex.quantity AS summ, t.shname AS tt, "
-            "CASE WHEN r.\"№docum\" IS NULL THEN 'Без № поставки' ELSE r.\"№docum\" END AS docum, "
-            "st.name AS name, s.id AS s_id, ed.id AS ed_id, ex.id AS ex_id "
-            "FROM expense AS ex JOIN expence_docum AS ed ON ex.id_expence_docum = ed.id "
-            "JOIN storage AS s ON ex.id_storage = s.id JOIN STORAGES AS st ON st.IDSS = s.IDSS "
-            "JOIN products AS p ON p.id = s.id_product JOIN ed_izmer AS e ON e.id = s.id_ed_izmer "
-            "JOIN type_eating AS t ON t.id = ex.id_type_eating LEFT JOIN receipt AS r ON r.id = s.id_receipt "
-            "WHERE ed.id = ? AND ex.quantity > 0 ORDER BY p.pname, ex.id");
-    case core::kind::Receipts:
-        return QStringLiteral(
-            "SELECT p.pname AS pname, s.quantity AS quantity, e.ename AS ename, s.cost AS cost, "
-            "s.temphr AS temphr, s.date_realization AS date_realization1, s.date_izg AS date_izg, s.izg AS izg, "
-            "s.nom_sert AS nom_sert, s.cost * s.quantity AS sum, s.sum_NDS AS sum_NDS, st.name AS name, "
-            "r.id AS r_id, s.id AS s_id FROM storage AS s JOIN STORAGES AS st ON st.IDSS = s.IDSS "
-            "JOIN ed_izmer AS e ON s.id_ed_izmer = e.id JOIN products AS p ON p.id = s.id_product "
-            "JOIN receipt AS r ON s.id_receipt = r.id WHERE r.id = ? ORDER BY p.pname, s.id");
-    case core::kind::WriteOffs:
-        return QStringLiteral(
-            "SELECT p.pname AS pname, spp.quantity AS quantity, e.ename AS ename, s.cost AS cost, "
-            "s.cost * spp.quantity AS summ, spp.why AS why, ss.name AS name, sp.id AS sp_id, spp.id AS spp_id "
-            "FROM spisanie_point AS spp JOIN spisanie AS sp ON sp.id = spp.id_spisanie "
-            "JOIN storage AS s ON spp.id_storage = s.id JOIN STORAGES AS ss ON ss.IDSS = s.IDSS "
-            "JOIN ed_izmer AS e ON e.id = s.id_ed_izmer JOIN products AS p ON p.id = s.id_product "
-            "WHERE sp.id = ? ORDER BY p.pname, spp.id");
-    case core::kind::Orders:
-        return QStringLiteral(
-            "SELECT p.pname AS pname, op.quantity AS quantity, e.ename AS ename, op.cost AS cost, "
-            "op.cost * op.quantity AS sum, st.name AS name, o.id AS o_id, op.id AS op_id "
-            "FROM order_point AS op JOIN orders AS o ON op.id_orders = o.id JOIN STORAGES AS st ON op.IDSS = st.IDSS "
-            "JOIN ed_izmer AS e ON e.id = op.id_ed_izmer JOIN products AS p ON p.id = op.id_product "
-            "WHERE o.id = ? ORDER BY p.pname, op.id");
-    case core::kind::DayMenus: {
-        const bool byCategory = m_doc.menuGrouping == core::grouping::ByCategories;
-        return QStringLiteral(
-                   "SELECT c.nacenka AS nacenka, c.cost AS cost, c.id AS card, "
-                   "c.cname || CASE WHEN c.number IS NULL THEN '' ELSE ' №' || c.number END || "
-                   "CASE WHEN c.numrec IS NULL THEN '' ELSE '/' || c.numrec END AS ccname, qe.quantity AS quantity, "
-                   "o.output1 AS output1, ") +
-               (byCategory ? QStringLiteral("g.tname AS tname, ") : QStringLiteral("g.ename AS ename, ")) +
-               QStringLiteral(
-                   "CASE WHEN o.output3 > 0 THEN cstr(o.output1) || '/' || cstr(o.output2) || '/' || cstr(o.output3) "
-                   "WHEN o.output2 > 0 THEN cstr(o.output1) || ' / ' || cstr(o.output2) "
-                   "WHEN o.output1 > 0 THEN cstr(o.output1) END AS out, "
-                   "round(c.fat * o.output1 / 100, 2) AS fatt, round(c.protein * o.output1 / 100, 2) AS proteinn, "
-                   "round(c.carbohyd * o.output1 / 100, 2) AS carbohydd, "
-                   "round(c.calories * o.output1 / 100, 2) AS caloriess, round(c.b1 * o.output1 / 100, 3) AS b11, "
-                   "round(c.b2 * o.output1 / 100, 3) AS b22, round(c.c * o.output1 / 100, 3) AS ccc, "
-                   "round(c.ca * o.output1 / 100, 3) AS caa, round(c.fe * o.output1 / 100, 3) AS fee, "
-                   "te.shname AS tt, te.id AS te_id, dmp.id AS dmp_id "
-                   "FROM output AS o, day_menu_point AS dmp, card_recipes AS c, ") +
-               (byCategory ? QStringLiteral("type_meal AS g") : QStringLiteral("eating AS g")) +
-               QStringLiteral(", quantity_eating AS qe, type_eating AS te "
-                              "WHERE dmp.id_card_recipe = o.id_card_recipe AND dmp.id_day_menu = ? "
-                              "AND c.id = o.id_card_recipe AND ") +
-               (byCategory ? QStringLiteral("g.id = c.id_type_meal") : QStringLiteral("g.id = dmp.id_eating")) +
-               QStringLiteral(" AND qe.id_day_menu_point = dmp.id AND te.id = qe.id_type_eating "
-                              "AND o.id_type_eating = te.id ORDER BY ") +
-               (byCategory ? QStringLiteral("dmp.id, g.id, te.id") : QStringLiteral("g.id, dmp.id, te.id"));
-    }
-    default:
-        return {};
-    }
+    return documentPolicy(m_doc.kind).lineQuery(m_doc.menuGrouping);
 }
 
 double DocumentLines::portionPrice(const QVariantMap &row)
@@ -155,6 +85,7 @@ double DocumentLines::portionPrice(const QVariantMap &row)
 
 LineList DocumentLines::refresh()
 {
+    const DocumentKindPolicy &policy = documentPolicy(m_doc.kind);
     const int digits = core::options(&m_db).roundingDigits;
     LineList list;
     QString mode;
@@ -166,7 +97,7 @@ LineList DocumentLines::refresh()
         whole = false;
         prompts::message(QStringLiteral("Не удалось прочитать строки документа: ") + error, prompts::Icon::Warning);
     };
-    if (m_doc.kind == core::kind::DayMenus && m_doc.documentId > 0) {
+    if (policy.dishLines && m_doc.documentId > 0) {
         try {
             m_doc.menuGrouping = core::itemDataOf(core::valueOrThrow(
                 m_db, QStringLiteral("SELECT t.status AS st FROM day_menu AS d, type_menu AS t WHERE t.id = d.id_type_menu "
@@ -189,7 +120,7 @@ LineList DocumentLines::refresh()
                 cells << QString();
                 // A price that cannot be read leaves the line's sums blank, never 0.
                 std::optional<double> price = 0.0;
-                if (m_doc.kind == core::kind::DayMenus) {
+                if (policy.dishLines) {
                     try {
                         price = portionPrice(row);
                     } catch (const dao::Error &e) {
@@ -202,9 +133,9 @@ LineList DocumentLines::refresh()
                     const QString f = list.columns[c].field.toLower();
                     const QVariant value = row.value(f);
                     QString text;
-                    if (m_doc.kind == core::kind::DayMenus && f == QLatin1String("sum")) {
+                    if (policy.dishLines && f == QLatin1String("sum")) {
                         text = price ? dao::numberText(dao::roundHalfEven(*price, digits)) : QString();
-                    } else if (m_doc.kind == core::kind::DayMenus && f == QLatin1String("summ")) {
+                    } else if (policy.dishLines && f == QLatin1String("summ")) {
                         text = price ? dao::numberText(dao::roundHalfEven(
                                            row.value(QStringLiteral("quantity")).toDouble() * *price, digits))
                                      : QString();
@@ -230,13 +161,14 @@ LineList DocumentLines::refresh()
     m_lines = list;
     if (!whole) {
         m_lines.totalText.clear();
-    } else if (m_doc.kind == core::kind::DayMenus || (m_doc.kind != core::kind::Norms && m_doc.documentId != 0)) {
+    } else if (policy.totalColumn < 0) {
+        // a kind without a total shows none
+    } else if (policy.totalWhenNew || m_doc.documentId != 0) {
         double total = 0;
-        const int column = m_doc.kind == core::kind::DayMenus ? 7 : (m_doc.kind == core::kind::Receipts ? 10 : 5);
         for (const QStringList &row : std::as_const(m_lines.rows))
-            total += cellValue(row.value(column));
+            total += cellValue(row.value(policy.totalColumn));
         writeTotal(total);
-    } else if (m_doc.kind != core::kind::Norms) {
+    } else {
         m_lines.totalText = QStringLiteral("Итого: 0 ") + m_doc.currency;
     }
     return m_lines;
@@ -247,7 +179,7 @@ void DocumentLines::writeTotal(double total)
     const core::ProgramOptions &opt = core::options(&m_db);
     m_lines.total = total;
     try {
-        if (m_doc.kind == core::kind::DayMenus) {
+        if (documentPolicy(m_doc.kind).dishLines) {
             // A stored mode the list lacks is kept as it was stored.
             const QString stored = QStringLiteral("filtr");
             const int stored_mode = core::itemDataOf(core::valueOrThrow(
@@ -285,7 +217,7 @@ bool DocumentLines::ensureHeaderSaved()
         return true;
     prompts::Prompt p;
     p.text = QStringLiteral("Для продолжения необходимо сохранить ") +
-             (m_doc.kind == core::kind::Norms ? QStringLiteral("норму") : QStringLiteral("документ")) +
+             documentPolicy(m_doc.kind).savedObject +
              QStringLiteral(". Сохранить?");
     p.buttons = prompts::Buttons::OkCancel;
     p.icon = prompts::Icon::Question;
@@ -297,7 +229,8 @@ bool DocumentLines::ensureHeaderSaved()
 
 std::optional<editor::EditorContext> DocumentLines::lineEditorContext(LineCommand command, int selectedRow)
 {
-    editor::EditorContext ctx = editor::EditorContext::forKind(m_doc.kind == core::kind::Norms ? 67 : m_doc.kind);
+    const DocumentKindPolicy &policy = documentPolicy(m_doc.kind);
+    editor::EditorContext ctx = editor::EditorContext::forKind(policy.lineEditorKind);
     const QStringList selected = selectedRow >= 0 && selectedRow < m_lines.rows.size() ? m_lines.rows[selectedRow]
                                                                                         : QStringList();
     const int n = m_lines.columns.size() - 1;
@@ -315,7 +248,7 @@ std::optional<editor::EditorContext> DocumentLines::lineEditorContext(LineComman
         if (m_lines.rows.isEmpty() || selected.isEmpty())
             return std::nullopt;
         ctx.currentRowId = core::itemDataOf(selected.value(n));
-        if (m_doc.kind != core::kind::Norms) {
+        if (policy.editTakesSelectedCells) {
             if (const auto parent = cellNumber(selected.value(n - 1)))
                 ctx.editorParentId = *parent;
             ctx.selectedLineText = selected.value(1);
@@ -334,17 +267,17 @@ std::optional<editor::EditorContext> DocumentLines::lineEditorContext(LineComman
         ctx.copyFlag = true;
         break;
     }
-    ctx.kind = m_doc.kind == core::kind::Norms ? 67 : m_doc.kind;
+    ctx.kind = policy.lineEditorKind;
     ctx.currentDocumentId = m_doc.documentId;
     ctx.roundingDigits = core::options(&m_db).roundingDigits;
-    if (m_doc.kind == core::kind::Expense)
+    if (policy.editorDate == DocumentKindPolicy::EditorDate::Document)
         ctx.documentDate = header().headerDate();
-    if (m_doc.kind == core::kind::WriteOffs)
+    if (policy.editorDate == DocumentKindPolicy::EditorDate::WriteOff)
         ctx.writeOffDate = header().headerDate();
     ctx.selectedLineId = 0;
     if (!selected.isEmpty())
-        ctx.selectedLineId = cellNumber(selected.value(m_doc.kind == core::kind::DayMenus ? n - 1 : n - 2)).value_or(0);
-    if (m_doc.kind == core::kind::DayMenus) {
+        ctx.selectedLineId = cellNumber(selected.value(n - policy.selectedLineFromEnd)).value_or(0);
+    if (policy.dishLines) {
         // The line belongs to the menu open here, not to the one last worked with.
         ctx.dayMenuId = m_doc.documentId;
         try {
@@ -367,7 +300,7 @@ std::optional<editor::EditorContext> DocumentLines::lineEditorContext(LineComman
         // The editor is told which date the list is costed on (its own or today).
         ctx.updateSumMode = header().costOnDocumentDate();
     }
-    if (m_doc.kind == core::kind::Norms && header().field(0).selected >= 0)
+    if (policy.editorFilterFromFirstField && header().field(0).selected >= 0)
         ctx.editorParentId2 = header().items(0)[header().field(0).selected].itemData;
     return ctx;
 }
@@ -385,10 +318,10 @@ std::optional<double> DocumentLines::normLinesSum()
 
 void DocumentLines::afterLineEditor()
 {
-    if (m_doc.kind == core::kind::Norms) {
+    if (const int field = documentPolicy(m_doc.kind).linesSumField; field >= 0) {
         const std::optional<double> sum = normLinesSum();
         if (sum)
-            header().setText(2, dao::numberText(dao::roundHalfEven(*sum, 2)));
+            header().setText(field, dao::numberText(dao::roundHalfEven(*sum, 2)));
     }
     refresh();
 }
@@ -410,6 +343,7 @@ int DocumentLines::deleteSelectedLines(const QList<int> &rows)
     const int n = m_lines.columns.size() - 1;
     QList<int> sorted = rows;
     std::sort(sorted.begin(), sorted.end());
+    const DocumentKindPolicy &policy = documentPolicy(m_doc.kind);
     const DocumentTables &t = documentTables(m_doc.kind);
     // A line that may not go stops the deletion; it is said once the
     // transaction has been rolled back.
@@ -421,7 +355,7 @@ int DocumentLines::deleteSelectedLines(const QList<int> &rows)
             const auto line = cellNumber(row.value(n));
             if (!line)
                 throw dao::Error(QStringLiteral("У строки нет кода."));
-            if (m_doc.kind == core::kind::Receipts) {
+            if (policy.linesAreLots) {
                 // A lot that expenses or write-offs draw on stays.
                 const int used =
                     core::countOrThrow(m_db, QStringLiteral("SELECT id FROM expense WHERE id_storage = ? UNION ALL "
@@ -434,7 +368,7 @@ int DocumentLines::deleteSelectedLines(const QList<int> &rows)
                     break;
                 }
             }
-            if (m_doc.kind == core::kind::DayMenus) {
+            if (policy.dishLines) {
                 m_db.execute(QStringLiteral("DELETE FROM quantity_eating WHERE id_day_menu_point = ? AND id_type_eating = ?"),
                              {*line, cellNumber(row.value(n - 1)).value_or(0)});
                 if (core::countOrThrow(m_db, QStringLiteral("SELECT id FROM quantity_eating WHERE id_day_menu_point = ?"),
@@ -458,12 +392,12 @@ int DocumentLines::deleteSelectedLines(const QList<int> &rows)
         return -1;
     }
     m_statusText = QStringLiteral("Удалено строк: ") + QString::number(sorted.size());
-    if (isStockDocument(m_doc.kind) && requirementHooks().updateDocumentSum)
+    if (policy.stockDocument && requirementHooks().updateDocumentSum)
         requirementHooks().updateDocumentSum(m_db, m_doc.kind, m_doc.documentId);
-    if (m_doc.kind == core::kind::Norms) {
+    if (policy.linesSumField >= 0) {
         const std::optional<double> sum = normLinesSum();
         if (sum)
-            header().setText(2, dao::numberText(*sum));
+            header().setText(policy.linesSumField, dao::numberText(*sum));
     }
     refresh();
     int position = sorted.first();
@@ -485,8 +419,9 @@ void DocumentLines::deleteAllLines()
         refresh();
         return;
     }
+    const DocumentKindPolicy &policy = documentPolicy(m_doc.kind);
     const DocumentTables &t = documentTables(m_doc.kind);
-    if (m_doc.kind == core::kind::Receipts) {
+    if (policy.linesAreLots) {
         const std::optional<int> used = core::countOrReport(
             m_db,
             QStringLiteral("SELECT e.id FROM expense AS e JOIN storage AS s ON s.id = e.id_storage "
@@ -504,7 +439,7 @@ void DocumentLines::deleteAllLines()
     }
     try {
         dao::Transaction tx(m_db);
-        if (m_doc.kind == core::kind::DayMenus)
+        if (policy.dishLines)
             m_db.execute(QStringLiteral("DELETE FROM quantity_eating WHERE id_day_menu_point IN (SELECT id FROM "
                                         "day_menu_point WHERE id_day_menu = ?)"),
                          {m_doc.documentId});
@@ -515,14 +450,14 @@ void DocumentLines::deleteAllLines()
         prompts::message(QStringLiteral("Не удалось удалить строки документа: ") + e.message(), prompts::Icon::Warning);
         return;
     }
-    if (isStockDocument(m_doc.kind) && requirementHooks().updateDocumentSum)
+    if (policy.stockDocument && requirementHooks().updateDocumentSum)
         requirementHooks().updateDocumentSum(m_db, m_doc.kind, m_doc.documentId);
     refresh();
 }
 
 int DocumentLines::moveDayMenuLine(int row, bool down)
 {
-    if (m_doc.kind != core::kind::DayMenus || row < 0 || row >= m_lines.rows.size())
+    if (!documentPolicy(m_doc.kind).dishLines || row < 0 || row >= m_lines.rows.size())
         return row;
     const int n = m_lines.columns.size() - 1;
     // The dishes in list order, each a run of rows of one line.
