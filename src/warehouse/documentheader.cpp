@@ -44,6 +44,13 @@ const QString kSeasons[] = {QString(),
                             QStringLiteral(" (осенний)"),
                             QStringLiteral(" (зимне-весенний)")};
 
+// A change of the norm's type or product group fills the group's norm.
+bool fillsGroupNorm(int kind, int field)
+{
+    const DocumentKindPolicy &policy = documentPolicy(kind);
+    return policy.normRules && (field == policy.normTypeField || field == policy.normGroupField);
+}
+
 }  // namespace
 
 DocumentHeader::DocumentHeader(DocumentController &owner)
@@ -57,7 +64,7 @@ bool DocumentHeader::setUpKind()
     m_values = QList<HeaderField>(m_fields.size());
     m_items = QList<QList<core::ComboItem>>(m_fields.size());
     m_doc.currency = mainCurrency(m_db);
-    if (m_doc.kind != core::kind::DayMenus)
+    if (!documentPolicy(m_doc.kind).dishLines)
         return true;
     m_priceModes = core::fixedListItems(252, &m_db);
     int stored = 0;
@@ -87,18 +94,12 @@ bool DocumentHeader::setUpKind()
 bool DocumentHeader::loadHeader()
 {
     const DocumentTables &t = documentTables(m_doc.kind);
+    const DocumentKindPolicy &policy = documentPolicy(m_doc.kind);
     std::optional<QVariantMap> row;
     if (m_doc.req.rowId > 0) {
         try {
-            if (m_doc.kind == core::kind::DayMenus)
-                row = firstRow(m_db,
-                               QStringLiteral("SELECT dm.ddate AS ddate, dm.comment AS comment, dm.sum AS sum, "
-                                              "dm.status AS status, dm.id_type_menu AS id_type_menu, "
-                                              "dm.idd_tm AS idd_tm, CASE WHEN t.status = 1 THEN 'по категориям "
-                                              "блюд' ELSE 'по приемам пищи' END AS st, dm.nom AS nom "
-                                              "FROM day_menu AS dm LEFT JOIN type_menu AS t ON t.id = dm.id_type_menu "
-                                              "WHERE dm.id = ?"),
-                               {m_doc.req.rowId});
+            if (!policy.headerQuery.isEmpty())
+                row = firstRow(m_db, policy.headerQuery, {m_doc.req.rowId});
             else
                 row = firstRow(m_db, QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(t.headerTable),
                                {m_doc.req.rowId});
@@ -109,13 +110,13 @@ bool DocumentHeader::loadHeader()
         }
     }
     bool stockedExpense = false;
-    if (m_doc.kind == core::kind::Expense && m_doc.req.rowId != 0) {
+    if (policy.postingOfRequirement && m_doc.req.rowId != 0) {
         const std::optional<bool> posted = expenseOfRequirement(m_doc.req.rowId);
         if (!posted)
             return false;
         stockedExpense = *posted;
     }
-    if (m_doc.kind == core::kind::DayMenus && row && m_doc.typeMenuId == 0)
+    if (policy.dishLines && row && m_doc.typeMenuId == 0)
         m_doc.typeMenuId = intOf(row->value(QStringLiteral("id_type_menu")));
     loadFieldValues(row.value_or(QVariantMap()), row.has_value(), stockedExpense);
     return true;
@@ -123,6 +124,7 @@ bool DocumentHeader::loadHeader()
 
 void DocumentHeader::loadFieldValues(const QVariantMap &row, bool existing, bool stockedExpense)
 {
+    const DocumentKindPolicy &policy = documentPolicy(m_doc.kind);
     for (int i = 0; i < m_fields.size(); ++i) {
         const FieldDescriptor &f = m_fields[i];
         HeaderField &v = m_values[i];
@@ -132,7 +134,7 @@ void DocumentHeader::loadFieldValues(const QVariantMap &row, bool existing, bool
             if (existing) {
                 v.text = core::displayTextOf(value);
                 v.tag = v.text;
-            } else if (m_doc.kind == core::kind::DayMenus && i == 3) {
+            } else if (i == policy.groupingField) {
                 v.text = m_doc.menuGrouping == core::grouping::ByCategories ? QStringLiteral("категориям блюд")
                                                                             : QStringLiteral("приемам пищи");
             }
@@ -142,7 +144,7 @@ void DocumentHeader::loadFieldValues(const QVariantMap &row, bool existing, bool
             if (existing) {
                 v.tag = QStringLiteral("-1");
                 int found = -1;
-                if (m_doc.kind == core::kind::Norms && i == 1) {
+                if (policy.normRules && i == policy.normGroupField) {
                     const QString name =
                         m_doc.req.selectedRowCaption.isEmpty() ? value.toString() : m_doc.req.selectedRowCaption;
                     for (int k = 0; k < m_items[i].size() && found < 0; ++k)
@@ -167,7 +169,7 @@ void DocumentHeader::loadFieldValues(const QVariantMap &row, bool existing, bool
             break;
         case ControlKind::Date:
         case ControlKind::Time:
-            if (m_doc.kind == core::kind::Expense)
+            if (policy.postingOfRequirement)
                 v.enabled = m_doc.req.rowId != 0 ? !stockedExpense : !m_doc.req.expenseDocCreated;
             if (f.control == ControlKind::Date) {
                 v.date = existing ? dateOf(value)
@@ -253,7 +255,7 @@ void DocumentHeader::presetNormChoice()
 void DocumentHeader::loadComment()
 {
     const DocumentTables &t = documentTables(m_doc.kind);
-    if (m_doc.kind != core::kind::Norms && m_doc.documentId != 0) {
+    if (documentPolicy(m_doc.kind).sumStatusAndComment && m_doc.documentId != 0) {
         try {
             const auto row = firstRow(m_db, QStringLiteral("SELECT comment FROM %1 WHERE id = ?").arg(t.headerTable),
                                       {m_doc.documentId});
@@ -282,7 +284,7 @@ std::optional<bool> DocumentHeader::expenseOfRequirement(int expenseId)
 
 int DocumentHeader::numberField() const
 {
-    if (m_doc.kind == core::kind::Norms)
+    if (!documentPolicy(m_doc.kind).numbered)
         return -1;
     return fieldIndexByCaption(m_fields, QStringLiteral("Номер"));
 }
@@ -310,7 +312,7 @@ void DocumentHeader::setText(int i, const QString &text)
             if (m_items[i][k].text == text)
                 v.selected = k;
         markModified();
-        if (m_doc.kind == core::kind::Norms && (i == 0 || i == 1))
+        if (fillsGroupNorm(m_doc.kind, i))
             fillGroupNorm();
         return;
     }
@@ -327,7 +329,7 @@ void DocumentHeader::select(int i, int position)
     const int loaded = v.tag.toInt(&ok);  // an empty tag counts as the first item
     if ((ok ? loaded : 0) != v.selected)
         markModified();
-    if (m_doc.kind == core::kind::Norms && (i == 0 || i == 1))
+    if (fillsGroupNorm(m_doc.kind, i))
         fillGroupNorm();
 }
 
@@ -363,10 +365,11 @@ void DocumentHeader::setComment(const QString &text)
 
 void DocumentHeader::fillGroupNorm()
 {
-    if (m_doc.kind != core::kind::Norms)
+    const DocumentKindPolicy &policy = documentPolicy(m_doc.kind);
+    if (!policy.normRules)
         return;
-    const HeaderField &type = m_values[0];
-    const HeaderField &group = m_values[1];
+    const HeaderField &type = m_values[policy.normTypeField];
+    const HeaderField &group = m_values[policy.normGroupField];
     if (m_items[0].isEmpty() || m_items[1].isEmpty() || type.selected < 0 ||
         (group.selected < 0 && group.text.isEmpty())) {
         m_values[2].text.clear();
@@ -410,7 +413,7 @@ void DocumentHeader::proposeDocumentNumber()
     if (!m_values[i].text.trimmed().isEmpty() && !m_doc.copy)
         return;
     try {
-        m_values[i].text = m_doc.kind == core::kind::DayMenus ? core::NextDayMenuNumber(m_db, m_doc.today)
+        m_values[i].text = documentPolicy(m_doc.kind).numberedAsDayMenu ? core::NextDayMenuNumber(m_db, m_doc.today)
                                                           : core::NextDocumentNumber(m_db, m_doc.kind, m_doc.today);
     } catch (const dao::Error &e) {
         // No number is proposed as free when the taken ones cannot be read.
@@ -467,9 +470,10 @@ bool DocumentHeader::numberTest(int i)
             proposal = core::IncrementNumberText(proposal);
         if (!readFailure.isEmpty())
             return refuseUnread();
-        const bool silent = (m_doc.copy && m_doc.kind != core::kind::DayMenus) ||
-                            (m_doc.kind == core::kind::Expense && m_doc.req.expenseDocCreated) ||
-                            (m_doc.kind == core::kind::WriteOffs && m_doc.documentId == 0);
+        const DocumentKindPolicy &policy = documentPolicy(m_doc.kind);
+        const bool silent = (m_doc.copy && policy.copyRenumberedSilently) ||
+                            (policy.postingOfRequirement && m_doc.req.expenseDocCreated) ||
+                            (policy.offersAutoWriteOff && m_doc.documentId == 0);
         if (!silent) {
             const QString text = QStringLiteral("Значение \"") + v + QStringLiteral("\" поля \"") + f.caption +
                                  QStringLiteral("\" уже имеется в другом документе. Следующий номер документа \"") +
@@ -544,7 +548,7 @@ std::optional<DocumentHeader::HeaderWrite> DocumentHeader::prepareHeader()
     if (!requiredTests())
         return std::nullopt;
     HeaderWrite write;
-    if (m_doc.kind == core::kind::Norms) {
+    if (documentPolicy(m_doc.kind).normRules) {
         try {
             NormDecision rules = checkNormRules(m_db, m_doc.documentId, m_doc.copyWrittenAtLoad,
                                                 NormHeader{m_values, m_items, m_loadedGroupIndex});
@@ -596,7 +600,7 @@ bool DocumentHeader::saveHeader()
     } catch (const dao::Error &e) {
         m_doc.documentId = formerId;  // a row never stored has no id to hand on
         showSaveError(
-            saveErrorText(m_doc.kind == core::kind::Norms ? QStringLiteral("норме") : QStringLiteral("документе"), e));
+            saveErrorText(documentPolicy(m_doc.kind).errorObject, e));
         return false;
     }
     headerStored();
@@ -611,6 +615,7 @@ void DocumentHeader::showSaveError(const QString &error)
 void DocumentHeader::writeHeader()
 {
     const DocumentTables &t = documentTables(m_doc.kind);
+    const DocumentKindPolicy &policy = documentPolicy(m_doc.kind);
     QStringList columns;
     QVariantList values;
     for (int i = 0; i < m_fields.size(); ++i) {
@@ -630,7 +635,7 @@ void DocumentHeader::writeHeader()
             }
             break;
         case ControlKind::Combo:
-            if (m_doc.kind == core::kind::Norms && i == 1)
+            if (policy.normRules && i == policy.normGroupField)
                 value = v.text.trimmed();
             else
                 value = v.selected < 0 ? 0 : m_items[i][v.selected].itemData;
@@ -652,7 +657,7 @@ void DocumentHeader::writeHeader()
         values << value;
     }
     const bool insert = m_doc.documentId == 0 || m_doc.copy;
-    if (m_doc.kind != core::kind::Norms) {
+    if (policy.sumStatusAndComment) {
         if (insert) {
             QVariant sum = 0;
             if (m_doc.copy)

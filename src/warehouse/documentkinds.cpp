@@ -158,6 +158,11 @@ const DocumentKindPolicy &documentPolicy(int kind)
         p.copiedLineFields = QStringLiteral("id_eating, kol");
         p.copyEndsWhenWritten = true;
         p.copyRemovedOnCancel = true;
+        p.copyRenumberedSilently = true;
+        p.normRules = true;
+        p.normTypeField = 0;
+        p.normGroupField = 1;
+        p.confirm = DocumentKindPolicy::Confirm::Save;
         return p;
     }();
     static const DocumentKindPolicy dayMenu = [] {
@@ -177,6 +182,20 @@ const DocumentKindPolicy &documentPolicy(int kind)
         p.copyLinesQuestion = QStringLiteral("Копируемое меню на день уже составлено. Копировать строки меню?");
         p.copiedLineFields = QStringLiteral("id_card_recipe, id_eating");
         p.copyEndsWhenWritten = true;
+        p.frameCaption = QStringLiteral("Данные по документу:");
+        p.focusOnOpening = true;
+        p.headerQuery = QStringLiteral(
+            "SELECT dm.ddate AS ddate, dm.comment AS comment, dm.sum AS sum, "
+            "dm.status AS status, dm.id_type_menu AS id_type_menu, "
+            "dm.idd_tm AS idd_tm, CASE WHEN t.status = 1 THEN 'по категориям "
+            "блюд' ELSE 'по приемам пищи' END AS st, dm.nom AS nom "
+            "FROM day_menu AS dm LEFT JOIN type_menu AS t ON t.id = dm.id_type_menu "
+            "WHERE dm.id = ?");
+        p.sumStatusAndComment = true;
+        p.numbered = true;
+        p.numberedAsDayMenu = true;
+        p.groupingField = 3;
+        p.confirm = DocumentKindPolicy::Confirm::DayMenu;
         return p;
     }();
     // What the four stock documents share.
@@ -193,6 +212,12 @@ const DocumentKindPolicy &documentPolicy(int kind)
         p.tidyRecipesAtOpening = true;
         p.copyLinesQuestion = copyProducts;
         p.copiedLineFields = copied;
+        p.frameCaption = QStringLiteral("Данные по документу:");
+        p.focusOnOpening = true;
+        p.sumStatusAndComment = true;
+        p.numbered = true;
+        p.copyRenumberedSilently = true;
+        p.statusRepostsRequirements = true;
         return p;
     };
     static const DocumentKindPolicy expense = [&] {
@@ -221,6 +246,8 @@ const DocumentKindPolicy &documentPolicy(int kind)
         DocumentKindPolicy p = stock(core::kind::Orders, orderLines, 5,
                                      QStringLiteral("id_product, quantity, id_ed_izmer, cost, IDSS"));
         p.sumRecountFromFollowUp = true;
+        p.statusApproves = true;
+        p.statusRepostsRequirements = false;
         return p;
     }();
     switch (kind) {

@@ -101,7 +101,8 @@ struct DocumentKindPolicy {
     enum class EditorDate { None, Document, WriteOff } editorDate = EditorDate::None;
     // The editor gets the first header field's choice as its filter.
     bool editorFilterFromFirstField = false;
-    // The header field that shows the sum of the lines (-1: none).
+    // The header field the program fills: a norm's value, from its product
+    // group or the sum of its lines (-1: none).
     int linesSumField = -1;
     // The document as named in the program's questions ("сохранить норму")
     // and in its save errors ("в норме").
@@ -128,9 +129,44 @@ struct DocumentKindPolicy {
     QString copiedLineFields;
     // A copy written at opening is no copy any more.
     bool copyEndsWhenWritten = false;
-    // A copy written at opening stays modified and is removed again if the
-    // window is cancelled.
+    // A copy written at opening stays modified, is stored on confirming even
+    // unchanged, and is removed again if the window is cancelled.
     bool copyRemovedOnCancel = false;
+
+    // The header.
+    // The header row's query (one parameter, the id); empty: the whole row of
+    // the header table.
+    QString headerQuery;
+    // The header row holds a sum, a status and a comment.
+    bool sumStatusAndComment = false;
+    // The header has a "Номер" field; its proposal is the next day menu's
+    // number or the next number of the kind's documents.
+    bool numbered = false;
+    bool numberedAsDayMenu = false;
+    // A copy's number taken meanwhile is raised without a question.
+    bool copyRenumberedSilently = false;
+    // The field that shows how the menu type groups the dishes (-1: none).
+    int groupingField = -1;
+    // The norm's rules: its type and product-group fields fill the group's
+    // norm and are checked at save (normrules.h); the group is matched and
+    // stored by its name.
+    bool normRules = false;
+    int normTypeField = -1;
+    int normGroupField = -1;
+
+    // Confirming ("ОК"): a norm is stored and closed, a day menu is checked
+    // against its menu-requirement, a stock document asks for its status.
+    enum class Confirm { Save, DayMenu, Status } confirm = Confirm::Status;
+    // The window: its header frame's caption, and whether it puts the focus
+    // on the list (or the first field of a new document) when it opens.
+    QString frameCaption;
+    bool focusOnOpening = false;
+
+    // The status question approves (an order) rather than executes.
+    bool statusApproves = false;
+    // A stored status has the menu-requirements from the document's date
+    // re-posted.
+    bool statusRepostsRequirements = false;
 };
 const DocumentKindPolicy &documentPolicy(int kind);
 

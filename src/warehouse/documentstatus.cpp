@@ -36,9 +36,10 @@ DocumentHeader &DocumentStatus::header()
 bool DocumentStatus::confirm()
 {
     m_afterClose = nullptr;
-    if (m_doc.kind == core::kind::Norms && (m_doc.copy || m_doc.copyWrittenAtLoad))
+    const DocumentKindPolicy &policy = documentPolicy(m_doc.kind);
+    if (policy.copyRemovedOnCancel && (m_doc.copy || m_doc.copyWrittenAtLoad))
         m_doc.modified = true;  // a copy made at opening is stored even unchanged
-    if (m_doc.modified && m_doc.kind == core::kind::Receipts && m_doc.documentId != 0) {
+    if (m_doc.modified && policy.linesAreLots && m_doc.documentId != 0) {
         const core::Lookup stored = core::readValue(
             m_db, QStringLiteral("SELECT rdate FROM receipt WHERE id = ?"), QStringLiteral("rdate"),
             {m_doc.documentId});
@@ -58,13 +59,13 @@ bool DocumentStatus::confirm()
             return false;
         m_doc.copyWrittenAtLoad = false;
     }
-    if (m_doc.kind == core::kind::Norms) {
+    if (policy.confirm == DocumentKindPolicy::Confirm::Save) {
         m_doc.dialogResult = true;
         m_doc.modified = false;
         m_doc.headerSaved = false;
         return true;
     }
-    if (m_doc.kind == core::kind::DayMenus)
+    if (policy.confirm == DocumentKindPolicy::Confirm::DayMenu)
         return confirmDayMenu();
 
     const prompts::Answer a = ask(statusQuestion(), prompts::Buttons::YesNoCancel, prompts::Icon::Question);
@@ -122,7 +123,7 @@ bool DocumentStatus::confirmWithHeader(bool movedReceipt)
 QString DocumentStatus::statusQuestion() const
 {
     const QString title = documentTables(m_doc.kind).caption.toLower();
-    const bool order = m_doc.kind == core::kind::Orders;
+    const bool order = documentPolicy(m_doc.kind).statusApproves;
     return (order ? QStringLiteral("Утвердить ") : QStringLiteral("Выполнить ")) + title
            + QStringLiteral("? \"Да\" - ") + (order ? QStringLiteral("утвердить") : QStringLiteral("выполнить"))
            + QStringLiteral(", \"Нет\" - сохранить как черновик, \"Отмена\" - вернуться.");
@@ -134,13 +135,15 @@ bool DocumentStatus::statusStored(bool execute)
     m_doc.dialogResult = true;
     m_doc.modified = false;
     m_doc.headerSaved = false;
-    const int kind = m_doc.kind;
+    const DocumentKindPolicy &policy = documentPolicy(m_doc.kind);
+    const bool repost = policy.statusRepostsRequirements;
+    const bool postingOfRequirement = policy.postingOfRequirement;
     const int id = m_doc.documentId;
     const bool posted = m_doc.req.expensePosted;
     const int skipDayMenu = posted ? m_doc.req.postingDayMenuId : 0;
     dao::Database &db = m_db;
-    m_afterClose = [&db, kind, id, execute, posted, skipDayMenu, t] {
-        if (kind != core::kind::Orders && requirementHooks().recalcBatches) {
+    m_afterClose = [&db, repost, postingOfRequirement, id, execute, posted, skipDayMenu, t] {
+        if (repost && requirementHooks().recalcBatches) {
             const core::Lookup d = core::readValue(
                 db, QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(t.dateColumn, t.headerTable), t.dateColumn,
                 {id});
@@ -150,7 +153,7 @@ bool DocumentStatus::statusStored(bool execute)
             else
                 requirementHooks().recalcBatches(db, dateOf(d.value), skipDayMenu);
         }
-        if (kind == core::kind::Expense && posted && !execute && requirementHooks().openRequirementJournal)
+        if (postingOfRequirement && posted && !execute && requirementHooks().openRequirementJournal)
             requirementHooks().openRequirementJournal(0);
     };
     return true;
@@ -164,7 +167,7 @@ void DocumentStatus::writeStatus(bool execute)
                  {status, m_doc.documentId});
     if (m_db.changes() == 0)
         throw dao::Error(QStringLiteral("Строка документа не найдена."));
-    if (m_doc.kind == core::kind::Expense) {
+    if (documentPolicy(m_doc.kind).postingOfRequirement) {
         if (execute)
             m_db.execute(QStringLiteral("UPDATE expence_docum SET ddate = ? WHERE id = ?"),
                          {header().headerDate(), m_doc.documentId});
@@ -292,7 +295,7 @@ bool DocumentStatus::queryClose()
 
 void DocumentStatus::removeNormCopy()
 {
-    if (m_doc.kind != core::kind::Norms || !m_doc.copyWrittenAtLoad)
+    if (!documentPolicy(m_doc.kind).copyRemovedOnCancel || !m_doc.copyWrittenAtLoad)
         return;
     try {
         dao::Transaction tx(m_db);
@@ -315,7 +318,7 @@ bool DocumentStatus::cancel()
 
 std::optional<bool> DocumentStatus::askLotExpiry()
 {
-    if (m_doc.kind != core::kind::Receipts || m_doc.documentId == 0)
+    if (!documentPolicy(m_doc.kind).linesAreLots || m_doc.documentId == 0)
         return false;
     const core::Count lots =
         core::readCount(m_db, QStringLiteral("SELECT id FROM storage WHERE id_receipt = ?"), {m_doc.documentId});

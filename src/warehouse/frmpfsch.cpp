@@ -99,7 +99,7 @@ void FrmPFSch::build()
     m_print = addKey(QStringLiteral("Печать"), QStringLiteral("Печать"), [this] {
         if (!m_controller->lines().ensureHeaderSaved())
             return;
-        if (m_controller->kind() == core::kind::DayMenus &&
+        if (documentPolicy(m_controller->kind()).dishLines &&
             prompts::yesNo(QStringLiteral("Печатать меню в Excel?"), prompts::Icon::Question))
             PrintDayMenu(*m_controller, true);
     });
@@ -122,14 +122,14 @@ void FrmPFSch::build()
     }));
     // A widget on a toolbar is shown and hidden through its action.
     QAction *priceModeAction = m_toolbar->addWidget(m_priceMode);
-    const bool dayMenu = kind == core::kind::DayMenus;
+    const DocumentKindPolicy &policy = documentPolicy(kind);
     for (QAction *a : {m_up, m_down, m_recount, priceModeAction})
-        a->setVisible(dayMenu);
+        a->setVisible(policy.dishLines);
     for (QAction *a : {m_add, m_copy, m_del, m_delAll})
         a->setVisible(!c.linesLocked());
     root->addWidget(m_toolbar);
 
-    auto *frame = new QGroupBox(kind == core::kind::Norms ? QString() : QStringLiteral("Данные по документу:"), this);
+    auto *frame = new QGroupBox(policy.frameCaption, this);
     auto *frameLayout = new QVBoxLayout(frame);
     auto *header = new QWidget(frame);
     buildHeader(header);
@@ -168,10 +168,9 @@ void FrmPFSch::build()
     commentRow->addWidget(commentLabel);
     commentRow->addWidget(m_comment, 1);
     frameLayout->addLayout(commentRow);
-    const bool norm = kind == core::kind::Norms;
-    m_total->setVisible(!norm);
-    commentLabel->setVisible(!norm);
-    m_comment->setVisible(!norm);
+    m_total->setVisible(policy.totalColumn >= 0);
+    commentLabel->setVisible(policy.sumStatusAndComment);
+    m_comment->setVisible(policy.sumStatusAndComment);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -183,7 +182,7 @@ void FrmPFSch::build()
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_printButton);
-    m_printButton->setVisible(isStockDocument(kind));
+    m_printButton->setVisible(policy.stockDocument);
     connect(m_ok, &QPushButton::clicked, this, core::reporting(this, &FrmPFSch::okClicked));
     connect(m_cancel, &QPushButton::clicked, this, core::reporting(this, &FrmPFSch::cancelClicked));
     connect(m_printButton, &QPushButton::clicked, this, core::reporting(this, &FrmPFSch::bPrint_Click));
@@ -280,7 +279,7 @@ void FrmPFSch::buildHeader(QWidget *frame)
                 showCaption();
             }));
             connect(d, &QDateEdit::editingFinished, this, core::reporting([this] {
-                if (m_controller->kind() == core::kind::DayMenus && m_controller->header().costOnDocumentDate())
+                if (documentPolicy(m_controller->kind()).dishLines && m_controller->header().costOnDocumentDate())
                     ref();
             }));
             control = d;
@@ -325,9 +324,10 @@ void FrmPFSch::showCaption()
 {
     setWindowTitle(m_controller->caption());
     // A norm field filled from its group shows the new value.
-    if (m_controller->kind() == core::kind::Norms && m_controls.size() > 2)
-        if (auto *e = qobject_cast<QLineEdit *>(m_controls[2]); e && e->text() != m_controller->header().field(2).text)
-            e->setText(m_controller->header().field(2).text);
+    if (const int field = documentPolicy(m_controller->kind()).linesSumField; field >= 0 && m_controls.size() > field)
+        if (auto *e = qobject_cast<QLineEdit *>(m_controls[field]);
+            e && e->text() != m_controller->header().field(field).text)
+            e->setText(m_controller->header().field(field).text);
 }
 
 void FrmPFSch::showLines(int selectRow)
@@ -503,7 +503,7 @@ void FrmPFSch::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     showLines();
-    if (m_controller->kind() == core::kind::DayMenus && !m_hintOffered) {
+    if (documentPolicy(m_controller->kind()).dishLines && !m_hintOffered) {
         const QString vopr = settings::text(QStringLiteral("User"), QStringLiteral("vopr"));
         if (vopr.isEmpty() || vopr == QLatin1String("1")) {
             m_hintOffered = true;
@@ -516,7 +516,7 @@ void FrmPFSch::showEvent(QShowEvent *event)
                                again ? QStringLiteral("1") : QStringLiteral("0"));
         }
     }
-    if (m_controller->kind() == core::kind::Norms)
+    if (!documentPolicy(m_controller->kind()).focusOnOpening)
         return;
     if (m_controller->documentId() != 0)
         m_list->setFocus();
