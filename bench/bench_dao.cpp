@@ -3,6 +3,9 @@
 //   dao_snapshot_read     read every field of a 10,000-row, 12-column snapshot
 //   dao_recordset_insert  insert 10,000 rows in one transaction through an
 //                         updatable recordset
+//   dao_single_updates    200 updates of one row each, every one its own
+//                         commit (as a list's row saves are), the layer's with
+//                         the stamp it writes into the header at each commit
 // Each case prints "<case> ratio <layer time / bare time>" (best of several
 // rounds each, taken in turns).
 
@@ -220,6 +223,31 @@ void layerInsert(dao::Database &db, const std::vector<Row> &rows)
     tr.commit();
 }
 
+// --- single statements, each its own commit -------------------------------
+
+constexpr int kSingleUpdates = 200;
+
+void bareSingleUpdates(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    check(sqlite3_prepare_v2(db, "UPDATE bench_bare SET qty = qty + 1 WHERE id = (SELECT min(id) FROM bench_bare) + ?",
+                             -1, &st, nullptr),
+          db);
+    for (int i = 0; i < kSingleUpdates; ++i) {
+        sqlite3_bind_int(st, 1, i);
+        check(sqlite3_step(st), db);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+
+void layerSingleUpdates(dao::Database &db)
+{
+    for (int i = 0; i < kSingleUpdates; ++i)
+        db.execute(QStringLiteral("UPDATE bench_dao SET qty = qty + 1 WHERE id = (SELECT min(id) FROM bench_dao) + ?"),
+                   {i});
+}
+
 }  // namespace
 
 int main()
@@ -268,5 +296,19 @@ int main()
     std::printf("dao_recordset_insert ratio %.3f\n", layer / bare);
     if (qEnvironmentVariableIsSet("BENCH_DAO_VERBOSE"))
         std::fprintf(stderr, "  insert: layer %.2f ms, bare %.2f ms\n", layer / 1e6, bare / 1e6);
+
+    layer = 1e300;
+    bare = 1e300;
+    for (int round = 0; round < kRounds; ++round) {
+        bare = std::min(bare, timed([&] { bareSingleUpdates(raw); }));
+        layer = std::min(layer, timed([&] { layerSingleUpdates(*db); }));
+    }
+    if (db->scalar(QStringLiteral("SELECT sum(qty) FROM bench_dao")) != db->scalar(QStringLiteral("SELECT sum(qty) FROM bench_bare"))) {
+        std::fprintf(stderr, "the updates disagree\n");
+        return 1;
+    }
+    std::printf("dao_single_updates ratio %.3f\n", layer / bare);
+    if (qEnvironmentVariableIsSet("BENCH_DAO_VERBOSE"))
+        std::fprintf(stderr, "  single updates: layer %.2f ms, bare %.2f ms\n", layer / 1e6, bare / 1e6);
     return 0;
 }

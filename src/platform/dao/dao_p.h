@@ -91,9 +91,14 @@ struct Connection {
     // so a copy of the file taken since shares it; the stamp, new at every
     // commit, tells the file just committed from any copy.
     quint32 stamp = 0;
-    // Inside a write transaction about to commit: writes a new stamp and
-    // answers it; the caller keeps it (stamp) once the commit is through.
+    // Inside a transaction about to commit that changed rows or the schema
+    // since it began (noteTransactionBegun): writes a new stamp and answers
+    // it; the caller keeps it (stamp) once the commit is through. A
+    // transaction that changed nothing commits nothing and keeps the stamp.
     quint32 newStamp();
+    void noteTransactionBegun();
+    sqlite3_int64 changesAtBegin = 0;
+    qint64 schemaAtBegin = 0;
     bool replaced = false;
     bool told = false;  // the program was told of the replaced file
     // Starts watching the file just opened at path.

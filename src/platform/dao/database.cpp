@@ -514,10 +514,35 @@ void Connection::watchFile(const QString &path)
     stamp = mark.header.size() >= 100 ? headerNumber(mark.header, kStampOffset) : 0;
 }
 
+namespace {
+
+qint64 schemaVersion(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    qint64 value = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.schema_version", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
+        value = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return value;
+}
+
+}  // namespace
+
+void Connection::noteTransactionBegun()
+{
+    if (watchedPath.isEmpty() || !db)
+        return;
+    changesAtBegin = sqlite3_total_changes64(db);
+    schemaAtBegin = schemaVersion(db);
+}
+
 quint32 Connection::newStamp()
 {
     if (watchedPath.isEmpty() || !db || sqlite3_txn_state(db, "main") != SQLITE_TXN_WRITE)
         return stamp;  // nothing to commit into the file
+    if (sqlite3_total_changes64(db) == changesAtBegin && schemaVersion(db) == schemaAtBegin)
+        return stamp;  // nothing changed: the commit writes no page
     quint32 next = stamp;
     while (next == stamp || next == 0)
         next = QRandomGenerator::system()->generate();
@@ -662,6 +687,7 @@ WriteScope::WriteScope(Connection &conn, sqlite3_stmt *stmt) : m_conn(conn)
         if (!conn.watchedPath.isEmpty() && runsInOwnTransaction(stmt)) {
             execPlain(conn.db, "BEGIN");
             m_began = true;
+            conn.noteTransactionBegun();
         }
     } else if (!conn.wrote) {
         // The file may have been replaced since the transaction began.
@@ -1602,6 +1628,7 @@ void Database::begin()
             c.checkFile();
         execPlain(db, "BEGIN");
         c.wrote = false;
+        c.noteTransactionBegun();
     } else {
         execPlain(db, QStringLiteral("SAVEPOINT dao_sp%1").arg(c.depth).toUtf8().constData());
     }
