@@ -6,6 +6,44 @@
 //
 // Errors are thrown as dao::Error with the engine's message; nothing here
 // swallows a failure. Callers decide what a failure means.
+//
+// The layer's files, one concern each: database.cpp opens and closes a file,
+// connection.cpp keeps the connection under it with the file check,
+// statements.cpp runs statements, definitions.cpp reads and changes tables,
+// indexes and stored queries, transactions.cpp keeps the levels of a
+// transaction and the write count.
+//
+// Its transactions keep these rules, each held by a test of tst_dao_database
+// (the function, and the row where it has rows):
+//
+// 1. What a level wrote goes with it unless it commits: the outermost level
+//    takes everything with it, a nested level (a savepoint) only its own.
+//    rolledBackTransactionLeavesNoTrace, nestedSavepointRollsBackOnlyInner.
+// 2. A transaction SQLite ended under its levels (a full disk, an I/O error)
+//    has failed at every level: until the outermost ends, begin(), every
+//    statement and every level's commit() throw the error that ended it, no
+//    level starts a transaction of its own or writes outside one, and the
+//    connection works on afterwards. engineRollbackFailsEveryLevel
+//    ("outermost", "nested", "nested twice").
+// 3. Nothing of a transaction reaches the file before the outermost commit,
+//    and the file is checked before the first write and before the commit:
+//    a file replaced while a transaction is open is never written and the
+//    transaction is rolled back whole.
+//    fileReplacedWhileATransactionIsOpenIsNeverWritten (every row: "cp" and
+//    "mv", each "before its first write", "before its commit" and "before
+//    its rollback"), fileMovedDuringATransactionFailsItsCommit.
+// 4. Every commit that writes leaves a stamp in the file's header that no
+//    copy of the file can share, so a copy put over the file while the
+//    commit was being written is noticed at the latest at the next write.
+//    copyPutOverWhileACommitIsWrittenIsNoticed (every row),
+//    ownWritesAreNeverTakenForAReplacement.
+// 5. Writes are counted where they are committed: once at the commit of a
+//    transaction that changed rows, once for each statement outside one
+//    that changed rows; levels rolled back, failed statements, temporary
+//    tables and schema changes are not counted.
+//    writesAreCountedWhereTheyAreCommitted (every row).
+// No transaction waits on a question: openTransactionCount() tells the
+// tests' prompt service (tests/support) when one is open while it is asked.
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -220,18 +258,24 @@ QString fileReplacedMessage(const QString &path);
 // event loop may wait while one is: the tests fail one that does.
 int openTransactionCount();
 
+enum class OpenMode { Exclusive, ReadOnly };
+struct OpenResult;
+
 class Database {
 public:
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Opens an existing file exclusively. On failure returns null and sets
-    // outcome (and message, the engine's text).
+    // Opens an existing file: Exclusive for writing, the file locked for as
+    // long as it is open; ReadOnly for reading only, without a lock of its
+    // own and without ever writing to it (a backup being checked). Gives the
+    // database, or the outcome and the engine's text that say why none.
+    static OpenResult open(const QString &path, OpenMode mode);
+    // The same, taken apart for the callers that want only the database:
+    // null on failure, with outcome and message set when asked for.
     static std::unique_ptr<Database> open(const QString &path, OpenOutcome *outcome = nullptr,
                                           QString *message = nullptr);
-    // Opens an existing file for reading only, without a lock of its own
-    // and without ever writing to it (a backup being checked).
     static std::unique_ptr<Database> openReadOnly(const QString &path, OpenOutcome *outcome = nullptr,
                                                   QString *message = nullptr);
     // Creates a new file and opens it exclusively; throws Error when the
@@ -346,6 +390,13 @@ private:
 // each row's values by position without the statement's text being looked
 // up again. Runs as Database::execute does (changes() tells its rows);
 // throws Error when it cannot be prepared or a run fails.
+// What Database::open gives: the database, or why there is none.
+struct OpenResult {
+    std::unique_ptr<Database> db;  // null when the file could not be opened
+    OpenOutcome outcome = OpenOutcome::Opened;
+    QString message;  // the engine's text, or the layer's, when db is null
+};
+
 class PreparedStatement {
 public:
     PreparedStatement(Database &db, const QString &sql);

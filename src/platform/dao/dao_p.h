@@ -169,6 +169,9 @@ sqlite3_stmt *takeOrPrepare(const ConnectionPtr &conn, const QString &sql, bool 
 // or replaced file said in Russian, naming the file; the connection of db
 // learns whether SQLite rolled its transaction back.
 [[noreturn]] void throwSqlite(sqlite3 *db, int rc, const QString &sql = {});
+// Runs a statement without parameters or rows (BEGIN, COMMIT, a pragma);
+// throws the engine's error naming it.
+void execPlain(sqlite3 *db, const char *sql);
 
 // Owns one prepared statement.
 class Statement {
