@@ -24,7 +24,13 @@
 //    statement and every level's commit() throw the error that ended it, no
 //    level starts a transaction of its own or writes outside one, and the
 //    connection works on afterwards. engineRollbackFailsEveryLevel
-//    ("outermost", "nested", "nested twice").
+//    ("outermost", "nested", "nested twice"). A nested level's owner
+//    rethrows when failsOuterLevels() says its error fails the levels around
+//    it: SQLite ended the transaction, or the file or its disk failed even
+//    where SQLite kept the transaction; an error of the statement alone
+//    leaves the outer levels to go on. failedFileFailsOuterLevels ("full
+//    disk, transaction kept", "full disk, transaction rolled back", "a rule
+//    of the table").
 // 3. Nothing of a transaction reaches the file before the outermost commit,
 //    and the file is checked before the first write and before the commit:
 //    a file replaced while a transaction is open is never written and the
