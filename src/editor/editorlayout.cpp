@@ -230,9 +230,12 @@ EditorLayout layoutFields(int kind, const FieldDescriptors &fields, const TextWi
     // usual width moved to -1650, of which the frame shows what lies in it).
     // A font in which the caption is wider moves the box's left edge over
     // by as much, its right edge staying.
-    if (kind == kind::Search && n > 0 && out.fields.at(0).hasControl && out.fields.at(0).hasLabel) {
-        FieldPlacement &find = out.fields[0];
-        const int caption = textWidth ? textWidth(fields.at(0).caption) + 2 * WrapSlack : 0;
+    const auto box = std::find_if(fields.begin(), fields.end(),
+                                  [](const FieldDescriptor &d) { return d.name == QLatin1String("text"); });
+    const qsizetype at = box - fields.begin();
+    if (kind == kind::Search && box != fields.end() && out.fields.at(at).hasControl && out.fields.at(at).hasLabel) {
+        FieldPlacement &find = out.fields[at];
+        const int caption = textWidth ? textWidth(box->caption) + 2 * WrapSlack : 0;
         const int left = std::max(SearchBoxLeft, caption + SearchCaptionGap);
         find.control = QRect(left, 250, SearchBoxLeft + SearchBoxWidth - left, ControlHeight);
         find.label.setLeft(0);

@@ -2,8 +2,8 @@
 // One field of a data-driven editor: what its label says, how wide its
 // control is, which control shows it, which column of the row it shows and
 // stores, its typing limit or lookup list, whether it is required (and
-// unique), whether it is locked, how its text is read as a number, and the
-// name the editor reaches it by.
+// unique), whether it is locked, how its text is read as a number, the
+// name the editor reaches it by, and whether a blank shows as 0.
 // The row editor, the document header and the card editors build their
 // fields from lists of these.
 
@@ -55,6 +55,9 @@ struct FieldDescriptor {
     // name every field (its column where it has one of its own) and reach
     // it by that name; other editors may leave it empty.
     QString name = {};
+    // A new row starts it at 0 and a blank stored value shows as 0 (the
+    // composition and losses of a technological card).
+    bool zeroWhenBlank = false;
 
     bool isVitamin() const { return column.startsWith(QLatin1Char('$')); }
     QString vitaminShortName() const { return column.mid(1); }

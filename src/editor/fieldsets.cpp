@@ -403,9 +403,10 @@ FieldDescriptors plannedDays(const SetInputs &)
     };
 }
 
+// From the chemical composition on, every number shows 0 where blank.
 FieldDescriptors techCards(const SetInputs &in)
 {
-    return {
+    FieldDescriptors f{
         header("generalHeader", "Общая информация:"),
         lookup("Категория блюда", "id_type_meal", 0).required(),
         text("Номер", "number").limit(10).required(),
@@ -437,6 +438,12 @@ FieldDescriptors techCards(const SetInputs &in)
         header("tasteHeader", "Органолептическая оценка:"),
         memo("", "orgOc"),
     };
+    bool composition = false;
+    for (FieldDescriptor &d : f) {
+        composition = composition || d.name == QLatin1String("chemistryHeader");
+        d.zeroWhenBlank = composition;
+    }
+    return f;
 }
 
 FieldDescriptors organisation(const SetInputs &)

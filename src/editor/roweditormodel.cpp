@@ -348,7 +348,7 @@ void RowEditorModel::buildText(int i)
             f.text = QStringLiteral("0");
         if (isField(i, u"days"))
             f.text = QStringLiteral("10");
-        if (kind() == kind::TechCards && i >= 8)
+        if (d.zeroWhenBlank)
             f.text = QStringLiteral("0");
         if (kind() == kind::RequirementDishLines || kind() == kind::RequirementProductLines) {
             QVariant v;
@@ -359,9 +359,9 @@ void RowEditorModel::buildText(int i)
         }
         if (isField(i, u"vih_kol"))
             f.text = QStringLiteral("100");
-        if (kind() == kind::PhysiologicalNorms && i >= 7)
+        if (kind() == kind::PhysiologicalNorms && d.isVitamin())
             f.text = QStringLiteral("0");
-        if (kind() == kind::MenuTypes && d.caption == QStringLiteral("Сумма долей сут. потребности, %")) {
+        if (kind() == kind::MenuTypes && isField(i, u"sumdolpotr")) {
             f.text = defaultShare();
             shareDone = true;
         }
@@ -369,7 +369,7 @@ void RowEditorModel::buildText(int i)
 
     if (!shareDone && m_ctx.currentRowId > 0 && m_row.isLoaded()) {
         QVariant v;
-        if (kind() == kind::TechCards && i >= 8) {
+        if (d.zeroWhenBlank) {
             if (storedValue(i, &v)) {
                 f.text = v.isNull() ? QStringLiteral("0") : core::displayTextOf(v);
                 f.tag = core::displayTextOf(v);
@@ -400,7 +400,7 @@ void RowEditorModel::buildText(int i)
             if (found)
                 f.text = f.tag = w.isNull() ? QStringLiteral("0") : core::displayTextOf(w);
         }
-        if (d.isVitamin() && ((kind() == kind::PhysiologicalNorms && i >= 7) || (kind() == kind::Products && i >= 14))) {
+        if (d.isVitamin() && (kind() == kind::PhysiologicalNorms || kind() == kind::Products)) {
             const QString sql = kind() == kind::PhysiologicalNorms
                                     ? QStringLiteral("select kol as v from fnorms_vit where idf = ? and id_vitamin = ?")
                                     : QStringLiteral("select quantity as v from vitamin_quantity where id_product = ? "
@@ -422,10 +422,12 @@ void RowEditorModel::buildText(int i)
 
     if (i == core::ColumnNumbers(kind()))
         m_recordName = f.text;
-    if (d.column == QLatin1String("sum") && i >= 2 && m_row.isLoaded() && m_ctx.currentRowId > 0) {
+    // The sum of a loaded line is its quantity times its price, rounded.
+    if (d.column == QLatin1String("sum") && hasField(u"quantity") && hasField(u"cost") && m_row.isLoaded() &&
+        m_ctx.currentRowId > 0) {
         bool fq = false, fp = false;
-        const QVariant q = m_row.value(m_fields.at(i - 2).column, &fq);
-        const QVariant p = m_row.value(m_fields.at(i - 1).column, &fp);
+        const QVariant q = m_row.value(m_fields.at(fieldIndex(u"quantity")).column, &fq);
+        const QVariant p = m_row.value(m_fields.at(fieldIndex(u"cost")).column, &fp);
         if (fq && fp && !q.isNull() && !p.isNull())
             f.text = dao::numberText(dao::roundHalfEven(q.toDouble() * p.toDouble(), m_ctx.roundingDigits));
     }

@@ -26,6 +26,7 @@ constexpr int ListCards = 10;
 constexpr int ListPlanDays = 13;
 constexpr int ListCategoryCards = 21;
 constexpr int ListCardLines = 23;
+constexpr int ListComments = 24;
 constexpr int ListAllCards = 28;
 
 }  // namespace
@@ -394,6 +395,7 @@ void RowEvents::Коммент()
         item->currentIndex = -1;
         d->column = QStringLiteral("Comment");
         d->caption = QStringLiteral("Комментарий");
+        d->maxLengthOrList = ListComments;
         gross->requiredRule = required::Optional;
         net->requiredRule = required::Optional;
         gross->numberKind = number::Text;
@@ -404,13 +406,15 @@ void RowEvents::Коммент()
         item->text.clear();
         d->column = QStringLiteral("id_product");
         d->caption = QStringLiteral("Вложенное блюдо");
+        d->maxLengthOrList = ListAllCards;
         gross->requiredRule = required::Optional;
         net->requiredRule = required::Required;
         gross->numberKind = number::Text;
     } else {
         item->label = QStringLiteral("Продукт");
-        // Only a product stays chosen: a card's id names no product.
-        const bool hadProducts = d->caption == QStringLiteral("Продукт");
+        // Only a product stays chosen: a card's id names no product. The
+        // field's list says what it showed.
+        const bool hadProducts = d->maxLengthOrList == ListProducts;
         const int remembered = hadProducts && item->currentIndex >= 0 ? m.selectedItemData(u"item") : 0;
         item->items = core::lookupListItems(&m_db, ListProducts);
         item->currentIndex = -1;
@@ -419,6 +423,7 @@ void RowEvents::Коммент()
             m.selectItemData(u"item", remembered, true);
         d->column = QStringLiteral("id_product");
         d->caption = QStringLiteral("Продукт");
+        d->maxLengthOrList = ListProducts;
         gross->requiredRule = required::Required;
         net->requiredRule = required::Required;
         gross->numberKind = number::Decimal;

@@ -198,14 +198,7 @@ void find()
     auto model = std::make_unique<RowEditorModel>(*db, c);
     if (!model->load())
         return;
-    // The first field and "Вперед" chosen, both options ticked.
-    for (int i : {2, 3})
-        if (!model->field(i).items.isEmpty())
-            model->selectItemData(i, model->field(i).items.first().itemData, true);
-    for (int i : {4, 5}) {
-        model->fieldState(i).checked = true;
-        model->fieldState(i).tag = QStringLiteral("1");
-    }
+    setSearchDefaults(*model);
     startNewSearchCycle(s);
     dialog = new FrmSD1(std::move(model), core::mainWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -233,6 +226,21 @@ void findNext()
 }
 
 }  // namespace
+
+void setSearchDefaults(RowEditorModel &dialog)
+{
+    for (QStringView name : {u"field", u"direction"}) {
+        const FieldState &f = dialog.field(name);
+        if (!f.items.isEmpty())
+            dialog.selectItemData(name, f.items.first().itemData, true);
+    }
+    for (QStringView name : {u"wordAll", u"allrazd"}) {
+        if (FieldState *f = dialog.findState(name)) {
+            f->checked = true;
+            f->tag = QStringLiteral("1");
+        }
+    }
+}
 
 void findNextFromDialog(FrmSD1 &dialog)
 {

@@ -13,10 +13,16 @@ class frmSprav;
 namespace editor {
 
 class FrmSD1;
+class RowEditorModel;
 class SearchableList;
 
 // Registers the two commands under their menu names.
 void registerReferenceSearch();
+
+// The search dialog as it opens: the first column and "Вперед" chosen,
+// "Только слово целиком" and "Во всех разделах" ticked; none of it marks
+// the dialog changed.
+void setSearchDefaults(RowEditorModel &dialog);
 
 // "Найти далее" of the search dialog.
 void findNextFromDialog(FrmSD1 &dialog);

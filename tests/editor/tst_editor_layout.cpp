@@ -132,7 +132,7 @@ private slots:
     // ends just left of the box; the other fields keep their places.
     void searchDialog()
     {
-        FieldDescriptors f{{QStringLiteral("Найти:"), 2, control::Lookup, {}, -1, 0, 0, 0},
+        FieldDescriptors f{{QStringLiteral("Найти:"), 2, control::Lookup, {}, -1, 0, 0, 0, QStringLiteral("text")},
                            {QStringLiteral("Параметры:"), 1, control::Header, {}, 0, 0, 0, 0},
                            {QStringLiteral("Поле"), 1, control::Lookup, {}, 30, 1, 0, 0}};
         const EditorLayout l = editor::layoutFields(kind::Search, f, narrow);

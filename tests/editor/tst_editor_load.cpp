@@ -330,6 +330,24 @@ private slots:
         QCOMPARE(items.last().itemData, int(in.size()));
     }
 
+    // A technological card: a blank value of its composition or losses shows
+    // 0 and keeps the blank as loaded; a blank price stays blank.
+    void techCardBlankComposition()
+    {
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("update card_recipes set cost = null, protein = 3.5, fat = null, pr_c = null where id = ?"),
+                {fx.ids.card});
+        RowEditorModel m(*fx.db, ctx(kind::TechCards, fx.ids.card));
+        QVERIFY(m.load());
+        QCOMPARE(m.field(u"protein").text, QStringLiteral("3,5"));
+        for (const char16_t *name : {u"fat", u"pr_c"}) {
+            QCOMPARE(m.field(name).text, QStringLiteral("0"));
+            QCOMPARE(m.field(name).tag, QString());
+        }
+        QCOMPARE(m.field(u"cost").text, QString());
+        QVERIFY(!m.isModified());
+    }
+
     // A new menu type: ten days, and the share from INF, else from the
     // distribution rows when their sum lies between 0 and 100, else 100.
     void menuTypeShare_data()
