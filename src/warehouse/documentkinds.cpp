@@ -8,11 +8,6 @@
 
 namespace warehouse {
 
-bool isStockDocument(int kind)
-{
-    return kind == core::kind::Expense || kind == core::kind::Receipts || kind == core::kind::WriteOffs || kind == core::kind::Orders;
-}
-
 const DocumentTables &documentTables(int kind)
 {
     static const DocumentTables norm{QStringLiteral("Нормы питания"), QStringLiteral("norms"),

@@ -15,10 +15,6 @@ namespace warehouse {
 
 // The kinds are core::kind::Norms, DayMenus, Expense, Receipts, WriteOffs and Orders.
 
-// Receipts, expenses, write-offs and orders: documents with a status, a sum
-// and a number in `№docum`.
-bool isStockDocument(int kind);
-
 struct DocumentTables {
     QString caption;      // the window's base caption
     QString headerTable;  // norms, day_menu, expence_docum, receipt, spisanie, orders

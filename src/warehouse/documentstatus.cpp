@@ -52,7 +52,7 @@ bool DocumentStatus::confirm()
     }
     // The header and the status belong together: a failed status write
     // leaves the header as it was too.
-    if (m_doc.modified && m_doc.kind != core::kind::Norms && m_doc.kind != core::kind::DayMenus)
+    if (m_doc.modified && policy.confirm == DocumentKindPolicy::Confirm::Status)
         return confirmWithHeader(false);
     if (m_doc.modified) {
         if (!header().saveHeader())

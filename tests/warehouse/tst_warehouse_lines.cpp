@@ -40,6 +40,8 @@ private slots:
     void dayMenuEditorCostingDate();
     void dayMenuLineGoesToOpenMenu_data();
     void dayMenuLineGoesToOpenMenu();
+    void editorContextOfKind_data();
+    void editorContextOfKind();
 };
 
 namespace {
@@ -534,6 +536,59 @@ void TstWarehouseLines::dayMenuLineGoesToOpenMenu()
     QVERIFY(ctx);
     QVERIFY(c->documentId() > 0 && c->documentId() != 6);
     QCOMPARE(ctx->dayMenuId, c->documentId());
+}
+
+void TstWarehouseLines::editorContextOfKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QDate>("documentDate");
+    QTest::addColumn<QDate>("writeOffDate");
+    QTest::addColumn<int>("selectedLine");
+    QTest::newRow("expense: its date, the lot") << core::kind::Expense << 6 << QDate(2024, 3, 6) << QDate() << 1;
+    QTest::newRow("write-off: its own date") << core::kind::WriteOffs << 7 << QDate() << QDate(2024, 3, 7) << 0;
+    QTest::newRow("day menu: the consumer type") << core::kind::DayMenus << 5 << QDate() << QDate() << 2;
+    QTest::newRow("order: no date") << core::kind::Orders << 8 << QDate() << QDate() << 0;
+}
+
+// The editor of an edited line learns the document's date as its kind needs
+// it, and the expense line's lot or the dish's consumer type from the list's cells.
+void TstWarehouseLines::editorContextOfKind()
+{
+    QFETCH(int, kind);
+    QFETCH(int, id);
+    QFETCH(QDate, documentDate);
+    QFETCH(QDate, writeOffDate);
+    QFETCH(int, selectedLine);
+    Fixture f;
+    f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status) VALUES (4, '15', '2024-03-05', -1)");
+    f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS) VALUES "
+           "(1, 4, 1, 2, 10, 1, 1)");
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 1)");
+    f.exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES (2, 'Сотрудники', 'С', -1, 1)");
+    f.exec("INSERT INTO expence_docum (id, \"№docum\", ddate, status) VALUES (6, '7', '2024-03-06', 0)");
+    f.exec("INSERT INTO expense (id, id_expence_docum, id_storage, quantity, id_type_eating) VALUES (1, 6, 1, 1, 2)");
+    f.exec("INSERT INTO spisanie (id, \"№docum\", wdate, status) VALUES (7, '3', '2024-03-07', 0)");
+    f.exec("INSERT INTO spisanie_point (id, id_spisanie, id_storage, quantity, why) VALUES (1, 7, 1, 0.5, 'порча')");
+    f.exec("INSERT INTO orders (id, \"№docum\", odate, status) VALUES (8, '2', '2024-03-08', 0)");
+    f.exec("INSERT INTO order_point (id, id_orders, id_product, quantity, id_ed_izmer, cost, IDSS) VALUES "
+           "(1, 8, 1, 4, 1, 12.5, 1)");
+    f.exec("DELETE FROM type_meal");
+    f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Вторые блюда')");
+    f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm, filtr) VALUES "
+           "(5, '3', '2024-03-10', 0, 1, '1*1', 2)");
+    f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, cost) VALUES (11, 'Рагу', 1, 20)");
+    f.exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (11, 2, 170)");
+    f.exec("INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe, id_eating) VALUES (1, 5, 11, 1)");
+    f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 2, 7)");
+    auto c = f.open(kind, id);
+    QVERIFY(c);
+    QCOMPARE(c->lines().list().rows.size(), 1);
+    const auto ctx = c->lines().lineEditorContext(LineCommand::Edit, 0);
+    QVERIFY(ctx);
+    QCOMPARE(ctx->documentDate, documentDate);
+    QCOMPARE(ctx->writeOffDate, writeOffDate);
+    QCOMPARE(ctx->selectedLineId, selectedLine);
 }
 
 QTEST_MAIN(TstWarehouseLines)
