@@ -58,6 +58,8 @@ struct FieldDescriptor {
     // A new row starts it at 0 and a blank stored value shows as 0 (the
     // composition and losses of a technological card).
     bool zeroWhenBlank = false;
+    // Its text names the row in the editor's caption.
+    bool namesRow = false;
 
     bool isVitamin() const { return column.startsWith(QLatin1Char('$')); }
     QString vitaminShortName() const { return column.mid(1); }

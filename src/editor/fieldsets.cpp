@@ -708,57 +708,58 @@ FieldDescriptors normLines(const SetInputs &)
 struct KindDefinition {
     int kind;
     FieldDescriptors (*fields)(const SetInputs &);
+    const char *rowName;  // the field whose text names the row in the caption
     const KindEvents *events = nullptr;
     const KindLoad *load = nullptr;
 };
 
 const KindDefinition kindDefinitions[] = {
-    {kind::DishCategories, dishCategories},
-    {kind::CulinaryTypes, culinaryTypes},
-    {kind::ConsumerTypes, consumerTypes},
-    {kind::Recipes, recipeLine, &kindevents::recipeLine, &kindload::recipeLine},
-    {kind::Outputs, outputs, nullptr, &kindload::outputs},
-    {kind::PlanMenu, planMenuLine, &kindevents::planMenuLine, &kindload::planMenuLine},
-    {kind::Meals, meals},
-    {kind::Norms, norms, &kindevents::norms, &kindload::norms},
-    {kind::ProductGroups, productGroups},
-    {kind::DayMenus, dayMenuLine, &kindevents::dayMenuLine, &kindload::dayMenuLine},
-    {kind::Products, products, nullptr, &kindload::products},
-    {kind::Vitamins, vitamins},
-    {kind::VitaminContents, vitaminContents, &kindevents::vitaminContents, &kindload::vitaminContents},
-    {kind::Substitutes, substitutes, nullptr, &kindload::substitutes},
-    {kind::VitaminJournal, vitaminJournal, &kindevents::vitaminJournal, &kindload::vitaminJournal},
-    {kind::StockLots, stockLot, &kindevents::stockLot, &kindload::stockLot},
-    {kind::Expense, expenseLine, &kindevents::lotLine},
-    {kind::Receipts, receiptLine, &kindevents::receiptLine, &kindload::pricedLine},
-    {kind::WriteOffs, writeOffLine, &kindevents::lotLine},
-    {kind::Orders, orderLine, &kindevents::orderLine, &kindload::pricedLine},
-    {kind::Suppliers, suppliers},
-    {kind::Units, units},
-    {kind::PlannedDays, plannedDays, nullptr, &kindload::plannedDays},
-    {kind::TechCards, techCards},
-    {kind::Organisation, organisation, nullptr, &kindload::organisation},
-    {kind::MenuTypes, menuTypes},
-    {kind::Users, users},
-    {kind::Storages, storages},
-    {kind::PhysiologicalNorms, physiologicalNorms},
-    {kind::PrintOptions, printOptions, &kindevents::printChoices, &kindload::printChoices},
-    {kind::Search, search, &kindevents::search, &kindload::search},
-    {kind::Currencies, currencies},
-    {kind::RecipeCollections, recipeCollections},
-    {kind::RequirementDishLines, requirementDishLine, nullptr, &kindload::requirementDishLine},
-    {kind::RequirementProductLines, requirementProductLine, &kindevents::requirementProductLine,
+    {kind::DishCategories, dishCategories, "tname"},
+    {kind::CulinaryTypes, culinaryTypes, "cname"},
+    {kind::ConsumerTypes, consumerTypes, "ename"},
+    {kind::Recipes, recipeLine, "id_card_recipes", &kindevents::recipeLine, &kindload::recipeLine},
+    {kind::Outputs, outputs, "id_card_recipe", nullptr, &kindload::outputs},
+    {kind::PlanMenu, planMenuLine, "id_type_menu", &kindevents::planMenuLine, &kindload::planMenuLine},
+    {kind::Meals, meals, "ename"},
+    {kind::Norms, norms, "id_type_eating", &kindevents::norms, &kindload::norms},
+    {kind::ProductGroups, productGroups, "pname"},
+    {kind::DayMenus, dayMenuLine, "id_eating", &kindevents::dayMenuLine, &kindload::dayMenuLine},
+    {kind::Products, products, "id_product_group", nullptr, &kindload::products},
+    {kind::Vitamins, vitamins, "vname"},
+    {kind::VitaminContents, vitaminContents, "id_product", &kindevents::vitaminContents, &kindload::vitaminContents},
+    {kind::Substitutes, substitutes, "id_product", nullptr, &kindload::substitutes},
+    {kind::VitaminJournal, vitaminJournal, "vdate", &kindevents::vitaminJournal, &kindload::vitaminJournal},
+    {kind::StockLots, stockLot, "id_product", &kindevents::stockLot, &kindload::stockLot},
+    {kind::Expense, expenseLine, "id_storage", &kindevents::lotLine},
+    {kind::Receipts, receiptLine, "id_product", &kindevents::receiptLine, &kindload::pricedLine},
+    {kind::WriteOffs, writeOffLine, "id_storage", &kindevents::lotLine},
+    {kind::Orders, orderLine, "id_product", &kindevents::orderLine, &kindload::pricedLine},
+    {kind::Suppliers, suppliers, "sname"},
+    {kind::Units, units, "ename"},
+    {kind::PlannedDays, plannedDays, "id_type_menu", nullptr, &kindload::plannedDays},
+    {kind::TechCards, techCards, "cname"},
+    {kind::Organisation, organisation, "Naim", nullptr, &kindload::organisation},
+    {kind::MenuTypes, menuTypes, "tname"},
+    {kind::Users, users, "NAIM"},
+    {kind::Storages, storages, "name"},
+    {kind::PhysiologicalNorms, physiologicalNorms, "id_type_eating"},
+    {kind::PrintOptions, printOptions, "printHeader", &kindevents::printChoices, &kindload::printChoices},
+    {kind::Search, search, "text", &kindevents::search, &kindload::search},
+    {kind::Currencies, currencies, "namev"},
+    {kind::RecipeCollections, recipeCollections, "namev"},
+    {kind::RequirementDishLines, requirementDishLine, "output", nullptr, &kindload::requirementDishLine},
+    {kind::RequirementProductLines, requirementProductLine, "grossHeader", &kindevents::requirementProductLine,
      &kindload::requirementProductLine},
-    {kind::OutputsByCategory, outputsByCategory, nullptr, &kindload::outputsByCategory},
-    {kind::FixedPlanCosts, fixedPlanCosts},
-    {kind::DishVolume, dishVolume, &kindevents::dishVolume, &kindload::dishVolume},
-    {kind::SeasonalLosses, seasonalLosses},
-    {kind::CardPrintOptions, cardPrintOptions, &kindevents::printChoices, &kindload::printChoices},
-    {kind::NutrientDistribution, nutrientDistribution, &kindevents::nutrientDistribution, &kindload::nutrientDistribution},
-    {kind::Rooms, rooms},
-    {kind::RoomEquipment, roomEquipment, &kindevents::roomEquipment},
-    {kind::Equipment, equipment},
-    {kind::NormLines, normLines},
+    {kind::OutputsByCategory, outputsByCategory, "namev", nullptr, &kindload::outputsByCategory},
+    {kind::FixedPlanCosts, fixedPlanCosts, "id_type_eating"},
+    {kind::DishVolume, dishVolume, "id_type_eating", &kindevents::dishVolume, &kindload::dishVolume},
+    {kind::SeasonalLosses, seasonalLosses, "id_product"},
+    {kind::CardPrintOptions, cardPrintOptions, "printHeader", &kindevents::printChoices, &kindload::printChoices},
+    {kind::NutrientDistribution, nutrientDistribution, "id_eating", &kindevents::nutrientDistribution, &kindload::nutrientDistribution},
+    {kind::Rooms, rooms, "name"},
+    {kind::RoomEquipment, roomEquipment, "idRoom", &kindevents::roomEquipment},
+    {kind::Equipment, equipment, "naim"},
+    {kind::NormLines, normLines, "id_eating"},
 };
 
 const KindDefinition *definitionOf(int k)
@@ -791,7 +792,7 @@ QString mainCurrencyShortName(dao::Database &db)
 }
 
 // The kind's definition builds its fields and registers its events; every
-// field then has a name.
+// field then has a name, and the one the definition names names the row.
 FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
 {
     FieldSet set;
@@ -803,6 +804,8 @@ FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx)
     set.load = definition->load;
     set.save = saveStepsFor(ctx.kind);
     nameByColumns(set.fields);
+    for (FieldDescriptor &d : set.fields)
+        d.namesRow = d.name == QLatin1String(definition->rowName);
     return set;
 }
 
