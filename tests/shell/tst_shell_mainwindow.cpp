@@ -43,6 +43,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QLabel>
@@ -905,6 +906,12 @@ void TestShellMainWindow::fileDialogsAreRussian()
         QVERIFY2(!text.isEmpty() && !text.contains(latin), qPrintable(shown.join(QStringLiteral(" | "))));
     QCOMPARE(shown.first(), QStringLiteral("1,5 МБ"));
     QCOMPARE(shown.at(1), QStringLiteral("Папка"));
+    // The file's size, type and date are not cut short.
+    for (int c = 1; c < 4; ++c) {
+        const QString text = file.siblingAtColumn(c).data().toString();
+        QVERIFY2(details->header()->sectionSize(c) >= details->fontMetrics().horizontalAdvance(text),
+                 qPrintable(text));
+    }
     dialog->reject();
 }
 
