@@ -906,12 +906,13 @@ void TestShellMainWindow::fileDialogsAreRussian()
         QVERIFY2(!text.isEmpty() && !text.contains(latin), qPrintable(shown.join(QStringLiteral(" | "))));
     QCOMPARE(shown.first(), QStringLiteral("1,5 МБ"));
     QCOMPARE(shown.at(1), QStringLiteral("Папка"));
-    // The file's size, type and date are not cut short.
+    // The file's size, type and date are not cut short, and all are in view.
     for (int c = 1; c < 4; ++c) {
         const QString text = file.siblingAtColumn(c).data().toString();
         QVERIFY2(details->header()->sectionSize(c) >= details->fontMetrics().horizontalAdvance(text),
                  qPrintable(text));
     }
+    QVERIFY(details->header()->length() <= details->viewport()->width());
     dialog->reject();
 }
 

@@ -44,10 +44,14 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget *parent, const QString &titl
     auto dialog = std::make_unique<QFileDialog>(parent, title, folder, filters);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setProxyModel(new RussianFileDetails(dialog.get()));
-    // The size, the type ("База данных SQLite3") and the date of change read whole.
-    if (auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView")))
+    // The size, the type ("База данных SQLite3") and the date of change read
+    // whole; the name takes the width left.
+    if (auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        details->header()->setStretchLastSection(false);
+        details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
         for (int column = 1; column <= 3; ++column)
             details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     if (choice == FileChoice::Save) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
