@@ -99,6 +99,19 @@ QString orderLines(int)
         "WHERE o.id = ? ORDER BY p.pname, op.id");
 }
 
+// The write-off's lines as its act prints them: one row per product, unit,
+// price and reason, its quantities summed.
+QString writeOffPrintedLines()
+{
+    return QStringLiteral(
+        "SELECT p.pname AS pname, e.ename AS ename, sum(sp.quantity) AS q, sp.why AS why, "
+        "s.cost AS cost, s.cost * sum(sp.quantity) AS summ, p.rule_okr AS rule_okr "
+        "FROM spisanie_point AS sp JOIN storage AS s ON s.id = sp.id_storage "
+        "JOIN products AS p ON p.id = s.id_product JOIN ed_izmer AS e ON e.id = s.id_ed_izmer "
+        "WHERE sp.id_spisanie = ? GROUP BY e.ename, s.cost, p.pname, sp.why, p.id "
+        "ORDER BY p.pname");
+}
+
 QString dayMenuLines(int menuGrouping)
 {
     const bool byCategory = menuGrouping == core::grouping::ByCategories;
@@ -191,6 +204,7 @@ const DocumentKindPolicy &documentPolicy(int kind)
         p.numberedAsDayMenu = true;
         p.groupingField = 3;
         p.confirm = DocumentKindPolicy::Confirm::DayMenu;
+        p.print.road = PrintedForm::Road::DayMenu;
         return p;
     }();
     // What the four stock documents share.
@@ -213,6 +227,9 @@ const DocumentKindPolicy &documentPolicy(int kind)
         p.numbered = true;
         p.copyRenumberedSilently = true;
         p.statusRepostsRequirements = true;
+        p.print.road = PrintedForm::Road::Form;
+        p.print.handedOver = QStringLiteral("Сдал");
+        p.print.takenOver = QStringLiteral("Принял");
         return p;
     };
     static const DocumentKindPolicy expense = [&] {
@@ -220,6 +237,9 @@ const DocumentKindPolicy &documentPolicy(int kind)
                                      QStringLiteral("id_storage, quantity, id_type_eating"));
         p.editorDate = D::Document;
         p.postingOfRequirement = true;
+        p.print.word = QStringLiteral("Расход");
+        p.print.title = QStringLiteral("РАСХОДНЫЙ ДОКУМЕНТ");
+        p.print.basisRequirement = true;
         return p;
     }();
     static const DocumentKindPolicy receipt = [&] {
@@ -228,6 +248,10 @@ const DocumentKindPolicy &documentPolicy(int kind)
                   QStringLiteral("id_product, quantity, id_ed_izmer, cost, date_realization, status, IDSS"));
         p.linesAreLots = true;
         p.sumRecountFromFollowUp = true;
+        p.print.word = QStringLiteral("Приход");
+        p.print.title = QStringLiteral("ПРИХОДНЫЙ ДОКУМЕНТ");
+        p.print.approvedByHead = true;
+        p.print.supplier = PrintedForm::Supplier::OwnRow;
         return p;
     }();
     static const DocumentKindPolicy writeOff = [&] {
@@ -235,6 +259,14 @@ const DocumentKindPolicy &documentPolicy(int kind)
             stock(core::kind::WriteOffs, writeOffLines, 5, QStringLiteral("id_storage, quantity, why"));
         p.editorDate = D::WriteOff;
         p.offersAutoWriteOff = true;
+        p.print.word = QStringLiteral("Списание");
+        p.print.title = QStringLiteral("АКТ О СПИСАНИИ ПРОДУКТОВ");
+        p.print.tableStartRow = 41;
+        p.print.approvedByHead = true;
+        p.print.commissionAct = true;
+        p.print.linesQuery = writeOffPrintedLines();
+        p.print.handedOver.clear();
+        p.print.takenOver.clear();
         return p;
     }();
     static const DocumentKindPolicy order = [&] {
@@ -243,6 +275,14 @@ const DocumentKindPolicy &documentPolicy(int kind)
         p.sumRecountFromFollowUp = true;
         p.statusApproves = true;
         p.statusRepostsRequirements = false;
+        p.print.word = QStringLiteral("Заказ");
+        p.print.title = QStringLiteral("ЗАКАЗ ПОСТАВЩИКУ");
+        p.print.organisationRow = 5;
+        p.print.numberRow = 13;
+        p.print.tableStartRow = 29;
+        p.print.supplier = PrintedForm::Supplier::AfterLabel;
+        p.print.handedOver = QStringLiteral("Заказ составил");
+        p.print.takenOver = QStringLiteral("Заказ принял");
         return p;
     }();
     switch (kind) {
@@ -252,6 +292,20 @@ const DocumentKindPolicy &documentPolicy(int kind)
     case core::kind::WriteOffs: return writeOff;
     case core::kind::Orders: return order;
     default: return expense;
+    }
+}
+
+const PrintedForm &printedForm(int kind)
+{
+    static const PrintedForm none;
+    switch (kind) {
+    case core::kind::Norms:
+    case core::kind::DayMenus:
+    case core::kind::Expense:
+    case core::kind::Receipts:
+    case core::kind::WriteOffs:
+    case core::kind::Orders: return documentPolicy(kind).print;
+    default: return none;
     }
 }
 

@@ -64,6 +64,42 @@ QList<ListColumn> listLayout(int kind, const QString &currency, int menuGrouping
 // A column's width in twips for a list of the given width.
 int columnWidth(const ListColumn &column, int listWidth);
 
+// The printed form of a kind: how the print command prints its document and
+// what differs between the forms of a receipt, an expense, a write-off and
+// an order (documentprint.h builds them and fills them in).
+struct PrintedForm {
+    // None: the kind prints nothing; Form: the one-document form below; DayMenu:
+    // the parents' menu, with or without its costing as the user chooses.
+    enum class Road { None, Form, DayMenu } road = Road::None;
+    // The form's word: its template is "Документ " and the word, and so
+    // begins the file the print is saved under.
+    QString word;
+    QString title;            // "ПРИХОДНЫЙ ДОКУМЕНТ"
+    int organisationRow = 10; // the organisation (column B)
+    int numberRow = 18;       // the number (U) and the date (AE)
+    int tableStartRow = 34;   // the last row of the table's header
+    // The head of the organisation approves the form: "УТВЕРЖДАЮ" above it,
+    // the head's name in AD3.
+    bool approvedByHead = false;
+    // Where the supplier prints: on a row of its own (20, after "Поставщик:"
+    // in I) or after the label "Поставщик: " in B15.
+    enum class Supplier { None, OwnRow, AfterLabel } supplier = Supplier::None;
+    // The form names the menu-requirement as its basis (row 20).
+    bool basisRequirement = false;
+    // An act of a commission: the commission above the table, each line's
+    // reason in the place of the packing and mass columns, the quantity under
+    // "Количество" (AD) with its total, the sum in figures and in words
+    // under the table and the commission's signatures. Its lines are read by
+    // linesQuery (one parameter, the document's id), equal lines of one
+    // reason summed; other forms print the list's lines, equal neighbours
+    // grouped, the sum from the policy's total column.
+    bool commissionAct = false;
+    QString linesQuery;
+    // The first two signatures of a form that is no act.
+    QString handedOver;
+    QString takenOver;
+};
+
 // What a kind's document is and may do beyond its tables, fields and
 // columns: the controller, its parts and the window read these values and
 // test no kind. A further kind of document is one more entry here.
@@ -163,8 +199,14 @@ struct DocumentKindPolicy {
     // A stored status has the menu-requirements from the document's date
     // re-posted.
     bool statusRepostsRequirements = false;
+
+    // The print.
+    PrintedForm print;
 };
 const DocumentKindPolicy &documentPolicy(int kind);
+// The printed form of a kind; one that prints nothing for a kind that is no
+// store document.
+const PrintedForm &printedForm(int kind);
 
 // Short name of the main currency (empty when none is marked main).
 QString mainCurrency(dao::Database &db);

@@ -9,6 +9,7 @@
 #include "platform/workbook/templates.h"
 #include "warehouse/amountinwords.h"
 #include "warehouse/documentcontroller.h"
+#include "warehouse/documentkinds.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -25,42 +26,17 @@ enum Col { B = 2, F = 6, G = 7, H = 8, I = 9, M = 13, N = 14, O = 15, P = 16, Q 
            V = 22, W = 23, Y = 25, Z = 26, AB = 28, AC = 29, AD = 30, AE = 31, AG = 33, AH = 34, AK = 37, AL = 38,
            AN = 40, AO = 41, AP = 42, AS = 45, AT = 46, AW = 49 };
 
-const QString kWords[] = {QStringLiteral("Расход"), QStringLiteral("Приход"), QStringLiteral("Списание"),
-                          QStringLiteral("Заказ")};
-
-QString kindWord(int kind)
-{
-    switch (kind) {
-    case core::kind::Expense: return kWords[0];
-    case core::kind::Receipts: return kWords[1];
-    case core::kind::WriteOffs: return kWords[2];
-    case core::kind::Orders: return kWords[3];
-    default: return {};
-    }
-}
-
-struct Cells {
-    int organisation;  // row of the organisation (column B)
-    int numberRow;     // row of the number (U) and the date (AE)
-};
-
-Cells headerCells(int kind)
-{
-    return kind == core::kind::Orders ? Cells{5, 13} : Cells{10, 18};
-}
-
-// Our own default template of a kind, a one-page form: the approval (receipt,
-// write-off), the organisation, the title with the number and date boxes,
-// the supplier, the table whose header ends at the table start row, two
-// totals rows, the sum in words and the signatures. Every row the print does
-// not fill is a thin spacer, so 25 lines fit one A4 page at the body's 8 pt.
-wb::Workbook buildTemplate(int kind)
+// Our own default template of a form, one page: the approval, the
+// organisation, the title with the number and date boxes, the supplier, the
+// table whose header ends at the table start row, two totals rows, the sum
+// in words and the signatures. Every row the print does not fill is a thin
+// spacer, so 25 lines fit one A4 page at the body's 8 pt.
+wb::Workbook buildTemplate(const PrintedForm &form)
 {
     wb::Workbook book = wb::Workbook::blank();
     wb::Sheet &sh = book.activeSheet();
-    const int s = tableStartRow(kind);
-    const Cells c = headerCells(kind);
-    const bool writeOff = kind == core::kind::WriteOffs;
+    const int s = form.tableStartRow;
+    const bool writeOff = form.commissionAct;
     const int last = s + (writeOff ? 14 : 16);
 
     wb::setFormPage(sh, wb::PageSetup::Orientation::Portrait, s, s);  // a long document repeats its table header
@@ -79,8 +55,8 @@ wb::Workbook buildTemplate(int kind)
     // at 8 pt on A4 portrait at 100 % even where a spreadsheet program
     // measures the columns by a font a quarter wider than Calibri. The name
     // holds 37 characters on a line; the columns no document fills are narrow
-    // under captions that read upwards; the write-off leaves them out and
-    // gives their room to its reason.
+    // under captions that read upwards; an act leaves them out and gives
+    // their room to its reason.
     const QList<std::tuple<int, int, double>> widths = {
         {1, 1, 0.5},  {B, M, 29.5}, {N, O, writeOff ? 0 : 1.8}, {P, R, writeOff ? 0 : 1.8},
         {S, V, writeOff ? 9.5 : 3.6},  // the write-off's total in figures (R:AB) reads whole over it
@@ -109,8 +85,8 @@ wb::Workbook buildTemplate(int kind)
         sh.setVerticalAlignment(wb::Range(row, from), wb::VAlign::Top);
     };
 
-    // Approval of the head (receipt, write-off): AD3 holds the head's name.
-    if (kind == core::kind::Receipts || kind == core::kind::WriteOffs) {
+    // Approval of the head: AD3 holds the head's name.
+    if (form.approvedByHead) {
         text(1, AD, AW, QStringLiteral("УТВЕРЖДАЮ"));
         sh.setBold(wb::Range(1, AD), true);
         text(2, AD, AW, QStringLiteral("Руководитель учреждения"));
@@ -121,17 +97,14 @@ wb::Workbook buildTemplate(int kind)
     }
 
     // The organisation.
-    text(c.organisation, B, AW, QString(), 13);
-    sh.setWrapText(wb::Range(c.organisation, B), true);
-    underline(c.organisation, B, AW);
-    caption(c.organisation + 1, B, AW, QStringLiteral("(организация)"));
+    const int o = form.organisationRow;
+    text(o, B, AW, QString(), 13);
+    sh.setWrapText(wb::Range(o, B), true);
+    underline(o, B, AW);
+    caption(o + 1, B, AW, QStringLiteral("(организация)"));
 
     // The title with the number and date boxes beside it.
-    const int n = c.numberRow;
-    const QString title = kind == core::kind::Receipts   ? QStringLiteral("ПРИХОДНЫЙ ДОКУМЕНТ")
-                          : kind == core::kind::Expense ? QStringLiteral("РАСХОДНЫЙ ДОКУМЕНТ")
-                          : writeOff             ? QStringLiteral("АКТ О СПИСАНИИ ПРОДУКТОВ")
-                                                 : QStringLiteral("ЗАКАЗ ПОСТАВЩИКУ");
+    const int n = form.numberRow;
     text(n - 1, U, AD, QStringLiteral("Номер\nдокумента"), 21);
     text(n - 1, AE, AN, QStringLiteral("Дата\nсоставления"), 21);
     for (int col : {U, AE}) {
@@ -139,7 +112,7 @@ wb::Workbook buildTemplate(int kind)
         sh.setFontSize(wb::Range(n - 1, col), 8);
         sh.setWrapText(wb::Range(n - 1, col), true);
     }
-    text(n, B, T, title, 16);
+    text(n, B, T, form.title, 16);
     sh.setBold(wb::Range(n, B), true);
     sh.setFontSize(wb::Range(n, B), 11);
     sh.setHorizontalAlignment(wb::Range(n, B), wb::HAlign::Right);
@@ -153,17 +126,17 @@ wb::Workbook buildTemplate(int kind)
     sh.setNumberFormat(wb::Range(n, AE), QStringLiteral("dd.mm.yyyy"));
     wb::DrawExcelBorders(sh, wb::Range(n - 1, U, n, AN));
 
-    // The supplier: the receipt's own cell, the order's label with the name after it.
-    if (kind == core::kind::Receipts) {
+    // The supplier: on its own row, or a label with the name after it.
+    if (form.supplier == PrintedForm::Supplier::OwnRow) {
         text(20, B, H, QStringLiteral("Поставщик:"));
         text(20, I, AW, QString());
         underline(20, I, AW);
     }
-    if (kind == core::kind::Orders) {
+    if (form.supplier == PrintedForm::Supplier::AfterLabel) {
         text(15, B, AW, QStringLiteral("Поставщик: "));
         underline(15, B, AW);
     }
-    if (kind == core::kind::Expense) {
+    if (form.basisRequirement) {
         text(20, B, H, QStringLiteral("Основание:"));
         text(20, I, AW, QStringLiteral("меню-требование"));
         underline(20, I, AW);
@@ -210,7 +183,7 @@ wb::Workbook buildTemplate(int kind)
     wb::growRowsToFit(sh, s, s);
     wb::DrawExcelBorders(sh, wb::Range(s, B, s, AW));
 
-    // Totals: the quantity under the quantities (AH, the write-off's in AD),
+    // Totals: the quantity under the quantities (AH, an act's in AD),
     // the sum in AT, each wide enough for its number.
     const QString sumFormat = QStringLiteral("#,##0.00");
     const int quantity = writeOff ? AD : AH;
@@ -252,21 +225,19 @@ wb::Workbook buildTemplate(int kind)
         sh.setWrapText(wb::Range(s + 9, G), true);
         sh.setBold(wb::Range(s + 9, G), true);
         underline(s + 9, G, AW);
-        const bool order = kind == core::kind::Orders;
-        signature(s + 11, order ? QStringLiteral("Заказ составил") : QStringLiteral("Сдал"));
-        signature(s + 13, order ? QStringLiteral("Заказ принял") : QStringLiteral("Принял"));
+        signature(s + 11, form.handedOver);
+        signature(s + 13, form.takenOver);
         signature(s + 15, QStringLiteral("Главный бухгалтер"));
     }
     return book;
 }
 
-const wb::DefaultTemplateRegistration kReceipt(QStringLiteral("Документ Приход"),
-                                               [] { return buildTemplate(core::kind::Receipts); });
-const wb::DefaultTemplateRegistration kExpense(QStringLiteral("Документ Расход"),
-                                               [] { return buildTemplate(core::kind::Expense); });
-const wb::DefaultTemplateRegistration kWriteOff(QStringLiteral("Документ Списание"),
-                                                [] { return buildTemplate(core::kind::WriteOffs); });
-const wb::DefaultTemplateRegistration kOrder(QStringLiteral("Документ Заказ"), [] { return buildTemplate(core::kind::Orders); });
+// The default template of every kind printed on a form, in this order.
+const bool kTemplatesRegistered = [] {
+    for (int kind : {core::kind::Receipts, core::kind::Expense, core::kind::WriteOffs, core::kind::Orders})
+        wb::registerDefaultTemplate(documentTemplateName(kind), [kind] { return buildTemplate(printedForm(kind)); });
+    return true;
+}();
 
 // The product's rounding digits for quantities: rule_okr - 1, 3 without a rule.
 int quantityDigits(const QVariant &ruleOkr)
@@ -314,16 +285,12 @@ int decimalsOf(const QString &text, int least)
 
 int tableStartRow(int kind)
 {
-    switch (kind) {
-    case core::kind::WriteOffs: return 41;
-    case core::kind::Orders: return 29;
-    default: return 34;
-    }
+    return printedForm(kind).tableStartRow;
 }
 
 QString documentTemplateName(int kind)
 {
-    const QString word = kindWord(kind);
+    const QString &word = printedForm(kind).word;
     return word.isEmpty() ? QString() : QStringLiteral("Документ ") + word;
 }
 
@@ -345,8 +312,8 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
     dao::Database &db = document.database();
     wb::Sheet &sh = book.activeSheet();
     const int kind = document.kind();
-    const int s = tableStartRow(kind);
-    const Cells cells = headerCells(kind);
+    const PrintedForm &form = printedForm(kind);
+    const int s = form.tableStartRow;
     const QList<FieldDescriptor> &fields = document.header().fields();
     const int digits = core::options(&db).roundingDigits;
     const QString sumFormat = amountFormat(digits);
@@ -356,27 +323,27 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
         dao::Recordset inf = db.snapshot(QStringLiteral("SELECT * FROM INF"));
         if (!inf.eof()) {
             QString naim = inf.value(QStringLiteral("Naim")).toString();
-            sh.setText(cells.organisation, B, naim.replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
-            if (kind == core::kind::Receipts || kind == core::kind::WriteOffs)
+            sh.setText(form.organisationRow, B, naim.replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+            if (form.approvedByHead)
                 sh.setText(3, AD,
                            headName(inf.value(QStringLiteral("FamDir")), inf.value(QStringLiteral("ImDir")),
                                     inf.value(QStringLiteral("OtchDir"))));
         }
     }
     const int numberField = document.header().numberField();
-    sh.setText(cells.numberRow, U, document.header().field(numberField).text);
+    sh.setText(form.numberRow, U, document.header().field(numberField).text);
     QDate date;
     for (int i = 0; i < fields.size(); ++i)
         if (fields[i].control == ControlKind::Date)
             date = document.header().field(i).date;
-    sh.setDate(cells.numberRow, AE, date);
+    sh.setDate(form.numberRow, AE, date);
     for (int i = 0; i < fields.size(); ++i) {
         if (fields[i].column != QLatin1String("id_supplier"))
             continue;
         const QString supplier = document.header().field(i).text;
-        if (kind == core::kind::Receipts)
+        if (form.supplier == PrintedForm::Supplier::OwnRow)
             sh.setText(20, I, supplier);
-        else if (kind == core::kind::Orders)
+        else if (form.supplier == PrintedForm::Supplier::AfterLabel)
             sh.setText(15, B, sh.text(15, B) + supplier);
     }
 
@@ -406,19 +373,12 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
             sh.merge(wb::Range(s + n, from, s + n, to));
     };
 
-    if (kind == core::kind::WriteOffs) {
-        // The write-off open in the window, by its id.
+    if (form.commissionAct) {
+        // The act's lines, of the document open in the window by its id.
         const QList<std::pair<int, int>> ranges = {{B, M}, {N, O}, {P, R}, {S, V}, {W, Y},
                                                    {Z, AC}, {AD, AG}, {AH, AO}, {AP, AS}, {AT, AW}};
         {
-            dao::Recordset rs = db.snapshot(
-                QStringLiteral("SELECT p.pname AS pname, e.ename AS ename, sum(sp.quantity) AS q, sp.why AS why, "
-                               "s.cost AS cost, s.cost * sum(sp.quantity) AS summ, p.rule_okr AS rule_okr "
-                               "FROM spisanie_point AS sp JOIN storage AS s ON s.id = sp.id_storage "
-                               "JOIN products AS p ON p.id = s.id_product JOIN ed_izmer AS e ON e.id = s.id_ed_izmer "
-                               "WHERE sp.id_spisanie = ? GROUP BY e.ename, s.cost, p.pname, sp.why, p.id "
-                               "ORDER BY p.pname"),
-                {document.documentId()});
+            dao::Recordset rs = db.snapshot(form.linesQuery, {document.documentId()});
             for (; !rs.eof(); rs.moveNext()) {
                 openRow(ranges);
                 const QString name = rs.value(QStringLiteral("pname")).toString();
@@ -445,7 +405,7 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
     } else {
         const QList<std::pair<int, int>> ranges = {{B, M}, {N, O}, {P, R}, {S, V}, {W, Y}, {Z, AC},
                                                    {AD, AG}, {AH, AK}, {AL, AO}, {AP, AS}, {AT, AW}};
-        const int sumColumn = kind == core::kind::Receipts ? 10 : 5;
+        const int sumColumn = documentPolicy(kind).totalColumn;
         QString pName, pUnit, pPrice;
         double pQuantity = -1, pSum = 0;
         auto writePending = [&](bool wrap) {
@@ -516,13 +476,13 @@ void fillDocumentWorkbook(DocumentController &document, wb::Workbook &book)
     sh.setNumber(s + n + 1, AT, totalSum);
     sh.setNumber(s + n + 2, AT, totalSum);
     sh.setNumberFormat(wb::Range(s + n + 1, AT, s + n + 2, AT), sumFormat);
-    // the write-off's quantities stand in AD, under "Количество": so does their total
-    const int quantityColumn = kind == core::kind::WriteOffs ? AD : AH;
+    // an act's quantities stand in AD, under "Количество": so does their total
+    const int quantityColumn = form.commissionAct ? AD : AH;
     sh.setNumber(s + n + 1, quantityColumn, totalQuantity);
     sh.setNumber(s + n + 2, quantityColumn, totalQuantity);
     const QString currency = mainCurrency(db);
     const QString words = AmountInWords(totalSum, currency, true).value_or(QString());
-    if (kind == core::kind::WriteOffs) {
+    if (form.commissionAct) {
         sh.setText(s + n + 5, R, core::displayTextOf(QVariant(totalSum)) + QLatin1Char(' ') + currency);
         sh.setText(s + n + 5, AC, words);
     } else {
@@ -559,7 +519,8 @@ wb::SaveResult printDocument(DocumentController &document, const QString &progra
                          prompts::Icon::Warning);
         return result;
     }
-    if (document.kind() == core::kind::DayMenus) {
+    const PrintedForm &form = printedForm(document.kind());
+    if (form.road == PrintedForm::Road::DayMenu) {
         prompts::Prompt p;
         p.text = QStringLiteral("Печатать меню для родителей в Excel? \"Да\" - меню для родителей с калькуляцией, "
                                 "\"Нет\" - меню для родителей без калькуляции, \"Отмена\" - не печатать.");
@@ -570,9 +531,9 @@ wb::SaveResult printDocument(DocumentController &document, const QString &progra
             PrintDayMenu(document, a == prompts::Answer::Yes);
         return result;
     }
-    const QString name = documentTemplateName(document.kind());
-    if (name.isEmpty())
+    if (form.road != PrintedForm::Road::Form)
         return result;
+    const QString name = documentTemplateName(document.kind());
     const QString templatePath =
         QDir(programFolder).filePath(QStringLiteral("Шаблоны/") + wb::templateFileName(name));
     std::optional<wb::Workbook> book;

@@ -8,6 +8,7 @@
 #include "warehousefixture.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 
 using namespace warehouse;
@@ -25,6 +26,9 @@ private slots:
     void fileName();
     void printedReceipt();
     void printedWriteOffByItsId();
+    void formOfEachKind_data();
+    void formOfEachKind();
+    void dayMenuAndNormRoads();
     void emptyDocumentNotPrinted();
     void unreadablePartNotPrinted_data();
     void unreadablePartNotPrinted();
@@ -173,6 +177,111 @@ void TstWarehousePrint::printedWriteOffByItsId()
     QVERIFY(sh.text(s + 2, 2).isEmpty());
     QCOMPARE(sh.text(s + 1 + 5, 18), QStringLiteral("100 руб."));
     QCOMPARE(sh.text(s + 1 + 5, 29), QStringLiteral("Сто руб. 00 коп."));
+}
+
+// Each kind's form on its own default template, one line of 2 x 50: where
+// its organisation, title, number, approval, supplier or basis, sum, sum in
+// words and signatures stand ("row,column=text", after the line's row).
+void TstWarehousePrint::formOfEachKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QStringList>("cells");
+    const QString words = QStringLiteral("Сто руб. 00 коп.");
+    QTest::newRow("receipt") << int(core::kind::Receipts) << 4
+                             << QStringList{"10,2=Школа №5", "18,2=ПРИХОДНЫЙ ДОКУМЕНТ", "18,21=П-4",
+                                            "1,30=УТВЕРЖДАЮ", "3,30=Иванова А.", "20,2=Поставщик:",
+                                            "20,9=Молокозавод", "35,46=100,00", "36,34=2", "44,7=" + words,
+                                            "46,2=Сдал", "48,2=Принял", "50,2=Главный бухгалтер"};
+    QTest::newRow("expense") << int(core::kind::Expense) << 5
+                             << QStringList{"10,2=Школа №5", "18,2=РАСХОДНЫЙ ДОКУМЕНТ", "18,21=Р-5", "1,30=",
+                                            "3,30=", "20,2=Основание:", "20,9=меню-требование", "35,46=100,00",
+                                            "36,34=2", "44,7=" + words, "46,2=Сдал", "48,2=Принял"};
+    QTest::newRow("write-off") << int(core::kind::WriteOffs) << 6
+                               << QStringList{"10,2=Школа №5", "18,2=АКТ О СПИСАНИИ ПРОДУКТОВ", "18,21=С-6",
+                                              "1,30=УТВЕРЖДАЮ", "3,30=Иванова А.", "35,2=Комиссия в составе:",
+                                              "20,2=", "42,46=100,00", "42,34=Порча", "43,30=2", "43,34=",
+                                              "47,18=100 руб.", "47,29=" + words, "49,2=Председатель комиссии",
+                                              "55,2=Материально ответственное лицо"};
+    QTest::newRow("order") << int(core::kind::Orders) << 7
+                           << QStringList{"5,2=Школа №5", "13,2=ЗАКАЗ ПОСТАВЩИКУ", "13,21=З-7", "1,30=", "3,30=",
+                                          "15,2=Поставщик: Молокозавод", "20,2=", "30,46=100,00", "31,34=2",
+                                          "39,7=" + words, "41,2=Заказ составил", "43,2=Заказ принял"};
+}
+
+void TstWarehousePrint::formOfEachKind()
+{
+    QFETCH(int, kind);
+    QFETCH(int, id);
+    QFETCH(QStringList, cells);
+    Fixture f;
+    f.exec("UPDATE INF SET Naim = 'Школа №5', FamDir = 'Иванова', ImDir = 'анна', OtchDir = NULL");
+    f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Дети', 'Д', -1)");
+    f.exec("INSERT INTO receipt (id, \"№docum\", rdate, status, id_supplier) VALUES (4, 'П-4', '2024-03-01', -1, 1)");
+    f.exec("INSERT INTO storage (id, id_receipt, id_product, quantity, cost, id_ed_izmer, IDSS) VALUES "
+           "(1, 4, 1, 10, 50, 1, 1)");
+    f.exec("INSERT INTO expence_docum (id, \"№docum\", ddate, status) VALUES (5, 'Р-5', '2024-03-02', 0)");
+    f.exec("INSERT INTO expense (id_expence_docum, id_storage, quantity, id_type_eating) VALUES (5, 1, 2, 1)");
+    f.exec("INSERT INTO spisanie (id, \"№docum\", wdate, status) VALUES (6, 'С-6', '2024-03-03', 0)");
+    f.exec("INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) VALUES (6, 1, 2, 'Порча')");
+    f.exec("INSERT INTO orders (id, \"№docum\", odate, status, id_supplier) VALUES (7, 'З-7', '2024-03-04', 0, 1)");
+    f.exec("INSERT INTO order_point (id_orders, id_product, quantity, id_ed_izmer, cost, IDSS) VALUES "
+           "(7, 1, 2, 1, 50, 1)");
+    if (kind == core::kind::Receipts)
+        f.exec("UPDATE storage SET quantity = 2");
+    auto c = f.open(kind, id);
+    QVERIFY(c);
+    std::optional<wb::Workbook> book = wb::defaultTemplate(documentTemplateName(kind));
+    QVERIFY(book);
+    fillDocumentWorkbook(*c, *book);
+    const wb::Sheet &sh = book->sheet(0);
+    for (const QString &cell : cells) {
+        const int row = cell.section(QLatin1Char(','), 0, 0).toInt();
+        const int column = cell.section(QLatin1Char(','), 1).section(QLatin1Char('='), 0, 0).toInt();
+        QCOMPARE(sh.text(row, column) + QStringLiteral(" at ") + cell.section(QLatin1Char('='), 0, 0),
+                 cell.section(QLatin1Char('='), 1) + QStringLiteral(" at ") + cell.section(QLatin1Char('='), 0, 0));
+    }
+}
+
+// A day menu's print asks which menu for the parents and hands the answer
+// to its printer; a norm prints nothing and asks nothing.
+void TstWarehousePrint::dayMenuAndNormRoads()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 1)");
+    f.exec("DELETE FROM type_meal");
+    f.exec("INSERT INTO type_meal (id, tname) VALUES (1, 'Вторые блюда')");
+    f.exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES (1, 'Дети', 'Д', -1, 1)");
+    f.exec("INSERT INTO day_menu (id, nom, ddate, status, id_type_menu, idd_tm, filtr, sum) VALUES "
+           "(5, '3', '2024-03-10', 0, 1, '1*1', 1, 10)");
+    f.exec("INSERT INTO card_recipes (id, cname, id_type_meal, cost) VALUES (11, 'Рагу', 1, 20.37)");
+    f.exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (11, 1, 130)");
+    f.exec("INSERT INTO day_menu_point (id, id_day_menu, id_card_recipe, id_eating) VALUES (1, 5, 11, 1)");
+    f.exec("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (1, 1, 3)");
+    f.exec("INSERT INTO eating (id, ename) VALUES (1, 'Завтрак')");
+    f.exec("INSERT INTO norms (id, id_type_eating, gname, norm) VALUES (3, 1, 'Молочные', 5)");
+    f.exec("INSERT INTO NORMS_POINT (id_norms, id_eating, kol) VALUES (3, 1, 2)");
+    QList<std::pair<int, bool>> printed;
+    setDayMenuPrinter([&](int menu, bool withCosts) { printed.append({menu, withCosts}); });
+    const auto restore = qScopeGuard([] { setDayMenuPrinter({}); });
+    const QString folder = f.db->path().section(QLatin1Char('/'), 0, -2);
+    auto menu = f.open(core::kind::DayMenus, 5);
+    QVERIFY(menu);
+    for (A answer : {A::Yes, A::No, A::Cancel}) {
+        f.expect(answer);
+        QVERIFY(!printDocument(*menu, folder).saved);
+    }
+    QCOMPARE(printed, (QList<std::pair<int, bool>>{{5, true}, {5, false}}));
+    QVERIFY(f.prompts->lastText().startsWith(QStringLiteral("Печатать меню для родителей в Excel?")));
+
+    auto norm = f.open(core::kind::Norms, 3);
+    QVERIFY(norm);
+    QVERIFY(!norm->lines().list().rows.isEmpty());
+    f.prompts->clear();
+    QVERIFY(!printDocument(*norm, folder).saved);
+    QVERIFY(f.prompts->texts().isEmpty());
+    QCOMPARE(printed.size(), 2);
+    QVERIFY(QDir(folder).entryList({QStringLiteral("*.xlsx")}, QDir::Files).isEmpty());
 }
 
 void TstWarehousePrint::emptyDocumentNotPrinted()
