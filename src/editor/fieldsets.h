@@ -17,7 +17,7 @@ namespace dao { class Database; }
 namespace editor {
 
 // A kind's events (editor/rowevents.h), its load steps (editor/
-// roweditormodel.h) and its checks and save steps (editor/saverun.h),
+// roweditormodel.h) and its checks and save steps (editor/savesteps.h),
 // registered with its fields.
 struct KindEvents;
 struct KindLoad;

@@ -20,8 +20,8 @@ namespace editor {
 class RowEditorModel;
 struct KindSaveSteps;
 
-// The save steps of a kind (editor/saverun.h), registered on its field set;
-// nullptr for a kind without any.
+// The save steps of a kind from the table of kinds (editor/savesteps.h),
+// registered on its field set; nullptr for a kind without any.
 const KindSaveSteps *saveStepsFor(int kind);
 
 enum class SaveResult {
