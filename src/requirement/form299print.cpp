@@ -59,12 +59,14 @@ wb::Workbook buildForm299Template()
     wb::Workbook book = wb::Workbook::blank();
     wb::Sheet &sh = book.sheet(0);
     sh.setDefaultColumnWidth(5);
-    sh.setColumnWidth(1, 0.5);  // product ids while the print runs
-    sh.setColumnWidth(2, 1);
-    sh.setColumnWidth(3, 5);  // the row numbers, under a two-line caption with its neighbour
-    sh.setColumnWidth(4, 7, 6.5);  // product names of up to 37 characters, on two lines
-    sh.setColumnWidth(9, 10, 5.75);  // the consumer table's captions over them
-    sh.setColumnWidth(8, 5);
+    // The columns every page across repeats, narrow: the product ids while
+    // the print runs, the row numbers, the names on two lines in a band, the unit.
+    sh.setColumnWidth(1, 0.5);
+    sh.setColumnWidth(2, 1.5);
+    sh.setColumnWidth(3, 2.3);
+    sh.setColumnWidth(4, 5);  // under the consumer category's caption with column 3
+    sh.setColumnWidth(5, 7, 3.1);
+    sh.setColumnWidth(8, 2.6);
     sh.setFontSize(wb::Range(1, 1, 25, 40), 8);
 
     // The heading.
@@ -91,7 +93,7 @@ wb::Workbook buildForm299Template()
     sh.setNumberFormat(wb::Range(11, 26), QStringLiteral("@"));
 
     // The consumer-type table's captions.
-    const QList<std::pair<int, QString>> consumers = {{3, QStringLiteral("Категория довольствующихся")},
+    const QList<std::pair<int, QString>> consumers = {{3, QStringLiteral("Категория довольст-\nвующихся")},
                                                       {5, QStringLiteral("Код")},
                                                       {7, QStringLiteral("Норма на 1 чел.")},
                                                       {9, QStringLiteral("Количество довольствующихся")},
@@ -123,7 +125,9 @@ wb::Workbook buildForm299Template()
     sh.setRowHeight(13, 16, 15);
 
     printcells::landscapeOnePageWide(sh);
-    sh.pageSetup().topMargin = sh.pageSetup().bottomMargin = 0.4;  // a kitchen's day takes pages: rows on them
+    // a kitchen's day takes pages: the most of each sheet of paper for it
+    sh.pageSetup().leftMargin = sh.pageSetup().rightMargin = 0.3;
+    sh.pageSetup().topMargin = sh.pageSetup().bottomMargin = 0.3;
     return book;
 }
 
@@ -191,7 +195,7 @@ private:
     void writeProducts();
     void writeQuantities();
     void close();
-    void fitDishColumns();
+    void fitTable();
 
     dao::Database &db;
     wb::Sheet &sh;
@@ -425,7 +429,6 @@ void Form299::writeIssueColumns()
     if (m > 0)
         sh.merge(wb::Range(R, D, R + 4, c - 1));
     issueColumn = c;
-    sh.setColumnWidth(c, std::max(sh.columnWidth(c), 7.5));  // "продуктов" in one piece
     tallColumn(c++, QStringLiteral("Отпуск продуктов питания со склада (дети)"));
     const int adjustment = c;
     put(sh, R, c, QStringLiteral("Снятие (-) добавление (+)"), size);
@@ -461,13 +464,6 @@ void Form299::writeIssueColumns()
     staffColumn(wb::Range(R + 5, S + 5, R + 7, S + 5), QStringLiteral("сумма"), true);
     numberColumn(S + 5, true);
     lastColumn = S + 5;
-    // The staff captions wrap in their rows: two lines for the adjustment,
-    // the long one in a wider column, the turned consumer types in full.
-    sh.setWrapText(wb::Range(R + 5, S, R + 7, S + 5), true);
-    sh.setColumnWidth(S + 4, std::max(sh.columnWidth(S + 4), 10.0));
-    sh.setRowHeight(R + 5, std::max(sh.rowHeight(R + 5), 24.0));
-    for (int row = R + 6; row <= R + 7; ++row)
-        sh.setRowHeight(row, std::max(sh.rowHeight(row), 33.0));
 
     wb::DrawExcelBorders(sh, wb::Range(R, D, R + 8, lastColumn));
     wb::DrawExcelBorders(sh, wb::Range(R + 8, D, R + 8, lastColumn));
@@ -481,7 +477,6 @@ void Form299::writeProducts()
     const int amountColumn = lastColumn - 6;
     const int digits = options.roundingDigits;
     const QString amountFormat = digits > 0 ? QStringLiteral("#0.") + QString(digits, QLatin1Char('0')) : QStringLiteral("#0");
-    sh.setColumnWidth(lastColumn - 8, lastColumn - 6, 10);
 
     struct Product {
         int id;
@@ -558,6 +553,10 @@ void Form299::writeProducts()
         sh.setNumberFormat(wb::Range(r, amountColumn), amountFormat);
     }
     lastProductRow = r - 1;
+    // the bands' cells at the general size, the quantities for all portions
+    // too while their own size is not set
+    if (!products.isEmpty())
+        sh.setFontSize(wb::Range(firstProductRow, 9, lastProductRow, lastColumn), size);
 
     if (!portion)
         for (int c = 9; c < D; ++c)
@@ -608,53 +607,102 @@ void Form299::writeQuantities()
     }
 }
 
-// A dish's columns together as wide as the longest word of its name,
-// which wraps in the rows above as many lines as it takes; the headings of
-// the issue columns wrapped; the turned consumer types whole under them.
-void Form299::fitDishColumns()
+// The table as narrow and as low as what it holds: each column of the
+// dishes and of the issue as wide as its widest number, the captions over
+// them wrapped (the issue column's reads upwards) in columns as wide as
+// their longest words, those beside the turned consumer types no taller
+// than the types; the rows as low as their texts.
+void Form299::fitTable()
 {
     const int R = headRow();
-    const int n = int(dishes.size());
-    if (n == 0)
-        return;
-    // each dish's name: its longest word, then its lines
+    const int E = lastColumn;
+    const int first = firstProductRow - 3, last = lastProductRow - 3;  // the lookup rows are gone
+    sh.setWrapText(wb::Range(R, 9, R + 7, E), true);
+    sh.setOrientation(wb::Range(R, issueColumn), 90);
+    wb::fitColumnsToValues(sh, 9, E, R + 8, std::max(last, R + 10), 2.4, 0.6);
+    // a turned consumer type in two lines at most
+    for (int c = 9; c <= E; ++c)
+        if (sh.style(R + 5, c).orientation != 0 && !sh.text(R + 5, c).isEmpty())
+            sh.setColumnWidth(c, std::max(sh.columnWidth(c), 26 / 7.0));
+    // the codes box keeps room for its date
+    if (E >= 35 && !sh.text(4, 35).isEmpty())
+        sh.setColumnWidth(35, std::max(sh.columnWidth(35), 10.0));
+
+    // A text wrapped in a merged area (or a cell) of the given columns: the
+    // height it takes at the area's width, in a scratch sheet.
     wb::Workbook scratch = wb::Workbook::blank();
-    wb::Sheet &names = scratch.sheet(0);
-    std::vector<std::pair<int, int>> runs;
-    for (const wb::Range &m : sh.merges())
-        if (m.top == R + 1 && m.bottom == R + 4 && m.left >= 9 && m.right < dailyColumn)
-            runs.emplace_back(m.left, m.right);
-    for (int c = 9; c < dailyColumn; ++c)
-        if (!sh.mergedAreaAt(R + 1, c) && !sh.text(R + 1, c).isEmpty())
-            runs.emplace_back(c, c);
-    for (size_t k = 0; k < runs.size(); ++k) {
-        const auto [a, b] = runs[k];
-        const int col = int(k) + 1;
-        names.setStyle(wb::Range(1, col), sh.style(R + 1, a));
-        names.setWrapText(wb::Range(1, col), true);
-        names.setText(1, col, sh.text(R + 1, a));
-        names.setColumnWidth(col, 1);
-    }
-    names.widenToWords(1, int(runs.size()));
-    for (size_t k = 0; k < runs.size(); ++k) {
-        const auto [a, b] = runs[k];
+    wb::Sheet &probe = scratch.sheet(0);
+    auto areaWidth = [&](int left, int right) {
         double width = 0;
-        for (int c = a; c <= b; ++c)
-            width += sh.columnWidth(c);
-        const double need = names.columnWidth(int(k) + 1);
+        for (int k = left; k <= right; ++k)
+            width += sh.columnWidth(k) + (k > left ? 5.0 / 7 : 0);
+        return width;
+    };
+    auto heightAt = [&](int r, int c, double width) {
+        probe.setStyle(wb::Range(1, 1), sh.style(r, c));
+        probe.setWrapText(wb::Range(1, 1), true);
+        probe.setText(1, 1, sh.text(r, c));
+        probe.setColumnWidth(1, width);
+        probe.autoFitRows(1, 1);
+        return probe.rowHeight(1);
+    };
+    auto widen = [&](int left, int right, double need) {
+        const double width = areaWidth(left, right);
         if (width < need)
-            sh.setColumnWidth(b, sh.columnWidth(b) + need - width);
-        width = std::max(width, need);
-        names.setColumnWidth(int(k) + 1, width);
-        sh.setWrapText(wb::Range(R + 1, a), true);
+            for (int k = left; k <= right; ++k)
+                sh.setColumnWidth(k, std::ceil((sh.columnWidth(k) + (need - width) / (right - left + 1)) * 7) / 7);
+    };
+    // each caption of rows top..bottom, columns from..to, as wide as its longest word
+    auto widenToWords = [&](int top, int bottom, int from, int to) {
+        for (int r = top; r <= bottom; ++r)
+            for (int c = from; c <= to; ++c) {
+                const auto area = sh.mergedAreaAt(r, c);
+                if ((area && (area->top != r || area->left != c)) || sh.text(r, c).isEmpty() ||
+                    sh.style(r, c).orientation != 0)
+                    continue;
+                probe.setStyle(wb::Range(1, 1), sh.style(r, c));
+                probe.setWrapText(wb::Range(1, 1), true);
+                probe.setText(1, 1, sh.text(r, c));
+                probe.setColumnWidth(1, 1);
+                probe.widenToWords(1, 1);
+                widen(c, area ? area->right : c, probe.columnWidth(1));
+            }
+    };
+    widenToWords(R, R + 7, 9, E);
+    widenToWords(5, R - 1, 3, 20);  // the consumer table: its captions and types
+
+    // the turned consumer types set the height of their rows; a caption
+    // beside them wraps in columns wide enough to be no taller
+    double types = 0;
+    for (int c = 9; c <= E; ++c)
+        if (sh.style(R + 5, c).orientation != 0 && !sh.text(R + 5, c).isEmpty()) {
+            probe.setStyle(wb::Range(1, 1), sh.style(R + 5, c));
+            probe.setText(1, 1, sh.text(R + 5, c));
+            probe.setColumnWidth(1, sh.columnWidth(c));
+            probe.autoFitRows(1, 1);
+            types = std::max(types, probe.rowHeight(1));
+        }
+    types = std::max(types, 33.0);
+    for (const wb::Range &m : sh.merges()) {
+        if (m.left < dailyColumn || m.top < R + 5 || m.bottom > R + 7 || sh.text(m.top, m.left).isEmpty() ||
+            sh.style(m.top, m.left).orientation != 0)
+            continue;
+        const double room = types * (m.bottom - m.top + 1) / 3;
+        for (int step = 0; step < 40 && heightAt(m.top, m.left, areaWidth(m.left, m.right)) > room; ++step)
+            widen(m.left, m.right, areaWidth(m.left, m.right) + 0.5);
     }
-    names.autoFitRows(1, 1);
-    const double each = std::ceil(names.rowHeight(1) / 4 * 4) / 4;
-    for (int r = R + 1; r <= R + 4; ++r)
-        sh.setRowHeight(r, std::max(sh.rowHeight(r), each));
-    // the tall headings of the issue columns wrap too
-    sh.setWrapText(wb::Range(R, dailyColumn, R + 7, lastColumn), true);
-    wb::growRowsToFit(sh, R + 5, R + 7);
+    for (const wb::Range &m : sh.merges()) {
+        if (m.left < dailyColumn || m.top != R || m.bottom != R + 7 || sh.style(R, m.left).orientation != 0)
+            continue;
+        const double room = types + 5 * 11;
+        for (int step = 0; step < 40 && heightAt(R, m.left, areaWidth(m.left, m.right)) > room; ++step)
+            widen(m.left, m.right, areaWidth(m.left, m.right) + 0.5);
+    }
+
+    wb::fitRowsToTexts(sh, 5, R - 1, 11);
+    wb::fitRowsToTexts(sh, R, R + 10, 10.5);
+    if (last >= first)
+        wb::fitRowsToTexts(sh, first, last, 10.5);
 }
 
 void Form299::close()
@@ -685,7 +733,7 @@ void Form299::close()
     if (lastProductRow >= firstProductRow)
         sh.clearContents(wb::Range(firstProductRow, 1, lastProductRow, 1));
     sh.deleteRows(R + 11, 3);
-    fitDishColumns();
+    fitTable();
     writeSignatureBlock(db, sh, lastProductRow - 1);
     // the table's heading, from the meals down to the day's outputs, on every page
     if (sh.pageSetup().titleFirstRow == 0) {
