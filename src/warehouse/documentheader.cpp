@@ -284,9 +284,8 @@ std::optional<bool> DocumentHeader::expenseOfRequirement(int expenseId)
 
 int DocumentHeader::numberField() const
 {
-    if (!documentPolicy(m_doc.kind).numbered)
-        return -1;
-    return fieldIndexByCaption(m_fields, QStringLiteral("Номер"));
+    const DocumentKindPolicy &policy = documentPolicy(m_doc.kind);
+    return policy.numbered ? policy.numberField : -1;
 }
 
 // ---------------------------------------------------------------- edits

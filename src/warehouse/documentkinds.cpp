@@ -142,6 +142,16 @@ QString dayMenuLines(int menuGrouping)
            (byCategory ? QStringLiteral("dmp.id, g.id, te.id") : QStringLiteral("g.id, dmp.id, te.id"));
 }
 
+// The place of a kind's header field by its column; -1 when it has none.
+int headerField(int kind, const QString &column)
+{
+    const QList<FieldDescriptor> fields = headerFields(kind);
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].column == column)
+            return i;
+    return -1;
+}
+
 }  // namespace
 
 const DocumentKindPolicy &documentPolicy(int kind)
@@ -156,8 +166,8 @@ const DocumentKindPolicy &documentPolicy(int kind)
         p.lineQuery = normLines;
         p.lineEditorKind = core::kind::NormLines;
         p.selectedLineFromEnd = 2;
-        p.editorFilterFromFirstField = true;
-        p.linesSumField = 2;
+        p.editorFilterField = headerField(core::kind::Norms, QStringLiteral("id_type_eating"));
+        p.linesSumField = headerField(core::kind::Norms, QStringLiteral("norm"));
         p.savedObject = QStringLiteral("норму");
         p.errorObject = QStringLiteral("норме");
         p.presetNormChoice = true;
@@ -168,8 +178,8 @@ const DocumentKindPolicy &documentPolicy(int kind)
         p.copyRemovedOnCancel = true;
         p.copyRenumberedSilently = true;
         p.normRules = true;
-        p.normTypeField = 0;
-        p.normGroupField = 1;
+        p.normTypeField = headerField(core::kind::Norms, QStringLiteral("id_type_eating"));
+        p.normGroupField = headerField(core::kind::Norms, QStringLiteral("gname"));
         p.confirm = DocumentKindPolicy::Confirm::Save;
         return p;
     }();
@@ -201,8 +211,9 @@ const DocumentKindPolicy &documentPolicy(int kind)
             "WHERE dm.id = ?");
         p.sumStatusAndComment = true;
         p.numbered = true;
+        p.numberField = headerField(core::kind::DayMenus, QStringLiteral("nom"));
         p.numberedAsDayMenu = true;
-        p.groupingField = 3;
+        p.groupingField = headerField(core::kind::DayMenus, QStringLiteral("st"));
         p.confirm = DocumentKindPolicy::Confirm::DayMenu;
         p.print.road = PrintedForm::Road::DayMenu;
         return p;
@@ -225,6 +236,7 @@ const DocumentKindPolicy &documentPolicy(int kind)
         p.focusOnOpening = true;
         p.sumStatusAndComment = true;
         p.numbered = true;
+        p.numberField = headerField(kind, QStringLiteral("№docum"));
         p.copyRenumberedSilently = true;
         p.statusRepostsRequirements = true;
         p.print.road = PrintedForm::Road::Form;
@@ -349,14 +361,6 @@ QList<FieldDescriptor> headerFields(int kind)
     default:
         return {};
     }
-}
-
-int fieldIndexByCaption(const QList<FieldDescriptor> &fields, const QString &caption)
-{
-    for (int i = 0; i < fields.size(); ++i)
-        if (fields[i].caption.compare(caption, Qt::CaseInsensitive) == 0)
-            return i;
-    return 0;
 }
 
 QList<ListColumn> listLayout(int kind, const QString &cur, int menuGrouping, const QString &priceModeText)

@@ -41,9 +41,6 @@ struct FieldDescriptor {
 // The header fields of a kind, in tab order. The day menu's number field is
 // limited to the 10 characters its column holds.
 QList<FieldDescriptor> headerFields(int kind);
-// Position of the first field whose caption equals the text (letter case
-// ignored); 0 when none does.
-int fieldIndexByCaption(const QList<FieldDescriptor> &fields, const QString &caption);
 
 enum class Align { Left = 0, Right = 1, Centre = 2 };
 
@@ -131,10 +128,12 @@ struct DocumentKindPolicy {
     // The editor gets the header's date as the document's (expense) or the
     // write-off's date.
     enum class EditorDate { None, Document, WriteOff } editorDate = EditorDate::None;
-    // The editor gets the first header field's choice as its filter.
-    bool editorFilterFromFirstField = false;
+    // The header fields below are named by their columns in the kind's
+    // definition; these are their places in headerFields (-1: none).
+    // The header field whose choice the editor gets as its filter.
+    int editorFilterField = -1;
     // The header field the program fills: a norm's value, from its product
-    // group or the sum of its lines (-1: none).
+    // group or the sum of its lines.
     int linesSumField = -1;
     // The document as named in the program's questions ("сохранить норму")
     // and in its save errors ("в норме").
@@ -171,13 +170,15 @@ struct DocumentKindPolicy {
     QString headerQuery;
     // The header row holds a sum, a status and a comment.
     bool sumStatusAndComment = false;
-    // The header has a "Номер" field; its proposal is the next day menu's
-    // number or the next number of the kind's documents.
+    // The header has a "Номер" field (numberField, named by its column); its
+    // proposal is the next day menu's number or the next number of the kind's
+    // documents.
     bool numbered = false;
+    int numberField = -1;
     bool numberedAsDayMenu = false;
     // A copy's number taken meanwhile is raised without a question.
     bool copyRenumberedSilently = false;
-    // The field that shows how the menu type groups the dishes (-1: none).
+    // The field that shows how the menu type groups the dishes.
     int groupingField = -1;
     // The norm's rules: its type and product-group fields fill the group's
     // norm and are checked at save (normrules.h); the group is matched and

@@ -300,8 +300,8 @@ std::optional<editor::EditorContext> DocumentLines::lineEditorContext(LineComman
         // The editor is told which date the list is costed on (its own or today).
         ctx.updateSumMode = header().costOnDocumentDate();
     }
-    if (policy.editorFilterFromFirstField && header().field(0).selected >= 0)
-        ctx.editorParentId2 = header().items(0)[header().field(0).selected].itemData;
+    if (const int field = policy.editorFilterField; field >= 0 && header().field(field).selected >= 0)
+        ctx.editorParentId2 = header().items(field)[header().field(field).selected].itemData;
     return ctx;
 }
 

@@ -30,6 +30,7 @@ private slots:
     void dayMenuRowDeletesItsConsumerTypeOnly();
     void deletionStoresTheSumItsListCannotShow();
     void unreadableNormSumKeepsTheTotal();
+    void normValueFollowsItsLines();
     void dayMenuDishMovesWithCounts();
     void storedPriceModeKept();
     void dayMenuTotalStored_data();
@@ -354,6 +355,33 @@ void TstWarehouseLines::unreadableNormSumKeepsTheTotal()
     QVERIFY2(f.prompts->texts().value(1).startsWith(QStringLiteral("Не удалось прочитать")),
              qPrintable(f.prompts->texts().join(" / ")));
     QCOMPARE(c->header().field(2).text, QStringLiteral("300"));
+}
+
+// A norm's value is the sum of its lines once a line is edited or deleted,
+// and its lines' editor is filtered to the norm's consumer type.
+void TstWarehouseLines::normValueFollowsItsLines()
+{
+    Fixture f;
+    f.exec("INSERT INTO type_eating (id, ename, shname, status) VALUES (1, 'Дети', 'Дети', -1), (4, 'Сотрудники', 'С', -1)");
+    f.exec("INSERT INTO eating (id, ename) VALUES (1, 'Завтрак'), (2, 'Обед'), (3, 'Ужин')");
+    f.exec("INSERT INTO norms (id, id_type_eating, gname, norm, id_product) VALUES (1, 4, 'Молочные', 250, 1)");
+    f.exec("INSERT INTO NORMS_POINT (id_norms, id_eating, kol) VALUES (1, 1, 100), (1, 2, 200)");
+    auto c = f.open(core::kind::Norms, 1);
+    QVERIFY(c);
+    int value = -1;
+    for (int i = 0; i < c->header().fields().size(); ++i)
+        if (c->header().fields()[i].column == QLatin1String("norm"))
+            value = i;
+    QCOMPARE(c->header().field(value).text, QStringLiteral("250"));
+    const auto ctx = c->lines().lineEditorContext(LineCommand::Edit, 0);
+    QVERIFY(ctx);
+    QCOMPARE(ctx->editorParentId2, 4);
+    f.exec("INSERT INTO NORMS_POINT (id_norms, id_eating, kol) VALUES (1, 3, 50.5)");
+    c->lines().afterLineEditor();
+    QCOMPARE(c->header().field(value).text, QStringLiteral("350,5"));
+    f.expect(A::Yes);
+    c->lines().deleteSelectedLines({0});
+    QCOMPARE(c->header().field(value).text, QStringLiteral("250,5"));
 }
 
 void TstWarehouseLines::dayMenuDishMovesWithCounts()
