@@ -725,7 +725,8 @@ bool CardEditorModel::save()
     } catch (const dao::Error &e) {
         // Nothing was written: the card keeps the id it had (0 for a new
         // card, the source for a copy), so the next save starts afresh.
-        prompts::message(saveErrorText(e), prompts::Icon::Warning);
+        if (!e.alreadyTold())
+            prompts::message(saveErrorText(e), prompts::Icon::Warning);
         return false;
     }
     m_cardWritten = m_cardWritten || writeRow;

@@ -364,7 +364,8 @@ bool ProductEditorModel::save()
             }
             t.commit();
         } catch (const dao::Error &e) {
-            prompts::message(saveErrorText(e), prompts::Icon::Warning);
+            if (!e.alreadyTold())
+                prompts::message(saveErrorText(e), prompts::Icon::Warning);
             return false;
         }
         if (m_modified)

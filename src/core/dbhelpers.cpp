@@ -141,7 +141,8 @@ bool runReporting(const QString &what, const std::function<void()> &work)
         const QString text =
             (what.isEmpty() ? QStringLiteral("Действие не выполнено до конца") : what) + QStringLiteral(": ") + e.message();
         LogAction(text);
-        prompts::critical(text);
+        if (!e.alreadyTold())
+            prompts::critical(text);
         return false;
     }
 }

@@ -81,7 +81,9 @@ QString saveFailureText(const QString &where, const dao::Error &e);
 // a key's or a menu's work, an event handler, a timer's call. A failure of
 // the database that reaches it ends that work there: it is said once,
 // "<what>: <the failure>" ("Действие не выполнено до конца" when what is
-// empty), the log keeps it, the answer is false and the window goes on.
+// empty), the log keeps it, the answer is false and the window goes on. A
+// replaced file the user was just told of (dao::Error::alreadyTold) is not
+// said again.
 bool runReporting(const QString &what, const std::function<void()> &work);
 // An event handler's or filter's work that answers whether it took the
 // event: a failure is said (runReporting) and the event counts as taken,

@@ -173,7 +173,8 @@ bool compactCurrentDatabase()
         db->execute(QStringLiteral("VACUUM"));
     } catch (const dao::Error &e) {
         core::setStatusText(QStringLiteral("Сжатие базы данных не выполнено."));
-        prompts::critical(QStringLiteral("Не удалось сжать базу данных. ") + e.message());
+        if (!e.alreadyTold())  // a replaced file: the user was just told
+            prompts::critical(QStringLiteral("Не удалось сжать базу данных. ") + e.message());
         return false;
     }
     core::LogAction(QStringLiteral("Сжатие базы данных"));

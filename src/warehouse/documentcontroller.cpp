@@ -15,7 +15,7 @@ using detail::ask;
 using detail::exclaim;
 using detail::firstRow;
 using detail::readErrorText;
-using detail::saveErrorText;
+using detail::exclaimSaveError;
 
 DocumentController::DocumentController(dao::Database &db, OpenRequest request, const QDate &today,
                                        const QTime &now)
@@ -190,7 +190,7 @@ bool DocumentController::copyAtLoad()
         tx.commit();
     } catch (const dao::Error &e) {
         // Header and lines go in together or not at all.
-        exclaim(saveErrorText(policy.errorObject, e));
+        exclaimSaveError(policy.errorObject, e);
         m_doc.documentId = m_doc.req.rowId;
         m_doc.headerSaved = false;
         m_doc.dialogResult = false;
@@ -248,7 +248,7 @@ void DocumentController::autoWriteOff()
         writeOffLots(m_db, m_doc.documentId, lots);
         tx.commit();
     } catch (const dao::Error &e) {
-        exclaim(saveErrorText(QStringLiteral("документе"), e));
+        exclaimSaveError(QStringLiteral("документе"), e);
         m_doc.documentId = formerId;  // a row never stored has no id to hand on
         m_doc.headerSaved = false;
         m_doc.dialogResult = false;

@@ -598,8 +598,8 @@ bool DocumentHeader::saveHeader()
         tx.commit();
     } catch (const dao::Error &e) {
         m_doc.documentId = formerId;  // a row never stored has no id to hand on
-        showSaveError(
-            saveErrorText(documentPolicy(m_doc.kind).errorObject, e));
+        if (!e.alreadyTold())
+            showSaveError(saveErrorText(documentPolicy(m_doc.kind).errorObject, e));
         return false;
     }
     headerStored();

@@ -19,7 +19,7 @@ namespace warehouse {
 
 using detail::exclaim;
 using detail::readErrorText;
-using detail::saveErrorText;
+using detail::exclaimSaveError;
 
 namespace {
 
@@ -205,7 +205,7 @@ void DocumentLines::writeTotal(double total)
         }
     } catch (const dao::Error &e) {
         m_lines.totalText = QStringLiteral("Итого: ") + dao::numberText(total) + QLatin1Char(' ') + m_doc.currency;
-        exclaim(saveErrorText(QStringLiteral("документе"), e));
+        exclaimSaveError(QStringLiteral("документе"), e);
     }
 }
 
@@ -499,7 +499,7 @@ int DocumentLines::moveDayMenuLine(int row, bool down)
                      {a, b, a, a, b});
         tx.commit();
     } catch (const dao::Error &e) {
-        exclaim(saveErrorText(QStringLiteral("документе"), e));  // rolled back: the dishes stay in place
+        exclaimSaveError(QStringLiteral("документе"), e);  // rolled back: the dishes stay in place
         return row;
     }
     refresh();

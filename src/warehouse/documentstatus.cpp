@@ -19,7 +19,7 @@ using detail::dateOf;
 using detail::exclaim;
 using detail::intOf;
 using detail::readErrorText;
-using detail::saveErrorText;
+using detail::exclaimSaveError;
 
 DocumentStatus::DocumentStatus(DocumentController &owner)
     : m_owner(owner), m_doc(owner.state()), m_db(owner.database())
@@ -112,7 +112,7 @@ bool DocumentStatus::confirmWithHeader(bool movedReceipt)
         tx.commit();
     } catch (const dao::Error &e) {
         m_doc.documentId = formerId;  // a row never stored has no id to hand on
-        exclaim(saveErrorText(QStringLiteral("документе"), e));
+        exclaimSaveError(QStringLiteral("документе"), e);
         return false;
     }
     m_owner.header().headerStored();
@@ -182,7 +182,7 @@ bool DocumentStatus::storeStatus(bool execute)
         writeStatus(execute);
         tx.commit();
     } catch (const dao::Error &e) {
-        exclaim(saveErrorText(QStringLiteral("документе"), e));
+        exclaimSaveError(QStringLiteral("документе"), e);
         return false;
     }
     return true;
@@ -205,7 +205,7 @@ bool DocumentStatus::confirmDayMenu()
             requirement::draftDayMenu(m_db, id);
             tx.commit();
         } catch (const dao::Error &e) {
-            exclaim(saveErrorText(QStringLiteral("документе"), e));
+            exclaimSaveError(QStringLiteral("документе"), e);
             return false;
         }
         m_doc.dialogResult = true;
@@ -261,7 +261,7 @@ bool DocumentStatus::confirmDayMenu()
             db.execute(QStringLiteral("UPDATE day_menu SET ddate = ? WHERE id = ?"), {dateToStore, id});
             tx.commit();
         } catch (const dao::Error &e) {
-            exclaim(saveErrorText(QStringLiteral("документе"), e));
+            exclaimSaveError(QStringLiteral("документе"), e);
             return;
         }
         OpenDayMenuRequirement(db, id);

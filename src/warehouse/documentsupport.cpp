@@ -65,4 +65,10 @@ QString saveErrorText(const QString &what, const dao::Error &e)
     return core::saveFailureText(what, e);
 }
 
+void exclaimSaveError(const QString &what, const dao::Error &e)
+{
+    if (!e.alreadyTold())
+        exclaim(saveErrorText(what, e));
+}
+
 }  // namespace warehouse::detail

@@ -25,6 +25,9 @@ QString readErrorText(const QString &error);
 // What the user sees when a write failed (core::saveFailureText); `what`
 // names the document ("документе", "норме").
 QString saveErrorText(const QString &what, const dao::Error &e);
+// Says saveErrorText (exclaim) unless the user was just told of it
+// (a replaced file: dao::Error::alreadyTold).
+void exclaimSaveError(const QString &what, const dao::Error &e);
 // The current row by lower-case field names (the first of two equal names wins).
 QVariantMap rowOf(const dao::Recordset &rs);
 std::optional<QVariantMap> firstRow(dao::Database &db, const QString &sql, const dao::Params &params = {});

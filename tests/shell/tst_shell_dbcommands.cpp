@@ -477,16 +477,21 @@ void TestShellDbCommands::workingTablesEmptied()
 void TestShellDbCommands::replacedFileIsNeverWrittenAgain_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::newRow("moved over") << QStringLiteral("mv");
-    QTest::newRow("copied over") << QStringLiteral("cp");
+    QTest::addColumn<bool>("reportedWriteFirst");
+    QTest::newRow("moved over") << QStringLiteral("mv") << false;
+    QTest::newRow("copied over") << QStringLiteral("cp") << false;
+    QTest::newRow("copied over, a window's write first") << QStringLiteral("cp") << true;
 }
 
-// A copy put over the open database by hand: compacting, archiving and
-// saving a copy write nothing, the user is told once (naming the file) and
-// offered to end the work, and the copy stays as it was put there.
+// A copy put over the open database by hand: a window's write, compacting,
+// archiving and saving a copy write nothing, the user is told once (naming
+// the file, claiming no lost changes) and offered to end the work, in one
+// box: the refusal that found it is not said again; later ones are. The
+// copy stays as it was put there.
 void TestShellDbCommands::replacedFileIsNeverWrittenAgain()
 {
     QFETCH(QString, command);
+    QFETCH(bool, reportedWriteFirst);
     const QString copy = m_env->filePath(QStringLiteral("saved.db"));
     QVERIFY(core::copyDatabaseTo(*core::state().db(), copy));
     core::state().db()->execute(QStringLiteral("INSERT INTO menutr1 (v) VALUES (5)"));
@@ -500,17 +505,25 @@ void TestShellDbCommands::replacedFileIsNeverWrittenAgain()
 
     PromptScript script;
     script->expect(prompts::Answer::No);  // go on for now
+    const QString replaced = dao::fileReplacedMessage(m_path);
+    QVERIFY(replaced.contains(QDir::toNativeSeparators(m_path)));
+    QVERIFY(!replaced.contains(QStringLiteral("не сохранены")));
+    QStringList said{replaced + QStringLiteral("\n\nЗавершить работу программы сейчас?")};
+    if (reportedWriteFirst) {
+        // As a double click on a journal row that writes: the reporter is quiet.
+        QVERIFY(!core::runReporting({}, [] {
+            core::state().db()->execute(QStringLiteral("INSERT INTO menutr1 (v) VALUES (6)"));
+        }));
+        QCOMPARE(script->texts(), said);
+        said << QStringLiteral("Не удалось сжать базу данных. ") + replaced;
+    }
     QVERIFY(!shell::compactCurrentDatabase());
     QVERIFY(shell::archiveCurrentDatabase().isEmpty());
     QVERIFY(!shell::saveCurrentDatabaseCopy(m_env->filePath(QStringLiteral("chosen.db"))));
     QVERIFY(script->allAnswered());
-    const QString replaced = dao::fileReplacedMessage(m_path);
-    QVERIFY(replaced.contains(QDir::toNativeSeparators(m_path)));
-    QCOMPARE(script->texts(),
-             (QStringList{replaced + QStringLiteral("\n\nЗавершить работу программы сейчас?"),
-                          QStringLiteral("Не удалось сжать базу данных. ") + replaced,
-                          QStringLiteral("Не удалось сохранить копию базы данных. ") + replaced,
-                          QStringLiteral("Не удалось сохранить копию базы данных. ") + replaced}));
+    said << QStringLiteral("Не удалось сохранить копию базы данных. ") + replaced
+         << QStringLiteral("Не удалось сохранить копию базы данных. ") + replaced;
+    QCOMPARE(script->texts(), said);
     QCOMPARE(script->records().first().prompt.buttons, prompts::Buttons::YesNo);
     QVERIFY(QDir(programfolder::subfolder(QStringLiteral("Архив"))).entryList(QDir::Files).isEmpty());
     QVERIFY(!QFile::exists(m_env->filePath(QStringLiteral("chosen.db"))));

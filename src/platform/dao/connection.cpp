@@ -263,6 +263,15 @@ Error Connection::replacedError() const
     return Error(fileReplacedMessage(watchedPath), Error::FileReplacedCode);
 }
 
+Error Connection::refusal()
+{
+    Error error = replacedError();
+    if (justTold)
+        error.setAlreadyTold();
+    justTold = false;
+    return error;
+}
+
 namespace {
 
 qint64 pragmaNumber(sqlite3 *db, const char *sql)
@@ -325,8 +334,14 @@ bool Connection::fileIsOurs()
         abandon(replacedError());
     if (!told) {
         told = true;
-        if (const auto &handler = replacedHandler())
+        if (const auto &handler = replacedHandler()) {
             handler(watchedPath);
+            justTold = true;
+            // The levels of the transaction rolled back throw the same
+            // refusal: it was said.
+            if (failure && failure->fileReplaced())
+                failure->setAlreadyTold();
+        }
     }
     return false;
 }
@@ -334,7 +349,7 @@ bool Connection::fileIsOurs()
 void Connection::checkFile()
 {
     if (!fileIsOurs())
-        throw replacedError();
+        throw refusal();
 }
 
 void Connection::countWrites()
@@ -442,8 +457,8 @@ QString fileReplacedMessage(const QString &path)
 {
     return QStringLiteral("Файл базы данных \"") + QDir::toNativeSeparators(path)
            + QStringLiteral("\" заменен другим файлом или изменен другой программой во время работы с ним. Чтобы не "
-                            "испортить его, программа больше ничего в него не записывает: последние изменения не "
-                            "сохранены. Завершите работу программы и запустите ее снова — она откроет файл, который "
+                            "испортить его, программа больше ничего в него не записывает. "
+                            "Завершите работу программы и запустите ее снова — она откроет файл, который "
                             "теперь находится на этом месте.");
 }
 

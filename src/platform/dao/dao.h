@@ -133,12 +133,18 @@ public:
     // The engine's own code for a database file moved under its connection
     // (SQLITE_READONLY_DBMOVED), which the engine reports too in some cases.
     static constexpr int FileReplacedCode = 1032;
+    // The refusal of the write that found the file replaced, which the
+    // program's handler (setFileReplacedHandler) has just said to the user:
+    // whoever reports failures says it no more. Later refusals are said.
+    bool alreadyTold() const { return m_told; }
+    void setAlreadyTold() { m_told = true; }
     QString sql() const { return m_sql; }
 
 private:
     int m_code;
     QString m_message;
     QString m_sql;
+    bool m_told = false;
 };
 
 // Parameters bound to '?' (in order) or to ':name' / '@name' / '$name'.
@@ -256,7 +262,8 @@ enum class OpenOutcome {
 // file replaced, after the open transaction was rolled back and before the
 // write is refused (the program offers to end the work there). Null: none.
 void setFileReplacedHandler(std::function<void(const QString &path)> handler);
-// The text of that refusal.
+// The text of that refusal (and of the handler's own word): the file was
+// replaced and nothing more is written to it.
 QString fileReplacedMessage(const QString &path);
 
 // How many connections of this process have a transaction open, as SQLite

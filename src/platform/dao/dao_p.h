@@ -101,6 +101,7 @@ struct Connection {
     qint64 schemaAtBegin = 0;
     bool replaced = false;
     bool told = false;  // the program was told of the replaced file
+    bool justTold = false;  // ... by the check now failing (refusal)
     // Starts watching the file just opened at path.
     void watchFile(const QString &path);
     // Whether the file at the path is still the one last left (or, once a
@@ -118,6 +119,9 @@ struct Connection {
     // elsewhere); else that is left to the next check.
     void markFile(bool strict);
     Error replacedError() const;
+    // replacedError, marked alreadyTold when the check that failed is the
+    // one that told the program.
+    Error refusal();
 
     // Committed writes (Database::writeCount). Counted whenever the
     // connection is back outside a transaction: one more when rows of the

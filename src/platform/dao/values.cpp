@@ -195,7 +195,7 @@ void throwSqlite(sqlite3 *db, int rc, const QString &sql)
     // Pages that make no sense may be another file's: one put over the
     // open file says so as such.
     if (conn && (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) && !conn->fileIsOurs()) {
-        const Error replaced = conn->replacedError();
+        const Error replaced = conn->refusal();
         conn->noteError(replaced);
         throw replaced;
     }
