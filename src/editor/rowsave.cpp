@@ -32,6 +32,13 @@ QString saveErrorMessage(const dao::Error &e)
     return core::saveFailureText(QStringLiteral("справочнике"), e);
 }
 
+// A refusal the user was just told of (a replaced file) is not said again.
+void warnSaveError(const dao::Error &e)
+{
+    if (!e.alreadyTold())
+        prompts::warning(saveErrorMessage(e));
+}
+
 // The row of a store that failed: what the user is shown before the save stops.
 struct StoreFailed {
     dao::Error error;
@@ -385,7 +392,7 @@ SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::Program
         if (result != SaveResult::Saved)
             return result;
     } catch (const dao::Error &e) {
-        prompts::warning(saveErrorMessage(e));
+        warnSaveError(e);
         return SaveResult::Refused;
     }
     try {
@@ -395,10 +402,10 @@ SaveResult SaveRow(dao::Database &db, RowEditorModel &model, const core::Program
     } catch (const StoreFailed &failed) {
         // The database is ours alone: a refused write is no other user's
         // doing, and the editor stays editable for the value to be corrected.
-        prompts::warning(saveErrorMessage(failed.error));
+        warnSaveError(failed.error);
         return SaveResult::Refused;
     } catch (const dao::Error &e) {
-        prompts::warning(saveErrorMessage(e));
+        warnSaveError(e);
         return SaveResult::Refused;
     }
     afterCommit(save);

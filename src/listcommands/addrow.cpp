@@ -68,7 +68,8 @@ void newDayMenu(ListController &list)
             made = fillDayMenuFromPlan(db, valid, QDate::currentDate());
         } catch (const dao::Error &e) {
             list.showStatus(QStringLiteral("Готово"));
-            warn(QStringLiteral("Не удалось создать меню на день: ") + e.message());
+            if (!e.alreadyTold())
+                warn(QStringLiteral("Не удалось создать меню на день: ") + e.message());
             return;
         }
         if (!made.skippedDishes.isEmpty())
@@ -127,7 +128,8 @@ void newReceipt(ListController &list)
         try {
             receipt = writeReceiptFromOrder(db, *order, QDate::currentDate(), QTime::currentTime(), true);
         } catch (const dao::Error &e) {
-            warn(QStringLiteral("Не удалось выполнить приход по заказу: ") + e.message());
+            if (!e.alreadyTold())
+                warn(QStringLiteral("Не удалось выполнить приход по заказу: ") + e.message());
             return;
         }
         Launch l;

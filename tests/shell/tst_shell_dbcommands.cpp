@@ -13,6 +13,7 @@
 #include "support/fulldisk.h"
 #include "support/scriptedprompts.h"
 #include "support/testenv.h"
+#include "support/useraction.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -486,8 +487,9 @@ void TestShellDbCommands::replacedFileIsNeverWrittenAgain_data()
 // A copy put over the open database by hand: a window's write, compacting,
 // archiving and saving a copy write nothing, the user is told once (naming
 // the file, claiming no lost changes) and offered to end the work, in one
-// box: the refusal that found it is not said again; later ones are. The
-// copy stays as it was put there.
+// box: the refusals of the work that found it are not said again (the
+// window's second write, the compaction that found it); each later command
+// says its own. The copy stays as it was put there.
 void TestShellDbCommands::replacedFileIsNeverWrittenAgain()
 {
     QFETCH(QString, command);
@@ -510,15 +512,21 @@ void TestShellDbCommands::replacedFileIsNeverWrittenAgain()
     QVERIFY(!replaced.contains(QStringLiteral("не сохранены")));
     QStringList said{replaced + QStringLiteral("\n\nЗавершить работу программы сейчас?")};
     if (reportedWriteFirst) {
-        // As a double click on a journal row that writes: the reporter is quiet.
-        QVERIFY(!core::runReporting({}, [] {
-            core::state().db()->execute(QStringLiteral("INSERT INTO menutr1 (v) VALUES (6)"));
-        }));
+        // As a double click on a journal row whose window writes twice as it
+        // opens: both reporters are quiet.
+        for (int write : {6, 7})
+            QVERIFY(!core::runReporting({}, [write] {
+                core::state().db()->execute(QStringLiteral("INSERT INTO menutr1 (v) VALUES (?)"), {write});
+            }));
         QCOMPARE(script->texts(), said);
+        testsupport::userPressesAKey();
         said << QStringLiteral("Не удалось сжать базу данных. ") + replaced;
     }
     QVERIFY(!shell::compactCurrentDatabase());
+    QCOMPARE(script->texts(), said);
+    testsupport::userPressesAKey();
     QVERIFY(shell::archiveCurrentDatabase().isEmpty());
+    testsupport::userPressesAKey();
     QVERIFY(!shell::saveCurrentDatabaseCopy(m_env->filePath(QStringLiteral("chosen.db"))));
     QVERIFY(script->allAnswered());
     said << QStringLiteral("Не удалось сохранить копию базы данных. ") + replaced

@@ -5,9 +5,13 @@
 
 #include "platform/dao/dao_p.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QEvent>
 #include <QtCore/QFileInfo>
+#include <QtCore/QObject>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QThread>
 
 #include <cstring>
 #include <mutex>
@@ -263,10 +267,58 @@ Error Connection::replacedError() const
     return Error(fileReplacedMessage(watchedPath), Error::FileReplacedCode);
 }
 
+namespace {
+
+// The user was told of a replaced file in the work now running: the
+// refusals it meets until the user acts again (a key or a button of the
+// mouse pressed: the next command) say nothing new. The work's own event
+// processing (a progress kept alive) takes no input and ends nothing. With
+// no application (or away from its thread) there is no next input to wait
+// for: only the refusal of the write that told is quiet.
+bool &toldInThisWork()
+{
+    static bool told = false;
+    return told;
+}
+
+class NextInput : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Shortcut:
+            toldInThisWork() = false;
+            deleteLater();
+            QCoreApplication::instance()->removeEventFilter(this);
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void quietUntilTheUserActs()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || app->thread() != QThread::currentThread() || toldInThisWork())
+        return;
+    toldInThisWork() = true;
+    app->installEventFilter(new NextInput(app));
+}
+
+}  // namespace
+
 Error Connection::refusal()
 {
     Error error = replacedError();
-    if (justTold)
+    if (justTold || toldInThisWork())
         error.setAlreadyTold();
     justTold = false;
     return error;
@@ -337,6 +389,9 @@ bool Connection::fileIsOurs()
         if (const auto &handler = replacedHandler()) {
             handler(watchedPath);
             justTold = true;
+            // Its own question takes the user's answer: the quiet starts
+            // once it is given.
+            quietUntilTheUserActs();
             // The levels of the transaction rolled back throw the same
             // refusal: it was said.
             if (failure && failure->fileReplaced())

@@ -133,9 +133,12 @@ public:
     // The engine's own code for a database file moved under its connection
     // (SQLITE_READONLY_DBMOVED), which the engine reports too in some cases.
     static constexpr int FileReplacedCode = 1032;
-    // The refusal of the write that found the file replaced, which the
-    // program's handler (setFileReplacedHandler) has just said to the user:
-    // whoever reports failures says it no more. Later refusals are said.
+    // A refusal of the replaced file that the program's handler
+    // (setFileReplacedHandler) has just said to the user: that of the write
+    // that found it, and every one met after it in the same work, until the
+    // user presses a key or a mouse button again (a double click that opens
+    // a window writing twice as it loads). Whoever reports failures says it
+    // no more. Refusals of the user's next command are said.
     bool alreadyTold() const { return m_told; }
     void setAlreadyTold() { m_told = true; }
     QString sql() const { return m_sql; }

@@ -120,7 +120,8 @@ struct Connection {
     void markFile(bool strict);
     Error replacedError() const;
     // replacedError, marked alreadyTold when the check that failed is the
-    // one that told the program.
+    // one that told the program, or came after it in the same work (before
+    // the user's next key or mouse press).
     Error refusal();
 
     // Committed writes (Database::writeCount). Counted whenever the
