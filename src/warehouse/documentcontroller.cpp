@@ -46,6 +46,14 @@ bool DocumentController::load()
         } catch (const dao::Error &e) {
             // Tidying only: the document opens, the lines stay for the next time.
             core::LogAction(QStringLiteral("Не удалось удалить строки рецептур без продукта: ") + e.message());
+            // But not on a file replaced under the program: nothing of the
+            // document could be saved there, and a new day menu would greet
+            // the user as created. Said unless the user was just told.
+            if (e.fileReplaced()) {
+                if (!e.alreadyTold())
+                    exclaim(e.message());
+                return false;
+            }
         }
     }
 

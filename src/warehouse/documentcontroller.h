@@ -31,7 +31,8 @@ public:
     DocumentController(const DocumentController &) = delete;
     DocumentController &operator=(const DocumentController &) = delete;
 
-    // Opening. False when the document to open (or copy) no longer exists:
+    // Opening. False when the document to open (or copy) no longer exists,
+    // or its first write found the database file replaced under the program:
     // the message is shown and the window must not open.
     bool load();
 

@@ -6,8 +6,11 @@
 #include "warehousefixture.h"
 #include "core/widgets/windows.h"
 #include "support/screen.h"
+#include "support/useraction.h"
 #include "support/wholetexts.h"
 
+#include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <sqlite3.h>
@@ -41,6 +44,8 @@ private slots:
     void failureAfterTheCloseIsSaid_data();
     void failureAfterTheCloseIsSaid();
     void namesOfTheLinesReadWhole();
+    void replacedFileOpensNoDayMenu_data();
+    void replacedFileOpensNoDayMenu();
 };
 
 void TstWarehouseWindow::kinds_data()
@@ -346,6 +351,53 @@ void TstWarehouseWindow::namesOfTheLinesReadWhole()
     }
     QCOMPARE(seen, 2);
     w.close();
+}
+
+void TstWarehouseWindow::replacedFileOpensNoDayMenu_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("dayMenu");
+    QTest::newRow("copied over, a stored day menu") << QStringLiteral("cp") << 5;
+    QTest::newRow("moved over, a stored day menu") << QStringLiteral("mv") << 5;
+    QTest::newRow("copied over, a new day menu") << QStringLiteral("cp") << 0;
+}
+
+// A day menu opened (a double click on its journal's row, or "Добавить")
+// after the database file was replaced under the program: its opening
+// writes twice (the tidying of the recipes, the total), and the user is told
+// once, by the program's own word; the window does not open, so it neither
+// says a day menu was created nor offers a document that cannot be saved.
+// Opened again, it says why it does not open.
+void TstWarehouseWindow::replacedFileOpensNoDayMenu()
+{
+    QFETCH(QString, command);
+    QFETCH(int, dayMenu);
+    Fixture f;
+    f.exec("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 2)");
+    f.exec("INSERT INTO day_menu (id, ddate, id_type_menu, status, nom, idd_tm, sum, filtr) VALUES "
+           "(5, '2024-03-10', 1, 0, '2', '1*1', 0, 0)");
+    const QString path = QString::fromUtf8(sqlite3_db_filename(f.db->handle(), "main"));
+    const QString copy = path + QStringLiteral(".copy");
+    QVERIFY(QFile::copy(path, copy));
+    QCOMPARE(QProcess::execute(command, {copy, path}), 0);
+    dao::setFileReplacedHandler([](const QString &p) { prompts::critical(dao::fileReplacedMessage(p)); });
+    const auto noHandler = qScopeGuard([] { dao::setFileReplacedHandler({}); });
+    core::setDatabase(std::move(f.db));
+    const auto closed = qScopeGuard([] { core::closeDatabase(); });
+    // Should it open, it is closed at once.
+    QTimer::singleShot(0, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->hide();
+    });
+    OpenRequest r;
+    r.kind = core::kind::DayMenus;
+    r.rowId = r.documentId = dayMenu;
+    QVERIFY(!openDocumentWindow(r).confirmed);
+    QCOMPARE(f.prompts->texts(), QStringList{dao::fileReplacedMessage(path)});
+    // The user's next double click is refused in its own word.
+    testsupport::userPressesAKey();
+    QVERIFY(!openDocumentWindow(r).confirmed);
+    QCOMPARE(f.prompts->texts(), QStringList(2, dao::fileReplacedMessage(path)));
 }
 
 VELMORA_TEST_MAIN_ON_SCREEN(TstWarehouseWindow, 1280, 800, true)
