@@ -16,7 +16,10 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QMap>
+#include <QtCore/QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace requirement {
@@ -55,7 +58,9 @@ wb::Workbook buildCookTemplate()
     print.setText(11, 3, QStringLiteral("Учреждение"));
     print.setFontSize(wb::Range(11, 1, 14, 30), 10);
     printcells::landscapeOnePageWide(print);
-    print.pageSetup().topMargin = print.pageSetup().bottomMargin = 0.4;  // a kitchen's day takes pages: rows on them
+    // a kitchen's day takes pages: as many rows and columns on each as a printer prints
+    print.pageSetup().topMargin = print.pageSetup().bottomMargin = 0.25;
+    print.pageSetup().leftMargin = print.pageSetup().rightMargin = 0.25;
     book.setActiveSheet(0);
     return book;
 }
@@ -440,6 +445,7 @@ private:
 
 public:
     int typeCount() const { return m_types; }
+    double fontSize() const { return m_size; }
 
 private:
     dao::Database &m_db;
@@ -452,6 +458,204 @@ private:
     int m_lastRow = 27;
     QHash<int, Column> m_columns;
 };
+
+// ---- the printed table as small as its texts let it
+
+// A text's width in points where a spreadsheet program draws Calibri in a
+// wider font (DejaVu Sans: its digits a quarter wider, bold ones more than
+// a third): the width the table is sized for, so it reads whole in both.
+double widerPoints(const QString &text, const wb::CellStyle &s)
+{
+    return wb::textWidth(text, s) * 5.25 * (s.bold ? 1.4 : 1.35);
+}
+
+// A number's width so: its digits are DejaVu Sans' (0.636 of an em, bold
+// 0.696) against Calibri's 0.507.
+double widerNumberPoints(const QString &text, const wb::CellStyle &s)
+{
+    return wb::textWidth(text, s) * 5.25 * (s.bold ? 1.38 : 1.26);
+}
+
+// The width of a column of `pixels` (as stored: a character 7 pixels and
+// 5 of padding, a column narrower than a character 12 pixels a character,
+// without padding). In the wider font a pixel prints a point wide.
+double widthOfPixels(double pixels)
+{
+    pixels = std::ceil(pixels - 1e-6);
+    return pixels >= 12 ? (pixels - 5) / 7 : std::max(1.0, pixels) / 12;
+}
+
+// A column that holds a text `points` wide in the wider font, with 4
+// points of the cell's padding.
+double widthHolding(double points)
+{
+    return widthOfPixels(points + 5);
+}
+
+double printedPoints(double width)
+{
+    return width <= 0 ? 0 : width < 1 ? std::floor(width * 12 + 0.5) : std::floor(width * 7 + 0.5) + 5;
+}
+
+double printedPoints(const wb::Sheet &sh, int first, int last)
+{
+    double points = 0;
+    for (int c = first; c <= last; ++c)
+        points += printedPoints(sh.columnWidth(c));
+    return points;
+}
+
+// The lines a text wraps to in a width (points, the wider font), its words whole.
+int linesIn(const QString &text, const wb::CellStyle &s, double points)
+{
+    int lines = 0;
+    const double space = widerPoints(QStringLiteral(" "), s);
+    for (const QString &part : text.split(u'\n')) {
+        double used = 0;
+        int count = 1;
+        for (const QString &word : part.split(u' ', Qt::SkipEmptyParts)) {
+            const double w = widerPoints(word, s);
+            if (used > 0 && used + space + w > points) {
+                ++count;
+                used = 0;
+            }
+            used += (used > 0 ? space : 0) + w;
+        }
+        lines += count;
+    }
+    return lines;
+}
+
+double longestWord(const QString &text, const wb::CellStyle &s)
+{
+    double longest = 0;
+    for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        longest = std::max(longest, widerPoints(word, s));
+    return longest;
+}
+
+double lineHeight(double fontSize)
+{
+    return std::ceil(fontSize * 1.25 * 4) / 4;
+}
+
+// A product's two rows hold its name, wrapped: the rows of each pair as
+// low as their numbers (a line of their largest font each), taller together
+// only where the name takes more lines than the pair holds.
+void fitProductRows(wb::Sheet &sh, int first, int last, double size)
+{
+    for (int r = first; r <= last; ++r) {
+        double largest = size;
+        for (int c = 1; c <= sh.lastColumn(); ++c) {
+            if (sh.type(r, c) == wb::CellType::Empty || sh.text(r, c).isEmpty())
+                continue;
+            const auto area = sh.mergedAreaAt(r, c);
+            if (area && area->top != area->bottom)
+                continue;
+            largest = std::max(largest, sh.style(r, c).fontSize);
+        }
+        sh.setRowHeight(r, lineHeight(largest));
+    }
+    for (int r = first; r < last; r += 2) {
+        const wb::Range name = sh.mergedAreaAt(r, 2).value_or(wb::Range(r, 2));
+        const wb::CellStyle &s = sh.style(r, 2);
+        const double width = printedPoints(sh, name.left, name.right) - 4;
+        const double need = linesIn(sh.text(r, 2), s, width) * lineHeight(s.fontSize) + 1;
+        const double shortfall = need - sh.rowHeight(r) - sh.rowHeight(r + 1);
+        if (shortfall > 0) {
+            sh.setRowHeight(r, sh.rowHeight(r) + std::ceil(shortfall * 2) / 4);
+            sh.setRowHeight(r + 1, sh.rowHeight(r + 1) + std::ceil(shortfall * 2) / 4);
+        }
+    }
+}
+
+// The printed sheet's table (its heading in rows 5..15, the products from
+// row 16 to lastRow, the quantities in columns 10..right) takes the least
+// room its texts read in, with either font: the name block as narrow as
+// the products' names on two lines (the unit and its caption turned), each
+// quantity column as wide as its widest number (the consumer types turned
+// in two lines over it), the rows as low as their texts.
+void shapeCookTable(wb::Sheet &sh, int right, int lastRow, double size)
+{
+    // the name block: the names in their pair's two lines where the longest word lets them
+    double nameWidth = 0, longest = 0;
+    for (int r = 16; r < lastRow; r += 2) {
+        sh.setWrapText(wb::Range(r, 2), true);
+        longest = std::max(longest, longestWord(sh.text(r, 2), sh.style(r, 2)));
+    }
+    longest = std::max(longest, longestWord(sh.text(5, 2), sh.style(5, 2)));
+    nameWidth = std::max(longest, size * 9);
+    for (bool fits = false; !fits && nameWidth < size * 25; nameWidth += 2) {
+        fits = true;
+        for (int r = 16; r < lastRow && fits; r += 2)
+            fits = linesIn(sh.text(r, 2), sh.style(r, 2), nameWidth) <= 2;
+    }
+    double unitWidth = size * 1.3 + 2;  // the caption turned: a line
+    for (int r = 16; r < lastRow; r += 2)
+        unitWidth = std::max(unitWidth, widerPoints(sh.text(r, 8), sh.style(r, 8)));
+
+    // "Количество порций" and "Выход, г" on a line under the names and units
+    for (int r = 14; r <= 15; ++r)
+        nameWidth = std::max(nameWidth, widerPoints(sh.text(r, 2), sh.style(r, 2)) - unitWidth - 10);
+    // six columns for the name, two for the unit, each with its padding
+    sh.setColumnWidth(2, 7, widthOfPixels((nameWidth + 4) / 6));
+    // the second holds its number in row 13 alone
+    const double number = widerPoints(sh.text(13, 9), sh.style(13, 9)) + 6;
+    sh.setColumnWidth(8, widthOfPixels(std::max(1.0, (unitWidth + 4) / 2 - std::max(0.0, number - (unitWidth + 4) / 2))));
+    sh.setColumnWidth(9, widthOfPixels(std::max(number, (unitWidth + 4) / 2)));
+    sh.updateStyle(wb::Range(5, 8), [](wb::CellStyle &s) {
+        s.orientation = 90;
+        s.wrap = true;
+        s.hAlign = wb::HAlign::Center;
+        s.vAlign = wb::VAlign::Center;
+    });
+
+    // each quantity column as wide as its widest number or caption of one line,
+    // at least as wide as a consumer type turned in two lines
+    const double least = 2 * size * 1.3 + 2;
+    for (int c = 10; c <= right; ++c) {
+        double need = least / 0.75 - 4;
+        for (int r = 5; r <= lastRow; ++r) {
+            if (sh.type(r, c) == wb::CellType::Empty)
+                continue;
+            const auto area = sh.mergedAreaAt(r, c);
+            const wb::CellStyle &s = sh.style(r, c);
+            if ((area && area->left != area->right) || s.orientation != 0 || s.wrap)
+                continue;
+            const bool number = sh.type(r, c) == wb::CellType::Number || sh.type(r, c) == wb::CellType::Formula;
+            need = std::max(need, (number ? widerNumberPoints : widerPoints)(sh.text(r, c), s));
+        }
+        sh.setColumnWidth(c, widthHolding(need));
+    }
+    // a dish's or a meal's name over its columns: its longest word whole
+    for (const wb::Range &m : sh.merges()) {
+        if (m.top < 5 || m.bottom > 12 || m.left < 10 || m.right > right || !sh.style(m.top, m.left).wrap ||
+            sh.style(m.top, m.left).orientation != 0)
+            continue;
+        const double shortfall = longestWord(sh.text(m.top, m.left), sh.style(m.top, m.left)) + 4 -
+                                 printedPoints(sh, m.left, m.right);
+        if (shortfall > 0)
+            sh.setColumnWidth(m.right, widthHolding(printedPoints(sh.columnWidth(m.right)) - 5 - 4 + shortfall));
+    }
+
+    // the heading's rows as low as their texts, the dish names wrapped in the wider font
+    wb::fitRowsToTexts(sh, 5, 15, 3);
+    for (const wb::Range &m : sh.merges()) {
+        if (m.top < 5 || m.bottom > 15 || m.left < 2 || !sh.style(m.top, m.left).wrap ||
+            sh.style(m.top, m.left).orientation != 0 || sh.text(m.top, m.left).isEmpty())
+            continue;
+        const wb::CellStyle &s = sh.style(m.top, m.left);
+        const double need = linesIn(sh.text(m.top, m.left), s, printedPoints(sh, m.left, m.right) - 4) *
+                                lineHeight(s.fontSize) + 1;
+        double height = 0;
+        for (int r = m.top; r <= m.bottom; ++r)
+            height += sh.rowHeight(r);
+        if (need > height)
+            for (int r = m.top; r <= m.bottom; ++r)
+                sh.setRowHeight(r, sh.rowHeight(r) + std::ceil((need - height) / (m.bottom - m.top + 1) * 4) / 4);
+    }
+    fitProductRows(sh, 16, lastRow, size);
+}
 
 }  // namespace
 
@@ -481,19 +685,22 @@ void fillCookRequirement(dao::Database &db, wb::Workbook &book, const PrintJob &
         print = &book.addSheet(QStringLiteral("Лист2"));
     if (L - 2 >= 23) {
         work->copyRange(wb::Range(23, 10, L - 2, right), *print, 23, 10);
-        print->autoFitColumns(1, code + n);
         work->copyRange(wb::Range(23, 1, L - 2, 9), *print, 23, 1);
     }
     work->copyRange(wb::Range::rows(15, 22), *print, 15, 1);
-    print->setColumnWidth(10, 5.5);
     print->deleteRows(1, 10);
-    // the consumer types turned in their columns, which the numbers have narrowed
-    wb::growRowsToFit(*print, 10, 12);
+    // the columns sized to their numbers, the rows to their texts
+    shapeCookTable(*print, right, std::max(L - 12, 15), table.fontSize());
     // the institution's name after the template's "Учреждение" (its row 11, now row 1)
     const QString institution =
         varText(db.scalar(QStringLiteral("SELECT Naim FROM INF LIMIT 1"))).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    if (!institution.isEmpty())
+    if (!institution.isEmpty()) {
+        // over the columns of the table, wrapped: it runs on over none
+        print->merge(wb::Range(1, 7, 1, std::max(code, 9)));
         print->setText(1, 7, institution);
+        print->setWrapText(wb::Range(1, 7), true);
+        wb::growRowsToFit(*print, 1, 1);
+    }
     // the table's header (names, units, numbers, portions, outputs) on every page
     if (print->pageSetup().titleFirstRow == 0 && L - 2 >= 23) {
         print->pageSetup().titleFirstRow = 5;
@@ -508,24 +715,53 @@ void fillCookRequirement(dao::Database &db, wb::Workbook &book, const PrintJob &
     print->setHorizontalAlignment(wb::Range(2, 3), wb::HAlign::Center);
     print->setBold(wb::Range(2, 3), true);
     writeSignatureBlock(db, *print, L - 8);
+    // the title a line high over its two rows, a little room under it and
+    // the table, the signatures' rows a line each
+    print->setRowHeight(2, 3, lineHeight(print->style(2, 3).fontSize) / 2);
+    print->setRowHeight(4, 4);
+    if (L - 2 >= 23) {
+        print->setRowHeight(L - 11, L - 9, 4);
+        print->setRowHeight(L - 8, L + 1, lineHeight(table.fontSize()));
+    }
     // Too small at one page wide, the form prints across pages at its body's
     // size, the products' names and units on every page; its heading stands
     // over the dishes of the first page (the columns every page repeats
     // would show it cut on the others), the signatures on the page of the
     // last product.
-    if (L - 2 >= 23 && printAcrossWhereTooSmall(*print, 9, 5, 6)) {
+    bool across = false;
+    if (L - 2 >= 23 && !wb::readableOnePageWide(*print)) {
+        // the signatures are drawn again on the last page once the pages
+        // are set: where they stand now, they would set where pages end
+        const wb::Range block(L - 8, 2, L + 1, 26);
+        print->unmerge(block);
+        print->clear(block);
+        across = printAcrossWhereTooSmall(*print, 9, 5, 6);
+        if (!across) {  // the table alone fits the page: with the signatures it prints across
+            writeSignatureBlock(db, *print, L - 8);
+            across = printAcrossWhereTooSmall(*print, 9, 5, 6);
+        }
+    }
+    if (across) {
         const int P = print->pageSetup().columnBreaks.empty() ? print->lastColumn()
                                                               : print->pageSetup().columnBreaks.front() - 1;
         const wb::CellStyle titleStyle = print->style(2, 3), captionStyle = print->style(1, 3);
         const QString title = print->text(2, 3), caption = print->text(1, 3);
         print->unmerge(wb::Range(2, 3, 3, std::max(code, 4)));
+        print->unmerge(wb::Range(1, 7, 1, std::max(code, 9)));
         print->clear(wb::Range(1, 3, 3, std::max(code, 9)));
+        // "Учреждение" over as many of the narrow columns as it takes, the name after it
+        int captionEnd = 10;
+        for (double room = printedPoints(print->columnWidth(10)); room < widerPoints(caption, captionStyle) + 4;)
+            room += printedPoints(print->columnWidth(++captionEnd));
+        if (captionEnd > 10)
+            print->merge(wb::Range(1, 10, 1, captionEnd));
         print->setStyle(wb::Range(1, 10), captionStyle);
         print->setText(1, 10, caption);
-        print->merge(wb::Range(1, 12, 1, std::max(P, 13)));
-        print->setStyle(wb::Range(1, 12), captionStyle);
-        print->setText(1, 12, institution);
-        print->setWrapText(wb::Range(1, 12), true);
+        print->merge(wb::Range(1, captionEnd + 1, 1, std::max(P, captionEnd + 2)));
+        print->setStyle(wb::Range(1, captionEnd + 1), captionStyle);
+        print->setText(1, captionEnd + 1, institution);
+        print->setWrapText(wb::Range(1, captionEnd + 1), true);
+        wb::growRowsToFit(*print, 1, 1);
         print->merge(wb::Range(2, 10, 3, std::max(P, 11)));
         print->setStyle(wb::Range(2, 10), titleStyle);
         print->setText(2, 10, title);

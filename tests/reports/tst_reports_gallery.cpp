@@ -1312,7 +1312,7 @@ private slots:
             QTest::newRow(qPrintable(QStringLiteral("Меню-требование стандартное, брутто") + of))
                 << int(requirement::PrintForm::Standard) << true << dishes << 29;
             QTest::newRow(qPrintable(QStringLiteral("Меню-требование повара") + of))
-                << int(requirement::PrintForm::Cook) << false << dishes << 44;
+                << int(requirement::PrintForm::Cook) << false << dishes << 21;
             QTest::newRow(qPrintable(QStringLiteral("Меню-требование №299") + of))
                 << int(requirement::PrintForm::Form299) << false << dishes << 24;
             // a column for each dish and consumer type, its quantity for all

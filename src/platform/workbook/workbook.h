@@ -439,6 +439,10 @@ void keepMergedRowsTogether(Sheet &sheet, int firstRow, int lastRow);
 void fitColumnsToValues(Sheet &sheet, int firstColumn, int lastColumn, int firstRow, int lastRow, double least,
                         double room);
 
+// The width of a text in characters of the default font (Calibri 11, a
+// character 7 pixels), as the fits above measure it.
+double textWidth(const QString &text, const CellStyle &style);
+
 // Every row of no set height takes the height its texts need, wrapped ones
 // in as many lines as their words take (a spreadsheet program opening the
 // file keeps the heights it finds).
