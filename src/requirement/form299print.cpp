@@ -62,17 +62,17 @@ wb::Workbook buildForm299Template()
     // The columns every page across repeats, narrow: the product ids while
     // the print runs, the row numbers, the names on two lines in a band, the unit.
     sh.setColumnWidth(1, 0.5);
-    sh.setColumnWidth(2, 1.5);
+    sh.setColumnWidth(2, 0.5);
     sh.setColumnWidth(3, 2.3);
     sh.setColumnWidth(4, 5);  // under the consumer category's caption with column 3
-    sh.setColumnWidth(5, 7, 3.1);
+    sh.setColumnWidth(5, 7, 2.4);
     sh.setColumnWidth(8, 2.6);
     sh.setFontSize(wb::Range(1, 1, 25, 40), 8);
 
     // The heading.
-    sh.setText(1, 2, QStringLiteral("Утверждаю"));
+    sh.setText(1, 3, QStringLiteral("Утверждаю"));
     sh.setText(1, 33, QStringLiteral("Форма № 299"));
-    sh.setText(2, 2, QStringLiteral("Руководитель"));
+    sh.setText(2, 3, QStringLiteral("Руководитель"));
     sh.setBorder(wb::Range(2, 5, 2, 9), wb::Edge::Bottom, wb::LineStyle::Continuous);
     sh.setText(3, 8, QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ №"));
     sh.setBold(wb::Range(3, 8), true);
@@ -126,8 +126,8 @@ wb::Workbook buildForm299Template()
 
     printcells::landscapeOnePageWide(sh);
     // a kitchen's day takes pages: the most of each sheet of paper for it
-    sh.pageSetup().leftMargin = sh.pageSetup().rightMargin = 0.3;
-    sh.pageSetup().topMargin = sh.pageSetup().bottomMargin = 0.3;
+    sh.pageSetup().leftMargin = sh.pageSetup().rightMargin = 0.25;
+    sh.pageSetup().topMargin = sh.pageSetup().bottomMargin = 0.2;
     return book;
 }
 
@@ -207,6 +207,7 @@ private:
 
     QDate day;
     int inserted = 0;  // rows inserted by the consumer-type table
+    int totalsRow = 8;  // its "Всего"
     QList<DishColumn> dishes;
     QList<printcells::ConsumerType> children;  // the children's types with consumers
     int dailyColumn = 9;  // D: the first column after the dish columns
@@ -285,6 +286,7 @@ void Form299::writeConsumerTypes()
         ++inserted;
     }
     const int t = r;
+    totalsRow = t;
     for (int c : {3, 7, 9, 11, 13, 15, 17, 19})
         sh.merge(wb::Range(t, c, t, c + 1));
     put(sh, t, 3, QStringLiteral("Всего"), size);
@@ -619,14 +621,11 @@ void Form299::fitTable()
     const int first = firstProductRow - 3, last = lastProductRow - 3;  // the lookup rows are gone
     sh.setWrapText(wb::Range(R, 9, R + 7, E), true);
     sh.setOrientation(wb::Range(R, issueColumn), 90);
-    wb::fitColumnsToValues(sh, 9, E, R + 8, std::max(last, R + 10), 2.4, 0.6);
+    wb::fitColumnsToValues(sh, 9, E, R + 8, std::max(last, R + 10), 2.4, 0.25);
     // a turned consumer type in two lines at most
     for (int c = 9; c <= E; ++c)
         if (sh.style(R + 5, c).orientation != 0 && !sh.text(R + 5, c).isEmpty())
             sh.setColumnWidth(c, std::max(sh.columnWidth(c), 26 / 7.0));
-    // the codes box keeps room for its date
-    if (E >= 35 && !sh.text(4, 35).isEmpty())
-        sh.setColumnWidth(35, std::max(sh.columnWidth(35), 10.0));
 
     // A text wrapped in a merged area (or a cell) of the given columns: the
     // height it takes at the area's width, in a scratch sheet.
@@ -636,6 +635,13 @@ void Form299::fitTable()
         double width = 0;
         for (int k = left; k <= right; ++k)
             width += sh.columnWidth(k) + (k > left ? 5.0 / 7 : 0);
+        return width;
+    };
+    // (the heights as the rows are fitted: the columns' widths added up)
+    auto rowsWidth = [&](int left, int right) {
+        double width = 0;
+        for (int k = left; k <= right; ++k)
+            width += sh.columnWidth(k);
         return width;
     };
     auto heightAt = [&](int r, int c, double width) {
@@ -669,7 +675,21 @@ void Form299::fitTable()
             }
     };
     widenToWords(R, R + 7, 9, E);
+    // a dish's name in its four rows, a line each
+    for (const wb::Range &m : sh.merges())
+        if (m.top == R + 1 && m.bottom == R + 4 && m.left >= 9 && m.right < dailyColumn)
+            for (int step = 0; step < 40 && heightAt(m.top, m.left, rowsWidth(m.left, m.right)) > 4 * 11; ++step)
+                widen(m.left, m.right, areaWidth(m.left, m.right) + 0.25);
     widenToWords(5, R - 1, 3, 20);  // the consumer table: its captions and types
+    // a consumer type's name on two lines where a little more width does it
+    for (double added = 0; added < 2; added += 0.25) {
+        bool tall = false;
+        for (int r = 7; r < totalsRow && !tall; ++r)
+            tall = !sh.text(r, 3).isEmpty() && heightAt(r, 3, rowsWidth(3, 4)) > 2 * 10.88 + 1;
+        if (!tall)
+            break;
+        sh.setColumnWidth(4, sh.columnWidth(4) + 0.25);
+    }
 
     // the turned consumer types set the height of their rows; a caption
     // beside them wraps in columns wide enough to be no taller
@@ -688,21 +708,29 @@ void Form299::fitTable()
             sh.style(m.top, m.left).orientation != 0)
             continue;
         const double room = types * (m.bottom - m.top + 1) / 3;
-        for (int step = 0; step < 40 && heightAt(m.top, m.left, areaWidth(m.left, m.right)) > room; ++step)
+        for (int step = 0; step < 40 && heightAt(m.top, m.left, rowsWidth(m.left, m.right)) > room; ++step)
             widen(m.left, m.right, areaWidth(m.left, m.right) + 0.5);
     }
     for (const wb::Range &m : sh.merges()) {
         if (m.left < dailyColumn || m.top != R || m.bottom != R + 7 || sh.style(R, m.left).orientation != 0)
             continue;
         const double room = types + 5 * 11;
-        for (int step = 0; step < 40 && heightAt(R, m.left, areaWidth(m.left, m.right)) > room; ++step)
+        for (int step = 0; step < 40 && heightAt(R, m.left, rowsWidth(m.left, m.right)) > room; ++step)
             widen(m.left, m.right, areaWidth(m.left, m.right) + 0.5);
     }
 
     wb::fitRowsToTexts(sh, 5, R - 1, 11);
     wb::fitRowsToTexts(sh, R, R + 10, 10.5);
-    if (last >= first)
-        wb::fitRowsToTexts(sh, first, last, 10.5);
+    // a band of two lines of the body's size; a name of three lines or more
+    // has its band grow
+    if (last >= first) {
+        sh.setRowHeight(first, last, 10.25);
+        for (int r = first; r < last; r += 2) {
+            const double need = heightAt(r, 4, rowsWidth(4, 7));
+            if (need > 2 * 10.88 + 1)
+                sh.setRowHeight(r, r + 1, std::ceil(need / 2 * 4) / 4);
+        }
+    }
 }
 
 void Form299::close()
@@ -735,6 +763,7 @@ void Form299::close()
     sh.deleteRows(R + 11, 3);
     fitTable();
     writeSignatureBlock(db, sh, lastProductRow - 1);
+    wb::fitRowsToTexts(sh, lastProductRow - 1, lastProductRow - 1 + kSignatureBlockRows - 1, 11);
     // the table's heading, from the meals down to the day's outputs, on every page
     if (sh.pageSetup().titleFirstRow == 0) {
         sh.pageSetup().titleFirstRow = R;
@@ -747,12 +776,19 @@ void Form299::close()
     // pages of the table's first rows: the title, its number and date on
     // the first page, out of the columns every page repeats.
     const wb::PageSetup &page = sh.pageSetup();
-    if (lastProductRow < firstProductRow || !page.fitToPages || page.titleFirstColumn != 0 ||
-        wb::readableOnePageWide(sh))
-        return;
-    using A = wb::HAlign;
     const int E = lastColumn;  // the table's last column
-    if (E >= 14 && E < 35) {
+    // the codes box where a dish column holds it: room for its date
+    auto codesStay = [&] {
+        if (E >= 35 && !sh.text(4, 35).isEmpty())
+            sh.setColumnWidth(35, std::max(sh.columnWidth(35), 10.0));
+    };
+    if (lastProductRow < firstProductRow || !page.fitToPages || page.titleFirstColumn != 0 ||
+        wb::readableOnePageWide(sh)) {
+        codesStay();
+        return;
+    }
+    using A = wb::HAlign;
+    if (E >= 14 && (E < 35 || E > 39)) {
         moveHeadingCell(sh, 1, 33, wb::Range(1, E - 1, 1, E), A::Right);
         moveHeadingCell(sh, 3, 35, wb::Range(3, E - 1, 3, E), A::Center);
         moveHeadingCell(sh, 4, 33, wb::Range(4, E - 4, 4, E - 2), A::Right);
@@ -762,8 +798,33 @@ void Form299::close()
         sh.clear(wb::Range(3, 35, 5, 35));
         wb::DrawExcelBorders(sh, wb::Range(3, E - 1, 5, E));
         moveHeadingCell(sh, 10, 29, wb::Range(10, 26), A::Left);  // the storekeeper beside the others
+    } else {
+        codesStay();
     }
-    if (!printAcrossWhereTooSmall(sh, 8, R, R))
+    // The title, its number and date and the institution's block are laid
+    // out by the pages once they are known: they set no page edge. Held out
+    // of the way (wrapped, unmerged) while the pages are chosen.
+    std::vector<std::pair<int, int>> wrapped;
+    std::vector<wb::Range> merged;
+    for (int row = 1; row < 12 + inserted && row < R; ++row) {
+        const int from = row <= 4 ? 9 : 21;  // the consumer table keeps its columns
+        for (const wb::Range &m : sh.merges())
+            if (m.top == row && m.bottom == row && m.left >= from) {
+                merged.push_back(m);
+                sh.unmerge(m);
+            }
+        for (int c = from; c <= sh.lastColumn(); ++c)
+            if (sh.type(row, c) == wb::CellType::Text && !sh.style(row, c).wrap) {
+                wrapped.emplace_back(row, c);
+                sh.setWrapText(wb::Range(row, c), true);
+            }
+    }
+    const bool across = printAcrossWhereTooSmall(sh, 8, R, R);
+    for (const auto &[row, c] : wrapped)
+        sh.setWrapText(wb::Range(row, c), false);
+    for (const wb::Range &m : merged)
+        sh.merge(m);
+    if (!across)
         return;
     const int P = page.columnBreaks.empty() ? sh.lastColumn() : page.columnBreaks.front() - 1;
     if (P >= 21 || P < 15) {
@@ -789,8 +850,9 @@ void Form299::close()
             wb::growRowsToFit(sh, 6, 11);
             break;
         }
-    keepRowsWholeOnPages(sh, R + 11, lastProductRow - 3);  // the products, the key rows gone
+    keepRowsWholeOnPages(sh, R + 11, lastProductRow - 3);
     keepSignatureWithTable(db, sh, lastProductRow - 1, lastProductRow - 4, true);
+    wb::growRowsToFit(sh, lastProductRow - 1, lastProductRow - 1 + kSignatureBlockRows - 1);
 }
 
 }  // namespace

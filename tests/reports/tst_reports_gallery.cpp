@@ -1314,7 +1314,7 @@ private slots:
             QTest::newRow(qPrintable(QStringLiteral("Меню-требование повара") + of))
                 << int(requirement::PrintForm::Cook) << false << dishes << 21;
             QTest::newRow(qPrintable(QStringLiteral("Меню-требование №299") + of))
-                << int(requirement::PrintForm::Form299) << false << dishes << 24;
+                << int(requirement::PrintForm::Form299) << false << dishes << 15;
             // a column for each dish and consumer type, its quantity for all
             // portions at 10 pt bold: six bands of columns across
             QTest::newRow(qPrintable(QStringLiteral("Меню-требование ОКУД 0504202") + of))
