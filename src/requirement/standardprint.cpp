@@ -21,6 +21,7 @@
 #include <QtCore/QMap>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <tuple>
 #include <vector>
@@ -86,7 +87,7 @@ wb::Workbook buildStandardTemplate()
     sh.setRowHeight(17, 34);
     sh.setDefaultColumnWidth(5);  // product columns: a quantity like 0,375 in bold
     printcells::landscapeOnePageWide(sh);
-    sh.pageSetup().topMargin = sh.pageSetup().bottomMargin = 0.4;  // a kitchen's day takes pages: rows on them
+    sh.pageSetup().topMargin = sh.pageSetup().bottomMargin = 0.2;  // a kitchen's day takes pages: rows on them
     return book;
 }
 
@@ -303,6 +304,52 @@ void upright(wb::Sheet &sh, int a, int b, int column, const QString &text, doubl
     sh.setText(a, column, text);
 }
 
+// The height a text merged over an area needs (turned, up its height;
+// wrapped, in its width), as the row fit measures it.
+double mergedTextNeed(const wb::Sheet &sh, const wb::Range &area)
+{
+    wb::Workbook scratch = wb::Workbook::blank();
+    wb::Sheet &one = scratch.sheet(0);
+    double width = 0;
+    for (int c = area.left; c <= area.right; ++c)
+        width += sh.columnWidth(c);
+    one.setColumnWidth(1, width);
+    one.setStyle(wb::Range(1, 1), sh.style(area.top, area.left));
+    one.setText(1, 1, sh.text(area.top, area.left));
+    one.autoFitRows(1, 1);
+    return one.hasCustomRowHeight(1) ? one.rowHeight(1) : 0;
+}
+
+// Rows a..b of a merged area grow together until its text reads whole.
+void growToMergedText(wb::Sheet &sh, const wb::Range &area)
+{
+    if (sh.text(area.top, area.left).isEmpty())
+        return;
+    double height = 0;
+    for (int r = area.top; r <= area.bottom; ++r)
+        height += sh.rowHeight(r);
+    const double shortfall = mergedTextNeed(sh, area) - height;
+    if (shortfall <= 0)
+        return;
+    const double each = std::ceil(shortfall / (area.bottom - area.top + 1) * 4) / 4;
+    for (int r = area.top; r <= area.bottom; ++r)
+        sh.setRowHeight(r, std::min(409.0, sh.rowHeight(r) + each));
+}
+
+// Rows first..last as low as their lines: the row fit gives a line 1.36
+// of its font size, room a line of Calibri or of the wider DejaVu Sans
+// does not take (1.22 and 1.16): a line here is 1.23 of it, and a
+// turned name merged down them still reads whole.
+void lowerToLines(wb::Sheet &sh, int first, int last)
+{
+    for (int r = first; r <= last; ++r)
+        if (sh.hasCustomRowHeight(r))
+            sh.setRowHeight(r, std::round((sh.rowHeight(r) * 0.9 + 0.2) * 20) / 20);
+    for (const wb::Range &m : sh.merges())
+        if (m.top >= first && m.bottom <= last && m.top < m.bottom)
+            growToMergedText(sh, m);
+}
+
 struct Product {
     int id = 0;
     QString name, unit, code;
@@ -397,8 +444,8 @@ void StandardTable::writeDishRows()
             sh.setBold(wb::Range(r, 6), true);
         }
         sh.setWrapText(wb::Range(r, 6), true);  // a long name in full, on two lines
-        sh.setNumber(r, 1, row.cardId);
-        sh.setNumber(r, 2, row.typeId);
+        putNumber(sh, r, 1, row.cardId, size);  // keys, at the body's size: the row is as low as its text
+        putNumber(sh, r, 2, row.typeId, size);
         const QVariant portions = consumers.most(row.cardId, row.typeId, row.groupId);
         if (!portions.isNull())
             putNumber(sh, r, 7, number(portions), size);
@@ -455,12 +502,20 @@ void StandardTable::writeCaptions()
             s.wrap = true;
             s.vAlign = wb::VAlign::Center;
         });
-    sh.setRowHeight(17, std::max(sh.rowHeight(17), 102.0));  // "довольствующегося" whole in a wider font too (bold DejaVu Sans)
-    sh.setColumnWidth(4, 5, 3.5);
-    sh.setColumnWidth(6, std::max(sh.columnWidth(6), 25.0));
-    sh.setColumnWidth(7, 8, 4.0);  // the consumer block's first type above: "Ст.школьники" whole
-    if (n > 0)
+    // "довольствующегося" whole in a wider font too (95 pt at 8 pt in bold DejaVu Sans)
+    sh.setRowHeight(17, std::max(sh.rowHeight(17), 98.0 * size / 8));
+    // the repeated columns as narrow as they read: the meal up its column
+    // in one line, the consumer type in two, the
+    // dish names in two lines where they are long (a day's rows take more
+    // pages down than its products take across)
+    sh.setColumnWidth(4, 1.8 * std::max(1.0, size / 8));
+    sh.setColumnWidth(5, 3.7 * std::max(1.0, size / 8));
+    sh.setColumnWidth(6, std::max(sh.columnWidth(6), 20.0 * std::max(1.0, size / 8)));
+    if (n > 0) {
+        sh.setRowHeight(first, first + n - 1, 1);
         wb::growRowsToFit(sh, first, first + n - 1);  // the dish rows hold their wrapped names
+        lowerToLines(sh, first, first + n - 1);
+    }
     sh.merge(wb::Range(15, 4, 15, 8));
     caption(sh, 15, 4, QStringLiteral("Наименование продуктов"), size);
     sh.merge(wb::Range(16, 4, 16, 8));
@@ -641,20 +696,27 @@ void StandardTable::writeGrandTotal()
 // name takes upwards in them, the unit rows as low as their text.
 void StandardTable::fitProductColumns()
 {
-    if (L < 9)
-        return;
     // measured on a copy of the table's number rows alone (the heading
     // above shares these columns, the product id row is a key)
     wb::Workbook scratch = wb::Workbook::blank();
     wb::Sheet &numbers = scratch.sheet(0);
-    sh.copyRange(wb::Range(first, 1, V, L), numbers, first, 1);
-    numbers.autoFitColumns(9, L);
-    for (int c = 9; c <= L; ++c)
-        sh.setColumnWidth(c, std::max(numbers.columnWidth(c) - 0.5, 2.6));
+    sh.copyRange(wb::Range(first, 1, V, std::max(L, 8)), numbers, first, 1);
+    numbers.autoFitColumns(7, L);
+    // the portions, the outputs and the products' columns as wide as
+    // their numbers: the fit's room and 0.7 of a character (the portions
+    // and outputs wide enough for their captions up them)
+    for (int c = 7; c <= L; ++c)
+        sh.setColumnWidth(c, std::max(numbers.columnWidth(c) - 0.8, c <= 8 ? 2.6 : 2.2));
+    // the names up their columns: the row fit allows them 45 % more than
+    // Calibri's length; the wider DejaVu Sans draws them a fifth longer
+    // ("консервированный" at 8 pt: 81 pt)
     sh.setRowHeight(15, 20);
     sh.autoFitRows(15, 15);
-    sh.setRowHeight(15, std::max(sh.rowHeight(15), 34.0));
-    sh.setRowHeight(16, 12);
+    sh.setRowHeight(15, std::max(4 + (sh.rowHeight(15) - 4) * 0.83, 34.0));
+    sh.setRowHeight(16, 10.5);
+    sh.setRowHeight(D, V, 1);
+    wb::growRowsToFit(sh, D, V);  // the codes, the type totals and the grand total
+    lowerToLines(sh, D, V);
 }
 
 // The keys go: card ids, the consumer-type column and the product id row.
@@ -876,6 +938,23 @@ void keepSignatureWithTable(dao::Database &db, wb::Sheet &sh, int R, int keepFro
         }
 }
 
+// A name merged down rows parted where a page begins (at row `at`): each
+// part merged and named. Returns the parts.
+static std::array<wb::Range, 2> partAt(wb::Sheet &sh, const wb::Range &m, int at)
+{
+    const QVariant value = sh.value(m.top, m.left);
+    const wb::CellStyle style = sh.style(m.top, m.left);
+    sh.unmerge(m);
+    const std::array<wb::Range, 2> parts = {wb::Range(m.top, m.left, at - 1, m.right), wb::Range(at, m.left, m.bottom, m.right)};
+    for (const wb::Range &part : parts) {
+        if (!part.isSingleCell())
+            sh.merge(part);
+        sh.setStyle(wb::Range(part.top, part.left), style);
+        sh.setValue(part.top, part.left, value);
+    }
+    return parts;
+}
+
 void keepRowsWholeOnPages(wb::Sheet &sh, int firstRow, int lastRow)
 {
     wb::PageSetup &page = sh.pageSetup();
@@ -929,15 +1008,7 @@ void keepRowsWholeOnPages(wb::Sheet &sh, int firstRow, int lastRow)
                 continue;
             }
             for (const wb::Range &m : parted) {
-                const QVariant value = sh.value(m.top, m.left);
-                const wb::CellStyle style = sh.style(m.top, m.left);
-                sh.unmerge(m);
-                for (const wb::Range &part : {wb::Range(m.top, m.left, s - 1, m.right), wb::Range(s, m.left, m.bottom, m.right)}) {
-                    if (!part.isSingleCell())
-                        sh.merge(part);
-                    sh.setStyle(wb::Range(part.top, part.left), style);
-                    sh.setValue(part.top, part.left, value);
-                }
+                partAt(sh, m, s);
                 wb::growRowsToFit(sh, m.top, m.bottom);
                 moved = true;
             }
@@ -1113,6 +1184,99 @@ void packHeadingIntoFirstPage(wb::Sheet &sh, int consumerEnd)
     }
 }
 
+// The dish rows on pages down: each page as full as it takes, ending
+// where no name merged down the rows (a meal, a consumer type) is parted
+// with less of it than its name needs, else before the name; a name
+// longer than a page is parted, named on each part. The breaks are set by
+// hand.
+static void breakDishRows(wb::Sheet &sh, int firstRow, int lastRow)
+{
+    wb::PageSetup &page = sh.pageSetup();
+    const double scale = page.scale / 100.0;
+    auto heightOf = [&sh](int a, int b) {
+        double h = 0;
+        for (int r = a; r <= b; ++r)
+            h += sh.rowHeight(r);
+        return h;
+    };
+    const double titles = page.titleFirstRow > 0 ? heightOf(page.titleFirstRow, page.titleLastRow) : 0;
+    const double room = (wb::paperHeight(page) - (page.topMargin + page.bottomMargin) * 72) / scale - titles;
+    auto addBreak = [&page](int row) {
+        if (std::find(page.rowBreaks.begin(), page.rowBreaks.end(), row) == page.rowBreaks.end())
+            page.rowBreaks.push_back(row);
+        std::sort(page.rowBreaks.begin(), page.rowBreaks.end());
+    };
+    for (int start = firstRow;;) {
+        double used = 0;
+        int b = start;
+        while (b <= lastRow && (b == start || used + sh.rowHeight(b) <= room))
+            used += sh.rowHeight(b++);
+        if (b > lastRow)
+            break;
+        std::vector<wb::Range> crossing;
+        for (int guard = 0; guard < 1000; ++guard) {
+            crossing.clear();
+            int earlier = b;
+            for (const wb::Range &m : sh.merges()) {
+                if (m.top < firstRow || m.bottom > lastRow || !(m.top < b && b <= m.bottom) ||
+                    sh.text(m.top, m.left).isEmpty())
+                    continue;
+                crossing.push_back(m);
+                const double need = mergedTextNeed(sh, m);
+                auto whole = [&](int at) { return heightOf(m.top, at - 1) >= need && heightOf(at, m.bottom) >= need; };
+                if (whole(b))
+                    continue;
+                int at = b - 1;
+                while (at > m.top && !whole(at))
+                    --at;
+                if (at > m.top && at > start)
+                    earlier = std::min(earlier, at);
+                else if (m.top > start)
+                    earlier = std::min(earlier, m.top);  // the whole name on the next page
+            }
+            if (earlier == b)
+                break;
+            b = earlier;
+        }
+        for (const wb::Range &m : crossing)
+            for (const wb::Range &part : partAt(sh, m, b))
+                growToMergedText(sh, part);
+        addBreak(b);
+        start = b;
+    }
+}
+
+// The consumer block stands in the columns of the dish rows and the
+// products, which are as narrow as their numbers: each of its merged
+// cells is widened where its number or the longest word of its name
+// would not fit, then its rows take the name's lines.
+static void fitConsumerBlock(wb::Sheet &sh)
+{
+    for (const wb::Range &m : sh.merges()) {
+        if (m.top < 6 || m.bottom > 14 || m.left < 6 || sh.type(m.top, m.left) == wb::CellType::Empty)
+            continue;
+        wb::Workbook scratch = wb::Workbook::blank();
+        wb::Sheet &words = scratch.sheet(0);
+        wb::CellStyle style = sh.style(m.top, m.left);
+        const bool wrapped = style.wrap;
+        style.wrap = false;
+        const QStringList parts = wrapped ? sh.text(m.top, m.left).split(u' ', Qt::SkipEmptyParts)
+                                          : QStringList{sh.text(m.top, m.left)};
+        for (int i = 0; i < parts.size(); ++i) {
+            words.setStyle(wb::Range(i + 1, 1), style);
+            words.setText(i + 1, 1, parts[i]);
+        }
+        words.autoFitColumns(1, 1);
+        const double need = words.columnWidth(1) - 0.8;  // the fit's room and 0.7 of a character
+        double width = 0;
+        for (int c = m.left; c <= m.right; ++c)
+            width += sh.columnWidth(c);
+        if (width < need)
+            sh.setColumnWidth(m.right, sh.columnWidth(m.right) + need - width);
+    }
+    wb::fitRowsToTexts(sh, 6, 7, 16);
+}
+
 // ---------------------------------------------------------------- the standard form
 
 void fillStandardRequirement(dao::Database &db, wb::Workbook &book, const PrintJob &job,
@@ -1128,6 +1292,7 @@ void fillStandardRequirement(dao::Database &db, wb::Workbook &book, const PrintJ
     const ConsumerBlock block = writeConsumerBlock(db, sh, job, date, options, size);
     TableEnd end;
     const int lastTableColumn = writeTable(db, sh, job, options, typeCount, size, &end);
+    fitConsumerBlock(sh);
     sh.setWrapText(wb::Range::columns(8, 9), true);
     printcells::narrowEmptyColumns(sh, lastTableColumn + 1);
     // Fitted to one page wide, a kitchen's day of products prints too small to
@@ -1149,7 +1314,11 @@ void fillStandardRequirement(dao::Database &db, wb::Workbook &book, const PrintJ
         // the heading on a page of its own: the pages after it repeat the
         // table's columns, not the consumer block within them
         sh.pageSetup().rowBreaks.push_back(15);
-        keepRowsWholeOnPages(sh, 18, end.signatureRow - 1);
+        breakDishRows(sh, 18, end.signatureRow - 1);
+        // stacked in the last page across, the signatures take the rows
+        // their lines need
+        if (!sh.pageSetup().columnBreaks.empty())
+            sh.setRowHeight(end.signatureRow, end.signatureRow + kSignatureBlockRows - 1, 1);
         keepSignatureWithTable(db, sh, end.signatureRow, end.codeRow, true);
     }
 }

@@ -1308,9 +1308,9 @@ private slots:
         for (const int dishes : {30, 120}) {
             const QString of = QStringLiteral(", %1 блюд").arg(dishes);
             QTest::newRow(qPrintable(QStringLiteral("Меню-требование стандартное, нетто") + of))
-                << int(requirement::PrintForm::Standard) << false << dishes << 29;
+                << int(requirement::PrintForm::Standard) << false << dishes << 19;
             QTest::newRow(qPrintable(QStringLiteral("Меню-требование стандартное, брутто") + of))
-                << int(requirement::PrintForm::Standard) << true << dishes << 29;
+                << int(requirement::PrintForm::Standard) << true << dishes << 19;
             QTest::newRow(qPrintable(QStringLiteral("Меню-требование повара") + of))
                 << int(requirement::PrintForm::Cook) << false << dishes << 21;
             QTest::newRow(qPrintable(QStringLiteral("Меню-требование №299") + of))
