@@ -88,8 +88,7 @@ wb::Workbook buildOkudTemplate()
     sh.setDefaultColumnWidth(5);  // a quantity like 0,375 in bold
     sh.setColumnWidth(1, 0.5);  // product ids while the form is built
     sh.setColumnWidth(2, 1);
-    sh.setColumnWidth(3, 4, 5.75);  // "довольствующихся" in one piece
-    sh.setColumnWidth(5, 6, 4.5);
+    sh.setColumnWidth(3, 6, 3.9);  // a product's name on two lines
     sh.setColumnWidth(7, 8, 6);
     sh.setColumnWidth(32, 11);
 
@@ -165,7 +164,8 @@ wb::Workbook buildOkudTemplate()
     sh.setFontSize(Range(1, 1, r + 9, 33), 8);
     sh.setFontSize(Range(1, 12), 10);
     printcells::landscapeOnePageWide(sh);
-    sh.pageSetup().topMargin = sh.pageSetup().bottomMargin = 0.5;  // room for the heading and some products
+    sh.pageSetup().topMargin = sh.pageSetup().bottomMargin = 0.2;  // room for the heading and some products
+    sh.pageSetup().leftMargin = sh.pageSetup().rightMargin = 0.2;
     return book;
 }
 
@@ -243,6 +243,7 @@ private:
     int L = 10;                            // its last column
     QList<int> bands;                      // the upper row of each product's two rows
     QList<int> copies;                     // the first row of each copy of the table's heading
+    QList<int> pageHeads;                  // printed across pages: the products that begin a page
     int Z = 0;                             // the lower row of the last product
     bool across = false;                   // too small at one page wide: printed across pages
 };
@@ -563,9 +564,16 @@ void OkudPrint::writeProducts()
         sh.pageSetup().titleFirstRow = r + 1;
         sh.pageSetup().titleLastRow = r + 7;
     }
-    const bool repeat = headingOnEveryPage() && !across;
+    // The page ends are the same either way: the first page ends after
+    // the products that its heading leaves room for, each later one after
+    // twelve. Printed across pages they become page breaks under the
+    // repeated heading, else copies of the heading two rows under them.
+    const bool dub = headingOnEveryPage();
+    const bool repeat = dub && !across;
     int B = r + 9;
     int offset = -1;
+    int pageOffset = -1;  // the row offset within the page, as the page ends are counted
+    bool firstPage = true;
     int pageFirst = r + 10;
     int progress = 10;
     int firstLimit = 19 - r;
@@ -577,13 +585,16 @@ void OkudPrint::writeProducts()
                        "WHERE m.IDM = ? ORDER BY trim(p.pname), p.id"),
         {job.requirementId});
     for (; !products.eof(); products.moveNext()) {
-        if (repeat) {
-            const int limit = B == r + 9 ? firstLimit : 25;
-            if (offset % limit == 0) {
+        if (dub && pageOffset % (firstPage ? firstLimit : 25) == 0) {
+            firstPage = false;
+            pageOffset = 1;
+            if (progress + 25 <= 75)
+                status(QString::number(progress + 25) + QLatin1Char('%'));
+            progress += 10;
+            if (!repeat) {
+                pageHeads.append(int(bands.size()));
+            } else {
                 const int P = B + offset + 1;  // the last row of the page
-                if (progress + 25 <= 75)
-                    status(QString::number(progress + 25) + QLatin1Char('%'));
-                progress += 10;
                 pageBorders(pageFirst, P, true);
                 sh.copyRange(Range::rows(r + 1, r + 7), sh, P + 3, 1);
                 copies.append(P + 3);
@@ -594,6 +605,7 @@ void OkudPrint::writeProducts()
             }
         }
         offset += 2;
+        pageOffset += 2;
         const int R = B + offset;
         bands.append(R);
         sh.merge(Range(R, 1, R + 1, 1));
@@ -613,6 +625,8 @@ void OkudPrint::writeProducts()
         put(sh, R, 7, QLatin1Char('\'') + varText(products.value(3)), size);
         sh.setHorizontalAlignment(Range(R, 7), wb::HAlign::Center);
         sh.setBold(Range(R, 7), false);
+        // the quantities in the general size where no size of their own is set
+        sh.setFontSize(Range(R, 9, R + 1, L), size);
     }
     Z = B + offset + 1;
     if (!options.portionQuantity)
@@ -703,23 +717,47 @@ void OkudPrint::writeTotals()
 void OkudPrint::fitTable()
 {
     const double line = size * 1.36;  // a line of the body's size
-    // a dish name up its column on three lines at least (lower heading rows,
-    // more products a page); a consumer type's name over its pair with its
-    // longest word whole
+    sh.setColumnWidth(1, 0);  // nothing prints there
+    // the dish columns as narrow as their quantities (a dish name up its
+    // column on two lines at least); a consumer type's name over its pair
+    // with its longest word whole
     if (E - 2 >= 8)
-        wb::fitColumnsToValues(sh, 8, E - 2, 1, Z - 2, 5.71, 0.5);
-    wb::fitColumnsToValues(sh, E - 1, L - 1, 1, Z - 2, 3.4, 0.5);
+        wb::fitColumnsToValues(sh, 8, E - 2, r + 1, Z - 2, 3.63, 0);
+    wb::fitColumnsToValues(sh, E - 1, L - 1, r + 1, Z - 2, 3.4, 0.2);
     // the codes and units as narrow as they are, up the headings turned
-    wb::fitColumnsToValues(sh, 6, 7, r + 8, Z - 2, 2.8, 0.5);
+    wb::fitColumnsToValues(sh, 6, 7, r + 8, Z - 2, 1.8, 0.2);
+    // the captions of the consumers' and outputs' rows on one line
+    wb::widenForWords(sh, Range(r + 6, 2, r + 7, 2), 2, 7, true);
     sh.setWrapText(Range(r + 1, E - 1), true);  // "Расход продуктов питания (количество)" over its pairs
+    for (int R : std::as_const(bands))
+        wb::fitRowsToTexts(sh, R - 2, R - 1, std::ceil((options.portionQuantity ? line : line / 2) * 4) / 4);
     // the heading's rows as their columns now wrap its names; a thin row over the table
     wb::fitRowsToTexts(sh, r + 1, r + 7, line);
     sh.setRowHeight(r, 6);
+    if (across && !pageHeads.isEmpty()) {
+        // the repeated heading and a page of products within the paper: a
+        // dish name that would stand taller than the room left widens its
+        // column and takes more lines
+        const wb::PageSetup &page = sh.pageSetup();
+        double products = 0;
+        for (qsizetype k = 0; k <= pageHeads.size(); ++k) {
+            const qsizetype from = k == 0 ? 0 : pageHeads[k - 1];
+            const qsizetype to = k == pageHeads.size() ? bands.size() : pageHeads[k];
+            double rows = 0;
+            for (qsizetype i = from; i < to; ++i)
+                rows += sh.rowHeight(bands[i] - 2) + sh.rowHeight(bands[i] - 1);
+            products = std::max(products, rows);
+        }
+        double heading = 0;
+        for (int row = r + 1; row <= r + 7; ++row)
+            heading += row == r + 4 ? 0 : sh.rowHeight(row);
+        const double room = wb::paperHeight(page) - (page.topMargin + page.bottomMargin) * 72 - products - heading - 1;
+        wb::widenForTurnedTexts(sh, r + 4, 8, E - 2, room, 12);
+        wb::fitRowsToTexts(sh, r + 4, r + 4, line);
+    }
     for (int copy : std::as_const(copies))
         for (int k = 0; k < 7; ++k)
             sh.setRowHeight(copy - 2 + k, sh.rowHeight(r + 1 + k));
-    for (int R : std::as_const(bands))
-        wb::fitRowsToTexts(sh, R - 2, R - 1, std::ceil((options.portionQuantity ? line : line / 2) * 4) / 4);
 }
 
 // Printed across pages, the heading's rows stand over the products of
@@ -741,15 +779,15 @@ void OkudPrint::packHeadingIntoFirstPage(int P)
     // the line for the signature and the name, their hints under them
     sh.unmerge(Range(2, 11, 2, 14));
     sh.clear(Range(2, 11, 2, 14));
-    moveHeadingCell(sh, 3, 15, Range(4, 16, 4, P - 7), A::Center);
+    moveHeadingCell(sh, 3, 15, Range(4, 16, 4, P - 6), A::Center);
     moveHeadingCell(sh, 3, 11, Range(4, 12, 4, 15), A::Center);
-    moveHeadingCell(sh, 2, 15, Range(3, 16, 3, P - 7), A::Center);
+    moveHeadingCell(sh, 2, 15, Range(3, 16, 3, P - 6), A::Center);
     moveHeadingCell(sh, 2, 8, Range(3, 8, 3, 11), A::Left);
     moveHeadingCell(sh, 1, 8, Range(2, 8, 2, 11), A::Left);
     sh.unmerge(Range(2, 12, 2, 21));
     sh.clear(Range(2, 12, 2, 21));
     sh.merge(Range(3, 12, 3, 15));
-    sh.setBorder(Range(3, 12, 3, P - 7), wb::Edge::Bottom, wb::LineStyle::Continuous);
+    sh.setBorder(Range(3, 12, 3, P - 6), wb::Edge::Bottom, wb::LineStyle::Continuous);
     // row 1: the title, its number, "на" and the date
     moveHeadingCell(sh, 1, 17, Range(1, 8, 1, P - 7), A::Right);
     sh.setWrapText(Range(1, 8), true);
@@ -855,7 +893,36 @@ void OkudPrint::finish()
     // page; the approval, the title with its number and date on page 1 out
     // of those columns; the institution's block on the page where it would
     // begin; the signatures on the page of the last product.
-    if (!across || bands.isEmpty() || !printAcrossWhereTooSmall(sh, 7, r + 1, r + 2, E - 2))
+    if (!across || bands.isEmpty())
+        return;
+    // the pages across as the table's columns set them: the heading above
+    // the table and the signatures under it are out of the way meanwhile,
+    // as they move onto the first and the last page after
+    const Range headingCells(1, 1, r - 1, sh.lastColumn());
+    const Range signatureCells(Z - 1, 1, sh.lastRow(), sh.lastColumn());
+    wb::Workbook apart = wb::Workbook::blank();
+    for (const Range &part : {headingCells, signatureCells}) {
+        sh.copyRange(part, apart.sheet(0), part.top, 1);
+        sh.unmerge(part);
+        sh.clear(part);
+    }
+    // the consumer types' names and their caption will stand in the first
+    // two dish columns, each word whole
+    wb::Sheet &kept = apart.sheet(0);
+    kept.setColumnWidth(8, 9, 0);  // as narrow as the words let them, then the wider of that and the dish columns
+    wb::widenForWords(kept, Range(7, 2, r - 2, 2), 8, 9);
+    for (int c = 8; c <= 9; ++c)
+        sh.setColumnWidth(c, std::max(sh.columnWidth(c), kept.columnWidth(c)));
+    bool printedAcross = printAcrossWhereTooSmall(sh, 7, r + 1, r + 2, E - 2);
+    for (const Range &part : {headingCells, signatureCells})
+        apart.sheet(0).copyRange(part, sh, part.top, 1);
+    // a table that reads at one page wide under a heading that does not:
+    // the consumer types' names stay in the first columns, each word whole
+    if (!printedAcross) {
+        wb::widenForWords(sh, Range(7, 2, r - 2, 2), 2, 3);
+        printedAcross = printAcrossWhereTooSmall(sh, 7, r + 1, r + 2, E - 2);
+    }
+    if (!printedAcross)
         return;
     // the dish heading's part on a page of one column, too narrow for its words
     for (const Range &m : sh.merges())
@@ -872,6 +939,8 @@ void OkudPrint::finish()
         packHeadingIntoFirstPage(P);
     else
         moveHeadingBesideConsumers(std::max(P, 17));
+    // the heading's rows as low as their texts in their new places
+    wb::fitRowsToTexts(sh, 1, r - 1, size * 1.36);
     // the heading on a page of its own where with the table's heading it
     // would leave no room for a product under them
     wb::fitUnsetRowHeights(sh);
@@ -881,6 +950,9 @@ void OkudPrint::finish()
     const double paper = wb::paperHeight(page);
     if (above > paper - (page.topMargin + page.bottomMargin) * 72)
         sh.pageSetup().rowBreaks.push_back(r + 1);
+    for (int k : std::as_const(pageHeads))
+        sh.pageSetup().rowBreaks.push_back(bands[k] - 2);
+    std::sort(sh.pageSetup().rowBreaks.begin(), sh.pageSetup().rowBreaks.end());
     keepSignatureWithTable(db, sh, Z - 1, Z - 3);
     // a product's two rows on one page
     wb::keepMergedRowsTogether(sh, r + 8, Z - 2);

@@ -24,6 +24,7 @@
 #include "planmodel/tabletgrid.h"
 #include "platform/dao/dao.h"
 #include "platform/programfolder.h"
+#include "platform/settings.h"
 #include "platform/workbook/templates.h"
 #include "platform/workbook/workbook.h"
 #include "reports/costingcardprint.h"
@@ -1073,8 +1074,12 @@ private slots:
         rules.mayPrintAcross = !rules.wide;
         if (form == int(requirement::PrintForm::Okud0504202)) {
             m_prompts->get().expect(prompts::Answer::Ok);  // the print settings dialog
+            // its sizes as a new user confirms them
+            settings::setValue(QStringLiteral("User"), QStringLiteral("Schrif1"), QStringLiteral("10"));
             rules.headingsReadable = rules.headingWhole = true;
+            rules.maxPages = 6;  // two bands of columns across
         }
+        const auto sizes = qScopeGuard([] { settings::remove(QStringLiteral("User"), QStringLiteral("Schrif1")); });
         // form No. 299 prints its sums in the decimals of the rounding setting
         rules.moneyAsRounded = form == int(requirement::PrintForm::Form299);
         check(printRequirement(requirement::PrintForm(form)), QString::fromUtf8(QTest::currentDataTag()), rules);
@@ -1316,9 +1321,10 @@ private slots:
             QTest::newRow(qPrintable(QStringLiteral("Меню-требование №299") + of))
                 << int(requirement::PrintForm::Form299) << false << dishes << 15;
             // a column for each dish and consumer type, its quantity for all
-            // portions at 10 pt bold: six bands of columns across
+            // portions at 10 pt bold: four bands of columns across, each as
+            // tall as the products' pages under the heading (twelve a page)
             QTest::newRow(qPrintable(QStringLiteral("Меню-требование ОКУД 0504202") + of))
-                << int(requirement::PrintForm::Okud0504202) << false << dishes << 30;
+                << int(requirement::PrintForm::Okud0504202) << false << dishes << 20;
         }
     }
     void realDayRequirementForms()
@@ -1336,7 +1342,10 @@ private slots:
         if (form == int(requirement::PrintForm::Okud0504202)) {
             rules.ownPages = rules.headingsReadable = rules.headingWhole = true;
             m_prompts->get().expect(prompts::Answer::Ok);  // the print settings dialog
+            // its sizes as a new user confirms them
+            settings::setValue(QStringLiteral("User"), QStringLiteral("Schrif1"), QStringLiteral("10"));
         }
+        const auto sizes = qScopeGuard([] { settings::remove(QStringLiteral("User"), QStringLiteral("Schrif1")); });
         // a larger day grows by its dishes and its products
         rules.maxPages = int(std::ceil(pages * double(day.dishes) / small.dishes * day.products / small.products));
         requirement::PrintJob job;

@@ -252,7 +252,8 @@ private slots:
     }
 
     // Quantities by the portion setting and gross or net; a second saved line
-    // of flour for the child type adds up in its cell and in the pair.
+    // of flour for the child type adds up in its cell and in the pair; sizes
+    // by the print settings, the general one where none is set.
     void quantities_data()
     {
         QTest::addColumn<bool>("portion");
@@ -305,6 +306,8 @@ private slots:
             QCOMPARE(sh.style(row + 1, at.pair(0)).fontSize, 12.0);
             QVERIFY(sh.style(row + 1, at.dish(0)).bold);
             QVERIFY(!sh.style(row, at.dish(0)).bold);
+            // all portions' quantity with "Schrif1" never set: the general size
+            QCOMPARE(sh.style(row + 1, at.dish(0)).fontSize, 8.0);
         }
     }
 
@@ -378,6 +381,51 @@ private slots:
         QCOMPARE(sh.text(copy + 3, at.dish(1)), QStringLiteral("Блины"));
         QCOMPARE(sh.text(at.product(16) + 18, 2), QStringLiteral("Продукт 9"));
         QCOMPARE(result(sh, at.product(16) + 19, at.pair(0)), 100.0);
+    }
+
+    // Printed across pages (the default page, too wide to read at one page
+    // wide), the pages of products end where the heading copies would stand:
+    // after the fourth of seventeen and after the sixteenth, each page under
+    // the repeated heading; with "Dub" off wherever the paper ends.
+    void pageEndsAcrossPages_data()
+    {
+        QTest::addColumn<QString>("dub");  // empty: never set
+        QTest::addColumn<bool>("copies");  // pages as the heading copies make them
+        QTest::newRow("on") << "1" << true;
+        QTest::newRow("never set") << "" << true;
+        QTest::newRow("off") << "0" << false;
+    }
+    void pageEndsAcrossPages()
+    {
+        QFETCH(QString, dub);
+        QFETCH(bool, copies);
+        TestEnvironment env;
+        PromptScript prompts;
+        auto db = makeDatabase();
+        const int saved = okudDay(*db, 2, 0, 17);
+        if (!dub.isEmpty())
+            settings::setValue(QStringLiteral("User"), QStringLiteral("Dub"), dub);
+        const auto book = printedForm(*db, PrintForm::Okud0504202, jobFor(saved));
+        QVERIFY(book);
+        const wb::Sheet &sh = book->sheet(0);
+        const wb::PageSetup &page = sh.pageSetup();
+        QVERIFY(!page.fitToPages);
+        const Layout at{2, 2};
+        QList<int> heads;
+        for (int i = 0; i < 17; ++i)
+            if (std::count(page.rowBreaks.begin(), page.rowBreaks.end(), at.product(i)))
+                heads << i;
+        QCOMPARE(sh.text(at.product(4), 2), QStringLiteral("Продукт 13"));  // no copy between
+        if (!copies) {
+            QVERIFY(!heads.contains(4) && !heads.contains(16));
+        } else {
+            QCOMPARE(heads, (QList<int>{4, 16}));
+            QCOMPARE(page.titleFirstRow, at.r() + 1);
+            QCOMPARE(page.titleLastRow, at.r() + 7);
+            // and the paper ends nowhere else
+            const std::vector<int> starts = wb::pageStartRows(sh, 1.0);
+            QCOMPARE(QList<int>(starts.begin(), starts.end()), (QList<int>{at.product(4), at.product(16)}));
+        }
     }
 
     // By dish categories a column stands for each line of the day menu; a dish

@@ -514,6 +514,44 @@ void fitColumnsToValues(Sheet &sheet, int firstColumn, int lastColumn, int first
         sheet.setColumnWidth(c, std::ceil(need[size_t(c - firstColumn)] * 7 - 1e-6) / 7);
 }
 
+void widenForTurnedTexts(Sheet &sheet, int row, int firstColumn, int lastColumn, double height, double most)
+{
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        const CellStyle &s = sheet.style(row, c);
+        const QString t = sheet.text(row, c);
+        if (s.orientation == 0 || t.isEmpty() || sheet.mergedAreaAt(row, c))
+            continue;
+        double width = sheet.columnWidth(c);
+        while (turnedHeight(t, s, width) > height && width + 1.0 / 7 <= most)
+            width += 1.0 / 7;
+        if (width > sheet.columnWidth(c))
+            sheet.setColumnWidth(c, std::round(width * 7) / 7);
+    }
+}
+
+void widenForWords(Sheet &sheet, const Range &texts, int firstColumn, int lastColumn, bool whole)
+{
+    if (lastColumn < firstColumn)
+        return;
+    double longest = 0;
+    for (int r = texts.top; r <= texts.bottom; ++r)
+        for (int c = texts.left; c <= texts.right; ++c) {
+            if (sheet.type(r, c) != CellType::Text)
+                continue;
+            const CellStyle &s = sheet.style(r, c);
+            const QString t = sheet.text(r, c);
+            for (const QString &word : whole ? QStringList{t} : t.split(u' ', Qt::SkipEmptyParts))
+                longest = std::max(longest, textWidth(word, s));
+        }
+    double width = 0;
+    for (int c = firstColumn; c <= lastColumn; ++c)
+        width += sheet.columnWidth(c);
+    const double more = (longest + 0.5 - width) / (lastColumn - firstColumn + 1);
+    if (more > 0)
+        for (int c = firstColumn; c <= lastColumn; ++c)
+            sheet.setColumnWidth(c, std::ceil((sheet.columnWidth(c) + more) * 7) / 7);
+}
+
 bool readableOnePageWide(const Sheet &sheet, double minPoints)
 {
     return bodyFontSize(sheet) * fittedScale(sheet, PrintFont::Wider) / 100 >= minPoints - 0.05;

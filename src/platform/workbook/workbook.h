@@ -438,6 +438,14 @@ void headEachPage(Sheet &sheet, std::vector<TableRows> tables);
 void keepMergedRowsTogether(Sheet &sheet, int firstRow, int lastRow);
 void fitColumnsToValues(Sheet &sheet, int firstColumn, int lastColumn, int firstRow, int lastRow, double least,
                         double room);
+// Each of the columns firstColumn..lastColumn whose text in `row` is
+// turned widens, a pixel at a time up to `most` characters, until that
+// text stands within `height` points on the lines the width gives it.
+void widenForTurnedTexts(Sheet &sheet, int row, int firstColumn, int lastColumn, double height, double most);
+// Columns firstColumn..lastColumn widen evenly until the longest word of
+// every text in `texts` (with `whole`, every text on one line) fits their
+// width together, where those texts are to stand once the sheet is finished.
+void widenForWords(Sheet &sheet, const Range &texts, int firstColumn, int lastColumn, bool whole = false);
 
 // The width of a text in characters of the default font (Calibri 11, a
 // character 7 pixels), as the fits above measure it.
