@@ -178,10 +178,8 @@ QSize frmRashod::sizeHint() const
 {
     if (m_controller->kind() == analysiskind::DayNeed)
         return {563, 364};
-    if (m_controller->kind() != analysiskind::Norms)
-        return {563, 567};
-    // The norms analysis takes the room its title and product names need,
-    // where the screen has it: its title names the plan-menu in full.
+    // A plan-menu's analysis takes the room its title and names need, where
+    // the screen has it: its title names the plan-menu in full.
     QFont bold = font();
     bold.setBold(true);
     const int title = QFontMetrics(bold).horizontalAdvance(windowTitle()) + 120;
