@@ -209,6 +209,8 @@ private slots:
                 QCOMPARE(sh.style(p + 1, c).fontSize, 11.0);
             }
             QVERIFY(sh.style(p + 1, 9).bold);
+            // without a size of its own ("Schrif1") at the general size, below the template's rows too
+            QCOMPARE(sh.style(p + 1, 9).fontSize, 8.0);
         } else {
             QCOMPARE(sh.value(p, 9).toDouble(), 0.8);
             QCOMPARE(sh.mergedAreaAt(p, 9), wb::Range(p, 9, p + 1, 9));
