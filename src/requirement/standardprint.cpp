@@ -87,7 +87,9 @@ wb::Workbook buildStandardTemplate()
     sh.setRowHeight(17, 34);
     sh.setDefaultColumnWidth(5);  // product columns: a quantity like 0,375 in bold
     printcells::landscapeOnePageWide(sh);
-    sh.pageSetup().topMargin = sh.pageSetup().bottomMargin = 0.2;  // a kitchen's day takes pages: rows on them
+    // a kitchen's day takes pages down and across: rows and products on them
+    sh.pageSetup().topMargin = sh.pageSetup().bottomMargin = 0.2;
+    sh.pageSetup().leftMargin = sh.pageSetup().rightMargin = 0.25;
     return book;
 }
 
@@ -131,6 +133,7 @@ void writeHeader(dao::Database &db, wb::Sheet &sh, int dayMenuId, const QDate &d
 struct ConsumerBlock {
     int headerTotalColumn = 19;  // R: the header's total cell in row 12
     int totalColumn = 7;         // the first column of the total block
+    int lastColumn = 9;          // the block's last column
 };
 
 // The costs of the consumer block (rows 10, 11, 13 and 14 of its columns)
@@ -239,6 +242,7 @@ ConsumerBlock writeConsumerBlock(dao::Database &db, wb::Sheet &sh, const PrintJo
     wb::DrawExcelBorders(sh, wb::Range(4, 3, 14, c));
     block.headerTotalColumn = R;
     block.totalColumn = c;
+    block.lastColumn = c + 1;
     return block;
 }
 
@@ -510,7 +514,7 @@ void StandardTable::writeCaptions()
     // pages down than its products take across)
     sh.setColumnWidth(4, 1.8 * std::max(1.0, size / 8));
     sh.setColumnWidth(5, 3.7 * std::max(1.0, size / 8));
-    sh.setColumnWidth(6, std::max(sh.columnWidth(6), 20.0 * std::max(1.0, size / 8)));
+    sh.setColumnWidth(6, std::max(sh.columnWidth(6), 19.0 * std::max(1.0, size / 8)));
     if (n > 0) {
         sh.setRowHeight(first, first + n - 1, 1);
         wb::growRowsToFit(sh, first, first + n - 1);  // the dish rows hold their wrapped names
@@ -1139,8 +1143,8 @@ void packHeadingIntoFirstPage(wb::Sheet &sh, int consumerEnd)
     const int last = sh.lastColumn();
     const int approve = columnOf(sh, 1, QStringLiteral("Утверждаю:"), last);
     const int title = columnOf(sh, 3, QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ"), last);
-    if (approve == 0 || approve + 4 <= P || title == 0 || P < 15)
-        return;  // it stands on page 1 already, or page 1 has no room for it
+    if (approve == 0 || title == 0 || P < 15)
+        return;  // page 1 has no room for it
     const int number = columnOf(sh, 4, QStringLiteral("№"), last);
     const int on = columnOf(sh, 8, QStringLiteral("на"), last);
     const int date = columnOf(sh, 5, QStringLiteral("Дата"), last);
@@ -1175,12 +1179,17 @@ void packHeadingIntoFirstPage(wb::Sheet &sh, int consumerEnd)
     putCell(sh, okpoCaption, wb::Range(codesRow + 1, codes, codesRow + 1, codes + 1), A::Center);
     putCell(sh, okpoCell, wb::Range(codesRow + 1, codes + 2, codesRow + 1, codes + 4), A::Left);
     if (room && planned > 0 && inn > 0) {
+        // the sum and the INN in as many of the last columns as hold twelve
+        // characters (a year's sum in kopecks), their captions left of them
+        int left = P;
+        for (double width = sh.columnWidth(P); left > consumerEnd + 2 && width < 12;)
+            width += sh.columnWidth(--left) + 5.0 / 7;
         const HeadingCell plannedCaption = takeCell(sh, 12, planned), plannedCell = takeCell(sh, 12, planned + 3),
                           innCaption = takeCell(sh, 13, inn), innCell = takeCell(sh, 13, inn + 3);
-        putCell(sh, plannedCaption, wb::Range(12, consumerEnd + 1, 12, P - 2), A::Right);
-        putCell(sh, plannedCell, wb::Range(12, P - 1, 12, P), A::Right);
-        putCell(sh, innCaption, wb::Range(13, consumerEnd + 1, 13, P - 2), A::Right);
-        putCell(sh, innCell, wb::Range(13, P - 1, 13, P), A::Left);
+        putCell(sh, plannedCaption, wb::Range(12, consumerEnd + 1, 12, left - 1), A::Right);
+        putCell(sh, plannedCell, wb::Range(12, left, 12, P), A::Right);
+        putCell(sh, innCaption, wb::Range(13, consumerEnd + 1, 13, left - 1), A::Right);
+        putCell(sh, innCell, wb::Range(13, left, 13, P), A::Left);
     }
 }
 
@@ -1268,7 +1277,7 @@ static void fitConsumerBlock(wb::Sheet &sh)
         }
         words.autoFitColumns(1, 1);
         const double need = words.columnWidth(1) - 0.8;  // the fit's room and 0.7 of a character
-        double width = 0;
+        double width = (m.right - m.left) * 5.0 / 7;  // the padding of each column but one takes text too
         for (int c = m.left; c <= m.right; ++c)
             width += sh.columnWidth(c);
         if (width < need)
@@ -1293,6 +1302,13 @@ void fillStandardRequirement(dao::Database &db, wb::Workbook &book, const PrintJ
     TableEnd end;
     const int lastTableColumn = writeTable(db, sh, job, options, typeCount, size, &end);
     fitConsumerBlock(sh);
+    // the institution's name wraps within the dish columns, which every
+    // page across repeats
+    if (sh.type(1, 2) != wb::CellType::Empty) {
+        sh.merge(wb::Range(1, 2, 1, 7));
+        sh.setWrapText(wb::Range(1, 2), true);
+        wb::growRowsToFit(sh, 1, 1);
+    }
     sh.setWrapText(wb::Range::columns(8, 9), true);
     printcells::narrowEmptyColumns(sh, lastTableColumn + 1);
     // Fitted to one page wide, a kitchen's day of products prints too small to
@@ -1307,7 +1323,20 @@ void fillStandardRequirement(dao::Database &db, wb::Workbook &book, const PrintJ
     }
     const wb::PageSetup &page = sh.pageSetup();
     if (page.fitToPages && page.fitWidth == 1 && page.titleFirstColumn == 0) {
+        // the heading's cells right of the consumer block go into the
+        // columns of page 1 once they are known: they set no page edge
+        const wb::Range heading(1, block.lastColumn, 14, std::max(block.lastColumn, sh.lastColumn()));
+        wb::Workbook aside = wb::Workbook::blank();
+        sh.copyRange(heading, aside.sheet(0), 1, heading.left);
+        // nor does the signature block, drawn again in the last page across
+        const wb::Range signatures(end.signatureRow, 2, end.signatureRow + kSignatureBlockRows - 1, 26);
+        for (const wb::Range &m : sh.merges())
+            if (heading.contains(m) || signatures.contains(m))
+                sh.unmerge(m);
+        sh.clear(heading);
+        sh.clear(signatures);
         wb::printAcross(sh, 2, 7, std::max(lastTableColumn, sh.lastColumn()), int(std::ceil(800 / std::max(1.0, size))));
+        aside.sheet(0).copyRange(heading, sh, 1, heading.left);
         // the heading and the signatures on the pages where they are read:
         // the heading whole on page 1, the signatures under the totals
         packHeadingIntoFirstPage(sh, block.totalColumn);  // the block's two columns, key column gone

@@ -1071,6 +1071,8 @@ private slots:
         rules.ownPages = form == int(requirement::PrintForm::Okud0504202);
         // a day of many products: across pages
         rules.wide = form == int(requirement::PrintForm::Standard);
+        if (rules.wide)
+            rules.maxPages = 3;  // the heading, then the table in two bands across with the signatures
         rules.mayPrintAcross = !rules.wide;
         if (form == int(requirement::PrintForm::Okud0504202)) {
             m_prompts->get().expect(prompts::Answer::Ok);  // the print settings dialog
@@ -1313,9 +1315,9 @@ private slots:
         for (const int dishes : {30, 120}) {
             const QString of = QStringLiteral(", %1 блюд").arg(dishes);
             QTest::newRow(qPrintable(QStringLiteral("Меню-требование стандартное, нетто") + of))
-                << int(requirement::PrintForm::Standard) << false << dishes << 19;
+                << int(requirement::PrintForm::Standard) << false << dishes << 16;
             QTest::newRow(qPrintable(QStringLiteral("Меню-требование стандартное, брутто") + of))
-                << int(requirement::PrintForm::Standard) << true << dishes << 19;
+                << int(requirement::PrintForm::Standard) << true << dishes << 16;
             QTest::newRow(qPrintable(QStringLiteral("Меню-требование повара") + of))
                 << int(requirement::PrintForm::Cook) << false << dishes << 21;
             QTest::newRow(qPrintable(QStringLiteral("Меню-требование №299") + of))
