@@ -222,6 +222,7 @@ private:
     void writeQuantities();
     void writeTotals();
     void fitTable();
+    void fitFirstPage();
     void packHeadingIntoFirstPage(int P);
     void moveHeadingBesideConsumers(int P);
     const wb::PageSetup &page() const { return sh.pageSetup(); }
@@ -804,7 +805,7 @@ void OkudPrint::packHeadingIntoFirstPage(int P)
         moveHeadingCell(sh, 5 + k, 34, Range(3 + k, P - 5, 3 + k, P - 3), A::Right);
         sh.setWrapText(Range(3 + k, P - 5), true);
     }
-    sh.clear(Range(8, 37, 9, 37));
+    sh.clear(Range(6, 37, 9, 37));  // what is left of the codes' frame
     for (int row = 2; row <= 5; ++row)
         wb::DrawExcelBorders(sh, Range(row, P - 2, row, P), true);
     // the institution, INN, unit and the person responsible: captions and values
@@ -813,7 +814,7 @@ void OkudPrint::packHeadingIntoFirstPage(int P)
     if (room < 10 && !page().columnBreaks.empty()) {
         const auto &breaks = page().columnBreaks;
         from = breaks.front();
-        to = breaks.size() > 1 ? breaks[1] - 1 : std::max(sh.lastColumn(), from + 9);
+        to = breaks.size() > 1 ? breaks[1] - 1 : from + 9;
     }
     for (const auto &[row, caption, value] : {std::tuple{6, 24, 27}, {7, 24, 29}, {8, 24, 29}, {9, 24, 30}}) {
         const bool empty = sh.type(row, value) == wb::CellType::Empty;
@@ -917,13 +918,25 @@ void OkudPrint::finish()
     for (const Range &part : {headingCells, signatureCells})
         apart.sheet(0).copyRange(part, sh, part.top, 1);
     // a table that reads at one page wide under a heading that does not:
-    // the consumer types' names stay in the first columns, each word whole
+    // the table on one page across at 8 pt, the heading onto it where it
+    // fits, the rest on the page beside
     if (!printedAcross) {
-        wb::widenForWords(sh, Range(7, 2, r - 2, 2), 2, 3);
-        printedAcross = printAcrossWhereTooSmall(sh, 7, r + 1, r + 2, E - 2);
+        wb::PageSetup &p = sh.pageSetup();
+        p.fitToPages = false;
+        p.scale = 100;
+        p.acrossThenDown = true;
+        p.titleFirstColumn = 1;
+        p.titleLastColumn = 7;
+        // the first column after the table, or after the consumer table
+        // where that is wider and page 1 holds it
+        double width = 0;
+        for (int c = L; c < 25; ++c)  // the consumer table's last columns, narrow
+            sh.setColumnWidth(c, std::min(sh.columnWidth(c), 2.0));
+        for (int c = 1; c < 25; ++c)
+            width += wb::printedColumnWidth(sh, c, wb::PrintFont::Wider);
+        const bool room = width <= wb::paperWidth(p) - (p.leftMargin + p.rightMargin) * 72;
+        p.columnBreaks = {L < 25 && room ? 25 : L};
     }
-    if (!printedAcross)
-        return;
     // the dish heading's part on a page of one column, too narrow for its words
     for (const Range &m : sh.merges())
         if (m.top == r + 1 && m.left >= 8 && m.right <= E - 2 && m.left == m.right)
@@ -941,6 +954,8 @@ void OkudPrint::finish()
         moveHeadingBesideConsumers(std::max(P, 17));
     // the heading's rows as low as their texts in their new places
     wb::fitRowsToTexts(sh, 1, r - 1, size * 1.36);
+    if (!pageHeads.isEmpty())
+        fitFirstPage();
     // the heading on a page of its own where with the table's heading it
     // would leave no room for a product under them
     wb::fitUnsetRowHeights(sh);
@@ -954,8 +969,55 @@ void OkudPrint::finish()
         sh.pageSetup().rowBreaks.push_back(bands[k] - 2);
     std::sort(sh.pageSetup().rowBreaks.begin(), sh.pageSetup().rowBreaks.end());
     keepSignatureWithTable(db, sh, Z - 1, Z - 3);
-    // a product's two rows on one page
+    // a product's two rows on one page, and the pages where they end here,
+    // whatever font a spreadsheet program lays them out in
     wb::keepMergedRowsTogether(sh, r + 8, Z - 2);
+    std::vector<int> &breaks = sh.pageSetup().rowBreaks;
+    for (int start : wb::pageStartRows(sh, 1.0))
+        if (start > r + 8 && start <= Z && std::find(breaks.begin(), breaks.end(), start) == breaks.end())
+            breaks.push_back(start);
+    std::sort(breaks.begin(), breaks.end());
+}
+
+// Page 1 holds the heading, the table's heading and its products: a dish
+// name standing taller than that leaves room for takes more lines in a
+// wider column, where the pages across still hold their columns.
+void OkudPrint::fitFirstPage()
+{
+    const wb::PageSetup &page = sh.pageSetup();
+    double taken = 1;  // a point to spare
+    for (int row = 1; row <= r + 7; ++row)
+        taken += row == r + 4 ? 0 : sh.rowHeight(row);
+    for (int i = 0; i < pageHeads.front(); ++i)
+        taken += sh.rowHeight(bands[i] - 2) + sh.rowHeight(bands[i] - 1);
+    const double room = wb::paperHeight(page) - (page.topMargin + page.bottomMargin) * 72 - taken;
+    if (sh.rowHeight(r + 4) <= room)
+        return;
+    std::vector<double> widths;
+    for (int c = 1; c <= sh.lastColumn(); ++c)
+        widths.push_back(sh.columnWidth(c));
+    wb::widenForTurnedTexts(sh, r + 4, 8, E - 2, room, 12);
+    double titles = 0;
+    for (int c = page.titleFirstColumn; c >= 1 && c <= page.titleLastColumn; ++c)
+        titles += wb::printedColumnWidth(sh, c, wb::PrintFont::Wider);
+    std::vector<int> starts{page.titleLastColumn + 1};
+    starts.insert(starts.end(), page.columnBreaks.begin(), page.columnBreaks.end());
+    starts.push_back(sh.lastColumn() + 1);
+    const double paper = wb::paperWidth(page) - (page.leftMargin + page.rightMargin) * 72;
+    for (size_t i = 0; i + 1 < starts.size(); ++i) {
+        double width = titles;
+        bool wider = false;
+        for (int c = starts[i]; c < starts[i + 1]; ++c) {
+            width += wb::printedColumnWidth(sh, c, wb::PrintFont::Wider);
+            wider = wider || sh.columnWidth(c) != widths[size_t(c - 1)];
+        }
+        if (wider && width > paper) {  // the pages across as they were
+            for (int c = 1; c <= sh.lastColumn(); ++c)
+                sh.setColumnWidth(c, widths[size_t(c - 1)]);
+            return;
+        }
+    }
+    wb::fitRowsToTexts(sh, r + 4, r + 4, size * 1.36);
 }
 
 }  // namespace

@@ -1079,7 +1079,7 @@ private slots:
             // its sizes as a new user confirms them
             settings::setValue(QStringLiteral("User"), QStringLiteral("Schrif1"), QStringLiteral("10"));
             rules.headingsReadable = rules.headingWhole = true;
-            rules.maxPages = 6;  // two bands of columns across
+            rules.maxPages = 3;  // the table on one page across, two pages tall
         }
         const auto sizes = qScopeGuard([] { settings::remove(QStringLiteral("User"), QStringLiteral("Schrif1")); });
         // form No. 299 prints its sums in the decimals of the rounding setting

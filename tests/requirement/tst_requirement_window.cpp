@@ -724,6 +724,10 @@ private slots:
         QVERIFY2(printed.size() == 1, qPrintable(prompts->texts().join(" / ")));
         const auto book = wb::Workbook::load(QDir(folder).filePath(printed.first()));
         QVERIFY(book);
+        // OKUD 0504202 printed across pages: its consumer table where page 1 has it, under its caption
+        for (int c = 1; form == 2 && c <= book->sheet(0).lastColumn(); ++c)
+            if (book->sheet(0).text(7, c).startsWith(QStringLiteral("Фактическая стоимость")))
+                column = c;
         QCOMPARE(book->sheet(0).value(row, column).toDouble(), 2.0);
         if (form == 0)
             QCOMPARE(book->sheet(0).value(14, 6).toDouble(), 20.0);  // the 10 consumers
