@@ -41,7 +41,7 @@ struct EditorContext {
     bool lineEditFromCardWindow = false;  // LineEditFromCardWindow: the dish of the line is fixed
     bool editorFromDocument = false;      // EditorFromDocument: kind 19 opened from the stock list
     bool printOptionsForPlanMenu = false; // PrintOptionsForPlanMenu
-    int printOptionsVariant = 0;          // PrintOptionsVariant: the print choice ticked at opening
+    int printOptionsVariant = 0;          // PrintOptionsVariant: the "Печатать:" choice ticked at opening (printedCardsChoice)
     bool vitaminEditLimited = false;      // VitaminEditLimited: a base vitamin
     // TypeMenuCreatedFromDialog: a new menu type made by the add command,
     // whose save offers to fill its plan-menu from another one. It lives

@@ -543,6 +543,29 @@ FieldDescriptors printChoices(bool withCalculation, bool forPlanMenu)
     return f;
 }
 
+}  // namespace
+
+QStringView printedCardsChoice(int stored)
+{
+    switch (stored) {
+    case 1: return u"selectedCards";
+    case 2: return u"groupCards";
+    case 3: return u"allCards";
+    default: return {};
+    }
+}
+
+QStringView calculationChoice(int stored)
+{
+    switch (stored) {
+    case 1: return u"per100";
+    case 2: return u"perOutputs";
+    default: return {};
+    }
+}
+
+namespace {
+
 FieldDescriptors printOptions(const SetInputs &in)
 {
     return printChoices(true, in.ctx.printOptionsForPlanMenu);

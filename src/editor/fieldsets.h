@@ -44,6 +44,14 @@ bool hasFieldSet(int kind);
 // Throws dao::Error when a stored value that decides the fields cannot be read.
 FieldSet BuildFieldDescriptors(dao::Database &db, const EditorContext &ctx);
 
+// The print options' choices as INF stores them, each the name of its
+// check box (empty for a number that is no choice): "Печатать:" (allPrint,
+// and the opener's printOptionsVariant) 1 the selected cards, 2 the day's
+// or the category's, 3 all of them; "Рассчитывать:" (out) 1 per 100 g of
+// output, 2 per the consumer types' outputs.
+QStringView printedCardsChoice(int stored);
+QStringView calculationChoice(int stored);
+
 // A stored Yes/No: true for -1 (any number but 0); false for 0, Null and text.
 bool isStoredYes(const QVariant &value);
 

@@ -328,23 +328,21 @@ struct KindLoadRules {
             m.m_editorCategoryId = m.selectedItemData(category);
     }
 
-    // The print choices stored in INF. A stored choice is the position of
-    // its check box: 1 to 3 which cards, out + 4 the calculation.
+    // The print choices stored in INF: which cards, and the calculation.
     static void printChoices(RowEditorModel &m)
     {
         if (m.m_ctx.printOptionsVariant == 0) {
             try {
                 const QVariant all = core::valueOrThrow(m.m_db, QStringLiteral("select allPrint from inf where idlu = 1"),
                                                         QStringLiteral("allPrint"));
-                const int a = core::itemDataOf(all);
-                if (a >= 1 && a < m.fieldCount() && m.m_fields.at(a).controlKind == control::Check)
-                    m.m_state[a].checked = true;
+                if (FieldState *cards = m.findState(printedCardsChoice(core::itemDataOf(all))))
+                    cards->checked = true;
                 if (m.hasField(u"per100")) {  // the calculation choices of the list's print
                     const QVariant out = core::valueOrThrow(m.m_db, QStringLiteral("select out from inf where idlu = 1"),
                                                             QStringLiteral("out"));
-                    const int o = out.toString().isEmpty() ? -1 : core::itemDataOf(out) + 4;
-                    if (o >= 5 && o < m.fieldCount() && m.m_fields.at(o).controlKind == control::Check)
-                        m.m_state[o].checked = true;
+                    if (FieldState *calculation =
+                            m.findState(calculationChoice(out.toString().isEmpty() ? 0 : core::itemDataOf(out))))
+                        calculation->checked = true;
                 }
             } catch (const dao::Error &e) {
                 // The stored print choices are not shown as none chosen.

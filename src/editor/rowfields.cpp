@@ -459,7 +459,7 @@ void RowEditorModel::buildCheck(int i)
     if (kind() == kind::PrintOptions || kind() == kind::CardPrintOptions) {
         f.checkCaption = m_fields.at(i).caption;
         if (m_ctx.printOptionsVariant != 0) {
-            f.checked = m_ctx.printOptionsVariant == i;
+            f.checked = isField(i, printedCardsChoice(m_ctx.printOptionsVariant));
             f.tag = f.checked ? QStringLiteral("1") : QStringLiteral("0");
             return;
         }

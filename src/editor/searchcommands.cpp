@@ -163,17 +163,14 @@ void find()
         return;
     SearchState &s = searchState();
     s.windowCaption = active->windowTitle();
-    s.table = -1;
-    for (int k = 0; k <= 43; ++k)
-        if (core::WindowCaptions(k) == s.windowCaption) {
-            s.table = k;
-            break;
-        }
+    // The kind of the list searched: its columns to search by are the
+    // kind's rows of NAMETABLE. A window that shows no list has none.
+    lists::frmSprav *list = listWindow(active);
+    s.table = list ? list->kind() : -1;
     const std::optional<int> fields =
         core::countOrReport(*db, QStringLiteral("select * from nametable where nomTable = ?"), {s.table});
     if (!fields || *fields == 0)
         return;
-    lists::frmSprav *list = listWindow(active);
     // A list the search did not follow yet: its moves so far are where the
     // user stands now.
     if (list && !list->property("velmoraSearchFollowed").toBool())

@@ -546,6 +546,14 @@ private slots:
         QVERIFY(stored.field(u"vloj").checked);
         QVERIFY(!stored.field(u"genVloj").checked);
         QVERIFY(stored.isModified());
+
+        // a stored number that is no choice ticks no box, not the one that
+        // happens to stand at its place
+        fx.exec(QStringLiteral("update inf set allPrint = 5, out = 5, vloj = 0, genVloj = 0 where idlu = 1"));
+        RowEditorModel unknown(*fx.db, c);
+        QVERIFY(unknown.load());
+        for (int i = 0; i < unknown.fieldCount(); ++i)
+            QVERIFY2(!unknown.field(i).checked, qPrintable(unknown.descriptors().at(i).name));
     }
 
     // A new plan-menu cell: the menu type and day of the opener, the meal it

@@ -77,6 +77,40 @@ private:
     QWidget *m_child;
 };
 
+// A list window of a kind on the fixture's database, shown as the main
+// window's active child, with the search commands registered.
+struct SearchedList {
+    editortest::Fixture fx;
+    PromptScript prompts;
+    dao::Database *db = core::state().setDatabase(std::move(fx.db));
+    lists::frmSprav window;
+    ListHost host{&window};
+
+    explicit SearchedList(int kind) : window(kind, db)
+    {
+        editor::registerReferenceSearch();
+        window.show();
+        QApplication::processEvents();
+        core::setMainWindowHost(&host);
+    }
+    ~SearchedList()
+    {
+        core::setMainWindowHost(nullptr);
+        window.close();
+        core::state().closeDatabase();
+    }
+    // "Найти...": the search dialog it shows, null when it shows none.
+    editor::FrmSD1 *find()
+    {
+        core::runCommand(core::CommandId::Find);
+        editor::FrmSD1 *dialog = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<editor::FrmSD1 *>(top); d && d->isVisible())
+                dialog = d;
+        return dialog;
+    }
+};
+
 }  // namespace
 
 class TestEditorSearch : public QObject {
@@ -194,23 +228,9 @@ private slots:
     // first field, searching forward, whole words, in every section.
     void findOpensWithItsDefaults()
     {
-        editortest::Fixture fx;
-        PromptScript prompts;
-        dao::Database *db = core::state().setDatabase(std::move(fx.db));
-        const auto closeDatabase = qScopeGuard([] { core::state().closeDatabase(); });
-        editor::registerReferenceSearch();
-        lists::frmSprav w(kind::Dishes, db);
-        w.show();
-        QApplication::processEvents();
-        ListHost host(&w);
-        core::setMainWindowHost(&host);
-        const auto noHost = qScopeGuard([] { core::setMainWindowHost(nullptr); });
-        core::runCommand(core::CommandId::Find);
-        editor::FrmSD1 *dialog = nullptr;
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<editor::FrmSD1 *>(top); d && d->isVisible())
-                dialog = d;
-        QVERIFY2(dialog, qPrintable(prompts->texts().join(" / ")));
+        SearchedList searched(kind::Dishes);
+        editor::FrmSD1 *dialog = searched.find();
+        QVERIFY2(dialog, qPrintable(searched.prompts->texts().join(" / ")));
         const editor::RowEditorModel &m = dialog->model();
         QCOMPARE(m.selectedItemData(u"field"), m.field(u"field").items.value(0).itemData);
         QCOMPARE(m.field(u"direction").text, QStringLiteral("Вперед"));
@@ -220,7 +240,17 @@ private slots:
             QVERIFY(box && box->isChecked());
         }
         delete dialog;
-        w.close();
+    }
+
+    // The search goes by the searched list's own kind: the norms' meal lines
+    // share the norms' caption but have no columns to search by, so "Найти..."
+    // over them opens no dialog offering the norms' columns.
+    void findGoesByTheListsKind()
+    {
+        SearchedList searched(kind::NormLines);
+        QCOMPARE(searched.window.windowTitle(), core::WindowCaptions(kind::Norms));
+        if (editor::FrmSD1 *d = searched.find())
+            QFAIL(qPrintable(QStringLiteral("a search dialog for kind %1").arg(d->model().context().searchKind)));
     }
 
     void emptyList()
