@@ -968,7 +968,8 @@ void OkudPrint::finish()
     for (int k : std::as_const(pageHeads))
         sh.pageSetup().rowBreaks.push_back(bands[k] - 2);
     std::sort(sh.pageSetup().rowBreaks.begin(), sh.pageSetup().rowBreaks.end());
-    keepSignatureWithTable(db, sh, Z - 1, Z - 3);
+    // the signatures on the last page across where the table goes on there
+    keepSignatureWithTable(db, sh, Z - 1, Z - 3, !page.columnBreaks.empty() && page.columnBreaks.back() < L);
     // a product's two rows on one page, and the pages where they end here,
     // whatever font a spreadsheet program lays them out in
     wb::keepMergedRowsTogether(sh, r + 8, Z - 2);
