@@ -877,7 +877,7 @@ void keepSignatureWithTable(dao::Database &db, wb::Sheet &sh, int R, int keepFro
     const int last = R + kSignatureBlockRows - 1;
     const double scale = page.scale / 100.0;
     // the columns of the first page after the repeated ones
-    const int firstPageEnd = page.columnBreaks.empty() ? sh.lastColumn() : page.columnBreaks.front() - 1;
+    const int firstPageEnd = page.columnBreaks.empty() ? wb::printedLastColumn(sh) : page.columnBreaks.front() - 1;
     SignatureColumns columns;
     const wb::Range old(R, 2, last, 26);
     bool placed = false;
@@ -1134,12 +1134,13 @@ int columnOf(const wb::Sheet &sh, int row, const QString &text, int last)
 // the consumer block (which ends at consumerEnd): the approval at the top
 // right, the title with the number and date in row 3, the codes and the
 // planned sum at the right of the consumer block.
-void packHeadingIntoFirstPage(wb::Sheet &sh, int consumerEnd)
+static void packHeadingIntoFirstPage(wb::Sheet &sh, int consumerEnd, int tableEnd)
 {
     const wb::PageSetup &page = sh.pageSetup();
-    if (page.fitToPages || page.columnBreaks.empty())
+    if (page.fitToPages)
         return;
-    const int P = page.columnBreaks.front() - 1;  // the first page's last column
+    // the first page's last column (the table's, when it takes one page across)
+    const int P = page.columnBreaks.empty() ? tableEnd : page.columnBreaks.front() - 1;
     const int last = sh.lastColumn();
     const int approve = columnOf(sh, 1, QStringLiteral("Утверждаю:"), last);
     const int title = columnOf(sh, 3, QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ"), last);
@@ -1325,21 +1326,27 @@ void fillStandardRequirement(dao::Database &db, wb::Workbook &book, const PrintJ
     if (page.fitToPages && page.fitWidth == 1 && page.titleFirstColumn == 0) {
         // the heading's cells right of the consumer block go into the
         // columns of page 1 once they are known: they set no page edge
+        // where the table's own columns have room for them (a table of a
+        // few products prints across the heading's columns as they stand)
+        const bool roomy = lastTableColumn >= std::max(15, block.totalColumn + 6);
+        const int across = roomy ? lastTableColumn : std::max(lastTableColumn, sh.lastColumn());
         const wb::Range heading(1, block.lastColumn, 14, std::max(block.lastColumn, sh.lastColumn()));
         wb::Workbook aside = wb::Workbook::blank();
         sh.copyRange(heading, aside.sheet(0), 1, heading.left);
         // nor does the signature block, drawn again in the last page across
         const wb::Range signatures(end.signatureRow, 2, end.signatureRow + kSignatureBlockRows - 1, 26);
         for (const wb::Range &m : sh.merges())
-            if (heading.contains(m) || signatures.contains(m))
+            if ((roomy && heading.contains(m)) || signatures.contains(m))
                 sh.unmerge(m);
-        sh.clear(heading);
+        if (roomy)
+            sh.clear(heading);
         sh.clear(signatures);
-        wb::printAcross(sh, 2, 7, std::max(lastTableColumn, sh.lastColumn()), int(std::ceil(800 / std::max(1.0, size))));
-        aside.sheet(0).copyRange(heading, sh, 1, heading.left);
+        wb::printAcross(sh, 2, 7, across, int(std::ceil(800 / std::max(1.0, size))));
+        if (roomy)
+            aside.sheet(0).copyRange(heading, sh, 1, heading.left);
         // the heading and the signatures on the pages where they are read:
         // the heading whole on page 1, the signatures under the totals
-        packHeadingIntoFirstPage(sh, block.totalColumn);  // the block's two columns, key column gone
+        packHeadingIntoFirstPage(sh, block.totalColumn, lastTableColumn);  // the block's two columns, key column gone
         // the heading on a page of its own: the pages after it repeat the
         // table's columns, not the consumer block within them
         sh.pageSetup().rowBreaks.push_back(15);

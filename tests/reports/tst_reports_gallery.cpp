@@ -1072,7 +1072,7 @@ private slots:
         // a day of many products: across pages
         rules.wide = form == int(requirement::PrintForm::Standard);
         if (rules.wide)
-            rules.maxPages = 3;  // the heading, then the table in two bands across with the signatures
+            rules.maxPages = 2;  // the heading, then the table with the signatures under it
         rules.mayPrintAcross = !rules.wide;
         if (form == int(requirement::PrintForm::Okud0504202)) {
             m_prompts->get().expect(prompts::Answer::Ok);  // the print settings dialog
