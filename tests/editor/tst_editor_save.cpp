@@ -1,7 +1,8 @@
 // Saving a row of the row editor: field rules, uniqueness, the stock checks
-// of expense and write-off lines, norms and their groups, seasonal periods,
-// duplicate document lines, copies for a new consumer type, the hand-back and
-// the one transaction of a save.
+// of expense and write-off lines, stock lots and order lines, norms and their
+// groups, seasonal periods, duplicate document lines, copies for a new
+// consumer type, the rules of each kind's steps, the hand-back and the one
+// transaction of a save.
 
 #include "core/appstate.h"
 #include "core/catalogue.h"
@@ -296,6 +297,145 @@ private slots:
         QCOMPARE(prompts->texts(), QStringList{shortOfStock(available)});
     }
 
+    // A stock lot and a receipt's line: the days and the quantity checked
+    // before the fields, a price of 0 taken, and a new lot's status (an
+    // opening lot outside a receipt) and receipt written with it.
+    void lotRows_data()
+    {
+        QTest::addColumn<bool>("inReceipt");
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("message");  // empty: saved
+        QTest::addColumn<QString>("written");  // opening|receipt|cost of the new lot
+        QTest::newRow("opening lot at no price") << false << QString() << QStringLiteral("3") << QString()
+                                                 << QStringLiteral("1|0|0");
+        QTest::newRow("receipt line at no price") << true << QString() << QStringLiteral("3") << QString()
+                                                  << QStringLiteral("0|receipt|0");
+        QTest::newRow("opening lot made after delivery")
+            << false << QStringLiteral("2024-03-16") << QStringLiteral("3")
+            << QStringLiteral("Дата выработки не может быть больше даты поставки 15.03.2024. Измените введенное "
+                              "значение.")
+            << QString();
+        QTest::newRow("opening lot of no quantity") << false << QString() << QStringLiteral("0")
+                                                    << QStringLiteral("Введите количество отличное от нуля.") << QString();
+    }
+
+    void lotRows()
+    {
+        QFETCH(bool, inReceipt);
+        QFETCH(QString, made);
+        QFETCH(QString, quantity);
+        QFETCH(QString, message);
+        QFETCH(QString, written);
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into receipt (rdate, status) values ('2024-03-01', 0)"));
+        const int receipt = int(fx.db->lastInsertId());
+        PromptScript prompts;
+        EditorContext c = ctx(inReceipt ? kind::Receipts : kind::StockLots);
+        if (inReceipt)
+            c.currentDocumentId = receipt;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        choose(m, u"id_product", fx.ids.product2);
+        choose(m, u"id_ed_izmer", fx.ids.unit);
+        choose(m, u"IDSS", fx.ids.storage);
+        m.setText(u"quantity", quantity);
+        m.setText(u"cost", QStringLiteral("0"));
+        m.setText(u"sum", QStringLiteral("0"));
+        m.setDate(u"date_izg", made.isEmpty() ? QDate(2024, 3, 1) : QDate::fromString(made, Qt::ISODate));
+        m.setDate(u"date_realization", QDate(2024, 5, 31));
+        const int before = rows(fx, QStringLiteral("storage"));
+        const SaveResult r = save(fx, m);
+        if (!message.isEmpty()) {
+            QCOMPARE(r, SaveResult::Refused);
+            QCOMPARE(prompts->texts(), QStringList{message});
+            QCOMPARE(rows(fx, QStringLiteral("storage")), before);
+            return;
+        }
+        QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join(QLatin1Char('/'))));
+        QCOMPARE(r, SaveResult::Saved);
+        dao::Recordset rs = fx.db->snapshot(
+            QStringLiteral("select status <> 0, coalesce(id_receipt, 0), cost from storage where id = ?"), {m.result().rowId});
+        QVERIFY(!rs.eof());
+        const QString receiptText = rs.value(1).toInt() == receipt ? QStringLiteral("receipt") : rs.value(1).toString();
+        QCOMPARE(QStringList({rs.value(0).toString(), receiptText, rs.value(2).toString()}).join(QLatin1Char('|')), written);
+    }
+
+    // An opening lot whose delivery day was never stored is written even
+    // when the user changed nothing: OK asks for the day it lacks.
+    void openingLotWithoutDelivery()
+    {
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("update storage set rddate = null where id = ?"), {fx.ids.lot});
+        PromptScript prompts;
+        EditorContext c = ctx(kind::StockLots, fx.ids.lot);
+        c.editorFromDocument = true;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        QVERIFY(!m.isModified());
+        const SaveResult r = save(fx, m);
+        QCOMPARE(prompts->texts(), QStringList{});
+        QCOMPARE(r, SaveResult::Saved);
+        QCOMPARE(value(fx, QStringLiteral("select rddate from storage where id = ?"), {fx.ids.lot}).toString(),
+                 QStringLiteral("2024-03-15"));
+    }
+
+    // An order's line belongs to its order, keeps the quantity ordered
+    // beside the quantity (where the table has the column), may cost
+    // nothing, and goes once to a storage of its order for one unit and one
+    // price.
+    void orderLines_data()
+    {
+        QTest::addColumn<bool>("twice");
+        QTest::addColumn<QString>("written");  // order|cost|quantity|quantity ordered; empty: refused
+        QTest::newRow("at no price") << false << QStringLiteral("order|0|3|3");
+        QTest::newRow("twice at one price") << true << QString();
+    }
+
+    void orderLines()
+    {
+        QFETCH(bool, twice);
+        QFETCH(QString, written);
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into orders (odate, status) values ('2024-03-15', 0)"));
+        const int order = int(fx.db->lastInsertId());
+        fx.exec(QStringLiteral("alter table order_point add column quantity1 FLOAT"));
+        if (twice)
+            fx.exec(QStringLiteral("insert into order_point (id_orders, id_product, id_ed_izmer, quantity, cost, idss) "
+                                   "values (?, ?, ?, 1, 0, ?)"),
+                    {order, fx.ids.product, fx.ids.unit, fx.ids.storage});
+        PromptScript prompts;
+        EditorContext c = ctx(kind::Orders);
+        c.currentDocumentId = order;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        choose(m, u"id_product", fx.ids.product);
+        choose(m, u"id_ed_izmer", fx.ids.unit);
+        choose(m, u"IDSS", fx.ids.storage);
+        m.setText(u"quantity", QStringLiteral("3"));
+        m.setText(u"cost", QStringLiteral("0"));
+        m.setText(u"sum", QStringLiteral("0"));
+        const SaveResult r = save(fx, m);
+        if (written.isEmpty()) {
+            QCOMPARE(r, SaveResult::Refused);
+            QCOMPARE(prompts->texts(),
+                     QStringList{QStringLiteral("Продукт \"Картофель\" в единицах измерения \"кг\" с ценой за единицу "
+                                                "измерения 0 руб. уже добавлен на склад \"Склад №1\" в текущем заказе. "
+                                                "Измените введенное значение.")});
+            QCOMPARE(rows(fx, QStringLiteral("order_point")), 1);
+            return;
+        }
+        QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join(QLatin1Char('/'))));
+        QCOMPARE(r, SaveResult::Saved);
+        dao::Recordset rs = fx.db->snapshot(
+            QStringLiteral("select id_orders, cost, quantity, quantity1 from order_point where id = ?"), {m.result().rowId});
+        QVERIFY(!rs.eof());
+        QCOMPARE(QStringList({rs.value(0).toInt() == order ? QStringLiteral("order") : rs.value(0).toString(),
+                              rs.value(1).toString(), rs.value(2).toString(), rs.value(3).toString()})
+                     .join(QLatin1Char('|')),
+                 written);
+    }
+
     // A lot that does not count on the date is no stock at all.
     void lotNotInStock_data()
     {
@@ -470,6 +610,7 @@ private slots:
         auto norm = [&](int id) { return value(fx, QStringLiteral("select norm from norms where id = ?"), {id}).toDouble(); };
         QCOMPARE(norm(own), stored);
         QCOMPARE(norm(otherTypeNorm), 999.0);
+        QCOMPARE(m.result().editorParentId2, fx.ids.consumerType);
     }
 
     // A meal's share of a norm is stored under its norm; a second share of
@@ -549,6 +690,7 @@ private slots:
                  QStringList{QStringLiteral("Заполнить новый план-меню \"Летнее\" содержимым другого плана-меню?")});
         const int newType = made.result().rowId;
         QCOMPARE(value(fx, QStringLiteral("select count(*) from days where id_type_menu = ?"), {newType}).toInt(), 3);
+        QCOMPARE(value(fx, QStringLiteral("select alldays <> 0 from type_menu where id = ?"), {newType}).toInt(), 1);
     }
 
     // What a save asks about its rows is asked before its transaction, and
@@ -794,6 +936,7 @@ private slots:
         const QString zero = QStringLiteral("Введите количество отличное от нуля.");
         QTest::newRow("quantity 0,0") << QStringLiteral("quantity") << QStringLiteral("0,0") << zero;
         QTest::newRow("quantity letters") << QStringLiteral("quantity") << QStringLiteral("abc") << zero;
+        QTest::newRow("expense quantity 0") << QStringLiteral("expense") << QStringLiteral("0") << zero;
         QTest::newRow("made after use-by") << QStringLiteral("made") << QStringLiteral("2024-06-01")
                                            << QStringLiteral("Дата выработки не может быть больше даты реализации. "
                                                              "Измените введенное значение.");
@@ -833,6 +976,15 @@ private slots:
             m = std::make_unique<RowEditorModel>(*fx.db, c);
             QVERIFY(m->load());
             m->setText(u"quantity", input);
+        } else if (rule == QLatin1String("expense")) {
+            fx.exec(QStringLiteral("insert into expence_docum (ddate, status) values ('2024-03-15', 0)"));
+            EditorContext c = ctx(kind::Expense);
+            c.currentDocumentId = int(fx.db->lastInsertId());
+            m = std::make_unique<RowEditorModel>(*fx.db, c);
+            QVERIFY(m->load());
+            offer(*m, u"id_storage", fx.ids.lot, QStringLiteral("Картофель"));
+            choose(*m, u"id_type_eating", fx.ids.consumerType);
+            m->setText(u"quantity", input);
         } else if (rule == QLatin1String("made")) {
             fx.exec(QStringLiteral("insert into receipt (rdate, status) values ('2024-03-15', 0)"));
             EditorContext c = ctx(kind::Receipts);
@@ -870,6 +1022,266 @@ private slots:
             QCOMPARE(r, SaveResult::Refused);
             QCOMPARE(prompts->texts(), QStringList{message});
         }
+    }
+
+    // The rules of the kinds no other test here saves: what each asks, and
+    // what it writes beside the row.
+    void kindRules_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QString>("written");  // empty: refused
+        QTest::newRow("currency made the main one")
+            << int(kind::Currencies) << QStringLiteral("main") << QStringList{} << QStringLiteral("руб.:0,евро:1");
+        QTest::newRow("no currency left main")
+            << int(kind::Currencies) << QStringLiteral("none main") << QStringList{} << QStringLiteral("руб.:1");
+        QTest::newRow("norm of a product in a group already")
+            << int(kind::Norms) << QString()
+            << QStringList{QStringLiteral("Продукт \"Картофель\" уже добавлен в нормы в группу \"Овощи\".")} << QString();
+        QTest::newRow("consumer type counted in a day menu moved to another menu type")
+            << int(kind::ConsumerTypes) << QString()
+            << QStringList{QStringLiteral("Невозможно изменить поле \"Тип меню\", так как тип довольствующихся \"7-11\" "
+                                          "используется в документах меню на день.")}
+            << QString();
+        QTest::newRow("substitute of a product by itself")
+            << int(kind::Substitutes) << QStringLiteral("itself")
+            << QStringList{QStringLiteral("Продукт и продукт-заменитель совпадают. Измените выбранные значения.")} << QString();
+        QTest::newRow("substitute given already")
+            << int(kind::Substitutes) << QStringLiteral("again")
+            << QStringList{QStringLiteral("Значение \"Морковь\" поля \"Продукт-заменитель\" уже имеется в другой строке "
+                                          "справочника. Измените введенное значение.")}
+            << QString();
+        QTest::newRow("dish nested in itself") << int(kind::Recipes) << QStringLiteral("nested")
+                                               << QStringList{QStringLiteral("Нельзя вложить блюдо в себя!")} << QString();
+        QTest::newRow("comment line without its comment")
+            << int(kind::Recipes) << QStringLiteral("comment")
+            << QStringList{QStringLiteral("Необходимо обязательно ввести комментарий.")} << QString();
+        QTest::newRow("vitamin's short name with a point")
+            << int(kind::Vitamins) << QString()
+            << QStringList{QStringLiteral("В кратком наименовании витамина обнаружены недопустимые символы. Программа "
+                                          "автоматически заменит их на символ \"_\".")}
+            << QStringLiteral("B1_2");
+        QTest::newRow("plan cost of a day that has one")
+            << int(kind::FixedPlanCosts) << QString()
+            << QStringList{QStringLiteral("Плановая стоимость на дату 15.03.2024 уже введена. Измените значение даты.")}
+            << QString();
+        QTest::newRow("dish volume exact") << int(kind::DishVolume) << QStringLiteral("exact") << QStringList{}
+                                           << QStringLiteral("0|400|500");
+        QTest::newRow("dish volume an interval") << int(kind::DishVolume) << QStringLiteral("interval") << QStringList{}
+                                                 << QStringLiteral("1|300|500");
+        QTest::newRow("dish volume of no size") << int(kind::DishVolume) << QStringLiteral("exact none")
+                                                << QStringList{QStringLiteral("Введите точное значение объема блюда.")}
+                                                << QString();
+        QTest::newRow("dish volume of a meal that has one")
+            << int(kind::DishVolume) << QStringLiteral("given")
+            << QStringList{QStringLiteral("Значение суммарного объема блюд для приема пищи \"Завтрак\" уже введено. "
+                                          "Выберите другой прием пищи.")}
+            << QString();
+        QTest::newRow("physiological norms of a type that has them")
+            << int(kind::PhysiologicalNorms) << QString()
+            << QStringList{QStringLiteral("Физиологические нормы для типа довольствующегося \"7-11\" уже введены. "
+                                          "Выберите другой тип довольствующегося.")}
+            << QString();
+        QTest::newRow("vitamin journal's total") << int(kind::VitaminJournal) << QString() << QStringList{}
+                                                 << QStringLiteral("15|0");
+        QTest::newRow("vitamin journal's preparation") << int(kind::VitaminJournal) << QStringLiteral("preparation")
+                                                       << QStringList{} << QStringLiteral("15|1");
+        QTest::newRow("card print options, nothing chosen")
+            << int(kind::CardPrintOptions) << QString()
+            << QStringList{QStringLiteral("Необходимо выбрать параметр печати в разделе \"Печатать:\"!")} << QString();
+        QTest::newRow("card print options, a group") << int(kind::CardPrintOptions) << QStringLiteral("group")
+                                                     << QStringList{} << QStringLiteral("2");
+        QTest::newRow("plan-menu dish without outputs or recipe")
+            << int(kind::PlanMenu) << QString()
+            << QStringList{QStringLiteral("На блюдо \"Каша 13 6\" не введены выходы по типам довольствующихся. Необходимо "
+                                          "ввести выходы для корректной работы программы."),
+                           QStringLiteral("На блюдо \"Каша 13 6\" не введена рецептура. Необходимо ввести ингредиенты для "
+                                          "корректной работы программы.")}
+            << QStringLiteral("menu type|day");
+        QTest::newRow("plan-menu dish twice in a day")
+            << int(kind::PlanMenu) << QStringLiteral("twice")
+            << QStringList{QStringLiteral("Выполнение операции невозможно. Блюдо \"Каша 13 6\" для Завтрака в дне \"День 1\" "
+                                          "уже добавлено.")}
+            << QString();
+    }
+
+    void kindRules()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, row);
+        QFETCH(QStringList, asked);
+        QFETCH(QString, written);
+        editortest::Fixture fx;
+        EditorContext c = ctx(kind);
+        std::function<void(RowEditorModel &)> fill;
+        std::function<QString(const RowEditorModel &)> readBack;
+        switch (kind) {
+        case kind::Currencies:
+            fx.exec(QStringLiteral("delete from valuta where IDVAL <> ?"), {fx.ids.currency});
+            fx.exec(QStringLiteral("update valuta set IDVAL = 1 where IDVAL = ?"), {fx.ids.currency});
+            if (row == QLatin1String("main")) {
+                fill = [](RowEditorModel &m) {
+                    m.setText(u"namev", QStringLiteral("Евро"));
+                    m.setText(u"shnamev", QStringLiteral("евро"));
+                    m.setChecked(u"status", true);
+                };
+            } else {
+                c.currentRowId = 1;
+                fill = [](RowEditorModel &m) { m.setChecked(u"status", false); };
+            }
+            readBack = [&fx](const RowEditorModel &) {
+                return value(fx, QStringLiteral("select group_concat(shnamev || ':' || (status <> 0)) from "
+                                                "(select * from valuta order by IDVAL)"))
+                    .toString();
+            };
+            break;
+        case kind::Norms:
+            fill = [&fx](RowEditorModel &m) {
+                choose(m, u"id_type_eating", fx.ids.consumerType);
+                choose(m, u"id_product", fx.ids.product);
+            };
+            break;
+        case kind::PhysiologicalNorms:
+            fx.exec(QStringLiteral("insert into fnorms (id_type_eating, nfat) values (?, 30)"), {fx.ids.consumerType});
+            fill = [&fx](RowEditorModel &m) { choose(m, u"id_type_eating", fx.ids.consumerType); };
+            break;
+        case kind::ConsumerTypes: {
+            fx.exec(QStringLiteral("insert into type_menu (tname, status, sezon) values ('Летнее', 2, 2)"));
+            const int otherMenu = int(fx.db->lastInsertId());
+            fx.exec(QStringLiteral("insert into quantity_eating (id_type_eating, id_day_menu_point, quantity) values (?, 1, 20)"),
+                    {fx.ids.consumerType});
+            c.currentRowId = fx.ids.consumerType;
+            fill = [otherMenu](RowEditorModel &m) { choose(m, u"id_type_menu", otherMenu); };
+            break;
+        }
+        case kind::Substitutes:
+            fx.exec(QStringLiteral("insert into replace (id_product, id_product_replace, repl_weight, pr_weight) "
+                                   "values (?, ?, 10, 10)"),
+                    {fx.ids.product, fx.ids.product2});
+            fill = [&fx, row](RowEditorModel &m) {
+                choose(m, u"id_product", fx.ids.product);
+                choose(m, u"id_product_replace", row == QLatin1String("itself") ? fx.ids.product : fx.ids.product2);
+                m.setText(u"repl_weight", QStringLiteral("12"));
+                m.setText(u"pr_weight", QStringLiteral("10"));
+            };
+            break;
+        case kind::Recipes:
+            if (row == QLatin1String("comment")) {
+                fx.exec(QStringLiteral("insert into recipes (id_card_recipes, comment, isCard, isComment, isVariant) "
+                                       "values (?, '', 0, -1, 0)"),
+                        {fx.ids.card});
+                c.currentRowId = int(fx.db->lastInsertId());
+            }
+            fill = [&fx, row](RowEditorModel &m) {
+                m.setText(u"vih_kol", QStringLiteral("100"));
+                if (row == QLatin1String("comment"))
+                    return;
+                choose(m, u"id_card_recipes", fx.ids.card);
+                m.setChecked(u"isCard", true);
+                offer(m, u"item", fx.ids.card, QStringLiteral("Суп гороховый"));
+                m.setText(u"brutto", QStringLiteral("10"));
+                m.setText(u"netto", QStringLiteral("8"));
+            };
+            break;
+        case kind::Vitamins:
+            fill = [](RowEditorModel &m) {
+                m.setText(u"vname", QStringLiteral("Тиамин"));
+                m.setText(u"shname", QStringLiteral("B1.2"));
+            };
+            readBack = [&fx](const RowEditorModel &m) {
+                return value(fx, QStringLiteral("select shname from vitamin where id = ?"), {m.result().rowId}).toString();
+            };
+            break;
+        case kind::FixedPlanCosts:
+            fx.exec(QStringLiteral("insert into PLSTOIM (id_type_eating, pldate, stoim) values (?, '2024-03-15', 100)"),
+                    {fx.ids.consumerType});
+            fill = [&fx](RowEditorModel &m) {
+                choose(m, u"id_type_eating", fx.ids.consumerType);
+                m.setDate(u"pldate", DocDate);
+                m.setText(u"stoim", QStringLiteral("120"));
+            };
+            break;
+        case kind::DishVolume:
+            if (row == QLatin1String("given"))
+                fx.exec(QStringLiteral("insert into SOBBLUD (id_type_eating, id_eating, objemMin, status) values (?, ?, 400, 0)"),
+                        {fx.ids.consumerType, fx.ids.meal});
+            fill = [&fx, row](RowEditorModel &m) {
+                choose(m, u"id_type_eating", fx.ids.consumerType);
+                choose(m, u"id_eating", fx.ids.meal);
+                const bool exact = row != QLatin1String("interval");
+                m.setChecked(u"exact", exact);
+                m.setChecked(u"interval", !exact);
+                m.setText(u"objem", row == QLatin1String("exact none") ? QStringLiteral("0") : QStringLiteral("400"));
+                m.setText(u"objemMin", QStringLiteral("300"));
+                m.setText(u"objemMax", QStringLiteral("500"));
+            };
+            readBack = [&fx](const RowEditorModel &m) {
+                dao::Recordset rs = fx.db->snapshot(
+                    QStringLiteral("select status <> 0, objemMin, objemMax from SOBBLUD where idso = ?"), {m.result().rowId});
+                return rs.value(0).toString() + QLatin1Char('|') + rs.value(1).toString() + QLatin1Char('|')
+                       + rs.value(2).toString();
+            };
+            break;
+        case kind::VitaminJournal:
+            fill = [&fx, row](RowEditorModel &m) {
+                m.setDate(u"vdate", DocDate);
+                choose(m, u"id_vitamin", fx.ids.vitamin);
+                if (row == QLatin1String("preparation")) {
+                    // The preparations follow the vitamins in the list.
+                    m.findState(u"id_vitamin")->items.append({QStringLiteral("Аскорбинка"), 99});
+                    m.setCurrentIndex(u"id_vitamin", m.field(u"id_vitamin").items.size() - 1);
+                }
+                choose(m, u"id_cards_recipes", fx.ids.card);
+                m.setText(u"quantity_eatings", QStringLiteral("30"));
+                m.setText(u"quantity_vita", QStringLiteral("0,5"));
+                m.setTime(u"time1", QTime(9, 0));
+                m.setTime(u"time2", QTime(9, 30));
+            };
+            readBack = [&fx](const RowEditorModel &m) {
+                dao::Recordset rs = fx.db->snapshot(QStringLiteral("select qv, coalesce(pro, 0) <> 0 from vitamin_report "
+                                                                   "where id = ?"),
+                                                    {m.result().rowId});
+                return rs.value(0).toString() + QLatin1Char('|') + rs.value(1).toString();
+            };
+            break;
+        case kind::CardPrintOptions:
+            fill = [row](RowEditorModel &m) {
+                m.setChecked(u"selectedCards", false);
+                m.setChecked(u"groupCards", row == QLatin1String("group"));
+                m.setChecked(u"allCards", false);
+            };
+            readBack = [&fx](const RowEditorModel &) {
+                return value(fx, QStringLiteral("select allPrint from INF where IDLU = 1")).toString();
+            };
+            break;
+        default:  // the plan-menu
+            c.menuGrouping = core::grouping::ByMeals;
+            if (row == QLatin1String("twice")) {
+                fx.exec(QStringLiteral("insert into plan_menu (id_day, id_card_recipes, id_eating) values (?, ?, ?)"),
+                        {fx.ids.day, fx.ids.card2, fx.ids.meal});
+            }
+            fill = [&fx](RowEditorModel &m) {
+                choose(m, u"id_type_menu", fx.ids.menuType);
+                offer(m, u"id_day", fx.ids.day, QStringLiteral("День 1"));
+                choose(m, u"group", fx.ids.meal);
+                choose(m, u"id_card_recipes", fx.ids.card2);
+            };
+            readBack = [&fx](const RowEditorModel &m) {
+                return QString(m.result().editorParentId2 == fx.ids.menuType ? QStringLiteral("menu type") : QStringLiteral("?"))
+                       + QLatin1Char('|') + (m.result().parentRowId == fx.ids.day ? QStringLiteral("day") : QStringLiteral("?"));
+            };
+        }
+        PromptScript prompts;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        fill(m);
+        m.markModified();
+        const SaveResult r = save(fx, m);
+        QCOMPARE(prompts->texts(), asked);
+        QCOMPARE(r, written.isEmpty() ? SaveResult::Refused : SaveResult::Saved);
+        if (!written.isEmpty())
+            QCOMPARE(readBack(m), written);
     }
 
     // Gross and net weights typed for another dish weight are kept per
@@ -1132,6 +1544,41 @@ private slots:
             QVERIFY(prompts->texts().isEmpty());
         QCOMPARE(value(fx, QStringLiteral("select count(*) from expense where id_expence_docum = ?"), {expense}).toInt(),
                  sameType ? 1 : 2);
+    }
+
+    // A write-off line belongs to its write-off and takes a lot once.
+    void writeOffDuplicates_data()
+    {
+        QTest::addColumn<bool>("sameLot");
+        QTest::newRow("same lot") << true;
+        QTest::newRow("other lot") << false;
+    }
+
+    void writeOffDuplicates()
+    {
+        QFETCH(bool, sameLot);
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into storage (id_product, id_ed_izmer, quantity, cost, IDSS, status, rddate) "
+                               "values (?, ?, 10, 3, ?, -1, '2020-01-01')"),
+                {fx.ids.product2, fx.ids.unit, fx.ids.storage});
+        const int otherLot = int(fx.db->lastInsertId());
+        fx.exec(QStringLiteral("insert into spisanie (wdate, status) values ('2024-03-15', 0)"));
+        const int writeOff = int(fx.db->lastInsertId());
+        fx.exec(QStringLiteral("insert into spisanie_point (id_spisanie, id_storage, quantity) values (?, ?, 1)"),
+                {writeOff, fx.ids.lot});
+        PromptScript prompts;
+        EditorContext c = ctx(kind::WriteOffs);
+        c.currentDocumentId = writeOff;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        offer(m, u"id_storage", sameLot ? fx.ids.lot : otherLot, QStringLiteral("Картофель"));
+        m.setText(u"quantity", QStringLiteral("2"));
+        QCOMPARE(save(fx, m), sameLot ? SaveResult::Refused : SaveResult::Saved);
+        QCOMPARE(prompts->texts(), sameLot ? QStringList{QStringLiteral("Продукт \"Картофель\" уже добавлен в текущем "
+                                                                        "списании. Измените введенное значение.")}
+                                           : QStringList{});
+        QCOMPARE(value(fx, QStringLiteral("select count(*) from spisanie_point where id_spisanie = ?"), {writeOff}).toInt(),
+                 sameLot ? 1 : 2);
     }
 
     // A new consumer type takes the outputs, norms with their meal split,
