@@ -27,6 +27,8 @@ bool g_struck = false;
 std::function<void()> g_beforeSync;
 bool g_syncRan = false;
 std::set<const sqlite3_file *> g_mainFiles;  // the database files (not journals) open through the layer
+std::set<const sqlite3_file *> g_journals;   // their rollback journals
+fulldisk::Flush g_syncOf = fulldisk::Flush::DatabaseFile;
 sqlite3_vfs *g_base = nullptr;
 sqlite3_vfs g_layer;
 
@@ -58,7 +60,8 @@ int readOrFail(sqlite3_file *file, void *data, int amount, sqlite3_int64 offset)
 
 int syncThrough(sqlite3_file *file, int flags)
 {
-    if (g_beforeSync && g_mainFiles.count(file)) {
+    const auto &files = g_syncOf == fulldisk::Flush::Journal ? g_journals : g_mainFiles;
+    if (g_beforeSync && files.count(file)) {
         const std::function<void()> work = std::exchange(g_beforeSync, {});
         work();
         g_syncRan = true;
@@ -69,6 +72,7 @@ int syncThrough(sqlite3_file *file, int flags)
 int closeThrough(sqlite3_file *file)
 {
     g_mainFiles.erase(file);
+    g_journals.erase(file);
     return g_baseOf.at(file->pMethods)->xClose(file);
 }
 
@@ -79,6 +83,8 @@ int openThrough(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int fl
         return rc;
     if (flags & SQLITE_OPEN_MAIN_DB)
         g_mainFiles.insert(file);
+    if (flags & SQLITE_OPEN_MAIN_JOURNAL)
+        g_journals.insert(file);
     const sqlite3_io_methods *base = file->pMethods;
     auto &ours = g_ours[base];
     if (!ours) {
@@ -132,9 +138,10 @@ UnreadableDisk::UnreadableDisk(dao::Database &db)
 
 UnreadableDisk::~UnreadableDisk() { g_unreadable = false; }
 
-BeforeSync::BeforeSync(std::function<void()> work)
+BeforeSync::BeforeSync(std::function<void()> work, Flush which)
 {
     g_beforeSync = std::move(work);
+    g_syncOf = which;
     g_syncRan = false;
 }
 

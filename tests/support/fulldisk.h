@@ -52,10 +52,12 @@ public:
 };
 // While a BeforeSync lives, the first flush of a database file to the disk
 // runs its work first: what another program does while a commit waits for
-// the disk (a copy put over the file, above all).
+// the disk (a copy put over the file, above all). Of its journal instead:
+// once the journal is written, before the commit writes the file's pages.
+enum class Flush { DatabaseFile, Journal };
 class BeforeSync {
 public:
-    explicit BeforeSync(std::function<void()> work);
+    explicit BeforeSync(std::function<void()> work, Flush which = Flush::DatabaseFile);
     ~BeforeSync();
     BeforeSync(const BeforeSync &) = delete;
     BeforeSync &operator=(const BeforeSync &) = delete;

@@ -8,6 +8,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QEvent>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QObject>
 #include <QtCore/QRandomGenerator>
@@ -19,6 +20,11 @@
 #include <utility>
 
 #include <sys/stat.h>
+
+#if defined(__linux__)
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
 
 namespace dao {
 
@@ -72,6 +78,11 @@ void Connection::close()
         sqlite3_close_v2(db);
         db = nullptr;
     }
+#if defined(__linux__)
+    if (writersWatch >= 0)
+        ::close(writersWatch);
+#endif
+    writersWatch = -1;
 }
 
 void Connection::requireLive()
@@ -221,6 +232,16 @@ void Connection::watchFile(const QString &path)
     watchedPath = QFileInfo(path).absoluteFilePath();
     replaced = false;
     told = false;
+#if defined(__linux__)
+    if (writersWatch >= 0)
+        ::close(writersWatch);
+    writersWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (writersWatch >= 0
+        && inotify_add_watch(writersWatch, QFile::encodeName(watchedPath).constData(), IN_CLOSE_WRITE) < 0) {
+        ::close(writersWatch);
+        writersWatch = -1;
+    }
+#endif
     const FileState now = fileAt(watchedPath);
     mark = {now.device, now.inode, now.size, now.mtimeNs, fileHeader(db), dataVersion(db)};
     stamp = mark.header.size() >= 100 ? headerNumber(mark.header, kStampOffset) : 0;
@@ -358,19 +379,44 @@ bool Connection::agreesWithConnection(qint64 size, const QByteArray &header) con
     return headerNumber(header, 28) == quint32(pages);
 }
 
+bool Connection::anotherWriterClosed()
+{
+    bool closed = false;
+#if defined(__linux__)
+    if (writersWatch < 0)
+        return false;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(writersWatch, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            closed = closed || (event->mask & IN_CLOSE_WRITE);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+#endif
+    return closed;
+}
+
 bool Connection::fileIsOurs()
 {
     if (watchedPath.isEmpty() || !db)
         return true;
+    // Another program's writer closed since the last look. One that left
+    // the file as it was (its time and size) only opened it.
+    const bool writerClosed = anotherWriterClosed();
     if (!replaced) {
         const FileState now = fileAt(watchedPath);
         if (!now.exists || now.device != mark.device || now.inode != mark.inode) {
             replaced = true;
         } else if (dataVersion(db) != mark.dataVersion) {
             // Changed through this connection since the mark was taken: the
-            // file is ours as it is, when it agrees with the connection.
+            // file is ours as it is, when it agrees with the connection and
+            // no other writer had it meanwhile.
             const QByteArray header = fileHeader(db);
-            if (agreesWithConnection(now.size, header))
+            if (!writerClosed && agreesWithConnection(now.size, header))
                 mark = {now.device, now.inode, now.size, now.mtimeNs, header, dataVersion(db)};
             else
                 replaced = true;
@@ -425,7 +471,10 @@ void Connection::markFile(bool strict)
         return;
     const FileState now = fileAt(watchedPath);
     const QByteArray header = fileHeader(db);
-    if (!now.exists || now.device != mark.device || now.inode != mark.inode
+    // A writer of another program that closed the file while this one
+    // wrote may have put a copy under its pages: the pages then agree with
+    // the connection, the rest is the copy's.
+    if (!now.exists || now.device != mark.device || now.inode != mark.inode || anotherWriterClosed()
         || !agreesWithConnection(now.size, header)) {
         replaced = true;
         if (strict)

@@ -41,8 +41,12 @@
 // 4. Every commit that writes leaves a stamp in the file's header that no
 //    copy of the file can share, so a copy put over the file while the
 //    commit was being written is noticed at the latest at the next write.
-//    copyPutOverWhileACommitIsWrittenIsNoticed (every row),
-//    ownWritesAreNeverTakenForAReplacement.
+//    One put over before the commit writes its pages gets them, stamp and
+//    all: on Linux the close of its writer tells it, and the commit says the
+//    file was replaced. A program that only opens the file and closes it
+//    changes nothing. copyPutOverWhileACommitIsWrittenIsNoticed (every row),
+//    ownWritesAreNeverTakenForAReplacement,
+//    fileOpenedByAnotherProgramIsNoReplacement.
 // 5. Writes are counted where they are committed: once at the commit of a
 //    transaction that changed rows, once for each statement outside one
 //    that changed rows; levels rolled back, failed statements, temporary

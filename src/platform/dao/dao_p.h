@@ -102,6 +102,17 @@ struct Connection {
     bool replaced = false;
     bool told = false;  // the program was told of the replaced file
     bool justTold = false;  // ... by the check now failing (refusal)
+    // The kernel's word of every writer that closes the file (Linux): this
+    // connection keeps its own descriptor open, so one closed is another
+    // program's. Closed while this connection wrote, it may have put a copy
+    // under the pages of the commit, which then agree with the connection
+    // (header and stamp among them): the file is taken as replaced. Closed
+    // while the connection wrote nothing, with the file's time and size as
+    // they were, it only opened the file. -1: no such word.
+    int writersWatch = -1;
+    // Whether a writer other than this connection closed the file since the
+    // last look (reads what the watch has gathered).
+    bool anotherWriterClosed();
     // Starts watching the file just opened at path.
     void watchFile(const QString &path);
     // Whether the file at the path is still the one last left (or, once a

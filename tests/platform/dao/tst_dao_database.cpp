@@ -102,6 +102,7 @@ private slots:
     void fileReplacedUnderTheConnectionIsNeverWritten();
     void fileMovedDuringATransactionFailsItsCommit();
     void ownWritesAreNeverTakenForAReplacement();
+    void fileOpenedByAnotherProgramIsNoReplacement();
     void copyPutOverWhileACommitIsWrittenIsNoticed_data();
     void copyPutOverWhileACommitIsWrittenIsNoticed();
     void fileReplacedWhileATransactionIsOpenIsNeverWritten_data();
@@ -850,20 +851,26 @@ void DaoDatabaseTest::writesAreCountedWhereTheyAreCommitted()
 void DaoDatabaseTest::copyPutOverWhileACommitIsWrittenIsNoticed_data()
 {
     QTest::addColumn<QString>("road");
-    QTest::newRow("transaction") << QStringLiteral("transaction");
-    QTest::newRow("single statement") << QStringLiteral("statement");
-    QTest::newRow("recordset") << QStringLiteral("recordset");
-    QTest::newRow("prepared statement") << QStringLiteral("prepared");
+    QTest::addColumn<bool>("beforeThePages");  // put over once the journal is written
+    QTest::newRow("transaction") << QStringLiteral("transaction") << false;
+    QTest::newRow("single statement") << QStringLiteral("statement") << false;
+    QTest::newRow("recordset") << QStringLiteral("recordset") << false;
+    QTest::newRow("prepared statement") << QStringLiteral("prepared") << false;
+    QTest::newRow("transaction, before its pages") << QStringLiteral("transaction") << true;
+    QTest::newRow("single statement, before its pages") << QStringLiteral("statement") << true;
 }
 
 // A copy of the file, of its size and pages, put over it while a commit
 // waits for the disk: the same file (same inode) of the same size, which
 // once passed for the one just committed, so the commit was said done and
 // the next writes went into the copy. The commit says the file was
-// replaced, and nothing more is written to the copy.
+// replaced, and nothing more is written to the copy. Put over before the
+// commit writes its pages (its header, stamp and all, among them), the copy
+// gets them, and the writer's close tells it.
 void DaoDatabaseTest::copyPutOverWhileACommitIsWrittenIsNoticed()
 {
     QFETCH(QString, road);
+    QFETCH(bool, beforeThePages);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("vlmr.db"));
     auto db = dao::Database::create(path);
@@ -879,7 +886,7 @@ void DaoDatabaseTest::copyPutOverWhileACommitIsWrittenIsNoticed()
             QFile f(path);
             if (f.open(QIODevice::WriteOnly))  // over the file itself, as cp does
                 f.write(copy);
-        });
+        }, beforeThePages ? fulldisk::Flush::Journal : fulldisk::Flush::DatabaseFile);
         try {
             if (road == QLatin1String("transaction")) {
                 dao::Transaction t(*db);
@@ -904,7 +911,14 @@ void DaoDatabaseTest::copyPutOverWhileACommitIsWrittenIsNoticed()
     QVERIFY_THROWS_EXCEPTION(dao::Error, db->execute(QStringLiteral("INSERT INTO products (pname) VALUES ('next')")));
     QCOMPARE(told, QStringList{QFileInfo(path).absoluteFilePath()});
     db.reset();
-    QCOMPARE(contentOf(path), copy);
+    if (!beforeThePages) {
+        QCOMPARE(contentOf(path), copy);
+        return;
+    }
+    // The commit's own pages are in the copy; nothing after it is.
+    auto after = dao::Database::open(path);
+    QVERIFY(after);
+    QCOMPARE(after->scalar(QStringLiteral("SELECT count(*) FROM products WHERE pname = 'next'")).toInt(), 0);
 }
 
 void DaoDatabaseTest::fileReplacedWhileATransactionIsOpenIsNeverWritten_data()
@@ -1164,4 +1178,27 @@ void DaoDatabaseTest::ownWritesAreNeverTakenForAReplacement()
     }
     QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM products")).toLongLong(), 9LL);
     QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM big")).toLongLong(), 0LL);
+}
+
+// Another program that opens the file for writing and closes it having
+// written nothing (a database browser that finds it held): the file is
+// still the program's own, and its writes go on.
+void DaoDatabaseTest::fileOpenedByAnotherProgramIsNoReplacement()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vlmr.db"));
+    auto db = dao::Database::create(path);
+    db->createTable(sampleTable(QStringLiteral("products")));
+    db->execute(QStringLiteral("INSERT INTO products (pname) VALUES ('a')"));
+    QStringList told;
+    dao::setFileReplacedHandler([&told](const QString &p) { told << p; });
+    const auto noHandler = qScopeGuard([] { dao::setFileReplacedHandler({}); });
+    for (int round = 0; round < 2; ++round) {
+        QFile other(path);
+        QVERIFY(other.open(QIODevice::ReadWrite));
+        other.close();
+        db->execute(QStringLiteral("INSERT INTO products (pname) VALUES ('b')"));
+    }
+    QVERIFY(told.isEmpty());
+    QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM products")).toLongLong(), 3LL);
 }
