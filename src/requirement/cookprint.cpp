@@ -26,11 +26,7 @@ namespace requirement {
 
 namespace {
 
-using printcells::number;
-using printcells::put;
-using printcells::putNumber;
-using printcells::varText;
-using printcells::sizeIf;
+using namespace printcells;
 
 const QString Progress = printcells::progress();
 

@@ -36,10 +36,7 @@ namespace {
 
 const QString Progress = printcells::progress();
 
-using printcells::number;
-using printcells::put;
-using printcells::putNumber;
-using printcells::varText;
+using namespace printcells;
 
 // ---------------------------------------------------------------- the default template
 

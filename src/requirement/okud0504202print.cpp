@@ -38,10 +38,7 @@ namespace {
 
 const QString Progress = printcells::progress();
 
-using printcells::number;
-using printcells::put;
-using printcells::putNumber;
-using printcells::varText;
+using namespace printcells;
 using wb::Range;
 
 const QString kKopecks = QStringLiteral("0.00");
