@@ -1057,6 +1057,13 @@ private slots:
         QTest::newRow("comment line without its comment")
             << int(kind::Recipes) << QStringLiteral("comment")
             << QStringList{QStringLiteral("Необходимо обязательно ввести комментарий.")} << QString();
+        QTest::newRow("vitamin content") << int(kind::VitaminContents) << QString() << QStringList{}
+                                         << QStringLiteral("vitamin");
+        QTest::newRow("vitamin content given already")
+            << int(kind::VitaminContents) << QStringLiteral("again")
+            << QStringList{QStringLiteral("На продукт \"Картофель\" уже добавлен витамин \"C\".")} << QString();
+        QTest::newRow("product") << int(kind::Products) << QString() << QStringList{} << QStringLiteral("group");
+        QTest::newRow("planned day") << int(kind::PlannedDays) << QString() << QStringList{} << QStringLiteral("menu type");
         QTest::newRow("vitamin's short name with a point")
             << int(kind::Vitamins) << QString()
             << QStringList{QStringLiteral("В кратком наименовании витамина обнаружены недопустимые символы. Программа "
@@ -1182,6 +1189,38 @@ private slots:
                 offer(m, u"item", fx.ids.card, QStringLiteral("Суп гороховый"));
                 m.setText(u"brutto", QStringLiteral("10"));
                 m.setText(u"netto", QStringLiteral("8"));
+            };
+            break;
+        case kind::VitaminContents:
+            if (row == QLatin1String("again"))
+                fx.exec(QStringLiteral("insert into vitamin_quantity (id_product, id_vitamin, quantity) values (?, ?, 3)"),
+                        {fx.ids.product, fx.ids.vitamin});
+            fill = [&fx](RowEditorModel &m) {
+                choose(m, u"id_product", fx.ids.product);
+                choose(m, u"id_vitamin", fx.ids.vitamin);
+                m.setText(u"quantity", QStringLiteral("2"));
+            };
+            readBack = [&fx](const RowEditorModel &m) {
+                return m.result().editorParentId == fx.ids.vitamin ? QStringLiteral("vitamin") : QStringLiteral("?");
+            };
+            break;
+        case kind::Products:
+            fill = [&fx](RowEditorModel &m) {
+                choose(m, u"id_product_group", fx.ids.group);
+                m.setText(u"pname", QStringLiteral("Свекла"));
+                choose(m, u"id_ed_izmer", fx.ids.unit);
+            };
+            readBack = [&fx](const RowEditorModel &m) {
+                return m.result().editorParentId2 == fx.ids.group ? QStringLiteral("group") : QStringLiteral("?");
+            };
+            break;
+        case kind::PlannedDays:
+            fill = [&fx](RowEditorModel &m) {
+                choose(m, u"id_type_menu", fx.ids.menuType);
+                m.setText(u"dname", QStringLiteral("День 2"));
+            };
+            readBack = [&fx](const RowEditorModel &m) {
+                return m.result().editorParentId2 == fx.ids.menuType ? QStringLiteral("menu type") : QStringLiteral("?");
             };
             break;
         case kind::Vitamins:
@@ -1581,6 +1620,113 @@ private slots:
                  sameLot ? 1 : 2);
     }
 
+    // A new day-menu line belongs to its day menu, keeps its consumers'
+    // count with the counts of the day (not in the line), stores no meal in
+    // a day planned by categories, and goes back to its consumer type; a
+    // dish without outputs is refused.
+    void dayMenuLines_data()
+    {
+        QTest::addColumn<int>("grouping");
+        QTest::addColumn<bool>("outputs");
+        QTest::addColumn<QString>("written");  // day menu|meal|count; empty: refused
+        QTest::newRow("by meals") << int(core::grouping::ByMeals) << true << QStringLiteral("day menu|meal|25");
+        QTest::newRow("by categories") << int(core::grouping::ByCategories) << true << QStringLiteral("day menu||25");
+        QTest::newRow("dish without outputs") << int(core::grouping::ByMeals) << false << QString();
+    }
+
+    void dayMenuLines()
+    {
+        QFETCH(int, grouping);
+        QFETCH(bool, outputs);
+        QFETCH(QString, written);
+        editortest::Fixture fx;
+        if (outputs)
+            fx.exec(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1) values (?, ?, 250)"),
+                    {fx.ids.card, fx.ids.consumerType});
+        fx.exec(QStringLiteral("insert into day_menu (ddate, status, id_type_menu) values ('2024-03-15', 0, ?)"),
+                {fx.ids.menuType});
+        const int dayMenu = int(fx.db->lastInsertId());
+        EditorContext c = ctx(kind::DayMenus);
+        c.dayMenuId = dayMenu;
+        c.menuGrouping = grouping;
+        c.dayMenuTitle = QStringLiteral("%1*%2").arg(fx.ids.menuType).arg(fx.ids.day);
+        PromptScript prompts;
+        RowEditorModel m(*fx.db, c);
+        QVERIFY(m.load());
+        offer(m, u"id_eating", grouping == core::grouping::ByMeals ? fx.ids.meal : fx.ids.category, QStringLiteral("Завтрак"));
+        offer(m, u"id_card_recipe", fx.ids.card, QStringLiteral("Суп гороховый 12 5"));
+        offer(m, u"id_type_eating", fx.ids.consumerType, QStringLiteral("7-11"));
+        m.setText(u"quantity", QStringLiteral("25"));
+        prompts->expect(Answer::Cancel);  // the count is this line's alone
+        const SaveResult r = save(fx, m);
+        if (written.isEmpty()) {
+            QCOMPARE(r, SaveResult::Refused);
+            QCOMPARE(prompts->lastText(),
+                     QStringLiteral("Блюдо не добавлено. На блюдо \"Суп гороховый 12 5\" не введены выходы по типам "
+                                    "довольствующихся. Необходимо ввести выходы для корректной работы программы."));
+            QCOMPARE(rows(fx, QStringLiteral("day_menu_point")), 0);
+            return;
+        }
+        QCOMPARE(r, SaveResult::Saved);
+        const int line = m.result().rowId;
+        dao::Recordset rs = fx.db->snapshot(QStringLiteral("select id_day_menu, id_eating from day_menu_point where id = ?"), {line});
+        QVERIFY(!rs.eof());
+        const QVariant count = value(fx, QStringLiteral("select quantity from quantity_eating where id_day_menu_point = ? and "
+                                                        "id_type_eating = ?"),
+                                     {line, fx.ids.consumerType});
+        QCOMPARE(QStringList({rs.value(0).toInt() == dayMenu ? QStringLiteral("day menu") : rs.value(0).toString(),
+                              rs.value(1).toInt() == fx.ids.meal ? QStringLiteral("meal") : rs.value(1).toString(),
+                              count.toString()})
+                     .join(QLatin1Char('|')),
+                 written);
+        QCOMPARE(m.result().editorParentId, fx.ids.consumerType);
+    }
+
+    // A dish's output: given once for a consumer type, copied for every
+    // other type (said once the save is written), with the dish handed back.
+    void outputLines_data()
+    {
+        QTest::addColumn<bool>("given");
+        QTest::newRow("new for one type of two") << false;
+        QTest::newRow("given already") << true;
+    }
+
+    void outputLines()
+    {
+        QFETCH(bool, given);
+        editortest::Fixture fx;
+        fx.exec(QStringLiteral("insert into type_eating (ename, shname, status, id_type_menu) values ('Взрослые', 'Взр', -1, ?)"),
+                {fx.ids.menuType});
+        if (given)
+            fx.exec(QStringLiteral("insert into output (id_card_recipe, id_type_eating, output1) values (?, ?, 250)"),
+                    {fx.ids.card, fx.ids.consumerType});
+        PromptScript prompts;
+        RowEditorModel m(*fx.db, ctx(kind::Outputs));
+        QVERIFY(m.load());
+        choose(m, u"id_card_recipe", fx.ids.card);
+        choose(m, u"id_type_eating", fx.ids.consumerType);
+        m.setText(u"output1", QStringLiteral("200"));
+        const SaveResult r = save(fx, m);
+        if (given) {
+            QCOMPARE(r, SaveResult::Refused);
+            QCOMPARE(prompts->texts(), QStringList{QStringLiteral("На блюдо \"Суп гороховый 12 5\" для типа \"7-11\" уже "
+                                                                  "добавлен выход.")});
+            QCOMPARE(rows(fx, QStringLiteral("output")), 1);
+            return;
+        }
+        QCOMPARE(r, SaveResult::Saved);
+        QCOMPARE(prompts->texts().size(), 1);
+        QVERIFY2(prompts->lastText().startsWith(QStringLiteral("Вы добавили выход блюда \"Суп гороховый 12 5\".")),
+                 qPrintable(prompts->lastText()));
+        QCOMPARE(value(fx, QStringLiteral("select group_concat(output1) from (select output1 from output "
+                                          "where id_card_recipe = ? order by id_type_eating)"),
+                       {fx.ids.card})
+                     .toString(),
+                 QStringLiteral("200,200"));
+        QCOMPARE(m.result().editorParentId2, fx.ids.card);
+        QCOMPARE(m.result().cardId, fx.ids.card);
+    }
+
     // A new consumer type takes the outputs, norms with their meal split,
     // dish volumes and every physiological norm with all its vitamin norms
     // of the chosen type; a cancelled choice writes nothing, not even the type.
@@ -1909,6 +2055,9 @@ private slots:
                                        << "Выход основного блюда, г" << outputs;
         QTest::newRow("optional output weight") << int(kind::Outputs) << "output2" << "0,5"
                                                 << "Выход1 доп. блюда, г" << outputs;
+        QTest::newRow("vitamin of a product, letters")
+            << int(kind::Products) << "$C" << "abc" << "C"
+            << "select group_concat(coalesce(quantity, 'null')) from vitamin_quantity";
         QTest::newRow("shelf life") << int(kind::Products) << "time_storage" << "12,5" << "Срок хранения"
                                     << "select group_concat(time_storage) from products";
         QTest::newRow("interval from") << int(kind::NutrientDistribution) << "proz1" << "12,5" << "от" << split;
@@ -2239,6 +2388,15 @@ private slots:
         edited.setText(u"cname", QStringLiteral("Компот из яблок"));
         QCOMPARE(save(fx, edited), SaveResult::Saved);
         QCOMPARE(edited.result().newCardId, 0);
+
+        // A name another card has is asked about: "Нет" stays in the editor.
+        edited.setText(u"cname", QStringLiteral("Суп гороховый"));
+        prompts->clear();
+        prompts->expect(Answer::No);
+        QCOMPARE(save(fx, edited), SaveResult::Refused);
+        QVERIFY2(prompts->lastText().endsWith(QStringLiteral(" уже имеется в другой строке справочника. Продолжить "
+                                                             "сохранение?")),
+                 qPrintable(prompts->lastText()));
     }
 
     // The hand-back: confirmed, the new row's id, the database's write
