@@ -2206,6 +2206,23 @@ private slots:
         QVERIFY(!m.result().saved);
     }
 
+    // The search dialog's choices are no row of a table: its OK writes nothing.
+    void searchWritesNothing()
+    {
+        editortest::Fixture fx;
+        PromptScript prompts;
+        RowEditorModel m(*fx.db, ctx(kind::Search));
+        QVERIFY(m.load());
+        for (const char16_t *list : {u"field", u"direction"})
+            if (m.field(list).currentIndex < 0 && !m.field(list).items.isEmpty())
+                m.setCurrentIndex(list, 0);
+        m.setChecked(u"wordAll", true);
+        const quint64 before = fx.db->writeCount();
+        QCOMPARE(save(fx, m), SaveResult::Saved);
+        QCOMPARE(prompts->texts(), QStringList{});
+        QCOMPARE(fx.db->writeCount(), before);
+    }
+
     // OK on a new row left untouched appends nothing and closes the editor:
     // the required fields are not checked and nothing follows for a row that
     // was never written (a dish preset in a new output copies no outputs);
