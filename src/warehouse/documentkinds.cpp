@@ -183,25 +183,37 @@ const DocumentKindPolicy &documentPolicy(int kind)
         p.confirm = DocumentKindPolicy::Confirm::Save;
         return p;
     }();
-    static const DocumentKindPolicy dayMenu = [] {
+    // What the day menu and the four stock documents share: lines edited
+    // from the selected cells (the line this far from the row's end), the
+    // recipes tidied at opening, the frame, the focus, the sum, status and
+    // comment, and a number in the header's column of that name.
+    const auto documentOf = [](int kind, QString (*query)(int), int totalColumn, int selectedFromEnd,
+                               const QString &numberColumn) {
         DocumentKindPolicy p;
-        p.lineQuery = dayMenuLines;
-        p.totalColumn = 7;
-        p.totalWhenNew = true;
-        p.dishLines = true;
-        p.lineEditorKind = core::kind::DayMenus;
+        p.lineQuery = query;
+        p.totalColumn = totalColumn;
+        p.lineEditorKind = kind;
         p.editTakesSelectedCells = true;
-        p.selectedLineFromEnd = 1;
+        p.selectedLineFromEnd = selectedFromEnd;
         p.savedObject = document;
         p.errorObject = inDocument;
         p.tidyRecipesAtOpening = true;
+        p.frameCaption = QStringLiteral("Данные по документу:");
+        p.focusOnOpening = true;
+        p.sumStatusAndComment = true;
+        p.numbered = true;
+        p.numberField = headerField(kind, numberColumn);
+        return p;
+    };
+    static const DocumentKindPolicy dayMenu = [&] {
+        DocumentKindPolicy p = documentOf(core::kind::DayMenus, dayMenuLines, 7, 1, QStringLiteral("nom"));
+        p.totalWhenNew = true;
+        p.dishLines = true;
         p.captionByNumber = true;
         p.copyWithoutLinesAtSave = true;
         p.copyLinesQuestion = QStringLiteral("Копируемое меню на день уже составлено. Копировать строки меню?");
         p.copiedLineFields = QStringLiteral("id_card_recipe, id_eating");
         p.copyEndsWhenWritten = true;
-        p.frameCaption = QStringLiteral("Данные по документу:");
-        p.focusOnOpening = true;
         p.headerQuery = QStringLiteral(
             "SELECT dm.ddate AS ddate, dm.comment AS comment, dm.sum AS sum, "
             "dm.status AS status, dm.id_type_menu AS id_type_menu, "
@@ -209,9 +221,6 @@ const DocumentKindPolicy &documentPolicy(int kind)
             "блюд' ELSE 'по приемам пищи' END AS st, dm.nom AS nom "
             "FROM day_menu AS dm LEFT JOIN type_menu AS t ON t.id = dm.id_type_menu "
             "WHERE dm.id = ?");
-        p.sumStatusAndComment = true;
-        p.numbered = true;
-        p.numberField = headerField(core::kind::DayMenus, QStringLiteral("nom"));
         p.numberedAsDayMenu = true;
         p.groupingField = headerField(core::kind::DayMenus, QStringLiteral("st"));
         p.confirm = DocumentKindPolicy::Confirm::DayMenu;
@@ -219,24 +228,11 @@ const DocumentKindPolicy &documentPolicy(int kind)
         return p;
     }();
     // What the four stock documents share.
-    const auto stock = [](int kind, QString (*query)(int), int totalColumn, const QString &copied) {
-        DocumentKindPolicy p;
-        p.lineQuery = query;
-        p.totalColumn = totalColumn;
+    const auto stock = [&](int kind, QString (*query)(int), int totalColumn, const QString &copied) {
+        DocumentKindPolicy p = documentOf(kind, query, totalColumn, 2, QStringLiteral("№docum"));
         p.stockDocument = true;
-        p.lineEditorKind = kind;
-        p.editTakesSelectedCells = true;
-        p.selectedLineFromEnd = 2;
-        p.savedObject = document;
-        p.errorObject = inDocument;
-        p.tidyRecipesAtOpening = true;
         p.copyLinesQuestion = copyProducts;
         p.copiedLineFields = copied;
-        p.frameCaption = QStringLiteral("Данные по документу:");
-        p.focusOnOpening = true;
-        p.sumStatusAndComment = true;
-        p.numbered = true;
-        p.numberField = headerField(kind, QStringLiteral("№docum"));
         p.copyRenumberedSilently = true;
         p.statusRepostsRequirements = true;
         p.print.road = PrintedForm::Road::Form;

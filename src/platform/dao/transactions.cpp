@@ -8,6 +8,21 @@ namespace dao {
 
 using detail::execPlain;
 
+namespace {
+
+// The connection whose transaction a commit or rollback ends: refused when
+// the database is closed or no level is open.
+detail::Connection &openLevels(const Database::Impl &d)
+{
+    if (!d.conn || !d.conn->db)
+        throw Error(QStringLiteral("База данных закрыта"));
+    if (d.conn->depth == 0)
+        throw Error(QStringLiteral("Нет начатой транзакции"));
+    return *d.conn;
+}
+
+}  // namespace
+
 void Database::begin()
 {
     sqlite3 *db = d->db();  // a level of a transaction that has ended begins none
@@ -26,12 +41,8 @@ void Database::begin()
 
 void Database::commit()
 {
-    if (!d->conn || !d->conn->db)
-        throw Error(QStringLiteral("База данных закрыта"));
-    detail::Connection &c = *d->conn;
+    detail::Connection &c = openLevels(*d);
     sqlite3 *db = c.db;
-    if (c.depth == 0)
-        throw Error(QStringLiteral("Нет начатой транзакции"));
     // A transaction that has ended under its levels commits at none of
     // them; its levels end by rolling back.
     c.requireLive();
@@ -51,12 +62,8 @@ void Database::commit()
 
 void Database::rollback()
 {
-    if (!d->conn || !d->conn->db)
-        throw Error(QStringLiteral("База данных закрыта"));
-    detail::Connection &c = *d->conn;
+    detail::Connection &c = openLevels(*d);
     sqlite3 *db = c.db;
-    if (c.depth == 0)
-        throw Error(QStringLiteral("Нет начатой транзакции"));
     // The level ends whatever happens below.
     const int level = c.depth--;
     ++c.generation;  // remembered keys may belong to rolled back rows
